@@ -1,0 +1,97 @@
+#include "host/cfg/cfg.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unordered_map>
+
+namespace {
+
+struct STORE {
+  bool loaded = false;
+  std::unordered_map<std::string, std::string> values;
+};
+
+STORE& store() {
+  static STORE s;
+  return s;
+}
+
+std::string trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void load_file(STORE& s) {
+  const char* named = std::getenv("KOVANE_INI");
+  const std::string path = named && *named ? named : "kovane.ini";
+  std::ifstream in(path);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string text = trim(line);
+    if (text.empty() || text[0] == '#' || text[0] == ';') continue;
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || trim(text.substr(0, eq)).empty()) {
+      std::fprintf(stderr, "%s(%d): ignoring malformed configuration line\n", path.c_str(), number);
+      continue;
+    }
+    s.values.emplace(lower(trim(text.substr(0, eq))), trim(text.substr(eq + 1)));
+  }
+}
+
+const std::string* find(const char* key) {
+  STORE& s = store();
+  if (!s.loaded) {
+    s.loaded = true;
+    load_file(s);
+  }
+  if (!key) return nullptr;
+  auto found = s.values.find(lower(key));
+  return found == s.values.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+VAULDRY_BOOL cfg_is_on(const char* key, VAULDRY_BOOL default_value) {
+  const std::string* value = find(key);
+  if (!value) return default_value;
+  const std::string v = lower(*value);
+  if (v == "on" || v == "true" || v == "1" || v == "yes") return true;
+  if (v == "off" || v == "false" || v == "0" || v == "no") return false;
+  return default_value;
+}
+
+int cfg_get_int_value(const char* key, int default_value) {
+  const std::string* value = find(key);
+  if (!value) return default_value;
+  int result = 0;
+  const char* end = value->data() + value->size();
+  auto [ptr, ec] = std::from_chars(value->data(), end, result);
+  return ec == std::errc() && ptr == end ? result : default_value;
+}
+
+std::string cfg_get_string_value(const char* key, const std::string& default_value) {
+  const std::string* value = find(key);
+  return value ? *value : default_value;
+}
+
+void cfg_set_value(const std::string& key, const std::string& value) {
+  find(nullptr);  // the file is read first, so a set key wins over it
+  store().values[lower(key)] = value;
+}
+
+void cfg_reset() {
+  store().loaded = false;
+  store().values.clear();
+}

@@ -1,0 +1,50 @@
+#include "host/msg/msg_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+bool MSG_REPORT::enable_msg_id(unsigned id) { return m_suppressed.erase(id) != 0; }
+
+bool MSG_REPORT::suppress_msg_id(unsigned id) { return m_suppressed.insert(id).second; }
+
+bool MSG_REPORT::is_msg_enabled(const MSG_BASE* message) const {
+  return message && !message->is_null() && is_id_enabled(message->get_id());
+}
+
+void MSG_REPORT::record(const MSG_POST& message) {
+  MSG_LOG_ENTRY entry{message.get_type(), message.get_id(), message.get_text(), message.get_name()};
+  if (!message.get_locations().empty()) {
+    entry.file = message.get_locations().front().file;
+    entry.line = message.get_locations().front().line;
+  }
+  entry.hierarchy_path = message.get_hierarchy_path();
+  entry.severity_level = message.get_severity_level();
+  m_entries.push_back(entry);
+  if (m_echo) std::fprintf(stderr, "%s\n", msg_log_line(entry).c_str());
+}
+
+size_t MSG_REPORT::count(MSG_POST_TYPE kind) const {
+  return size_t(std::count_if(m_entries.begin(), m_entries.end(),
+                              [kind](const MSG_LOG_ENTRY& e) { return e.kind == kind; }));
+}
+
+size_t MSG_REPORT::count_id(unsigned id) const {
+  return size_t(std::count_if(m_entries.begin(), m_entries.end(),
+                              [id](const MSG_LOG_ENTRY& e) { return e.id == id; }));
+}
+
+void MSG_REPORT::reset() {
+  m_suppressed.clear();
+  m_entries.clear();
+  m_suppressed_posts = 0;
+}
+
+MSG_REPORT* msg_get_default_report() {
+  static MSG_REPORT report;
+  return &report;
+}
+
+std::string msg_log_line(const MSG_LOG_ENTRY& entry) {
+  static const char* const kind_words[] = {"Error", "Info", "Warning"};
+  return std::string(kind_words[entry.kind]) + " " + std::to_string(entry.id) + ": " + entry.text;
+}

@@ -1,0 +1,55 @@
+// The host's message report: which numbers are shown, and the ordered log of
+// every message shown, which tests read instead of scraping the console.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/msg/msg_base.h"
+
+struct MSG_LOG_ENTRY {
+  MSG_POST_TYPE kind;
+  unsigned id;
+  std::string text;
+  std::string name;
+  std::string file;  // empty when the message has no location
+  int line = 0;
+  std::string hierarchy_path;
+  int severity_level = -1;
+};
+
+class MSG_REPORT {
+ public:
+  // Both answer whether the state changed.
+  bool enable_msg_id(unsigned id);
+  bool suppress_msg_id(unsigned id);
+  // True when a message with this number would be shown.
+  bool is_msg_enabled(const MSG_BASE* message) const;
+  bool is_id_enabled(unsigned id) const { return !m_suppressed.count(id); }
+
+  void record(const MSG_POST& message);
+
+  const std::vector<MSG_LOG_ENTRY>& entries() const { return m_entries; }
+  size_t count(MSG_POST_TYPE kind) const;
+  size_t count_id(unsigned id) const;
+  size_t suppressed_posts() const { return m_suppressed_posts; }
+  void count_suppressed_post() { ++m_suppressed_posts; }
+
+  // Shown messages also go to standard error unless echo is off.
+  void set_echo(bool on) { m_echo = on; }
+  // Forgets the log and every enable or suppress state.
+  void reset();
+  void clear_log() { m_entries.clear(); }
+
+ private:
+  std::set<unsigned> m_suppressed;
+  std::vector<MSG_LOG_ENTRY> m_entries;
+  size_t m_suppressed_posts = 0;
+  bool m_echo = true;
+};
+
+MSG_REPORT* msg_get_default_report();
+
+// "Error 13297: <text>", "Warning ...", "Info ...".
+std::string msg_log_line(const MSG_LOG_ENTRY& entry);

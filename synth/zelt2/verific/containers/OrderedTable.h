@@ -1,0 +1,279 @@
+// The hash table behind Map and Set: entries kept in insertion order, found by
+// key through an open-addressing index of entry numbers.
+//
+// Walking is safe while the walk changes the table: removing any entry (the
+// current one included) leaves a hole that walks skip, and entries added during
+// a walk are visited by a forward walk, never by a reverse one. Holes are
+// compacted away only when no walk is active.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Verific {
+
+// Hash and equality for C-string keys, by content.
+struct CStringHash {
+  size_t operator()(const char* s) const noexcept {
+    size_t h = 1469598103934665603ull;
+    for (; s && *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+    return h;
+  }
+};
+struct CStringEqual {
+  bool operator()(const char* a, const char* b) const noexcept {
+    return a == b || (a && b && std::strcmp(a, b) == 0);
+  }
+};
+// Hash and equality for C-string keys ignoring ASCII case.
+struct CStringCaseHash {
+  size_t operator()(const char* s) const noexcept {
+    size_t h = 1469598103934665603ull;
+    for (; s && *s; ++s) {
+      unsigned char c = static_cast<unsigned char>(*s);
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+      h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+  }
+};
+struct CStringCaseEqual {
+  bool operator()(const char* a, const char* b) const noexcept {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    for (;; ++a, ++b) {
+      unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+      if (x != y) return false;
+      if (!x) return true;
+    }
+  }
+};
+
+struct NoValue {};
+
+template <class K, class V, class Hash, class Eq>
+class OrderedTable {
+ public:
+  struct Entry {
+    K key;
+    [[no_unique_address]] V value;
+  };
+
+  OrderedTable() = default;
+  OrderedTable(const OrderedTable& other) { CopyFrom(other); }
+  OrderedTable& operator=(const OrderedTable& other) {
+    if (this != &other) {
+      ClearAll();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  OrderedTable(OrderedTable&&) = default;
+  OrderedTable& operator=(OrderedTable&&) = default;
+
+  size_t Size() const { return m_live; }
+  bool Empty() const { return m_live == 0; }
+
+  Entry* FindEntry(const K& key) {
+    const uint32_t at = Lookup(key);
+    return at == kNone ? nullptr : &m_slots[at].entry;
+  }
+  const Entry* FindEntry(const K& key) const { return const_cast<OrderedTable*>(this)->FindEntry(key); }
+
+  // Adds key with value unless the key is present; answers the entry and
+  // whether it was added.
+  std::pair<Entry*, bool> Add(const K& key, const V& value) {
+    const size_t hash = m_hash(key);
+    const uint32_t found = Lookup(key, hash);
+    if (found != kNone) return {&m_slots[found].entry, false};
+    MaybeCompact();
+    if ((m_slots.size() + 1) * 2 > m_index.size()) Rehash(m_index.empty() ? 16 : m_index.size() * 2);
+    m_slots.push_back(Slot{Entry{key, value}, hash, true});
+    PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
+    ++m_live;
+    return {&m_slots.back().entry, true};
+  }
+
+  bool Erase(const K& key) {
+    if (m_index.empty()) return false;
+    const size_t hash = m_hash(key);
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint32_t cell = m_index[i];
+      if (cell == kEmpty) return false;
+      if (cell != kDeleted && m_slots[cell - 1].hash == hash && m_eq(m_slots[cell - 1].entry.key, key)) {
+        m_slots[cell - 1].live = false;
+        m_index[i] = kDeleted;
+        --m_live;
+        MaybeCompact();
+        return true;
+      }
+    }
+  }
+
+  void ClearAll() {
+    if (m_walkers) {
+      for (Slot& s : m_slots) s.live = false;
+      std::fill(m_index.begin(), m_index.end(), kEmpty);
+      m_live = 0;
+      return;
+    }
+    m_slots.clear();
+    m_index.clear();
+    m_live = 0;
+  }
+
+  // Forward and reverse walks. An iterator keeps the table from compacting.
+  template <class T, bool Reverse>
+  class Iter {
+   public:
+    using Owner = std::conditional_t<std::is_const_v<T>, const OrderedTable, OrderedTable>;
+    Iter(Owner* table, size_t at) : m_table(table), m_at(at), m_start_size(table ? table->m_slots.size() : 0) {
+      Hold();
+      Settle();
+    }
+    Iter(const Iter& o) : m_table(o.m_table), m_at(o.m_at), m_start_size(o.m_start_size) { Hold(); }
+    Iter& operator=(const Iter& o) {
+      if (this != &o) {
+        Release();
+        m_table = o.m_table;
+        m_at = o.m_at;
+        m_start_size = o.m_start_size;
+        Hold();
+      }
+      return *this;
+    }
+    ~Iter() { Release(); }
+    T& operator*() const { return m_table->m_slots[Index()].entry; }
+    T* operator->() const { return &m_table->m_slots[Index()].entry; }
+    Iter& operator++() {
+      ++m_at;
+      Settle();
+      return *this;
+    }
+    bool operator==(const Iter& o) const { return AtEnd() == o.AtEnd() && (AtEnd() || m_at == o.m_at); }
+    bool operator!=(const Iter& o) const { return !(*this == o); }
+
+   private:
+    // Reverse walks count m_at from the back, fixed to the size at the start.
+    size_t Index() const { return Reverse ? m_start_size - 1 - m_at : m_at; }
+    bool AtEnd() const { return !m_table || m_at >= Limit(); }
+    size_t Limit() const { return Reverse ? m_start_size : m_table->m_slots.size(); }
+    void Settle() {
+      while (!AtEnd() && !m_table->m_slots[Index()].live) ++m_at;
+    }
+    void Hold() {
+      if (m_table) ++m_table->m_walkers;
+    }
+    void Release() {
+      if (m_table) --m_table->m_walkers;
+    }
+    Owner* m_table;
+    size_t m_at;
+    size_t m_start_size;
+  };
+
+  using iterator = Iter<Entry, false>;
+  using const_iterator = Iter<const Entry, false>;
+  using reverse_iterator = Iter<Entry, true>;
+  using const_reverse_iterator = Iter<const Entry, true>;
+
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(nullptr, 0); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(nullptr, 0); }
+
+  template <class It, class Owner>
+  struct Range {
+    Owner* table;
+    It begin() const { return It(table, 0); }
+    It end() const { return It(nullptr, 0); }
+  };
+  Range<reverse_iterator, OrderedTable> Reverse() { return {this}; }
+  Range<const_reverse_iterator, const OrderedTable> Reverse() const { return {this}; }
+
+  // The first and last live entries, or null.
+  Entry* First() {
+    for (Slot& s : m_slots)
+      if (s.live) return &s.entry;
+    return nullptr;
+  }
+  Entry* Last() {
+    for (size_t i = m_slots.size(); i-- > 0;)
+      if (m_slots[i].live) return &m_slots[i].entry;
+    return nullptr;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0;
+  static constexpr uint32_t kDeleted = 0xFFFFFFFFu;
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+  struct Slot {
+    Entry entry;
+    size_t hash;
+    bool live;
+  };
+
+  uint32_t Lookup(const K& key) const { return Lookup(key, m_hash(key)); }
+  uint32_t Lookup(const K& key, size_t hash) const {
+    if (m_index.empty()) return kNone;
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const uint32_t cell = m_index[i];
+      if (cell == kEmpty) return kNone;
+      if (cell != kDeleted && m_slots[cell - 1].hash == hash && m_eq(m_slots[cell - 1].entry.key, key))
+        return cell - 1;
+    }
+  }
+
+  void PlaceInIndex(uint32_t slot, size_t hash) {
+    const size_t mask = m_index.size() - 1;
+    size_t i = hash & mask;
+    while (m_index[i] != kEmpty && m_index[i] != kDeleted) i = (i + 1) & mask;
+    m_index[i] = slot + 1;
+  }
+
+  void Rehash(size_t buckets) {
+    while (buckets < (m_slots.size() + 1) * 2) buckets *= 2;
+    m_index.assign(buckets, kEmpty);
+    for (size_t i = 0; i < m_slots.size(); ++i)
+      if (m_slots[i].live) PlaceInIndex(uint32_t(i), m_slots[i].hash);
+  }
+
+  // Drops holes left by removals once they outnumber the live entries.
+  void MaybeCompact() {
+    const size_t dead = m_slots.size() - m_live;
+    if (m_walkers || dead < 16 || dead < m_live) return;
+    size_t out = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+      if (m_slots[i].live) {
+        if (out != i) m_slots[out] = std::move(m_slots[i]);
+        ++out;
+      }
+    m_slots.resize(out);
+    Rehash(16);
+  }
+
+  void CopyFrom(const OrderedTable& other) {
+    for (const Slot& s : other.m_slots)
+      if (s.live) Add(s.entry.key, s.entry.value);
+  }
+
+  std::vector<Slot> m_slots;
+  std::vector<uint32_t> m_index;  // 0 empty, kDeleted, else slot number + 1
+  size_t m_live = 0;
+  mutable size_t m_walkers = 0;
+  [[no_unique_address]] Hash m_hash;
+  [[no_unique_address]] Eq m_eq;
+};
+
+}  // namespace Verific

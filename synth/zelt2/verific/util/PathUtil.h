@@ -1,0 +1,25 @@
+// The kit's file-system functions. NormalizePath is the kit's own; the others
+// are supplied by the program the kit is linked into, which decides how files
+// are reached (the kit never touches the file system itself).
+#pragma once
+
+namespace Verific {
+
+class PathUtil {
+ public:
+  // Caches the working directory once; 1 when it was cached by this call.
+  static int CacheWorkingDirectory();
+  // A new kit string with the absolute path (normalised when asked), or null.
+  static char* AbsolutePath(const char* path, int normalize);
+  static int IsDirectory(const char* path);
+  static int IsFile(const char* path);
+  static int Exists(const char* path);
+  // Creates the directory and its missing parents; 1 on success.
+  static int MakeDirectories(const char* path);
+
+  // Folds "." and ".." components and repeated separators and turns '\' into
+  // '/'; a new kit string, or null when ".." climbs above a root.
+  static char* NormalizePath(const char* path);
+};
+
+}  // namespace Verific

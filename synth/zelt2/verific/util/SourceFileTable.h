@@ -1,0 +1,26 @@
+// The kit's table of source files behind line-file handles.
+#pragma once
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class SourceFileTable {
+ public:
+  // The index of a file (registered on first sight, from 1), keyed by its
+  // absolute normalised path. The name as given is kept for FileName.
+  static uint64_t Register(const char* file_name);
+  static linefile_type Make(const char* file_name, unsigned line) {
+    return MakeLineFile(Register(file_name), line);
+  }
+  // The file's absolute normalised path, or null when the handle names no file.
+  static const char* AbsoluteFileName(linefile_type lf);
+  // The file's name as it was first given, or null.
+  static const char* FileName(linefile_type lf);
+  static unsigned LineNumber(linefile_type lf) { return LineOf(lf); }
+  static uint64_t NumFiles();
+  // Forgets every file; earlier handles then name no file.
+  static void Clear();
+};
+
+}  // namespace Verific

@@ -1,0 +1,94 @@
+// The kit's stream classes. The kit reads every source and data file through a
+// verific_stream. verific_ifstream and verific_ostream are declared here and
+// implemented by the program the kit is linked into, which owns file access.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace Verific {
+
+class verific_stream {
+ public:
+  virtual ~verific_stream() = default;
+  // Reads up to n bytes; answers false when nothing could be read because the
+  // stream is bad or missing (a short read at end of file answers true).
+  virtual bool read(char* buffer, long long n) = 0;
+  virtual long long gcount() const = 0;
+  virtual bool eof() const = 0;
+  virtual bool fail() const = 0;
+  virtual bool bad() const = 0;
+  virtual void open(const char* path) = 0;
+  virtual bool is_open() const = 0;
+  virtual void close() = 0;
+  virtual void clear() = 0;
+  // whence: 0 from the beginning, 1 from the current position, 2 from the end.
+  virtual void seek(long long offset, int whence) = 0;
+  virtual bool getline(std::string& line) = 0;
+  virtual verific_stream& write(const char* text) = 0;
+  virtual int reserved() const { return 0; }
+  // Copies the rest of the stream to out as text.
+  virtual bool copy_to(std::ostream& out) = 0;
+
+ protected:
+  char m_flag = 0;
+};
+
+// Reads a file when no stream factory is installed.
+class verific_ifstream : public verific_stream {
+ public:
+  explicit verific_ifstream(const char* path);
+  ~verific_ifstream() override;
+  bool read(char* buffer, long long n) override;
+  long long gcount() const override;
+  bool eof() const override;
+  bool fail() const override;
+  bool bad() const override;
+  void open(const char* path) override;
+  bool is_open() const override;
+  void close() override;
+  void clear() override;
+  void seek(long long offset, int whence) override;
+  bool getline(std::string& line) override;
+  verific_stream& write(const char* text) override;
+  bool copy_to(std::ostream& out) override;
+
+ private:
+  std::istream* m_stream;  // owned; null when opening failed
+};
+
+// Writes the kit's output texts to a stream it does not own.
+class verific_ostream : public verific_stream {
+ public:
+  explicit verific_ostream(std::ostream* target);
+  ~verific_ostream() override;
+  bool read(char* buffer, long long n) override;
+  long long gcount() const override;
+  bool eof() const override;
+  bool fail() const override;
+  bool bad() const override;
+  void open(const char* path) override;
+  bool is_open() const override;
+  void close() override;
+  void clear() override;
+  void seek(long long offset, int whence) override;
+  bool getline(std::string& line) override;
+  verific_stream& write(const char* text) override;
+  bool copy_to(std::ostream& out) override;
+
+ private:
+  std::ostream* m_target;
+};
+
+// A file opener the readers and the sorter use in place of opening files.
+using verific_stream_factory = verific_stream* (*)(const char* path);
+
+// Opens path through the factory when there is one, else as a verific_ifstream
+// when the path is a regular file; null when the file cannot be read at all.
+// The caller owns the stream.
+verific_stream* OpenKitStream(verific_stream_factory factory, const char* path);
+
+// Reads the whole stream into text; false when the stream fails or is bad.
+bool ReadKitStream(verific_stream* stream, std::string& text);
+
+}  // namespace Verific
