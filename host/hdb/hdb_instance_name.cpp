@@ -1,0 +1,19 @@
+#include "host/hdb/hdb_instance_name.h"
+
+#include "host/msg/msg_call_log.h"
+
+void HDB_INSTANCE_NAME::get_hpath_to_root(std::string* path) const {
+  MSG_CALL_LOG::record("HDB_INSTANCE_NAME::get_hpath_to_root");
+  if (!path) return;
+  std::string result = m_name;
+  for (const HDB_INSTANCE_NAME* up = m_parent; up; up = up->m_parent) result = up->m_name + "|" + result;
+  *path = result;
+}
+
+bool HUT_UTIL::is_message_disabled_for_iname(const HDB_INSTANCE_NAME* instance, unsigned id) {
+  MSG_CALL_LOG::record("HUT_UTIL::is_message_disabled_for_iname " + std::to_string(id));
+  // A message is disabled for an instance when it is disabled there or above.
+  for (const HDB_INSTANCE_NAME* at = instance; at; at = at->get_parent())
+    if (at->is_message_disabled(id)) return true;
+  return false;
+}
