@@ -12,7 +12,11 @@ bool MSG_REPORT::is_msg_enabled(const MSG_BASE* message) const {
 }
 
 void MSG_REPORT::record(const MSG_POST& message) {
-  MSG_LOG_ENTRY entry{message.get_type(), message.get_id(), message.get_text(), message.get_name()};
+  MSG_LOG_ENTRY entry;
+  entry.kind = message.get_type();
+  entry.id = message.get_id();
+  entry.text = message.get_text();
+  entry.name = message.get_name();
   if (!message.get_locations().empty()) {
     entry.file = message.get_locations().front().file;
     entry.line = message.get_locations().front().line;

@@ -9,8 +9,8 @@
 #include "host/msg/msg_base.h"
 
 struct MSG_LOG_ENTRY {
-  MSG_POST_TYPE kind;
-  unsigned id;
+  MSG_POST_TYPE kind = MSG_POST_TYPE_ERROR;
+  unsigned id = 0;
   std::string text;
   std::string name;
   std::string file;  // empty when the message has no location

@@ -51,7 +51,7 @@ char* PathUtil::NormalizePath(const char* path) {
     if (i) result += '/';
     result += parts[i];
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) return Strings::Duplicate(".");
   return Strings::Duplicate(result.c_str());
 }
 
