@@ -71,6 +71,31 @@ TEST(MsgCatalogueRows, IrregularRowsShowTheirArgumentsWhereTheTextSays) {
   }
 }
 
+TEST(MsgCatalogueRows, KitDerivedTextsFollowTheKitsFormats) {
+  const struct {
+    unsigned id;
+    const char* format;
+  } cases[] = {
+      {17114, "Verilog HDL warning at %2!s!: library '%1!s!' is empty/WZELT2_VERI_1518_UNCONVERTED"},
+      {20994, "Netlist warning at %2!s!: input port '%1!s!' remains unconnected for this instance/"
+              "WZELT2_VDB_1053_UNCONVERTED"},
+      {16819, "Verilog HDL warning at %3!s!: variable %1!s! is too small to store FSM state %2!d!. FSM not extracted/"
+              "WZELT2_VERI_1213_UNCONVERTED"},
+      {16815, "Verilog HDL warning at %2!s!: %1!s! is not a constant/WZELT2_VERI_1188_UNCONVERTED"},
+      {17609, "VHDL warning at %3!s!: extended identifier %1!s! contains non-graphic character 0x%2!x!/"
+              "WZELT2_VHDL_1463_UNCONVERTED"},
+      {16867, "Verilog HDL info at %2!s!: %1!s! is declared here/IZELT2_VERI_1310_UNCONVERTED"},
+      {17115, "Verilog HDL info at %1!s!: first instantiation was done here/IZELT2_VERI_1519_UNCONVERTED"},
+      {17583, "VHDL info at %2!s!: non-constant loop found; will execute up to %1!d! iterations/"
+              "IZELT2_VHDL_1436_UNCONVERTED"},
+      {17819, "Netlist info at %1!s!: this is where the port is declared/IZELT2_VDB_1004_UNCONVERTED"},
+      {17645, "VHDL error at %2!s!: Registering Dependencies Error: The library '%1!s!' is not defined/"
+              "EZELT2_VHDL_1511_UNCONVERTED"},
+      {17379, "Verilog HDL error at %2!s!: 2**%1!d!/EZELT2_VERI_1820_UNCONVERTED"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(zelt2_msg_format(c.id), c.format) << c.id;
+}
+
 TEST(MsgCatalogueRows, MessagesBuiltInPlaceHaveFormatsButNoFactory) {
   for (unsigned id : {13236u, 13257u, 14495u, 18321u, 20059u, 20952u, 20953u, 21718u}) {
     const ZELT2_MSG_ROW* row = zelt2_msg_row(id);
