@@ -1,4 +1,6 @@
 """The catalogue table, the kit's message formats and the conversion rule."""
+from __future__ import annotations
+
 import re
 from dataclasses import dataclass
 

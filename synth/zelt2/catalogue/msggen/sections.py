@@ -91,6 +91,7 @@ const char* zelt2_msg_format(unsigned id);
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "host/hdb/hdb_instance_name.h"
