@@ -44,7 +44,9 @@ class MSG_BASE {
   virtual void set_id(unsigned id);
   unsigned get_id() const { return m_id; }
 
-  virtual MSG_POST_TYPE get_type() const = 0;
+  // A bare message, such as a probe of a number's shown state, is never
+  // posted; it counts as information.
+  virtual MSG_POST_TYPE get_type() const { return MSG_POST_TYPE_INFO; }
   // True for a null twin: it carries nothing and posts nothing.
   virtual bool is_null() const { return false; }
 

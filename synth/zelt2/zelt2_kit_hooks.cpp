@@ -111,6 +111,17 @@ bool ZELT2_ISTREAM::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(*t
 
 verific_stream* zelt2_open_kit_stream(const char* path) { return new ZELT2_ISTREAM(path); }
 
+// ---- the kit's data-file hooks ----
+
+int zelt2_kit_fread(void* buffer, int n, FILE* file) {
+  if (!file || n <= 0) return 0;
+  return int(cpt_ruvel_fread(buffer, 1, size_t(n), file));
+}
+
+void zelt2_kit_fclose(FILE* file) {
+  if (file) cpt_ruvel_f7(file);
+}
+
 // ---- the kit's verific_ifstream ----
 
 namespace Verific {

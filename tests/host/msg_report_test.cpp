@@ -94,6 +94,16 @@ TEST_F(MsgReportTest, NullTwinsAcceptEverythingAndPostNothing) {
   delete owned;
 }
 
+TEST_F(MsgReportTest, ABareMessageProbesWhetherItsNumberIsShown) {
+  MSG_BASE* probe = new MSG_BASE(report());
+  probe->set_id(21000);
+  EXPECT_TRUE(report()->is_msg_enabled(probe));
+  report()->suppress_msg_id(21000);
+  EXPECT_FALSE(report()->is_msg_enabled(probe));
+  EXPECT_FALSE(report()->is_msg_enabled(nullptr));
+  delete probe;
+}
+
 TEST_F(MsgReportTest, MessageIndexTellsDisabledNumbers) {
   MSG_INDEX* index = MSG_INDEX::get_default_index();
   EXPECT_EQ(index, MSG_INDEX::get_default_index());
