@@ -48,7 +48,7 @@ TEST(FioPath, FullPathIsAbsoluteAndFolded) {
       {"/..", "/"},
       {"C:/w/../x.v", "C:/x.v"},
       {"top.v", cwd + "/top.v"},
-      {"../top.v", parent + "/top.v"},
+      {"../top.v", (parent == "/" ? "" : parent) + "/top.v"},
       {"", ""},
   };
   for (const CASE& c : cases) EXPECT_EQ(FIO_PATH(c.path).fullpath(), c.full) << c.path;

@@ -41,7 +41,7 @@ TEST(KitPathUtil, AbsolutePathJoinsRelativePathsToTheWorkingDirectory) {
       {"a/b", 0, cwd + "/a/b"},
       {"a/./b/../c", 1, cwd + "/a/c"},
       {"a/./b/../c", 0, cwd + "/a/./b/../c"},
-      {"../x.v", 1, parent + "/x.v"},
+      {"../x.v", 1, (parent == "/" ? "" : parent) + "/x.v"},
       {"/p/q/../r", 0, "/p/q/../r"},
       {"/p/q/../r", 1, "/p/r"},
       {"\\p\\q", 1, "/p/q"},
