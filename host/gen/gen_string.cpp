@@ -1,5 +1,7 @@
 #include "host/gen/gen_string.h"
 
+#include <cstring>
+
 namespace {
 constexpr const char* kWhiteSpace = " \t\n\v\f\r";
 }
@@ -15,3 +17,5 @@ std::string gen_remove_leading_and_trailing_white_spaces(const std::string& text
   if (begin == std::string::npos) return {};
   return text.substr(begin, text.find_last_not_of(kWhiteSpace) - begin + 1);
 }
+
+int gen_strcmp(const char* a, const char* b) { return std::strcmp(a, b); }

@@ -8,3 +8,5 @@ std::string gen_ascii_toupper(std::string text);
 // The text without leading and trailing white space (the blank and the
 // characters 9 to 13).
 std::string gen_remove_leading_and_trailing_white_spaces(const std::string& text);
+// strcmp of two texts; the caller handles null.
+int gen_strcmp(const char* a, const char* b);

@@ -1,12 +1,15 @@
 // The project namespace: the root section of the project's settings, and the
-// owner of its source components (the design entities).
+// owner of its source components (the design entities named by assignments),
+// its source files and the design units analysis registers.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_section.h"
+#include "host/hdb/hdb_source_file.h"
 
 // A design entity of the project. Its own settings (such as its assignment
 // section, type 37) are its sub-sections.
@@ -62,6 +65,26 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // A new design entity of that name, appended to the components.
   HDB_SOURCE_COMPONENT* create_source_component(const std::string& name);
 
+  // A new record of a source file, appended to the project's files.
+  HDB_SOURCE_FILE* create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type);
+  // The first record whose absolute path is the path's and, when a library
+  // is given, whose library is that one (exact text); null when none is.
+  HDB_SOURCE_FILE* find_source_file(const std::string& path, const char* library) const;
+  // Every record, in the order they were created.
+  const std::vector<std::unique_ptr<HDB_SOURCE_FILE>>& get_source_files() const { return m_files; }
+
+  // Takes the entity over and answers true; or refuses it, answering false
+  // and leaving it to the caller: a null entity, one without a name, one
+  // already inserted, or one whose library already holds an entity of that
+  // name from another source file (a unit defined twice).
+  bool insert_entity(HDB_ENTITY* entity);
+  // The newest entity of that name and library, or null.
+  HDB_ENTITY* find_entity(const std::string& name, const std::string& library) const;
+  // Every entity, in the order they were inserted.
+  const std::vector<std::unique_ptr<HDB_ENTITY>>& get_entities() const { return m_entities; }
+
  private:
   HDB_SOURCE_COMPONENT_COL m_components;
+  std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
+  std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
 };

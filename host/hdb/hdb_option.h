@@ -4,6 +4,7 @@
 
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class HDB_SECTION;
 
@@ -46,6 +47,10 @@ class HDB_DERIVED_OPTION : public HDB_OPTION {
   // The first option of this id and kind in the section, or null.
   // own_section_only false also looks in the enclosing sections, nearest first.
   static HDB_DERIVED_OPTION* get_single_option(const HDB_SECTION* section, int id, bool own_section_only);
+  // Every option of this id and kind, in the order they were added (with
+  // own_section_only false the enclosing sections' follow, nearest first).
+  static std::vector<HDB_DERIVED_OPTION*> get_all_options(const HDB_SECTION* section, int id,
+                                                          bool own_section_only);
 
  private:
   VALUE m_value;

@@ -1,8 +1,50 @@
 #include "host/hdb/hdb_section.h"
 
+#include <algorithm>
+
+#include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_call_log.h"
 
+namespace {
+
+// The enumeration value of a text for one variable, old spellings included.
+ACF_ENUM enum_value_of(int variable, const std::string& text) {
+  const std::string current = acf_convert_old_value_to_new(variable, text, 0);
+  const ACF_ENUM value = acf_string_to_enum_type_enum(current.empty() ? text : current);
+  const std::vector<ACF_ENUM> allowed = acf_get_variable_enum_value_types(variable, 0, 0);
+  return std::find(allowed.begin(), allowed.end(), value) != allowed.end() ? value : ACF_ENUM_INVALID;
+}
+
+// The option an assignment value sets, or null when the value is not valid.
+std::unique_ptr<HDB_OPTION> option_of(const ACF_VARIABLE_INFO& variable, const std::string& text) {
+  switch (variable.kind) {
+    case ACF_KIND_BOOLEAN: {
+      bool value = false;
+      if (!acf_parse_boolean(text, &value)) return nullptr;
+      return std::make_unique<HDB_DERIVED_OPTION<1, 0>>(variable.id, value);
+    }
+    case ACF_KIND_ENUM: {
+      const ACF_ENUM value = enum_value_of(variable.id, text);
+      if (value == ACF_ENUM_INVALID) return nullptr;
+      return std::make_unique<HDB_DERIVED_OPTION<6, 0>>(variable.id, value);
+    }
+    case ACF_KIND_STRING:
+      return std::make_unique<HDB_DERIVED_OPTION<2, 0>>(variable.id, text);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int HDB_ASSIGNMENT::get_acf_type(const HDB_NAMESPACE*) const { return m_acf_type; }
+
+void HDB_ASSIGNMENT::set_flag(int flag, void*) {
+  if (flag >= 0 && flag < int(m_flags.size())) m_flags.set(size_t(flag));
+}
+
+bool HDB_ASSIGNMENT::test_flag(int flag) const {
+  return flag >= 0 && flag < int(m_flags.size()) && m_flags.test(size_t(flag));
+}
 
 HDB_SECTION* HDB_SECTION::find_section(int type, const char* name) const {
   MSG_CALL_LOG::record("HDB_SECTION::find_section " + std::to_string(type));
@@ -21,6 +63,22 @@ HDB_SECTION* HDB_SECTION::create_section(int type, const std::string& name) {
 
 HDB_ASSIGNMENT* HDB_SECTION::add_assignment(int acf_type, const std::string& value) {
   return m_assignments.emplace(acf_type, std::make_unique<HDB_ASSIGNMENT>(acf_type, value))->second.get();
+}
+
+HDB_ASSIGNMENT* HDB_SECTION::create_assignment(const HDB_CREATE_ASGN_INFO& info) {
+  MSG_CALL_LOG::record("HDB_SECTION::create_assignment " + std::to_string(info.acf_type) + " " + info.value);
+  const ACF_VARIABLE_INFO* variable = acf_find_variable(info.acf_type);
+  if (!variable || !acf_is_variable_allowed_in_section_type(info.acf_type, m_type)) return nullptr;
+  std::unique_ptr<HDB_OPTION> option = option_of(*variable, info.value);
+  if (!option) return nullptr;
+  if (!variable->is_list) {
+    m_assignments.erase(info.acf_type);
+    m_options.erase(info.acf_type);
+  }
+  add_option(std::move(option));
+  return m_assignments
+      .emplace(info.acf_type, std::make_unique<HDB_ASSIGNMENT>(info.acf_type, info.value, info.is_tool_default))
+      ->second.get();
 }
 
 std::vector<HDB_OPTION*> HDB_SECTION::options_of(int id) const {

@@ -50,6 +50,12 @@ class HDB_SECTION {
   HDB_ASGN_MMAP_ITERATOR begin_assignment() const { return HDB_ASGN_MMAP_ITERATOR(m_assignments.begin()); }
   HDB_ASGN_MMAP_ITERATOR end_assignment() const { return HDB_ASGN_MMAP_ITERATOR(m_assignments.end()); }
   HDB_ASSIGNMENT* add_assignment(int acf_type, const std::string& value);
+  // An assignment of a known variable with a valid value, and the option it
+  // sets: a list variable gains a value, any other variable's earlier
+  // assignment and option are replaced. Null, changing nothing, for a variable
+  // unknown or not allowed in this section type, or a value the variable
+  // cannot take (an old spelling of an enumeration value is accepted).
+  HDB_ASSIGNMENT* create_assignment(const HDB_CREATE_ASGN_INFO& info);
 
   // Options of one id in the order they were added.
   std::vector<HDB_OPTION*> options_of(int id) const;
@@ -75,4 +81,14 @@ HDB_DERIVED_OPTION<KIND, FLAVOUR>* HDB_DERIVED_OPTION<KIND, FLAVOUR>::get_single
     for (HDB_OPTION* option : at->options_of(id))
       if (auto* typed = dynamic_cast<HDB_DERIVED_OPTION*>(option)) return typed;
   return nullptr;
+}
+
+template <int KIND, int FLAVOUR>
+std::vector<HDB_DERIVED_OPTION<KIND, FLAVOUR>*> HDB_DERIVED_OPTION<KIND, FLAVOUR>::get_all_options(
+    const HDB_SECTION* section, int id, bool own_section_only) {
+  std::vector<HDB_DERIVED_OPTION*> found;
+  for (const HDB_SECTION* at = section; at; at = own_section_only ? nullptr : at->get_parent())
+    for (HDB_OPTION* option : at->options_of(id))
+      if (auto* typed = dynamic_cast<HDB_DERIVED_OPTION*>(option)) found.push_back(typed);
+  return found;
 }

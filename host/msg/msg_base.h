@@ -11,11 +11,19 @@ class MSG_REPORT;
 // Registered type of a message number.
 enum MSG_POST_TYPE : unsigned { MSG_POST_TYPE_ERROR = 0, MSG_POST_TYPE_INFO = 1, MSG_POST_TYPE_WARNING = 2 };
 
-// A place in a source file; the host copies what it keeps.
-class MSG_TEXT_LOCATION_SCHEMA {
+// A place a message or a design unit refers to; the host copies what it keeps.
+class MSG_LOCATION_SCHEMA {
+ public:
+  virtual ~MSG_LOCATION_SCHEMA() = default;
+  virtual MSG_LOCATION_SCHEMA* clone() const = 0;
+};
+
+// A place in a source file.
+class MSG_TEXT_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
  public:
   MSG_TEXT_LOCATION_SCHEMA(const std::string& file, int line, int column)
       : m_file(file), m_line(line), m_column(column) {}
+  MSG_LOCATION_SCHEMA* clone() const override { return new MSG_TEXT_LOCATION_SCHEMA(*this); }
   const std::string& get_file() const { return m_file; }
   int get_line() const { return m_line; }
   int get_column() const { return m_column; }

@@ -1,0 +1,65 @@
+// The host's assignment variables (ACF types): for each variable number its
+// name, value kind, the sections it may stand in, whether a section keeps one
+// value or a list, and for enumerations the values with their user texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// An enumeration value of an assignment variable; -1 is no value.
+using ACF_ENUM = int;
+constexpr ACF_ENUM ACF_ENUM_INVALID = -1;
+
+// Value kinds, the same numbers as the option kinds: 1 boolean, 2 text,
+// 6 enumeration value.
+enum ACF_VALUE_KIND : int { ACF_KIND_BOOLEAN = 1, ACF_KIND_STRING = 2, ACF_KIND_ENUM = 6 };
+
+// The variables the front end reads.
+enum ACF_VARIABLE : int {
+  DISABLED_MSG_NUMBER = 150,
+  VERILOG_INPUT_VERSION = 367,
+  VHDL_INPUT_VERSION = 369,
+  VERILOG_MACRO_DEFINITIONS = 378,
+  IGNORE_TRANSLATE_OFF = 538,
+  MESSAGE_LEVEL = 549,
+  AUTO_DISCOVERY_AND_SORT = 614,
+  COMPILATION_UNIT_MODE = 615,
+  LIBRARY_SEARCH_ORDER = 618,
+  IOPLL_BOOTSTRAP = 619,
+  ONE_HOT_STATE_MACHINES = 627,
+};
+
+// Section types that hold assignments.
+enum HDB_SECTION_TYPE : int {
+  HDB_SECTION_SYNTHESIS_SETTINGS = 12,
+  HDB_SECTION_PROJECT_SETTINGS = 14,
+  HDB_SECTION_ENTITY_ASSIGNMENTS = 37,
+};
+
+struct ACF_VARIABLE_INFO {
+  int id;
+  const char* name;
+  ACF_VALUE_KIND kind;
+  bool is_list;        // every assignment adds a value; otherwise the last one holds
+  int section_type;  // the one section type the variable is allowed in
+};
+
+// The variable of that number, or null.
+const ACF_VARIABLE_INFO* acf_find_variable(int id);
+
+// The user text of an enumeration value; empty for an unknown value.
+std::string acf_enum_type_to_user_string(ACF_ENUM value);
+// The enumeration value of a user text (case ignored), among the values of
+// every variable; ACF_ENUM_INVALID when no value has that text.
+ACF_ENUM acf_string_to_enum_type_enum(const std::string& text);
+// The values a variable may take for a device family. The middle argument
+// selects the host's value subset; 0 is every value.
+std::vector<ACF_ENUM> acf_get_variable_enum_value_types(int variable, int subset, int family);
+// The current spelling of a value written the way an older release spelled
+// it; empty when the text is not an old spelling of one of the variable's values.
+std::string acf_convert_old_value_to_new(int variable, const std::string& text, int family);
+bool acf_is_variable_allowed_in_section_type(int variable, int section_type);
+
+// A boolean value text: "on", "off", "true", "false" (case ignored). False
+// when the text is none of them.
+bool acf_parse_boolean(const std::string& text, bool* value);

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "host/cfg/cfg.h"
+#include "host/gen/gen_project.h"
+#include "host/gen/gen_string.h"
+#include "host/gen/source_file_ordered_list.h"
+#include "host/gen/tst_value.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
+  TEMP_DIR dir;
+  WORKING_DIR_SCOPE in(dir.path());
+  EXPECT_EQ(gen_get_project_dir_path(), dir.path());
+  EXPECT_EQ(gen_get_db_dir_path_string(), dir / "db");
+  EXPECT_EQ(gen_get_project_gigacells_dir_path().fullpath(), dir / "gigacells");
+
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "rtl/top.v", "rtl/top.v"},
+      {dir / "rtl/../top.v", "top.v"},
+      {"rtl/top.v", "rtl/top.v"},
+      {"/elsewhere/top.v", "/elsewhere/top.v"},
+      {dir.path() + "x/top.v", dir.path() + "x/top.v"},  // a sibling that shares the prefix
+      {dir.path(), dir.path()},
+  };
+  for (const auto& [path, relative] : cases)
+    EXPECT_EQ(gen_get_relative_path_if_starts_with_project_dir(path), relative) << path;
+}
+
+TEST(GenProject, LibraryPathsOfTheInstallationAndTheProject) {
+  cfg_set_value("kovane_install_dir", "/opt/kovane");
+  EXPECT_EQ(gen_get_library_path(GEN_LIB_VHDL_STANDARD), "/opt/kovane/vhdl_libraries");
+  EXPECT_EQ(gen_get_library_path(GEN_LIB_PLATFORM), "/opt/kovane/libraries/platform");
+  EXPECT_EQ(gen_get_library_path(19), "");
+  cfg_reset();
+  EXPECT_NE(gen_get_install_dir_path(), "/opt/kovane");
+
+  EXPECT_EQ(gen_get_project_library_paths(), "");
+  gen_set_project_library_paths("a;b");
+  gen_set_user_library_paths("u");
+  EXPECT_EQ(gen_get_project_library_paths(), "a;b");
+  EXPECT_EQ(gen_get_user_library_paths(), "u");
+  gen_set_project_library_paths("");
+  gen_set_user_library_paths("");
+}
+
+TEST(SourceFileOrderedList, KeptOnlyWhileCreatedAndEachFileOnceInLatestOrder) {
+  EXPECT_EQ(SOURCE_FILE_ORDERED_LIST::get_instance(), nullptr);
+  auto list = SOURCE_FILE_ORDERED_LIST::create_instance();
+  EXPECT_EQ(SOURCE_FILE_ORDERED_LIST::get_instance(), list);
+  list->add_file("a.vhd", "work", "93", true);
+  list->add_file("b.v", "work", "", true);
+  list->add_file("a.vhd", "work", "2008", true);
+  list->add_file("a.vhd", "other", "93", true);
+  ASSERT_EQ(list->get_files().size(), 3u);
+  EXPECT_EQ(list->get_files()[0].path, "b.v");
+  EXPECT_EQ(list->get_files()[1].dialect, "2008");
+  EXPECT_EQ(list->get_files()[2].library, "other");
+  SOURCE_FILE_ORDERED_LIST::release_instance();
+  EXPECT_EQ(SOURCE_FILE_ORDERED_LIST::get_instance(), nullptr);
+}
+
+TEST(TstValue, StoredBySectionAndKeyAndRegtestModeFromTheConfiguration) {
+  std::string value = "unchanged";
+  EXPECT_FALSE(tst_get_value("General Section", "KEY", &value));
+  tst_set_value("General Section", "KEY", "v1");
+  EXPECT_FALSE(tst_get_value("Other Section", "KEY", &value));
+  EXPECT_EQ(value, "unchanged");
+  EXPECT_TRUE(tst_get_value("General Section", "KEY", &value));
+  EXPECT_EQ(value, "v1");
+  tst_clear_values();
+  EXPECT_FALSE(tst_get_value("General Section", "KEY", &value));
+
+  EXPECT_FALSE(tst_is_regtest_mode());
+  cfg_set_value("regtest_mode", "on");
+  EXPECT_TRUE(tst_is_regtest_mode());
+  cfg_reset();
+}
+
+TEST(GenString, StrcmpOrdersBytes) {
+  EXPECT_LT(gen_strcmp("a", "b"), 0);
+  EXPECT_EQ(gen_strcmp("lib", "lib"), 0);
+  EXPECT_GT(gen_strcmp("b", "B"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/basex/basex_analyzer.h"
+#include "host/fio/fio_path.h"
+#include "host/hdb/hdb_namespace.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(HdbSourceFile, TypesByExtensionAndTheirFileLayerTypes) {
+  const std::pair<const char*, HDB_SOURCE_FILE::TYPE> cases[] = {
+      {"a.v", HDB_SOURCE_FILE::VERILOG_FILE},   {"inc/defs.VH", HDB_SOURCE_FILE::VERILOG_FILE},
+      {"p.sv", HDB_SOURCE_FILE::SYSTEMVERILOG_FILE}, {"e.vhdl", HDB_SOURCE_FILE::VHDL_FILE},
+      {"rom.hex", HDB_SOURCE_FILE::MEMORY_INIT_FILE}, {"notes.txt", HDB_SOURCE_FILE::OTHER_FILE},
+      {"Makefile", HDB_SOURCE_FILE::OTHER_FILE},
+  };
+  for (const auto& [path, type] : cases) EXPECT_EQ(HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)), type) << path;
+  EXPECT_EQ(HDB_SOURCE_FILE::hdb_type_to_fio_type(HDB_SOURCE_FILE::VHDL_FILE), HDB_SOURCE_FILE::FIO_VHDL);
+  EXPECT_EQ(HDB_SOURCE_FILE::hdb_type_to_fio_type(HDB_SOURCE_FILE::OTHER_FILE), HDB_SOURCE_FILE::FIO_OTHER);
+}
+
+TEST(HdbNamespace, FindsSourceFilesByAbsolutePathAndOptionalLibrary) {
+  TEMP_DIR dir;
+  WORKING_DIR_SCOPE in(dir.path());
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* plain = ns.create_source_file("rtl/top.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  HDB_SOURCE_FILE* in_lib = ns.create_source_file(dir / "rtl/alu.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  in_lib->set_library("core");
+  in_lib->set_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, "VERILOG_1995");
+
+  EXPECT_EQ(plain->get_fullpath(), dir / "rtl/top.v");
+  EXPECT_EQ(plain->get_unmodified_filename(), "rtl/top.v");
+  EXPECT_EQ(plain->get_library(), nullptr);
+  EXPECT_EQ(ns.find_source_file(dir / "rtl/./top.v", nullptr), plain);
+  EXPECT_EQ(ns.find_source_file("rtl/top.v", "work"), nullptr);
+  EXPECT_EQ(ns.find_source_file("rtl/alu.v", "core"), in_lib);
+  EXPECT_EQ(ns.find_source_file("rtl/alu.v", nullptr), in_lib);
+  EXPECT_EQ(ns.find_source_file("rtl/alu.v", "Core"), nullptr);
+
+  std::string version = "unchanged";
+  EXPECT_FALSE(plain->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &version));
+  EXPECT_EQ(version, "unchanged");
+  EXPECT_TRUE(in_lib->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &version));
+  EXPECT_EQ(version, "VERILOG_1995");
+}
+
+class COUNTED_ELABORATOR : public BASEX_ELABORATOR {
+ public:
+  explicit COUNTED_ELABORATOR(int* live) : m_live(live) { ++*m_live; }
+  ~COUNTED_ELABORATOR() override { --*m_live; }
+
+ private:
+  int* m_live;
+};
+
+TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* a = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  HDB_SOURCE_FILE* b = ns.create_source_file("b.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  const MSG_TEXT_LOCATION_SCHEMA where("a.v", 3, -1);
+
+  auto* first = new HDB_ENTITY(a, &where, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work");
+  EXPECT_TRUE(ns.insert_entity(first));
+  EXPECT_FALSE(ns.insert_entity(first));
+  EXPECT_FALSE(ns.insert_entity(nullptr));
+  std::unique_ptr<HDB_ENTITY> unnamed(new HDB_ENTITY(a, nullptr, "", nullptr, HDB_DESIGN_UNIT::VHDL_UNIT, "work"));
+  EXPECT_FALSE(ns.insert_entity(unnamed.get()));
+  std::unique_ptr<HDB_ENTITY> twice(new HDB_ENTITY(b, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work"));
+  EXPECT_FALSE(ns.insert_entity(twice.get()));
+
+  // The same file analysed again, or another library, is a new entity.
+  auto* again = new HDB_ENTITY(a, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work");
+  EXPECT_TRUE(ns.insert_entity(again));
+  EXPECT_TRUE(ns.insert_entity(new HDB_ENTITY(b, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "lib2")));
+  EXPECT_EQ(ns.get_entities().size(), 3u);
+  EXPECT_EQ(ns.find_entity("top", "work"), again);
+  EXPECT_EQ(ns.find_entity("top", "none"), nullptr);
+
+  const auto* location = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(first->get_location());
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(location->get_file(), "a.v");
+  EXPECT_EQ(location->get_line(), 3);
+  EXPECT_EQ(location->get_column(), -1);
+}
+
+TEST(HdbEntity, APlainEntityNeitherOwnsNorClonesItsElaborator) {
+  int live = 0;
+  COUNTED_ELABORATOR elaborator(&live);
+  HDB_SOURCE_FILE file("e.vhd", HDB_SOURCE_FILE::VHDL_FILE);
+  const MSG_TEXT_LOCATION_SCHEMA where("e.vhd", 7, -1);
+  HDB_ENTITY entity(&file, &where, "e", &elaborator, HDB_DESIGN_UNIT::VHDL_UNIT, "lib");
+  EXPECT_FALSE(entity.release_elaborator());
+  EXPECT_EQ(entity.get_elaborator(), &elaborator);
+  EXPECT_EQ(entity.dynamic_cast_to_ZELT_ENTITY(), nullptr);
+
+  std::unique_ptr<HDB_ENTITY> clone(entity.clone_entity());
+  EXPECT_EQ(clone->get_file(), &file);
+  EXPECT_EQ(clone->get_name(), "e");
+  EXPECT_EQ(clone->get_type(), HDB_DESIGN_UNIT::VHDL_UNIT);
+  EXPECT_EQ(clone->get_library(), "lib");
+  EXPECT_EQ(clone->get_elaborator(), nullptr);
+  ASSERT_NE(clone->get_location(), nullptr);
+  EXPECT_NE(clone->get_location(), entity.get_location());  // each keeps its own copy
+  EXPECT_EQ(live, 1);
+}
+
+}  // namespace
