@@ -1,5 +1,10 @@
-// Small services of the front end used across the library: the debug trace.
+// Small services of the front end used across the library: the debug trace
+// and the tests on kit netlists.
 #pragma once
+
+namespace Verific {
+class Netlist;
+}
 
 // Debug lines through the host's local debug channel under the tag "ZELT2";
 // level 2 general trace, 3 detail, 4 finer detail. Answers whether the host
@@ -9,3 +14,14 @@ bool zelt2_debug_print(unsigned level, const char* format, ...) __attribute__((f
 bool zelt2_debug_print_text(const char* text);
 // The kit's own debug lines, under the tag "VERIFIC".
 bool zelt2_kit_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A black box: with "zelt2_use_blackbox_attribute" on (the default; read once
+// per process) a netlist that carries the kit attribute " unknown_design";
+// with it off an empty netlist, except a Verilog one written in the source.
+bool zelt2_netlist_is_black_box(const Verific::Netlist* netlist);
+// The same rule for a given value of the key.
+bool zelt2_netlist_is_black_box_rule(const Verific::Netlist* netlist, bool use_blackbox_attribute);
+// The netlist is not null and its attribute " language" is "verilog" / "vhdl"
+// (ignoring case).
+bool zelt2_netlist_is_verilog(const Verific::Netlist* netlist);
+bool zelt2_netlist_is_vhdl(const Verific::Netlist* netlist);
