@@ -121,14 +121,23 @@ class FLATTENER {
   Map<Instance*, Instance*, PointerHash> m_instances;
 };
 
+// A view with nothing to bring in is a black box: no instances, and no net
+// that joins two of its ports.
+bool has_contents(Netlist* view) {
+  if (view->InstanceCount()) return true;
+  for (Net* net : view->Nets())
+    if (net->PortCount() > 1) return true;
+  return false;
+}
+
 }  // namespace
 
 void Netlist::FlattenAllInstances(const char* separator) {
   const std::string text = separator ? separator : "/";
   // Copies added by the walk are walked too, so nested levels flatten as well.
   for (Instance* instance : Instances()) {
-    const Netlist* view = instance->View();
-    if (view->IsPrimitive() || view == this || (!view->InstanceCount() && !view->NetCount())) continue;
+    Netlist* view = instance->View();
+    if (view->IsPrimitive() || view == this || !has_contents(view)) continue;
     FLATTENER(this, instance, text).Run();
   }
 }
