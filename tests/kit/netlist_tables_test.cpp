@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/support/netlist_fixture.h"
+#include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Net.h"
@@ -222,4 +223,78 @@ TEST_F(NetlistTables, ParametersAndTypeRanges) {
   ASSERT_EQ(netlist->TypeRangeTable().Size(), 2u);
   EXPECT_TRUE(netlist->FindTypeRange("a")->IsArray());
   EXPECT_STREQ(netlist->TypeRangeTable().begin()->key, "a");
+}
+
+TEST_F(NetlistTables, BusesNumberTheirElementsInTheirOwnIndices) {
+  NetlistBuilder b("top");
+  Netlist* netlist = b.netlist();
+  NetBus* down = netlist->AddNetBus(new NetBus("d", 8, 1));
+  for (int index = 8; index >= 1; --index) down->AddNet(b.GetNet(("d" + std::to_string(index)).c_str()));
+  EXPECT_FALSE(down->AddNet(b.GetNet("extra")));
+  EXPECT_EQ(down->Width(), 8u);
+  EXPECT_EQ(down->BusIndexOf(b.GetNet("d8")), 8);
+  EXPECT_EQ(down->BusIndexOf(b.GetNet("d1")), 1);
+  EXPECT_EQ(down->ElementAtIndex(3), b.GetNet("d3"));
+  EXPECT_EQ(down->ElementAtIndex(9), nullptr);
+  EXPECT_EQ(b.GetNet("d5")->Bus(), down);
+  EXPECT_EQ(b.GetNet("extra")->Bus(), nullptr);
+
+  b.Input("p", 4);
+  PortBus* ports = netlist->FindPortBus("p");
+  EXPECT_EQ(ports->LeftIndex(), 3);
+  EXPECT_EQ(ports->BusIndexOf(netlist->FindPort("p[0]")), 0);
+  EXPECT_EQ(netlist->FindPort("p[2]")->Bus(), ports);
+  EXPECT_EQ(netlist->FindNetBus("p")->ElementAtIndex(2), b.GetNet("p[2]"));
+
+  delete b.GetNet("d5");
+  EXPECT_EQ(down->ElementAtIndex(5), nullptr);
+  EXPECT_EQ(down->ElementAtIndex(4), b.GetNet("d4"));
+}
+
+TEST_F(NetlistTables, PrimitiveViewsNameTheirPinsByRole) {
+  struct CASE {
+    unsigned type;
+    const char *output, *data, *control, *clock, *set, *reset, *first, *second;
+  };
+  const CASE cases[] = {
+      {PRIM_BUF, "o", "i", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {PRIM_MUX, "o", nullptr, "c", nullptr, nullptr, nullptr, "i0", "i1"},
+      {PRIM_TRI, "o", "i", "c", nullptr, nullptr, nullptr, nullptr, nullptr},
+      {PRIM_DLATCHRS, "q", "d", "c", nullptr, "s", "r", nullptr, nullptr},
+      {PRIM_DFF, "q", "d", nullptr, "clk", nullptr, nullptr, nullptr, nullptr},
+      {PRIM_DFFRS, "q", "d", nullptr, "clk", "s", "r", nullptr, nullptr},
+      {PRIM_TRAN, nullptr, nullptr, "c", nullptr, nullptr, nullptr, "a", "b"},
+  };
+  auto name = [](const Port* port) { return port ? std::string(port->Name()) : std::string("-"); };
+  auto text = [](const char* expected) { return expected ? std::string(expected) : std::string("-"); };
+  for (const CASE& c : cases) {
+    const Netlist* view = Prim::View(c.type);
+    ASSERT_NE(view, nullptr) << c.type;
+    EXPECT_EQ(view->Type(), c.type);
+    EXPECT_TRUE(view->IsPrimitive());
+    EXPECT_EQ(name(view->OutputPort()), text(c.output)) << c.type;
+    EXPECT_EQ(name(view->DataInputPort()), text(c.data)) << c.type;
+    EXPECT_EQ(name(view->GetControl()), text(c.control)) << c.type;
+    EXPECT_EQ(name(view->ClockPort()), text(c.clock)) << c.type;
+    EXPECT_EQ(name(view->SetPort()), text(c.set)) << c.type;
+    EXPECT_EQ(name(view->ResetPort()), text(c.reset)) << c.type;
+    EXPECT_EQ(name(view->FirstInputPort()), text(c.first)) << c.type;
+    EXPECT_EQ(name(view->SecondInputPort()), text(c.second)) << c.type;
+  }
+  EXPECT_EQ(Prim::View(PRIM_AND, 3), Prim::View(PRIM_AND, 3));
+  EXPECT_EQ(Prim::View(PRIM_AND, 3)->PortCount(), 4u);
+  EXPECT_STREQ(Prim::View(PRIM_AND, 3)->CellName(), "and");
+  EXPECT_EQ(Prim::View(OPER_ADDER), nullptr);
+  EXPECT_TRUE(Prim::View(PRIM_AND)->GetLibrary()->IsPrimitiveLibrary());
+
+  const Netlist* less = Oper::Binary(OPER_LESSTHAN, 4, 4, 1, true);
+  EXPECT_TRUE(less->IsSignedOperation());
+  EXPECT_NE(less->FindPort("o"), nullptr);
+  EXPECT_EQ(less->FindPortBus("a")->Width(), 4u);
+  EXPECT_EQ(Oper::Decoder(3, true)->FindPortBus("o")->Width(), 8u);
+  EXPECT_NE(Oper::Decoder(3, true)->FindPort("en"), nullptr);
+  EXPECT_EQ(Oper::WideMux(2)->FindPortBus("data")->Width(), 4u);
+  const Netlist* custom = Oper::Make(OPER_ADDER, "addsub_8", {{"a", DIR_IN, 8}, {"addnsub", DIR_IN, 0}, {"o", DIR_OUT, 8}});
+  EXPECT_EQ(custom->Type(), unsigned(OPER_ADDER));
+  EXPECT_EQ(Oper::Make(OPER_ADDER, "addsub_8", {}), custom);
 }

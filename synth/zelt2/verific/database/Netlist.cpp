@@ -171,13 +171,13 @@ void Netlist::SetCurrentTopNetlist(Netlist* top) { current_top() = top; }
 
 template <class T>
 void Netlist::SettleName(NameTable<T>& table, T* object) {
-  const char* name = object->Name();
-  if (!name || !table.Find(name)) return;
-  const std::string base = name;
+  if (table.Insert(object)) return;
+  const std::string base = object->Name();
   for (unsigned n = 1;; ++n) {
     const std::string candidate = base + "_" + std::to_string(n);
     if (!table.Find(candidate.c_str())) {
       object->SetName(candidate.c_str());
+      table.Insert(object);
       return;
     }
   }
@@ -191,7 +191,6 @@ Port* Netlist::AddPort(Port* port) {
   port->m_owner = this;
   port->m_index = uint32_t(m_ports.Size());
   m_ports.Insert(port);
-  m_port_table.Insert(port);
   return port;
 }
 
@@ -202,7 +201,6 @@ PortBus* Netlist::AddPortBus(PortBus* bus) {
   if (bus->m_owner == this) return bus;
   SettleName(m_port_buses, bus);
   bus->m_owner = this;
-  m_port_buses.Insert(bus);
   return bus;
 }
 
@@ -211,7 +209,6 @@ Net* Netlist::AddNet(Net* net) {
   if (net->m_owner == this) return net;
   SettleName(m_nets, net);
   net->m_owner = this;
-  m_nets.Insert(net);
   return net;
 }
 
@@ -220,7 +217,6 @@ NetBus* Netlist::AddNetBus(NetBus* bus) {
   if (bus->m_owner == this) return bus;
   SettleName(m_net_buses, bus);
   bus->m_owner = this;
-  m_net_buses.Insert(bus);
   return bus;
 }
 
@@ -234,7 +230,6 @@ Instance* Netlist::AddInstance(Instance* instance) {
   }
   SettleName(m_instances, instance);
   instance->m_owner = this;
-  m_instances.Insert(instance);
   instance->m_view->AddReference(instance);
   return instance;
 }

@@ -180,7 +180,7 @@ class Netlist : public DesignObj {
   friend class PortBus;
   friend class NetBus;
 
-  // A free name for an object added under name: name itself or name_<n>.
+  // Enters the object under its name, or the first free name_<n>.
   template <class T>
   void SettleName(NameTable<T>& table, T* object);
   void AddReference(Instance* instance);
