@@ -17,16 +17,6 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
-#include "verific/util/PathUtil.h"
-#include "verific/util/Strings.h"
-
-namespace Verific {
-// The kit's path hook that the library does not supply yet on this branch;
-// weak, so the library's definition wins once it is there.
-__attribute__((weak)) char* PathUtil::AbsolutePath(const char* path, int normalize) {
-  return normalize ? NormalizePath(path) : Strings::Duplicate(path);
-}
-}  // namespace Verific
 
 using namespace Verific;
 
