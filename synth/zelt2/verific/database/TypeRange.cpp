@@ -94,7 +94,10 @@ TypeRangeRecord::TypeRangeRecord(const char* type_name, bool is_union) : TypeRan
 }
 
 bool TypeRangeRecord::AddField(const char* name, TypeRange* range) {
-  if (!name || !range || m_fields.Contains(name)) return false;
+  if (!name || !range || m_fields.Contains(name)) {
+    delete range;
+    return false;
+  }
   m_fields.Insert(Strings::Duplicate(name), range);
   m_right = int(m_fields.Size()) - 1;
   return true;

@@ -99,7 +99,8 @@ class TypeRangeArray : public TypeRange {
 class TypeRangeRecord : public TypeRange {
  public:
   explicit TypeRangeRecord(const char* type_name, bool is_union = false);
-  // Takes the field's range over; false for a repeated field name.
+  // Takes the field's range over (and deletes it, answering false, for a
+  // repeated or missing name).
   bool AddField(const char* name, TypeRange* range);
 };
 
