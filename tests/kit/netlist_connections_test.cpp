@@ -117,6 +117,7 @@ TEST_F(NetConnections, PortsAViewGainsAndWideViewsGetPinsToo) {
   Instance* u = top.Add("u", sub.netlist(), {{"i", "a"}});
   // A port added after the instance exists, and a view with more pins than fit inline.
   Port* late = sub.netlist()->AddPort(new Port("late", DIR_OUT));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-1006: port 'late' added to existing netlist"});
   EXPECT_EQ(u->NetAtPort(late), nullptr);
   EXPECT_TRUE(u->ConnectPort(late, top.GetNet("b")));
   PortRef* pin = u->PortRefAtPort(late);

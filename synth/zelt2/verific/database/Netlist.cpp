@@ -191,6 +191,7 @@ Port* Netlist::AddPort(Port* port) {
   port->m_owner = this;
   port->m_index = uint32_t(m_ports.Size());
   m_ports.Insert(port);
+  if (m_ref_count) MessageHandler::Warning("VDB-1006", port->Linefile(), port->Name());
   return port;
 }
 

@@ -81,7 +81,8 @@ class Netlist : public DesignObj {
   static void SetCurrentTopNetlist(Netlist* top);
 
   // Ports, in port order (their index). A port of another netlist is refused
-  // (null).
+  // (null); a port added to a netlist that has instances is reported
+  // (VDB-1006), their pins for it start unconnected.
   Port* AddPort(Port* port);
   Port* FindPort(const char* name) const;
   unsigned PortCount() const { return unsigned(m_ports.Size()); }
