@@ -11,6 +11,7 @@
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
+#include "verific/database/ObjectPool.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
 #include "verific/database/TypeRange.h"
@@ -297,4 +298,20 @@ TEST_F(NetlistTables, PrimitiveViewsNameTheirPinsByRole) {
   const Netlist* custom = Oper::Make(OPER_ADDER, "addsub_8", {{"a", DIR_IN, 8}, {"addnsub", DIR_IN, 0}, {"o", DIR_OUT, 8}});
   EXPECT_EQ(custom->Type(), unsigned(OPER_ADDER));
   EXPECT_EQ(Oper::Make(OPER_ADDER, "addsub_8", {}), custom);
+}
+
+TEST_F(NetlistTables, ResetGivesBackEveryPooledByte) {
+  const size_t empty = ObjectPool::ReservedBytes();
+  NetlistBuilder b("top");
+  b.Input("in", 4);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = std::to_string(i);
+    b.Gate(PRIM_AND, ("g" + n).c_str(), ("n" + n).c_str(), {"in[0]", i ? ("n" + std::to_string(i / 2)).c_str() : "in[1]"});
+  }
+  b.netlist()->AddPort(new Port("late", DIR_IN));
+  NetlistBuilder top("outer");
+  for (int i = 0; i < 100; ++i) top.Add(("u" + std::to_string(i)).c_str(), b.netlist(), {{"in", "x"}});
+  EXPECT_GT(ObjectPool::ReservedBytes(), empty);
+  Libset::Reset();
+  EXPECT_EQ(ObjectPool::ReservedBytes(), empty);
 }

@@ -137,6 +137,7 @@ Netlist* Oper::Binary(unsigned type, unsigned a_width, unsigned b_width, unsigne
     case OPER_ADDER:
       return make_view(type, name, {a, b, {"cin", DIR_IN, 0}, o, {"cout", DIR_OUT, 0}}, is_signed);
     case OPER_MULTIPLIER:
+    case OPER_POW:
     case OPER_DIVIDER:
     case OPER_MODULO:
     case OPER_REMAINDER: return make_view(type, name, {a, b, o}, is_signed);

@@ -44,8 +44,8 @@ class Oper {
   // request for a name answers the view made first.
   static Netlist* Make(unsigned type, const char* name, std::initializer_list<Pin> pins, bool is_signed = false);
 
-  // Adder (a, b, cin -> o, cout); multiplier, divider, modulo, remainder
-  // (a, b -> o); shifts and rotations (a, amount -> o); less-than (a, b -> o
+  // Adder (a, b, cin -> o, cout); multiplier, power, divider, modulo,
+  // remainder (a, b -> o); shifts and rotations (a, amount -> o); less-than (a, b -> o
   // single).
   static Netlist* Binary(unsigned type, unsigned a_width, unsigned b_width, unsigned o_width, bool is_signed = false);
   // Reductions: a -> o single.
