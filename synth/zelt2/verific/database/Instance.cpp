@@ -9,6 +9,10 @@
 
 namespace Verific {
 
+// A million-gate netlist keeps to its memory goal only with instances this
+// small (before their pins).
+static_assert(sizeof(Instance) <= 32 && sizeof(PortRef) == 8);
+
 namespace {
 
 constexpr unsigned kBlockPins = 64;
@@ -38,21 +42,39 @@ Array<PinBlock*>* blocks_of(const Instance* instance) {
 
 }  // namespace
 
-Instance* PortRef::GetInst() const {
+void PortRef::Locate(Instance** instance, unsigned* index) const {
   ObjectPool::Kind kind;
   void* start = ObjectPool::ObjectHolding(this, &kind, nullptr);
-  return kind == ObjectPool::INSTANCE ? static_cast<Instance*>(start) : static_cast<PinBlock*>(start)->instance;
+  if (kind == ObjectPool::INSTANCE) {
+    *instance = static_cast<Instance*>(start);
+    *index = unsigned(this - (*instance)->InlinePins());
+    return;
+  }
+  const PinBlock* block = static_cast<PinBlock*>(start);
+  *instance = block->instance;
+  *index = block->first + unsigned(this - block->pins);
+}
+
+Instance* PortRef::GetInst() const {
+  Instance* instance;
+  unsigned index;
+  Locate(&instance, &index);
+  return instance;
 }
 
 unsigned PortRef::PortIndex() const {
-  ObjectPool::Kind kind;
-  void* start = ObjectPool::ObjectHolding(this, &kind, nullptr);
-  if (kind == ObjectPool::INSTANCE) return unsigned(this - static_cast<Instance*>(start)->InlinePins());
-  const PinBlock* block = static_cast<PinBlock*>(start);
-  return block->first + unsigned(this - block->pins);
+  Instance* instance;
+  unsigned index;
+  Locate(&instance, &index);
+  return index;
 }
 
-Port* PortRef::GetPort() const { return GetInst()->View()->PortAtIndex(PortIndex()); }
+Port* PortRef::GetPort() const {
+  Instance* instance;
+  unsigned index;
+  Locate(&instance, &index);
+  return instance->View()->PortAtIndex(index);
+}
 
 Instance::Instance(const char* name, Netlist* view, linefile_type linefile) : DesignObj(name, linefile), m_view(view) {}
 

@@ -32,6 +32,7 @@ class PortRef {
   friend class Instance;
   friend class Net;
   friend class Netlist;
+  void Locate(Instance** instance, unsigned* index) const;
   Net* m_net = nullptr;
 };
 

@@ -13,6 +13,9 @@
 
 namespace Verific {
 
+// A million-gate netlist keeps to its memory goal only with nets this small.
+static_assert(sizeof(Net) <= 40);
+
 namespace {
 
 // Nets with more connections than this find a connection to detach through an
