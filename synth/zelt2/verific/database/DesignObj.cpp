@@ -42,8 +42,7 @@ void drop_all(const DesignObj* object) {
   table.Remove(object);
 }
 
-}  // namespace
-
+// Names are pooled copies: most are a few bytes.
 char* PooledCopy(const char* text) {
   if (!text) return nullptr;
   const size_t size = std::strlen(text) + 1;
@@ -55,6 +54,8 @@ char* PooledCopy(const char* text) {
 void PooledRelease(char* text) {
   if (text) ObjectPool::Release(text, std::strlen(text) + 1);
 }
+
+}  // namespace
 
 Attribute::Attribute(const char* name, const char* value)
     : m_name(Strings::Duplicate(name)), m_value(Strings::Duplicate(value)) {}

@@ -71,8 +71,4 @@ class DesignObj {
   linefile_type m_linefile;
 };
 
-// Pooled copies of short texts: the names of database objects.
-char* PooledCopy(const char* text);
-void PooledRelease(char* text);
-
 }  // namespace Verific
