@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/hdb/hdb_design_unit.h"
+#include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_section.h"
 #include "host/hdb/hdb_source_file.h"
 
@@ -65,6 +66,10 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // A new design entity of that name, appended to the components.
   HDB_SOURCE_COMPONENT* create_source_component(const std::string& name);
 
+  // The root of the namespace's instance names; null until the host sets one.
+  HDB_INSTANCE_NAME* get_root() const { return m_root.get(); }
+  void set_root(std::unique_ptr<HDB_INSTANCE_NAME> root) { m_root = std::move(root); }
+
   // A new record of a source file, appended to the project's files.
   HDB_SOURCE_FILE* create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type);
   // The first record whose absolute path is the path's and, when a library
@@ -85,6 +90,7 @@ class HDB_NAMESPACE : public HDB_SECTION {
 
  private:
   HDB_SOURCE_COMPONENT_COL m_components;
+  std::unique_ptr<HDB_INSTANCE_NAME> m_root;
   std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
 };
