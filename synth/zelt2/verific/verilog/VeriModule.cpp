@@ -1,0 +1,110 @@
+#include "verific/verilog/VeriModule.h"
+
+#include <cstring>
+
+#include "verific/verilog/VeriTokens.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kUnitKindNames[] = {"module", "macromodule", "primitive", "interface",
+                                          "program", "package", "checker", "config"};
+
+constexpr const char* kTypeKindNames[] = {"", "", "struct", "union", "enum", "interface", "type"};
+
+}  // namespace
+
+const char* VeriUnitKindName(veri_unit_kind kind) { return kUnitKindNames[kind]; }
+
+void VeriRange::Print(std::string& out) const {
+  static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
+  out += '[';
+  if (m_left) m_left->Print(out);
+  out += kSeparators[m_mode];
+  if (m_right) m_right->Print(out);
+  out += ']';
+  if (m_next) m_next->Print(out);
+}
+
+void VeriDataType::Print(std::string& out) const {
+  const size_t start = out.size();
+  auto word = [&](const char* text) {
+    if (out.size() > start) out += ' ';
+    out += text;
+  };
+  if (m_net_type) word(VeriTokenSpelling(m_net_type));
+  if (IsVeriKeyword(m_type)) {
+    word(VeriTokenSpelling(m_type));
+  } else if (m_type == VERI_TYPE_NAMED || m_type == VERI_TYPE_INTERFACE) {
+    if (out.size() > start) out += ' ';
+    if (!m_package.empty()) {
+      PrintVeriIdentifier(m_package, out);
+      out += "::";
+    }
+    PrintVeriIdentifier(m_name, out);
+    if (!m_modport.empty()) {
+      out += '.';
+      PrintVeriIdentifier(m_modport, out);
+    }
+  } else if (m_type < std::size(kTypeKindNames) && *kTypeKindNames[m_type]) {
+    word(kTypeKindNames[m_type]);
+    if (m_packed_struct) word("packed");
+  }
+  if (m_signed) word("signed");
+  if (m_unsigned) word("unsigned");
+  if (m_packed) {
+    if (out.size() > start) out += ' ';
+    m_packed->Print(out);
+  }
+}
+
+bool VeriIdDef::IsInterfacePort() const { return m_type && m_type->Type() == VERI_TYPE_INTERFACE; }
+
+VeriInstance::~VeriInstance() {
+  for (VeriPortConnect* c : m_ports) delete c;
+}
+
+VeriModuleInstantiation::~VeriModuleInstantiation() {
+  for (VeriPortConnect* c : m_params) delete c;
+  for (VeriInstance* i : m_instances) delete i;
+}
+
+VeriModule::VeriModule(veri_unit_kind kind, std::string name, linefile_type lf)
+    : m_kind(kind), m_name(std::move(name)), m_linefile(lf) {}
+
+VeriModule::~VeriModule() {
+  for (VeriModuleInstantiation* i : m_instantiations) delete i;
+}
+
+void VeriModule::AddPort(VeriIdDef* port) {
+  m_owned.emplace_back(port);
+  m_ports.Insert(port);
+}
+
+void VeriModule::AddParameter(VeriIdDef* parameter) {
+  m_owned.emplace_back(parameter);
+  m_all_parameters.Insert(parameter);
+  if (!parameter->IsLocalParam()) m_parameters.Insert(parameter);
+}
+
+VeriIdDef* VeriModule::FindPort(const char* name) const {
+  for (VeriIdDef* port : m_ports)
+    if (name && std::strcmp(port->Name(), name) == 0) return port;
+  return nullptr;
+}
+
+VeriIdDef* VeriModule::FindParameter(const char* name) const {
+  for (VeriIdDef* parameter : m_all_parameters)
+    if (name && std::strcmp(parameter->Name(), name) == 0) return parameter;
+  return nullptr;
+}
+
+void VeriModule::AddReference(const std::string& name, linefile_type lf) {
+  if (name.empty() || name == m_name) return;
+  for (const VeriUnitReference& r : m_references)
+    if (r.name == name) return;
+  m_references.push_back({name, lf});
+}
+
+}  // namespace Verific
