@@ -18,8 +18,11 @@ void print_list(const VeriExprList& items, std::string& out) {
   }
 }
 
+// Simple identifiers, and system names such as $clog2.
 bool is_simple_identifier(const std::string& name) {
-  if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z') || name[0] == '_'))
+  if (name.empty()) return false;
+  const char first = name[0];
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == '$'))
     return false;
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
@@ -30,7 +33,7 @@ bool is_simple_identifier(const std::string& name) {
 }  // namespace
 
 void PrintVeriIdentifier(const std::string& name, std::string& out) {
-  if (is_simple_identifier(name) || name == "$" || name == "$root" || name == "$unit") {
+  if (is_simple_identifier(name)) {
     out += name;
   } else {
     out += '\\';
