@@ -1,0 +1,146 @@
+// Speed and memory of the kit's Verilog reader on generated designs of 10k,
+// 100k and 1M lines (files of about 10k lines each). Reports lines per
+// second and the peak memory the analysis adds, as a multiple of the source
+// size. Goals: 1M lines per second on one core, memory under 4 times the
+// source, both flat across the sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/veri_file.h"
+
+using namespace Verific;
+
+namespace {
+
+constexpr size_t kLinesPerFile = 10000;
+
+// One block module; every block but the first instantiates the one before.
+void append_block(std::string& out, size_t n, size_t& lines) {
+  const std::string id = std::to_string(n);
+  out += "// generated block " + id + "\n";
+  out += "module blk_" + id + " #(parameter WIDTH = 16, parameter DEPTH = 4) (\n";
+  out += "  input  wire             clk,\n  input  wire             rst_n,\n";
+  out += "  input  wire [WIDTH-1:0] a,\n  input  wire [WIDTH-1:0] b,\n";
+  out += "  input  wire [3:0]       sel,\n  output reg  [WIDTH-1:0] y,\n  output wire             flag\n);\n";
+  out += "  wire [WIDTH-1:0] sum = a + b;\n  wire [WIDTH-1:0] diff = a - b;\n";
+  out += "  reg  [WIDTH-1:0] acc;\n  reg  [WIDTH-1:0] hist [0:DEPTH-1];\n  integer i;\n";
+  out += "  assign flag = (acc == {WIDTH{1'b0}}) ? 1'b1 : 1'b0;\n";
+  out += "  always @(posedge clk or negedge rst_n) begin\n    if (!rst_n) begin\n";
+  out += "      acc <= {WIDTH{1'b0}};\n      y <= 0;\n    end else begin\n      case (sel)\n";
+  out += "        4'd0: y <= sum;\n        4'd1: y <= diff;\n        4'd2: y <= a & b;\n";
+  out += "        4'd3: y <= a | b;\n        4'd4: y <= a ^ b;\n        4'd5: y <= acc + 8'h1f;\n";
+  out += "        default: y <= {a[WIDTH/2-1:0], b[WIDTH-1:WIDTH/2]};\n      endcase\n";
+  out += "      acc <= acc + (y >> 1);\n      for (i = DEPTH-1; i > 0; i = i - 1)\n";
+  out += "        hist[i] <= hist[i-1];\n      hist[0] <= y;\n    end\n  end\n";
+  lines += 38;
+  if (n > 0) {
+    out += "  blk_" + std::to_string(n - 1) + " #(.WIDTH(WIDTH), .DEPTH(DEPTH)) u_prev (\n";
+    out += "    .clk(clk), .rst_n(rst_n), .a(sum), .b(diff), .sel(sel), .y(), .flag()\n  );\n";
+    lines += 3;
+  }
+  out += "endmodule\n\n";
+  lines += 2;
+}
+
+struct DESIGN {
+  std::map<std::string, std::string> files;
+  size_t lines = 0;
+  size_t bytes = 0;
+};
+
+DESIGN& design() {
+  static DESIGN d;
+  return d;
+}
+
+void generate(size_t total_lines) {
+  DESIGN& d = design();
+  d = DESIGN();
+  size_t block = 0;
+  while (d.lines < total_lines) {
+    std::string text;
+    size_t lines = 0;
+    while (lines < kLinesPerFile && d.lines + lines < total_lines) append_block(text, block++, lines);
+    d.bytes += text.size();
+    d.lines += lines;
+    d.files["gen_" + std::to_string(d.files.size()) + ".v"] = std::move(text);
+  }
+}
+
+class MEMORY_STREAM : public verific_stream {
+ public:
+  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
+  bool read(char* buffer, long long n) override {
+    const size_t count = std::min(size_t(n), m_text->size() - m_at);
+    std::memcpy(buffer, m_text->data() + m_at, count);
+    m_at += count;
+    m_count = (long long)count;
+    return true;
+  }
+  long long gcount() const override { return m_count; }
+  bool eof() const override { return m_at >= m_text->size(); }
+  bool fail() const override { return false; }
+  bool bad() const override { return false; }
+  void open(const char*) override {}
+  bool is_open() const override { return true; }
+  void close() override {}
+  void clear() override {}
+  void seek(long long, int) override {}
+  bool getline(std::string&) override { return false; }
+  verific_stream& write(const char*) override { return *this; }
+  bool copy_to(std::ostream&) override { return false; }
+
+ private:
+  const std::string* m_text;
+  size_t m_at = 0;
+  long long m_count = 0;
+};
+
+verific_stream* open_generated(const char* path) {
+  auto found = design().files.find(path);
+  return found == design().files.end() ? nullptr : new MEMORY_STREAM(&found->second);
+}
+
+// Peak resident memory since the last reset, in bytes (Linux).
+void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+size_t status_kb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(std::strlen(key)));
+  return 0;
+}
+
+void BM_AnalyzeGeneratedVerilog(benchmark::State& state) {
+  generate(size_t(state.range(0)));
+  MessageHandler::EnableConsoleOutput(0);
+  veri_file::SetStreamFactory(open_generated);
+  double peak_ratio = 0;
+  for (auto _ : state) {
+    veri_file::ResetFrontEnd();
+    const size_t before = status_kb("VmRSS:") * 1024;
+    reset_peak_memory();
+    for (const auto& file : design().files)
+      if (!veri_file::AnalyzeSourceFile(file.first.c_str(), veri_file::VERILOG_2K, "work", veri_file::SFCU))
+        state.SkipWithError("analysis failed");
+    const size_t peak = status_kb("VmHWM:") * 1024;
+    peak_ratio = double(peak > before ? peak - before : 0) / double(design().bytes);
+  }
+  veri_file::ResetFrontEnd();
+  veri_file::SetStreamFactory(nullptr);
+  state.counters["lines_per_second"] = benchmark::Counter(double(design().lines) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  state.counters["source_MB"] = double(design().bytes) / 1e6;
+  state.counters["peak_over_source"] = peak_ratio;
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
