@@ -5,6 +5,10 @@
 // source, both flat across the sizes.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -106,8 +110,6 @@ verific_stream* open_generated(const char* path) {
   return found == design().files.end() ? nullptr : new MEMORY_STREAM(&found->second);
 }
 
-// Peak resident memory since the last reset, in bytes (Linux).
-void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 size_t status_kb(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -116,31 +118,67 @@ size_t status_kb(const char* key) {
   return 0;
 }
 
+bool analyze_design() {
+  bool ok = true;
+  for (const auto& file : design().files)
+    ok &= veri_file::AnalyzeSourceFile(file.first.c_str(), veri_file::VERILOG_2K, "work", veri_file::SFCU) != 0;
+  return ok;
+}
+
+constexpr long kSizes[] = {10000, 100000, 1000000};
+
+// Peak memory the analysis adds, over the source size, by size; measured
+// before any benchmark runs, each in a child process whose free memory went
+// back to the system first, so reused memory cannot hide a peak.
+std::map<long, double>& peak_ratios() {
+  static std::map<long, double> ratios;
+  return ratios;
+}
+
+void measure_peak_memory(long size) {
+  generate(size_t(size));
+  int channel[2];
+  if (pipe(channel) != 0) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    malloc_trim(0);
+    const size_t before = status_kb("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
+    analyze_design();
+    const double ratio = double(status_kb("VmHWM:") - before) * 1024 / double(design().bytes);
+    if (write(channel[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
+    _exit(0);
+  }
+  double ratio = 0;
+  if (child > 0 && read(channel[0], &ratio, sizeof ratio) == sizeof ratio) peak_ratios()[size] = ratio;
+  if (child > 0) waitpid(child, nullptr, 0);
+  close(channel[0]);
+  close(channel[1]);
+}
+
 void BM_AnalyzeGeneratedVerilog(benchmark::State& state) {
   generate(size_t(state.range(0)));
-  MessageHandler::EnableConsoleOutput(0);
-  veri_file::SetStreamFactory(open_generated);
-  double peak_ratio = 0;
   for (auto _ : state) {
     veri_file::ResetFrontEnd();
-    const size_t before = status_kb("VmRSS:") * 1024;
-    reset_peak_memory();
-    for (const auto& file : design().files)
-      if (!veri_file::AnalyzeSourceFile(file.first.c_str(), veri_file::VERILOG_2K, "work", veri_file::SFCU))
-        state.SkipWithError("analysis failed");
-    const size_t peak = status_kb("VmHWM:") * 1024;
-    peak_ratio = double(peak > before ? peak - before : 0) / double(design().bytes);
+    if (!analyze_design()) state.SkipWithError("analysis failed");
   }
   veri_file::ResetFrontEnd();
-  veri_file::SetStreamFactory(nullptr);
   state.counters["lines_per_second"] = benchmark::Counter(double(design().lines) * double(state.iterations()),
                                                           benchmark::Counter::kIsRate);
   state.counters["source_MB"] = double(design().bytes) / 1e6;
-  state.counters["peak_over_source"] = peak_ratio;
+  state.counters["peak_over_source"] = peak_ratios()[state.range(0)];
 }
 
 }  // namespace
 
-BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  MessageHandler::EnableConsoleOutput(0);
+  veri_file::SetStreamFactory(open_generated);
+  for (long size : kSizes) measure_peak_memory(size);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

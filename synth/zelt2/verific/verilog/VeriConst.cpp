@@ -168,71 +168,91 @@ std::string VeriBits::BinaryImage() const {
   return out;
 }
 
-VeriConst::VeriConst(linefile_type lf, VeriBits bits) : VeriExpression(lf), m_kind(VERI_CONST_INTEGER), m_bits(std::move(bits)) {}
+VeriConst::VeriConst(linefile_type lf, veri_const_kind kind) : VeriExpression(lf), m_kind(kind) {}
+
+VeriConst::VeriConst(linefile_type lf, VeriBits bits)
+    : VeriExpression(lf), m_kind(VERI_CONST_INTEGER), m_bits(std::make_unique<VeriBits>(std::move(bits))) {}
 
 VeriConst::VeriConst(linefile_type lf, double value) : VeriExpression(lf), m_kind(VERI_CONST_REAL), m_real(value) {}
 
-VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, char* invalid, char* base) {
-  if (invalid) *invalid = 0;
-  if (base) *base = 0;
-  const std::string c = compact(text);
-  auto result = std::unique_ptr<VeriConst>(new VeriConst(lf, VERI_CONST_INTEGER));
-  result->m_text = c;
+namespace {
+
+// The value of a literal's compact text (no blanks, no underscores) that
+// check_number accepted.
+VeriBits number_value(const std::string& c) {
   BASED based;
   if (!split_based(c, based)) {
     // Plain decimal: 32-bit signed, wider when the value needs it.
-    if (c.empty() || c.size() * 4 > kMaxWidth) return nullptr;
     VeriBits wide(unsigned(c.size() * 4 + 1), true);
-    for (char d : c)
-      if (d < '0' || d > '9' || !mul10_add(wide, unsigned(d - '0'))) return nullptr;
+    for (char d : c) mul10_add(wide, unsigned(d - '0'));
     const unsigned need = bits_needed(wide) + 1;
-    result->m_bits = wide.Resized(need <= 32 ? 32 : need <= 64 ? 64 : need);
-    result->m_sized = false;
-    return result.release();
+    return wide.Resized(need <= 32 ? 32 : need <= 64 ? 64 : need);
   }
-  if (based.sized && (based.size == 0 || based.size > kMaxWidth)) return nullptr;
   const unsigned shift = based.base == 'b' ? 1 : based.base == 'o' ? 3 : based.base == 'h' ? 4 : 0;
-  if (!shift && based.base != 'd') return nullptr;
   const size_t raw_width = shift ? based.digits.size() * shift : based.digits.size() * 4;
-  if (raw_width > kMaxWidth) return nullptr;
   VeriBits bits(unsigned(std::max<size_t>(raw_width, 1)), based.is_signed);
   if (shift) {
-    const char bad = fill_power_of_two(based.digits, shift, bits);
-    if (bad) {
-      if (invalid) *invalid = bad;
-      if (base) *base = based.base;
-      return nullptr;
-    }
+    fill_power_of_two(based.digits, shift, bits);
   } else if (based.digits.size() == 1 && unknown_kind(based.digits[0])) {
     for (unsigned i = 0; i < bits.Width(); ++i) bits.SetBit(i, unknown_kind(based.digits[0]));
   } else {
-    for (char d : based.digits) {
-      if (d < '0' || d > '9') {
-        if (invalid) *invalid = d;
-        if (base) *base = 'd';
-        return nullptr;
-      }
-      mul10_add(bits, unsigned(d - '0'));
-    }
+    for (char d : based.digits) mul10_add(bits, unsigned(d - '0'));
   }
   // The most significant digit's x or z fills the extension.
   const char top = bits.Bit(bits.Width() - 1);
-  unsigned width = based.sized ? based.size : std::max(32u, bits_needed(bits));
+  const unsigned width = based.sized ? based.size : std::max(32u, bits_needed(bits));
   VeriBits sized = bits.Resized(width);
   if (width > bits.Width() && (top == 'x' || top == 'z'))
     for (unsigned i = bits.Width(); i < width; ++i) sized.SetBit(i, top);
   sized.SetSigned(based.is_signed);
-  result->m_bits = std::move(sized);
-  result->m_sized = based.sized;
-  return result.release();
+  return sized;
+}
+
+// Checks a literal without working out its value: digits that fit the base
+// and a width within the limit. Sets sized.
+bool check_number(const std::string& c, bool& sized, char* invalid, char* base) {
+  BASED based;
+  if (!split_based(c, based)) {
+    sized = false;
+    if (c.empty() || c.size() * 4 > VeriConst::kMaxWidth) return false;
+    for (char d : c)
+      if (d < '0' || d > '9') return false;
+    return true;
+  }
+  sized = based.sized;
+  if (based.sized && (based.size == 0 || based.size > VeriConst::kMaxWidth)) return false;
+  const unsigned shift = based.base == 'b' ? 1 : based.base == 'o' ? 3 : based.base == 'h' ? 4 : 0;
+  if (!shift && based.base != 'd') return false;
+  if (based.digits.size() * (shift ? shift : 4) > VeriConst::kMaxWidth) return false;
+  const bool single_unknown = based.base == 'd' && based.digits.size() == 1 && unknown_kind(based.digits[0]);
+  for (char d : based.digits) {
+    const int value = digit_value(d);
+    const bool fits = unknown_kind(d) ? (shift || single_unknown) : value >= 0 && value < (shift ? 1 << shift : 10);
+    if (fits) continue;
+    if (invalid) *invalid = d;
+    if (base) *base = based.base;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, char* invalid, char* base) {
+  if (invalid) *invalid = 0;
+  if (base) *base = 0;
+  std::string c = compact(text);
+  bool sized = true;
+  if (!check_number(c, sized, invalid, base)) return nullptr;
+  auto* result = new VeriConst(lf, VERI_CONST_INTEGER);
+  result->m_text = std::move(c);
+  result->m_sized = sized;
+  return result;
 }
 
 VeriConst* VeriConst::FromUnbasedText(linefile_type lf, const std::string& text) {
   auto* result = new VeriConst(lf, VERI_CONST_INTEGER);
   result->m_text = text;
-  result->m_bits = VeriBits(1, false);
-  const char c = text.size() > 1 ? text[1] : '0';
-  result->m_bits.SetBit(0, c == '1' ? 1 : unknown_kind(c) ? unknown_kind(c) : 0);
   result->m_sized = false;
   result->m_unbased = true;
   return result;
@@ -254,25 +274,42 @@ VeriConst* VeriConst::FromTimeText(linefile_type lf, const std::string& text) {
 VeriConst* VeriConst::FromStringText(linefile_type lf, const std::string& text) {
   auto* result = new VeriConst(lf, VERI_CONST_STRING);
   result->m_text = text;
+  return result;
+}
+
+VeriBits VeriConst::Evaluate() const {
+  if (m_kind == VERI_CONST_REAL) return VeriBits::FromUnsigned(uint64_t(std::llround(m_real)), 64, true);
+  if (m_unbased) {
+    VeriBits bits(1, false);
+    const char c = m_text.size() > 1 ? m_text[1] : '0';
+    bits.SetBit(0, c == '1' ? 1 : unknown_kind(c) ? unknown_kind(c) : 0);
+    return bits;
+  }
+  if (m_kind == VERI_CONST_INTEGER) return number_value(m_text);
   std::string chars;
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 2 < text.size()) {
-      const char e = text[++i];
+  for (size_t i = 1; i + 1 < m_text.size(); ++i) {
+    char c = m_text[i];
+    if (c == '\\' && i + 2 < m_text.size()) {
+      const char e = m_text[++i];
       c = e == 'n' ? '\n' : e == 't' ? '\t' : e;
     }
     chars += c;
   }
-  const unsigned width = unsigned(std::max<size_t>(chars.size(), 1) * 8);
-  result->m_bits = VeriBits(std::min(width, kMaxWidth), false);
+  const unsigned width = unsigned(std::min<size_t>(std::max<size_t>(chars.size(), 1) * 8, kMaxWidth));
+  VeriBits bits(width, false);
   for (size_t i = 0; i < chars.size() && (i + 1) * 8 <= kMaxWidth; ++i) {
     const unsigned char ch = static_cast<unsigned char>(chars[chars.size() - 1 - i]);
-    for (unsigned b = 0; b < 8; ++b) result->m_bits.SetBit(unsigned(i * 8 + b), (ch >> b) & 1);
+    for (unsigned b = 0; b < 8; ++b) bits.SetBit(unsigned(i * 8 + b), (ch >> b) & 1);
   }
-  return result;
+  return bits;
 }
 
-unsigned VeriConst::BitWidth(unsigned) const { return m_kind == VERI_CONST_REAL ? 64 : m_bits.Width(); }
+const VeriBits& VeriConst::Bits() const {
+  if (!m_bits) m_bits = std::make_unique<VeriBits>(Evaluate());
+  return *m_bits;
+}
+
+unsigned VeriConst::BitWidth(unsigned) const { return m_kind == VERI_CONST_REAL ? 64 : Bits().Width(); }
 
 char* VeriConst::ValueText() const {
   if (m_kind == VERI_CONST_STRING) return Strings::Duplicate(m_text.c_str());
@@ -282,15 +319,15 @@ char* VeriConst::ValueText() const {
     std::snprintf(buffer, sizeof buffer, "%.17g", m_real);
     return Strings::Duplicate(buffer);
   }
-  return Strings::Duplicate(m_bits.BinaryImage().c_str());
+  return Strings::Duplicate(Bits().BinaryImage().c_str());
 }
 
 double VeriConst::RealValue() const {
-  return m_kind == VERI_CONST_REAL ? m_real : double(m_bits.ToInteger());
+  return m_kind == VERI_CONST_REAL ? m_real : double(Bits().ToInteger());
 }
 
 long long VeriConst::IntegerValue() const {
-  return m_kind == VERI_CONST_REAL ? static_cast<long long>(std::llround(m_real)) : m_bits.ToInteger();
+  return m_kind == VERI_CONST_REAL ? static_cast<long long>(std::llround(m_real)) : Bits().ToInteger();
 }
 
 void VeriConst::Print(std::string& out) const {
@@ -301,10 +338,10 @@ void VeriConst::Print(std::string& out) const {
     char* text = ValueText();
     out += text;
     Strings::Release(text);
-  } else if (m_bits.IsSigned() && m_bits.Width() == 32 && !m_bits.HasUnknown()) {
-    out += std::to_string(m_bits.ToInteger());
+  } else if (Bits().IsSigned() && Bits().Width() == 32 && !Bits().HasUnknown()) {
+    out += std::to_string(Bits().ToInteger());
   } else {
-    out += m_bits.BinaryImage();
+    out += Bits().BinaryImage();
   }
   PrintClose(out);
 }

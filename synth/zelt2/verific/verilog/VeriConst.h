@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ class VeriConst : public VeriExpression {
 
   veri_expr_kind Kind() const override { return VERI_EXPR_CONST; }
   veri_const_kind ConstKind() const { return m_kind; }
-  bool HasSign() const { return m_bits.IsSigned(); }
+  bool HasSign() const { return Bits().IsSigned(); }
   // The width in bits; a real is 64 bits wide, a string 8 per character.
   unsigned BitWidth(unsigned context_width = 0) const;
   bool IsSized() const { return m_sized; }
@@ -81,20 +82,23 @@ class VeriConst : public VeriExpression {
   // "<width>'[s]b<bits>" for integral values such as 4'b0101, the quoted
   // text for strings, the number for reals.
   char* ValueText() const;
-  const VeriBits& Bits() const { return m_bits; }
+  // The integral value (strings too, 8 bits per character); a literal's is
+  // worked out on first use.
+  const VeriBits& Bits() const;
   double RealValue() const;
   long long IntegerValue() const override;
   void Print(std::string& out) const override;
 
  private:
-  VeriConst(linefile_type lf, veri_const_kind kind) : VeriExpression(lf), m_kind(kind) {}
+  VeriConst(linefile_type lf, veri_const_kind kind);
+  VeriBits Evaluate() const;
 
   veri_const_kind m_kind;
-  VeriBits m_bits;         // integral value; strings too, 8 bits per character
-  double m_real = 0;
   bool m_sized = true;
   bool m_unbased = false;
-  std::string m_text;      // as written; empty for folded values
+  double m_real = 0;
+  std::string m_text;  // as written; empty for folded values
+  mutable std::unique_ptr<VeriBits> m_bits;
 };
 
 }  // namespace Verific

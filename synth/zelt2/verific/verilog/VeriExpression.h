@@ -42,6 +42,11 @@ class VeriExpression {
   virtual veri_expr_kind Kind() const = 0;
   linefile_type Linefile() const { return m_linefile; }
 
+  // Nodes come from pools of equal-sized slots: the parser makes and drops
+  // many small nodes, and kept trees then carry no allocation headers.
+  static void* operator new(size_t size);
+  static void operator delete(void* node, size_t size);
+
   // Verilog text of the expression.
   virtual void Print(std::string& out) const = 0;
   // The printed image as a new kit string (release with Strings::Release).
@@ -79,17 +84,16 @@ using VeriExprList = std::vector<VeriExprPtr>;
 
 class VeriIdRef : public VeriExpression {
  public:
-  VeriIdRef(linefile_type lf, std::string name, std::string package = {})
-      : VeriExpression(lf), m_name(std::move(name)), m_package(std::move(package)) {}
+  VeriIdRef(linefile_type lf, std::string name, std::string package = {});
   veri_expr_kind Kind() const override { return VERI_EXPR_ID; }
   const std::string& Name() const { return m_name; }
   // The package or class scope of pkg::name, else empty.
-  const std::string& Package() const { return m_package; }
+  const std::string& Package() const;
   void Print(std::string& out) const override;
 
  private:
   std::string m_name;
-  std::string m_package;
+  std::unique_ptr<std::string> m_package;  // rare: kept apart to keep names small
 };
 
 class VeriSelectedName : public VeriExpression {

@@ -27,6 +27,28 @@ void VeriRange::Print(std::string& out) const {
   if (m_next) m_next->Print(out);
 }
 
+namespace {
+const std::string& no_name() {
+  static const std::string none;
+  return none;
+}
+}  // namespace
+
+const std::string& VeriDataType::TypeName() const { return m_names ? m_names->name : no_name(); }
+const std::string& VeriDataType::PackageName() const { return m_names ? m_names->package : no_name(); }
+const std::string& VeriDataType::ModportName() const { return m_names ? m_names->modport : no_name(); }
+
+void VeriDataType::SetName(std::string name, std::string package) {
+  if (!m_names) m_names = std::make_unique<NAMES>();
+  m_names->name = std::move(name);
+  m_names->package = std::move(package);
+}
+
+void VeriDataType::SetModport(std::string modport) {
+  if (!m_names) m_names = std::make_unique<NAMES>();
+  m_names->modport = std::move(modport);
+}
+
 void VeriDataType::Print(std::string& out) const {
   const size_t start = out.size();
   auto word = [&](const char* text) {
@@ -38,14 +60,14 @@ void VeriDataType::Print(std::string& out) const {
     word(VeriTokenSpelling(m_type));
   } else if (m_type == VERI_TYPE_NAMED || m_type == VERI_TYPE_INTERFACE) {
     if (out.size() > start) out += ' ';
-    if (!m_package.empty()) {
-      PrintVeriIdentifier(m_package, out);
+    if (!PackageName().empty()) {
+      PrintVeriIdentifier(PackageName(), out);
       out += "::";
     }
-    PrintVeriIdentifier(m_name, out);
-    if (!m_modport.empty()) {
+    PrintVeriIdentifier(TypeName(), out);
+    if (!ModportName().empty()) {
       out += '.';
-      PrintVeriIdentifier(m_modport, out);
+      PrintVeriIdentifier(ModportName(), out);
     }
   } else if (m_type < std::size(kTypeKindNames) && *kTypeKindNames[m_type]) {
     word(kTypeKindNames[m_type]);

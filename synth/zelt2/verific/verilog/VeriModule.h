@@ -61,9 +61,9 @@ class VeriDataType {
   // The first packed dimension, or null.
   VeriRange* PackedRange() const { return m_packed.get(); }
   // Named types, interface ports: the name, its package and the modport.
-  const std::string& TypeName() const { return m_name; }
-  const std::string& PackageName() const { return m_package; }
-  const std::string& ModportName() const { return m_modport; }
+  const std::string& TypeName() const;
+  const std::string& PackageName() const;
+  const std::string& ModportName() const;
   // Base type of an enum, or null.
   VeriDataType* BaseType() const { return m_base.get(); }
   bool IsPacked() const { return m_packed_struct; }
@@ -76,11 +76,8 @@ class VeriDataType {
     m_unsigned = is_unsigned;
   }
   void SetPackedRange(std::unique_ptr<VeriRange> range) { m_packed = std::move(range); }
-  void SetName(std::string name, std::string package = {}) {
-    m_name = std::move(name);
-    m_package = std::move(package);
-  }
-  void SetModport(std::string modport) { m_modport = std::move(modport); }
+  void SetName(std::string name, std::string package = {});
+  void SetModport(std::string modport);
   void SetBaseType(std::unique_ptr<VeriDataType> base) { m_base = std::move(base); }
   void SetPacked(bool packed) { m_packed_struct = packed; }
 
@@ -92,9 +89,12 @@ class VeriDataType {
   bool m_unsigned = false;
   bool m_packed_struct = false;
   std::unique_ptr<VeriRange> m_packed;
-  std::string m_name;
-  std::string m_package;
-  std::string m_modport;
+  struct NAMES {
+    std::string name;
+    std::string package;
+    std::string modport;
+  };
+  std::unique_ptr<NAMES> m_names;  // only named types have them
   std::unique_ptr<VeriDataType> m_base;
 };
 

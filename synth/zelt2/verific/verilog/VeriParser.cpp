@@ -63,14 +63,17 @@ VeriParser::VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialec
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 const VeriToken& VeriParser::Peek(size_t n) {
-  while (m_ahead.size() <= n) m_ahead.push_back(m_lexer.Next());
-  return m_ahead[n];
+  while (m_ahead.size() - m_head <= n) m_ahead.push_back(m_lexer.Next());
+  return m_ahead[m_head + n];
 }
 
 VeriToken VeriParser::Take() {
   Peek();
-  VeriToken t = m_ahead.front();
-  m_ahead.pop_front();
+  const VeriToken t = m_ahead[m_head++];
+  if (m_head == m_ahead.size()) {
+    m_ahead.clear();
+    m_head = 0;
+  }
   ++m_taken;
   return t;
 }
@@ -162,7 +165,7 @@ void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_un
       Recover(VT_EOF);
     }
     if (m_taken == before) Take();
-    if (m_ahead.empty()) m_lexer.ReleaseRetired();
+    if (m_head == m_ahead.size()) m_lexer.ReleaseRetired();
   }
   m_on_unit = nullptr;
 }

@@ -3,7 +3,6 @@
 // VeriModule.h) and checks the rest of the text for syntax only.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,7 +170,8 @@ class VeriParser {
   VeriLexer& m_lexer;
   VeriReporter& m_reporter;
   unsigned m_dialect;
-  std::deque<VeriToken> m_ahead;
+  std::vector<VeriToken> m_ahead;  // tokens read ahead, from m_head on
+  size_t m_head = 0;
   size_t m_taken = 0;  // tokens taken so far
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;
   bool m_has_parameter_port_list = false;
