@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriLexer.h"
+#include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTokens.h"
 
 namespace Verific {
@@ -17,12 +20,42 @@ constexpr const char* kTypeKindNames[] = {"", "", "struct", "union", "enum", "in
 
 const char* VeriUnitKindName(veri_unit_kind kind) { return kUnitKindNames[kind]; }
 
+VeriKeptExpression::VeriKeptExpression(VeriExprPtr expression, unsigned dialect) : m_dialect(dialect) {
+  if (!expression) return;
+  m_linefile = expression->Linefile();
+  if (expression->Kind() == VERI_EXPR_TYPE) {
+    m_tree = std::move(expression);
+    return;
+  }
+  expression->Print(m_text);
+}
+
+// The text was printed from a tree the parser made, so it parses again; the
+// handler stays quiet all the same.
+VeriExpression* VeriKeptExpression::Get() const {
+  if (m_tree || m_text.empty()) return m_tree.get();
+  VeriMacroTable macros;
+  VeriDirectiveState directives;
+  VeriLexOptions options;
+  options.dialect = m_dialect;
+  options.macros = &macros;
+  options.directives = &directives;
+  VeriReporter reporter;
+  VeriLexer lexer(options, reporter);
+  lexer.PushText(m_text, m_linefile);
+  VeriParser parser(lexer, reporter, m_dialect);
+  MessageHandler::Mute();
+  m_tree = parser.ParseExpressionText();
+  MessageHandler::Unmute();
+  return m_tree.get();
+}
+
 void VeriRange::Print(std::string& out) const {
   static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
   out += '[';
-  if (m_left) m_left->Print(out);
+  if (LeftBound()) LeftBound()->Print(out);
   out += kSeparators[m_mode];
-  if (m_right) m_right->Print(out);
+  if (RightBound()) RightBound()->Print(out);
   out += ']';
   if (m_next) m_next->Print(out);
 }

@@ -15,15 +15,33 @@ namespace Verific {
 
 class VeriLibrary;
 
+// An expression that analysis keeps (a bound, a default, an actual): held as
+// its Verilog text and parsed again when first asked for, which costs far
+// less memory than trees for every port of a large design. Type operands
+// stay trees.
+class VeriKeptExpression {
+ public:
+  VeriKeptExpression() = default;
+  VeriKeptExpression(VeriExprPtr expression, unsigned dialect);
+  VeriExpression* Get() const;
+  explicit operator bool() const { return m_tree || !m_text.empty(); }
+
+ private:
+  std::string m_text;
+  linefile_type m_linefile = 0;
+  unsigned m_dialect = 0;
+  mutable VeriExprPtr m_tree;
+};
+
 // One dimension [left:right] (or [size], [left+:width], ...) and the next.
 class VeriRange {
  public:
-  VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right)
-      : m_linefile(lf), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
+  VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
+      : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
   linefile_type Linefile() const { return m_linefile; }
   veri_range_mode Mode() const { return m_mode; }
-  VeriExpression* LeftBound() const { return m_left.get(); }
-  VeriExpression* RightBound() const { return m_right.get(); }
+  VeriExpression* LeftBound() const { return m_left.Get(); }
+  VeriExpression* RightBound() const { return m_right.Get(); }
   // The next dimension, or null.
   VeriRange* Next() const { return m_next.get(); }
   void SetNext(std::unique_ptr<VeriRange> next) { m_next = std::move(next); }
@@ -32,8 +50,8 @@ class VeriRange {
  private:
   linefile_type m_linefile;
   veri_range_mode m_mode;
-  VeriExprPtr m_left;
-  VeriExprPtr m_right;
+  VeriKeptExpression m_left;
+  VeriKeptExpression m_right;
   std::unique_ptr<VeriRange> m_next;
 };
 
@@ -134,7 +152,7 @@ class VeriIdDef {
   VeriRange* UnpackedRange() const { return m_unpacked.get(); }
   // A parameter's default value (a VeriTypeOperand for type parameters) or a
   // port's default; null when none.
-  VeriExpression* InitialValue() const { return m_initial.get(); }
+  VeriExpression* InitialValue() const { return m_initial.Get(); }
 
   void SetDir(veri_port_dir dir) { m_dir = dir; }
   void SetKind(veri_id_kind kind) { m_kind = kind; }
@@ -143,7 +161,7 @@ class VeriIdDef {
   // owned by that id, which lives as long as this one.
   void SetSharedDataType(VeriDataType* type) { m_shared_type = type; }
   void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
-  void SetInitialValue(VeriExprPtr value) { m_initial = std::move(value); }
+  void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
 
  private:
   linefile_type m_linefile;
@@ -153,26 +171,26 @@ class VeriIdDef {
   std::unique_ptr<VeriDataType> m_type;
   VeriDataType* m_shared_type = nullptr;
   std::unique_ptr<VeriRange> m_unpacked;
-  VeriExprPtr m_initial;
+  VeriKeptExpression m_initial;
 };
 
 // One association of an instantiation: a port connection or a parameter
 // value, by name (.name(actual)) or by position (no name).
 class VeriPortConnect {
  public:
-  VeriPortConnect(linefile_type lf, std::string formal, VeriExprPtr actual)
-      : m_linefile(lf), m_formal(std::move(formal)), m_actual(std::move(actual)) {}
+  VeriPortConnect(linefile_type lf, std::string formal, VeriExprPtr actual, unsigned dialect)
+      : m_linefile(lf), m_formal(std::move(formal)), m_actual(std::move(actual), dialect) {}
   linefile_type Linefile() const { return m_linefile; }
   // The formal name; empty for an association by position.
   const std::string& FormalName() const { return m_formal; }
   // The actual, or null for an open or empty association.
-  VeriExpression* Actual() const { return m_actual.get(); }
+  VeriExpression* Actual() const { return m_actual.Get(); }
   bool IsWildcard() const { return m_formal == "*"; }  // .*
 
  private:
   linefile_type m_linefile;
   std::string m_formal;
-  VeriExprPtr m_actual;
+  VeriKeptExpression m_actual;
 };
 
 class VeriInstance {

@@ -503,16 +503,16 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimensions() {
 std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
   DepthGuard guard(*this);
   const linefile_type lf = Take().linefile;  // [
-  if (Accept(VT_RBRACKET)) return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr);
+  if (Accept(VT_RBRACKET)) return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
   if (At(VT_STAR) && Peek(1).kind == VT_RBRACKET) {
     Take();
     Take();
-    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr);
+    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
   }
   if (StartsKeywordType(Peek().kind)) {  // associative array index type
     ParseDataType(false);
     Expect(VT_RBRACKET);
-    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr);
+    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
   }
   VeriExprPtr left = ParseExpression();
   veri_range_mode mode = VERI_RANGE_SINGLE;
@@ -521,7 +521,7 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
   else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
   VeriExprPtr right = mode == VERI_RANGE_SINGLE ? nullptr : ParseExpression();
   Expect(VT_RBRACKET);
-  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right));
+  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right), m_dialect);
 }
 
 }  // namespace Verific

@@ -213,8 +213,8 @@ void VeriParser::ParseParameterDeclaration(bool local, bool in_port_list, bool k
     auto id = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), kind);
     id->SetUnpackedRange(ParseDimensions());
     if (Accept(VT_ASSIGN_OP)) {
-      if (is_type) id->SetInitialValue(std::make_unique<VeriTypeOperand>(Peek().linefile, ParseDataType(false)));
-      else id->SetInitialValue(ParseValueOrType());
+      if (is_type) id->SetInitialValue(std::make_unique<VeriTypeOperand>(Peek().linefile, ParseDataType(false)), m_dialect);
+      else id->SetInitialValue(ParseValueOrType(), m_dialect);
     }
     if (type) {
       shared = type.get();
@@ -497,7 +497,7 @@ void VeriParser::ParseInstantiation() {
       for (auto& v : values) inst->AddParamValue(v.release());
     } else {
       const linefile_type value_lf = Peek().linefile;
-      inst->AddParamValue(new VeriPortConnect(value_lf, "", ParsePrimary()));
+      inst->AddParamValue(new VeriPortConnect(value_lf, "", ParsePrimary(), m_dialect));
     }
   }
   for (;;) {
@@ -541,7 +541,7 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
   for (;;) {
     const linefile_type lf = Peek().linefile;
     if (Accept(VT_DOT_STAR)) {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "*", nullptr));
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "*", nullptr, m_dialect));
     } else if (Accept(VT_DOT)) {
       const std::string name = ExpectIdentifier();
       VeriExprPtr actual;
@@ -551,11 +551,11 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
       } else {
         actual = std::make_unique<VeriIdRef>(lf, name);  // .name connects name
       }
-      out.push_back(std::make_unique<VeriPortConnect>(lf, name, std::move(actual)));
+      out.push_back(std::make_unique<VeriPortConnect>(lf, name, std::move(actual), m_dialect));
     } else if (At(VT_COMMA) || At(VT_RPAREN)) {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "", nullptr));
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "", nullptr, m_dialect));
     } else {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "", parameters ? ParseValueOrType() : ParseExpression()));
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "", parameters ? ParseValueOrType() : ParseExpression(), m_dialect));
     }
     if (!Accept(VT_COMMA)) break;
   }
