@@ -330,10 +330,16 @@ void VeriParser::ParseParameterPortList() {
   m_has_parameter_port_list = true;
   if (Accept(VT_RPAREN)) return;
   bool local = false;
+  VeriDataType* previous_type = nullptr;
   for (;;) {
-    if (Accept(VK_PARAMETER)) local = false;
-    else if (Accept(VK_LOCALPARAM)) local = true;
+    const bool keyword = At(VK_PARAMETER) || At(VK_LOCALPARAM);
+    if (keyword) local = Take().kind == VK_LOCALPARAM;
+    const unsigned before = unsigned(m_unit->AllParameters().Size());
     ParseParameterDeclaration(local, true, true);
+    // "int W = 8, D = 2": D, written without keyword or type, has W's type.
+    VeriIdDef* added = m_unit->AllParameters().Size() > before ? m_unit->AllParameters().GetLast() : nullptr;
+    if (added && !added->DeclaredDataType() && !keyword) added->SetSharedDataType(previous_type);
+    if (added) previous_type = added->DeclaredDataType();
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RPAREN);
