@@ -9,7 +9,7 @@ namespace Verific {
 
 
 void VeriParser::DepthError() {
-  const VeriToken& t = Peek();
+  const VeriToken t = Peek();
   const std::string text(t.View());
   m_reporter.Error("VERI-1244", t.linefile, text.c_str(), int(kMaxDepth));
   ++m_syntax_errors;
@@ -62,7 +62,7 @@ VeriParser::VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialec
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
-const VeriToken& VeriParser::Peek(size_t n) {
+VeriToken VeriParser::PeekFar(size_t n) {
   while (m_ahead.size() - m_head <= n) m_ahead.push_back(m_lexer.Next());
   return m_ahead[m_head + n];
 }

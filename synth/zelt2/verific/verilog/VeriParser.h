@@ -53,7 +53,12 @@ class VeriParser {
   enum class Scope { UNIT, PACKAGE, COMPILATION_UNIT, GENERATE, FUNCTION };
 
   // Tokens.
-  const VeriToken& Peek(size_t n = 0);
+  // By value: reading further ahead may move the tokens held.
+  VeriToken Peek(size_t n = 0) {
+    if (m_head + n < m_ahead.size()) return m_ahead[m_head + n];
+    return PeekFar(n);
+  }
+  VeriToken PeekFar(size_t n);
   VeriToken Take();
   bool At(unsigned kind) { return Peek().kind == kind; }
   bool Accept(unsigned kind);

@@ -105,7 +105,7 @@ VeriExprPtr VeriParser::ParseCast(VeriExprPtr target) {
 
 VeriExprPtr VeriParser::ParsePrimary() {
   DepthGuard guard(*this);
-  const VeriToken& t = Peek();
+  const VeriToken t = Peek();
   switch (t.kind) {
     case VT_NUMBER: return ParseNumber();
     case VT_REAL: {
@@ -273,7 +273,7 @@ VeriExprPtr VeriParser::ParseNameExpression() {
     AddUnitReference(package, lf);
   e = std::make_unique<VeriIdRef>(lf, name, package);
   for (;;) {
-    const VeriToken& t = Peek();
+    const VeriToken t = Peek();
     if (t.kind == VT_DOT && (Peek(1).kind == VT_IDENTIFIER || IsVeriKeyword(Peek(1).kind))) {
       Take();
       const VeriToken member = Take();
@@ -378,7 +378,7 @@ void VeriParser::ParseSigning(VeriDataType& type) {
 }
 
 std::unique_ptr<VeriDataType> VeriParser::ParseDataType(bool allow_implicit) {
-  const VeriToken& t = Peek();
+  const VeriToken t = Peek();
   const unsigned k = t.kind;
   const linefile_type lf = t.linefile;
   if (in(kVectorTypes, k) || in(kAtomTypes, k)) {
