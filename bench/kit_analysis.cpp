@@ -176,6 +176,11 @@ BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSize
 int main(int argc, char** argv) {
   MessageHandler::EnableConsoleOutput(0);
   veri_file::SetStreamFactory(open_generated);
+  // A first small analysis loads the reader's code and tables, which belong
+  // to the program, not to the memory a design costs.
+  generate(100);
+  analyze_design();
+  veri_file::ResetFrontEnd();
   for (long size : kSizes) measure_peak_memory(size);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -49,7 +49,7 @@ class NODE_POOL {
  public:
   static constexpr size_t kGranule = 16;
   static constexpr size_t kClasses = 16;
-  static constexpr size_t kBlockBytes = 64 * 1024;
+  static constexpr size_t kBlockBytes = 16 * 1024;
 
   void* Allocate(size_t size) {
     const size_t c = (size + kGranule - 1) / kGranule - 1;

@@ -25,6 +25,12 @@ struct OPERATOR {
   uint16_t kind;
 };
 
+struct SIZED_OPERATOR {
+  const char* text;
+  uint16_t kind;
+  uint8_t length;
+};
+
 constexpr OPERATOR kOperators[] = {
 #define VERI_OPERATOR_ROW(NAME, TEXT) {TEXT, VT_##NAME},
     VERI_OPERATORS(VERI_OPERATOR_ROW)
@@ -49,6 +55,7 @@ class KEYWORD_INDEX {
       uint32_t at = hash_of(kKeywords[i].text) & kMask;
       while (m_slots[at] >= 0) at = (at + 1) & kMask;
       m_slots[at] = int16_t(i);
+      m_lengths[at] = uint8_t(std::strlen(kKeywords[i].text));
     }
   }
   const KEYWORD* Find(std::string_view text) const {
@@ -57,13 +64,14 @@ class KEYWORD_INDEX {
       const int16_t slot = m_slots[at];
       if (slot < 0) return nullptr;
       const KEYWORD& k = kKeywords[slot];
-      if (std::strlen(k.text) == text.size() && std::memcmp(k.text, text.data(), text.size()) == 0) return &k;
+      if (m_lengths[at] == text.size() && std::memcmp(k.text, text.data(), text.size()) == 0) return &k;
     }
   }
 
  private:
   static constexpr uint32_t kMask = 1023;
   std::array<int16_t, kMask + 1> m_slots;
+  std::array<uint8_t, kMask + 1> m_lengths{};
 };
 
 // Operators grouped by first character, longest spelling first.
@@ -72,15 +80,14 @@ class OPERATOR_INDEX {
   OPERATOR_INDEX() {
     for (const OPERATOR& op : kOperators) {
       auto& list = m_by_first[static_cast<unsigned char>(op.text[0])];
-      list.push_back(&op);
-      for (size_t i = list.size() - 1; i > 0 && std::strlen(list[i]->text) > std::strlen(list[i - 1]->text); --i)
-        std::swap(list[i], list[i - 1]);
+      list.push_back({op.text, op.kind, uint8_t(std::strlen(op.text))});
+      for (size_t i = list.size() - 1; i > 0 && list[i].length > list[i - 1].length; --i) std::swap(list[i], list[i - 1]);
     }
   }
-  const std::vector<const OPERATOR*>& For(unsigned char c) const { return m_by_first[c]; }
+  const std::vector<SIZED_OPERATOR>& For(unsigned char c) const { return m_by_first[c]; }
 
  private:
-  std::array<std::vector<const OPERATOR*>, 256> m_by_first;
+  std::array<std::vector<SIZED_OPERATOR>, 256> m_by_first;
 };
 
 const KEYWORD_INDEX& keyword_index() {
@@ -108,11 +115,10 @@ const char* VeriTokenSpelling(unsigned kind) {
 }
 
 unsigned VeriMatchOperator(const char* text, const char* end, unsigned* length) {
-  for (const OPERATOR* op : operator_index().For(static_cast<unsigned char>(*text))) {
-    const size_t n = std::strlen(op->text);
-    if (size_t(end - text) >= n && std::memcmp(op->text, text, n) == 0) {
-      *length = unsigned(n);
-      return op->kind;
+  for (const SIZED_OPERATOR& op : operator_index().For(static_cast<unsigned char>(*text))) {
+    if (size_t(end - text) >= op.length && std::memcmp(op.text, text, op.length) == 0) {
+      *length = op.length;
+      return op.kind;
     }
   }
   *length = 1;
