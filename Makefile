@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench clean
 
 all: build
 
@@ -25,9 +25,5 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
-# libFuzzer entry points, built with clang in their own tree.
-fuzz: deps
-	@scripts/fuzz.sh
-
 clean:
-	@rm -rf $(BUILD) build-fuzz
+	@rm -rf $(BUILD)

@@ -46,7 +46,7 @@ void load_file(STORE& s) {
       std::fprintf(stderr, "%s(%d): ignoring malformed configuration line\n", path.c_str(), number);
       continue;
     }
-    s.values.emplace(lower(trim(text.substr(0, eq))), trim(text.substr(eq + 1)));
+    s.values[lower(trim(text.substr(0, eq)))] = trim(text.substr(eq + 1));
   }
 }
 

@@ -15,19 +15,32 @@ void MSG_BASE::fill_args(const char* format, ...) {
   va_end(args);
 }
 
+namespace {
+// The symbolic name (upper case, digits, '_') ends the format after its last
+// '/'; a format without one, or whose tail is not such a name ("task/function"),
+// has no name. Splitting
+// the format, not the shown text, keeps a '/' inside an argument in the text.
+size_t name_separator(const std::string& format) {
+  const size_t slash = format.rfind('/');
+  if (slash == std::string::npos || slash + 1 == format.size()) return std::string::npos;
+  for (size_t i = slash + 1; i < format.size(); ++i) {
+    const char c = format[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return std::string::npos;
+  }
+  return slash;
+}
+}  // namespace
+
 void MSG_BASE::vfill_args(const char* format, va_list args) {
   MSG_CALL_LOG::record("MSG_BASE::fill_args");
   m_format = format ? format : "";
-  MSG_FORMATTED formatted = msg_format_placeholders(format, args);
+  const size_t slash = name_separator(m_format);
+  const std::string text_format = m_format.substr(0, slash);
+  m_name = slash == std::string::npos ? std::string() : m_format.substr(slash + 1);
+  MSG_FORMATTED formatted = msg_format_placeholders(text_format.c_str(), args);
   m_args = std::move(formatted.args);
-  const size_t slash = formatted.text.rfind('/');
-  if (slash == std::string::npos) {
-    m_text = std::move(formatted.text);
-    m_name.clear();
-  } else {
-    m_text = formatted.text.substr(0, slash);
-    m_name = formatted.text.substr(slash + 1);
-  }
+  m_text = std::move(formatted.text);
 }
 
 void MSG_BASE::set_severity_level(int level) {

@@ -36,14 +36,17 @@ class MSG_BASE {
   // Sets the text from a format whose placeholders are "%N!L!" (N from 1,
   // L one of s d c x u) followed by one value per placeholder number, in
   // number order: s as const char*, d and c as int, x and u as unsigned.
-  // The symbolic name is what follows the last '/' of the format.
+  // The symbolic name is what follows the last '/' of the format when that is
+  // an upper-case name; placeholders stand only in the text before it.
   virtual void fill_args(const char* format, ...);
   virtual void vfill_args(const char* format, va_list args);
   virtual void set_severity_level(int level);
   virtual void set_id(unsigned id);
   unsigned get_id() const { return m_id; }
 
-  virtual MSG_POST_TYPE get_type() const = 0;
+  // A bare message, such as a probe of a number's shown state, is never
+  // posted; it counts as information.
+  virtual MSG_POST_TYPE get_type() const { return MSG_POST_TYPE_INFO; }
   // True for a null twin: it carries nothing and posts nothing.
   virtual bool is_null() const { return false; }
 

@@ -1,17 +1,23 @@
 #include "zelt2_utility.h"
 
 #include <cstdarg>
+#include <string>
 
+#include "host/fio/fio_file_system.h"
+#include "host/fio/fio_find.h"
+#include "host/msg/msg_base.h"
 #include "host/msg/msg_debug.h"
+#include "verific/util/SourceFileTable.h"
+
+using Verific::SourceFileTable;
 
 namespace {
-bool debug_with_level(unsigned level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const bool shown = msg_local_vdebug("ZELT2", level, format, args);
-  va_end(args);
-  return shown;
+
+std::string linefile_path(Verific::linefile_type handle) {
+  const char* file = SourceFileTable::AbsoluteFileName(handle);
+  return file ? FIO_PATH(file).fullpath() : std::string();
 }
+
 }  // namespace
 
 bool zelt2_debug_print(unsigned level, const char* format, ...) {
@@ -22,7 +28,7 @@ bool zelt2_debug_print(unsigned level, const char* format, ...) {
   return shown;
 }
 
-bool zelt2_debug_print_text(const char* text) { return debug_with_level(MSG_D_LEVEL_2, "%s", text); }
+bool zelt2_debug_print_text(const char* text) { return zelt2_debug_print(MSG_D_LEVEL_2, "%s", text); }
 
 bool zelt2_kit_debug_print(const char* format, ...) {
   va_list args;
@@ -30,4 +36,37 @@ bool zelt2_kit_debug_print(const char* format, ...) {
   const bool shown = msg_local_vdebug("VERIFIC", format, args);
   va_end(args);
   return shown;
+}
+
+MSG_TEXT_LOCATION_SCHEMA* zelt2_new_linefile_location(Verific::linefile_type handle) {
+  return new MSG_TEXT_LOCATION_SCHEMA(linefile_path(handle), int(SourceFileTable::LineNumber(handle)), 0);
+}
+
+void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type* handle) {
+  if (!message || !handle) return;
+  const std::string path = linefile_path(*handle);
+  const MSG_TEXT_LOCATION_SCHEMA location(path, int(SourceFileTable::LineNumber(*handle)), 0);
+  message->add_location(path, &location, "", "");
+}
+
+std::list<FIO_PATH> zelt2_list_directory(const FIO_PATH& directory) {
+  std::list<FIO_PATH> entries;
+  std::string full = directory.fullpath();
+  if (!full.empty() && full != "/") full += "/";
+  const FIO_PATH folder(full);
+  if (!FIO_FILE_SYSTEM::exists(folder)) return entries;
+
+  FIO_PATH pattern(folder);
+  pattern.base("*");
+  FIO_FIND find;
+  find.init(pattern);
+  std::string name;
+  for (bool found = find.find_first(&name); found; found = find.find_next(&name)) {
+    if (name == "." || name == "..") continue;
+    FIO_PATH entry(folder);
+    entry.filename(name);
+    entries.push_back(entry);
+  }
+  find.find_close();
+  return entries;
 }

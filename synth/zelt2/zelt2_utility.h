@@ -1,5 +1,14 @@
-// Small services of the front end used across the library: the debug trace.
+// Small services of the front end used across the library: the debug trace,
+// source locations of kit line-file handles, and directory listing.
 #pragma once
+
+#include <list>
+
+#include "host/fio/fio_path.h"
+#include "verific/util/LineFile.h"
+
+class MSG_POST;
+class MSG_TEXT_LOCATION_SCHEMA;
 
 // Debug lines through the host's local debug channel under the tag "ZELT2";
 // level 2 general trace, 3 detail, 4 finer detail. Answers whether the host
@@ -9,3 +18,13 @@ bool zelt2_debug_print(unsigned level, const char* format, ...) __attribute__((f
 bool zelt2_debug_print_text(const char* text);
 // The kit's own debug lines, under the tag "VERIFIC".
 bool zelt2_kit_debug_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A new location (the file's absolute path, the line, column 0) for a handle;
+// the caller owns it. A handle without a file gives an empty path.
+MSG_TEXT_LOCATION_SCHEMA* zelt2_new_linefile_location(Verific::linefile_type handle);
+// Adds the handle's location to the message; null arguments change nothing.
+void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type* handle);
+
+// The files and directories in a directory, in the order the host's search
+// gives them, "." and ".." left out; empty when the directory does not exist.
+std::list<FIO_PATH> zelt2_list_directory(const FIO_PATH& directory);

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VerilogDiagnosticTest, ::testing::ValuesIn(kDiag
 TEST_F(VerilogTest, MissingFileCannotBeOpened) {
   EXPECT_EQ(veri_file::AnalyzeSourceFile("absent.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 0u);
   ASSERT_EQ(messages.Count("VERI-1012"), 1u);
-  EXPECT_EQ(messages.Find("VERI-1012")->text, "cannot open Verilog file absent.v");
+  EXPECT_EQ(messages.Find("VERI-1012")->text, "can't open Verilog Design File \"absent.v\"");
 }
 
 TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
@@ -266,7 +266,7 @@ TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
   RuntimeVariables::Assign("veri_include_depth_limit", 4);
   EXPECT_EQ(Analyze("`include \"d0.vh\"\n"), 0u);
   ASSERT_EQ(messages.Count("VERI-1244"), 1u);
-  EXPECT_EQ(messages.Find("VERI-1244")->text, "stack overflow on recursion via d4.vh, limit of 4 has exceeded");
+  EXPECT_EQ(messages.Find("VERI-1244")->text, "stack overflow on recursion via 'd4.vh', limit of 4 has exceeded");
 }
 
 TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "verific/util/DataFileHooks.h"
 #include "verific/util/PathUtil.h"
 #include "verific/util/Strings.h"
 #include "verific/util/VerificStream.h"
@@ -70,7 +71,7 @@ bool verific_ifstream::copy_to(std::ostream& out) {
 }
 
 verific_ostream::verific_ostream(std::ostream* target) : m_target(target) {}
-verific_ostream::~verific_ostream() = default;
+verific_ostream::~verific_ostream() { delete m_target; }
 bool verific_ostream::read(char*, long long) { return false; }
 long long verific_ostream::gcount() const { return 0; }
 bool verific_ostream::eof() const { return !m_target || m_target->eof(); }
@@ -91,3 +92,13 @@ verific_stream& verific_ostream::write(const char* text) {
 bool verific_ostream::copy_to(std::ostream&) { return true; }
 
 }  // namespace Verific
+
+FILE* zelt2_kit_fopen(const char* path, const char* mode) {
+  return path && mode && mode[0] == 'r' ? std::fopen(path, "rb") : nullptr;
+}
+int zelt2_kit_fread(void* buffer, int n, FILE* file) {
+  return file && buffer && n > 0 ? int(std::fread(buffer, 1, size_t(n), file)) : 0;
+}
+void zelt2_kit_fclose(FILE* file) {
+  if (file) std::fclose(file);
+}

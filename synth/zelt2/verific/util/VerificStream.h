@@ -57,7 +57,7 @@ class verific_ifstream : public verific_stream {
   std::istream* m_stream;  // owned; null when opening failed
 };
 
-// Writes the kit's output texts to a stream it does not own.
+// Writes the kit's output texts to a target stream, which it owns and deletes.
 class verific_ostream : public verific_stream {
  public:
   explicit verific_ostream(std::ostream* target);
@@ -77,7 +77,7 @@ class verific_ostream : public verific_stream {
   bool copy_to(std::ostream& out) override;
 
  private:
-  std::ostream* m_target;
+  std::ostream* m_target;  // owned
 };
 
 // A file opener the readers and the sorter use in place of opening files.

@@ -1,0 +1,24 @@
+// The host's input stream for source files. It reads plain files; the host's
+// open mode word uses the bits 1 (input), 4 (at end) and 32 (binary). A mode
+// with a write bit (2 output, 8 append, 16 truncate), a mode without the input
+// bit, or a path that is not a regular file leaves the stream failed.
+#pragma once
+
+#include <fstream>
+
+constexpr int CPT_RUVEL_MODE_IN = 0x01;
+constexpr int CPT_RUVEL_MODE_OUT = 0x02;
+constexpr int CPT_RUVEL_MODE_ATE = 0x04;
+constexpr int CPT_RUVEL_MODE_APPEND = 0x08;
+constexpr int CPT_RUVEL_MODE_TRUNCATE = 0x10;
+constexpr int CPT_RUVEL_MODE_BINARY = 0x20;
+
+class CPT_RUVEL_IFSTREAM : public std::ifstream {
+ public:
+  CPT_RUVEL_IFSTREAM() = default;
+  // The protection word selects how the host decodes protected files; plain
+  // files read the same whatever it is.
+  CPT_RUVEL_IFSTREAM(const char* path, int mode, int protection);
+
+  void open(const char* path, int mode);
+};

@@ -1,0 +1,42 @@
+#include "host/osi/osi_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+char* osi_getcwd(char* buffer, int size) {
+  if (!buffer || size <= 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  return getcwd(buffer, size_t(size));
+}
+
+static_assert(S_IFDIR == OSI_MODE_DIRECTORY && S_IFREG == OSI_MODE_REGULAR && S_IFMT == OSI_MODE_TYPE_MASK);
+
+int osi_status(const char* path, OSI_STATUS* status) {
+  struct stat st;
+  if (!path || !status) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (stat(path, &st) != 0) return -1;
+  status->mode = static_cast<unsigned short>(st.st_mode & 0xFFFF);
+  status->size = static_cast<long long>(st.st_size);
+  status->mtime = static_cast<long long>(st.st_mtime);
+  return 0;
+}
+
+int osi_mkdir(const char* path) {
+  if (!path || !*path) {
+    errno = ENOENT;
+    return -1;
+  }
+  return mkdir(path, 0777) == 0 ? 0 : -1;
+}
+
+bool osi_is_regular_file(const char* path) {
+  OSI_STATUS status;
+  return osi_status(path, &status) == 0 && (status.mode & OSI_MODE_TYPE_MASK) == OSI_MODE_REGULAR;
+}

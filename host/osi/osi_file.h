@@ -1,0 +1,25 @@
+// The host's OS layer for files and directories: the working directory, the
+// status of a path and directory creation, with the host's result codes.
+#pragma once
+
+// File-type bits of OSI_STATUS::mode.
+constexpr unsigned short OSI_MODE_TYPE_MASK = 0xF000;
+constexpr unsigned short OSI_MODE_DIRECTORY = 0x4000;
+constexpr unsigned short OSI_MODE_REGULAR = 0x8000;
+
+struct OSI_STATUS {
+  unsigned short mode = 0;  // file-type bits and permission bits
+  long long size = 0;       // in bytes
+  long long mtime = 0;      // seconds since the epoch
+};
+
+// Writes the working directory (separators '/') into buffer; answers buffer,
+// or null when it does not fit or cannot be read.
+char* osi_getcwd(char* buffer, int size);
+// 0 and the path's status, or -1 (errno set) when the path cannot be read.
+int osi_status(const char* path, OSI_STATUS* status);
+// 0 when the directory was created, or -1 with errno (EEXIST when the path
+// already exists).
+int osi_mkdir(const char* path);
+// True when the path names a regular file.
+bool osi_is_regular_file(const char* path);

@@ -1,0 +1,243 @@
+"""The parts of zelt2_msg_handler_auto.h/.cpp, one function each.
+
+A section takes the generator context and returns the text it adds to the
+header and to the source, in SECTIONS order. Sections of later tables (the
+kit-id maps, the kit message dispatch) read their own tables through
+`context.data_dir` and go before `registration`, which ends the source.
+"""
+from dataclasses import dataclass
+
+from . import cpp, kit_maps
+
+
+@dataclass
+class Section:
+    header: str = ''
+    source: str = ''
+
+
+@dataclass
+class Context:
+    messages: list        # catalogue.Message, in id order
+    kit_formats: dict     # kit id -> the kit's printf format
+    data_dir: str         # the catalogue's directory, for tables of later sections
+
+    @property
+    def with_text(self):
+        return [m for m in self.messages if m.has_text]
+
+    @property
+    def with_factory(self):
+        return [m for m in self.messages if m.has_factory]
+
+
+def prologue(context):
+    header = '''\
+// Generated from synth/zelt2/catalogue by gen_msg_handler_auto.py. Do not edit.
+//
+// The library's host messages: one factory make_<NAME> per message, the
+// catalogue of every registered message number, and the registration of all
+// numbers with the host at load.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host/msg/msg_base.h"
+
+class HDB_INSTANCE_NAME;
+
+// How a number's message is made.
+enum ZELT2_MSG_SHAPE : unsigned char {
+  ZELT2_MSG_SHAPE_ERROR,         // error factory
+  ZELT2_MSG_SHAPE_INDEX,         // null twin when the host's message index disables the number
+  ZELT2_MSG_SHAPE_INSTANCE,      // null twin when disabled for the given design instance
+  ZELT2_MSG_SHAPE_IN_PLACE,      // no factory: the raising code builds it from its format
+  ZELT2_MSG_SHAPE_REGISTRATION,  // registered with the host only, no text
+};
+
+// Where a message's text comes from.
+enum ZELT2_MSG_TEXT : unsigned char {
+  ZELT2_MSG_TEXT_GIVEN,                // written out in the catalogue
+  ZELT2_MSG_TEXT_GIVEN_QUOTES_DROPPED, // written out; the kit's format quotes some of its arguments
+  ZELT2_MSG_TEXT_RULE,                 // the conversion rule applied to the kit's format
+  ZELT2_MSG_TEXT_RULE_QUOTES_DROPPED,  // the same, with the quotes around the kit's arguments left out
+  ZELT2_MSG_TEXT_NONE,                 // registration only
+};
+
+struct ZELT2_MSG_ROW {
+  unsigned id;
+  MSG_POST_TYPE type;
+  ZELT2_MSG_SHAPE shape;
+  ZELT2_MSG_TEXT text;
+  int level;           // severity level set by the factory; -1 for none
+  const char* name;    // symbolic name; null for a registration-only number
+  const char* kit_id;  // the kit message a converted message stands for, else null
+  const char* params;  // placeholder letters in number order
+  const char* format;  // text, "/" and the name; null for a registration-only number
+};
+
+// Every registered number, sorted by id.
+const ZELT2_MSG_ROW* zelt2_msg_catalogue(size_t* count);
+// The row of a number; null when the library does not register it.
+const ZELT2_MSG_ROW* zelt2_msg_row(unsigned id);
+// The format text handed to fill_args for a number (also for the messages
+// built in place); null for a number without text.
+const char* zelt2_msg_format(unsigned id);
+'''
+    source = '''\
+// Generated from synth/zelt2/catalogue by gen_msg_handler_auto.py. Do not edit.
+#include "zelt2_msg_handler_auto.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "host/hdb/hdb_instance_name.h"
+#include "host/msg/msg_index.h"
+#include "host/msg/msg_registrar.h"
+
+namespace {
+
+// A message object on zero-filled storage; the storage is released when the
+// constructor throws.
+template <class MESSAGE, class... ARGS>
+MESSAGE* new_message(ARGS... args) {
+  void* storage = ::operator new(sizeof(MESSAGE));
+  std::memset(storage, 0, sizeof(MESSAGE));
+  try {
+    return new (storage) MESSAGE(args...);
+  } catch (...) {
+    ::operator delete(storage);
+    throw;
+  }
+}
+
+bool disabled_in_index(unsigned id) { return MSG_INDEX::get_default_index()->is_id_disabled(id); }
+
+bool disabled_for_instance(const HDB_INSTANCE_NAME* instance, unsigned id) {
+  return instance && HUT_UTIL::is_message_disabled_for_iname(instance, id);
+}
+
+void set_hierarchy_path(MSG_POST* message, const HDB_INSTANCE_NAME* instance) {
+  if (!instance) return;
+  std::string path;
+  instance->get_hpath_to_root(&path);
+  message->set_hierarchy_path(path);
+}
+
+}  // namespace
+'''
+    return Section(header, source)
+
+
+def message_ids(context):
+    lines = ['', '// The number of every named message.', 'namespace zelt2_msg_id {']
+    lines += [f'inline constexpr unsigned {m.name} = {m.id}u;' for m in context.with_text]
+    lines += ['}  // namespace zelt2_msg_id', '']
+    return Section(header='\n'.join(lines))
+
+
+TEXT_ENUM = {'text': 'ZELT2_MSG_TEXT_GIVEN', 'text-q': 'ZELT2_MSG_TEXT_GIVEN_QUOTES_DROPPED',
+             'rule': 'ZELT2_MSG_TEXT_RULE', 'rule-q': 'ZELT2_MSG_TEXT_RULE_QUOTES_DROPPED'}
+SHAPE_ENUM = {'error': 'ZELT2_MSG_SHAPE_ERROR', 'index': 'ZELT2_MSG_SHAPE_INDEX',
+              'instance': 'ZELT2_MSG_SHAPE_INSTANCE', 'in-place': 'ZELT2_MSG_SHAPE_IN_PLACE',
+              'registration': 'ZELT2_MSG_SHAPE_REGISTRATION'}
+
+
+def formats(context):
+    """The format texts, the catalogue rows and their lookups."""
+    lines = ['', 'namespace {', '']
+    lines += [f'constexpr char {cpp.format_constant(m.id)}[] = {cpp.literal(m.format)};'
+              for m in context.with_text]
+    lines += ['', 'constexpr ZELT2_MSG_ROW kCatalogue[] = {']
+    for m in context.messages:
+        def text_or_null(value):
+            return cpp.literal(value) if value else 'nullptr'
+        fields = [f'{m.id}u', cpp.POST_TYPES[m.kind], SHAPE_ENUM[m.shape],
+                  TEXT_ENUM.get(m.mode, 'ZELT2_MSG_TEXT_NONE'),
+                  str(m.level if m.level is not None else -1), text_or_null(m.name), text_or_null(m.kit_id),
+                  cpp.literal(m.params), cpp.format_constant(m.id) if m.has_text else 'nullptr']
+        lines.append('    {' + ', '.join(fields) + '},')
+    lines += ['};', '', '}  // namespace', '', '''\
+const ZELT2_MSG_ROW* zelt2_msg_catalogue(size_t* count) {
+  if (count) *count = std::size(kCatalogue);
+  return kCatalogue;
+}
+
+const ZELT2_MSG_ROW* zelt2_msg_row(unsigned id) {
+  const ZELT2_MSG_ROW* end = kCatalogue + std::size(kCatalogue);
+  const ZELT2_MSG_ROW* row =
+      std::lower_bound(kCatalogue, end, id, [](const ZELT2_MSG_ROW& r, unsigned key) { return r.id < key; });
+  return row != end && row->id == id ? row : nullptr;
+}
+
+const char* zelt2_msg_format(unsigned id) {
+  const ZELT2_MSG_ROW* row = zelt2_msg_row(id);
+  return row ? row->format : nullptr;
+}
+''']
+    return Section(source='\n'.join(lines))
+
+
+def factory_signature(m):
+    params = cpp.parameters(m.params)
+    if m.shape == 'instance':
+        params.insert(0, 'const HDB_INSTANCE_NAME* instance')
+    return f'{cpp.RESULT_TYPES[m.kind]}* make_{m.name}({", ".join(params)})'
+
+
+def factory_body(m):
+    """The host calls in their prescribed order."""
+    result = cpp.RESULT_TYPES[m.kind]
+    body = []
+    if m.shape == 'index':
+        body.append(f'  if (disabled_in_index({m.id}u)) return new_message<{cpp.NULL_TWINS[m.kind]}>();')
+    elif m.shape == 'instance':
+        body.append(f'  if (disabled_for_instance(instance, {m.id}u)) return new_message<{cpp.NULL_TWINS[m.kind]}>();')
+    body.append(f'  {result}* message = new_message<{result}>(nullptr);')
+    body.append(f'  message->fill_args({", ".join([cpp.format_constant(m.id)] + cpp.arguments(m.params))});')
+    if m.level is not None:
+        body.append(f'  message->set_severity_level({m.level});')
+    body.append(f'  message->set_id({m.id}u);')
+    if m.shape == 'instance':
+        body.append('  set_hierarchy_path(message, instance);')
+    body.append('  return message;')
+    return body
+
+
+def factories(context):
+    header = ['', '// One factory per message. Warning and information factories return the',
+              '// null twin when the message is disabled; the caller owns the result.']
+    source = ['']
+    for m in context.with_factory:
+        header.append(f'{factory_signature(m)};')
+        source += [f'{factory_signature(m)} {{'] + factory_body(m) + ['}', '']
+    return Section('\n'.join(header) + '\n', '\n'.join(source))
+
+
+def kit_id_maps(context):
+    """The kit message maps, from the catalogue's names and kit_id_maps.tsv."""
+    return Section(source=kit_maps.source(context))
+
+
+def registration(context):
+    """Every number with its type, registered with the host when the library loads."""
+    ids = [f'{m.id}u' for m in context.messages]
+    types = [cpp.POST_TYPES[m.kind] for m in context.messages]
+
+    def rows(values, per_line):
+        return [',\n'.join('    ' + ', '.join(values[i:i + per_line]) for i in range(0, len(values), per_line))]
+
+    lines = ['namespace {', '', 'constexpr unsigned kRegisteredIds[] = {'] + rows(ids, 10) + ['};', '',
+             'constexpr MSG_POST_TYPE kRegisteredTypes[] = {'] + rows(types, 4) + ['};', '',
+             'static_assert(std::size(kRegisteredIds) == std::size(kRegisteredTypes));', '',
+             '// Memory accounting first, then the registration; unloading undoes them in reverse.',
+             'MEM_INITIALIZER s_mem_initializer("ZELT2");',
+             'MSG_ID_REGISTRAR s_msg_id_registrar(kRegisteredIds, kRegisteredTypes, std::size(kRegisteredIds));',
+             '', '}  // namespace', '']
+    return Section(source='\n'.join(lines))
+
+
+SECTIONS = [prologue, message_ids, formats, factories, kit_id_maps, registration]

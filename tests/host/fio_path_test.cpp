@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/fio/fio_path.h"
+
+namespace {
+
+TEST(FioPath, SplitsDirectoryBaseAndExtension) {
+  struct CASE {
+    const char* path;
+    const char* directory;
+    const char* filename;
+    const char* base;
+    const char* extension;
+  };
+  const CASE cases[] = {
+      {"/p/rtl/top.v", "/p/rtl/", "top.v", "top", "v"},
+      {"rtl\\lib\\pkg.vhd", "rtl/lib/", "pkg.vhd", "pkg", "vhd"},
+      {"a.tar.gz", "", "a.tar.gz", "a.tar", "gz"},
+      {"/p/dir/", "/p/dir/", "", "", ""},
+      {"/p/.hidden", "/p/", ".hidden", ".hidden", ""},
+      {"/p/..", "/p/", "..", "..", ""},
+      {"C:top.v", "C:", "top.v", "top", "v"},
+      {"", "", "", "", ""},
+  };
+  for (const CASE& c : cases) {
+    const FIO_PATH path(c.path);
+    EXPECT_EQ(path.directory(), c.directory) << c.path;
+    EXPECT_EQ(path.filename(), c.filename) << c.path;
+    EXPECT_EQ(path.base(), c.base) << c.path;
+    EXPECT_EQ(path.extension(), c.extension) << c.path;
+  }
+}
+
+TEST(FioPath, FullPathIsAbsoluteAndFolded) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string parent = std::filesystem::current_path().parent_path().string();
+  struct CASE {
+    std::string path;
+    std::string full;
+  };
+  const CASE cases[] = {
+      {"/p/rtl/top.v", "/p/rtl/top.v"},
+      {"/p/./rtl//../top.v", "/p/top.v"},
+      {"/p/dir/", "/p/dir"},
+      {"/", "/"},
+      {"/..", "/"},
+      {"C:/w/../x.v", "C:/x.v"},
+      {"top.v", cwd + "/top.v"},
+      {"../top.v", (parent == "/" ? "" : parent) + "/top.v"},
+      {"", ""},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(FIO_PATH(c.path).fullpath(), c.full) << c.path;
+}
+
+TEST(FioPath, SettersReplaceOnlyTheirPart) {
+  FIO_PATH path("/p/dir/");
+  path.base("*");
+  EXPECT_EQ(path.fullpath(), "/p/dir/*");
+  path.filename("top.sv");
+  EXPECT_EQ(path.fullpath(), "/p/dir/top.sv");
+  path.base("other");
+  EXPECT_EQ(path.filename(), "other.sv");
+  EXPECT_EQ(FIO_PATH("/p/dir", "x.v").fullpath(), "/p/dir/x.v");
+  EXPECT_EQ(FIO_PATH("/p/dir/", "x.v").fullpath(), "/p/dir/x.v");
+}
+
+}  // namespace

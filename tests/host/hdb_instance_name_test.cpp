@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "host/hdb/hdb_instance_name.h"
+
+namespace {
+
+TEST(HdbInstanceName, PathJoinsNamesFromTheRootAndDisablingReachesDescendants) {
+  const HDB_INSTANCE_NAME top(nullptr, "top");
+  HDB_INSTANCE_NAME mid(&top, "u1");
+  const HDB_INSTANCE_NAME leaf(&mid, "u2");
+  std::string path = "old";
+  leaf.get_hpath_to_root(&path);
+  EXPECT_EQ(path, "top|u1|u2");
+  top.get_hpath_to_root(&path);
+  EXPECT_EQ(path, "top");
+  leaf.get_hpath_to_root(nullptr);  // nowhere to write: nothing happens
+
+  mid.disable_message(14000);
+  EXPECT_TRUE(HUT_UTIL::is_message_disabled_for_iname(&leaf, 14000));
+  EXPECT_TRUE(HUT_UTIL::is_message_disabled_for_iname(&mid, 14000));
+  EXPECT_FALSE(HUT_UTIL::is_message_disabled_for_iname(&top, 14000));
+  EXPECT_FALSE(HUT_UTIL::is_message_disabled_for_iname(&leaf, 14001));
+  EXPECT_FALSE(HUT_UTIL::is_message_disabled_for_iname(nullptr, 14000));
+  mid.enable_message(14000);
+  EXPECT_FALSE(HUT_UTIL::is_message_disabled_for_iname(&leaf, 14000));
+}
+
+}  // namespace

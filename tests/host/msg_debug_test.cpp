@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+
+#include "host/cfg/cfg.h"
+#include "host/msg/msg_debug.h"
+
+namespace {
+
+bool debug(const char* tag, unsigned level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool shown = msg_local_vdebug(tag, level, format, args);
+  va_end(args);
+  return shown;
+}
+
+class MsgDebugTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg_reset();
+    MSG_DEBUG_CAPTURE::clear();
+    MSG_DEBUG_CAPTURE::enable(true);
+  }
+  void TearDown() override {
+    MSG_DEBUG_CAPTURE::enable(false);
+    MSG_DEBUG_CAPTURE::clear();
+    cfg_reset();
+  }
+};
+
+TEST_F(MsgDebugTest, LinesAreShownUpToTheConfiguredLevelAndAllAreCaptured) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(debug("ZELT2", 2, "hidden %d", 1));  // default threshold 0
+  cfg_set_value("msg_debug_level", "3");
+  EXPECT_TRUE(debug("ZELT2", 2, "shown %s", "two"));
+  EXPECT_TRUE(debug("ZELT2", 3, "shown three"));
+  EXPECT_FALSE(debug("ZELT2", 4, "too fine"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ZELT2:2] shown two\n[ZELT2:3] shown three\n");
+
+  ASSERT_EQ(MSG_DEBUG_CAPTURE::lines().size(), 4u);
+  EXPECT_EQ(MSG_DEBUG_CAPTURE::lines()[0].text, "hidden 1");
+  EXPECT_EQ(MSG_DEBUG_CAPTURE::lines()[3].level, 4u);
+  EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("too fine"));
+  EXPECT_FALSE(MSG_DEBUG_CAPTURE::contains("too"));
+}
+
+}  // namespace

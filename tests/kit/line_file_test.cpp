@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "verific/util/LineFile.h"
+#include "verific/util/SourceFileTable.h"
+
+using namespace Verific;
+
+TEST(KitLineFile, PacksLineInLow31BitsAndFileIndexAbove) {
+  struct CASE {
+    uint64_t file;
+    uint64_t line;
+    linefile_type packed;
+  };
+  const CASE cases[] = {
+      {0, 0, 0},
+      {0, 17, 17},
+      {1, 0, 0x80000000ull},
+      {1, 5, 0x80000005ull},
+      {3, 0x7FFFFFFF, 0x1FFFFFFFFull},
+      {0x1FFFFFFFFull, 1, 0xFFFFFFFF80000001ull},  // the highest file index
+      {2, 0x80000001ull, 0x100000001ull},          // a line too large keeps its low 31 bits
+  };
+  for (const CASE& c : cases) {
+    const linefile_type lf = MakeLineFile(c.file, c.line);
+    EXPECT_EQ(lf, c.packed) << c.file << ":" << c.line;
+    EXPECT_EQ(FileIndexOf(lf), c.file);
+    EXPECT_EQ(LineOf(lf), unsigned(c.line & kLineMask));
+    EXPECT_EQ(SourceFileTable::LineNumber(lf), LineOf(lf));
+  }
+}
+
+TEST(KitSourceFileTable, HandlesNameTheirFileUntilTheTableIsCleared) {
+  SourceFileTable::Clear();
+  const linefile_type a = SourceFileTable::Make("/p/rtl/./top.v", 12);
+  const linefile_type b = SourceFileTable::Make("/p/rtl/pkg.vhd", 3);
+  const linefile_type again = SourceFileTable::Make("/p/rtl/top.v", 40);
+  EXPECT_EQ(FileIndexOf(a), 1u);
+  EXPECT_EQ(FileIndexOf(b), 2u);
+  EXPECT_EQ(FileIndexOf(again), 1u);  // one entry per absolute path
+  EXPECT_EQ(SourceFileTable::NumFiles(), 2u);
+  EXPECT_STREQ(SourceFileTable::AbsoluteFileName(a), "/p/rtl/top.v");
+  EXPECT_STREQ(SourceFileTable::FileName(a), "/p/rtl/./top.v");
+  EXPECT_EQ(SourceFileTable::LineNumber(again), 40u);
+
+  EXPECT_EQ(SourceFileTable::AbsoluteFileName(MakeLineFile(0, 9)), nullptr);
+  EXPECT_EQ(SourceFileTable::FileName(MakeLineFile(7, 9)), nullptr);
+  EXPECT_EQ(SourceFileTable::Register(""), 0u);
+  EXPECT_EQ(SourceFileTable::Register(nullptr), 0u);
+
+  SourceFileTable::Clear();
+  EXPECT_EQ(SourceFileTable::NumFiles(), 0u);
+  EXPECT_EQ(SourceFileTable::AbsoluteFileName(a), nullptr);
+}
