@@ -127,13 +127,6 @@ TEST_F(VerilogTest, ExpressionsWithNamesPrintButAreNotConstant) {
   }
 }
 
-TEST_F(VerilogTest, NoLocationMayBeWrittenAsNull) {
-  std::unique_ptr<VeriExpression> e(veri_file::AnalyzeExpressionText("8'hFF", veri_file::VERILOG_2K, nullptr));
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Linefile(), 0u);
-  EXPECT_EQ(image(*e), "8'hFF");
-}
-
 TEST_F(VerilogTest, IntegerValueIsThatOfANumberLiteralOnly) {
   EXPECT_EQ(parse("42")->IntegerValue(), 42);
   EXPECT_EQ(parse("8'hFF")->IntegerValue(), 255);

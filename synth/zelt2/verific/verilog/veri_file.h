@@ -4,8 +4,6 @@
 // expression parsing and the reset of the whole front end.
 #pragma once
 
-#include <cstddef>
-
 #include "verific/containers/Map.h"
 #include "verific/containers/Set.h"
 #include "verific/util/LineFile.h"
@@ -75,10 +73,6 @@ class veri_file {
   // exactly one expression. Every part gets the handle lf. The caller
   // deletes the expression.
   static VeriExpression* AnalyzeExpressionText(const char* text, unsigned dialect = VERILOG_2K, linefile_type lf = 0);
-  // "No location" written as a null handle.
-  static VeriExpression* AnalyzeExpressionText(const char* text, unsigned dialect, std::nullptr_t) {
-    return AnalyzeExpressionText(text, dialect, linefile_type(0));
-  }
 
   // Libraries by name in creation order.
   static const StringMap<VeriLibrary*>& AllLibraries();
