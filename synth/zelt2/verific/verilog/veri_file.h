@@ -70,8 +70,8 @@ class veri_file {
   static unsigned CurrentDialect();
 
   // Parses a Verilog expression; null (with diagnostics) when the text is not
-  // exactly one expression. Every part gets the handle lf. The caller
-  // deletes the expression.
+  // exactly one expression. Every part gets the handle lf (0: no location).
+  // The caller deletes the expression.
   static VeriExpression* AnalyzeExpressionText(const char* text, unsigned dialect = VERILOG_2K, linefile_type lf = 0);
 
   // Libraries by name in creation order.
