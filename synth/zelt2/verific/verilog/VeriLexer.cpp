@@ -85,8 +85,6 @@ linefile_type VeriLexer::Position() const {
   return f.fixed ? f.fixed : MakeLineFile(f.file, f.line);
 }
 
-linefile_type VeriLexer::Here() const { return m_frames.empty() ? 0 : Position(); }
-
 bool VeriLexer::PopFrame() {
   if (m_frames.empty()) return false;
   Frame& f = Top();

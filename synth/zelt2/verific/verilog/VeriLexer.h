@@ -65,8 +65,6 @@ class VeriLexer {
   // The dialect keywords are read in (`begin_keywords may change it).
   unsigned KeywordDialect() const;
   const VeriDirectiveState& Directives() const { return *m_options.directives; }
-  // Position of the next character.
-  linefile_type Here() const;
 
  private:
   enum class FrameKind { FILE, INCLUDE, MACRO, TEXT };

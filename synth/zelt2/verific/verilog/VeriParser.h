@@ -147,7 +147,6 @@ class VeriParser {
   VeriExprPtr ParseConditional();
   VeriExprPtr ParseBinary(unsigned min_precedence);
   VeriExprPtr ParseUnary();
-  VeriExprPtr ParsePostfix(VeriExprPtr primary);
   VeriExprPtr ParsePrimary();
   VeriExprPtr ParseNumber();
   VeriExprPtr ParseConcatenation();

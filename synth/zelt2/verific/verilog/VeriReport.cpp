@@ -30,7 +30,6 @@ bool report(msg_type_t type, const char* id, linefile_type lf, va_list args) {
   }
 ZELT2_VERI_REPORT(Error, VERIFIC_ERROR)
 ZELT2_VERI_REPORT(Warning, VERIFIC_WARNING)
-ZELT2_VERI_REPORT(Info, VERIFIC_INFO)
 #undef ZELT2_VERI_REPORT
 
 }  // namespace Verific

@@ -11,7 +11,6 @@ class VeriReporter {
  public:
   void Error(const char* id, linefile_type lf, ...);
   void Warning(const char* id, linefile_type lf, ...);
-  void Info(const char* id, linefile_type lf, ...);
   unsigned Errors() const { return m_errors; }
 
  private:

@@ -18,7 +18,6 @@ enum veri_dialect : unsigned {
   VERI_DIALECT_SV2009 = 3,
   VERI_DIALECT_SV2012 = 4,
 };
-constexpr unsigned kVeriDialectCount = 5;
 constexpr bool IsSystemVerilog(unsigned dialect) { return dialect >= VERI_DIALECT_SV2005; }
 
 // Keywords: enumerator suffix, spelling, first dialect that reserves it.
