@@ -260,11 +260,17 @@ TEST_F(VerilogTest, ReanalysisReplacesAFilesUnitsWithNewObjects) {
   EXPECT_NE(Unit("c"), old_c);
   EXPECT_EQ(table(), (std::vector<std::string>{"c", "a"}));  // b left the file
   EXPECT_EQ(messages.Count("VERI-1206"), 0u);
+  // Twice in one file: the second wins, with a warning; c left the file.
+  EXPECT_EQ(Analyze("module a; endmodule\nmodule a; endmodule\n", veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_EQ(table(), std::vector<std::string>{"a"});
+  EXPECT_EQ(messages.Count("VERI-1206"), 1u);
+  messages.Clear();
   // A unit of the same name from another file replaces it too, with a warning.
   EXPECT_EQ(Analyze("module a; endmodule\n", veri_file::SYSTEM_VERILOG, "g.sv"), 1u);
   ASSERT_EQ(messages.Count("VERI-1206"), 1u);
   EXPECT_EQ(messages.Find("VERI-1206")->text, "overwriting previous definition of module a");
-  EXPECT_EQ(table(), (std::vector<std::string>{"c", "a"}));
+  EXPECT_EQ(Unit("a")->GetLibrary(), veri_file::LookupLibrary("work"));
+  EXPECT_EQ(SourceFileTable::FileName(Unit("a")->Linefile()), std::string("g.sv"));
 }
 
 TEST_F(VerilogTest, DiscardAndResetEmptyTheFrontEnd) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "verific/containers/Map.h"
@@ -33,11 +34,14 @@ class VeriLibrary {
   void RetireModule(VeriModule* module);
   // Deletes every unit, current and replaced.
   void DeleteAllModules();
+  // Units of the table whose name lies in the file (source-file table index).
+  unsigned NumModulesFromFile(uint64_t file) const;
 
  private:
   std::string m_name;
   StringMap<VeriModule*> m_modules;
   std::vector<std::unique_ptr<VeriModule>> m_retired;
+  std::unordered_map<uint64_t, unsigned> m_per_file;
 };
 
 }  // namespace Verific

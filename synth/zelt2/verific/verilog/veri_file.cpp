@@ -78,6 +78,10 @@ void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<Ve
 
 // Units of the file from earlier analyses that this one did not make again.
 void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<VeriModule*>& made) {
+  unsigned made_here = 0;
+  for (VeriModule* unit : made)
+    made_here += FileIndexOf(unit->Linefile()) == file && library.FindModuleByName(unit->ModuleName()) == unit;
+  if (library.NumModulesFromFile(file) <= made_here) return;  // nothing left from earlier analyses
   std::vector<VeriModule*> stale;
   for (auto& entry : library.ModuleTable())
     if (FileIndexOf(entry.value->Linefile()) == file && !made.count(entry.value)) stale.push_back(entry.value);
