@@ -271,6 +271,9 @@ TEST_F(VerilogTest, ReanalysisReplacesAFilesUnitsWithNewObjects) {
   EXPECT_EQ(messages.Find("VERI-1206")->text, "overwriting previous definition of module a");
   EXPECT_EQ(Unit("a")->GetLibrary(), veri_file::LookupLibrary("work"));
   EXPECT_EQ(SourceFileTable::FileName(Unit("a")->Linefile()), std::string("g.sv"));
+  // Raised to an error by the program, the collision fails the analysis.
+  MessageHandler::SetIdType("VERI-1206", VERIFIC_ERROR);
+  EXPECT_EQ(Analyze("module a; endmodule\n", veri_file::SYSTEM_VERILOG, "h.sv"), 0u);
 }
 
 TEST_F(VerilogTest, DiscardAndResetEmptyTheFrontEnd) {

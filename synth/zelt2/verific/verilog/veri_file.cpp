@@ -68,12 +68,12 @@ void close_unit() {
 
 // Puts a new unit in the library; a unit it replaces that came from another
 // file, or from this same analysis, is worth a warning.
-void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made) {
+void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made,
+              VeriReporter& reporter) {
   VeriModule* old = library.AddModule(unit);
   made.insert(unit);
-  if (old && (FileIndexOf(old->Linefile()) != file || made.count(old))) {
-    MessageHandler::Warning("VERI-1206", unit->Linefile(), VeriUnitKindName(unit->UnitKind()), unit->ModuleName());
-  }
+  if (old && (FileIndexOf(old->Linefile()) != file || made.count(old)))
+    reporter.Warning("VERI-1206", unit->Linefile(), VeriUnitKindName(unit->UnitKind()), unit->ModuleName());
 }
 
 // Units of the file from earlier analyses that this one did not make again.
@@ -106,7 +106,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   const uint64_t file = SourceFileTable::Register(path);
   std::set<VeriModule*> made;
   VeriParser parser(lexer, reporter, dialect);
-  parser.ParseDescriptions([&](VeriModule* unit) { add_unit(*lib, unit, file, made); });
+  parser.ParseDescriptions([&](VeriModule* unit) { add_unit(*lib, unit, file, made, reporter); });
   retire_stale_units(*lib, file, made);
   remember_included(lexer.IncludedFiles());
   MessageHandler::DirectivesCleared();
