@@ -45,6 +45,7 @@ def prologue(context):
 #include <string>
 
 #include "host/msg/msg_base.h"
+#include "zelt2_platform.h"
 
 class HDB_INSTANCE_NAME;
 
@@ -78,8 +79,8 @@ struct ZELT2_MSG_ROW {
   const char* format;  // text, "/" and the name; null for a registration-only number
 };
 
-// Every registered number, sorted by id.
-const ZELT2_MSG_ROW* zelt2_msg_catalogue(size_t* count);
+// Every registered number, sorted by id. Exported: hosts list the catalogue.
+ZELT2_EXPORT const ZELT2_MSG_ROW* zelt2_msg_catalogue(size_t* count);
 // The row of a number; null when the library does not register it.
 const ZELT2_MSG_ROW* zelt2_msg_row(unsigned id);
 // The format text handed to fill_args for a number (also for the messages
