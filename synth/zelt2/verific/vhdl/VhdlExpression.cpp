@@ -1,0 +1,165 @@
+#include "verific/vhdl/VhdlExpression.h"
+
+#include <ostream>
+
+#include "verific/vhdl/VhdlIdDef.h"
+#include "verific/vhdl/VhdlTypeDef.h"
+
+namespace Verific {
+
+namespace {
+
+void PrintList(std::ostream& out, const VhdlExpressionList& list, const char* separator, unsigned indent) {
+  const char* between = "";
+  for (const VhdlExpression* e : list) {
+    out << between;
+    if (e) e->PrintText(out, indent);
+    between = separator;
+  }
+}
+
+template <class RANGES>
+void PrintRanges(std::ostream& out, const RANGES& ranges, unsigned indent) {
+  out << '(';
+  const char* between = "";
+  for (const VhdlDiscreteRange* r : ranges) {
+    out << between;
+    r->PrintText(out, indent);
+    between = ", ";
+  }
+  out << ')';
+}
+
+// Operators written as words take a blank after them when unary.
+bool IsWordOperator(VhdlToken op) { return IsKeywordToken(op) || op == VT_CONDITION; }
+
+}  // namespace
+
+void VhdlRange::PrintText(std::ostream& out, unsigned indent) const {
+  m_left->PrintText(out, indent);
+  out << (m_direction == VT_DOWNTO ? " downto " : " to ");
+  m_right->PrintText(out, indent);
+}
+
+void VhdlNamedRange::PrintText(std::ostream& out, unsigned indent) const { m_name->PrintText(out, indent); }
+
+// A name of a subtype with a range constraint stands for that range.
+VhdlDiscreteRange* VhdlNamedRange::SubtypeRange() const {
+  const VhdlIdDef* id = m_name->ResolvedId();
+  for (unsigned depth = 0; id && id->IsType() && depth < 64; ++depth) {
+    if (const VhdlSubtypeIndication* subtype = id->SubtypeIndication()) {
+      if (subtype->RangeConstraint()) return subtype->RangeConstraint();
+      id = subtype->TypeMark();
+      continue;
+    }
+    const VhdlTypeDef* def = id->TypeDef();
+    if (def && def->KindCode() == VhdlKind::RANGE_TYPE_DEF) return static_cast<const VhdlRangeTypeDef*>(def)->Range();
+    return nullptr;
+  }
+  return nullptr;
+}
+
+VhdlExpression* VhdlNamedRange::LeftExpression() const {
+  const VhdlDiscreteRange* range = SubtypeRange();
+  return range ? range->LeftExpression() : nullptr;
+}
+
+VhdlExpression* VhdlNamedRange::RightExpression() const {
+  const VhdlDiscreteRange* range = SubtypeRange();
+  return range ? range->RightExpression() : nullptr;
+}
+
+bool VhdlNamedRange::IsDownto() const {
+  const VhdlDiscreteRange* range = SubtypeRange();
+  return range && range->IsDownto();
+}
+
+void VhdlSubtypeIndication::PrintText(std::ostream& out, unsigned indent) const {
+  if (m_resolution) {
+    m_resolution->PrintText(out, indent);
+    out << ' ';
+  }
+  m_type_mark->PrintText(out, indent);
+  if (m_range) {
+    out << " range ";
+    m_range->PrintText(out, indent);
+  }
+  if (m_index) PrintRanges(out, *m_index, indent);
+  if (m_element) PrintRanges(out, *m_element, indent);
+}
+
+void VhdlSimpleName::PrintText(std::ostream& out, unsigned) const { out << m_name; }
+
+void VhdlSelectedName::PrintText(std::ostream& out, unsigned indent) const {
+  m_prefix->PrintText(out, indent);
+  out << '.' << m_suffix;
+}
+
+void VhdlIndexedName::PrintText(std::ostream& out, unsigned indent) const {
+  m_prefix->PrintText(out, indent);
+  out << '(';
+  PrintList(out, m_arguments, ", ", indent);
+  out << ')';
+}
+
+void VhdlAttributeName::PrintText(std::ostream& out, unsigned indent) const {
+  m_prefix->PrintText(out, indent);
+  if (m_signature) out << m_signature;
+  out << '\'' << m_attribute;
+  if (m_argument) {
+    out << '(';
+    m_argument->PrintText(out, indent);
+    out << ')';
+  }
+}
+
+void VhdlExternalName::PrintText(std::ostream& out, unsigned indent) const {
+  out << "<< " << VhdlTokenSpelling(m_class) << ' ' << m_path << " : ";
+  m_subtype->PrintText(out, indent);
+  out << " >>";
+}
+
+void VhdlLiteral::PrintText(std::ostream& out, unsigned) const { out << m_text; }
+
+void VhdlPhysicalLiteral::PrintText(std::ostream& out, unsigned indent) const {
+  m_value->PrintText(out, indent);
+  out << ' ' << m_unit;
+}
+
+void VhdlOperation::PrintText(std::ostream& out, unsigned indent) const {
+  if (m_left) {
+    m_left->PrintText(out, indent);
+    out << ' ' << VhdlTokenSpelling(m_operator) << ' ';
+  } else {
+    out << VhdlTokenSpelling(m_operator);
+    if (IsWordOperator(m_operator)) out << ' ';
+  }
+  m_right->PrintText(out, indent);
+}
+
+void VhdlAggregate::PrintText(std::ostream& out, unsigned indent) const {
+  out << '(';
+  PrintList(out, m_elements, ", ", indent);
+  out << ')';
+}
+
+void VhdlAssociation::PrintText(std::ostream& out, unsigned indent) const {
+  PrintList(out, m_choices, " | ", indent);
+  out << " => ";
+  m_actual->PrintText(out, indent);
+}
+
+void VhdlKeywordValue::PrintText(std::ostream& out, unsigned) const { out << VhdlTokenSpelling(m_word); }
+
+void VhdlQualifiedExpression::PrintText(std::ostream& out, unsigned indent) const {
+  m_type_mark->PrintText(out, indent);
+  out << '\'';
+  m_operand->PrintText(out, indent);
+}
+
+void VhdlAllocator::PrintText(std::ostream& out, unsigned indent) const {
+  out << "new ";
+  m_subject->PrintText(out, indent);
+}
+
+}  // namespace Verific

@@ -1,0 +1,413 @@
+#include "verific/vhdl/VhdlParser.h"
+
+#include <cstring>
+#include <string>
+
+namespace Verific {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool IsUnitStart(VhdlToken kind) {
+  return kind == VT_LIBRARY || kind == VT_ENTITY || kind == VT_ARCHITECTURE || kind == VT_PACKAGE ||
+         kind == VT_CONFIGURATION || kind == VT_CONTEXT;
+}
+
+}  // namespace
+
+VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
+                       bool ignore_translate_off, bool collect_directives)
+    : m_lexer(text, length, level, diagnostics, ignore_translate_off, collect_directives),
+      m_diagnostics(diagnostics),
+      m_level(level),
+      m_collect_directives(collect_directives) {
+  ActOnDirectives(Tok());
+}
+
+// ---------------------------------------------------------------- tokens
+
+const VhdlTokenInfo& VhdlParser::Tok(unsigned ahead) {
+  while (m_count <= ahead) {
+    m_tokens[(m_head + m_count) % kLookahead] = m_lexer.Next();
+    ++m_count;
+  }
+  return m_tokens[(m_head + ahead) % kLookahead];
+}
+
+void VhdlParser::Advance() {
+  if (Kind() == VT_EOF) return;
+  m_previous = Kind();
+  m_head = (m_head + 1) % kLookahead;
+  --m_count;
+  ++m_consumed;
+  ActOnDirectives(Tok());
+}
+
+bool VhdlParser::Accept(VhdlToken kind) {
+  if (Kind() != kind) return false;
+  Advance();
+  return true;
+}
+
+void VhdlParser::Expect(VhdlToken kind) {
+  if (!Accept(kind)) SyntaxError();
+}
+
+void VhdlParser::SyntaxError() {
+  const VhdlTokenInfo& token = Tok();
+  if (token.kind == VT_EOF) {
+    m_diagnostics.Error(VhdlMsg::kUnexpectedEof, token.line);
+  } else {
+    const std::string text(token.text, token.length < 64 ? token.length : 64);
+    m_diagnostics.Error(VhdlMsg::kSyntaxError, token.line, text.c_str());
+  }
+  throw ABORT{};
+}
+
+// A directive takes effect once everything before it has been parsed, so its
+// place inside or outside a unit is known.
+void VhdlParser::ActOnDirectives(const VhdlTokenInfo& token) {
+  if (!m_collect_directives) return;
+  for (uint32_t i = token.first_directive; i < token.end_directive; ++i) {
+    const VhdlDirective& directive = m_lexer.DirectiveAt(i);
+    if (m_in_unit) {
+      m_diagnostics.Error(VhdlMsg::kDirectiveInUnit, directive.line, directive.on ? "message_on" : "message_off");
+      continue;
+    }
+    for (const std::string& item : directive.items) {
+      if (directive.on)
+        MessageHandler::MessageOn(item.c_str());
+      else
+        MessageHandler::MessageOff(item.c_str());
+    }
+  }
+}
+
+// After a syntax error: skip to the start of the next unit (a unit keyword
+// right after a semicolon), consuming at least one token.
+void VhdlParser::Recover(unsigned consumed_at_start) {
+  if (m_consumed == consumed_at_start) Advance();
+  while (!AtEnd() && !(m_previous == VT_SEMICOLON && IsUnitStart(Kind()))) Advance();
+  m_in_unit = false;
+}
+
+// ---------------------------------------------------------------- names
+
+const char* VhdlParser::NameOf(const VhdlTokenInfo& token) {
+  char* name = m_arena->Copy(token.text, token.length);
+  if (token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER)
+    for (char* p = name; *p; ++p) *p = Lower(*p);
+  return name;
+}
+
+const char* VhdlParser::ExpectIdentifier() {
+  if (!AtIdentifier()) SyntaxError();
+  const char* name = NameOf(Tok());
+  Advance();
+  return name;
+}
+
+VhdlIdDef* VhdlParser::NewId(const VhdlTokenInfo& token, VhdlIdKind kind) {
+  return Make<VhdlIdDef>(Lf(token), NameOf(token), kind);
+}
+
+VhdlIdDef* VhdlParser::ExpectId(VhdlIdKind kind) {
+  if (!AtIdentifier()) SyntaxError();
+  VhdlIdDef* id = NewId(Tok(), kind);
+  Advance();
+  return id;
+}
+
+// The optional name after "end"; it must repeat the construct's name.
+void VhdlParser::EndName(const char* opening) {
+  if (!AtIdentifier() && Kind() != VT_STRING) return;
+  const VhdlTokenInfo& token = Tok();
+  const char* name = NameOf(token);
+  if (!opening)
+    m_diagnostics.Error(VhdlMsg::kEndLabelWithoutLabel, token.line, name);
+  else if (std::strcmp(name, opening) != 0)
+    m_diagnostics.Error(VhdlMsg::kLabelMismatch, token.line, opening);
+  Advance();
+}
+
+void VhdlParser::EndOf(VhdlToken keyword, const char* opening, bool keyword_required) {
+  Expect(VT_END);
+  if (keyword_required)
+    Expect(keyword);
+  else
+    Accept(keyword);
+  EndName(opening);
+  Expect(VT_SEMICOLON);
+}
+
+void VhdlParser::EndUnit(VhdlToken keyword, const char* opening) {
+  Expect(VT_END);
+  if (Accept(keyword) && keyword == VT_PACKAGE) Expect(VT_BODY);
+  EndName(opening);
+  // The semicolon closes the unit: a directive after it is outside.
+  m_in_unit = false;
+  Expect(VT_SEMICOLON);
+}
+
+// ---------------------------------------------------------------- units
+
+std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
+  const unsigned start = m_consumed;
+  m_new_arena = std::make_unique<VhdlArena>();
+  m_arena = m_new_arena.get();
+  m_context.Reset();
+  try {
+    while (AtContextItem()) ParseContextItem(m_context);
+    ParseUnitBody();
+  } catch (const ABORT&) {
+    m_unit.reset();
+    m_new_arena.reset();
+    m_arena = nullptr;
+    Recover(start);
+    return nullptr;
+  }
+  m_arena = nullptr;
+  return std::move(m_unit);
+}
+
+VhdlExpression* VhdlParser::ParseExpressionText(VhdlArena& arena) {
+  m_arena = &arena;
+  VhdlExpression* expression = nullptr;
+  try {
+    expression = ParseExpression();
+    if (!AtEnd()) SyntaxError();
+  } catch (const ABORT&) {
+    expression = nullptr;
+  }
+  m_arena = nullptr;
+  return expression;
+}
+
+bool VhdlParser::AtContextItem() {
+  return Kind() == VT_LIBRARY || Kind() == VT_USE || (Kind() == VT_CONTEXT && Kind(2) != VT_IS);
+}
+
+void VhdlParser::ParseContextItem(VhdlDeclarationList& items) {
+  if (Kind() == VT_LIBRARY)
+    items.Insert(ParseLibraryClause());
+  else
+    items.Insert(ParseUseClause(Kind() == VT_CONTEXT));
+}
+
+VhdlLibraryClause* VhdlParser::ParseLibraryClause() {
+  auto* clause = Make<VhdlLibraryClause>(Lf());
+  Expect(VT_LIBRARY);
+  do {
+    clause->Ids().Insert(ExpectId(VhdlIdKind::LIBRARY));
+  } while (Accept(VT_COMMA));
+  Expect(VT_SEMICOLON);
+  return clause;
+}
+
+VhdlUseClause* VhdlParser::ParseUseClause(bool context_reference) {
+  auto* clause = Make<VhdlUseClause>(Lf(), context_reference);
+  Advance();  // use / context
+  do {
+    clause->Names().Insert(ParseTypeMarkName());
+  } while (Accept(VT_COMMA));
+  Expect(VT_SEMICOLON);
+  return clause;
+}
+
+void VhdlParser::ParseUnitBody() {
+  switch (Kind()) {
+    case VT_ENTITY: return ParseEntity();
+    case VT_ARCHITECTURE: return ParseArchitecture();
+    case VT_PACKAGE: return ParsePackage();
+    case VT_CONFIGURATION: return ParseConfiguration();
+    case VT_CONTEXT: return ParseContext();
+    default: SyntaxError();
+  }
+}
+
+void VhdlParser::ParseEntity() {
+  const linefile_type lf = Lf();
+  m_in_unit = true;
+  Expect(VT_ENTITY);
+  VhdlIdDef* id = ExpectId(VhdlIdKind::ENTITY);
+  Expect(VT_IS);
+  auto* unit = StartUnit<VhdlEntityDecl>(lf, id);
+  if (Kind() == VT_GENERIC) {
+    unit->SetGenericClause(ParseInterfaceList(VhdlIdKind::GENERIC));
+    Expect(VT_SEMICOLON);
+  }
+  if (Kind() == VT_PORT) {
+    unit->SetPortClause(ParseInterfaceList(VhdlIdKind::PORT));
+    Expect(VT_SEMICOLON);
+  }
+  ParseDeclarativePart(unit->Declarations());
+  if (Accept(VT_BEGIN)) ParseConcurrentStatements(unit->Statements());
+  EndUnit(VT_ENTITY, id->IdName());
+}
+
+void VhdlParser::ParseArchitecture() {
+  const linefile_type lf = Lf();
+  m_in_unit = true;
+  Expect(VT_ARCHITECTURE);
+  VhdlIdDef* id = ExpectId(VhdlIdKind::ARCHITECTURE);
+  Expect(VT_OF);
+  const char* entity = ExpectIdentifier();
+  Expect(VT_IS);
+  auto* unit = StartUnit<VhdlArchitectureBody>(lf, id, entity);
+  ParseDeclarativePart(unit->Declarations());
+  Expect(VT_BEGIN);
+  ParseConcurrentStatements(unit->Statements());
+  EndUnit(VT_ARCHITECTURE, id->IdName());
+}
+
+void VhdlParser::ParsePackage() {
+  const linefile_type lf = Lf();
+  m_in_unit = true;
+  Expect(VT_PACKAGE);
+  if (Accept(VT_BODY)) {
+    VhdlIdDef* id = ExpectId(VhdlIdKind::PACKAGE_BODY);
+    Expect(VT_IS);
+    auto* unit = StartUnit<VhdlPackageBody>(lf, id);
+    ParseDeclarativePart(unit->Declarations());
+    EndUnit(VT_PACKAGE, id->IdName());
+    return;
+  }
+  VhdlIdDef* id = ExpectId(VhdlIdKind::PACKAGE);
+  Expect(VT_IS);
+  if (m_level >= VHDL_2008 && Accept(VT_NEW)) {
+    id->SetKind(VhdlIdKind::PACKAGE_INSTANCE);
+    auto* unit = StartUnit<VhdlPackageInstantiation>(lf, id, ParseTypeMarkName());
+    unit->SetGenericMap(ParseMapAspect(VT_GENERIC));
+    m_in_unit = false;
+    Expect(VT_SEMICOLON);
+    return;
+  }
+  auto* unit = StartUnit<VhdlPackageDecl>(lf, id);
+  if (m_level >= VHDL_2008 && Kind() == VT_GENERIC) {
+    unit->SetGenericClause(ParseInterfaceList(VhdlIdKind::GENERIC));
+    Expect(VT_SEMICOLON);
+    if (Kind() == VT_GENERIC) {
+      ParseMapAspect(VT_GENERIC);
+      Expect(VT_SEMICOLON);
+    }
+  }
+  ParseDeclarativePart(unit->Declarations());
+  EndUnit(VT_PACKAGE, id->IdName());
+}
+
+void VhdlParser::ParseConfiguration() {
+  const linefile_type lf = Lf();
+  m_in_unit = true;
+  Expect(VT_CONFIGURATION);
+  VhdlIdDef* id = ExpectId(VhdlIdKind::CONFIGURATION);
+  Expect(VT_OF);
+  VhdlExpression* entity = ParseTypeMarkName();
+  Expect(VT_IS);
+  auto* unit = StartUnit<VhdlConfigurationDecl>(lf, id, entity);
+  ParseDeclarativePart(unit->Declarations());
+  unit->SetBlockConfiguration(ParseBlockConfiguration());
+  EndUnit(VT_CONFIGURATION, id->IdName());
+}
+
+void VhdlParser::ParseContext() {
+  const linefile_type lf = Lf();
+  m_in_unit = true;
+  Expect(VT_CONTEXT);
+  VhdlIdDef* id = ExpectId(VhdlIdKind::CONTEXT);
+  Expect(VT_IS);
+  auto* unit = StartUnit<VhdlContextDecl>(lf, id);
+  while (AtContextItem()) ParseContextItem(unit->Items());
+  EndUnit(VT_CONTEXT, id->IdName());
+}
+
+// for block_spec {use clause} {configuration item} end for ;
+VhdlBlockConfiguration* VhdlParser::ParseBlockConfiguration() {
+  DEPTH depth(*this);
+  const linefile_type lf = Lf();
+  Expect(VT_FOR);
+  auto* block = Make<VhdlBlockConfiguration>(lf, ParseName());
+  while (Kind() == VT_USE) block->UseClauses().Insert(ParseUseClause(false));
+  while (Kind() == VT_FOR) {
+    // A component configuration names instances and a component: "for u : c".
+    const bool component = Kind(1) == VT_OTHERS || Kind(1) == VT_ALL || Kind(2) == VT_COLON || Kind(2) == VT_COMMA;
+    if (component)
+      block->Items().Insert(ParseComponentConfiguration());
+    else
+      block->Items().Insert(ParseBlockConfiguration());
+  }
+  EndOf(VT_FOR, nullptr, true);
+  return block;
+}
+
+VhdlComponentConfiguration* VhdlParser::ParseComponentConfiguration() {
+  const linefile_type lf = Lf();
+  Expect(VT_FOR);
+  VhdlExpressionList instances;
+  ParseInstantiationList(instances);
+  Expect(VT_COLON);
+  auto* config = Make<VhdlComponentConfiguration>(lf, ParseTypeMarkName());
+  for (VhdlExpression* instance : instances) config->Instances().Insert(instance);
+  if (Kind() == VT_USE || Kind() == VT_GENERIC || Kind() == VT_PORT) {
+    config->SetBinding(ParseBindingIndication());
+    Expect(VT_SEMICOLON);
+  }
+  if (Kind() == VT_FOR) config->SetBlockConfiguration(ParseBlockConfiguration());
+  EndOf(VT_FOR, nullptr, true);
+  return config;
+}
+
+// [use entity name[(arch)] | use configuration name | use open] [maps]
+VhdlBindingIndication* VhdlParser::ParseBindingIndication() {
+  const linefile_type lf = Lf();
+  VhdlToken aspect = VT_EOF;
+  VhdlExpression* unit = nullptr;
+  const char* architecture = nullptr;
+  if (Accept(VT_USE)) {
+    aspect = Kind();
+    if (Accept(VT_ENTITY)) {
+      unit = ParseTypeMarkName();
+      if (Accept(VT_LPAREN)) {
+        architecture = ExpectIdentifier();
+        Expect(VT_RPAREN);
+      }
+    } else if (Accept(VT_CONFIGURATION)) {
+      unit = ParseTypeMarkName();
+    } else {
+      Expect(VT_OPEN);
+    }
+  }
+  auto* binding = Make<VhdlBindingIndication>(lf, aspect, unit, architecture);
+  binding->SetGenericMap(ParseMapAspect(VT_GENERIC));
+  binding->SetPortMap(ParseMapAspect(VT_PORT));
+  return binding;
+}
+
+// others | all | label {, label}
+void VhdlParser::ParseInstantiationList(VhdlExpressionList& list) {
+  if (Kind() == VT_OTHERS || Kind() == VT_ALL) {
+    list.Insert(Make<VhdlKeywordValue>(Lf(), Kind()));
+    Advance();
+    return;
+  }
+  do {
+    const linefile_type lf = Lf();
+    list.Insert(Make<VhdlSimpleName>(lf, ExpectIdentifier()));
+  } while (Accept(VT_COMMA));
+}
+
+// generic map ( ... ) / port map ( ... ), or null when absent.
+VhdlExpressionList* VhdlParser::ParseMapAspect(VhdlToken keyword) {
+  if (Kind() != keyword || Kind(1) != VT_MAP) return nullptr;
+  Advance();
+  Advance();
+  Expect(VT_LPAREN);
+  auto* list = Make<VhdlExpressionList>();
+  do {
+    list->Insert(ParseElementAssociation());
+  } while (Accept(VT_COMMA));
+  Expect(VT_RPAREN);
+  return list;
+}
+
+}  // namespace Verific

@@ -1,0 +1,180 @@
+// Recursive-descent parser of VHDL design files. It builds the parse tree of
+// one design unit at a time in the unit's own arena. A syntax error is
+// reported once, ends the unit, and parsing resumes at the next unit.
+#pragma once
+
+#include <memory>
+
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlLexer.h"
+
+namespace Verific {
+
+class VhdlParser {
+ public:
+  // collect_directives: act on message directives in comments (analysis);
+  // the file sorter's scans leave them alone.
+  VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
+             bool ignore_translate_off, bool collect_directives);
+
+  bool AtEnd() { return Kind() == VT_EOF; }
+  // The next design unit; null when it had a syntax error (reported) or the
+  // file ended.
+  std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
+  // A whole text as one expression, built in arena; null after a syntax error.
+  VhdlExpression* ParseExpressionText(VhdlArena& arena);
+
+ private:
+  struct ABORT {};  // unwinds a unit after its syntax error
+
+  // Tokens.
+  const VhdlTokenInfo& Tok(unsigned ahead = 0);
+  VhdlToken Kind(unsigned ahead = 0) { return Tok(ahead).kind; }
+  void Advance();
+  bool Accept(VhdlToken kind);
+  void Expect(VhdlToken kind);
+  [[noreturn]] void SyntaxError();
+  void ActOnDirectives(const VhdlTokenInfo& token);
+  void Recover(unsigned consumed_at_start);
+  linefile_type Lf(const VhdlTokenInfo& token) const { return m_diagnostics.Linefile(token.line); }
+  linefile_type Lf() { return Lf(Tok()); }
+
+  // Names as kept in the tree.
+  const char* NameOf(const VhdlTokenInfo& token);
+  const char* ExpectIdentifier();
+  bool AtIdentifier() { return Kind() == VT_IDENTIFIER || Kind() == VT_EXTENDED_IDENTIFIER; }
+  VhdlIdDef* NewId(const VhdlTokenInfo& token, VhdlIdKind kind);
+  VhdlIdDef* ExpectId(VhdlIdKind kind);
+  void EndName(const char* opening);
+  // end keyword [name] ;  (the keyword optional unless required)
+  void EndOf(VhdlToken keyword, const char* opening, bool keyword_required);
+  // The end of a design unit: end [keyword] [name] ;
+  void EndUnit(VhdlToken keyword, const char* opening);
+  template <class T, class... Args>
+  T* Make(Args&&... args) {
+    return m_arena->Make<T>(std::forward<Args>(args)...);
+  }
+
+  // Design units.
+  // The unit being parsed takes the arena when it is made; both go away
+  // together when the unit is abandoned.
+  template <class T, class... Args>
+  T* StartUnit(linefile_type lf, VhdlIdDef* id, Args&&... args) {
+    T* unit = new T(lf, std::move(m_new_arena), id, std::forward<Args>(args)...);
+    m_unit.reset(unit);
+    for (VhdlDeclaration* item : m_context) unit->ContextClause().Insert(item);
+    return unit;
+  }
+  void ParseUnitBody();
+  bool AtContextItem();
+  void ParseContextItem(VhdlDeclarationList& items);
+  VhdlLibraryClause* ParseLibraryClause();
+  VhdlUseClause* ParseUseClause(bool context_reference);
+  void ParseEntity();
+  void ParseArchitecture();
+  void ParsePackage();
+  void ParseConfiguration();
+  void ParseContext();
+  VhdlBlockConfiguration* ParseBlockConfiguration();
+  VhdlComponentConfiguration* ParseComponentConfiguration();
+  VhdlBindingIndication* ParseBindingIndication();
+  void ParseInstantiationList(VhdlExpressionList& list);
+
+  // Declarations.
+  void ParseDeclarativePart(VhdlDeclarationList& list);
+  VhdlDeclaration* ParseDeclaration();
+  VhdlInterfaceList* ParseInterfaceList(VhdlIdKind kind);
+  VhdlInterfaceDecl* ParseInterfaceElement(VhdlIdKind kind);
+  VhdlDeclaration* ParseTypeDeclaration();
+  VhdlTypeDef* ParseTypeDefinition(VhdlIdDef* type);
+  void SkipToSemicolon();
+  VhdlDeclaration* ParseSubtypeDeclaration();
+  VhdlDeclaration* ParseObjectDeclaration();
+  VhdlDeclaration* ParseAliasDeclaration();
+  VhdlDeclaration* ParseAttribute();
+  VhdlDeclaration* ParseComponentDeclaration();
+  VhdlSubprogramDecl* ParseSubprogram(bool allow_body);
+  VhdlDeclaration* ParseConfigurationSpecification();
+  VhdlDeclaration* ParsePackageInDeclarativePart();
+  VhdlDeclaration* ParseOtherDeclaration();
+  VhdlExpressionList* ParseMapAspect(VhdlToken keyword);
+
+  // Concurrent statements.
+  void ParseConcurrentStatements(VhdlStatementList& list);
+  VhdlStatement* ParseConcurrentStatement();
+  VhdlStatement* ParseInstantiation(VhdlIdDef* label);
+  VhdlStatement* ParseBlock(VhdlIdDef* label);
+  VhdlStatement* ParseProcess(VhdlIdDef* label);
+  VhdlStatement* ParseGenerate(VhdlIdDef* label);
+  void ParseGenerateBody(VhdlGenerateBody* body);
+  VhdlIdDef* ParseAlternativeLabel();
+  VhdlStatement* ParseConcurrentAssignmentOrCall(VhdlIdDef* label);
+  void ParseSignalAssignmentRest();
+  void ParseSelectedAssignment();
+  void ParseDelayMechanism();
+  void ParseWaveform();
+
+  // Sequential statements (checked, not kept).
+  void ParseSequentialStatements();
+  void ParseSequentialStatement();
+  void ParseIf(const char* label);
+  void ParseCase(const char* label);
+  void ParseLoop(const char* label);
+  void ParseAssignmentOrCall();
+  void ParseChoices(VhdlExpressionList& choices);
+
+  // Expressions.
+  VhdlExpression* ParseExpression();
+  VhdlExpression* ParseRelation();
+  VhdlExpression* ParseShift();
+  VhdlExpression* ParseSimpleExpression();
+  VhdlExpression* ParseTerm();
+  VhdlExpression* ParseFactor();
+  VhdlExpression* ParsePrimary();
+  VhdlExpression* ParseName();
+  VhdlExpression* ParseNameSuffixes(VhdlExpression* prefix);
+  VhdlExpression* ParseTypeMarkName();
+  VhdlExpression* ParseAggregate();
+  VhdlExpression* ParseElementAssociation();
+  VhdlExpression* ParseChoice();
+  VhdlExpression* ParseExternalName();
+  const char* ParseSignature();
+  VhdlSubtypeIndication* ParseSubtypeIndication();
+  void ParseConstraint(VhdlSubtypeIndication* subtype);
+  Array<VhdlDiscreteRange*>* ParseIndexConstraint();
+  VhdlDiscreteRange* ParseDiscreteRange();
+  VhdlDiscreteRange* ParseRange();
+  VhdlDiscreteRange* AsRange(VhdlExpression* expression);
+
+  // Guards the stack against absurd nesting in bad input.
+  class DEPTH {
+   public:
+    explicit DEPTH(VhdlParser& parser) : m_parser(parser) {
+      if (++m_parser.m_depth > kMaxDepth) m_parser.SyntaxError();
+    }
+    ~DEPTH() { --m_parser.m_depth; }
+
+   private:
+    static constexpr unsigned kMaxDepth = 200;
+    VhdlParser& m_parser;
+  };
+
+  VhdlLexer m_lexer;
+  VhdlDiagnostics& m_diagnostics;
+  VhdlLevel m_level;
+  bool m_collect_directives;
+  static constexpr unsigned kLookahead = 4;
+  VhdlTokenInfo m_tokens[kLookahead];
+  unsigned m_head = 0;
+  unsigned m_count = 0;
+  unsigned m_consumed = 0;
+  VhdlToken m_previous = VT_EOF;
+  unsigned m_depth = 0;
+  bool m_in_unit = false;
+  VhdlArena* m_arena = nullptr;
+  std::unique_ptr<VhdlArena> m_new_arena;
+  std::unique_ptr<VhdlDesignUnit> m_unit;
+  VhdlDeclarationList m_context;
+};
+
+}  // namespace Verific
