@@ -101,10 +101,11 @@ void VhdlAnalyzer::ApplyUse(VhdlExpression* name, VhdlScope* scope) {
   size_t next = 1;
   if (current->IsLibrary()) {
     if (parts.Size() == 1 || std::strcmp(parts[1]->Designator(), "all") == 0) return;
-    VhdlPrimaryUnit* unit = current->Library() ? current->Library()->LookupPrimaryUnit(parts[1]->Designator()) : nullptr;
+    const VhdlLibrary* library = current->Library();
+    VhdlPrimaryUnit* unit = library ? library->LookupPrimaryUnit(parts[1]->Designator()) : nullptr;
     if (!unit) {
       m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, parts[1]->Linefile(), parts[1]->Designator(),
-                            current->IdName());
+                            library ? library->Name() : current->IdName());
       return;
     }
     current = unit->Id();

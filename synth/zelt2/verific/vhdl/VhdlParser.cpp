@@ -141,9 +141,9 @@ void VhdlParser::EndOf(VhdlToken keyword, const char* opening, bool keyword_requ
   Expect(VT_SEMICOLON);
 }
 
-void VhdlParser::EndUnit(VhdlToken keyword, const char* opening) {
+void VhdlParser::EndUnit(VhdlToken keyword, const char* opening, bool body) {
   Expect(VT_END);
-  if (Accept(keyword) && keyword == VT_PACKAGE) Expect(VT_BODY);
+  if (Accept(keyword) && body) Expect(VT_BODY);
   EndName(opening);
   // The semicolon closes the unit: a directive after it is outside.
   m_in_unit = false;
@@ -243,7 +243,7 @@ void VhdlParser::ParseEntity() {
   }
   ParseDeclarativePart(unit->Declarations());
   if (Accept(VT_BEGIN)) ParseConcurrentStatements(unit->Statements());
-  EndUnit(VT_ENTITY, id->IdName());
+  EndUnit(VT_ENTITY, id->IdName(), false);
 }
 
 void VhdlParser::ParseArchitecture() {
@@ -258,7 +258,7 @@ void VhdlParser::ParseArchitecture() {
   ParseDeclarativePart(unit->Declarations());
   Expect(VT_BEGIN);
   ParseConcurrentStatements(unit->Statements());
-  EndUnit(VT_ARCHITECTURE, id->IdName());
+  EndUnit(VT_ARCHITECTURE, id->IdName(), false);
 }
 
 void VhdlParser::ParsePackage() {
@@ -270,7 +270,7 @@ void VhdlParser::ParsePackage() {
     Expect(VT_IS);
     auto* unit = StartUnit<VhdlPackageBody>(lf, id);
     ParseDeclarativePart(unit->Declarations());
-    EndUnit(VT_PACKAGE, id->IdName());
+    EndUnit(VT_PACKAGE, id->IdName(), true);
     return;
   }
   VhdlIdDef* id = ExpectId(VhdlIdKind::PACKAGE);
@@ -293,7 +293,7 @@ void VhdlParser::ParsePackage() {
     }
   }
   ParseDeclarativePart(unit->Declarations());
-  EndUnit(VT_PACKAGE, id->IdName());
+  EndUnit(VT_PACKAGE, id->IdName(), false);
 }
 
 void VhdlParser::ParseConfiguration() {
@@ -305,9 +305,12 @@ void VhdlParser::ParseConfiguration() {
   VhdlExpression* entity = ParseTypeMarkName();
   Expect(VT_IS);
   auto* unit = StartUnit<VhdlConfigurationDecl>(lf, id, entity);
-  ParseDeclarativePart(unit->Declarations());
+  // Only use clauses, attribute specifications and groups come before the
+  // block configuration, which also starts with "for".
+  while (Kind() == VT_USE || Kind() == VT_ATTRIBUTE || Kind() == VT_GROUP)
+    unit->Declarations().Insert(ParseDeclaration());
   unit->SetBlockConfiguration(ParseBlockConfiguration());
-  EndUnit(VT_CONFIGURATION, id->IdName());
+  EndUnit(VT_CONFIGURATION, id->IdName(), false);
 }
 
 void VhdlParser::ParseContext() {
@@ -318,7 +321,7 @@ void VhdlParser::ParseContext() {
   Expect(VT_IS);
   auto* unit = StartUnit<VhdlContextDecl>(lf, id);
   while (AtContextItem()) ParseContextItem(unit->Items());
-  EndUnit(VT_CONTEXT, id->IdName());
+  EndUnit(VT_CONTEXT, id->IdName(), false);
 }
 
 // for block_spec {use clause} {configuration item} end for ;

@@ -48,8 +48,8 @@ class VhdlParser {
   void EndName(const char* opening);
   // end keyword [name] ;  (the keyword optional unless required)
   void EndOf(VhdlToken keyword, const char* opening, bool keyword_required);
-  // The end of a design unit: end [keyword] [name] ;
-  void EndUnit(VhdlToken keyword, const char* opening);
+  // The end of a design unit: end [keyword [body]] [name] ;
+  void EndUnit(VhdlToken keyword, const char* opening, bool body);
   template <class T, class... Args>
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
