@@ -198,7 +198,7 @@ void VhdlLexer::BlockComment() {
 // items it applies to.
 void VhdlLexer::Pragma(const char* begin, const char* end, unsigned line) {
   auto skip_blanks = [&](const char* p) {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
     return p;
   };
   auto word_end = [&](const char* p) {
@@ -228,7 +228,7 @@ void VhdlLexer::Pragma(const char* begin, const char* end, unsigned line) {
   for (p = q; p < end;) {
     p = skip_blanks(p);
     q = p;
-    while (q < end && *q != ' ' && *q != '\t' && *q != '\r') ++q;
+    while (q < end && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n') ++q;
     if (q > p) directive.items.emplace_back(p, size_t(q - p));
     p = q;
   }

@@ -54,13 +54,17 @@ void VhdlParser::Expect(VhdlToken kind) {
   if (!Accept(kind)) SyntaxError();
 }
 
+// One error per unit: a syntax error that follows another error of the same
+// unit is most likely its consequence and is not reported.
 void VhdlParser::SyntaxError() {
   const VhdlTokenInfo& token = Tok();
-  if (token.kind == VT_EOF) {
-    m_diagnostics.Error(VhdlMsg::kUnexpectedEof, token.line);
-  } else {
-    const std::string text(token.text, token.length < 64 ? token.length : 64);
-    m_diagnostics.Error(VhdlMsg::kSyntaxError, token.line, text.c_str());
+  if (m_diagnostics.Errors() == m_errors_at_unit_start) {
+    if (token.kind == VT_EOF) {
+      m_diagnostics.Error(VhdlMsg::kUnexpectedEof, token.line);
+    } else {
+      const std::string text(token.text, token.length < 64 ? token.length : 64);
+      m_diagnostics.Error(VhdlMsg::kSyntaxError, token.line, text.c_str());
+    }
   }
   throw ABORT{};
 }
@@ -154,6 +158,7 @@ void VhdlParser::EndUnit(VhdlToken keyword, const char* opening, bool body) {
 
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
+  m_errors_at_unit_start = m_diagnostics.Errors();
   m_new_arena = std::make_unique<VhdlArena>();
   m_arena = m_new_arena.get();
   m_context.Reset();

@@ -170,6 +170,7 @@ class VhdlParser {
   unsigned m_consumed = 0;
   VhdlToken m_previous = VT_EOF;
   unsigned m_depth = 0;
+  unsigned m_errors_at_unit_start = 0;
   bool m_in_unit = false;
   VhdlArena* m_arena = nullptr;
   std::unique_ptr<VhdlArena> m_new_arena;
