@@ -446,7 +446,7 @@ void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* 
   Declare(subprogram->Id(), scope);
   VhdlScope* inner = NewScope(scope);
   AnalyzeInterfaceList(subprogram->GenericClause(), inner);
-  AnalyzeInterfaceList(&subprogram->Parameters(), inner);
+  AnalyzeInterfaceList(subprogram->Parameters(), inner);
   if (subprogram->ReturnType()) ResolveTypeMark(subprogram->ReturnType(), inner);
   if (subprogram->BodyDeclarations()) AnalyzeDeclarations(*subprogram->BodyDeclarations(), inner);
 }
@@ -456,7 +456,7 @@ void VhdlAnalyzer::AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* sco
   if (IsName(subtype->Resolution())) ResolveName(subtype->Resolution(), scope);
   ResolveTypeMark(subtype->TypeMarkName(), scope);
   if (subtype->RangeConstraint()) AnalyzeRange(subtype->RangeConstraint(), scope);
-  for (const Array<VhdlDiscreteRange*>* list : {subtype->IndexConstraint(), subtype->ElementConstraint()})
+  for (const VhdlRangeList* list : {subtype->IndexConstraint(), subtype->ElementConstraint()})
     if (list)
       for (VhdlDiscreteRange* range : *list) AnalyzeRange(range, scope);
 }

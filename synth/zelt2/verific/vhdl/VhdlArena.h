@@ -1,8 +1,9 @@
-// Memory of one design unit's parse tree. Every node, list and name of a unit
-// lives here and goes away with the unit at once, so a parse that stops half
-// way through a unit leaks nothing and needs no clean-up code.
+// Memory of parse trees. Every node, list and name lives here and goes away
+// with the arena at once, so a parse that stops half way leaks nothing and
+// needs no clean-up code.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -18,19 +19,25 @@ class VhdlArena {
   VhdlArena() = default;
   VhdlArena(const VhdlArena&) = delete;
   VhdlArena& operator=(const VhdlArena&) = delete;
-  ~VhdlArena() {
-    // Objects go in reverse order of making, as scopes would.
-    for (auto it = m_destructors.rbegin(); it != m_destructors.rend(); ++it) it->destroy(it->object);
-  }
+  ~VhdlArena() { RunDestructors(); }
 
   template <class T, class... Args>
   T* Make(Args&&... args) {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     void* at = Allocate(sizeof(T), alignof(T));
     T* object = new (at) T(std::forward<Args>(args)...);
-    if constexpr (!std::is_trivially_destructible_v<T>)
-      m_destructors.push_back({object, [](void* p) { static_cast<T*>(p)->~T(); }});
+    if constexpr (!std::is_trivially_destructible_v<T>) {
+      void* record = Allocate(sizeof(DESTRUCTOR), alignof(DESTRUCTOR));
+      m_destructors = new (record) DESTRUCTOR{object, [](void* p) { static_cast<T*>(p)->~T(); }, m_destructors};
+    }
     return object;
+  }
+
+  // Room for count objects of a trivially destructible type.
+  template <class T>
+  T* MakeArray(size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    return count ? static_cast<T*>(Allocate(sizeof(T) * count, alignof(T))) : nullptr;
   }
 
   // A zero-terminated copy of length bytes of text.
@@ -42,34 +49,63 @@ class VhdlArena {
   }
   char* Copy(const char* text) { return text ? Copy(text, std::strlen(text)) : nullptr; }
 
-  size_t BytesUsed() const { return m_used; }
+  // Drops every object and keeps the memory for what comes next.
+  void Reset() {
+    RunDestructors();
+    m_current = 0;
+    m_offset = 0;
+  }
 
  private:
-  static constexpr size_t kChunk = 32 * 1024;
+  // Chunks grow from small to large: most arenas are small, a few are big.
+  static constexpr size_t kFirstChunk = 1024;
+  static constexpr size_t kLargestChunk = 64 * 1024;
 
+  // Kept in the arena itself, newest first.
   struct DESTRUCTOR {
     void* object;
     void (*destroy)(void*);
+    const DESTRUCTOR* next;
   };
+
+  struct CHUNK {
+    std::unique_ptr<char[]> memory;
+    size_t size;
+  };
+
+  void RunDestructors() {
+    // Objects go in reverse order of making, as scopes would.
+    for (const DESTRUCTOR* d = m_destructors; d; d = d->next) d->destroy(d->object);
+    m_destructors = nullptr;
+  }
 
   // Chunks come from operator new[], aligned for any fundamental type.
   void* Allocate(size_t size, size_t align) {
-    size_t at = (m_offset + align - 1) & ~(align - 1);
-    if (m_chunks.empty() || at + size > m_chunk_size) {
-      m_chunk_size = size > kChunk ? size : kChunk;
-      m_chunks.push_back(std::make_unique<char[]>(m_chunk_size));
-      at = 0;
+    if (m_current < m_chunks.size()) {
+      const size_t at = (m_offset + align - 1) & ~(align - 1);
+      if (at + size <= m_chunks[m_current].size) {
+        m_offset = at + size;
+        return m_chunks[m_current].memory.get() + at;
+      }
+      // The next chunk a Reset kept, when it is large enough.
+      while (++m_current < m_chunks.size())
+        if (size <= m_chunks[m_current].size) {
+          m_offset = size;
+          return m_chunks[m_current].memory.get();
+        }
     }
-    m_offset = at + size;
-    m_used += size;
-    return m_chunks.back().get() + at;
+    const size_t next = m_chunks.empty() ? kFirstChunk : std::min(m_chunks.back().size * 2, kLargestChunk);
+    const size_t chunk = std::max(size, next);
+    m_chunks.push_back({std::make_unique_for_overwrite<char[]>(chunk), chunk});
+    m_current = m_chunks.size() - 1;
+    m_offset = size;
+    return m_chunks.back().memory.get();
   }
 
-  std::vector<std::unique_ptr<char[]>> m_chunks;
-  std::vector<DESTRUCTOR> m_destructors;
-  size_t m_chunk_size = 0;
+  std::vector<CHUNK> m_chunks;
+  const DESTRUCTOR* m_destructors = nullptr;
+  size_t m_current = 0;
   size_t m_offset = 0;
-  size_t m_used = 0;
 };
 
 }  // namespace Verific

@@ -10,28 +10,27 @@ class VhdlDeclaration : public VhdlTreeNode {
   using VhdlTreeNode::VhdlTreeNode;
 };
 
-using VhdlDeclarationList = Array<VhdlDeclaration*>;
 class VhdlInterfaceDecl;
-using VhdlInterfaceList = Array<VhdlInterfaceDecl*>;
+// Generic, port and parameter lists.
+using VhdlInterfaceList = VhdlNodeList<VhdlInterfaceDecl*>;
 
 // library a, b;
 class VhdlLibraryClause : public VhdlDeclaration {
  public:
-  using VhdlDeclaration::VhdlDeclaration;
+  VhdlLibraryClause(linefile_type lf, VhdlIdList ids) : VhdlDeclaration(lf), m_ids(ids) {}
   VhdlKind KindCode() const override { return VhdlKind::LIBRARY_CLAUSE; }
-  Array<VhdlIdDef*>& Ids() { return m_ids; }
-  const Array<VhdlIdDef*>& Ids() const { return m_ids; }
+  const VhdlIdList& Ids() const { return m_ids; }
 
  private:
-  Array<VhdlIdDef*> m_ids;
+  VhdlIdList m_ids;
 };
 
 // use a.b.c, d.e.all;  and  context a.b; (kind tells them apart)
 class VhdlUseClause : public VhdlDeclaration {
  public:
-  VhdlUseClause(linefile_type lf, bool context_reference) : VhdlDeclaration(lf), m_context(context_reference) {}
+  VhdlUseClause(linefile_type lf, bool context_reference, VhdlExpressionList names)
+      : VhdlDeclaration(lf), m_names(names), m_context(context_reference) {}
   VhdlKind KindCode() const override { return m_context ? VhdlKind::CONTEXT_REFERENCE : VhdlKind::USE_CLAUSE; }
-  VhdlExpressionList& Names() { return m_names; }
   const VhdlExpressionList& Names() const { return m_names; }
 
  private:
@@ -49,8 +48,8 @@ class VhdlInterfaceDecl : public VhdlDeclaration {
   // The class word as written (VT_CONSTANT, VT_SIGNAL, VT_VARIABLE, VT_FILE,
   // VT_TYPE, VT_FUNCTION, VT_PROCEDURE, VT_PACKAGE), or VT_EOF.
   VhdlToken ObjectClass() const { return m_class; }
-  const Array<VhdlIdDef*>* IdList() const { return &m_ids; }
-  Array<VhdlIdDef*>& Ids() { return m_ids; }
+  const VhdlIdList* IdList() const { return &m_ids; }
+  void SetIds(VhdlIdList ids) { m_ids = ids; }
   VhdlToken Mode() const { return m_mode; }
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
   VhdlExpression* DefaultValue() const { return m_default; }
@@ -61,7 +60,7 @@ class VhdlInterfaceDecl : public VhdlDeclaration {
   void SetItem(VhdlDeclaration* item) { m_item = item; }
 
  private:
-  Array<VhdlIdDef*> m_ids;
+  VhdlIdList m_ids;
   VhdlSubtypeIndication* m_subtype = nullptr;
   VhdlExpression* m_default = nullptr;
   VhdlDeclaration* m_item = nullptr;
@@ -95,18 +94,18 @@ class VhdlSubtypeDecl : public VhdlDeclaration {
 // constant, signal, variable, shared variable and file declarations.
 class VhdlObjectDecl : public VhdlDeclaration {
  public:
-  VhdlObjectDecl(linefile_type lf, VhdlToken object_class) : VhdlDeclaration(lf), m_class(object_class) {}
+  VhdlObjectDecl(linefile_type lf, VhdlToken object_class, VhdlIdList ids)
+      : VhdlDeclaration(lf), m_ids(ids), m_class(object_class) {}
   VhdlKind KindCode() const override { return VhdlKind::OBJECT_DECL; }
   VhdlToken ObjectClass() const { return m_class; }
-  Array<VhdlIdDef*>& Ids() { return m_ids; }
-  const Array<VhdlIdDef*>& Ids() const { return m_ids; }
+  const VhdlIdList& Ids() const { return m_ids; }
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
   VhdlExpression* InitialValue() const { return m_value; }
   void SetSubtypeIndication(VhdlSubtypeIndication* subtype) { m_subtype = subtype; }
   void SetInitialValue(VhdlExpression* value) { m_value = value; }
 
  private:
-  Array<VhdlIdDef*> m_ids;
+  VhdlIdList m_ids;
   VhdlSubtypeIndication* m_subtype = nullptr;
   VhdlExpression* m_value = nullptr;
   VhdlToken m_class;
@@ -142,11 +141,11 @@ class VhdlAttributeDecl : public VhdlDeclaration {
 // attribute a of names : class is value;
 class VhdlAttributeSpec : public VhdlDeclaration {
  public:
-  VhdlAttributeSpec(linefile_type lf, const char* designator, VhdlToken entity_class, VhdlExpression* value)
-      : VhdlDeclaration(lf), m_designator(designator), m_value(value), m_class(entity_class) {}
+  VhdlAttributeSpec(linefile_type lf, const char* designator, VhdlExpressionList entities, VhdlToken entity_class,
+                    VhdlExpression* value)
+      : VhdlDeclaration(lf), m_designator(designator), m_entities(entities), m_value(value), m_class(entity_class) {}
   VhdlKind KindCode() const override { return VhdlKind::ATTRIBUTE_SPEC; }
   const char* Designator() const { return m_designator; }
-  VhdlExpressionList& Entities() { return m_entities; }
   const VhdlExpressionList& Entities() const { return m_entities; }
   VhdlToken EntityClass() const { return m_class; }
   VhdlExpression* Value() const { return m_value; }
@@ -165,13 +164,13 @@ class VhdlComponentDecl : public VhdlDeclaration {
   VhdlIdDef* Id() const { return m_id; }
   const VhdlInterfaceList* GenericClause() const { return m_generics; }
   const VhdlInterfaceList* PortClause() const { return m_ports; }
-  void SetGenericClause(VhdlInterfaceList* generics) { m_generics = generics; }
-  void SetPortClause(VhdlInterfaceList* ports) { m_ports = ports; }
+  void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
+  void SetPortClause(const VhdlInterfaceList* ports) { m_ports = ports; }
 
  private:
   VhdlIdDef* m_id;
-  VhdlInterfaceList* m_generics = nullptr;
-  VhdlInterfaceList* m_ports = nullptr;
+  const VhdlInterfaceList* m_generics = nullptr;
+  const VhdlInterfaceList* m_ports = nullptr;
 };
 
 // A function or procedure: a declaration, a body (declarations are kept, the
@@ -182,23 +181,24 @@ class VhdlSubprogramDecl : public VhdlDeclaration {
   VhdlKind KindCode() const override { return VhdlKind::SUBPROGRAM_DECL; }
   VhdlIdDef* Id() const { return m_id; }
   const VhdlInterfaceList* GenericClause() const { return m_generics; }
-  VhdlInterfaceList& Parameters() { return m_parameters; }
-  const VhdlInterfaceList& Parameters() const { return m_parameters; }
+  // Null for a subprogram without parameter list.
+  const VhdlInterfaceList* Parameters() const { return m_parameters; }
   VhdlExpression* ReturnType() const { return m_return; }
   // Declarations of the body; null for a declaration without body.
   const VhdlDeclarationList* BodyDeclarations() const { return m_body; }
   VhdlExpression* InstantiatedSubprogram() const { return m_instantiated; }
-  void SetGenericClause(VhdlInterfaceList* generics) { m_generics = generics; }
+  void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
+  void SetParameters(const VhdlInterfaceList* parameters) { m_parameters = parameters; }
   void SetReturnType(VhdlExpression* type_mark) { m_return = type_mark; }
-  void SetBody(VhdlDeclarationList* declarations) { m_body = declarations; }
+  void SetBody(const VhdlDeclarationList* declarations) { m_body = declarations; }
   void SetInstantiatedSubprogram(VhdlExpression* name) { m_instantiated = name; }
 
  private:
   VhdlIdDef* m_id;
-  VhdlInterfaceList* m_generics = nullptr;
-  VhdlInterfaceList m_parameters;
+  const VhdlInterfaceList* m_generics = nullptr;
+  const VhdlInterfaceList* m_parameters = nullptr;
   VhdlExpression* m_return = nullptr;
-  VhdlDeclarationList* m_body = nullptr;
+  const VhdlDeclarationList* m_body = nullptr;
   VhdlExpression* m_instantiated = nullptr;
 };
 
@@ -214,24 +214,25 @@ class VhdlBindingIndication : public VhdlTreeNode {
   const char* Architecture() const { return m_architecture; }
   const VhdlExpressionList* GenericMap() const { return m_generic_map; }
   const VhdlExpressionList* PortMap() const { return m_port_map; }
-  void SetGenericMap(VhdlExpressionList* map) { m_generic_map = map; }
-  void SetPortMap(VhdlExpressionList* map) { m_port_map = map; }
+  void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
+  void SetPortMap(const VhdlExpressionList* map) { m_port_map = map; }
 
  private:
   VhdlExpression* m_unit;
   const char* m_architecture;
-  VhdlExpressionList* m_generic_map = nullptr;
-  VhdlExpressionList* m_port_map = nullptr;
+  const VhdlExpressionList* m_generic_map = nullptr;
+  const VhdlExpressionList* m_port_map = nullptr;
   VhdlToken m_aspect;
 };
 
 // for u1, u2 : comp use binding;
 class VhdlConfigurationSpec : public VhdlDeclaration {
  public:
-  VhdlConfigurationSpec(linefile_type lf, VhdlExpression* component, VhdlBindingIndication* binding)
-      : VhdlDeclaration(lf), m_component(component), m_binding(binding) {}
+  VhdlConfigurationSpec(linefile_type lf, VhdlExpressionList instances, VhdlExpression* component,
+                        VhdlBindingIndication* binding)
+      : VhdlDeclaration(lf), m_instances(instances), m_component(component), m_binding(binding) {}
   VhdlKind KindCode() const override { return VhdlKind::CONFIGURATION_SPEC; }
-  VhdlExpressionList& Instances() { return m_instances; }
+  const VhdlExpressionList& Instances() const { return m_instances; }
   VhdlExpression* Component() const { return m_component; }
   VhdlBindingIndication* Binding() const { return m_binding; }
 
@@ -251,12 +252,12 @@ class VhdlPackageInstantiationDecl : public VhdlDeclaration {
   VhdlIdDef* Id() const { return m_id; }
   VhdlExpression* UninstantiatedPackage() const { return m_package; }
   const VhdlExpressionList* GenericMap() const { return m_generic_map; }
-  void SetGenericMap(VhdlExpressionList* map) { m_generic_map = map; }
+  void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
 
  private:
   VhdlIdDef* m_id;
   VhdlExpression* m_package;
-  VhdlExpressionList* m_generic_map = nullptr;
+  const VhdlExpressionList* m_generic_map = nullptr;
 };
 
 // A package or package body declared inside a declarative part (VHDL-2008).
@@ -266,8 +267,8 @@ class VhdlNestedPackage : public VhdlDeclaration {
   VhdlKind KindCode() const override { return VhdlKind::NESTED_PACKAGE; }
   VhdlIdDef* Id() const { return m_id; }
   bool IsBody() const { return m_body; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
   VhdlIdDef* m_id;

@@ -5,7 +5,7 @@
 
 namespace Verific {
 
-VhdlDesignUnit::VhdlDesignUnit(linefile_type lf, std::unique_ptr<VhdlArena> arena, VhdlIdDef* id)
+VhdlDesignUnit::VhdlDesignUnit(linefile_type lf, std::shared_ptr<VhdlArena> arena, VhdlIdDef* id)
     : VhdlTreeNode(lf), m_arena(std::move(arena)), m_id(id) {
   m_id->SetDesignUnit(this);
 }

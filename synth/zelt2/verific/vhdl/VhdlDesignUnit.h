@@ -1,9 +1,11 @@
-// Design units. Each unit owns the memory of its parse tree; a primary unit
-// owns its secondary units (architectures, package body).
+// Design units. The units of one file share the memory of their parse trees,
+// which goes when the last of them goes; a primary unit owns its secondary
+// units (architectures, package body).
 #pragma once
 
 #include <memory>
 
+#include "verific/containers/Array.h"
 #include "verific/containers/Map.h"
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlStatement.h"
@@ -15,13 +17,13 @@ class VhdlScope;
 
 class VhdlDesignUnit : public VhdlTreeNode {
  public:
-  VhdlDesignUnit(linefile_type lf, std::unique_ptr<VhdlArena> arena, VhdlIdDef* id);
-  ~VhdlDesignUnit() override;
+  VhdlDesignUnit(linefile_type lf, std::shared_ptr<VhdlArena> arena, VhdlIdDef* id);
+  virtual ~VhdlDesignUnit();
 
   VhdlIdDef* Id() const { return m_id; }
   const char* UnitName() const { return m_id->IdName(); }
-  VhdlDeclarationList& ContextClause() { return m_context; }
   const VhdlDeclarationList& ContextClause() const { return m_context; }
+  void SetContextClause(VhdlDeclarationList context) { m_context = context; }
   virtual bool IsPrimaryUnit() const = 0;
   // The kit keeps no VHDL views of Verilog modules.
   bool IsVerilogModule() const { return false; }
@@ -35,7 +37,7 @@ class VhdlDesignUnit : public VhdlTreeNode {
   VhdlArena& Arena() { return *m_arena; }
 
  private:
-  std::unique_ptr<VhdlArena> m_arena;
+  std::shared_ptr<VhdlArena> m_arena;  // shared by the units of one file
   VhdlIdDef* m_id;
   VhdlDeclarationList m_context;
   VhdlLibrary* m_owner = nullptr;
@@ -77,33 +79,35 @@ class VhdlEntityDecl : public VhdlPrimaryUnit {
   // Null when the entity has no generic (port) clause.
   const VhdlInterfaceList* GenericClause() const { return m_generics; }
   const VhdlInterfaceList* PortClause() const { return m_ports; }
-  void SetGenericClause(VhdlInterfaceList* generics) { m_generics = generics; }
-  void SetPortClause(VhdlInterfaceList* ports) { m_ports = ports; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
+  void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
+  void SetPortClause(const VhdlInterfaceList* ports) { m_ports = ports; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
   VhdlStatementList& Statements() { return m_statements; }
   const VhdlStatementList& Statements() const { return m_statements; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
   // The generics (ports) in declaration order.
   Array<VhdlIdDef*> Generics() const;
   Array<VhdlIdDef*> Ports() const;
 
  private:
-  VhdlInterfaceList* m_generics = nullptr;
-  VhdlInterfaceList* m_ports = nullptr;
+  const VhdlInterfaceList* m_generics = nullptr;
+  const VhdlInterfaceList* m_ports = nullptr;
   VhdlDeclarationList m_declarations;
   VhdlStatementList m_statements;
 };
 
 class VhdlArchitectureBody : public VhdlSecondaryUnit {
  public:
-  VhdlArchitectureBody(linefile_type lf, std::unique_ptr<VhdlArena> arena, VhdlIdDef* id, const char* entity)
+  VhdlArchitectureBody(linefile_type lf, std::shared_ptr<VhdlArena> arena, VhdlIdDef* id, const char* entity)
       : VhdlSecondaryUnit(lf, std::move(arena), id), m_entity(entity) {}
   VhdlKind KindCode() const override { return VhdlKind::ARCHITECTURE_BODY; }
   const char* PrimaryName() const override { return m_entity; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
   VhdlStatementList& Statements() { return m_statements; }
   const VhdlStatementList& Statements() const { return m_statements; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
   const char* m_entity;
@@ -116,12 +120,12 @@ class VhdlPackageDecl : public VhdlPrimaryUnit {
   using VhdlPrimaryUnit::VhdlPrimaryUnit;
   VhdlKind KindCode() const override { return VhdlKind::PACKAGE_DECL; }
   const VhdlInterfaceList* GenericClause() const { return m_generics; }
-  void SetGenericClause(VhdlInterfaceList* generics) { m_generics = generics; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
+  void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
-  VhdlInterfaceList* m_generics = nullptr;
+  const VhdlInterfaceList* m_generics = nullptr;
   VhdlDeclarationList m_declarations;
 };
 
@@ -130,8 +134,8 @@ class VhdlPackageBody : public VhdlSecondaryUnit {
   using VhdlSecondaryUnit::VhdlSecondaryUnit;
   VhdlKind KindCode() const override { return VhdlKind::PACKAGE_BODY; }
   const char* PrimaryName() const override { return UnitName(); }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
   VhdlDeclarationList m_declarations;
@@ -140,26 +144,26 @@ class VhdlPackageBody : public VhdlSecondaryUnit {
 // package p is new lib.g generic map (...); as a design unit (VHDL-2008).
 class VhdlPackageInstantiation : public VhdlPrimaryUnit {
  public:
-  VhdlPackageInstantiation(linefile_type lf, std::unique_ptr<VhdlArena> arena, VhdlIdDef* id, VhdlExpression* package)
+  VhdlPackageInstantiation(linefile_type lf, std::shared_ptr<VhdlArena> arena, VhdlIdDef* id, VhdlExpression* package)
       : VhdlPrimaryUnit(lf, std::move(arena), id), m_package(package) {}
   VhdlKind KindCode() const override { return VhdlKind::PACKAGE_INSTANTIATION; }
   VhdlExpression* UninstantiatedPackage() const { return m_package; }
   const VhdlExpressionList* GenericMap() const { return m_generic_map; }
-  void SetGenericMap(VhdlExpressionList* map) { m_generic_map = map; }
+  void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
 
  private:
   VhdlExpression* m_package;
-  VhdlExpressionList* m_generic_map = nullptr;
+  const VhdlExpressionList* m_generic_map = nullptr;
 };
 
 class VhdlConfigurationDecl : public VhdlPrimaryUnit {
  public:
-  VhdlConfigurationDecl(linefile_type lf, std::unique_ptr<VhdlArena> arena, VhdlIdDef* id, VhdlExpression* entity)
+  VhdlConfigurationDecl(linefile_type lf, std::shared_ptr<VhdlArena> arena, VhdlIdDef* id, VhdlExpression* entity)
       : VhdlPrimaryUnit(lf, std::move(arena), id), m_entity(entity) {}
   VhdlKind KindCode() const override { return VhdlKind::CONFIGURATION_DECL; }
   VhdlExpression* EntityName() const { return m_entity; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
   VhdlBlockConfiguration* BlockConfiguration() const { return m_block; }
   void SetBlockConfiguration(VhdlBlockConfiguration* block) { m_block = block; }
 
@@ -174,8 +178,8 @@ class VhdlContextDecl : public VhdlPrimaryUnit {
   using VhdlPrimaryUnit::VhdlPrimaryUnit;
   VhdlKind KindCode() const override { return VhdlKind::CONTEXT_DECL; }
   // The library clauses, use clauses and context references it gathers.
-  VhdlDeclarationList& Items() { return m_items; }
   const VhdlDeclarationList& Items() const { return m_items; }
+  void SetItems(VhdlDeclarationList items) { m_items = items; }
 
  private:
   VhdlDeclarationList m_items;

@@ -1,7 +1,7 @@
 // Expressions, names and ranges of VHDL parse trees.
 #pragma once
 
-#include "verific/containers/Array.h"
+#include "verific/vhdl/VhdlNodeList.h"
 #include "verific/vhdl/VhdlTokens.h"
 #include "verific/vhdl/VhdlTreeNode.h"
 
@@ -19,10 +19,9 @@ class VhdlExpression : public VhdlTreeNode {
   virtual VhdlIdDef* ResolvedId() const { return nullptr; }
 
  protected:
-  ~VhdlExpression() override = default;
+  ~VhdlExpression() = default;
 };
 
-using VhdlExpressionList = Array<VhdlExpression*>;
 
 // A range or anything that stands for one: an explicit range, a subtype
 // indication, a name (a subtype or a 'range attribute), or the box <>.
@@ -79,11 +78,11 @@ class VhdlSubtypeIndication : public VhdlDiscreteRange {
   VhdlExpression* Resolution() const { return m_resolution; }
   VhdlExpression* TypeMarkName() const { return m_type_mark; }
   VhdlDiscreteRange* RangeConstraint() const { return m_range; }
-  const Array<VhdlDiscreteRange*>* IndexConstraint() const { return m_index; }
-  const Array<VhdlDiscreteRange*>* ElementConstraint() const { return m_element; }
+  const VhdlRangeList* IndexConstraint() const { return m_index; }
+  const VhdlRangeList* ElementConstraint() const { return m_element; }
   void SetRangeConstraint(VhdlDiscreteRange* range) { m_range = range; }
-  void SetIndexConstraint(Array<VhdlDiscreteRange*>* index) { m_index = index; }
-  void SetElementConstraint(Array<VhdlDiscreteRange*>* element) { m_element = element; }
+  void SetIndexConstraint(const VhdlRangeList* index) { m_index = index; }
+  void SetElementConstraint(const VhdlRangeList* element) { m_element = element; }
   // The type or subtype the type mark denotes, once analysed.
   VhdlIdDef* TypeMark() const { return m_type_mark ? m_type_mark->ResolvedId() : nullptr; }
 
@@ -96,8 +95,8 @@ class VhdlSubtypeIndication : public VhdlDiscreteRange {
   VhdlExpression* m_resolution;
   VhdlExpression* m_type_mark;
   VhdlDiscreteRange* m_range = nullptr;
-  Array<VhdlDiscreteRange*>* m_index = nullptr;
-  Array<VhdlDiscreteRange*>* m_element = nullptr;
+  const VhdlRangeList* m_index = nullptr;
+  const VhdlRangeList* m_element = nullptr;
 };
 
 // Names.
@@ -138,10 +137,10 @@ class VhdlSelectedName : public VhdlExpression {
 // conversion; the parser does not tell them apart.
 class VhdlIndexedName : public VhdlExpression {
  public:
-  VhdlIndexedName(linefile_type lf, VhdlExpression* prefix) : VhdlExpression(lf), m_prefix(prefix) {}
+  VhdlIndexedName(linefile_type lf, VhdlExpression* prefix, VhdlExpressionList arguments)
+      : VhdlExpression(lf), m_prefix(prefix), m_arguments(arguments) {}
   VhdlKind KindCode() const override { return VhdlKind::INDEXED_NAME; }
   VhdlExpression* Prefix() const { return m_prefix; }
-  VhdlExpressionList& Arguments() { return m_arguments; }
   const VhdlExpressionList& Arguments() const { return m_arguments; }
   const char* Designator() const override { return m_prefix->Designator(); }
   void PrintText(std::ostream& out, unsigned indent) const override;
@@ -236,9 +235,8 @@ class VhdlOperation : public VhdlExpression {
 // positional element.
 class VhdlAggregate : public VhdlExpression {
  public:
-  explicit VhdlAggregate(linefile_type lf) : VhdlExpression(lf) {}
+  VhdlAggregate(linefile_type lf, VhdlExpressionList elements) : VhdlExpression(lf), m_elements(elements) {}
   VhdlKind KindCode() const override { return VhdlKind::AGGREGATE; }
-  VhdlExpressionList& Elements() { return m_elements; }
   const VhdlExpressionList& Elements() const { return m_elements; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
@@ -249,9 +247,9 @@ class VhdlAggregate : public VhdlExpression {
 // choice | choice => actual, or formal => actual.
 class VhdlAssociation : public VhdlExpression {
  public:
-  VhdlAssociation(linefile_type lf, VhdlExpression* actual) : VhdlExpression(lf), m_actual(actual) {}
+  VhdlAssociation(linefile_type lf, VhdlExpressionList choices, VhdlExpression* actual)
+      : VhdlExpression(lf), m_choices(choices), m_actual(actual) {}
   VhdlKind KindCode() const override { return VhdlKind::ASSOCIATION; }
-  VhdlExpressionList& Choices() { return m_choices; }
   const VhdlExpressionList& Choices() const { return m_choices; }
   VhdlExpression* Actual() const { return m_actual; }
   void PrintText(std::ostream& out, unsigned indent) const override;

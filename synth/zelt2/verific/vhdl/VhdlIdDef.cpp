@@ -76,7 +76,7 @@ VhdlDiscreteRange* VhdlIdDef::IndexRangeAt(unsigned dimension) const {
   const VhdlIdDef* node = this;
   for (unsigned depth = 0; node && depth < kMaxChain; ++depth) {
     if (const VhdlSubtypeIndication* subtype = node->m_subtype) {
-      if (const Array<VhdlDiscreteRange*>* index = subtype->IndexConstraint())
+      if (const VhdlRangeList* index = subtype->IndexConstraint())
         return dimension < index->Size() ? (*index)[dimension] : nullptr;
       node = subtype->TypeMark();
       continue;

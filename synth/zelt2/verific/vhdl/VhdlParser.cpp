@@ -21,7 +21,8 @@ VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDia
     : m_lexer(text, length, level, diagnostics, ignore_translate_off, collect_directives),
       m_diagnostics(diagnostics),
       m_level(level),
-      m_collect_directives(collect_directives) {
+      m_collect_directives(collect_directives),
+      m_file_arena(std::make_shared<VhdlArena>()) {
   ActOnDirectives(Tok());
 }
 
@@ -159,16 +160,14 @@ void VhdlParser::EndUnit(VhdlToken keyword, const char* opening, bool body) {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
-  m_new_arena = std::make_unique<VhdlArena>();
-  m_arena = m_new_arena.get();
-  m_context.Reset();
+  m_arena = m_file_arena.get();
   try {
-    while (AtContextItem()) ParseContextItem(m_context);
+    m_context = ParseContextItems();
     ParseUnitBody();
   } catch (const ABORT&) {
     m_unit.reset();
-    m_new_arena.reset();
     m_arena = nullptr;
+    m_list.clear();
     Recover(start);
     return nullptr;
   }
@@ -193,31 +192,37 @@ bool VhdlParser::AtContextItem() {
   return Kind() == VT_LIBRARY || Kind() == VT_USE || (Kind() == VT_CONTEXT && Kind(2) != VT_IS);
 }
 
-void VhdlParser::ParseContextItem(VhdlDeclarationList& items) {
-  if (Kind() == VT_LIBRARY)
-    items.Insert(ParseLibraryClause());
-  else
-    items.Insert(ParseUseClause(Kind() == VT_CONTEXT));
+VhdlDeclarationList VhdlParser::ParseContextItems() {
+  const size_t mark = ListMark();
+  while (AtContextItem()) {
+    if (Kind() == VT_LIBRARY)
+      ListPush(ParseLibraryClause());
+    else
+      ListPush(ParseUseClause(Kind() == VT_CONTEXT));
+  }
+  return ListTake<VhdlDeclaration>(mark);
 }
 
 VhdlLibraryClause* VhdlParser::ParseLibraryClause() {
-  auto* clause = Make<VhdlLibraryClause>(Lf());
+  const linefile_type lf = Lf();
   Expect(VT_LIBRARY);
+  const size_t mark = ListMark();
   do {
-    clause->Ids().Insert(ExpectId(VhdlIdKind::LIBRARY));
+    ListPush(ExpectId(VhdlIdKind::LIBRARY));
   } while (Accept(VT_COMMA));
   Expect(VT_SEMICOLON);
-  return clause;
+  return Make<VhdlLibraryClause>(lf, ListTake<VhdlIdDef>(mark));
 }
 
 VhdlUseClause* VhdlParser::ParseUseClause(bool context_reference) {
-  auto* clause = Make<VhdlUseClause>(Lf(), context_reference);
+  const linefile_type lf = Lf();
   Advance();  // use / context
+  const size_t mark = ListMark();
   do {
-    clause->Names().Insert(ParseTypeMarkName());
+    ListPush(ParseTypeMarkName());
   } while (Accept(VT_COMMA));
   Expect(VT_SEMICOLON);
-  return clause;
+  return Make<VhdlUseClause>(lf, context_reference, ListTake<VhdlExpression>(mark));
 }
 
 void VhdlParser::ParseUnitBody() {
@@ -246,8 +251,8 @@ void VhdlParser::ParseEntity() {
     unit->SetPortClause(ParseInterfaceList(VhdlIdKind::PORT));
     Expect(VT_SEMICOLON);
   }
-  ParseDeclarativePart(unit->Declarations());
-  if (Accept(VT_BEGIN)) ParseConcurrentStatements(unit->Statements());
+  unit->SetDeclarations(ParseDeclarativePart());
+  if (Accept(VT_BEGIN)) unit->SetStatements(ParseConcurrentStatements());
   EndUnit(VT_ENTITY, id->IdName(), false);
 }
 
@@ -260,9 +265,9 @@ void VhdlParser::ParseArchitecture() {
   const char* entity = ExpectIdentifier();
   Expect(VT_IS);
   auto* unit = StartUnit<VhdlArchitectureBody>(lf, id, entity);
-  ParseDeclarativePart(unit->Declarations());
+  unit->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
-  ParseConcurrentStatements(unit->Statements());
+  unit->SetStatements(ParseConcurrentStatements());
   EndUnit(VT_ARCHITECTURE, id->IdName(), false);
 }
 
@@ -274,7 +279,7 @@ void VhdlParser::ParsePackage() {
     VhdlIdDef* id = ExpectId(VhdlIdKind::PACKAGE_BODY);
     Expect(VT_IS);
     auto* unit = StartUnit<VhdlPackageBody>(lf, id);
-    ParseDeclarativePart(unit->Declarations());
+    unit->SetDeclarations(ParseDeclarativePart());
     EndUnit(VT_PACKAGE, id->IdName(), true);
     return;
   }
@@ -297,7 +302,7 @@ void VhdlParser::ParsePackage() {
       Expect(VT_SEMICOLON);
     }
   }
-  ParseDeclarativePart(unit->Declarations());
+  unit->SetDeclarations(ParseDeclarativePart());
   EndUnit(VT_PACKAGE, id->IdName(), false);
 }
 
@@ -312,8 +317,9 @@ void VhdlParser::ParseConfiguration() {
   auto* unit = StartUnit<VhdlConfigurationDecl>(lf, id, entity);
   // Only use clauses, attribute specifications and groups come before the
   // block configuration, which also starts with "for".
-  while (Kind() == VT_USE || Kind() == VT_ATTRIBUTE || Kind() == VT_GROUP)
-    unit->Declarations().Insert(ParseDeclaration());
+  const size_t mark = ListMark();
+  while (Kind() == VT_USE || Kind() == VT_ATTRIBUTE || Kind() == VT_GROUP) ListPush(ParseDeclaration());
+  unit->SetDeclarations(ListTake<VhdlDeclaration>(mark));
   unit->SetBlockConfiguration(ParseBlockConfiguration());
   EndUnit(VT_CONFIGURATION, id->IdName(), false);
 }
@@ -325,7 +331,7 @@ void VhdlParser::ParseContext() {
   VhdlIdDef* id = ExpectId(VhdlIdKind::CONTEXT);
   Expect(VT_IS);
   auto* unit = StartUnit<VhdlContextDecl>(lf, id);
-  while (AtContextItem()) ParseContextItem(unit->Items());
+  unit->SetItems(ParseContextItems());
   EndUnit(VT_CONTEXT, id->IdName(), false);
 }
 
@@ -335,15 +341,19 @@ VhdlBlockConfiguration* VhdlParser::ParseBlockConfiguration() {
   const linefile_type lf = Lf();
   Expect(VT_FOR);
   auto* block = Make<VhdlBlockConfiguration>(lf, ParseName());
-  while (Kind() == VT_USE) block->UseClauses().Insert(ParseUseClause(false));
+  size_t mark = ListMark();
+  while (Kind() == VT_USE) ListPush(ParseUseClause(false));
+  block->SetUseClauses(ListTake<VhdlDeclaration>(mark));
+  mark = ListMark();
   while (Kind() == VT_FOR) {
     // A component configuration names instances and a component: "for u : c".
     const bool component = Kind(1) == VT_OTHERS || Kind(1) == VT_ALL || Kind(2) == VT_COLON || Kind(2) == VT_COMMA;
     if (component)
-      block->Items().Insert(ParseComponentConfiguration());
+      ListPush(ParseComponentConfiguration());
     else
-      block->Items().Insert(ParseBlockConfiguration());
+      ListPush(ParseBlockConfiguration());
   }
+  block->SetItems(ListTake<VhdlTreeNode>(mark));
   EndOf(VT_FOR, nullptr, true);
   return block;
 }
@@ -351,11 +361,9 @@ VhdlBlockConfiguration* VhdlParser::ParseBlockConfiguration() {
 VhdlComponentConfiguration* VhdlParser::ParseComponentConfiguration() {
   const linefile_type lf = Lf();
   Expect(VT_FOR);
-  VhdlExpressionList instances;
-  ParseInstantiationList(instances);
+  const VhdlExpressionList instances = ParseInstantiationList();
   Expect(VT_COLON);
-  auto* config = Make<VhdlComponentConfiguration>(lf, ParseTypeMarkName());
-  for (VhdlExpression* instance : instances) config->Instances().Insert(instance);
+  auto* config = Make<VhdlComponentConfiguration>(lf, instances, ParseTypeMarkName());
   if (Kind() == VT_USE || Kind() == VT_GENERIC || Kind() == VT_PORT) {
     config->SetBinding(ParseBindingIndication());
     Expect(VT_SEMICOLON);
@@ -392,30 +400,32 @@ VhdlBindingIndication* VhdlParser::ParseBindingIndication() {
 }
 
 // others | all | label {, label}
-void VhdlParser::ParseInstantiationList(VhdlExpressionList& list) {
+VhdlExpressionList VhdlParser::ParseInstantiationList() {
+  const size_t mark = ListMark();
   if (Kind() == VT_OTHERS || Kind() == VT_ALL) {
-    list.Insert(Make<VhdlKeywordValue>(Lf(), Kind()));
+    ListPush(Make<VhdlKeywordValue>(Lf(), Kind()));
     Advance();
-    return;
+  } else {
+    do {
+      const linefile_type lf = Lf();
+      ListPush(Make<VhdlSimpleName>(lf, ExpectIdentifier()));
+    } while (Accept(VT_COMMA));
   }
-  do {
-    const linefile_type lf = Lf();
-    list.Insert(Make<VhdlSimpleName>(lf, ExpectIdentifier()));
-  } while (Accept(VT_COMMA));
+  return ListTake<VhdlExpression>(mark);
 }
 
 // generic map ( ... ) / port map ( ... ), or null when absent.
-VhdlExpressionList* VhdlParser::ParseMapAspect(VhdlToken keyword) {
+const VhdlExpressionList* VhdlParser::ParseMapAspect(VhdlToken keyword) {
   if (Kind() != keyword || Kind(1) != VT_MAP) return nullptr;
   Advance();
   Advance();
   Expect(VT_LPAREN);
-  auto* list = Make<VhdlExpressionList>();
+  const size_t mark = ListMark();
   do {
-    list->Insert(ParseElementAssociation());
+    ListPush(ParseElementAssociation());
   } while (Accept(VT_COMMA));
   Expect(VT_RPAREN);
-  return list;
+  return Make<VhdlExpressionList>(ListTake<VhdlExpression>(mark));
 }
 
 }  // namespace Verific

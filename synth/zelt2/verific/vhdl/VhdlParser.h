@@ -1,9 +1,11 @@
 // Recursive-descent parser of VHDL design files. It builds the parse tree of
-// one design unit at a time in the unit's own arena. A syntax error is
-// reported once, ends the unit, and parsing resumes at the next unit.
+// one design unit at a time, in an arena the units of the file share. A
+// syntax error is reported once, ends the unit, and parsing resumes at the
+// next unit.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLexer.h"
@@ -45,6 +47,11 @@ class VhdlParser {
   bool AtIdentifier() { return Kind() == VT_IDENTIFIER || Kind() == VT_EXTENDED_IDENTIFIER; }
   VhdlIdDef* NewId(const VhdlTokenInfo& token, VhdlIdKind kind);
   VhdlIdDef* ExpectId(VhdlIdKind kind);
+  VhdlIdList OneId(VhdlIdDef* id) {
+    const size_t mark = ListMark();
+    ListPush(id);
+    return ListTake<VhdlIdDef>(mark);
+  }
   void EndName(const char* opening);
   // end keyword [name] ;  (the keyword optional unless required)
   void EndOf(VhdlToken keyword, const char* opening, bool keyword_required);
@@ -54,20 +61,30 @@ class VhdlParser {
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
   }
+  // Lists are gathered on a stack and stored in the arena once complete.
+  size_t ListMark() const { return m_list.size(); }
+  void ListPush(void* item) { m_list.push_back(item); }
+  template <class T>
+  VhdlNodeList<T*> ListTake(size_t mark) {
+    const size_t count = m_list.size() - mark;
+    T** items = m_arena->MakeArray<T*>(count);
+    for (size_t i = 0; i < count; ++i) items[i] = static_cast<T*>(m_list[mark + i]);
+    m_list.resize(mark);
+    return {items, count};
+  }
 
   // Design units.
-  // The unit being parsed takes the arena when it is made; both go away
-  // together when the unit is abandoned.
+  // The unit being parsed; it goes away when it is abandoned.
   template <class T, class... Args>
   T* StartUnit(linefile_type lf, VhdlIdDef* id, Args&&... args) {
-    T* unit = new T(lf, std::move(m_new_arena), id, std::forward<Args>(args)...);
+    T* unit = new T(lf, m_file_arena, id, std::forward<Args>(args)...);
     m_unit.reset(unit);
-    for (VhdlDeclaration* item : m_context) unit->ContextClause().Insert(item);
+    unit->SetContextClause(m_context);
     return unit;
   }
   void ParseUnitBody();
   bool AtContextItem();
-  void ParseContextItem(VhdlDeclarationList& items);
+  VhdlDeclarationList ParseContextItems();
   VhdlLibraryClause* ParseLibraryClause();
   VhdlUseClause* ParseUseClause(bool context_reference);
   void ParseEntity();
@@ -78,12 +95,12 @@ class VhdlParser {
   VhdlBlockConfiguration* ParseBlockConfiguration();
   VhdlComponentConfiguration* ParseComponentConfiguration();
   VhdlBindingIndication* ParseBindingIndication();
-  void ParseInstantiationList(VhdlExpressionList& list);
+  VhdlExpressionList ParseInstantiationList();
 
   // Declarations.
-  void ParseDeclarativePart(VhdlDeclarationList& list);
+  VhdlDeclarationList ParseDeclarativePart();
   VhdlDeclaration* ParseDeclaration();
-  VhdlInterfaceList* ParseInterfaceList(VhdlIdKind kind);
+  const VhdlInterfaceList* ParseInterfaceList(VhdlIdKind kind);
   VhdlInterfaceDecl* ParseInterfaceElement(VhdlIdKind kind);
   VhdlDeclaration* ParseTypeDeclaration();
   VhdlTypeDef* ParseTypeDefinition(VhdlIdDef* type);
@@ -97,16 +114,16 @@ class VhdlParser {
   VhdlDeclaration* ParseConfigurationSpecification();
   VhdlDeclaration* ParsePackageInDeclarativePart();
   VhdlDeclaration* ParseOtherDeclaration();
-  VhdlExpressionList* ParseMapAspect(VhdlToken keyword);
+  const VhdlExpressionList* ParseMapAspect(VhdlToken keyword);
 
   // Concurrent statements.
-  void ParseConcurrentStatements(VhdlStatementList& list);
+  VhdlStatementList ParseConcurrentStatements();
   VhdlStatement* ParseConcurrentStatement();
   VhdlStatement* ParseInstantiation(VhdlIdDef* label);
   VhdlStatement* ParseBlock(VhdlIdDef* label);
   VhdlStatement* ParseProcess(VhdlIdDef* label);
   VhdlStatement* ParseGenerate(VhdlIdDef* label);
-  void ParseGenerateBody(VhdlGenerateBody* body);
+  VhdlGenerateBody* ParseGenerateBody(VhdlIdDef* alternative, VhdlExpression* condition, VhdlExpressionList choices);
   VhdlIdDef* ParseAlternativeLabel();
   VhdlStatement* ParseConcurrentAssignmentOrCall(VhdlIdDef* label);
   void ParseSignalAssignmentRest();
@@ -114,14 +131,16 @@ class VhdlParser {
   void ParseDelayMechanism();
   void ParseWaveform();
 
-  // Sequential statements (checked, not kept).
+  // Sequential statements (checked, not kept): a body's statements are
+  // built in the scratch arena, which is emptied after the body.
+  void ParseSequentialBody();
   void ParseSequentialStatements();
   void ParseSequentialStatement();
   void ParseIf(const char* label);
   void ParseCase(const char* label);
   void ParseLoop(const char* label);
   void ParseAssignmentOrCall();
-  void ParseChoices(VhdlExpressionList& choices);
+  VhdlExpressionList ParseChoices();
 
   // Expressions.
   VhdlExpression* ParseExpression();
@@ -141,7 +160,7 @@ class VhdlParser {
   const char* ParseSignature();
   VhdlSubtypeIndication* ParseSubtypeIndication();
   void ParseConstraint(VhdlSubtypeIndication* subtype);
-  Array<VhdlDiscreteRange*>* ParseIndexConstraint();
+  const VhdlRangeList* ParseIndexConstraint();
   VhdlDiscreteRange* ParseDiscreteRange();
   VhdlDiscreteRange* ParseRange();
   VhdlDiscreteRange* AsRange(VhdlExpression* expression);
@@ -172,10 +191,12 @@ class VhdlParser {
   unsigned m_depth = 0;
   unsigned m_errors_at_unit_start = 0;
   bool m_in_unit = false;
-  VhdlArena* m_arena = nullptr;
-  std::unique_ptr<VhdlArena> m_new_arena;
+  VhdlArena* m_arena = nullptr;  // where nodes are made now
+  std::shared_ptr<VhdlArena> m_file_arena;
   std::unique_ptr<VhdlDesignUnit> m_unit;
   VhdlDeclarationList m_context;
+  std::vector<void*> m_list;
+  VhdlArena m_scratch;
 };
 
 }  // namespace Verific

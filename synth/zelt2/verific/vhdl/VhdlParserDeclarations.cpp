@@ -21,9 +21,11 @@ bool IsMode(VhdlToken kind) {
 
 }  // namespace
 
-void VhdlParser::ParseDeclarativePart(VhdlDeclarationList& list) {
+VhdlDeclarationList VhdlParser::ParseDeclarativePart() {
   DEPTH depth(*this);
-  while (VhdlDeclaration* declaration = ParseDeclaration()) list.Insert(declaration);
+  const size_t mark = ListMark();
+  while (VhdlDeclaration* declaration = ParseDeclaration()) ListPush(declaration);
+  return ListTake<VhdlDeclaration>(mark);
 }
 
 VhdlDeclaration* VhdlParser::ParseDeclaration() {
@@ -52,15 +54,15 @@ VhdlDeclaration* VhdlParser::ParseDeclaration() {
 }
 
 // generic (...) / port (...) / (parameters)
-VhdlInterfaceList* VhdlParser::ParseInterfaceList(VhdlIdKind kind) {
-  auto* list = Make<VhdlInterfaceList>();
+const VhdlInterfaceList* VhdlParser::ParseInterfaceList(VhdlIdKind kind) {
   if (kind != VhdlIdKind::PARAMETER) Advance();  // generic / port
   Expect(VT_LPAREN);
+  const size_t mark = ListMark();
   do {
-    list->Insert(ParseInterfaceElement(kind));
+    ListPush(ParseInterfaceElement(kind));
   } while (Accept(VT_SEMICOLON));
   Expect(VT_RPAREN);
-  return list;
+  return Make<VhdlInterfaceList>(ListTake<VhdlInterfaceDecl>(mark));
 }
 
 VhdlInterfaceDecl* VhdlParser::ParseInterfaceElement(VhdlIdKind kind) {
@@ -69,14 +71,14 @@ VhdlInterfaceDecl* VhdlParser::ParseInterfaceElement(VhdlIdKind kind) {
     // Interface types, subprograms and packages.
     if (Accept(VT_TYPE)) {
       auto* decl = Make<VhdlInterfaceDecl>(lf, VT_TYPE);
-      decl->Ids().Insert(ExpectId(VhdlIdKind::GENERIC_TYPE));
+      decl->SetIds(OneId(ExpectId(VhdlIdKind::GENERIC_TYPE)));
       return decl;
     }
     if (Kind() == VT_FUNCTION || Kind() == VT_PROCEDURE || Kind() == VT_PURE || Kind() == VT_IMPURE) {
       VhdlSubprogramDecl* subprogram = ParseSubprogram(false);
       if (Accept(VT_IS) && !Accept(VT_BOX)) ParseName();
       auto* decl = Make<VhdlInterfaceDecl>(lf, subprogram->ReturnType() ? VT_FUNCTION : VT_PROCEDURE);
-      decl->Ids().Insert(subprogram->Id());
+      decl->SetIds(OneId(subprogram->Id()));
       decl->SetItem(subprogram);
       return decl;
     }
@@ -88,7 +90,7 @@ VhdlInterfaceDecl* VhdlParser::ParseInterfaceElement(VhdlIdKind kind) {
       instance->SetGenericMap(ParseMapAspect(VT_GENERIC));
       if (!instance->GenericMap()) SyntaxError();
       auto* decl = Make<VhdlInterfaceDecl>(lf, VT_PACKAGE);
-      decl->Ids().Insert(id);
+      decl->SetIds(OneId(id));
       decl->SetItem(instance);
       return decl;
     }
@@ -99,9 +101,11 @@ VhdlInterfaceDecl* VhdlParser::ParseInterfaceElement(VhdlIdKind kind) {
     Advance();
   }
   auto* decl = Make<VhdlInterfaceDecl>(lf, object_class);
+  const size_t mark = ListMark();
   do {
-    decl->Ids().Insert(ExpectId(kind));
+    ListPush(ExpectId(kind));
   } while (Accept(VT_COMMA));
+  decl->SetIds(ListTake<VhdlIdDef>(mark));
   Expect(VT_COLON);
   if (IsMode(Kind())) {
     decl->SetMode(Kind());
@@ -110,7 +114,7 @@ VhdlInterfaceDecl* VhdlParser::ParseInterfaceElement(VhdlIdKind kind) {
   decl->SetSubtypeIndication(ParseSubtypeIndication());
   Accept(VT_BUS);
   if (Accept(VT_ASSIGN)) decl->SetDefaultValue(ParseExpression());
-  for (VhdlIdDef* id : decl->Ids()) {
+  for (VhdlIdDef* id : *decl->IdList()) {
     id->SetMode(decl->Mode());
     id->SetSubtypeIndication(decl->SubtypeIndication());
   }
@@ -134,70 +138,67 @@ VhdlTypeDef* VhdlParser::ParseTypeDefinition(VhdlIdDef* type) {
   switch (Kind()) {
     case VT_LPAREN: {
       Advance();
-      auto* def = Make<VhdlEnumerationTypeDef>(lf);
+      const size_t mark = ListMark();
       do {
         if (!AtIdentifier() && Kind() != VT_CHARACTER) SyntaxError();
         VhdlIdDef* literal = NewId(Tok(), VhdlIdKind::ENUMERATION_LITERAL);
         literal->SetType(type);
-        def->Literals().Insert(literal);
+        ListPush(literal);
         Advance();
       } while (Accept(VT_COMMA));
       Expect(VT_RPAREN);
-      return def;
+      return Make<VhdlEnumerationTypeDef>(lf, ListTake<VhdlIdDef>(mark));
     }
     case VT_RANGE: {
       Advance();
       VhdlDiscreteRange* range = ParseRange();
       if (!Accept(VT_UNITS)) return Make<VhdlRangeTypeDef>(lf, range);
-      auto* def = Make<VhdlPhysicalTypeDef>(lf, range);
+      const size_t mark = ListMark();
       do {
         VhdlIdDef* unit = ExpectId(VhdlIdKind::PHYSICAL_UNIT);
         unit->SetType(type);
-        def->Units().Insert(unit);
-        if (def->Units().Size() > 1) {
+        if (ListMark() > mark) {  // secondary units: name = value
           Expect(VT_EQ);
           ParseExpression();
         }
+        ListPush(unit);
         Expect(VT_SEMICOLON);
       } while (AtIdentifier());
       Expect(VT_END);
       Expect(VT_UNITS);
       EndName(type->IdName());
-      return def;
+      return Make<VhdlPhysicalTypeDef>(lf, range, ListTake<VhdlIdDef>(mark));
     }
     case VT_ARRAY: {
       Advance();
       Expect(VT_LPAREN);
-      Array<VhdlDiscreteRange*> index;
+      const size_t mark = ListMark();
       do {
-        index.Insert(ParseDiscreteRange());
+        ListPush(ParseDiscreteRange());
       } while (Accept(VT_COMMA));
       Expect(VT_RPAREN);
+      const VhdlRangeList index = ListTake<VhdlDiscreteRange>(mark);
       Expect(VT_OF);
-      auto* def = Make<VhdlArrayTypeDef>(lf, ParseSubtypeIndication());
-      for (VhdlDiscreteRange* range : index) def->IndexRanges().Insert(range);
-      return def;
+      return Make<VhdlArrayTypeDef>(lf, index, ParseSubtypeIndication());
     }
     case VT_RECORD: {
       Advance();
-      auto* def = Make<VhdlRecordTypeDef>(lf);
+      const size_t mark = ListMark();
       do {
-        Array<VhdlIdDef*> ids;
+        const size_t first = ListMark();
         do {
-          ids.Insert(ExpectId(VhdlIdKind::ELEMENT));
+          ListPush(ExpectId(VhdlIdKind::ELEMENT));
         } while (Accept(VT_COMMA));
+        const size_t last = ListMark();
         Expect(VT_COLON);
         VhdlSubtypeIndication* subtype = ParseSubtypeIndication();
         Expect(VT_SEMICOLON);
-        for (VhdlIdDef* element : ids) {
-          element->SetSubtypeIndication(subtype);
-          def->Elements().Insert(element);
-        }
+        for (size_t i = first; i < last; ++i) static_cast<VhdlIdDef*>(m_list[i])->SetSubtypeIndication(subtype);
       } while (AtIdentifier());
       Expect(VT_END);
       Expect(VT_RECORD);
       EndName(type->IdName());
-      return def;
+      return Make<VhdlRecordTypeDef>(lf, ListTake<VhdlIdDef>(mark));
     }
     case VT_ACCESS:
       Advance();
@@ -210,7 +211,7 @@ VhdlTypeDef* VhdlParser::ParseTypeDefinition(VhdlIdDef* type) {
       Advance();
       const bool body = Accept(VT_BODY);
       auto* def = Make<VhdlProtectedTypeDef>(lf, body);
-      ParseDeclarativePart(def->Declarations());
+      def->SetDeclarations(ParseDeclarativePart());
       Expect(VT_END);
       Expect(VT_PROTECTED);
       if (body) Expect(VT_BODY);
@@ -236,10 +237,11 @@ VhdlDeclaration* VhdlParser::ParseObjectDeclaration() {
   if (Accept(VT_SHARED) && Kind() != VT_VARIABLE) SyntaxError();
   const VhdlToken object_class = Kind();
   Advance();
-  auto* decl = Make<VhdlObjectDecl>(lf, object_class);
+  const size_t mark = ListMark();
   do {
-    decl->Ids().Insert(ExpectId(ObjectKind(object_class)));
+    ListPush(ExpectId(ObjectKind(object_class)));
   } while (Accept(VT_COMMA));
+  auto* decl = Make<VhdlObjectDecl>(lf, object_class, ListTake<VhdlIdDef>(mark));
   Expect(VT_COLON);
   decl->SetSubtypeIndication(ParseSubtypeIndication());
   if (object_class == VT_SIGNAL && !Accept(VT_REGISTER)) Accept(VT_BUS);
@@ -282,25 +284,25 @@ VhdlDeclaration* VhdlParser::ParseAttribute() {
   }
   const char* designator = ExpectIdentifier();
   Expect(VT_OF);
-  VhdlExpressionList entities;
+  const size_t mark = ListMark();
   if (Kind() == VT_OTHERS || Kind() == VT_ALL) {
-    entities.Insert(Make<VhdlKeywordValue>(Lf(), Kind()));
+    ListPush(Make<VhdlKeywordValue>(Lf(), Kind()));
     Advance();
   } else {
     do {
       if (!AtIdentifier() && Kind() != VT_STRING && Kind() != VT_CHARACTER) SyntaxError();
-      entities.Insert(Make<VhdlSimpleName>(Lf(), NameOf(Tok())));
+      ListPush(Make<VhdlSimpleName>(Lf(), NameOf(Tok())));
       Advance();
       if (Kind() == VT_LBRACKET) ParseSignature();
     } while (Accept(VT_COMMA));
   }
+  const VhdlExpressionList entities = ListTake<VhdlExpression>(mark);
   Expect(VT_COLON);
   const VhdlToken entity_class = Kind();
   if (!IsKeywordToken(entity_class)) SyntaxError();
   Advance();
   Expect(VT_IS);
-  auto* spec = Make<VhdlAttributeSpec>(lf, designator, entity_class, ParseExpression());
-  for (VhdlExpression* entity : entities) spec->Entities().Insert(entity);
+  auto* spec = Make<VhdlAttributeSpec>(lf, designator, entities, entity_class, ParseExpression());
   Expect(VT_SEMICOLON);
   return spec;
 }
@@ -348,20 +350,16 @@ VhdlSubprogramDecl* VhdlParser::ParseSubprogram(bool allow_body) {
     ParseMapAspect(VT_GENERIC);
   }
   if (m_level >= VHDL_2008) Accept(VT_PARAMETER);
-  if (Kind() == VT_LPAREN)
-    for (VhdlInterfaceDecl* parameter : *ParseInterfaceList(VhdlIdKind::PARAMETER))
-      subprogram->Parameters().Insert(parameter);
+  if (Kind() == VT_LPAREN) subprogram->SetParameters(ParseInterfaceList(VhdlIdKind::PARAMETER));
   if (function) {
     Expect(VT_RETURN);
     subprogram->SetReturnType(ParseTypeMarkName());
   }
   if (!allow_body || Accept(VT_SEMICOLON)) return subprogram;
   Expect(VT_IS);
-  auto* declarations = Make<VhdlDeclarationList>();
-  ParseDeclarativePart(*declarations);
-  subprogram->SetBody(declarations);
+  subprogram->SetBody(Make<VhdlDeclarationList>(ParseDeclarativePart()));
   Expect(VT_BEGIN);
-  ParseSequentialStatements();
+  ParseSequentialBody();
   EndOf(function ? VT_FUNCTION : VT_PROCEDURE, id->IdName(), false);
   return subprogram;
 }
@@ -370,12 +368,10 @@ VhdlSubprogramDecl* VhdlParser::ParseSubprogram(bool allow_body) {
 VhdlDeclaration* VhdlParser::ParseConfigurationSpecification() {
   const linefile_type lf = Lf();
   Expect(VT_FOR);
-  VhdlExpressionList instances;
-  ParseInstantiationList(instances);
+  const VhdlExpressionList instances = ParseInstantiationList();
   Expect(VT_COLON);
   VhdlExpression* component = ParseTypeMarkName();
-  auto* spec = Make<VhdlConfigurationSpec>(lf, component, ParseBindingIndication());
-  for (VhdlExpression* instance : instances) spec->Instances().Insert(instance);
+  auto* spec = Make<VhdlConfigurationSpec>(lf, instances, component, ParseBindingIndication());
   Expect(VT_SEMICOLON);
   if (Kind() == VT_END && Kind(1) == VT_FOR) {
     Advance();
@@ -405,7 +401,7 @@ VhdlDeclaration* VhdlParser::ParsePackageInDeclarativePart() {
     ParseInterfaceList(VhdlIdKind::GENERIC);
     Expect(VT_SEMICOLON);
   }
-  ParseDeclarativePart(package->Declarations());
+  package->SetDeclarations(ParseDeclarativePart());
   Expect(VT_END);
   if (Accept(VT_PACKAGE) && body) Expect(VT_BODY);
   EndName(id->IdName());

@@ -176,12 +176,12 @@ VhdlExpression* VhdlParser::ParseNameSuffixes(VhdlExpression* prefix) {
       }
       case VT_LPAREN: {
         Advance();
-        auto* indexed = Make<VhdlIndexedName>(lf, prefix);
+        const size_t mark = ListMark();
         do {
-          indexed->Arguments().Insert(ParseElementAssociation());
+          ListPush(ParseElementAssociation());
         } while (Accept(VT_COMMA));
         Expect(VT_RPAREN);
-        prefix = indexed;
+        prefix = Make<VhdlIndexedName>(lf, prefix, ListTake<VhdlExpression>(mark));
         break;
       }
       case VT_LBRACKET: signature = ParseSignature(); break;
@@ -232,28 +232,28 @@ VhdlExpression* VhdlParser::ParseTypeMarkName() {
 }
 
 VhdlExpression* VhdlParser::ParseAggregate() {
-  auto* aggregate = Make<VhdlAggregate>(Lf());
+  const linefile_type lf = Lf();
   Expect(VT_LPAREN);
+  const size_t mark = ListMark();
   do {
-    aggregate->Elements().Insert(ParseElementAssociation());
+    ListPush(ParseElementAssociation());
   } while (Accept(VT_COMMA));
   Expect(VT_RPAREN);
-  return aggregate;
+  return Make<VhdlAggregate>(lf, ListTake<VhdlExpression>(mark));
 }
 
 // An element of an aggregate, association list or argument list:
 // [choices =>] actual, where an actual may also be a range or open.
 VhdlExpression* VhdlParser::ParseElementAssociation() {
   const linefile_type lf = Lf();
+  const size_t mark = ListMark();
   VhdlExpression* first = ParseChoice();
   if (Kind() != VT_BAR && Kind() != VT_ARROW) return first;
-  VhdlExpressionList choices;
-  choices.Insert(first);
-  while (Accept(VT_BAR)) choices.Insert(ParseChoice());
+  ListPush(first);
+  while (Accept(VT_BAR)) ListPush(ParseChoice());
   Expect(VT_ARROW);
-  auto* association = Make<VhdlAssociation>(lf, ParseChoice());
-  for (VhdlExpression* choice : choices) association->Choices().Insert(choice);
-  return association;
+  const VhdlExpressionList choices = ListTake<VhdlExpression>(mark);
+  return Make<VhdlAssociation>(lf, choices, ParseChoice());
 }
 
 VhdlExpression* VhdlParser::ParseChoice() {
@@ -349,19 +349,19 @@ void VhdlParser::ParseConstraint(VhdlSubtypeIndication* subtype) {
   if (Kind() == VT_LPAREN) subtype->SetElementConstraint(ParseIndexConstraint());
 }
 
-Array<VhdlDiscreteRange*>* VhdlParser::ParseIndexConstraint() {
+const VhdlRangeList* VhdlParser::ParseIndexConstraint() {
   Expect(VT_LPAREN);
-  auto* ranges = Make<Array<VhdlDiscreteRange*>>();
+  const size_t mark = ListMark();
   do {
     if (Kind() == VT_OPEN) {
-      ranges->Insert(Make<VhdlKeywordValue>(Lf(), VT_OPEN));
+      ListPush(static_cast<VhdlDiscreteRange*>(Make<VhdlKeywordValue>(Lf(), VT_OPEN)));
       Advance();
     } else {
-      ranges->Insert(ParseDiscreteRange());
+      ListPush(ParseDiscreteRange());
     }
   } while (Accept(VT_COMMA));
   Expect(VT_RPAREN);
-  return ranges;
+  return Make<VhdlRangeList>(ListTake<VhdlDiscreteRange>(mark));
 }
 
 // A range, a subtype indication with a range constraint (natural range <>),

@@ -12,8 +12,10 @@ bool EndsStatements(VhdlToken kind) {
 
 }  // namespace
 
-void VhdlParser::ParseConcurrentStatements(VhdlStatementList& list) {
-  while (VhdlStatement* statement = ParseConcurrentStatement()) list.Insert(statement);
+VhdlStatementList VhdlParser::ParseConcurrentStatements() {
+  const size_t mark = ListMark();
+  while (VhdlStatement* statement = ParseConcurrentStatement()) ListPush(statement);
+  return ListTake<VhdlStatement>(mark);
 }
 
 VhdlStatement* VhdlParser::ParseConcurrentStatement() {
@@ -95,7 +97,7 @@ VhdlStatement* VhdlParser::ParseConcurrentAssignmentOrCall(VhdlIdDef* label) {
     ParseSignalAssignmentRest();
     return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr);
   }
-  if (label && (Kind() == VT_GENERIC || Kind() == VT_PORT)) {
+  if (label && (Kind() == VT_GENERIC || Kind() == VT_PORT) && Kind(1) == VT_MAP) {
     auto* statement = Make<VhdlComponentInstantiationStatement>(lf, label, VT_COMPONENT, target, nullptr);
     statement->SetGenericMap(ParseMapAspect(VT_GENERIC));
     statement->SetPortMap(ParseMapAspect(VT_PORT));
@@ -141,12 +143,11 @@ void VhdlParser::ParseSelectedAssignment() {
     ParseAggregate();
   else
     ParseName();
-  VhdlExpressionList choices;
   if (Accept(VT_ASSIGN)) {
     do {
       ParseExpression();
       Expect(VT_WHEN);
-      ParseChoices(choices);
+      ParseChoices();
     } while (Accept(VT_COMMA));
     Expect(VT_SEMICOLON);
     return;
@@ -161,7 +162,7 @@ void VhdlParser::ParseSelectedAssignment() {
   do {
     ParseWaveform();
     Expect(VT_WHEN);
-    ParseChoices(choices);
+    ParseChoices();
   } while (Accept(VT_COMMA));
   Expect(VT_SEMICOLON);
 }
@@ -196,7 +197,7 @@ VhdlStatement* VhdlParser::ParseBlock(VhdlIdDef* label) {
   if (Kind() == VT_GENERIC && Kind(1) != VT_MAP) {
     block->SetGenericClause(ParseInterfaceList(VhdlIdKind::GENERIC));
     Expect(VT_SEMICOLON);
-    if (VhdlExpressionList* map = ParseMapAspect(VT_GENERIC)) {
+    if (const VhdlExpressionList* map = ParseMapAspect(VT_GENERIC)) {
       block->SetGenericMap(map);
       Expect(VT_SEMICOLON);
     }
@@ -204,14 +205,14 @@ VhdlStatement* VhdlParser::ParseBlock(VhdlIdDef* label) {
   if (Kind() == VT_PORT && Kind(1) != VT_MAP) {
     block->SetPortClause(ParseInterfaceList(VhdlIdKind::PORT));
     Expect(VT_SEMICOLON);
-    if (VhdlExpressionList* map = ParseMapAspect(VT_PORT)) {
+    if (const VhdlExpressionList* map = ParseMapAspect(VT_PORT)) {
       block->SetPortMap(map);
       Expect(VT_SEMICOLON);
     }
   }
-  ParseDeclarativePart(block->Declarations());
+  block->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
-  ParseConcurrentStatements(block->Statements());
+  block->SetStatements(ParseConcurrentStatements());
   EndOf(VT_BLOCK, label->IdName(), true);
   return block;
 }
@@ -222,22 +223,22 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   Expect(VT_PROCESS);
   auto* process = Make<VhdlProcessStatement>(lf, label);
   if (Accept(VT_LPAREN)) {
-    auto* list = Make<VhdlExpressionList>();
+    const size_t mark = ListMark();
     if (Kind() == VT_ALL && m_level >= VHDL_2008) {
-      list->Insert(Make<VhdlKeywordValue>(Lf(), VT_ALL));
+      ListPush(Make<VhdlKeywordValue>(Lf(), VT_ALL));
       Advance();
     } else {
       do {
-        list->Insert(ParseName());
+        ListPush(ParseName());
       } while (Accept(VT_COMMA));
     }
     Expect(VT_RPAREN);
-    process->SetSensitivityList(list);
+    process->SetSensitivityList(Make<VhdlExpressionList>(ListTake<VhdlExpression>(mark)));
   }
   Accept(VT_IS);
-  ParseDeclarativePart(process->Declarations());
+  process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
-  ParseSequentialStatements();
+  ParseSequentialBody();
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -250,43 +251,36 @@ VhdlStatement* VhdlParser::ParseGenerate(VhdlIdDef* label) {
   const VhdlToken scheme = Kind();
   auto* generate = Make<VhdlGenerateStatement>(label->Linefile(), label, scheme);
   Advance();
+  const size_t mark = ListMark();
   if (scheme == VT_FOR) {
     generate->SetParameter(ExpectId(VhdlIdKind::LOOP_PARAMETER));
     Expect(VT_IN);
     generate->SetSchemeExpression(ParseDiscreteRange());
     Expect(VT_GENERATE);
-    auto* body = Make<VhdlGenerateBody>(Lf(), nullptr, nullptr);
-    ParseGenerateBody(body);
-    generate->Bodies().Insert(body);
+    ListPush(ParseGenerateBody(nullptr, nullptr, {}));
   } else if (scheme == VT_IF) {
-    for (bool more = true; more;) {
+    do {
       VhdlIdDef* alternative = m_level >= VHDL_2008 ? ParseAlternativeLabel() : nullptr;
-      const linefile_type lf = Lf();
-      auto* body = Make<VhdlGenerateBody>(lf, alternative, ParseExpression());
+      VhdlExpression* condition = ParseExpression();
       Expect(VT_GENERATE);
-      ParseGenerateBody(body);
-      generate->Bodies().Insert(body);
-      more = m_level >= VHDL_2008 && Accept(VT_ELSIF);
-    }
+      ListPush(ParseGenerateBody(alternative, condition, {}));
+    } while (m_level >= VHDL_2008 && Accept(VT_ELSIF));
     if (m_level >= VHDL_2008 && Accept(VT_ELSE)) {
       VhdlIdDef* alternative = ParseAlternativeLabel();
-      auto* body = Make<VhdlGenerateBody>(Lf(), alternative, nullptr);
       Expect(VT_GENERATE);
-      ParseGenerateBody(body);
-      generate->Bodies().Insert(body);
+      ListPush(ParseGenerateBody(alternative, nullptr, {}));
     }
   } else {
     generate->SetSchemeExpression(ParseExpression());
     Expect(VT_GENERATE);
     while (Accept(VT_WHEN)) {
       VhdlIdDef* alternative = ParseAlternativeLabel();
-      auto* body = Make<VhdlGenerateBody>(Lf(), alternative, nullptr);
-      ParseChoices(body->Choices());
+      const VhdlExpressionList choices = ParseChoices();
       Expect(VT_ARROW);
-      ParseGenerateBody(body);
-      generate->Bodies().Insert(body);
+      ListPush(ParseGenerateBody(alternative, nullptr, choices));
     }
   }
+  generate->SetBodies(ListTake<VhdlGenerateBody>(mark));
   EndOf(VT_GENERATE, label->IdName(), true);
   return generate;
 }
@@ -300,21 +294,40 @@ VhdlIdDef* VhdlParser::ParseAlternativeLabel() {
 }
 
 // [declarations begin] statements [end [alternative_label];]
-void VhdlParser::ParseGenerateBody(VhdlGenerateBody* body) {
-  ParseDeclarativePart(body->Declarations());
+VhdlGenerateBody* VhdlParser::ParseGenerateBody(VhdlIdDef* alternative, VhdlExpression* condition,
+                                                VhdlExpressionList choices) {
+  auto* body = Make<VhdlGenerateBody>(Lf(), alternative, condition);
+  body->SetChoices(choices);
+  body->SetDeclarations(ParseDeclarativePart());
   if (body->Declarations().Empty())
     Accept(VT_BEGIN);
   else
     Expect(VT_BEGIN);
-  ParseConcurrentStatements(body->Statements());
+  body->SetStatements(ParseConcurrentStatements());
   if (m_level >= VHDL_2008 && Kind() == VT_END && Kind(1) != VT_GENERATE) {
     Advance();
-    EndName(body->AlternativeLabel() ? body->AlternativeLabel()->IdName() : nullptr);
+    EndName(alternative ? alternative->IdName() : nullptr);
     Expect(VT_SEMICOLON);
   }
+  return body;
 }
 
 // ---------------------------------------------------------------- sequential
+
+void VhdlParser::ParseSequentialBody() {
+  // Restores the unit's arena and empties the scratch one, also when a
+  // syntax error unwinds the body.
+  struct SCRATCH {
+    VhdlParser& parser;
+    VhdlArena* kept;
+    ~SCRATCH() {
+      parser.m_arena = kept;
+      parser.m_scratch.Reset();
+    }
+  } scratch{*this, m_arena};
+  m_arena = &m_scratch;
+  ParseSequentialStatements();
+}
 
 void VhdlParser::ParseSequentialStatements() {
   while (!EndsStatements(Kind())) ParseSequentialStatement();
@@ -397,9 +410,8 @@ void VhdlParser::ParseCase(const char* label) {
   Accept(VT_QUESTION);
   ParseExpression();
   Expect(VT_IS);
-  VhdlExpressionList choices;
   while (Accept(VT_WHEN)) {
-    ParseChoices(choices);
+    ParseChoices();
     Expect(VT_ARROW);
     ParseSequentialStatements();
   }
@@ -443,10 +455,12 @@ void VhdlParser::ParseAssignmentOrCall() {
   Expect(VT_SEMICOLON);
 }
 
-void VhdlParser::ParseChoices(VhdlExpressionList& choices) {
+VhdlExpressionList VhdlParser::ParseChoices() {
+  const size_t mark = ListMark();
   do {
-    choices.Insert(ParseChoice());
+    ListPush(ParseChoice());
   } while (Accept(VT_BAR));
+  return ListTake<VhdlExpression>(mark);
 }
 
 }  // namespace Verific

@@ -18,8 +18,6 @@ class VhdlStatement : public VhdlTreeNode {
   VhdlIdDef* m_label;
 };
 
-using VhdlStatementList = Array<VhdlStatement*>;
-
 // label : [component] name, entity lib.e[(arch)] or configuration lib.c, with
 // generic and port maps.
 class VhdlComponentInstantiationStatement : public VhdlStatement {
@@ -36,14 +34,14 @@ class VhdlComponentInstantiationStatement : public VhdlStatement {
   const VhdlExpressionList* PortMap() const { return m_port_map; }
   // The component or entity identifier the name denotes, once analysed.
   VhdlIdDef* InstantiatedUnit() const { return m_unit->ResolvedId(); }
-  void SetGenericMap(VhdlExpressionList* map) { m_generic_map = map; }
-  void SetPortMap(VhdlExpressionList* map) { m_port_map = map; }
+  void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
+  void SetPortMap(const VhdlExpressionList* map) { m_port_map = map; }
 
  private:
   VhdlExpression* m_unit;
   const char* m_architecture;
-  VhdlExpressionList* m_generic_map = nullptr;
-  VhdlExpressionList* m_port_map = nullptr;
+  const VhdlExpressionList* m_generic_map = nullptr;
+  const VhdlExpressionList* m_port_map = nullptr;
   VhdlToken m_unit_kind;
 };
 
@@ -57,11 +55,13 @@ class VhdlGenerateBody : public VhdlTreeNode {
   VhdlIdDef* AlternativeLabel() const { return m_label; }
   // The if / elsif condition; null for else and for-generate bodies.
   VhdlExpression* Condition() const { return m_condition; }
-  VhdlExpressionList& Choices() { return m_choices; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
+  const VhdlExpressionList& Choices() const { return m_choices; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
   VhdlStatementList& Statements() { return m_statements; }
   const VhdlStatementList& Statements() const { return m_statements; }
+  void SetChoices(VhdlExpressionList choices) { m_choices = choices; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
   VhdlIdDef* m_label;
@@ -83,13 +83,13 @@ class VhdlGenerateStatement : public VhdlStatement {
   VhdlExpression* SchemeExpression() const { return m_expression; }
   void SetParameter(VhdlIdDef* parameter) { m_parameter = parameter; }
   void SetSchemeExpression(VhdlExpression* expression) { m_expression = expression; }
-  Array<VhdlGenerateBody*>& Bodies() { return m_bodies; }
-  const Array<VhdlGenerateBody*>& Bodies() const { return m_bodies; }
+  const VhdlNodeList<VhdlGenerateBody*>& Bodies() const { return m_bodies; }
+  void SetBodies(VhdlNodeList<VhdlGenerateBody*> bodies) { m_bodies = bodies; }
 
  private:
   VhdlIdDef* m_parameter = nullptr;
   VhdlExpression* m_expression = nullptr;
-  Array<VhdlGenerateBody*> m_bodies;
+  VhdlNodeList<VhdlGenerateBody*> m_bodies;
   VhdlToken m_scheme;
 };
 
@@ -101,21 +101,22 @@ class VhdlBlockStatement : public VhdlStatement {
   VhdlExpression* Guard() const { return m_guard; }
   const VhdlInterfaceList* GenericClause() const { return m_generics; }
   const VhdlInterfaceList* PortClause() const { return m_ports; }
-  void SetGenericClause(VhdlInterfaceList* generics) { m_generics = generics; }
-  void SetPortClause(VhdlInterfaceList* ports) { m_ports = ports; }
-  void SetGenericMap(VhdlExpressionList* map) { m_generic_map = map; }
-  void SetPortMap(VhdlExpressionList* map) { m_port_map = map; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
+  void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
+  void SetPortClause(const VhdlInterfaceList* ports) { m_ports = ports; }
+  void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
+  void SetPortMap(const VhdlExpressionList* map) { m_port_map = map; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
   VhdlStatementList& Statements() { return m_statements; }
   const VhdlStatementList& Statements() const { return m_statements; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
   VhdlExpression* m_guard;
-  VhdlInterfaceList* m_generics = nullptr;
-  VhdlInterfaceList* m_ports = nullptr;
-  VhdlExpressionList* m_generic_map = nullptr;
-  VhdlExpressionList* m_port_map = nullptr;
+  const VhdlInterfaceList* m_generics = nullptr;
+  const VhdlInterfaceList* m_ports = nullptr;
+  const VhdlExpressionList* m_generic_map = nullptr;
+  const VhdlExpressionList* m_port_map = nullptr;
   VhdlDeclarationList m_declarations;
   VhdlStatementList m_statements;
 };
@@ -126,12 +127,12 @@ class VhdlProcessStatement : public VhdlStatement {
   VhdlKind KindCode() const override { return VhdlKind::PROCESS_STATEMENT; }
   // The sensitivity list; null without one. "all" is a keyword value.
   const VhdlExpressionList* SensitivityList() const { return m_sensitivity; }
-  void SetSensitivityList(VhdlExpressionList* list) { m_sensitivity = list; }
-  VhdlDeclarationList& Declarations() { return m_declarations; }
+  void SetSensitivityList(const VhdlExpressionList* list) { m_sensitivity = list; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
-  VhdlExpressionList* m_sensitivity = nullptr;
+  const VhdlExpressionList* m_sensitivity = nullptr;
   VhdlDeclarationList m_declarations;
 };
 
@@ -157,22 +158,25 @@ class VhdlBlockConfiguration : public VhdlTreeNode {
   VhdlBlockConfiguration(linefile_type lf, VhdlExpression* block) : VhdlTreeNode(lf), m_block(block) {}
   VhdlKind KindCode() const override { return VhdlKind::BLOCK_CONFIGURATION; }
   VhdlExpression* BlockSpecification() const { return m_block; }
-  VhdlDeclarationList& UseClauses() { return m_uses; }
-  Array<VhdlTreeNode*>& Items() { return m_items; }
-  const Array<VhdlTreeNode*>& Items() const { return m_items; }
+  const VhdlDeclarationList& UseClauses() const { return m_uses; }
+  // Block and component configurations.
+  const VhdlNodeList<VhdlTreeNode*>& Items() const { return m_items; }
+  void SetUseClauses(VhdlDeclarationList uses) { m_uses = uses; }
+  void SetItems(VhdlNodeList<VhdlTreeNode*> items) { m_items = items; }
 
  private:
   VhdlExpression* m_block;
   VhdlDeclarationList m_uses;
-  Array<VhdlTreeNode*> m_items;
+  VhdlNodeList<VhdlTreeNode*> m_items;
 };
 
 // for u1 : comp [use binding;] [block configuration] end for;
 class VhdlComponentConfiguration : public VhdlTreeNode {
  public:
-  VhdlComponentConfiguration(linefile_type lf, VhdlExpression* component) : VhdlTreeNode(lf), m_component(component) {}
+  VhdlComponentConfiguration(linefile_type lf, VhdlExpressionList instances, VhdlExpression* component)
+      : VhdlTreeNode(lf), m_instances(instances), m_component(component) {}
   VhdlKind KindCode() const override { return VhdlKind::COMPONENT_CONFIGURATION; }
-  VhdlExpressionList& Instances() { return m_instances; }
+  const VhdlExpressionList& Instances() const { return m_instances; }
   VhdlExpression* Component() const { return m_component; }
   VhdlBindingIndication* Binding() const { return m_binding; }
   VhdlBlockConfiguration* BlockConfiguration() const { return m_block; }

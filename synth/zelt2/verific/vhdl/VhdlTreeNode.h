@@ -50,7 +50,7 @@ class VhdlTreeNode {
 
  protected:
   // Nodes live in their unit's arena and go with it; nobody deletes one.
-  virtual ~VhdlTreeNode() = default;
+  ~VhdlTreeNode() = default;
 
  private:
   linefile_type m_linefile;

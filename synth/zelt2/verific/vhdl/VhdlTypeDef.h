@@ -5,7 +5,6 @@
 
 namespace Verific {
 
-class VhdlDeclaration;
 
 enum class VhdlTypeClass : unsigned char {
   ENUMERATION, INTEGER, REAL, PHYSICAL, ARRAY, RECORD, ACCESS, FILE, PROTECTED,
@@ -19,14 +18,13 @@ class VhdlTypeDef : public VhdlTreeNode {
 
 class VhdlEnumerationTypeDef : public VhdlTypeDef {
  public:
-  using VhdlTypeDef::VhdlTypeDef;
+  VhdlEnumerationTypeDef(linefile_type lf, VhdlIdList literals) : VhdlTypeDef(lf), m_literals(literals) {}
   VhdlKind KindCode() const override { return VhdlKind::ENUMERATION_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::ENUMERATION; }
-  Array<VhdlIdDef*>& Literals() { return m_literals; }
-  const Array<VhdlIdDef*>& Literals() const { return m_literals; }
+  const VhdlIdList& Literals() const { return m_literals; }
 
  private:
-  Array<VhdlIdDef*> m_literals;
+  VhdlIdList m_literals;
 };
 
 // range L to R: an integer type, or a floating point type when the analysis
@@ -46,27 +44,27 @@ class VhdlRangeTypeDef : public VhdlTypeDef {
 
 class VhdlPhysicalTypeDef : public VhdlTypeDef {
  public:
-  VhdlPhysicalTypeDef(linefile_type lf, VhdlDiscreteRange* range) : VhdlTypeDef(lf), m_range(range) {}
+  VhdlPhysicalTypeDef(linefile_type lf, VhdlDiscreteRange* range, VhdlIdList units)
+      : VhdlTypeDef(lf), m_range(range), m_units(units) {}
   VhdlKind KindCode() const override { return VhdlKind::PHYSICAL_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::PHYSICAL; }
   VhdlDiscreteRange* Range() const { return m_range; }
-  Array<VhdlIdDef*>& Units() { return m_units; }
-  const Array<VhdlIdDef*>& Units() const { return m_units; }
+  const VhdlIdList& Units() const { return m_units; }
 
  private:
   VhdlDiscreteRange* m_range;
-  Array<VhdlIdDef*> m_units;
+  VhdlIdList m_units;
 };
 
 // array (index, ...) of element. Unconstrained index definitions are subtype
 // indications with the range constraint <>.
 class VhdlArrayTypeDef : public VhdlTypeDef {
  public:
-  VhdlArrayTypeDef(linefile_type lf, VhdlSubtypeIndication* element) : VhdlTypeDef(lf), m_element(element) {}
+  VhdlArrayTypeDef(linefile_type lf, VhdlRangeList index, VhdlSubtypeIndication* element)
+      : VhdlTypeDef(lf), m_index(index), m_element(element) {}
   VhdlKind KindCode() const override { return VhdlKind::ARRAY_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::ARRAY; }
-  Array<VhdlDiscreteRange*>& IndexRanges() { return m_index; }
-  const Array<VhdlDiscreteRange*>& IndexRanges() const { return m_index; }
+  const VhdlRangeList& IndexRanges() const { return m_index; }
   bool IsConstrained() const;
   VhdlSubtypeIndication* ElementSubtypeIndication() const { return m_element; }
   // The element subtype: the type mark, or an anonymous subtype when the
@@ -75,21 +73,20 @@ class VhdlArrayTypeDef : public VhdlTypeDef {
   void SetElementSubtype(VhdlIdDef* subtype) { m_element_subtype = subtype; }
 
  private:
-  Array<VhdlDiscreteRange*> m_index;
+  VhdlRangeList m_index;
   VhdlSubtypeIndication* m_element;
   VhdlIdDef* m_element_subtype = nullptr;
 };
 
 class VhdlRecordTypeDef : public VhdlTypeDef {
  public:
-  using VhdlTypeDef::VhdlTypeDef;
+  VhdlRecordTypeDef(linefile_type lf, VhdlIdList elements) : VhdlTypeDef(lf), m_elements(elements) {}
   VhdlKind KindCode() const override { return VhdlKind::RECORD_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::RECORD; }
-  Array<VhdlIdDef*>& Elements() { return m_elements; }
-  const Array<VhdlIdDef*>& Elements() const { return m_elements; }
+  const VhdlIdList& Elements() const { return m_elements; }
 
  private:
-  Array<VhdlIdDef*> m_elements;
+  VhdlIdList m_elements;
 };
 
 class VhdlAccessTypeDef : public VhdlTypeDef {
@@ -121,11 +118,11 @@ class VhdlProtectedTypeDef : public VhdlTypeDef {
   VhdlKind KindCode() const override { return VhdlKind::PROTECTED_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::PROTECTED; }
   bool IsBody() const { return m_body; }
-  Array<VhdlDeclaration*>& Declarations() { return m_declarations; }
-  const Array<VhdlDeclaration*>& Declarations() const { return m_declarations; }
+  const VhdlDeclarationList& Declarations() const { return m_declarations; }
+  void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
-  Array<VhdlDeclaration*> m_declarations;
+  VhdlDeclarationList m_declarations;
   bool m_body;
 };
 
