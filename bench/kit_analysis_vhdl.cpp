@@ -155,7 +155,6 @@ void LoadStandardLibraries() {
 }
 
 void BM_VhdlAnalysis(benchmark::State& state) {
-  if (getenv("NOFAST")) mallopt(M_MXFAST, 0);
   MessageHandler::EnableConsoleOutput(0);
   Generate(size_t(state.range(0)));
   unsigned errors = 0;

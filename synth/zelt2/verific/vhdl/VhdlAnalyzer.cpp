@@ -55,9 +55,12 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
 // std.standard, then the unit's context clause.
 VhdlScope* VhdlAnalyzer::ContextScope(VhdlDesignUnit* unit, VhdlScope* upper) {
   VhdlScope* scope = NewScope(upper);
-  const linefile_type lf = unit->Linefile();
-  DeclareLibrary(Make<VhdlIdDef>(lf, "std", VhdlIdKind::LIBRARY), scope);
-  DeclareLibrary(Make<VhdlIdDef>(lf, "work", VhdlIdKind::LIBRARY), scope);
+  if (!m_std) {
+    m_std = Make<VhdlIdDef>(0, "std", VhdlIdKind::LIBRARY);
+    m_work_id = Make<VhdlIdDef>(0, "work", VhdlIdKind::LIBRARY);
+  }
+  DeclareLibrary(m_std, scope);
+  DeclareLibrary(m_work_id, scope);
   if (m_standard) scope->UseAll(m_standard);
   ApplyContextItems(unit->ContextClause(), scope, 0);
   return scope;

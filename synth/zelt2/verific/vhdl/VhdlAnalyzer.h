@@ -22,7 +22,7 @@ class VhdlAnalyzer {
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
   }
-  VhdlScope* NewScope(VhdlScope* upper) { return Make<VhdlScope>(upper); }
+  VhdlScope* NewScope(VhdlScope* upper) { return Make<VhdlScope>(*m_arena, upper); }
 
   // Context.
   VhdlScope* ContextScope(VhdlDesignUnit* unit, VhdlScope* upper);
@@ -64,6 +64,9 @@ class VhdlAnalyzer {
   VhdlDiagnostics& m_diagnostics;
   VhdlArena* m_arena = nullptr;
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
+  // The libraries every unit sees, made once in the file's arena.
+  VhdlIdDef* m_std = nullptr;
+  VhdlIdDef* m_work_id = nullptr;
 };
 
 }  // namespace Verific

@@ -1,34 +1,70 @@
 #include "verific/vhdl/VhdlScope.h"
 
+#include <cstring>
+
 namespace Verific {
 
-VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
-  VhdlIdDef** slot = m_declarations.Find(id->IdName());
-  if (!slot) {
-    m_declarations.Insert(id->IdName(), id);
-    return nullptr;
+namespace {
+
+size_t HashName(const char* name) {
+  size_t h = 1469598103934665603ull;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+// The slot of the name, or the empty slot where it would go.
+VhdlIdDef** VhdlScope::TABLE::Slot(const char* name) const {
+  const unsigned mask = m_capacity - 1;
+  for (unsigned i = unsigned(HashName(name)) & mask;; i = (i + 1) & mask)
+    if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
+}
+
+VhdlIdDef* VhdlScope::TABLE::Find(const char* name) const { return m_capacity ? *Slot(name) : nullptr; }
+
+VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
+  if ((m_count + 1) * 2 > m_capacity) {
+    // Grow; the old array stays in the arena unused.
+    VhdlIdDef** old = m_slots;
+    const unsigned old_capacity = m_capacity;
+    m_capacity = m_capacity ? m_capacity * 2 : 8;
+    m_slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
+    std::memset(m_slots, 0, sizeof(VhdlIdDef*) * m_capacity);
+    for (unsigned i = 0; i < old_capacity; ++i)
+      if (old[i]) *Slot(old[i]->IdName()) = old[i];
   }
-  VhdlIdDef* earlier = *slot;
-  if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
-  id->SetNextHomograph(earlier);
+  VhdlIdDef** slot = Slot(id->IdName());
+  if (!*slot) ++m_count;
   *slot = id;
+  return slot;
+}
+
+VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
+  if (VhdlIdDef* earlier = m_declarations.Find(id->IdName())) {
+    if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
+    id->SetNextHomograph(earlier);
+  }
+  m_declarations.Put(m_arena, id);
   return nullptr;
 }
 
-VhdlIdDef* VhdlScope::FindLocal(const char* name) const { return m_declarations.GetValue(name); }
-
 void VhdlScope::UseAll(const VhdlScope* package) {
-  for (const VhdlScope* region : m_used_regions)
-    if (region == package) return;
-  m_used_regions.Insert(package);
+  for (unsigned i = 0; i < m_used_count; ++i)
+    if (m_used_regions[i] == package) return;
+  if (m_used_count == m_used_capacity) {
+    const VhdlScope** old = m_used_regions;
+    m_used_capacity = m_used_capacity ? m_used_capacity * 2 : 4;
+    m_used_regions = m_arena.MakeArray<const VhdlScope*>(m_used_capacity);
+    for (unsigned i = 0; i < m_used_count; ++i) m_used_regions[i] = old[i];
+  }
+  m_used_regions[m_used_count++] = package;
 }
 
-void VhdlScope::UseName(VhdlIdDef* id) { m_used_names.Insert(id->IdName(), id, true); }
-
 VhdlIdDef* VhdlScope::FindUsed(const char* name) const {
-  if (VhdlIdDef* id = m_used_names.GetValue(name)) return id;
+  if (VhdlIdDef* id = m_used_names.Find(name)) return id;
   // A later use clause wins over an earlier one for the same name.
-  for (size_t i = m_used_regions.Size(); i-- > 0;)
+  for (unsigned i = m_used_count; i-- > 0;)
     if (VhdlIdDef* id = m_used_regions[i]->FindLocal(name)) return id;
   return nullptr;
 }
