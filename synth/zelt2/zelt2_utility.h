@@ -1,5 +1,6 @@
 // Small services of the front end used across the library: the debug trace,
-// source locations of kit line-file handles, and directory listing.
+// source locations of kit line-file handles, directory listing, and the tests
+// on kit netlists.
 #pragma once
 
 #include <list>
@@ -9,6 +10,10 @@
 
 class MSG_POST;
 class MSG_TEXT_LOCATION_SCHEMA;
+
+namespace Verific {
+class Netlist;
+}
 
 // Debug lines through the host's local debug channel under the tag "ZELT2";
 // level 2 general trace, 3 detail, 4 finer detail. Answers whether the host
@@ -28,3 +33,14 @@ void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type
 // The files and directories in a directory, in the order the host's search
 // gives them, "." and ".." left out; empty when the directory does not exist.
 std::list<FIO_PATH> zelt2_list_directory(const FIO_PATH& directory);
+
+// A black box: with "zelt2_use_blackbox_attribute" on (the default; read once
+// per process) a netlist that carries the kit attribute " unknown_design";
+// with it off an empty netlist, except a Verilog one written in the source.
+bool zelt2_netlist_is_black_box(const Verific::Netlist* netlist);
+// The same rule for a given value of the key.
+bool zelt2_netlist_is_black_box_rule(const Verific::Netlist* netlist, bool use_blackbox_attribute);
+// The netlist is not null and its attribute " language" is "verilog" / "vhdl"
+// (ignoring case).
+bool zelt2_netlist_is_verilog(const Verific::Netlist* netlist);
+bool zelt2_netlist_is_vhdl(const Verific::Netlist* netlist);

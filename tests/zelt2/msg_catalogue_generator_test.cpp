@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 const char* kHeader = "id\tkind\tname\tshape\tlevel\tkit_id\tparams\tmode\ttext\n";
 const char* kGoodRow = "13223\tE\tEZELT2_GENERIC_ERROR\terror\t-\t-\ts\ttext\tVerilog HDL or VHDL error: %1!s!\n";
 const char* kKitFormats = "id\tformat\nVERI-1001\tvalue '%s' of %d\nVERI-1002\tvalue %G\n";
+const char* kMapsHeader = "map\tkit_id\tvalue\tmessage\n";
 
 struct GENERATED {
   int status;
@@ -31,8 +32,9 @@ class MsgCatalogueGenerator : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  GENERATED generate(const std::string& rows) {
+  GENERATED generate(const std::string& rows, const std::string& map_rows = "") {
     std::ofstream(dir_ / "messages.tsv") << kHeader << rows;
+    std::ofstream(dir_ / "kit_id_maps.tsv") << kMapsHeader << map_rows;
     std::ofstream(dir_ / "kit_formats.tsv") << kKitFormats;
     const std::string command = "python3 -B " ZELT2_SOURCE_DIR "/synth/zelt2/catalogue/gen_msg_handler_auto.py " +
                                 (dir_ / "messages.tsv").string() + " " + (dir_ / "kit_formats.tsv").string() + " " +
@@ -85,6 +87,47 @@ TEST_F(MsgCatalogueGenerator, RefusesABadTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     const GENERATED result = generate(c.rows);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));
+  }
+}
+
+TEST_F(MsgCatalogueGenerator, KitIdMapsTakeRowsFromNamesAndTheMapTable) {
+  const std::string rows = std::string(kGoodRow) +
+                           "13224\tW\tWZELT2_VERI_1001_UNCONVERTED\tinstance\t-\tVERI-1001\tsds\trule-q\t\n"
+                           "13225\tE\tEZELT2_VERI_NAMED\terror\t-\t-\ts\ttext\tat %1!s!\n"
+                           "13226\tE\t-\tregistration\t-\t-\t-\t-\t\n"
+                           "13227\tE\tEZELT2_VERI_1004_UNCONVERTED\terror\t-\tVERI-1004\ts\ttext\tat %1!s!\n";
+  const GENERATED good = generate(rows, "# a comment\nE\tVERI-1001\t13225\tEZELT2_VERI_NAMED\n"
+                                        "W\tVERI-1002\t13225\tEZELT2_VERI_NAMED\n"
+                                        "I\tVHDL-1012\t-2\tKIT_MSG_DEBUG_TEXT_AT\n");
+  ASSERT_EQ(good.status, 0) << good.output;
+  std::ifstream source(dir_ / "out" / "zelt2_msg_handler_auto.cpp");
+  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  for (const char* row : {"{\"VERI-1001\", 13225}", "{\"VERI-1001\", 13224}", "{\"VERI-1002\", 13225}",
+                          "{\"VERI-1004\", 13227}", "{\"VHDL-1012\", -2}"})
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+
+  const struct {
+    const char* map_rows;
+    const char* says;
+  } cases[] = {
+      {"W\tVERI-1001\t13225\tEZELT2_VERI_NAMED\n", "VERI-1001 has a row in kit_warning_id_map already"},
+      {"E\tVERI-1003\t13225\tEZELT2_VERI_NAMED\nE\tVERI-1003\t13225\tEZELT2_VERI_NAMED\n", "has a row"},
+      {"E\tVERI-1003\t13225\tEZELT2_OTHER\n", "message 13225 is EZELT2_VERI_NAMED, not EZELT2_OTHER"},
+      {"E\tVERI-1003\t13226\t-\n", "13226 is not a catalogue message with a factory"},
+      {"E\tVERI-1005\t13227\tEZELT2_VERI_1004_UNCONVERTED\n", "EZELT2_VERI_1004_UNCONVERTED has its row by its name only"},
+      {"E\tVERI-1003\t-2\tEZELT2_VERI_NAMED\n", "value -2 is named KIT_MSG_DEBUG_TEXT_AT"},
+      {"E\tVERI-1003\tx\tEZELT2_VERI_NAMED\n", "value \"x\" is not a number"},
+      {"X\tVERI-1003\t13225\tEZELT2_VERI_NAMED\n", "map \"X\""},
+      {"E\tveri-1003\t13225\tEZELT2_VERI_NAMED\n", "kit id \"veri-1003\""},
+      {"E\tVERI-1003\t13225\n", "expected 4 fields"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map_rows);
+    fs::remove_all(dir_ / "out");
+    const GENERATED result = generate(rows, c.map_rows);
     EXPECT_NE(result.status, 0);
     EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));

@@ -7,7 +7,7 @@ kit-id maps, the kit message dispatch) read their own tables through
 """
 from dataclasses import dataclass
 
-from . import cpp
+from . import cpp, kit_maps
 
 
 @dataclass
@@ -217,6 +217,11 @@ def factories(context):
     return Section('\n'.join(header) + '\n', '\n'.join(source))
 
 
+def kit_id_maps(context):
+    """The kit message maps, from the catalogue's names and kit_id_maps.tsv."""
+    return Section(source=kit_maps.source(context))
+
+
 def registration(context):
     """Every number with its type, registered with the host when the library loads."""
     ids = [f'{m.id}u' for m in context.messages]
@@ -235,4 +240,4 @@ def registration(context):
     return Section(source='\n'.join(lines))
 
 
-SECTIONS = [prologue, message_ids, formats, factories, registration]
+SECTIONS = [prologue, message_ids, formats, factories, kit_id_maps, registration]

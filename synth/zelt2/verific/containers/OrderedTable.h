@@ -5,6 +5,10 @@
 // current one included) leaves a hole that walks skip, and entries added during
 // a walk are visited by a forward walk, never by a reverse one. Holes are
 // compacted away only when no walk is active.
+//
+// A table of objects can be keyed by the object pointer and hashed by a field
+// of the object (its name): FindEntryWith searches by that field, and Rehome
+// moves an entry whose field changed without changing its walking position.
 #pragma once
 
 #include <algorithm>
@@ -96,10 +100,31 @@ class OrderedTable {
     if (found != kNone) return {&m_slots[found].entry, false};
     MaybeCompact();
     if ((m_slots.size() + 1) * 2 > m_index.size()) Rehash(m_index.empty() ? 16 : m_index.size() * 2);
-    m_slots.push_back(Slot{Entry{key, value}, hash, true});
+    m_slots.push_back(Slot{Entry{key, value}, uint32_t(hash), true});
     PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
     ++m_live;
     return {&m_slots.back().entry, true};
+  }
+
+  // The entry whose key satisfies match, searched under hash (what the table's
+  // Hash gives for such a key), or null.
+  template <class Match>
+  Entry* FindEntryWith(size_t hash, Match match) {
+    const uint32_t at = LookupWith(hash, match);
+    return at == kNone ? nullptr : &m_slots[at].entry;
+  }
+
+  // The hash of the entry satisfying match, stored under old_hash, changed:
+  // files it under the hash its key gives now. False when no entry matched.
+  template <class Match>
+  bool Rehome(size_t old_hash, Match match) {
+    const int64_t cell = CellWith(old_hash, match);
+    if (cell < 0) return false;
+    const uint32_t slot = m_index[size_t(cell)] - 1;
+    m_index[size_t(cell)] = kDeleted;
+    m_slots[slot].hash = uint32_t(m_hash(m_slots[slot].entry.key));
+    PlaceInIndex(slot, m_slots[slot].hash);
+    return true;
   }
 
   bool Erase(const K& key) {
@@ -109,7 +134,7 @@ class OrderedTable {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint32_t cell = m_index[i];
       if (cell == kEmpty) return false;
-      if (cell != kDeleted && m_slots[cell - 1].hash == hash && m_eq(m_slots[cell - 1].entry.key, key)) {
+      if (cell != kDeleted && m_slots[cell - 1].hash == uint32_t(hash) && m_eq(m_slots[cell - 1].entry.key, key)) {
         m_slots[cell - 1].live = false;
         m_index[i] = kDeleted;
         --m_live;
@@ -217,25 +242,37 @@ class OrderedTable {
   static constexpr uint32_t kDeleted = 0xFFFFFFFFu;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+  // The low 32 bits of the hash are kept: enough to place and to screen, and
+  // small slots keep big tables of objects compact.
   struct Slot {
     Entry entry;
-    size_t hash;
+    uint32_t hash;
     bool live;
   };
 
   uint32_t Lookup(const K& key) const { return Lookup(key, m_hash(key)); }
   uint32_t Lookup(const K& key, size_t hash) const {
-    if (m_index.empty()) return kNone;
+    return LookupWith(hash, [&](const K& other) { return m_eq(other, key); });
+  }
+  template <class Match>
+  uint32_t LookupWith(size_t hash, Match match) const {
+    const int64_t cell = CellWith(hash, match);
+    return cell < 0 ? kNone : m_index[size_t(cell)] - 1;
+  }
+  // The index cell holding the entry that satisfies match, or -1.
+  template <class Match>
+  int64_t CellWith(size_t hash, Match match) const {
+    if (m_index.empty()) return -1;
     const size_t mask = m_index.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint32_t cell = m_index[i];
-      if (cell == kEmpty) return kNone;
-      if (cell != kDeleted && m_slots[cell - 1].hash == hash && m_eq(m_slots[cell - 1].entry.key, key))
-        return cell - 1;
+      if (cell == kEmpty) return -1;
+      if (cell != kDeleted && m_slots[cell - 1].hash == uint32_t(hash) && match(m_slots[cell - 1].entry.key))
+        return int64_t(i);
     }
   }
 
-  void PlaceInIndex(uint32_t slot, size_t hash) {
+  void PlaceInIndex(uint32_t slot, uint32_t hash) {
     const size_t mask = m_index.size() - 1;
     size_t i = hash & mask;
     while (m_index[i] != kEmpty && m_index[i] != kDeleted) i = (i + 1) & mask;

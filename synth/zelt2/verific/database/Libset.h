@@ -1,0 +1,71 @@
+// The process-wide set of libraries of the netlist database: libraries hold
+// cells (design units), cells hold netlists (their views). Each owns what it
+// holds. The primitive and operator views live in a library of their own,
+// which Reset deletes last.
+#pragma once
+
+#include "verific/database/DesignObj.h"
+#include "verific/database/NameTable.h"
+
+namespace Verific {
+
+class Cell;
+class Library;
+class Netlist;
+
+class Libset {
+ public:
+  static Libset* Global();
+  // The library of that name, made when missing.
+  Library* AddLibrary(const char* name);
+  Library* GetLibrary(const char* name) const;
+  auto Libraries() { return m_libraries.Objects(); }
+  // The library of the primitive and operator views, made when missing.
+  Library* PrimitiveLibrary();
+  // Deletes every library, cell and netlist (the primitive views last) and
+  // forgets the current top netlist: the database as at start.
+  static void Reset();
+
+ private:
+  friend class Library;
+  NameTable<Library> m_libraries;
+};
+
+class Library : public DesignObj {
+ public:
+  explicit Library(const char* name);
+  // Deletes its cells; leaves the libset.
+  ~Library();
+  // Adds a cell (renamed on a clash like other tables).
+  Cell* AddCell(Cell* cell);
+  Cell* GetCell(const char* name) const;
+  auto Cells() { return m_cells.Objects(); }
+  bool IsPrimitiveLibrary() const;
+
+ private:
+  friend class Cell;
+  friend class Libset;
+  bool m_in_libset = false;
+  NameTable<Cell> m_cells;
+};
+
+class Cell : public DesignObj {
+ public:
+  explicit Cell(const char* name, linefile_type linefile = 0);
+  // Deletes its netlists; leaves its library.
+  ~Cell();
+  Library* GetLibrary() const { return m_library; }
+  bool IsFromUserSource() const { return Linefile() != 0; }
+  // Null when the cell has a view of that name already.
+  Netlist* AddNetlist(Netlist* netlist);
+  Netlist* GetNetlist(const char* name) const;
+  auto Netlists() { return m_netlists.Objects(); }
+
+ private:
+  friend class Library;
+  friend class Netlist;
+  Library* m_library = nullptr;
+  NameTable<Netlist> m_netlists;
+};
+
+}  // namespace Verific

@@ -1,0 +1,22 @@
+#include "verific/database/Port.h"
+
+#include "verific/database/Bus.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+
+namespace Verific {
+
+Port::Port(const char* name, unsigned direction, linefile_type linefile)
+    : DesignObj(name, linefile), m_dir(uint8_t(direction)) {}
+
+Port::~Port() {
+  if (m_net) m_net->DetachNetlistPort(this);
+}
+
+bool Port::Rename(const char* name) {
+  if (!name) return false;
+  return RenameInTable(m_owner ? &m_owner->m_port_table : nullptr, this, name,
+                       [this](const char* text) { SetName(text); });
+}
+
+}  // namespace Verific

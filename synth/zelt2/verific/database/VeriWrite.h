@@ -1,0 +1,39 @@
+// Writes netlists as structural Verilog, for debug dumps and stub files.
+//
+// A user netlist becomes a module: "#(parameter ...)" with its named
+// parameters and their values, its ports (a port bus declared once with its
+// range), wires for its other nets, and its instances. Gates, buffers,
+// tri-state buffers, MOS switches, pass gates and pulls are written as Verilog
+// gate primitives with the output first; constant drivers as assign
+// statements; every other instance as an instance of the module named after
+// its view, with named connections (a bus pin as a concatenation from its left
+// element). Names that are not plain identifiers are written escaped; unnamed
+// nets are named "n<k>".
+#pragma once
+
+#include <iosfwd>
+
+namespace Verific {
+
+class Netlist;
+
+class VeriWrite {
+ public:
+  // Writes the netlist and every user netlist it instantiates, directly or
+  // below, to path; 1 on success, 0 (with VDB-1027) when the file cannot be
+  // opened or the netlist is null.
+  int WriteNetlistFile(const char* path, Netlist* netlist);
+  // The same into a stream.
+  int WriteNetlist(std::ostream& out, Netlist* netlist);
+  // The module declaration alone: the name (the attribute " cell_name", else
+  // the cell's name), parameters, ports and their declarations, then
+  // "endmodule". 1, or 0 for a null netlist (nothing written).
+  int WriteModuleStub(std::ostream& out, Netlist* netlist);
+};
+
+// Opens a file for writing; supplied by the program the kit is linked into,
+// which owns file access. Null when the file cannot be opened; the caller
+// deletes the stream.
+std::ostream* OpenKitOutputFile(const char* path);
+
+}  // namespace Verific
