@@ -100,6 +100,51 @@ TEST_F(HdlFileSort, DiscoveryFindsMissingUnitsAndOrdersTheFiles) {
   for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
 }
 
+TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
+  MapUsualExtensions();
+  // Nothing of the fixture registered: the requested unit alone brings its
+  // file, which brings the package it uses; a candidate given as a file
+  // belongs to its own library and serves a unit used without a library.
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib/").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/project/top_pkg.vhd").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(WriteFile("cells/cell_y.vhd", "entity cell_y is end;").c_str(), "cells");
+  hdl_file_sort::RequestUnit("FILTER", "work");
+  const std::string user = WriteFile("user.vhd", "entity user is end;\narchitecture a of user is\n"
+                                                 "component cell_y end component;\nbegin u : cell_y; end;");
+  hdl_file_sort::RegisterFile(user.c_str(), "mine", 9, 2);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"cell_y.vhd*", "user.vhd", "top_pkg.vhd*", "filter.vhd*"}));
+  const HdlSortedFile* record = nullptr;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(0, &record));
+  EXPECT_STREQ(record->Library(), "cells");
+  // ieee and std are not registered here: their units are reported missing.
+  std::vector<std::string> missing;
+  for (const MESSAGE& m : messages.Messages()) missing.push_back(m.text);
+  std::sort(missing.begin(), missing.end());
+  EXPECT_EQ(missing, (std::vector<std::string>{"unit 'standard' is used but no file defines it",
+                                               "unit 'std_logic_1164' is used but no file defines it"}));
+}
+
+TEST_F(HdlFileSort, AnIgnoredUnitIsIgnoredOnlyInItsLibrary) {
+  MapUsualExtensions();
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "other");
+  hdl_file_sort::IgnoreUnit("cell_x", "other");
+  const std::string user = WriteFile("user.vhd", "entity user is end;\narchitecture a of user is\n"
+                                                 "component cell_x end component;\nbegin u : cell_x; end;");
+  hdl_file_sort::RegisterFile(user.c_str(), "work", 9, 2);
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"cell_x.vhd*", "user.vhd"}));
+  hdl_file_sort::ResetAll();
+  MapUsualExtensions();
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::IgnoreUnit("cell_x", "work");
+  hdl_file_sort::RegisterFile(user.c_str(), "work", 9, 2);
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"user.vhd"}));
+}
+
 TEST_F(HdlFileSort, WithoutCandidatesMissingUnitsAreReported) {
   MapUsualExtensions();
   hdl_file_sort::RegisterFile(FixturePath("mixed/project/top_arch.vhd").c_str(), "work", 9, 2);
