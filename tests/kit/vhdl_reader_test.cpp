@@ -306,6 +306,20 @@ TEST_F(VhdlReader, UseClausesResolveAgainstTheStandardLibrariesOfEachVersion) {
   }
 }
 
+TEST_F(VhdlReader, SearchLibrariesCountEachNameOnceAndResetClearsAll) {
+  for (const char* name : {"lib_a", "LIB_B", "lib_a", "lib_b"}) vhdl_file::AppendSearchLibrary(name);
+  ASSERT_EQ(vhdl_file::NumSearchLibraries(), 2u);
+  EXPECT_STREQ(vhdl_file::SearchLibraryAt(1), "lib_b");
+  EXPECT_EQ(vhdl_file::SearchLibraryAt(2), nullptr);
+  vhdl_file::ClearSearchLibraries();
+  EXPECT_EQ(vhdl_file::NumSearchLibraries(), 0u);
+  vhdl_file::AppendSearchLibrary("lib_a");
+  vhdl_file::ResetFrontEnd();
+  EXPECT_EQ(vhdl_file::NumSearchLibraries(), 0u);
+  EXPECT_TRUE(vhdl_file::LibraryTable().Empty());
+  EXPECT_EQ(vhdl_file::LookupLibrary("std"), nullptr);
+}
+
 TEST_F(VhdlReader, KeywordsFollowTheDialect) {
   // "context" and "force" are ordinary names before VHDL-2008; "xnor" before VHDL-1993.
   MessageRecorder messages;

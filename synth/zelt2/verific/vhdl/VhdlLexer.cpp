@@ -32,8 +32,9 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Words that open a tool directive in a comment.
-constexpr std::string_view kPragmaTriggers[] = {"synthesis", "pragma", "synopsys", "vauldry", "exemplar"};
+// Words that open a tool directive in a comment (the Verilog reader's words;
+// VHDL compares them without regard to case).
+constexpr std::string_view kPragmaTriggers[] = {"synthesis", "synopsys", "pragma", "vauldry", "exemplar", "cadence"};
 
 bool IsTrigger(std::string_view word) {
   for (std::string_view t : kPragmaTriggers)

@@ -14,8 +14,6 @@ class VhdlScope {
   VhdlScope(const VhdlScope&) = delete;
   VhdlScope& operator=(const VhdlScope&) = delete;
 
-  VhdlScope* Upper() const { return m_upper; }
-
   // Declares id here. Answers the earlier declaration it conflicts with, or
   // null; overloadable names chain.
   VhdlIdDef* Declare(VhdlIdDef* id);

@@ -103,6 +103,8 @@ class VhdlBlockStatement : public VhdlStatement {
   const VhdlInterfaceList* PortClause() const { return m_ports; }
   void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
   void SetPortClause(const VhdlInterfaceList* ports) { m_ports = ports; }
+  const VhdlExpressionList* GenericMap() const { return m_generic_map; }
+  const VhdlExpressionList* PortMap() const { return m_port_map; }
   void SetGenericMap(const VhdlExpressionList* map) { m_generic_map = map; }
   void SetPortMap(const VhdlExpressionList* map) { m_port_map = map; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
