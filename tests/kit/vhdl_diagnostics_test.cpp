@@ -222,7 +222,13 @@ TEST_F(VhdlDiagnostics, AbsurdInputStaysBounded) {
   std::string long_name = "entity " + std::string(200000, 'x') + " is end;";
   std::string many_errors;
   for (int i = 0; i < 20000; ++i) many_errors += "entity ; ";
-  for (std::string* text : {&deep, &long_name, &many_errors}) {
+  // Long chains in places the analysis walks: a range bound, a use clause.
+  std::string chains = "package q is type t is range 1";
+  for (int i = 0; i < 200000; ++i) chains += " + 1";
+  chains += " to 2; end;\nuse work";
+  for (int i = 0; i < 200000; ++i) chains += ".x";
+  chains += ".all;\nentity z is end;";
+  for (std::string* text : {&deep, &long_name, &many_errors, &chains}) {
     MessageRecorder messages;
     Analyze(*text);
   }

@@ -63,6 +63,21 @@ TEST_F(VhdlExpressionText, PrintsEveryKindOfExpressionAsVhdl) {
   for (const auto& c : cases) EXPECT_EQ(Print(c.text), c.printed) << c.text;
 }
 
+TEST_F(VhdlExpressionText, ChainsAsLongAsTheSourcePrintWithoutExhaustingTheStack) {
+  std::string sum = "a";
+  std::string name = "n";
+  for (int i = 0; i < 300000; ++i) {
+    sum += "+a";
+    name += i % 2 ? ".f" : "(1)";
+  }
+  EXPECT_EQ(Print(sum.c_str()).size(), 4 * 300000u + 1);
+  VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(name.c_str(), 0, nullptr);
+  ASSERT_NE(expression, nullptr);
+  EXPECT_STREQ(expression->Designator(), "f");
+  EXPECT_EQ(expression->Image().size(), name.size());
+  vhdl_file::ReleaseExpression(expression);
+}
+
 TEST_F(VhdlExpressionText, Vhdl2008FormsNeedTheirDialect) {
   EXPECT_EQ(Print("8UX\"F\"", 3), "8UX\"F\"");
   EXPECT_EQ(Print("?? en", 3), "?? en");

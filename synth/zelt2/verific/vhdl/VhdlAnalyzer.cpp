@@ -419,30 +419,36 @@ void VhdlAnalyzer::AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope) {
 }
 
 // Whether a bound of a range type definition makes it a floating point type.
+// Operation chains are walked down their left side, which can be long.
 bool VhdlAnalyzer::IsRealBound(const VhdlExpression* bound) const {
-  if (!bound) return false;
-  switch (bound->KindCode()) {
-    case VhdlKind::LITERAL: {
-      const auto* literal = static_cast<const VhdlLiteral*>(bound);
-      return literal->LiteralKind() == VhdlLiteralKind::REAL ||
-             (literal->LiteralKind() == VhdlLiteralKind::BASED && std::strchr(literal->Text(), '.'));
+  while (bound) {
+    switch (bound->KindCode()) {
+      case VhdlKind::LITERAL: {
+        const auto* literal = static_cast<const VhdlLiteral*>(bound);
+        return literal->LiteralKind() == VhdlLiteralKind::REAL ||
+               (literal->LiteralKind() == VhdlLiteralKind::BASED && std::strchr(literal->Text(), '.'));
+      }
+      case VhdlKind::OPERATION: {
+        const auto* operation = static_cast<const VhdlOperation*>(bound);
+        if (IsRealBound(operation->Right())) return true;
+        bound = operation->Left();
+        break;
+      }
+      case VhdlKind::AGGREGATE: {
+        const auto& elements = static_cast<const VhdlAggregate*>(bound)->Elements();
+        bound = elements.Size() == 1 ? elements[0] : nullptr;
+        break;
+      }
+      case VhdlKind::ATTRIBUTE_NAME: bound = static_cast<const VhdlAttributeName*>(bound)->Prefix(); break;
+      case VhdlKind::SIMPLE_NAME:
+      case VhdlKind::SELECTED_NAME: {
+        const VhdlIdDef* id = bound->ResolvedId();
+        return id && id->IsRealType();
+      }
+      default: return false;
     }
-    case VhdlKind::OPERATION: {
-      const auto* operation = static_cast<const VhdlOperation*>(bound);
-      return IsRealBound(operation->Left()) || IsRealBound(operation->Right());
-    }
-    case VhdlKind::AGGREGATE: {
-      const auto& elements = static_cast<const VhdlAggregate*>(bound)->Elements();
-      return elements.Size() == 1 && IsRealBound(elements[0]);
-    }
-    case VhdlKind::ATTRIBUTE_NAME: return IsRealBound(static_cast<const VhdlAttributeName*>(bound)->Prefix());
-    case VhdlKind::SIMPLE_NAME:
-    case VhdlKind::SELECTED_NAME: {
-      const VhdlIdDef* id = bound->ResolvedId();
-      return id && id->IsRealType();
-    }
-    default: return false;
   }
+  return false;
 }
 
 void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope) {
@@ -562,22 +568,22 @@ void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* s
 
 // ---------------------------------------------------------------- names
 
+// Walks a selected name from its first segment: a library leads to one of
+// its units, a package to one of its declarations.
 VhdlIdDef* VhdlAnalyzer::ResolveName(VhdlExpression* name, VhdlScope* scope) {
-  VhdlIdDef* id = nullptr;
-  if (name->KindCode() == VhdlKind::SIMPLE_NAME) {
-    id = scope->Lookup(name->Designator());
-  } else if (name->KindCode() == VhdlKind::SELECTED_NAME) {
-    const VhdlIdDef* prefix = ResolveName(static_cast<VhdlSelectedName*>(name)->Prefix(), scope);
-    if (prefix && prefix->IsLibrary()) {
-      VhdlPrimaryUnit* unit = prefix->Library() ? prefix->Library()->LookupPrimaryUnit(name->Designator()) : nullptr;
+  const Array<VhdlExpression*> parts = Segments(name);
+  if (parts.Empty()) return nullptr;
+  VhdlIdDef* id = scope->Lookup(parts[0]->Designator());
+  SetResolved(parts[0], id);
+  for (size_t i = 1; i < parts.Size() && id; ++i) {
+    if (id->IsLibrary()) {
+      VhdlPrimaryUnit* unit = id->Library() ? id->Library()->LookupPrimaryUnit(parts[i]->Designator()) : nullptr;
       id = unit ? unit->Id() : nullptr;
-    } else if (prefix && prefix->Scope()) {
-      id = prefix->Scope()->FindLocal(name->Designator());
+    } else {
+      id = id->Scope() ? id->Scope()->FindLocal(parts[i]->Designator()) : nullptr;
     }
-  } else {
-    return nullptr;
+    SetResolved(parts[i], id);
   }
-  SetResolved(name, id);
   return id;
 }
 

@@ -1,6 +1,7 @@
 #include "verific/vhdl/VhdlExpression.h"
 
 #include <ostream>
+#include <vector>
 
 #include "verific/vhdl/VhdlIdDef.h"
 #include "verific/vhdl/VhdlTypeDef.h"
@@ -32,6 +33,48 @@ void PrintRanges(std::ostream& out, const RANGES& ranges, unsigned indent) {
 
 // Operators written as words take a blank after them when unary.
 bool IsWordOperator(VhdlToken op) { return IsKeywordToken(op) || op == VT_CONDITION; }
+
+// Chains of names (a.b(1)'high) and of operations (a + b + c) can be as long
+// as the source: they are printed by walking them, not by recursion.
+const VhdlExpression* NamePrefix(const VhdlExpression* e) {
+  switch (e->KindCode()) {
+    case VhdlKind::SELECTED_NAME: return static_cast<const VhdlSelectedName*>(e)->Prefix();
+    case VhdlKind::INDEXED_NAME: return static_cast<const VhdlIndexedName*>(e)->Prefix();
+    case VhdlKind::ATTRIBUTE_NAME: return static_cast<const VhdlAttributeName*>(e)->Prefix();
+    default: return nullptr;
+  }
+}
+
+const VhdlOperation* BinaryOperation(const VhdlExpression* e) {
+  if (e->KindCode() != VhdlKind::OPERATION) return nullptr;
+  const auto* operation = static_cast<const VhdlOperation*>(e);
+  return operation->Left() ? operation : nullptr;
+}
+
+template <class NEXT>
+std::vector<const VhdlExpression*> Chain(const VhdlExpression* e, NEXT next) {
+  std::vector<const VhdlExpression*> chain;
+  for (; e; e = next(e)) chain.push_back(e);
+  return chain;
+}
+
+// The name without its prefix chain, then each suffix in turn.
+void VhdlPrintName(std::ostream& out, const VhdlExpression* name, unsigned indent) {
+  const std::vector<const VhdlExpression*> chain = Chain(name, NamePrefix);
+  chain.back()->PrintText(out, indent);
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    const VhdlExpression* e = chain[i];
+    switch (e->KindCode()) {
+      case VhdlKind::SELECTED_NAME: out << '.' << static_cast<const VhdlSelectedName*>(e)->Suffix(); break;
+      case VhdlKind::INDEXED_NAME:
+        out << '(';
+        PrintList(out, static_cast<const VhdlIndexedName*>(e)->Arguments(), ", ", indent);
+        out << ')';
+        break;
+      default: static_cast<const VhdlAttributeName*>(e)->PrintSuffix(out, indent); break;
+    }
+  }
+}
 
 }  // namespace
 
@@ -90,20 +133,19 @@ void VhdlSubtypeIndication::PrintText(std::ostream& out, unsigned indent) const 
 
 void VhdlSimpleName::PrintText(std::ostream& out, unsigned) const { out << m_name; }
 
-void VhdlSelectedName::PrintText(std::ostream& out, unsigned indent) const {
-  m_prefix->PrintText(out, indent);
-  out << '.' << m_suffix;
+void VhdlSelectedName::PrintText(std::ostream& out, unsigned indent) const { VhdlPrintName(out, this, indent); }
+
+void VhdlIndexedName::PrintText(std::ostream& out, unsigned indent) const { VhdlPrintName(out, this, indent); }
+
+const char* VhdlIndexedName::Designator() const {
+  const VhdlExpression* e = m_prefix;
+  while (e->KindCode() == VhdlKind::INDEXED_NAME) e = static_cast<const VhdlIndexedName*>(e)->Prefix();
+  return e->Designator();
 }
 
-void VhdlIndexedName::PrintText(std::ostream& out, unsigned indent) const {
-  m_prefix->PrintText(out, indent);
-  out << '(';
-  PrintList(out, m_arguments, ", ", indent);
-  out << ')';
-}
+void VhdlAttributeName::PrintText(std::ostream& out, unsigned indent) const { VhdlPrintName(out, this, indent); }
 
-void VhdlAttributeName::PrintText(std::ostream& out, unsigned indent) const {
-  m_prefix->PrintText(out, indent);
+void VhdlAttributeName::PrintSuffix(std::ostream& out, unsigned indent) const {
   if (m_signature) out << m_signature;
   out << '\'' << m_attribute;
   if (m_argument) {
@@ -127,14 +169,23 @@ void VhdlPhysicalLiteral::PrintText(std::ostream& out, unsigned indent) const {
 }
 
 void VhdlOperation::PrintText(std::ostream& out, unsigned indent) const {
-  if (m_left) {
-    m_left->PrintText(out, indent);
-    out << ' ' << VhdlTokenSpelling(m_operator) << ' ';
-  } else {
+  if (!m_left) {
     out << VhdlTokenSpelling(m_operator);
     if (IsWordOperator(m_operator)) out << ' ';
+    m_right->PrintText(out, indent);
+    return;
   }
-  m_right->PrintText(out, indent);
+  const std::vector<const VhdlExpression*> chain =
+      Chain(this, [](const VhdlExpression* e) -> const VhdlExpression* {
+        const VhdlOperation* operation = BinaryOperation(e);
+        return operation ? operation->Left() : nullptr;
+      });
+  chain.back()->PrintText(out, indent);
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    const auto* operation = static_cast<const VhdlOperation*>(chain[i]);
+    out << ' ' << VhdlTokenSpelling(operation->Operator()) << ' ';
+    operation->Right()->PrintText(out, indent);
+  }
 }
 
 void VhdlAggregate::PrintText(std::ostream& out, unsigned indent) const {

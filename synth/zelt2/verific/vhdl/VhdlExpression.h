@@ -142,7 +142,7 @@ class VhdlIndexedName : public VhdlExpression {
   VhdlKind KindCode() const override { return VhdlKind::INDEXED_NAME; }
   VhdlExpression* Prefix() const { return m_prefix; }
   const VhdlExpressionList& Arguments() const { return m_arguments; }
-  const char* Designator() const override { return m_prefix->Designator(); }
+  const char* Designator() const override;
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
@@ -162,6 +162,8 @@ class VhdlAttributeName : public VhdlExpression {
   void SetSignature(const char* signature) { m_signature = signature; }
   void SetArgument(VhdlExpression* argument) { m_argument = argument; }
   void PrintText(std::ostream& out, unsigned indent) const override;
+  // What follows the prefix: [signature]'attribute[(argument)].
+  void PrintSuffix(std::ostream& out, unsigned indent) const;
 
  private:
   VhdlExpression* m_prefix;
