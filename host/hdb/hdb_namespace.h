@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_section.h"
 
 // A design entity of the project. Its own settings (such as its assignment
@@ -62,6 +63,11 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // A new design entity of that name, appended to the components.
   HDB_SOURCE_COMPONENT* create_source_component(const std::string& name);
 
+  // The root of the namespace's instance names; null until the host sets one.
+  HDB_INSTANCE_NAME* get_root() const { return m_root.get(); }
+  void set_root(std::unique_ptr<HDB_INSTANCE_NAME> root) { m_root = std::move(root); }
+
  private:
   HDB_SOURCE_COMPONENT_COL m_components;
+  std::unique_ptr<HDB_INSTANCE_NAME> m_root;
 };

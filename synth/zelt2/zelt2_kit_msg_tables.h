@@ -42,7 +42,7 @@ extern ZELT2_KIT_ID_MAP kit_warning_id_map;
 extern ZELT2_KIT_ID_MAP kit_info_id_map;
 
 // When set, a diagnostic's entity for per-entity message disabling is named
-// after its file; otherwise it is the VHDL unit being elaborated.
+// after its file; otherwise it is the Verilog unit on top of the kit's design stack.
 extern bool use_linefile_entity;
 
 // (Re)fills the ignore lists and the three maps and reads

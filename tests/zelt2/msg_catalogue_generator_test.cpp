@@ -134,4 +134,46 @@ TEST_F(MsgCatalogueGenerator, KitIdMapsTakeRowsFromNamesAndTheMapTable) {
   }
 }
 
+TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
+  const std::string rows = std::string(kGoodRow) +
+                           "13224\tE\tEZELT2_VERI_1002_UNCONVERTED\terror\t-\tVERI-1002\tss\ttext\t"
+                           "Verilog HDL error at %2!s!: value %1!s!\n"
+                           "13225\tW\tWZELT2_NAMED\tinstance\t-\t-\tssd\ttext\tat %1!s!: %2!s! of %3!d!\n"
+                           "13226\tW\tWZELT2_INDEXED\tindex\t-\t-\ts\ttext\tat %1!s!\n"
+                           "13227\tW\tWZELT2_NO_PLACE\tinstance\t-\t-\ts\ttext\tsomewhere %1!s!\n"
+                           "13228\tW\tWZELT2_NUMBERS\tinstance\t-\t-\tdds\ttext\tat %3!s!: %1!d! %2!d!\n"
+                           "13229\tI\tIZELT2_TWO\tinstance\t-\t-\tsss\ttext\tin %3!s!: %1!s! %2!s!\n";
+  const GENERATED good = generate(rows, "W\tVERI-1001\t13225\tWZELT2_NAMED\n");
+  ASSERT_EQ(good.status, 0) << good.output;
+  std::ifstream source(dir_ / "out" / "zelt2_msg_handler_auto.cpp");
+  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  for (const char* branch : {"kit_float_text(\"%G\", va_arg(args, double));\n"
+                             "      return make_EZELT2_VERI_1002_UNCONVERTED(a1, location);",
+                             "const int a2 = va_arg(args, int);\n"
+                             "      return make_WZELT2_NAMED(instance, location, a1, a2);"})
+    EXPECT_NE(text.find(branch), std::string::npos) << branch;
+
+  const struct {
+    const char* map_rows;
+    const char* says;
+  } cases[] = {
+      {"W\tVERI-1001\t13228\tWZELT2_NUMBERS\n",
+       "kit argument 1 of VERI-1001 is \"%s\", but 13228 reads it for a \"d\""},
+      {"I\tVERI-1002\t13229\tIZELT2_TWO\n", "the format of VERI-1002 supplies 1 argument(s), 13229 takes 2"},
+      {"W\tVERI-1004\t13225\tWZELT2_NAMED\n", "the kit has no format for VERI-1004, but 13225 takes 2"},
+      {"W\tVERI-1001\t13227\tWZELT2_NO_PLACE\n", "the text of 13227 names no location"},
+      {"W\tVERI-1001\t13226\tWZELT2_INDEXED\n", "shape \"index\" is not one the dispatch calls"},
+      {"W\tVERI-1001\t13224\tEZELT2_VERI_1002_UNCONVERTED\nW\tVERI-1002\t13224\tEZELT2_VERI_1002_UNCONVERTED\n",
+       "the kit ids mapped to 13224 pass different arguments"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map_rows);
+    fs::remove_all(dir_ / "out");
+    const GENERATED result = generate(rows, c.map_rows);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));
+  }
+}
+
 }  // namespace

@@ -20,10 +20,10 @@ def write(path, text):
 def main(messages_path, kit_formats_path, out_dir):
     try:
         messages, kit_formats = catalogue.load(messages_path, kit_formats_path)
+        context = sections.Context(messages, kit_formats, os.path.dirname(os.path.abspath(messages_path)))
+        parts = [section(context) for section in sections.SECTIONS]
     except catalogue.CatalogueError as error:
         sys.exit(f'error: {error}')
-    context = sections.Context(messages, kit_formats, os.path.dirname(os.path.abspath(messages_path)))
-    parts = [section(context) for section in sections.SECTIONS]
     os.makedirs(out_dir, exist_ok=True)
     write(os.path.join(out_dir, 'zelt2_msg_handler_auto.h'), ''.join(p.header for p in parts))
     write(os.path.join(out_dir, 'zelt2_msg_handler_auto.cpp'), ''.join(p.source for p in parts))

@@ -5,9 +5,10 @@ header and to the source, in SECTIONS order. Sections of later tables (the
 kit-id maps, the kit message dispatch) read their own tables through
 `context.data_dir` and go before `registration`, which ends the source.
 """
+import os
 from dataclasses import dataclass
 
-from . import cpp, kit_maps
+from . import cpp, kit_dispatch, kit_maps
 
 
 @dataclass
@@ -222,6 +223,13 @@ def kit_id_maps(context):
     return Section(source=kit_maps.source(context))
 
 
+def kit_message_dispatch(context):
+    """The kit message callback's dispatch, one branch per number of each kit message map."""
+    maps = kit_maps.build_maps(context.messages, os.path.join(context.data_dir, kit_maps.TABLE))
+    header, source = kit_dispatch.kit_dispatch(context, maps)
+    return Section(header, source)
+
+
 def registration(context):
     """Every number with its type, registered with the host when the library loads."""
     ids = [f'{m.id}u' for m in context.messages]
@@ -240,4 +248,4 @@ def registration(context):
     return Section(source='\n'.join(lines))
 
 
-SECTIONS = [prologue, message_ids, formats, factories, kit_id_maps, registration]
+SECTIONS = [prologue, message_ids, formats, factories, kit_id_maps, kit_message_dispatch, registration]

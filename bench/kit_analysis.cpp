@@ -1,0 +1,189 @@
+// Speed and memory of the kit's Verilog reader on generated designs of 10k,
+// 100k and 1M lines (files of about 10k lines each). Reports lines per
+// second and the peak memory the analysis adds, as a multiple of the source
+// size. Goals: 1M lines per second on one core, memory under 4 times the
+// source, both flat across the sizes.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/veri_file.h"
+
+using namespace Verific;
+
+namespace {
+
+constexpr size_t kLinesPerFile = 10000;
+
+// One block module; every block but the first instantiates the one before.
+void append_block(std::string& out, size_t n, size_t& lines) {
+  const std::string id = std::to_string(n);
+  out += "// generated block " + id + "\n";
+  out += "module blk_" + id + " #(parameter WIDTH = 16, parameter DEPTH = 4) (\n";
+  out += "  input  wire             clk,\n  input  wire             rst_n,\n";
+  out += "  input  wire [WIDTH-1:0] a,\n  input  wire [WIDTH-1:0] b,\n";
+  out += "  input  wire [3:0]       sel,\n  output reg  [WIDTH-1:0] y,\n  output wire             flag\n);\n";
+  out += "  wire [WIDTH-1:0] sum = a + b;\n  wire [WIDTH-1:0] diff = a - b;\n";
+  out += "  reg  [WIDTH-1:0] acc;\n  reg  [WIDTH-1:0] hist [0:DEPTH-1];\n  integer i;\n";
+  out += "  assign flag = (acc == {WIDTH{1'b0}}) ? 1'b1 : 1'b0;\n";
+  out += "  always @(posedge clk or negedge rst_n) begin\n    if (!rst_n) begin\n";
+  out += "      acc <= {WIDTH{1'b0}};\n      y <= 0;\n    end else begin\n      case (sel)\n";
+  out += "        4'd0: y <= sum;\n        4'd1: y <= diff;\n        4'd2: y <= a & b;\n";
+  out += "        4'd3: y <= a | b;\n        4'd4: y <= a ^ b;\n        4'd5: y <= acc + 8'h1f;\n";
+  out += "        default: y <= {a[WIDTH/2-1:0], b[WIDTH-1:WIDTH/2]};\n      endcase\n";
+  out += "      acc <= acc + (y >> 1);\n      for (i = DEPTH-1; i > 0; i = i - 1)\n";
+  out += "        hist[i] <= hist[i-1];\n      hist[0] <= y;\n    end\n  end\n";
+  lines += 38;
+  if (n > 0) {
+    out += "  blk_" + std::to_string(n - 1) + " #(.WIDTH(WIDTH), .DEPTH(DEPTH)) u_prev (\n";
+    out += "    .clk(clk), .rst_n(rst_n), .a(sum), .b(diff), .sel(sel), .y(), .flag()\n  );\n";
+    lines += 3;
+  }
+  out += "endmodule\n\n";
+  lines += 2;
+}
+
+struct DESIGN {
+  std::map<std::string, std::string> files;
+  size_t lines = 0;
+  size_t bytes = 0;
+};
+
+DESIGN& design() {
+  static DESIGN d;
+  return d;
+}
+
+void generate(size_t total_lines) {
+  DESIGN& d = design();
+  d = DESIGN();
+  size_t block = 0;
+  while (d.lines < total_lines) {
+    std::string text;
+    size_t lines = 0;
+    while (lines < kLinesPerFile && d.lines + lines < total_lines) append_block(text, block++, lines);
+    d.bytes += text.size();
+    d.lines += lines;
+    d.files["gen_" + std::to_string(d.files.size()) + ".v"] = std::move(text);
+  }
+}
+
+class MEMORY_STREAM : public verific_stream {
+ public:
+  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
+  bool read(char* buffer, long long n) override {
+    const size_t count = std::min(size_t(n), m_text->size() - m_at);
+    std::memcpy(buffer, m_text->data() + m_at, count);
+    m_at += count;
+    m_count = (long long)count;
+    return true;
+  }
+  long long gcount() const override { return m_count; }
+  bool eof() const override { return m_at >= m_text->size(); }
+  bool fail() const override { return false; }
+  bool bad() const override { return false; }
+  void open(const char*) override {}
+  bool is_open() const override { return true; }
+  void close() override {}
+  void clear() override {}
+  void seek(long long, int) override {}
+  bool getline(std::string&) override { return false; }
+  verific_stream& write(const char*) override { return *this; }
+  bool copy_to(std::ostream&) override { return false; }
+
+ private:
+  const std::string* m_text;
+  size_t m_at = 0;
+  long long m_count = 0;
+};
+
+verific_stream* open_generated(const char* path) {
+  auto found = design().files.find(path);
+  return found == design().files.end() ? nullptr : new MEMORY_STREAM(&found->second);
+}
+
+size_t status_kb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(std::strlen(key)));
+  return 0;
+}
+
+bool analyze_design() {
+  bool ok = true;
+  for (const auto& file : design().files)
+    ok &= veri_file::AnalyzeSourceFile(file.first.c_str(), veri_file::VERILOG_2K, "work", veri_file::SFCU) != 0;
+  return ok;
+}
+
+constexpr long kSizes[] = {10000, 100000, 1000000};
+
+// Peak memory the analysis adds, over the source size, by size; measured
+// before any benchmark runs, each in a child process whose free memory went
+// back to the system first, so reused memory cannot hide a peak.
+std::map<long, double>& peak_ratios() {
+  static std::map<long, double> ratios;
+  return ratios;
+}
+
+void measure_peak_memory(long size) {
+  generate(size_t(size));
+  int channel[2];
+  if (pipe(channel) != 0) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    malloc_trim(0);
+    const size_t before = status_kb("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
+    analyze_design();
+    const double ratio = double(status_kb("VmHWM:") - before) * 1024 / double(design().bytes);
+    if (write(channel[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
+    _exit(0);
+  }
+  double ratio = 0;
+  if (child > 0 && read(channel[0], &ratio, sizeof ratio) == sizeof ratio) peak_ratios()[size] = ratio;
+  if (child > 0) waitpid(child, nullptr, 0);
+  close(channel[0]);
+  close(channel[1]);
+}
+
+void BM_AnalyzeGeneratedVerilog(benchmark::State& state) {
+  generate(size_t(state.range(0)));
+  for (auto _ : state) {
+    veri_file::ResetFrontEnd();
+    if (!analyze_design()) state.SkipWithError("analysis failed");
+  }
+  veri_file::ResetFrontEnd();
+  state.counters["lines_per_second"] = benchmark::Counter(double(design().lines) * double(state.iterations()),
+                                                          benchmark::Counter::kIsRate);
+  state.counters["source_MB"] = double(design().bytes) / 1e6;
+  state.counters["peak_over_source"] = peak_ratios()[state.range(0)];
+}
+
+}  // namespace
+
+BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  MessageHandler::EnableConsoleOutput(0);
+  veri_file::SetStreamFactory(open_generated);
+  // A first small analysis loads the reader's code and tables, which belong
+  // to the program, not to the memory a design costs.
+  generate(100);
+  analyze_design();
+  veri_file::ResetFrontEnd();
+  for (long size : kSizes) measure_peak_memory(size);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

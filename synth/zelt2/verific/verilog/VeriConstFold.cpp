@@ -1,0 +1,403 @@
+// Folding of constant expressions: operators, concatenations, casts and the
+// few system functions whose value is known at analysis.
+#include <algorithm>
+#include <cmath>
+
+#include "verific/verilog/VeriConst.h"
+#include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokens.h"
+
+namespace Verific {
+
+namespace {
+
+using Bits = VeriBits;
+
+Bits all_unknown(unsigned width, bool is_signed) {
+  Bits out(width, is_signed);
+  for (unsigned i = 0; i < width; ++i) out.SetBit(i, 'x');
+  return out;
+}
+
+Bits one_bit(char value) {
+  Bits out(1, false);
+  out.SetBit(0, value);
+  return out;
+}
+
+// Verilog truth value: 1, 0 or 'x'.
+char truth(const Bits& b) {
+  bool unknown = false;
+  for (unsigned i = 0; i < b.Width(); ++i) {
+    const char bit = b.Bit(i);
+    if (bit == 1) return 1;
+    if (bit) unknown = true;
+  }
+  return unknown ? 'x' : 0;
+}
+
+Bits add(const Bits& a, const Bits& b, unsigned w, bool is_signed, bool subtract) {
+  if (a.HasUnknown() || b.HasUnknown()) return all_unknown(w, is_signed);
+  Bits x = a.Resized(w), y = b.Resized(w), out(w, is_signed);
+  unsigned __int128 carry = subtract ? 1 : 0;
+  for (size_t i = 0; i < out.Values().size(); ++i) {
+    const uint64_t yi = subtract ? ~y.Values()[i] : y.Values()[i];
+    const unsigned __int128 s = (unsigned __int128)x.Values()[i] + yi + carry;
+    out.Values()[i] = uint64_t(s);
+    carry = s >> 64;
+  }
+  return out.Resized(w);  // drops the bits above the width
+}
+
+Bits multiply(const Bits& a, const Bits& b, unsigned w, bool is_signed) {
+  if (a.HasUnknown() || b.HasUnknown()) return all_unknown(w, is_signed);
+  Bits x = a.Resized(w), y = b.Resized(w), out(w, is_signed);
+  auto& o = out.Values();
+  const auto& xv = x.Values();
+  const auto& yv = y.Values();
+  for (size_t i = 0; i < xv.size(); ++i) {
+    unsigned __int128 carry = 0;
+    for (size_t j = 0; i + j < o.size(); ++j) {
+      const unsigned __int128 p = (unsigned __int128)xv[i] * yv[j] + o[i + j] + carry;
+      o[i + j] = uint64_t(p);
+      carry = p >> 64;
+    }
+  }
+  return out.Resized(w);
+}
+
+// Division, modulo and power for operands of up to 64 bits.
+bool small_arith(unsigned op, const Bits& a, const Bits& b, unsigned w, bool is_signed, Bits& out) {
+  if (w > 64) return false;
+  if (a.HasUnknown() || b.HasUnknown()) {
+    out = all_unknown(w, is_signed);
+    return true;
+  }
+  const long long x = a.Resized(w).ToInteger(), y = b.Resized(w).ToInteger();
+  const uint64_t ux = uint64_t(x) & (w == 64 ? ~0ull : ((1ull << w) - 1)), uy = uint64_t(y) & (w == 64 ? ~0ull : ((1ull << w) - 1));
+  uint64_t r = 0;
+  if (op == VT_SLASH || op == VT_PERCENT) {
+    if (uy == 0) {
+      out = all_unknown(w, is_signed);
+      return true;
+    }
+    if (is_signed) {
+      if (y == -1) r = op == VT_SLASH ? uint64_t(0) - uint64_t(x) : 0;
+      else r = uint64_t(op == VT_SLASH ? x / y : x % y);
+    } else {
+      r = op == VT_SLASH ? ux / uy : ux % uy;
+    }
+  } else {  // power
+    const long long exponent = b.IsSigned() ? b.ToInteger() : (long long)(b.Word(0));
+    if (exponent < 0) return false;
+    r = 1;
+    uint64_t base = is_signed ? uint64_t(x) : ux;
+    for (long long e = exponent; e > 0 && r; e >>= 1, base *= base)
+      if (e & 1) r *= base;
+  }
+  out = Bits::FromUnsigned(r, w, is_signed);
+  return true;
+}
+
+char bit_op(unsigned op, char x, char y) {
+  const bool xu = x != 0 && x != 1, yu = y != 0 && y != 1;
+  switch (op) {
+    case VT_AMP: return (x == 0 || y == 0) ? 0 : (xu || yu) ? 'x' : 1;
+    case VT_PIPE: return (x == 1 || y == 1) ? 1 : (xu || yu) ? 'x' : 0;
+    case VT_CARET: return (xu || yu) ? 'x' : char(x ^ y);
+    default: return (xu || yu) ? 'x' : char(!(x ^ y));  // xnor
+  }
+}
+
+Bits bitwise(unsigned op, const Bits& a, const Bits& b, unsigned w, bool is_signed) {
+  const Bits x = a.Resized(w), y = b.Resized(w);
+  Bits out(w, is_signed);
+  for (unsigned i = 0; i < w; ++i) out.SetBit(i, bit_op(op, x.Bit(i), y.Bit(i)));
+  return out;
+}
+
+// -1, 0, 1, or 2 when unknown.
+int compare(const Bits& a, const Bits& b, bool is_signed) {
+  if (a.HasUnknown() || b.HasUnknown()) return 2;
+  const unsigned w = std::max(a.Width(), b.Width());
+  const Bits x = a.Resized(w), y = b.Resized(w);
+  if (is_signed && w) {
+    const char sx = x.Bit(w - 1), sy = y.Bit(w - 1);
+    if (sx != sy) return sx ? -1 : 1;
+  }
+  for (size_t i = x.Values().size(); i-- > 0;) {
+    if (x.Values()[i] != y.Values()[i]) return x.Values()[i] < y.Values()[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+bool case_equal(const Bits& a, const Bits& b) {
+  const unsigned w = std::max(a.Width(), b.Width());
+  const Bits x = a.Resized(w), y = b.Resized(w);
+  for (unsigned i = 0; i < w; ++i)
+    if (x.Bit(i) != y.Bit(i)) return false;
+  return true;
+}
+
+Bits shift(unsigned op, const Bits& a, const Bits& amount) {
+  const unsigned w = a.Width();
+  if (amount.HasUnknown()) return all_unknown(w, a.IsSigned());
+  const uint64_t n = amount.Word(0);
+  bool big = false;
+  for (size_t i = 1; i < amount.Values().size(); ++i) big |= amount.Values()[i] != 0;
+  const bool arithmetic = op == VT_ASHR && a.IsSigned();
+  const char fill = arithmetic && w ? a.Bit(w - 1) : 0;
+  Bits out(w, a.IsSigned());
+  for (unsigned i = 0; i < w; ++i) {
+    const bool left = op == VT_SHL || op == VT_ASHL;
+    const uint64_t from = left ? uint64_t(i) - n : uint64_t(i) + n;
+    const bool inside = !big && (left ? n <= i : from < w);
+    out.SetBit(i, inside ? a.Bit(unsigned(from)) : left ? 0 : fill);
+  }
+  return out;
+}
+
+char reduce(unsigned op, const Bits& a) {
+  if (a.Width() == 0) return 0;
+  char r = a.Bit(0);
+  unsigned base = op;
+  if (op == VT_NAND_OP) base = VT_AMP;
+  if (op == VT_NOR_OP) base = VT_PIPE;
+  if (op == VT_XNOR_OP || op == VT_XNOR_OP2) base = VT_CARET;
+  for (unsigned i = 1; i < a.Width(); ++i) r = bit_op(base, r, a.Bit(i));
+  const bool invert = base != op;
+  if (!invert) return r;
+  return r == 0 ? 1 : r == 1 ? 0 : 'x';
+}
+
+VeriConst* from_bits(linefile_type lf, Bits bits) { return new VeriConst(lf, std::move(bits)); }
+
+bool is_real(const VeriConst* c) { return c->IsReal(); }
+
+VeriConst* fold_real_binary(linefile_type lf, unsigned op, double x, double y) {
+  switch (op) {
+    case VT_PLUS: return new VeriConst(lf, x + y);
+    case VT_MINUS: return new VeriConst(lf, x - y);
+    case VT_STAR: return new VeriConst(lf, x * y);
+    case VT_SLASH: return y == 0 ? nullptr : new VeriConst(lf, x / y);
+    case VT_POWER: return new VeriConst(lf, std::pow(x, y));
+    case VT_LT: return from_bits(lf, one_bit(x < y));
+    case VT_LE: return from_bits(lf, one_bit(x <= y));
+    case VT_GT: return from_bits(lf, one_bit(x > y));
+    case VT_GE: return from_bits(lf, one_bit(x >= y));
+    case VT_EQ: return from_bits(lf, one_bit(x == y));
+    case VT_NE: return from_bits(lf, one_bit(x != y));
+    default: return nullptr;
+  }
+}
+
+VeriConst* fold_relational(linefile_type lf, unsigned op, const Bits& x, const Bits& y, bool is_signed) {
+  const int c = compare(x, y, is_signed);
+  if (c == 2) return from_bits(lf, one_bit('x'));
+  switch (op) {
+    case VT_LT: return from_bits(lf, one_bit(c < 0));
+    case VT_LE: return from_bits(lf, one_bit(c <= 0));
+    case VT_GT: return from_bits(lf, one_bit(c > 0));
+    case VT_GE: return from_bits(lf, one_bit(c >= 0));
+    case VT_EQ: return from_bits(lf, one_bit(c == 0));
+    default: return from_bits(lf, one_bit(c != 0));  // VT_NE
+  }
+}
+
+}  // namespace
+
+VeriConst* VeriUnaryOperator::Fold() const {
+  const VeriConst* a = m_operand->AsConstantValue();
+  if (!a || m_postfix) return nullptr;
+  const linefile_type lf = Linefile();
+  if (is_real(a)) {
+    if (m_op == VT_MINUS) return new VeriConst(lf, -a->RealValue());
+    if (m_op == VT_PLUS) return new VeriConst(lf, a->RealValue());
+    return m_op == VT_BANG ? from_bits(lf, one_bit(a->RealValue() == 0)) : nullptr;
+  }
+  const Bits& x = a->Bits();
+  switch (m_op) {
+    case VT_PLUS: return from_bits(lf, x);
+    case VT_MINUS: return from_bits(lf, add(Bits(x.Width(), x.IsSigned()), x, x.Width(), x.IsSigned(), true));
+    case VT_TILDE: {
+      Bits out(x.Width(), x.IsSigned());
+      for (unsigned i = 0; i < x.Width(); ++i) {
+        const char b = x.Bit(i);
+        out.SetBit(i, b == 0 ? 1 : b == 1 ? 0 : 'x');
+      }
+      return from_bits(lf, out);
+    }
+    case VT_BANG: {
+      const char t = truth(x);
+      return from_bits(lf, one_bit(t == 'x' ? 'x' : t == 1 ? 0 : 1));
+    }
+    case VT_AMP: case VT_PIPE: case VT_CARET: case VT_NAND_OP: case VT_NOR_OP: case VT_XNOR_OP: case VT_XNOR_OP2:
+      return from_bits(lf, one_bit(reduce(m_op, x)));
+    default: return nullptr;
+  }
+}
+
+VeriConst* VeriBinaryOperator::Fold() const {
+  const VeriConst* a = m_left->AsConstantValue();
+  const VeriConst* b = m_right->AsConstantValue();
+  if (!a || !b) return nullptr;
+  const linefile_type lf = Linefile();
+  if (is_real(a) || is_real(b)) return fold_real_binary(lf, m_op, a->RealValue(), b->RealValue());
+  const Bits& x = a->Bits();
+  const Bits& y = b->Bits();
+  const bool is_signed = x.IsSigned() && y.IsSigned();
+  const unsigned w = std::max(x.Width(), y.Width());
+  Bits out;
+  switch (m_op) {
+    case VT_PLUS: return from_bits(lf, add(x, y, w, is_signed, false));
+    case VT_MINUS: return from_bits(lf, add(x, y, w, is_signed, true));
+    case VT_STAR: return from_bits(lf, multiply(x, y, w, is_signed));
+    case VT_SLASH: case VT_PERCENT:
+      return small_arith(m_op, x, y, w, is_signed, out) ? from_bits(lf, out) : nullptr;
+    case VT_POWER:
+      return small_arith(m_op, x, y, x.Width(), x.IsSigned(), out) ? from_bits(lf, out) : nullptr;
+    case VT_AMP: case VT_PIPE: case VT_CARET: case VT_XNOR_OP: case VT_XNOR_OP2:
+      return from_bits(lf, bitwise(m_op, x, y, w, is_signed));
+    case VT_SHL: case VT_SHR: case VT_ASHL: case VT_ASHR: return from_bits(lf, shift(m_op, x, y));
+    case VT_LT: case VT_LE: case VT_GT: case VT_GE: case VT_EQ: case VT_NE:
+      return fold_relational(lf, m_op, x, y, is_signed);
+    case VT_CASE_EQ: return from_bits(lf, one_bit(case_equal(x, y)));
+    case VT_CASE_NE: return from_bits(lf, one_bit(!case_equal(x, y)));
+    case VT_LOG_AND: case VT_LOG_OR: {
+      const char l = truth(x), r = truth(y);
+      const char v = m_op == VT_LOG_AND ? bit_op(VT_AMP, l, r) : bit_op(VT_PIPE, l, r);
+      return from_bits(lf, one_bit(v));
+    }
+    default: return nullptr;
+  }
+}
+
+VeriConst* VeriQuestionColon::Fold() const {
+  const VeriConst* c = m_cond->AsConstantValue();
+  const VeriConst* a = m_then->AsConstantValue();
+  const VeriConst* b = m_else->AsConstantValue();
+  if (!c || !a || !b) return nullptr;
+  const char t = is_real(c) ? char(c->RealValue() != 0) : truth(c->Bits());
+  if (is_real(a) || is_real(b)) {
+    if (t == 'x') return nullptr;
+    return new VeriConst(Linefile(), t ? a->RealValue() : b->RealValue());
+  }
+  const unsigned w = std::max(a->Bits().Width(), b->Bits().Width());
+  const bool is_signed = a->HasSign() && b->HasSign();
+  if (t != 'x') {
+    Bits out = (t ? a->Bits() : b->Bits()).Resized(w);
+    out.SetSigned(is_signed);
+    return from_bits(Linefile(), out);
+  }
+  const Bits x = a->Bits().Resized(w), y = b->Bits().Resized(w);
+  Bits out(w, is_signed);
+  for (unsigned i = 0; i < w; ++i) out.SetBit(i, x.Bit(i) == y.Bit(i) ? x.Bit(i) : 'x');
+  return from_bits(Linefile(), out);
+}
+
+namespace {
+
+// Concatenated bits of constant items, most significant first; false when an
+// item is not an integral constant or the result would be too wide.
+bool concat_bits(const VeriExprList& items, unsigned repeat, Bits& out) {
+  std::vector<const Bits*> parts;
+  size_t width = 0;
+  for (const auto& item : items) {
+    const VeriConst* c = item ? item->AsConstantValue() : nullptr;
+    if (!c || c->IsReal()) return false;
+    parts.push_back(&c->Bits());
+    width += c->Bits().Width();
+  }
+  if (width * repeat > VeriConst::kMaxWidth || width * repeat == 0) return false;
+  out = Bits(unsigned(width * repeat), false);
+  unsigned at = 0;
+  for (unsigned r = 0; r < repeat; ++r)
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+      for (unsigned i = 0; i < (*it)->Width(); ++i) out.SetBit(at++, (*it)->Bit(i));
+  return true;
+}
+
+}  // namespace
+
+VeriConst* VeriConcat::Fold() const {
+  Bits out;
+  return concat_bits(m_items, 1, out) ? from_bits(Linefile(), out) : nullptr;
+}
+
+VeriConst* VeriMultiConcat::Fold() const {
+  const VeriConst* count = m_count->AsConstantValue();
+  if (!count || count->IsReal() || count->Bits().HasUnknown()) return nullptr;
+  const long long n = count->IntegerValue();
+  if (n <= 0 || n > (long long)VeriConst::kMaxWidth) return nullptr;
+  Bits out;
+  return concat_bits(m_items, unsigned(n), out) ? from_bits(Linefile(), out) : nullptr;
+}
+
+VeriConst* VeriFunctionCall::Fold() const {
+  if (m_name->Kind() != VERI_EXPR_ID || m_args.size() != 1 || !m_args[0]) return nullptr;
+  const std::string& name = static_cast<const VeriIdRef*>(m_name.get())->Name();
+  const VeriConst* a = m_args[0]->AsConstantValue();
+  if (!a || a->IsReal()) return nullptr;
+  Bits x = a->Bits();
+  if (name == "$signed" || name == "$unsigned") {
+    x.SetSigned(name == "$signed");
+    return from_bits(Linefile(), x);
+  }
+  if (name == "$clog2") {
+    if (x.HasUnknown()) return nullptr;
+    unsigned result = 0;
+    // ceil(log2(v)): the index of the highest set bit of v - 1, plus one.
+    Bits minus_one = add(x, Bits::FromUnsigned(1, x.Width(), false), x.Width(), false, true);
+    if (!x.IsZero())
+      for (unsigned i = minus_one.Width(); i > 0; --i)
+        if (minus_one.Bit(i - 1) == 1) {
+          result = i;
+          break;
+        }
+    return from_bits(Linefile(), Bits::FromUnsigned(result, 32, true));
+  }
+  return nullptr;
+}
+
+namespace {
+
+struct CAST_TYPE {
+  unsigned kind;
+  unsigned width;
+  bool is_signed;
+};
+
+// Casts to the integer atom types.
+constexpr CAST_TYPE kCastTypes[] = {
+    {VK_INT, 32, true}, {VK_INTEGER, 32, true}, {VK_SHORTINT, 16, true}, {VK_LONGINT, 64, true},
+    {VK_BYTE, 8, true}, {VK_TIME, 64, false},
+};
+
+}  // namespace
+
+VeriConst* VeriCast::Fold() const {
+  const VeriConst* a = m_operand->AsConstantValue();
+  if (!a || a->IsReal()) return nullptr;
+  Bits x = a->Bits();
+  if (m_target->Kind() == VERI_EXPR_TYPE) {
+    const VeriDataType* type = static_cast<const VeriTypeOperand*>(m_target.get())->DataType();
+    if (type->Type() == VK_SIGNED || type->Type() == VK_UNSIGNED) {
+      x.SetSigned(type->Type() == VK_SIGNED);
+      return from_bits(Linefile(), x);
+    }
+    for (const CAST_TYPE& t : kCastTypes) {
+      if (type->Type() != t.kind) continue;
+      Bits out = x.Resized(t.width);
+      out.SetSigned(t.is_signed);
+      return from_bits(Linefile(), out);
+    }
+    return nullptr;
+  }
+  const VeriConst* size = m_target->AsConstantValue();
+  if (!size || size->IsReal() || size->Bits().HasUnknown()) return nullptr;
+  const long long width = size->IntegerValue();
+  if (width <= 0 || width > (long long)VeriConst::kMaxWidth) return nullptr;
+  return from_bits(Linefile(), x.Resized(unsigned(width)));
+}
+
+}  // namespace Verific

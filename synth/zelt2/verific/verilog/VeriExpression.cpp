@@ -1,0 +1,284 @@
+#include "verific/verilog/VeriExpression.h"
+
+#include <ostream>
+
+#include "verific/util/Strings.h"
+#include "verific/verilog/VeriConst.h"
+#include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokens.h"
+
+namespace Verific {
+
+namespace {
+
+void print_list(const VeriExprList& items, std::string& out) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    if (items[i]) items[i]->Print(out);
+  }
+}
+
+// Simple identifiers, and system names such as $clog2.
+bool is_simple_identifier(const std::string& name) {
+  if (name.empty()) return false;
+  const char first = name[0];
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == '$'))
+    return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void PrintVeriIdentifier(const std::string& name, std::string& out) {
+  if (is_simple_identifier(name)) {
+    out += name;
+  } else {
+    out += '\\';
+    out += name;
+    out += ' ';
+  }
+}
+
+namespace {
+
+// Free lists of node slots by size class (multiples of 16 bytes up to 256).
+class NODE_POOL {
+ public:
+  static constexpr size_t kGranule = 16;
+  static constexpr size_t kClasses = 16;
+  static constexpr size_t kBlockBytes = 16 * 1024;
+
+  void* Allocate(size_t size) {
+    const size_t c = (size + kGranule - 1) / kGranule - 1;
+    if (c >= kClasses) return ::operator new(size);
+    if (!m_free[c]) Refill(c);
+    FREE* slot = m_free[c];
+    m_free[c] = slot->next;
+    return slot;
+  }
+  void Release(void* node, size_t size) {
+    const size_t c = (size + kGranule - 1) / kGranule - 1;
+    if (c >= kClasses) return ::operator delete(node);
+    FREE* slot = static_cast<FREE*>(node);
+    slot->next = m_free[c];
+    m_free[c] = slot;
+  }
+
+ private:
+  struct FREE {
+    FREE* next;
+  };
+  void Refill(size_t c) {
+    const size_t slot = (c + 1) * kGranule;
+    m_blocks.emplace_back(new char[kBlockBytes]);
+    char* block = m_blocks.back().get();
+    for (size_t at = 0; at + slot <= kBlockBytes; at += slot) Release(block + at, slot);
+  }
+  FREE* m_free[kClasses] = {};
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+};
+
+NODE_POOL& pool() {
+  static NODE_POOL* p = new NODE_POOL;  // never destroyed: nodes may outlive static destruction
+  return *p;
+}
+
+}  // namespace
+
+void* VeriExpression::operator new(size_t size) { return pool().Allocate(size); }
+
+void VeriExpression::operator delete(void* node, size_t size) { pool().Release(node, size); }
+
+VeriExpression::VeriExpression(linefile_type lf) : m_linefile(lf) {}
+
+VeriExpression::~VeriExpression() = default;
+
+char* VeriExpression::Image() const {
+  std::string text;
+  Print(text);
+  return Strings::Duplicate(text.c_str());
+}
+
+void VeriExpression::PrettyPrint(std::ostream& out, unsigned indent) const {
+  std::string text;
+  Print(text);
+  out << std::string(indent, ' ') << text;
+}
+
+const VeriConst* VeriExpression::AsConstantValue() const {
+  if (Kind() == VERI_EXPR_CONST) return static_cast<const VeriConst*>(this);
+  if (!m_folded) {
+    m_folded = true;
+    m_constant.reset(Fold());
+  }
+  return m_constant.get();
+}
+
+long long VeriExpression::ToInteger() const {
+  const VeriConst* value = AsConstantValue();
+  return value ? value->IntegerValue() : 0;
+}
+
+void VeriExpression::PrintOpen(std::string& out) const {
+  if (m_parenthesized) out += '(';
+}
+
+void VeriExpression::PrintClose(std::string& out) const {
+  if (m_parenthesized) out += ')';
+}
+
+VeriIdRef::VeriIdRef(linefile_type lf, std::string name, std::string package)
+    : VeriExpression(lf), m_name(std::move(name)) {
+  if (!package.empty()) m_package = std::make_unique<std::string>(std::move(package));
+}
+
+const std::string& VeriIdRef::Package() const {
+  static const std::string none;
+  return m_package ? *m_package : none;
+}
+
+void VeriIdRef::Print(std::string& out) const {
+  PrintOpen(out);
+  if (m_package) {
+    PrintVeriIdentifier(*m_package, out);
+    out += "::";
+  }
+  PrintVeriIdentifier(m_name, out);
+  PrintClose(out);
+}
+
+void VeriSelectedName::Print(std::string& out) const {
+  PrintOpen(out);
+  m_prefix->Print(out);
+  out += '.';
+  PrintVeriIdentifier(m_member, out);
+  PrintClose(out);
+}
+
+void VeriIndexedName::Print(std::string& out) const {
+  static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
+  PrintOpen(out);
+  m_prefix->Print(out);
+  out += '[';
+  if (m_left) m_left->Print(out);
+  out += kSeparators[m_mode];
+  if (m_right) m_right->Print(out);
+  out += ']';
+  PrintClose(out);
+}
+
+void VeriUnaryOperator::Print(std::string& out) const {
+  PrintOpen(out);
+  if (!m_postfix) out += VeriTokenSpelling(m_op);
+  m_operand->Print(out);
+  if (m_postfix) out += VeriTokenSpelling(m_op);
+  PrintClose(out);
+}
+
+void VeriBinaryOperator::Print(std::string& out) const {
+  PrintOpen(out);
+  m_left->Print(out);
+  out += ' ';
+  out += VeriTokenSpelling(m_op);
+  out += ' ';
+  m_right->Print(out);
+  PrintClose(out);
+}
+
+void VeriQuestionColon::Print(std::string& out) const {
+  PrintOpen(out);
+  m_cond->Print(out);
+  out += " ? ";
+  m_then->Print(out);
+  out += " : ";
+  m_else->Print(out);
+  PrintClose(out);
+}
+
+void VeriConcat::Print(std::string& out) const {
+  PrintOpen(out);
+  out += '{';
+  print_list(m_items, out);
+  out += '}';
+  PrintClose(out);
+}
+
+void VeriMultiConcat::Print(std::string& out) const {
+  PrintOpen(out);
+  out += '{';
+  m_count->Print(out);
+  out += '{';
+  print_list(m_items, out);
+  out += "}}";
+  PrintClose(out);
+}
+
+void VeriAssignmentPattern::Print(std::string& out) const {
+  PrintOpen(out);
+  out += "'{";
+  print_list(m_items, out);
+  out += '}';
+  PrintClose(out);
+}
+
+void VeriFunctionCall::Print(std::string& out) const {
+  PrintOpen(out);
+  m_name->Print(out);
+  out += '(';
+  print_list(m_args, out);
+  out += ')';
+  PrintClose(out);
+}
+
+void VeriCast::Print(std::string& out) const {
+  PrintOpen(out);
+  m_target->Print(out);
+  out += "'(";
+  m_operand->Print(out);
+  out += ')';
+  PrintClose(out);
+}
+
+VeriTypeOperand::VeriTypeOperand(linefile_type lf, std::unique_ptr<VeriDataType> type)
+    : VeriExpression(lf), m_type(std::move(type)) {}
+
+VeriTypeOperand::~VeriTypeOperand() = default;
+
+void VeriTypeOperand::Print(std::string& out) const {
+  PrintOpen(out);
+  m_type->Print(out);
+  PrintClose(out);
+}
+
+void VeriRangeExpr::Print(std::string& out) const {
+  PrintOpen(out);
+  if (m_bracketed) out += '[';
+  for (size_t i = 0; i < m_parts.size(); ++i) {
+    if (i) out += ':';
+    if (m_parts[i]) m_parts[i]->Print(out);
+  }
+  if (m_bracketed) out += ']';
+  PrintClose(out);
+}
+
+void VeriNamedValue::Print(std::string& out) const {
+  PrintOpen(out);
+  if (m_dotted) {
+    out += '.';
+    PrintVeriIdentifier(m_name, out);
+    out += '(';
+    if (m_value) m_value->Print(out);
+    out += ')';
+  } else {
+    if (m_key) m_key->Print(out);
+    else out += m_name;
+    out += ": ";
+    if (m_value) m_value->Print(out);
+  }
+  PrintClose(out);
+}
+
+}  // namespace Verific

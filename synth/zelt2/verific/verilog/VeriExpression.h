@@ -1,0 +1,302 @@
+// Expressions of the Verilog parse tree: parse results of the reader and of
+// veri_file::AnalyzeExpressionText, printable and foldable into constants.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class VeriConst;
+class VeriDataType;
+
+enum veri_expr_kind : unsigned {
+  VERI_EXPR_CONST,
+  VERI_EXPR_ID,           // name, pkg::name, $, null, this
+  VERI_EXPR_SELECTED,     // prefix.member
+  VERI_EXPR_INDEXED,      // prefix[index] or prefix[range]
+  VERI_EXPR_UNARY,
+  VERI_EXPR_BINARY,
+  VERI_EXPR_TERNARY,
+  VERI_EXPR_CONCAT,
+  VERI_EXPR_MULTI_CONCAT,
+  VERI_EXPR_PATTERN,      // '{ ... }
+  VERI_EXPR_CALL,         // f(...) and $f(...)
+  VERI_EXPR_CAST,         // type'(...), size'(...), signed'(...)
+  VERI_EXPR_TYPE,         // a data type used as a value
+  VERI_EXPR_RANGE,        // [a:b] in an inside list, a:b:c in delays
+  VERI_EXPR_NAMED,        // .name(value) or key: value
+};
+
+class VeriExpression {
+ public:
+  explicit VeriExpression(linefile_type lf);
+  virtual ~VeriExpression();
+  VeriExpression(const VeriExpression&) = delete;
+  VeriExpression& operator=(const VeriExpression&) = delete;
+
+  virtual veri_expr_kind Kind() const = 0;
+  linefile_type Linefile() const { return m_linefile; }
+
+  // Nodes come from pools of equal-sized slots: the parser makes and drops
+  // many small nodes, and kept trees then carry no allocation headers.
+  static void* operator new(size_t size);
+  static void operator delete(void* node, size_t size);
+
+  // Verilog text of the expression.
+  virtual void Print(std::string& out) const = 0;
+  // The printed image as a new kit string (release with Strings::Release).
+  char* Image() const;
+  void PrettyPrint(std::ostream& out, unsigned indent) const;
+
+  // The value of a number literal; any other expression gives 0.
+  virtual long long IntegerValue() const { return 0; }
+  // The expression folded to a constant, or null when it is not constant
+  // (names, calls, ...). Owned by the expression.
+  const VeriConst* AsConstantValue() const;
+  // The constant's value as an integer (exact for values of up to 64 bits,
+  // sign-extended when signed); 0 when not constant.
+  long long ToInteger() const;
+
+  // Written inside parentheses in the source.
+  void SetParenthesized() { m_parenthesized = true; }
+  bool IsParenthesized() const { return m_parenthesized; }
+
+ protected:
+  // A new constant for this expression, or null. Called once.
+  virtual VeriConst* Fold() const { return nullptr; }
+  void PrintOpen(std::string& out) const;
+  void PrintClose(std::string& out) const;
+
+ private:
+  linefile_type m_linefile;
+  bool m_parenthesized = false;
+  mutable bool m_folded = false;
+  mutable std::unique_ptr<VeriConst> m_constant;
+};
+
+using VeriExprPtr = std::unique_ptr<VeriExpression>;
+using VeriExprList = std::vector<VeriExprPtr>;
+
+class VeriIdRef : public VeriExpression {
+ public:
+  VeriIdRef(linefile_type lf, std::string name, std::string package = {});
+  veri_expr_kind Kind() const override { return VERI_EXPR_ID; }
+  const std::string& Name() const { return m_name; }
+  // The package or class scope of pkg::name, else empty.
+  const std::string& Package() const;
+  void Print(std::string& out) const override;
+
+ private:
+  std::string m_name;
+  std::unique_ptr<std::string> m_package;  // rare: kept apart to keep names small
+};
+
+class VeriSelectedName : public VeriExpression {
+ public:
+  VeriSelectedName(linefile_type lf, VeriExprPtr prefix, std::string member)
+      : VeriExpression(lf), m_prefix(std::move(prefix)), m_member(std::move(member)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_SELECTED; }
+  const VeriExpression* Prefix() const { return m_prefix.get(); }
+  const std::string& Member() const { return m_member; }
+  void Print(std::string& out) const override;
+
+ private:
+  VeriExprPtr m_prefix;
+  std::string m_member;
+};
+
+enum veri_range_mode : unsigned { VERI_RANGE_SINGLE, VERI_RANGE_COLON, VERI_RANGE_PLUS, VERI_RANGE_MINUS, VERI_RANGE_UNSIZED };
+
+class VeriIndexedName : public VeriExpression {
+ public:
+  VeriIndexedName(linefile_type lf, VeriExprPtr prefix, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right)
+      : VeriExpression(lf), m_prefix(std::move(prefix)), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_INDEXED; }
+  const VeriExpression* Prefix() const { return m_prefix.get(); }
+  veri_range_mode Mode() const { return m_mode; }
+  const VeriExpression* Left() const { return m_left.get(); }
+  const VeriExpression* Right() const { return m_right.get(); }
+  void Print(std::string& out) const override;
+
+ private:
+  VeriExprPtr m_prefix;
+  veri_range_mode m_mode;
+  VeriExprPtr m_left;
+  VeriExprPtr m_right;
+};
+
+class VeriUnaryOperator : public VeriExpression {
+ public:
+  VeriUnaryOperator(linefile_type lf, unsigned op, VeriExprPtr operand, bool postfix = false)
+      : VeriExpression(lf), m_op(op), m_operand(std::move(operand)), m_postfix(postfix) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_UNARY; }
+  unsigned Operator() const { return m_op; }  // a token kind
+  const VeriExpression* Operand() const { return m_operand.get(); }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  unsigned m_op;
+  VeriExprPtr m_operand;
+  bool m_postfix;
+};
+
+class VeriBinaryOperator : public VeriExpression {
+ public:
+  VeriBinaryOperator(linefile_type lf, unsigned op, VeriExprPtr left, VeriExprPtr right)
+      : VeriExpression(lf), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_BINARY; }
+  unsigned Operator() const { return m_op; }
+  const VeriExpression* Left() const { return m_left.get(); }
+  const VeriExpression* Right() const { return m_right.get(); }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  unsigned m_op;
+  VeriExprPtr m_left;
+  VeriExprPtr m_right;
+};
+
+class VeriQuestionColon : public VeriExpression {
+ public:
+  VeriQuestionColon(linefile_type lf, VeriExprPtr cond, VeriExprPtr then_expr, VeriExprPtr else_expr)
+      : VeriExpression(lf), m_cond(std::move(cond)), m_then(std::move(then_expr)), m_else(std::move(else_expr)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_TERNARY; }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  VeriExprPtr m_cond;
+  VeriExprPtr m_then;
+  VeriExprPtr m_else;
+};
+
+class VeriConcat : public VeriExpression {
+ public:
+  VeriConcat(linefile_type lf, VeriExprList items) : VeriExpression(lf), m_items(std::move(items)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_CONCAT; }
+  const VeriExprList& Items() const { return m_items; }
+  VeriExprList TakeItems() { return std::move(m_items); }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  VeriExprList m_items;
+};
+
+class VeriMultiConcat : public VeriExpression {
+ public:
+  VeriMultiConcat(linefile_type lf, VeriExprPtr count, VeriExprList items)
+      : VeriExpression(lf), m_count(std::move(count)), m_items(std::move(items)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_MULTI_CONCAT; }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  VeriExprPtr m_count;
+  VeriExprList m_items;
+};
+
+class VeriAssignmentPattern : public VeriExpression {
+ public:
+  VeriAssignmentPattern(linefile_type lf, VeriExprList items) : VeriExpression(lf), m_items(std::move(items)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_PATTERN; }
+  void Print(std::string& out) const override;
+
+ private:
+  VeriExprList m_items;
+};
+
+class VeriFunctionCall : public VeriExpression {
+ public:
+  VeriFunctionCall(linefile_type lf, VeriExprPtr name, VeriExprList args)
+      : VeriExpression(lf), m_name(std::move(name)), m_args(std::move(args)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_CALL; }
+  const VeriExpression* FunctionName() const { return m_name.get(); }
+  // Arguments; an empty position is null.
+  const VeriExprList& Arguments() const { return m_args; }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  VeriExprPtr m_name;
+  VeriExprList m_args;
+};
+
+class VeriCast : public VeriExpression {
+ public:
+  VeriCast(linefile_type lf, VeriExprPtr target, VeriExprPtr operand)
+      : VeriExpression(lf), m_target(std::move(target)), m_operand(std::move(operand)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_CAST; }
+  void Print(std::string& out) const override;
+
+ protected:
+  VeriConst* Fold() const override;
+
+ private:
+  VeriExprPtr m_target;  // a type, a size or signed/unsigned
+  VeriExprPtr m_operand;
+};
+
+class VeriTypeOperand : public VeriExpression {
+ public:
+  VeriTypeOperand(linefile_type lf, std::unique_ptr<VeriDataType> type);
+  ~VeriTypeOperand() override;
+  veri_expr_kind Kind() const override { return VERI_EXPR_TYPE; }
+  const VeriDataType* DataType() const { return m_type.get(); }
+  void Print(std::string& out) const override;
+
+ private:
+  std::unique_ptr<VeriDataType> m_type;
+};
+
+class VeriRangeExpr : public VeriExpression {
+ public:
+  VeriRangeExpr(linefile_type lf, VeriExprList parts, bool bracketed)
+      : VeriExpression(lf), m_parts(std::move(parts)), m_bracketed(bracketed) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_RANGE; }
+  void Print(std::string& out) const override;
+
+ private:
+  VeriExprList m_parts;
+  bool m_bracketed;
+};
+
+class VeriNamedValue : public VeriExpression {
+ public:
+  // dotted: .name(value); otherwise key: value (the key an expression).
+  VeriNamedValue(linefile_type lf, std::string name, VeriExprPtr key, VeriExprPtr value, bool dotted)
+      : VeriExpression(lf), m_name(std::move(name)), m_key(std::move(key)), m_value(std::move(value)), m_dotted(dotted) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_NAMED; }
+  void Print(std::string& out) const override;
+
+ private:
+  std::string m_name;
+  VeriExprPtr m_key;
+  VeriExprPtr m_value;
+  bool m_dotted;
+};
+
+// Verilog text of an identifier: escaped (backslash and a blank) when it is
+// not a simple identifier.
+void PrintVeriIdentifier(const std::string& name, std::string& out);
+
+}  // namespace Verific

@@ -1,0 +1,417 @@
+#include "verific/verilog/VeriLexer.h"
+
+#include <cstring>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriLexerFrame.h"
+
+namespace Verific {
+
+using namespace veri_chars;
+
+namespace {
+
+// The first word of a comment that makes it a synthesis pragma.
+constexpr std::string_view kPragmaTriggers[] = {"synthesis", "synopsys", "pragma", "vauldry", "exemplar", "cadence"};
+
+std::string_view next_word(std::string_view& text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  size_t end = at;
+  while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r') ++end;
+  std::string_view word = text.substr(at, end - at);
+  text.remove_prefix(end);
+  return word;
+}
+
+bool is_trigger(std::string_view word) {
+  for (std::string_view trigger : kPragmaTriggers)
+    if (word == trigger) return true;
+  return false;
+}
+
+}  // namespace
+
+VeriLexer::VeriLexer(const VeriLexOptions& options, VeriReporter& reporter)
+    : m_options(options), m_reporter(reporter) {}
+
+VeriLexer::~VeriLexer() = default;
+
+unsigned VeriLexer::KeywordDialect() const {
+  return m_keyword_dialects.empty() ? m_options.dialect : m_keyword_dialects.back();
+}
+
+bool VeriLexer::ReadSource(const std::string& path, std::string& text) const {
+  verific_stream* stream = OpenKitStream(m_options.stream_factory, path.c_str());
+  const bool ok = stream && ReadKitStream(stream, text);
+  delete stream;
+  text.shrink_to_fit();  // the text stays while the file is parsed: no slack
+  return ok;
+}
+
+bool VeriLexer::PushFile(const char* path) {
+  auto text = std::make_unique<std::string>();
+  if (!path || !ReadSource(path, *text)) {
+    m_reporter.Error("VERI-1012", 0, path ? path : "");
+    return false;
+  }
+  auto frame = std::make_unique<Frame>();
+  frame->kind = FrameKind::FILE;
+  frame->cur = text->data();
+  frame->end = text->data() + text->size();
+  frame->text = std::move(text);
+  frame->file = SourceFileTable::Register(path);
+  frame->path = path;
+  frame->conditional_depth = m_conditionals.size();
+  m_frames.push_back(std::move(frame));
+  return true;
+}
+
+void VeriLexer::PushText(std::string text, linefile_type lf) {
+  auto frame = std::make_unique<Frame>();
+  frame->kind = FrameKind::TEXT;
+  frame->text = std::make_unique<std::string>(std::move(text));
+  frame->cur = frame->text->data();
+  frame->end = frame->cur + frame->text->size();
+  frame->fixed = lf;
+  frame->file = FileIndexOf(lf);
+  frame->line = LineOf(lf);
+  m_frames.push_back(std::move(frame));
+}
+
+linefile_type VeriLexer::Position() const {
+  const Frame& f = *m_frames.back();
+  return f.fixed ? f.fixed : MakeLineFile(f.file, f.line);
+}
+
+bool VeriLexer::PopFrame() {
+  if (m_frames.empty()) return false;
+  Frame& f = Top();
+  if (f.kind == FrameKind::FILE || f.kind == FrameKind::INCLUDE) {
+    if (m_conditionals.size() > f.conditional_depth) {
+      m_reporter.Error("VERI-1154", Position());
+      m_conditionals.resize(f.conditional_depth);
+    }
+    if (f.kind == FrameKind::FILE) m_translate_off = false;
+  }
+  if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
+  m_retired.push_back(std::move(f.text));
+  m_frames.pop_back();
+  bool in_macro = false;
+  for (const auto& frame : m_frames) in_macro |= frame->kind == FrameKind::MACRO;
+  if (!in_macro) m_expansions = 0;
+  return true;
+}
+
+VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, linefile_type lf) const {
+  VeriToken t;
+  t.kind = uint16_t(kind);
+  t.text = start;
+  t.len = uint32_t(end - start);
+  t.linefile = lf;
+  return t;
+}
+
+VeriToken VeriLexer::Next() {
+  while (!m_frames.empty()) {
+    Frame& f = Top();
+    if (f.cur >= f.end) {
+      if (!PopFrame()) break;
+      continue;
+    }
+    if (m_translate_off) {
+      SkipTranslateOff();
+      continue;
+    }
+    if (!Active()) {
+      SkipInactive();
+      continue;
+    }
+    const char c = *f.cur;
+    if (c == '\n') {
+      ++f.line;
+      ++f.cur;
+      continue;
+    }
+    if (Is(c, kSpace)) {
+      ++f.cur;
+      continue;
+    }
+    const linefile_type lf = Position();
+    if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
+      HandlePragma(f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
+      continue;
+    }
+    if (c == '`') {
+      Directive();
+      continue;
+    }
+    if (Is(c, kIdStart)) return ScanIdentifier(lf);
+    if (Is(c, kDigit)) return ScanNumber(lf);
+    switch (c) {
+      case '\\': return ScanEscapedIdentifier(lf);
+      case '$': return ScanSystemIdentifier(lf);
+      case '\'': return ScanApostrophe(lf);
+      case '"': return ScanString(lf);
+      default: break;
+    }
+    if (c == '(' && f.cur + 1 < f.end && f.cur[1] == '*') {
+      const char* p = f.cur + 2;
+      while (p < f.end && Is(*p, kSpace)) ++p;
+      if (p < f.end && *p != ')') {
+        SkipAttribute();
+        continue;
+      }
+    }
+    unsigned length = 1;
+    const unsigned kind = VeriMatchOperator(f.cur, f.end, &length);
+    const char* start = f.cur;
+    f.cur += length;
+    return Make(kind, start, f.cur, lf);
+  }
+  VeriToken eof;
+  eof.linefile = m_frames.empty() ? 0 : Position();
+  return eof;
+}
+
+VeriToken VeriLexer::ScanIdentifier(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = f.cur;
+  const char* p = start + 1;
+  while (p < f.end && Is(*p, kIdChar)) ++p;
+  f.cur = p;
+  return Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect()), start, p, lf);
+}
+
+VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = ++f.cur;  // the name is the text after the backslash
+  while (f.cur < f.end && !Is(*f.cur, kSpace) && *f.cur != '\n') ++f.cur;
+  if (f.cur == start) return Make(VT_ERROR, start - 1, start, lf);
+  return Make(VT_IDENTIFIER, start, f.cur, lf);
+}
+
+VeriToken VeriLexer::ScanSystemIdentifier(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = f.cur++;
+  while (f.cur < f.end && Is(*f.cur, kIdChar)) ++f.cur;
+  return Make(f.cur - start > 1 ? VT_SYSTEM_ID : VT_DOLLAR, start, f.cur, lf);
+}
+
+// After the apostrophe of a based literal: [sS] base [blanks] digits.
+bool VeriLexer::ScanBasedTail(const char*& p) const {
+  const Frame& f = *m_frames.back();
+  const char* q = p + 1;
+  if (q < f.end && (*q == 's' || *q == 'S')) ++q;
+  if (q >= f.end || !std::strchr("bBoOdDhH", *q) || *q == 0) return false;
+  ++q;
+  while (q < f.end && Is(*q, kSpace)) ++q;
+  const char* digits = q;
+  while (q < f.end && Is(*q, kBasedDigit)) ++q;
+  if (q == digits) return false;
+  p = q;
+  return true;
+}
+
+VeriToken VeriLexer::ScanNumber(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = f.cur;
+  const char* p = start;
+  while (p < f.end && (Is(*p, kDigit) || *p == '_')) ++p;
+  unsigned kind = VT_NUMBER;
+  if (p + 1 < f.end && *p == '.' && Is(p[1], kDigit)) {
+    kind = VT_REAL;
+    for (++p; p < f.end && (Is(*p, kDigit) || *p == '_');) ++p;
+  }
+  if (p + 1 < f.end && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    if (q < f.end && (*q == '+' || *q == '-')) ++q;
+    if (q < f.end && Is(*q, kDigit)) {
+      kind = VT_REAL;
+      for (p = q; p < f.end && (Is(*p, kDigit) || *p == '_');) ++p;
+    }
+  }
+  if (IsSystemVerilog(m_options.dialect)) {
+    static constexpr const char* kUnits[] = {"fs", "ps", "ns", "us", "ms", "s"};
+    for (const char* unit : kUnits) {
+      const size_t n = std::strlen(unit);
+      if (size_t(f.end - p) >= n && std::memcmp(p, unit, n) == 0 && (p + n == f.end || !Is(p[n], kIdChar))) {
+        f.cur = p + n;
+        return Make(VT_TIME, start, f.cur, lf);
+      }
+    }
+  }
+  if (kind == VT_NUMBER) {
+    const char* q = p;
+    while (q < f.end && Is(*q, kSpace)) ++q;
+    if (q < f.end && *q == '\'' && ScanBasedTail(q)) p = q;
+  }
+  f.cur = p;
+  return Make(kind, start, p, lf);
+}
+
+VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = f.cur;
+  const char* p = start;
+  if (ScanBasedTail(p)) {
+    f.cur = p;
+    return Make(VT_NUMBER, start, p, lf);
+  }
+  if (start + 1 < f.end && std::strchr("01xXzZ", start[1]) && start[1] &&
+      (start + 2 == f.end || !Is(start[2], kIdChar))) {
+    f.cur = start + 2;
+    return Make(VT_UNBASED, start, f.cur, lf);
+  }
+  unsigned length = 1;
+  const unsigned kind = VeriMatchOperator(start, f.end, &length);
+  f.cur = start + length;
+  return Make(kind, start, f.cur, lf);
+}
+
+VeriToken VeriLexer::ScanString(linefile_type lf) {
+  Frame& f = Top();
+  const char* start = f.cur++;
+  while (f.cur < f.end && *f.cur != '"' && *f.cur != '\n') {
+    if (*f.cur == '\\' && f.cur + 1 < f.end) {
+      if (f.cur[1] == '\n') ++f.line;
+      ++f.cur;
+    }
+    ++f.cur;
+  }
+  if (f.cur >= f.end || *f.cur != '"') return Make(VT_ERROR, start, f.cur, lf);  // unterminated
+  ++f.cur;
+  return Make(VT_STRING, start, f.cur, lf);
+}
+
+void VeriLexer::SkipString() {
+  Frame& f = Top();
+  for (++f.cur; f.cur < f.end && *f.cur != '"' && *f.cur != '\n'; ++f.cur)
+    if (*f.cur == '\\' && f.cur + 1 < f.end && f.cur[1] != '\n') ++f.cur;
+  if (f.cur < f.end && *f.cur == '"') ++f.cur;
+}
+
+std::string_view VeriLexer::SkipLineComment() {
+  Frame& f = Top();
+  const char* body = f.cur + 2;
+  const char* eol = static_cast<const char*>(std::memchr(body, '\n', size_t(f.end - body)));
+  if (!eol) eol = f.end;
+  f.cur = eol;
+  return std::string_view(body, size_t(eol - body));
+}
+
+std::string_view VeriLexer::SkipBlockComment() {
+  Frame& f = Top();
+  const linefile_type lf = Position();
+  const char* body = f.cur + 2;
+  bool warned_nested = false;
+  for (const char* p = body; p + 1 < f.end; ++p) {
+    if (*p == '\n') {
+      ++f.line;
+    } else if (p[0] == '*' && p[1] == '/') {
+      f.cur = p + 2;
+      return std::string_view(body, size_t(p - body));
+    } else if (p[0] == '/' && p[1] == '*' && !warned_nested) {
+      m_reporter.Warning("VERI-1049", Position());
+      warned_nested = true;
+    }
+  }
+  if (f.end > body && f.end[-1] == '\n') ++f.line;
+  f.cur = f.end;
+  m_reporter.Error("VERI-1202", lf);
+  return {};
+}
+
+void VeriLexer::SkipAttribute() {
+  Frame& f = Top();
+  for (f.cur += 2; f.cur < f.end; ++f.cur) {
+    if (*f.cur == '\n') ++f.line;
+    else if (*f.cur == '"') {
+      SkipString();
+      --f.cur;
+    } else if (*f.cur == '*' && f.cur + 1 < f.end && f.cur[1] == ')') {
+      f.cur += 2;
+      return;
+    }
+  }
+}
+
+void VeriLexer::HandlePragma(std::string_view body, linefile_type lf) {
+  std::string_view rest = body;
+  const std::string_view trigger = next_word(rest);
+  if (!is_trigger(trigger)) return;
+  const std::string_view word = next_word(rest);
+  if (word == "translate_off" || word == "synthesis_off") {
+    if (!m_options.ignore_translate_off) m_translate_off = true;
+  } else if (word == "message_off" || word == "message_on") {
+    if (trigger == "vauldry") HandleMessageDirective(word, rest, lf);
+  }
+}
+
+void VeriLexer::HandleMessageDirective(std::string_view word, std::string_view items, linefile_type lf) {
+  if (!m_options.report_message_directives) return;
+  const std::string directive(word);
+  if (m_inside_unit) {
+    m_reporter.Error("VERI-9005", lf, directive.c_str());
+    return;
+  }
+  for (std::string_view item = next_word(items); !item.empty(); item = next_word(items)) {
+    const std::string id(item);
+    if (directive == "message_off") MessageHandler::MessageOff(id.c_str());
+    else MessageHandler::MessageOn(id.c_str());
+  }
+}
+
+// Text between translate_off and translate_on is dropped unread: only
+// comments are looked at, for the pragma that ends the region.
+void VeriLexer::SkipTranslateOff() {
+  Frame& f = Top();
+  while (f.cur < f.end && m_translate_off) {
+    const char c = *f.cur;
+    if (c == '\n') {
+      ++f.line;
+      ++f.cur;
+    } else if (c == '"') {
+      SkipString();
+    } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
+      std::string_view text = f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment();
+      const std::string_view trigger = next_word(text);
+      const std::string_view word = next_word(text);
+      if (is_trigger(trigger) && (word == "translate_on" || word == "synthesis_on")) m_translate_off = false;
+    } else {
+      ++f.cur;
+    }
+  }
+}
+
+// Skips the text of a false conditional branch; only conditional directives
+// are acted on.
+void VeriLexer::SkipInactive() {
+  Frame& f = Top();
+  while (f.cur < f.end && !Active()) {
+    const char c = *f.cur;
+    if (c == '\n') {
+      ++f.line;
+      ++f.cur;
+    } else if (c == '"') {
+      SkipString();
+    } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
+      if (f.cur[1] == '/') SkipLineComment();
+      else SkipBlockComment();
+    } else if (c == '`') {
+      const char* save = f.cur;
+      ++f.cur;
+      const std::string_view name = ReadName();
+      if (name == "ifdef" || name == "ifndef" || name == "elsif" || name == "else" || name == "endif") {
+        f.cur = save;
+        Directive();
+        return;
+      }
+    } else {
+      ++f.cur;
+    }
+  }
+}
+
+}  // namespace Verific

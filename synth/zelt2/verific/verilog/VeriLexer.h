@@ -1,0 +1,163 @@
+// The Verilog scanner and preprocessor.
+//
+// Reads sources through the kit's stream factory, keeps a stack of inputs
+// (the file, included files, macro expansions) and hands out tokens with
+// their line-file handles. Compiler directives, macros, conditional
+// compilation, comments, translate_off regions and the message directives
+// in comments are handled here, so the parser sees plain tokens.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verific/util/VerificStream.h"
+#include "verific/verilog/VeriMacroTable.h"
+#include "verific/verilog/VeriReport.h"
+#include "verific/verilog/VeriTokens.h"
+
+namespace Verific {
+
+// Compiler-directive state that lasts for a compilation unit.
+struct VeriDirectiveState {
+  std::string timescale;
+  std::string default_nettype = "wire";
+  std::string unconnected_drive;
+  bool celldefine = false;
+  void Reset() { *this = VeriDirectiveState(); }
+};
+
+struct VeriLexOptions {
+  unsigned dialect = VERI_DIALECT_2001;
+  verific_stream_factory stream_factory = nullptr;
+  const std::vector<std::string>* include_dirs = nullptr;
+  bool ignore_translate_off = false;
+  bool report_message_directives = true;  // hand message_off/message_on to the handler
+  VeriMacroTable* macros = nullptr;       // required
+  VeriDirectiveState* directives = nullptr;  // required
+  unsigned include_depth_limit = 64;
+  unsigned macro_expansion_limit = 100000;  // expansions caused by one macro use
+};
+
+class VeriLexer {
+ public:
+  VeriLexer(const VeriLexOptions& options, VeriReporter& reporter);
+  ~VeriLexer();
+  VeriLexer(const VeriLexer&) = delete;
+  VeriLexer& operator=(const VeriLexer&) = delete;
+
+  // Starts on a top-level file; false (with an error) when it cannot be read.
+  bool PushFile(const char* path);
+  // Starts on a text; every token gets the handle lf.
+  void PushText(std::string text, linefile_type lf);
+
+  VeriToken Next();
+
+  // The parser tells whether it is inside a design unit: message directives
+  // are refused there.
+  void SetInsideUnit(bool inside) { m_inside_unit = inside; }
+  // Frees the texts of finished inputs; only when no token handed out is
+  // still in use.
+  void ReleaseRetired() { m_retired.clear(); }
+  // Paths of the files opened by `include, in order, each once.
+  const std::vector<std::string>& IncludedFiles() const { return m_included; }
+  // The dialect keywords are read in (`begin_keywords may change it).
+  unsigned KeywordDialect() const;
+  const VeriDirectiveState& Directives() const { return *m_options.directives; }
+
+ private:
+  enum class FrameKind { FILE, INCLUDE, MACRO, TEXT };
+  struct Frame;
+  struct Conditional {
+    bool parent_active;
+    bool active;
+    bool taken;
+    bool seen_else;
+  };
+  using DirectiveHandler = void (VeriLexer::*)(linefile_type);
+  struct DirectiveRow {
+    const char* name;
+    DirectiveHandler handler;
+  };
+  static const DirectiveRow kDirectives[];
+
+  Frame& Top() { return *m_frames.back(); }
+  bool PopFrame();
+  bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
+  linefile_type Position() const;
+  VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
+
+  // Scanning.
+  void SkipInactive();
+  void SkipTranslateOff();
+  // Both answer the comment's text without its delimiters.
+  std::string_view SkipLineComment();
+  std::string_view SkipBlockComment();
+  void SkipAttribute();
+  void SkipString();
+  VeriToken ScanIdentifier(linefile_type lf);
+  VeriToken ScanEscapedIdentifier(linefile_type lf);
+  VeriToken ScanSystemIdentifier(linefile_type lf);
+  VeriToken ScanNumber(linefile_type lf);
+  VeriToken ScanApostrophe(linefile_type lf);
+  VeriToken ScanString(linefile_type lf);
+  bool ScanBasedTail(const char*& p) const;
+  void HandlePragma(std::string_view body, linefile_type lf);
+  void HandleMessageDirective(std::string_view word, std::string_view items, linefile_type lf);
+
+  // Directives.
+  std::string_view ReadName();
+  void SkipBlanks();
+  std::string ReadRestOfLine();
+  void Directive();
+  void DoDefine(linefile_type lf);
+  void DoUndef(linefile_type lf);
+  void DoUndefineAll(linefile_type lf);
+  void DoIfdef(linefile_type lf);
+  void DoIfndef(linefile_type lf);
+  void DoElsif(linefile_type lf);
+  void DoElse(linefile_type lf);
+  void DoEndif(linefile_type lf);
+  void DoInclude(linefile_type lf);
+  void DoTimescale(linefile_type lf);
+  void DoDefaultNettype(linefile_type lf);
+  void DoResetall(linefile_type lf);
+  void DoCelldefine(linefile_type lf);
+  void DoEndcelldefine(linefile_type lf);
+  void DoUnconnectedDrive(linefile_type lf);
+  void DoNounconnectedDrive(linefile_type lf);
+  void DoLine(linefile_type lf);
+  void DoFile(linefile_type lf);
+  void DoLineNumber(linefile_type lf);
+  void DoBeginKeywords(linefile_type lf);
+  void DoEndKeywords(linefile_type lf);
+  void DoIgnoreLine(linefile_type lf);
+  void DoNothing(linefile_type lf);
+  void PushConditional(bool condition);
+  bool OpenConditional() const;
+  std::string ReadMacroBody();
+
+  // Macros and includes.
+  void ExpandMacro(std::string_view name, linefile_type lf);
+  bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
+  bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
+  static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args);
+  bool InsideMacro(std::string_view name) const;
+  bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
+  bool ReadSource(const std::string& path, std::string& text) const;
+  std::string IncludeDirectoryOf() const;
+
+  VeriLexOptions m_options;
+  VeriReporter& m_reporter;
+  std::vector<std::unique_ptr<Frame>> m_frames;
+  std::vector<std::unique_ptr<std::string>> m_retired;
+  std::vector<Conditional> m_conditionals;
+  std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
+  std::vector<std::string> m_included;
+  unsigned m_expansions = 0;  // caused by the current outermost macro use
+  bool m_translate_off = false;
+  bool m_inside_unit = false;
+};
+
+}  // namespace Verific

@@ -1,0 +1,46 @@
+// One input of the Verilog scanner: a file, an included file, a macro
+// expansion or a text. Private to the scanner.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "verific/verilog/VeriLexer.h"
+
+namespace Verific {
+
+struct VeriLexer::Frame {
+  FrameKind kind = FrameKind::TEXT;
+  std::unique_ptr<std::string> text;  // owned input, NUL-terminated
+  const char* cur = nullptr;
+  const char* end = nullptr;
+  uint64_t file = 0;      // source-file table index of the current position
+  unsigned line = 1;
+  linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
+  std::string path;         // files: the path as opened
+  std::string name;         // macros: the macro's name
+  size_t conditional_depth = 0;  // files: conditionals open when the file started
+};
+
+// Character classes of the scanner.
+namespace veri_chars {
+constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16;
+struct TABLE {
+  unsigned char c[256] = {};
+  constexpr TABLE() {
+    for (int i = 'a'; i <= 'z'; ++i) c[i] |= kIdStart | kIdChar;
+    for (int i = 'A'; i <= 'Z'; ++i) c[i] |= kIdStart | kIdChar;
+    c[int('_')] |= kIdStart | kIdChar | kBasedDigit;
+    c[int('$')] |= kIdChar;
+    for (int i = '0'; i <= '9'; ++i) c[i] |= kIdChar | kDigit | kBasedDigit;
+    for (int i = 'a'; i <= 'f'; ++i) c[i] |= kBasedDigit;
+    for (int i = 'A'; i <= 'F'; ++i) c[i] |= kBasedDigit;
+    for (char x : {'x', 'X', 'z', 'Z', '?'}) c[static_cast<unsigned char>(x)] |= kBasedDigit;
+    for (char x : {' ', '\t', '\r', '\f', '\v'}) c[static_cast<unsigned char>(x)] |= kSpace;
+  }
+};
+inline constexpr TABLE kTable;
+inline bool Is(char ch, unsigned char cls) { return kTable.c[static_cast<unsigned char>(ch)] & cls; }
+}  // namespace veri_chars
+
+}  // namespace Verific

@@ -1,0 +1,273 @@
+// Macro expansion and file inclusion of the Verilog preprocessor.
+#include <algorithm>
+
+#include "verific/util/PathUtil.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/util/Strings.h"
+#include "verific/verilog/VeriLexer.h"
+#include "verific/verilog/VeriLexerFrame.h"
+
+namespace Verific {
+
+using namespace veri_chars;
+
+namespace {
+
+std::string strip(std::string_view text) {
+  while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);
+  while (!text.empty() && (Is(text.back(), kSpace) || text.back() == '\n')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+bool is_absolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/' || dir.back() == '\\') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string normalized(const std::string& path) {
+  char* absolute = PathUtil::AbsolutePath(path.c_str(), 1);
+  std::string result = absolute ? absolute : path;
+  Strings::Release(absolute);
+  return result;
+}
+
+}  // namespace
+
+bool VeriLexer::InsideMacro(std::string_view name) const {
+  for (const auto& frame : m_frames)
+    if (frame->kind == FrameKind::MACRO && frame->name == name) return true;
+  return false;
+}
+
+void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
+  const VeriMacro* macro = m_options.macros->Find(name);
+  const std::string text(name);
+  if (!macro) {
+    m_reporter.Warning("VERI-1158", lf, text.c_str());
+    return;
+  }
+  if (InsideMacro(name)) {
+    m_reporter.Error("VERI-1228", lf, text.c_str());
+    return;
+  }
+  if (++m_expansions > m_options.macro_expansion_limit) {
+    if (m_expansions == m_options.macro_expansion_limit + 1)
+      m_reporter.Error("VERI-1244", lf, text.c_str(), int(m_options.macro_expansion_limit));
+    return;
+  }
+  std::vector<std::string> args;
+  if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
+  auto frame = std::make_unique<Frame>();
+  frame->kind = FrameKind::MACRO;
+  frame->text = std::make_unique<std::string>(Substitute(*macro, args));
+  frame->cur = frame->text->data();
+  frame->end = frame->cur + frame->text->size();
+  frame->fixed = lf;
+  frame->file = FileIndexOf(lf);
+  frame->line = LineOf(lf);
+  frame->name = text;
+  m_frames.push_back(std::move(frame));
+}
+
+// Reads the actual arguments "( a, b )" that follow a macro name.
+bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf) {
+  Frame& f = Top();
+  const char* p = f.cur;
+  unsigned lines = 0;
+  while (p < f.end && (Is(*p, kSpace) || *p == '\n')) lines += *p++ == '\n';
+  if (p >= f.end || *p != '(') {
+    m_reporter.Error("VERI-1067", lf, macro.name.c_str());
+    return false;
+  }
+  f.cur = p + 1;
+  f.line += lines;
+  std::string current;
+  int depth = 0;
+  while (f.cur < f.end) {
+    const char c = *f.cur;
+    if (c == '"') {
+      const char* start = f.cur;
+      SkipString();
+      current.append(start, f.cur);
+      continue;
+    }
+    if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
+      if (f.cur[1] == '/') SkipLineComment();
+      else SkipBlockComment();
+      current += ' ';
+      continue;
+    }
+    ++f.cur;
+    if (c == '\n') ++f.line;
+    if ((c == ',' || c == ')') && depth == 0) {
+      args.push_back(strip(current));
+      current.clear();
+      if (c == ')') return true;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+    current += c;
+  }
+  m_reporter.Error("VERI-1790", lf, macro.name.c_str());
+  return false;
+}
+
+// Fills missing actuals from the defaults; false when the counts cannot match.
+bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf) {
+  const size_t formals = macro.formals.size();
+  if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
+  bool ok = args.size() <= formals;
+  for (size_t i = 0; ok && i < formals; ++i) {
+    const bool missing = i >= args.size() || args[i].empty();
+    if (!missing) continue;
+    if (macro.defaults[i]) {
+      if (i >= args.size()) args.resize(i + 1);
+      args[i] = *macro.defaults[i];
+    } else if (i >= args.size()) {
+      ok = false;
+    }
+  }
+  if (!ok) m_reporter.Error("VERI-1053", lf, int(args.size()), int(formals), macro.name.c_str());
+  return ok;
+}
+
+// The macro's body with formals replaced by actuals; `` joins, `" quotes.
+std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args) {
+  const std::string& body = macro.body;
+  std::string out;
+  out.reserve(body.size() + 16);
+  for (size_t i = 0; i < body.size();) {
+    const char c = body[i];
+    if (c == '`' && i + 1 < body.size()) {
+      const char n = body[i + 1];
+      if (n == '`') {
+        i += 2;
+        continue;
+      }
+      if (n == '"') {
+        out += '"';
+        i += 2;
+        continue;
+      }
+      if (n == '\\' && body.compare(i, 4, "`\\`\"") == 0) {
+        out += "\\\"";
+        i += 4;
+        continue;
+      }
+      size_t j = i + 1;
+      while (j < body.size() && Is(body[j], kIdChar)) ++j;
+      out.append(body, i, j - i);  // a macro use inside the body stays as it is
+      i = j;
+      continue;
+    }
+    if (c == '"') {
+      size_t j = i + 1;
+      while (j < body.size() && body[j] != '"') j += body[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, body.size());
+      out.append(body, i, j - i);
+      i = j;
+      continue;
+    }
+    if (Is(c, kIdStart)) {
+      size_t j = i + 1;
+      while (j < body.size() && Is(body[j], kIdChar)) ++j;
+      const std::string_view word(body.data() + i, j - i);
+      const auto found = std::find(macro.formals.begin(), macro.formals.end(), word);
+      if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size())
+        out += args[size_t(found - macro.formals.begin())];
+      else
+        out.append(word);
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+std::string VeriLexer::IncludeDirectoryOf() const {
+  for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+    if ((*it)->kind != FrameKind::FILE && (*it)->kind != FrameKind::INCLUDE) continue;
+    const std::string& path = (*it)->path;
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  }
+  return {};
+}
+
+void VeriLexer::DoInclude(linefile_type lf) {
+  Frame& f = Top();
+  SkipBlanks();
+  std::string name;
+  bool angle = false;
+  if (f.cur < f.end && (*f.cur == '"' || *f.cur == '<')) {
+    angle = *f.cur == '<';
+    const char close = angle ? '>' : '"';
+    const char* start = ++f.cur;
+    while (f.cur < f.end && *f.cur != close && *f.cur != '\n') ++f.cur;
+    name.assign(start, f.cur);
+    if (f.cur < f.end && *f.cur == close) ++f.cur;
+  } else if (f.cur < f.end && *f.cur == '`') {
+    ++f.cur;
+    const VeriMacro* macro = m_options.macros->Find(ReadName());
+    name = macro ? strip(macro->body) : std::string();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  }
+  const std::string rest = ReadRestOfLine();
+  if (name.empty()) {
+    m_reporter.Error("VERI-1137", lf, rest.empty() ? "`include" : rest.c_str());
+    return;
+  }
+  OpenInclude(name, angle, lf);
+}
+
+bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type lf) {
+  unsigned depth = 0;
+  for (const auto& frame : m_frames) depth += frame->kind == FrameKind::INCLUDE;
+  if (depth >= m_options.include_depth_limit) {
+    m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_options.include_depth_limit));
+    return false;
+  }
+  std::vector<std::string> candidates;
+  if (is_absolute(name)) {
+    candidates.push_back(name);
+  } else {
+    if (!angle) candidates.push_back(join(IncludeDirectoryOf(), name));
+    if (m_options.include_dirs)
+      for (const std::string& dir : *m_options.include_dirs) candidates.push_back(join(dir, name));
+    candidates.push_back(name);
+  }
+  auto text = std::make_unique<std::string>();
+  for (const std::string& path : candidates) {
+    if (!ReadSource(path, *text)) continue;
+    const std::string absolute = normalized(path);
+    for (const auto& frame : m_frames) {
+      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && normalized(frame->path) == absolute) {
+        m_reporter.Error("VERI-1801", lf, name.c_str());
+        return false;
+      }
+    }
+    if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
+    auto frame = std::make_unique<Frame>();
+    frame->kind = FrameKind::INCLUDE;
+    frame->cur = text->data();
+    frame->end = text->data() + text->size();
+    frame->text = std::move(text);
+    frame->file = SourceFileTable::Register(path.c_str());
+    frame->path = path;
+    frame->conditional_depth = m_conditionals.size();
+    m_frames.push_back(std::move(frame));
+    return true;
+  }
+  m_reporter.Error("VERI-1245", lf, name.c_str());
+  return false;
+}
+
+}  // namespace Verific

@@ -1,0 +1,108 @@
+#include "verific/verilog/VeriMacroTable.h"
+
+namespace Verific {
+
+namespace {
+
+bool is_id_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_id_char(char c) { return is_id_start(c) || (c >= '0' && c <= '9') || c == '$'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool same_definition(const VeriMacro& a, const VeriMacro& b) {
+  return a.body == b.body && a.has_formals == b.has_formals && a.formals == b.formals && a.defaults == b.defaults;
+}
+
+}  // namespace
+
+bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
+  macro.has_formals = true;
+  macro.formals.clear();
+  macro.defaults.clear();
+  if (trim(text).empty()) return true;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    std::string_view piece = text.substr(start, comma - start);
+    std::optional<std::string> value;
+    const size_t eq = piece.find('=');
+    if (eq != std::string_view::npos) {
+      value = std::string(trim(piece.substr(eq + 1)));
+      piece = piece.substr(0, eq);
+    }
+    piece = trim(piece);
+    if (piece.empty() || !is_id_start(piece[0])) return false;
+    for (char c : piece)
+      if (!is_id_char(c)) return false;
+    macro.formals.emplace_back(piece);
+    macro.defaults.push_back(std::move(value));
+    start = comma + 1;
+  }
+  return true;
+}
+
+const VeriMacro* VeriMacroTable::Find(std::string_view name) const {
+  const std::string key(name);
+  auto unit = m_unit.find(key);
+  if (unit != m_unit.end()) return &unit->second;
+  if (m_hidden_user.count(key)) return nullptr;
+  auto user = m_user.find(key);
+  return user == m_user.end() ? nullptr : &user->second;
+}
+
+bool VeriMacroTable::Define(VeriMacro macro) {
+  const VeriMacro* old = Find(macro.name);
+  const bool changed = old && !same_definition(*old, macro);
+  m_hidden_user.erase(macro.name);
+  std::string key = macro.name;
+  m_unit[std::move(key)] = std::move(macro);
+  return changed;
+}
+
+bool VeriMacroTable::Undefine(std::string_view name) {
+  const std::string key(name);
+  const bool had = Find(key) != nullptr;
+  m_unit.erase(key);
+  if (m_user.count(key)) m_hidden_user.insert(key);
+  return had;
+}
+
+void VeriMacroTable::UndefineAll() {
+  m_unit.clear();
+  for (const auto& entry : m_user) m_hidden_user.insert(entry.first);
+}
+
+void VeriMacroTable::DefineUser(const char* name, const char* value, const char* parameters) {
+  if (!name) return;
+  VeriMacro macro;
+  macro.name = name;
+  macro.body = value ? value : "";
+  if (parameters && !ParseVeriMacroFormals(parameters, macro)) {
+    macro.has_formals = false;
+    macro.formals.clear();
+    macro.defaults.clear();
+  }
+  m_hidden_user.erase(macro.name);
+  m_user[macro.name] = std::move(macro);
+}
+
+bool VeriMacroTable::UndefineUser(const char* name) { return name && m_user.erase(name) > 0; }
+
+void VeriMacroTable::CloseUnit() {
+  m_unit.clear();
+  m_hidden_user.clear();
+}
+
+void VeriMacroTable::Clear() {
+  m_user.clear();
+  CloseUnit();
+}
+
+}  // namespace Verific

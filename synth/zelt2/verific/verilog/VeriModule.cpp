@@ -1,0 +1,165 @@
+#include "verific/verilog/VeriModule.h"
+
+#include <cstring>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriLexer.h"
+#include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTokens.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kUnitKindNames[] = {"module", "macromodule", "primitive", "interface",
+                                          "program", "package", "checker", "config"};
+
+constexpr const char* kTypeKindNames[] = {"", "", "struct", "union", "enum", "interface", "type"};
+
+}  // namespace
+
+const char* VeriUnitKindName(veri_unit_kind kind) { return kUnitKindNames[kind]; }
+
+VeriKeptExpression::VeriKeptExpression(VeriExprPtr expression, unsigned dialect) : m_dialect(dialect) {
+  if (!expression) return;
+  m_linefile = expression->Linefile();
+  if (expression->Kind() == VERI_EXPR_TYPE) {
+    m_tree = std::move(expression);
+    return;
+  }
+  expression->Print(m_text);
+}
+
+// The text was printed from a tree the parser made, so it parses again; the
+// handler stays quiet all the same.
+VeriExpression* VeriKeptExpression::Get() const {
+  if (m_tree || m_text.empty()) return m_tree.get();
+  VeriMacroTable macros;
+  VeriDirectiveState directives;
+  VeriLexOptions options;
+  options.dialect = m_dialect;
+  options.macros = &macros;
+  options.directives = &directives;
+  VeriReporter reporter;
+  VeriLexer lexer(options, reporter);
+  lexer.PushText(m_text, m_linefile);
+  VeriParser parser(lexer, reporter, m_dialect);
+  MessageHandler::Mute();
+  m_tree = parser.ParseExpressionText();
+  MessageHandler::Unmute();
+  return m_tree.get();
+}
+
+void VeriRange::Print(std::string& out) const {
+  static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
+  out += '[';
+  if (LeftBound()) LeftBound()->Print(out);
+  out += kSeparators[m_mode];
+  if (RightBound()) RightBound()->Print(out);
+  out += ']';
+  if (m_next) m_next->Print(out);
+}
+
+namespace {
+const std::string& no_name() {
+  static const std::string none;
+  return none;
+}
+}  // namespace
+
+const std::string& VeriDataType::TypeName() const { return m_names ? m_names->name : no_name(); }
+const std::string& VeriDataType::PackageName() const { return m_names ? m_names->package : no_name(); }
+const std::string& VeriDataType::ModportName() const { return m_names ? m_names->modport : no_name(); }
+
+void VeriDataType::SetName(std::string name, std::string package) {
+  if (!m_names) m_names = std::make_unique<NAMES>();
+  m_names->name = std::move(name);
+  m_names->package = std::move(package);
+}
+
+void VeriDataType::SetModport(std::string modport) {
+  if (!m_names) m_names = std::make_unique<NAMES>();
+  m_names->modport = std::move(modport);
+}
+
+void VeriDataType::Print(std::string& out) const {
+  const size_t start = out.size();
+  auto word = [&](const char* text) {
+    if (out.size() > start) out += ' ';
+    out += text;
+  };
+  if (m_net_type) word(VeriTokenSpelling(m_net_type));
+  if (IsVeriKeyword(m_type)) {
+    word(VeriTokenSpelling(m_type));
+  } else if (m_type == VERI_TYPE_NAMED || m_type == VERI_TYPE_INTERFACE) {
+    if (out.size() > start) out += ' ';
+    if (!PackageName().empty()) {
+      PrintVeriIdentifier(PackageName(), out);
+      out += "::";
+    }
+    PrintVeriIdentifier(TypeName(), out);
+    if (!ModportName().empty()) {
+      out += '.';
+      PrintVeriIdentifier(ModportName(), out);
+    }
+  } else if (m_type < std::size(kTypeKindNames) && *kTypeKindNames[m_type]) {
+    word(kTypeKindNames[m_type]);
+    if (m_packed_struct) word("packed");
+  }
+  if (m_signed) word("signed");
+  if (m_unsigned) word("unsigned");
+  if (m_packed) {
+    if (out.size() > start) out += ' ';
+    m_packed->Print(out);
+  }
+}
+
+bool VeriIdDef::IsInterfacePort() const { return m_type && m_type->Type() == VERI_TYPE_INTERFACE; }
+
+VeriInstance::~VeriInstance() {
+  for (VeriPortConnect* c : m_ports) delete c;
+}
+
+VeriModuleInstantiation::~VeriModuleInstantiation() {
+  for (VeriPortConnect* c : m_params) delete c;
+  for (VeriInstance* i : m_instances) delete i;
+}
+
+VeriModule::VeriModule(veri_unit_kind kind, std::string name, linefile_type lf)
+    : m_kind(kind), m_name(std::move(name)), m_linefile(lf) {}
+
+VeriModule::~VeriModule() {
+  for (VeriModuleInstantiation* i : m_instantiations) delete i;
+}
+
+void VeriModule::AddPort(VeriIdDef* port) {
+  m_owned.emplace_back(port);
+  m_ports.Insert(port);
+}
+
+void VeriModule::AddParameter(VeriIdDef* parameter) {
+  m_owned.emplace_back(parameter);
+  m_all_parameters.Insert(parameter);
+  if (!parameter->IsLocalParam()) m_parameters.Insert(parameter);
+}
+
+VeriIdDef* VeriModule::FindPort(const char* name) const {
+  for (VeriIdDef* port : m_ports)
+    if (name && std::strcmp(port->Name(), name) == 0) return port;
+  return nullptr;
+}
+
+VeriIdDef* VeriModule::FindParameter(const char* name) const {
+  for (VeriIdDef* parameter : m_all_parameters)
+    if (name && std::strcmp(parameter->Name(), name) == 0) return parameter;
+  return nullptr;
+}
+
+void VeriModule::AddReference(const std::string& name, linefile_type lf) {
+  if (name.empty() || name == m_name) return;
+  for (const VeriUnitReference& r : m_references)
+    if (r.name == name) return;
+  m_references.push_back({name, lf});
+}
+
+}  // namespace Verific

@@ -1,0 +1,341 @@
+// Design units of the Verilog parse tree and what analysis keeps of them:
+// ports, parameters, data types with their ranges, instantiations,
+// references to other units and $readmem data files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "verific/containers/Array.h"
+#include "verific/util/LineFile.h"
+#include "verific/verilog/VeriExpression.h"
+
+namespace Verific {
+
+class VeriLibrary;
+
+// An expression that analysis keeps (a bound, a default, an actual): held as
+// its Verilog text and parsed again when first asked for, which costs far
+// less memory than trees for every port of a large design. Type operands
+// stay trees.
+class VeriKeptExpression {
+ public:
+  VeriKeptExpression() = default;
+  VeriKeptExpression(VeriExprPtr expression, unsigned dialect);
+  VeriExpression* Get() const;
+  explicit operator bool() const { return m_tree || !m_text.empty(); }
+
+ private:
+  std::string m_text;
+  linefile_type m_linefile = 0;
+  unsigned m_dialect = 0;
+  mutable VeriExprPtr m_tree;
+};
+
+// One dimension [left:right] (or [size], [left+:width], ...) and the next.
+class VeriRange {
+ public:
+  VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
+      : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
+  linefile_type Linefile() const { return m_linefile; }
+  veri_range_mode Mode() const { return m_mode; }
+  VeriExpression* LeftBound() const { return m_left.Get(); }
+  VeriExpression* RightBound() const { return m_right.Get(); }
+  // The next dimension, or null.
+  VeriRange* Next() const { return m_next.get(); }
+  void SetNext(std::unique_ptr<VeriRange> next) { m_next = std::move(next); }
+  void Print(std::string& out) const;  // all dimensions from this one
+
+ private:
+  linefile_type m_linefile;
+  veri_range_mode m_mode;
+  VeriKeptExpression m_left;
+  VeriKeptExpression m_right;
+  std::unique_ptr<VeriRange> m_next;
+};
+
+// Kinds of data types beside the keyword types (whose kind is the keyword).
+enum veri_type_kind : unsigned {
+  VERI_TYPE_IMPLICIT = 0,   // no type keyword: [signed] [range] only
+  VERI_TYPE_NAMED = 1,      // a typedef, class or type parameter name
+  VERI_TYPE_STRUCT = 2,
+  VERI_TYPE_UNION = 3,
+  VERI_TYPE_ENUM = 4,
+  VERI_TYPE_INTERFACE = 5,  // an interface port: name[.modport]
+  VERI_TYPE_TYPE_OF = 6,    // type(expression)
+};
+
+class VeriDataType {
+ public:
+  VeriDataType(linefile_type lf, unsigned type) : m_linefile(lf), m_type(type) {}
+  linefile_type Linefile() const { return m_linefile; }
+  // A keyword token kind (VK_LOGIC, VK_WIRE, VK_INT, ...) or a veri_type_kind.
+  unsigned Type() const { return m_type; }
+  // The net type written before the data type of a port or net (VK_WIRE...), or 0.
+  unsigned NetType() const { return m_net_type; }
+  bool IsSigned() const { return m_signed; }
+  bool IsUnsigned() const { return m_unsigned; }
+  // The first packed dimension, or null.
+  VeriRange* PackedRange() const { return m_packed.get(); }
+  // Named types, interface ports: the name, its package and the modport.
+  const std::string& TypeName() const;
+  const std::string& PackageName() const;
+  const std::string& ModportName() const;
+  // Base type of an enum, or null.
+  VeriDataType* BaseType() const { return m_base.get(); }
+  bool IsPacked() const { return m_packed_struct; }
+  void Print(std::string& out) const;
+
+  void SetType(unsigned type) { m_type = type; }
+  void SetNetType(unsigned net_type) { m_net_type = net_type; }
+  void SetSigning(bool is_signed, bool is_unsigned) {
+    m_signed = is_signed;
+    m_unsigned = is_unsigned;
+  }
+  void SetPackedRange(std::unique_ptr<VeriRange> range) { m_packed = std::move(range); }
+  void SetName(std::string name, std::string package = {});
+  void SetModport(std::string modport);
+  void SetBaseType(std::unique_ptr<VeriDataType> base) { m_base = std::move(base); }
+  void SetPacked(bool packed) { m_packed_struct = packed; }
+
+ private:
+  linefile_type m_linefile;
+  unsigned m_type;
+  unsigned m_net_type = 0;
+  bool m_signed = false;
+  bool m_unsigned = false;
+  bool m_packed_struct = false;
+  std::unique_ptr<VeriRange> m_packed;
+  struct NAMES {
+    std::string name;
+    std::string package;
+    std::string modport;
+  };
+  std::unique_ptr<NAMES> m_names;  // only named types have them
+  std::unique_ptr<VeriDataType> m_base;
+};
+
+enum veri_id_kind : unsigned {
+  VERI_ID_PORT,
+  VERI_ID_PARAMETER,
+  VERI_ID_LOCALPARAM,
+  VERI_ID_TYPE_PARAMETER,
+};
+
+enum veri_port_dir : unsigned { VERI_DIR_NONE, VERI_DIR_INPUT, VERI_DIR_OUTPUT, VERI_DIR_INOUT, VERI_DIR_REF };
+
+// A named object the analysis keeps: a port or a parameter.
+class VeriIdDef {
+ public:
+  VeriIdDef(linefile_type lf, std::string name, veri_id_kind kind) : m_linefile(lf), m_name(std::move(name)), m_kind(kind) {}
+  const char* Name() const { return m_name.c_str(); }
+  linefile_type Linefile() const { return m_linefile; }
+  veri_id_kind IdKind() const { return m_kind; }
+
+  bool IsPort() const { return m_kind == VERI_ID_PORT; }
+  veri_port_dir Dir() const { return m_dir; }
+  bool IsInputPort() const { return m_dir == VERI_DIR_INPUT; }
+  bool IsOutputPort() const { return m_dir == VERI_DIR_OUTPUT; }
+  bool IsInoutPort() const { return m_dir == VERI_DIR_INOUT; }
+  bool IsRefPort() const { return m_dir == VERI_DIR_REF; }
+  bool IsInterfacePort() const;
+
+  bool IsParam() const { return m_kind != VERI_ID_PORT; }
+  bool IsLocalParam() const { return m_kind == VERI_ID_LOCALPARAM; }
+  bool IsTypeParam() const { return m_kind == VERI_ID_TYPE_PARAMETER; }
+
+  // The declared data type (with its packed ranges), or null when none was
+  // written (a plain port or parameter).
+  VeriDataType* DeclaredDataType() const { return m_type ? m_type.get() : m_shared_type; }
+  // The first unpacked dimension, or null.
+  VeriRange* UnpackedRange() const { return m_unpacked.get(); }
+  // A parameter's default value (a VeriTypeOperand for type parameters) or a
+  // port's default; null when none.
+  VeriExpression* InitialValue() const { return m_initial.Get(); }
+
+  void SetDir(veri_port_dir dir) { m_dir = dir; }
+  void SetKind(veri_id_kind kind) { m_kind = kind; }
+  void SetDataType(std::unique_ptr<VeriDataType> type) { m_type = std::move(type); }
+  // The type of an earlier id of the same declaration ("input [3:0] a, b");
+  // owned by that id, which lives as long as this one.
+  void SetSharedDataType(VeriDataType* type) { m_shared_type = type; }
+  void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
+  void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
+
+ private:
+  linefile_type m_linefile;
+  std::string m_name;
+  veri_id_kind m_kind;
+  veri_port_dir m_dir = VERI_DIR_NONE;
+  std::unique_ptr<VeriDataType> m_type;
+  VeriDataType* m_shared_type = nullptr;
+  std::unique_ptr<VeriRange> m_unpacked;
+  VeriKeptExpression m_initial;
+};
+
+// One association of an instantiation: a port connection or a parameter
+// value, by name (.name(actual)) or by position (no name).
+class VeriPortConnect {
+ public:
+  VeriPortConnect(linefile_type lf, std::string formal, VeriExprPtr actual, unsigned dialect)
+      : m_linefile(lf), m_formal(std::move(formal)), m_actual(std::move(actual), dialect) {}
+  linefile_type Linefile() const { return m_linefile; }
+  // The formal name; empty for an association by position.
+  const std::string& FormalName() const { return m_formal; }
+  // The actual, or null for an open or empty association.
+  VeriExpression* Actual() const { return m_actual.Get(); }
+  bool IsWildcard() const { return m_formal == "*"; }  // .*
+
+ private:
+  linefile_type m_linefile;
+  std::string m_formal;
+  VeriKeptExpression m_actual;
+};
+
+class VeriInstance {
+ public:
+  VeriInstance(linefile_type lf, std::string name) : m_linefile(lf), m_name(std::move(name)) {}
+  const char* Name() const { return m_name.c_str(); }  // empty for unnamed gate instances
+  linefile_type Linefile() const { return m_linefile; }
+  VeriRange* InstanceRange() const { return m_range.get(); }  // instance arrays
+  const Array<VeriPortConnect*>& PortConnects() const { return m_ports; }
+  ~VeriInstance();
+
+  void SetRange(std::unique_ptr<VeriRange> range) { m_range = std::move(range); }
+  void AddPortConnect(VeriPortConnect* connect) { m_ports.Insert(connect); }
+
+ private:
+  linefile_type m_linefile;
+  std::string m_name;
+  std::unique_ptr<VeriRange> m_range;
+  Array<VeriPortConnect*> m_ports;
+};
+
+// One instantiation statement: unit name #(parameters) instances.
+class VeriModuleInstantiation {
+ public:
+  VeriModuleInstantiation(linefile_type lf, std::string unit, bool is_gate)
+      : m_linefile(lf), m_unit(std::move(unit)), m_gate(is_gate) {}
+  ~VeriModuleInstantiation();
+  linefile_type Linefile() const { return m_linefile; }
+  // The instantiated unit's name (the gate keyword for gate primitives).
+  const char* ModuleName() const { return m_unit.c_str(); }
+  bool IsGatePrimitive() const { return m_gate; }
+  const Array<VeriPortConnect*>& ParamValues() const { return m_params; }
+  const Array<VeriInstance*>& Instances() const { return m_instances; }
+
+  void AddParamValue(VeriPortConnect* value) { m_params.Insert(value); }
+  void AddInstance(VeriInstance* instance) { m_instances.Insert(instance); }
+
+ private:
+  linefile_type m_linefile;
+  std::string m_unit;
+  bool m_gate;
+  Array<VeriPortConnect*> m_params;
+  Array<VeriInstance*> m_instances;
+};
+
+enum veri_unit_kind : unsigned {
+  VERI_UNIT_MODULE,
+  VERI_UNIT_MACROMODULE,
+  VERI_UNIT_PRIMITIVE,
+  VERI_UNIT_INTERFACE,
+  VERI_UNIT_PROGRAM,
+  VERI_UNIT_PACKAGE,
+  VERI_UNIT_CHECKER,
+  VERI_UNIT_CONFIG,
+};
+
+// The keyword of a unit kind ("module", "interface", ...).
+const char* VeriUnitKindName(veri_unit_kind kind);
+
+// What a unit refers to by name, for ordering files: instantiated units,
+// imported packages, interfaces of interface ports, configuration cells.
+struct VeriUnitReference {
+  std::string name;
+  linefile_type linefile;
+};
+
+struct VeriReadmemFile {
+  std::string file_name;  // the string argument without quotes
+  bool hex;               // $readmemh, else $readmemb
+  linefile_type linefile;
+};
+
+// A design unit: module, macromodule, primitive, interface, program,
+// package, checker or configuration.
+class VeriModule {
+ public:
+  VeriModule(veri_unit_kind kind, std::string name, linefile_type lf);
+  ~VeriModule();
+  VeriModule(const VeriModule&) = delete;
+  VeriModule& operator=(const VeriModule&) = delete;
+
+  const char* ModuleName() const { return m_name.c_str(); }
+  const char* Name() const { return m_name.c_str(); }
+  veri_unit_kind UnitKind() const { return m_kind; }
+  bool IsPackage() const { return m_kind == VERI_UNIT_PACKAGE; }
+  bool IsInterface() const { return m_kind == VERI_UNIT_INTERFACE; }
+  bool IsConfiguration() const { return m_kind == VERI_UNIT_CONFIG; }
+  bool IsPrimitive() const { return m_kind == VERI_UNIT_PRIMITIVE; }
+  // Position of the unit's name.
+  linefile_type Linefile() const { return m_linefile; }
+  VeriLibrary* GetLibrary() const { return m_library; }
+
+  // The ports in port-list order; null when the unit has no port list.
+  Array<VeriIdDef*>* PortList() { return m_has_port_list ? &m_ports : nullptr; }
+  VeriIdDef* FindPort(const char* name) const;
+  // Parameters that can be overridden, in declaration order.
+  const Array<VeriIdDef*>& GetParameters() const { return m_parameters; }
+  // Every parameter and localparam, in declaration order.
+  const Array<VeriIdDef*>& AllParameters() const { return m_all_parameters; }
+  VeriIdDef* FindParameter(const char* name) const;
+  const Array<VeriModuleInstantiation*>& Instantiations() const { return m_instantiations; }
+  // Referenced unit names in first-use order, each once.
+  const std::vector<VeriUnitReference>& References() const { return m_references; }
+  const std::vector<VeriReadmemFile>& ReadmemFiles() const { return m_readmem; }
+
+  // Directive state when the unit was read.
+  const char* Timescale() const { return m_timescale.c_str(); }
+  const char* DefaultNettype() const { return m_default_nettype.c_str(); }
+  bool IsCellDefine() const { return m_celldefine; }
+  // The dialect the unit was analysed in.
+  unsigned Dialect() const { return m_dialect; }
+
+  // Filled by the parser.
+  void SetHasPortList() { m_has_port_list = true; }
+  // The module takes ports and parameters over.
+  void AddPort(VeriIdDef* port);
+  void AddParameter(VeriIdDef* parameter);
+  void AddInstantiation(VeriModuleInstantiation* instantiation) { m_instantiations.Insert(instantiation); }
+  void AddReference(const std::string& name, linefile_type lf);
+  void AddReadmem(VeriReadmemFile file) { m_readmem.push_back(std::move(file)); }
+  void SetDirectives(std::string timescale, std::string nettype, bool celldefine) {
+    m_timescale = std::move(timescale);
+    m_default_nettype = std::move(nettype);
+    m_celldefine = celldefine;
+  }
+  void SetDialect(unsigned dialect) { m_dialect = dialect; }
+  void SetLibrary(VeriLibrary* library) { m_library = library; }
+
+ private:
+  veri_unit_kind m_kind;
+  std::string m_name;
+  linefile_type m_linefile;
+  VeriLibrary* m_library = nullptr;
+  bool m_has_port_list = false;
+  Array<VeriIdDef*> m_ports;
+  Array<VeriIdDef*> m_parameters;
+  Array<VeriIdDef*> m_all_parameters;
+  Array<VeriModuleInstantiation*> m_instantiations;
+  std::vector<VeriUnitReference> m_references;
+  std::vector<VeriReadmemFile> m_readmem;
+  std::vector<std::unique_ptr<VeriIdDef>> m_owned;
+  std::string m_timescale;
+  std::string m_default_nettype;
+  bool m_celldefine = false;
+  unsigned m_dialect = 1;
+};
+
+}  // namespace Verific

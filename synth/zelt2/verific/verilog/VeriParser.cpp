@@ -1,0 +1,463 @@
+// Parser: tokens, error recovery, design units, parameter and port lists.
+#include "verific/verilog/VeriParser.h"
+
+#include <cstdio>
+
+#include "verific/util/DesignStack.h"
+
+namespace Verific {
+
+
+void VeriParser::DepthError() {
+  const VeriToken t = Peek();
+  const std::string text(t.View());
+  m_reporter.Error("VERI-1244", t.linefile, text.c_str(), int(kMaxDepth));
+  ++m_syntax_errors;
+  throw Abort();
+}
+
+namespace {
+
+// Printable text of a token for a message: at most 64 characters, bytes
+// that do not print shown as \xNN.
+std::string message_text(const VeriToken& t) {
+  std::string out;
+  const std::string_view text = t.View();
+  for (size_t i = 0; i < text.size() && out.size() < 64; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out += char(c);
+    } else {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+      out += buffer;
+    }
+  }
+  return out.empty() ? std::string(VeriTokenSpelling(t.kind)) : out;
+}
+
+bool is_unit_keyword(unsigned kind) {
+  switch (kind) {
+    case VK_MODULE: case VK_MACROMODULE: case VK_PRIMITIVE: case VK_PROGRAM: case VK_PACKAGE:
+    case VK_CHECKER: case VK_CONFIG: case VK_INTERFACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Units that the kit's design stack shows while they are parsed.
+bool is_stacked_unit(veri_unit_kind kind) {
+  return kind == VERI_UNIT_MODULE || kind == VERI_UNIT_MACROMODULE || kind == VERI_UNIT_INTERFACE ||
+         kind == VERI_UNIT_CHECKER;
+}
+
+// SystemVerilog unit words that Verilog dialects read as identifiers.
+constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", "program", "checker"};
+
+}  // namespace
+
+VeriParser::VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialect)
+    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect) {}
+
+bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
+
+VeriToken VeriParser::PeekFar(size_t n) {
+  while (m_ahead.size() - m_head <= n) m_ahead.push_back(m_lexer.Next());
+  return m_ahead[m_head + n];
+}
+
+VeriToken VeriParser::Take() {
+  Peek();
+  const VeriToken t = m_ahead[m_head++];
+  if (m_head == m_ahead.size()) {
+    m_ahead.clear();
+    m_head = 0;
+  }
+  ++m_taken;
+  return t;
+}
+
+bool VeriParser::Accept(unsigned kind) {
+  if (Peek().kind != kind) return false;
+  Take();
+  return true;
+}
+
+VeriToken VeriParser::Expect(unsigned kind) {
+  if (Peek().kind != kind) SyntaxError();
+  return Take();
+}
+
+std::string VeriParser::TakeIdentifierText() { return std::string(Take().View()); }
+
+std::string VeriParser::ExpectIdentifier() {
+  if (!AtIdentifier()) SyntaxError();
+  return TakeIdentifierText();
+}
+
+void VeriParser::SyntaxError(const VeriToken& at) {
+  if (at.kind == VT_EOF) {
+    m_reporter.Error("VERI-1138", at.linefile);
+  } else {
+    const std::string text = message_text(at);
+    m_reporter.Error("VERI-1137", at.linefile, text.c_str());
+  }
+  ++m_syntax_errors;
+  throw Abort();
+}
+
+// Index just past the bracket group that opens at index at.
+size_t VeriParser::SkipBalancedAhead(size_t at) {
+  int depth = 0;
+  for (size_t i = at;; ++i) {
+    const unsigned k = Peek(i).kind;
+    if (k == VT_EOF) return i;
+    if (k == VT_LPAREN || k == VT_LBRACKET || k == VT_LBRACE || k == VT_APOS_LBRACE || k == VT_APOS_LPAREN) ++depth;
+    if (k == VT_RPAREN || k == VT_RBRACKET || k == VT_RBRACE) --depth;
+    if (depth <= 0) return i + 1;
+  }
+}
+
+void VeriParser::SkipBalanced() {
+  const size_t end = SkipBalancedAhead(0);
+  if (Peek(end > 0 ? end - 1 : 0).kind == VT_EOF) SyntaxError(Peek(end > 0 ? end - 1 : 0));
+  for (size_t i = 0; i < end; ++i) Take();
+}
+
+void VeriParser::SkipPast(unsigned kind) {
+  while (!At(kind)) {
+    if (At(VT_EOF)) SyntaxError();
+    Take();
+  }
+  Take();
+}
+
+// Skips a construct up to its end keyword and an optional ": label".
+void VeriParser::SkipToEnd(unsigned end_kind) {
+  SkipPast(end_kind);
+  if (Accept(VT_COLON)) ExpectIdentifier();
+}
+
+// After a syntax error inside a unit: on to the unit's end keyword, or to
+// the next unit's keyword.
+void VeriParser::Recover(unsigned end_kind) {
+  unsigned previous = VT_EOF;
+  while (!At(VT_EOF)) {
+    const unsigned k = Peek().kind;
+    if (k == end_kind) {
+      Take();
+      return;
+    }
+    if (is_unit_keyword(k) && previous != VK_VIRTUAL && previous != VT_DOT && Peek(1).kind == VT_IDENTIFIER) return;
+    previous = Take().kind;
+  }
+}
+
+void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_unit) {
+  m_on_unit = &on_unit;
+  while (!At(VT_EOF) && m_syntax_errors < kMaxSyntaxErrors) {
+    const size_t before = m_taken;
+    try {
+      ParseDescription();
+    } catch (const Abort&) {
+      m_lexer.SetInsideUnit(false);
+      Recover(VT_EOF);
+    }
+    if (m_taken == before) Take();
+    if (m_head == m_ahead.size()) m_lexer.ReleaseRetired();
+  }
+  m_on_unit = nullptr;
+}
+
+VeriExprPtr VeriParser::ParseExpressionText() {
+  try {
+    VeriExprPtr e = ParseExpression();
+    if (!At(VT_EOF)) SyntaxError();
+    return e;
+  } catch (const Abort&) {
+    return nullptr;
+  }
+}
+
+void VeriParser::ParseDescription() {
+  switch (Peek().kind) {
+    case VK_MODULE: return ParseUnit(VERI_UNIT_MODULE, VK_ENDMODULE);
+    case VK_MACROMODULE: return ParseUnit(VERI_UNIT_MACROMODULE, VK_ENDMODULE);
+    case VK_PROGRAM: return ParseUnit(VERI_UNIT_PROGRAM, VK_ENDPROGRAM);
+    case VK_PACKAGE: return ParseUnit(VERI_UNIT_PACKAGE, VK_ENDPACKAGE);
+    case VK_CHECKER: return ParseUnit(VERI_UNIT_CHECKER, VK_ENDCHECKER);
+    case VK_PRIMITIVE: return ParsePrimitive();
+    case VK_CONFIG: return ParseConfig();
+    case VK_INTERFACE:
+      if (Peek(1).kind == VK_CLASS) return ParseClass();
+      return ParseUnit(VERI_UNIT_INTERFACE, VK_ENDINTERFACE);
+    case VK_EXTERN: return SkipPast(VT_SEMI);
+    case VT_SEMI: Take(); return;
+    default: break;
+  }
+  if (IsSystemVerilog()) return ParseItem(Scope::COMPILATION_UNIT);
+  if (AtIdentifier()) {
+    for (std::string_view word : kSystemVerilogUnitWords) {
+      if (Peek().View() != word) continue;
+      const std::string text(word);
+      m_reporter.Error("VERI-1385", Peek().linefile, text.c_str());
+      ++m_syntax_errors;
+      throw Abort();
+    }
+  }
+  SyntaxError();
+}
+
+void VeriParser::ParseUnit(veri_unit_kind kind, unsigned end_kind) {
+  Take();  // the unit keyword
+  if (!Accept(VK_STATIC)) Accept(VK_AUTOMATIC);
+  const linefile_type lf = Peek().linefile;
+  const std::string name = ExpectIdentifier();
+  auto unit = std::make_unique<VeriModule>(kind, name, lf);
+  const VeriDirectiveState& directives = m_lexer.Directives();
+  unit->SetDirectives(directives.timescale, directives.default_nettype, directives.celldefine);
+  unit->SetDialect(m_dialect);
+  for (const VeriUnitReference& r : m_unit_scope_references) unit->AddReference(r.name, r.linefile);
+  m_unit = unit.get();
+  m_has_parameter_port_list = false;
+  m_lexer.SetInsideUnit(true);
+  const bool stacked = is_stacked_unit(kind);
+  if (stacked) DesignStack::Push(unit->Name(), true);
+  bool ok = true;
+  try {
+    while (At(VK_IMPORT)) ParseImportExport();
+    if (At(VT_HASH)) ParseParameterPortList();
+    if (At(VT_LPAREN)) ParsePortList();
+    Expect(VT_SEMI);
+    while (!At(end_kind)) ParseItem(kind == VERI_UNIT_PACKAGE ? Scope::PACKAGE : Scope::UNIT);
+    FinishUnit(end_kind, name);
+  } catch (const Abort&) {
+    ok = false;
+    Recover(end_kind);
+  }
+  m_lexer.SetInsideUnit(false);
+  if (stacked) DesignStack::Pop();
+  m_unit = nullptr;
+  if (ok) (*m_on_unit)(unit.release());
+}
+
+void VeriParser::FinishUnit(unsigned end_kind, const std::string& name) {
+  Expect(end_kind);
+  m_lexer.SetInsideUnit(false);
+  ParseLabelEnd(name);
+}
+
+// ": label" after an end keyword; the label must repeat the name.
+void VeriParser::ParseLabelEnd(const std::string& name) {
+  if (!Accept(VT_COLON)) return;
+  const VeriToken t = Peek();
+  const std::string label = ExpectIdentifier();
+  if (!name.empty() && label != name) m_reporter.Error("VERI-1252", t.linefile, label.c_str(), name.c_str());
+}
+
+void VeriParser::ParsePrimitive() {
+  Take();
+  const linefile_type lf = Peek().linefile;
+  const std::string name = ExpectIdentifier();
+  auto unit = std::make_unique<VeriModule>(VERI_UNIT_PRIMITIVE, name, lf);
+  unit->SetDialect(m_dialect);
+  m_unit = unit.get();
+  m_has_parameter_port_list = false;
+  m_lexer.SetInsideUnit(true);
+  bool ok = true;
+  try {
+    if (At(VT_LPAREN)) ParsePortList();
+    Expect(VT_SEMI);
+    while (!At(VK_ENDPRIMITIVE)) {
+      if (At(VK_TABLE)) SkipPast(VK_ENDTABLE);
+      else if (Accept(VK_INITIAL)) SkipPast(VT_SEMI);
+      else ParseItem(Scope::UNIT);
+    }
+    FinishUnit(VK_ENDPRIMITIVE, name);
+  } catch (const Abort&) {
+    ok = false;
+    Recover(VK_ENDPRIMITIVE);
+  }
+  m_lexer.SetInsideUnit(false);
+  m_unit = nullptr;
+  if (ok) (*m_on_unit)(unit.release());
+}
+
+// A configuration: its design cells and the cells of its use clauses are
+// what it refers to; the rest of its rules is read over.
+void VeriParser::ParseConfig() {
+  Take();
+  const linefile_type lf = Peek().linefile;
+  const std::string name = ExpectIdentifier();
+  auto unit = std::make_unique<VeriModule>(VERI_UNIT_CONFIG, name, lf);
+  unit->SetDialect(m_dialect);
+  m_unit = unit.get();
+  m_lexer.SetInsideUnit(true);
+  bool ok = true;
+  auto cell = [&]() {
+    const VeriToken t = Peek();
+    std::string cell_name = ExpectIdentifier();
+    if (Accept(VT_DOT)) cell_name = ExpectIdentifier();
+    unit->AddReference(cell_name, t.linefile);
+  };
+  try {
+    Expect(VT_SEMI);
+    while (!At(VK_ENDCONFIG)) {
+      if (At(VT_EOF)) SyntaxError();
+      if (Accept(VK_DESIGN)) {
+        while (!At(VT_SEMI)) cell();
+        Take();
+      } else if (Accept(VK_USE)) {
+        cell();
+      } else {
+        Take();
+      }
+    }
+    FinishUnit(VK_ENDCONFIG, name);
+  } catch (const Abort&) {
+    ok = false;
+    Recover(VK_ENDCONFIG);
+  }
+  m_lexer.SetInsideUnit(false);
+  m_unit = nullptr;
+  if (ok) (*m_on_unit)(unit.release());
+}
+
+void VeriParser::ParseParameterPortList() {
+  Take();  // #
+  Expect(VT_LPAREN);
+  m_has_parameter_port_list = true;
+  if (Accept(VT_RPAREN)) return;
+  bool local = false;
+  VeriDataType* previous_type = nullptr;
+  for (;;) {
+    const bool keyword = At(VK_PARAMETER) || At(VK_LOCALPARAM);
+    if (keyword) local = Take().kind == VK_LOCALPARAM;
+    const unsigned before = unsigned(m_unit->AllParameters().Size());
+    ParseParameterDeclaration(local, true, true);
+    // "int W = 8, D = 2": D, written without keyword or type, has W's type.
+    VeriIdDef* added = m_unit->AllParameters().Size() > before ? m_unit->AllParameters().GetLast() : nullptr;
+    if (added && !added->DeclaredDataType() && !keyword) added->SetSharedDataType(previous_type);
+    if (added) previous_type = added->DeclaredDataType();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RPAREN);
+}
+
+void VeriParser::ParsePortList() {
+  Take();  // (
+  m_unit->SetHasPortList();
+  if (Accept(VT_RPAREN)) return;
+  if (AnsiPortListAhead()) ParseAnsiPorts();
+  else ParseNonAnsiPorts();
+  Expect(VT_RPAREN);
+}
+
+bool VeriParser::AnsiPortListAhead() {
+  const unsigned k = Peek().kind;
+  if (k == VK_INPUT || k == VK_OUTPUT || k == VK_INOUT || k == VK_REF || k == VK_INTERFACE || k == VK_VAR) return true;
+  if (IsNetType(k) || StartsKeywordType(k) || k == VK_SIGNED || k == VK_UNSIGNED || k == VT_LBRACKET) return true;
+  if (k != VT_IDENTIFIER) return false;
+  const unsigned next = Peek(1).kind;
+  if (next == VT_IDENTIFIER || next == VT_SCOPE || next == VT_HASH) return true;
+  return next == VT_DOT && Peek(2).kind == VT_IDENTIFIER && Peek(3).kind == VT_IDENTIFIER;
+}
+
+void VeriParser::ParseAnsiPorts() {
+  veri_port_dir dir = VERI_DIR_NONE;
+  VeriDataType* last_type = nullptr;
+  for (;;) {
+    ParseAnsiPort(dir, last_type);
+    if (!Accept(VT_COMMA)) break;
+  }
+}
+
+void VeriParser::ParseAnsiPort(veri_port_dir& dir, VeriDataType*& last_type) {
+  static constexpr struct {
+    unsigned kind;
+    veri_port_dir dir;
+  } kDirections[] = {{VK_INPUT, VERI_DIR_INPUT}, {VK_OUTPUT, VERI_DIR_OUTPUT}, {VK_INOUT, VERI_DIR_INOUT}, {VK_REF, VERI_DIR_REF}};
+  bool explicit_dir = false;
+  for (const auto& d : kDirections) {
+    if (Accept(d.kind)) {
+      dir = d.dir;
+      explicit_dir = true;
+      break;
+    }
+  }
+  if (explicit_dir) Accept(VK_CONST);
+  unsigned net = 0;
+  if (IsNetType(Peek().kind)) net = Take().kind;
+  const bool var = Accept(VK_VAR);
+  std::unique_ptr<VeriDataType> type;
+  const bool modport = AtIdentifier() && Peek(1).kind == VT_DOT && Peek(2).kind == VT_IDENTIFIER &&
+                       Peek(3).kind == VT_IDENTIFIER;
+  // A bare type name before the first direction is an interface.
+  const bool bare = !explicit_dir && !net && !var && dir == VERI_DIR_NONE && AtIdentifier() &&
+                    Peek(1).kind == VT_IDENTIFIER;
+  if (At(VK_INTERFACE) || modport || bare) {
+    type = ParseInterfacePortType();
+  } else if (StartsDataType()) {
+    type = ParseDataType(true);
+  } else if (AtIdentifier() && IdentifierStartsDeclaration()) {
+    type = ParseNamedType();
+    // It may name an interface as well as a type: worth a reference.
+    if (type->PackageName().empty()) m_unit->AddReference(type->TypeName(), type->Linefile());
+  }
+  if (!type && (net || var)) type = std::make_unique<VeriDataType>(Peek().linefile, VERI_TYPE_IMPLICIT);
+  if (type && net) type->SetNetType(net);
+  const linefile_type lf = Peek().linefile;
+  auto port = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), VERI_ID_PORT);
+  port->SetUnpackedRange(ParseDimensions());
+  if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseExpression(), m_dialect);
+  if (type && type->Type() == VERI_TYPE_INTERFACE) {
+    dir = VERI_DIR_NONE;
+  } else if (dir == VERI_DIR_NONE) {
+    dir = VERI_DIR_INOUT;  // the first port of an ANSI list defaults to inout
+  }
+  port->SetDir(dir);
+  if (type) {
+    last_type = type.get();
+    port->SetDataType(std::move(type));
+  } else if (!explicit_dir && last_type) {
+    port->SetSharedDataType(last_type);  // "input [3:0] a, b": b has a's type
+  } else {
+    last_type = nullptr;
+  }
+  m_unit->AddPort(port.release());
+}
+
+std::unique_ptr<VeriDataType> VeriParser::ParseInterfacePortType() {
+  auto type = std::make_unique<VeriDataType>(Peek().linefile, VERI_TYPE_INTERFACE);
+  const linefile_type lf = Peek().linefile;
+  const std::string name = At(VK_INTERFACE) ? (Take(), std::string("interface")) : TakeIdentifierText();
+  type->SetName(name);
+  if (Accept(VT_DOT)) type->SetModport(ExpectIdentifier());
+  if (name != "interface" && m_unit) m_unit->AddReference(name, lf);
+  return type;
+}
+
+void VeriParser::ParseNonAnsiPorts() {
+  for (;;) {
+    const linefile_type lf = Peek().linefile;
+    std::string name;
+    if (At(VT_COMMA) || At(VT_RPAREN)) {
+      // an empty port
+    } else if (Accept(VT_DOT)) {
+      name = ExpectIdentifier();
+      Expect(VT_LPAREN);
+      if (!At(VT_RPAREN)) ParseExpression();
+      Expect(VT_RPAREN);
+    } else if (At(VT_LBRACE)) {
+      ParseConcatenation();
+    } else {
+      name = ExpectIdentifier();
+      while (At(VT_LBRACKET)) ParseDimension();
+    }
+    m_unit->AddPort(new VeriIdDef(lf, name, VERI_ID_PORT));
+    if (!Accept(VT_COMMA)) break;
+  }
+}
+
+}  // namespace Verific

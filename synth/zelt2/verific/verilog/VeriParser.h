@@ -1,0 +1,188 @@
+// The Verilog and SystemVerilog parser: recursive descent over the tokens of
+// the preprocessor. It keeps what analysis needs of each design unit (see
+// VeriModule.h) and checks the rest of the text for syntax only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "verific/verilog/VeriLexer.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+using VeriConnectList = std::vector<std::unique_ptr<VeriPortConnect>>;
+
+class VeriParser {
+ public:
+  VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialect);
+
+  // Parses design units up to the end of the input. Each unit parsed without
+  // error is handed to on_unit, which takes it over.
+  void ParseDescriptions(const std::function<void(VeriModule*)>& on_unit);
+  // Parses one expression that must make up the whole input; null (with an
+  // error) otherwise.
+  VeriExprPtr ParseExpressionText();
+
+  // Errors after which a file is not read any further.
+  static constexpr unsigned kMaxSyntaxErrors = 100;
+  // Nesting of expressions, statements and blocks.
+  static constexpr unsigned kMaxDepth = 256;
+
+ private:
+  struct Abort {};  // unwinds to the enclosing unit after a syntax error
+  // Counts the nesting of the parse functions; too deep is an error.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(VeriParser& parser) : m_parser(parser) {
+      if (++m_parser.m_depth > kMaxDepth) {
+        --m_parser.m_depth;
+        m_parser.DepthError();
+      }
+    }
+    ~DepthGuard() { --m_parser.m_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    VeriParser& m_parser;
+  };
+  [[noreturn]] void DepthError();
+  enum class Scope { UNIT, PACKAGE, COMPILATION_UNIT, GENERATE, FUNCTION };
+
+  // Tokens.
+  // By value: reading further ahead may move the tokens held.
+  VeriToken Peek(size_t n = 0) {
+    if (m_head + n < m_ahead.size()) return m_ahead[m_head + n];
+    return PeekFar(n);
+  }
+  VeriToken PeekFar(size_t n);
+  VeriToken Take();
+  bool At(unsigned kind) { return Peek().kind == kind; }
+  bool Accept(unsigned kind);
+  VeriToken Expect(unsigned kind);
+  std::string ExpectIdentifier();
+  std::string TakeIdentifierText();
+  bool AtIdentifier() { return Peek().kind == VT_IDENTIFIER; }
+  [[noreturn]] void SyntaxError(const VeriToken& at);
+  [[noreturn]] void SyntaxError() { SyntaxError(Peek()); }
+  size_t SkipBalancedAhead(size_t at);
+  void SkipBalanced();
+  void SkipPast(unsigned kind);
+  void SkipToEnd(unsigned end_kind);
+  void Recover(unsigned end_kind);
+  bool IsSystemVerilog() const;
+
+  // Descriptions and units.
+  void ParseDescription();
+  void ParseUnit(veri_unit_kind kind, unsigned end_kind);
+  void ParsePrimitive();
+  void ParseConfig();
+  void FinishUnit(unsigned end_kind, const std::string& name);
+  void ParseParameterPortList();
+  void ParsePortList();
+  void ParseAnsiPorts();
+  void ParseNonAnsiPorts();
+  void ParseAnsiPort(veri_port_dir& dir, VeriDataType*& last_type);
+  std::unique_ptr<VeriDataType> ParseInterfacePortType();
+  bool AnsiPortListAhead();
+  void ParseLabelEnd(const std::string& name);
+
+  // Items.
+  void ParseItem(Scope scope);
+  void ParseDefaultItem();
+  bool ParseDeclarationItem(Scope scope);
+  void ParsePortDeclaration(bool unit_scope);
+  void ParseParameterDeclaration(bool local, bool in_port_list, bool keep);
+  void ParseNetDeclaration(Scope scope);
+  void ParseLocalDeclaration(Scope scope);
+  void ParseVariableDeclaration(std::unique_ptr<VeriDataType> type, Scope scope);
+  void ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scope);
+  void AddUnitReference(const std::string& name, linefile_type lf);
+  void ParseTypedef();
+  void ParseImportExport();
+  void ParseContinuousAssign();
+  void ParseFunctionOrTask(bool is_function);
+  void ParseSubroutinePorts();
+  void ParseSubroutineBody(unsigned end_kind);
+  void ParseGenerateRegion();
+  void ParseGenerateFor();
+  void ParseGenerateIf();
+  void ParseGenerateCase();
+  void ParseGenerateBlock();
+  void ParseGenvarDeclaration();
+  void ParseInstantiation();
+  void ParseGateInstantiation();
+  void ParseInstance(VeriModuleInstantiation& inst);
+  void ParseAssociations(VeriConnectList& out, bool parameters);
+  void ParseBind();
+  void ParseClass();
+  void ParseDefparam();
+  void ParseStrengthAndDelay();
+  bool IdentifierItemIsInstantiation();
+  bool IdentifierStartsDeclaration();
+
+  // Statements.
+  void ParseStatement();
+  void ParseStatementOrNull();
+  void ParseBlock(unsigned end_kind);
+  void ParseIf();
+  void ParseCase();
+  void ParseFor();
+  void ParseForeach();
+  void ParseLoop(unsigned kind);
+  void ParseEventControl();
+  void ParseDelayValue();
+  void ParseProceduralAssertion();
+  void ParseSimpleStatement();
+  void ParseSystemTaskStatement();
+  bool StatementStartsDeclaration();
+  void ParseForInitialization();
+  void ParseForStep();
+
+  // Expressions and types.
+  VeriExprPtr ParseExpression();
+  VeriExprPtr ParseConditional();
+  VeriExprPtr ParseBinary(unsigned min_precedence);
+  VeriExprPtr ParseUnary();
+  VeriExprPtr ParsePrimary();
+  VeriExprPtr ParseNumber();
+  VeriExprPtr ParseConcatenation();
+  VeriExprList ParseRepeatedItems();
+  VeriExprPtr ParseAssignmentPattern();
+  VeriExprPtr ParseNameExpression();
+  VeriExprPtr ParseCallArguments(VeriExprPtr name);
+  VeriExprPtr ParseCast(VeriExprPtr target);
+  VeriExprPtr ParseInsideList();
+  VeriExprPtr ParseLvalue();
+  VeriExprPtr ParseValueOrType();
+  VeriExprPtr ParseMinTypMax();
+  void ParseEventExpression();
+  bool StartsDataType();
+  bool StartsKeywordType(unsigned kind) const;
+  static bool IsNetType(unsigned kind);
+  std::unique_ptr<VeriDataType> ParseDataType(bool allow_implicit);
+  std::unique_ptr<VeriDataType> ParseNamedType();
+  void ParseStructUnionBody(VeriDataType& type);
+  void ParseEnumBody(VeriDataType& type);
+  std::unique_ptr<VeriRange> ParseDimensions();
+  std::unique_ptr<VeriRange> ParseDimension();
+  void ParseSigning(VeriDataType& type);
+
+  VeriLexer& m_lexer;
+  VeriReporter& m_reporter;
+  unsigned m_dialect;
+  std::vector<VeriToken> m_ahead;  // tokens read ahead, from m_head on
+  size_t m_head = 0;
+  size_t m_taken = 0;  // tokens taken so far
+  const std::function<void(VeriModule*)>* m_on_unit = nullptr;
+  bool m_has_parameter_port_list = false;
+  unsigned m_depth = 0;
+  unsigned m_syntax_errors = 0;
+  VeriModule* m_unit = nullptr;  // the unit being parsed
+  std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
+};
+
+}  // namespace Verific

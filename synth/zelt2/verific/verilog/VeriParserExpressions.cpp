@@ -1,0 +1,527 @@
+// Parser: expressions, data types and dimensions.
+#include "verific/verilog/VeriConst.h"
+#include "verific/verilog/VeriParser.h"
+
+namespace Verific {
+
+namespace {
+
+struct BINARY_OPERATOR {
+  unsigned kind;
+  unsigned precedence;  // higher binds tighter
+  bool right_associative;
+};
+
+constexpr BINARY_OPERATOR kBinaryOperators[] = {
+    {VT_ARROW, 1, true},   {VT_EQUIV, 1, true},   {VT_LOG_OR, 2, false},  {VT_LOG_AND, 3, false},
+    {VT_PIPE, 4, false},   {VT_CARET, 5, false},  {VT_XNOR_OP, 5, false}, {VT_XNOR_OP2, 5, false},
+    {VT_AMP, 6, false},    {VT_EQ, 7, false},     {VT_NE, 7, false},      {VT_CASE_EQ, 7, false},
+    {VT_CASE_NE, 7, false}, {VT_WILD_EQ, 7, false}, {VT_WILD_NE, 7, false}, {VT_LT, 8, false},
+    {VT_LE, 8, false},     {VT_GT, 8, false},     {VT_GE, 8, false},      {VK_INSIDE, 8, false},
+    {VK_DIST, 8, false},   {VT_SHL, 9, false},    {VT_SHR, 9, false},     {VT_ASHL, 9, false},
+    {VT_ASHR, 9, false},   {VT_PLUS, 10, false},  {VT_MINUS, 10, false},  {VT_STAR, 11, false},
+    {VT_SLASH, 11, false}, {VT_PERCENT, 11, false}, {VT_POWER, 12, true},
+};
+
+constexpr unsigned kUnaryOperators[] = {VT_PLUS,  VT_MINUS, VT_BANG,    VT_TILDE,    VT_AMP, VT_NAND_OP,
+                                        VT_PIPE,  VT_NOR_OP, VT_CARET,  VT_XNOR_OP,  VT_XNOR_OP2, VT_INC,
+                                        VT_DEC};
+
+// Keyword data types: the vector types take packed dimensions, the atoms a
+// signing.
+constexpr unsigned kVectorTypes[] = {VK_LOGIC, VK_REG, VK_BIT};
+constexpr unsigned kAtomTypes[] = {VK_BYTE, VK_SHORTINT, VK_INT, VK_LONGINT, VK_INTEGER, VK_TIME};
+constexpr unsigned kPlainTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME, VK_STRING, VK_CHANDLE, VK_EVENT, VK_VOID};
+
+template <size_t N>
+bool in(const unsigned (&table)[N], unsigned kind) {
+  for (unsigned k : table)
+    if (k == kind) return true;
+  return false;
+}
+
+const BINARY_OPERATOR* binary_operator(unsigned kind) {
+  for (const BINARY_OPERATOR& op : kBinaryOperators)
+    if (op.kind == kind) return &op;
+  return nullptr;
+}
+
+}  // namespace
+
+VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
+
+VeriExprPtr VeriParser::ParseConditional() {
+  VeriExprPtr cond = ParseBinary(1);
+  if (!At(VT_QUESTION)) return cond;
+  const linefile_type lf = Take().linefile;
+  VeriExprPtr then_expr = ParseConditional();
+  Expect(VT_COLON);
+  VeriExprPtr else_expr = ParseConditional();
+  return std::make_unique<VeriQuestionColon>(lf, std::move(cond), std::move(then_expr), std::move(else_expr));
+}
+
+VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
+  DepthGuard guard(*this);
+  VeriExprPtr left = ParseUnary();
+  for (;;) {
+    const BINARY_OPERATOR* op = binary_operator(Peek().kind);
+    if (!op || op->precedence < min_precedence) return left;
+    const VeriToken t = Take();
+    VeriExprPtr right;
+    if (t.kind == VK_INSIDE) {
+      right = ParseInsideList();
+    } else if (t.kind == VK_DIST) {
+      if (!At(VT_LBRACE)) SyntaxError();
+      SkipBalanced();
+      continue;
+    } else {
+      right = ParseBinary(op->right_associative ? op->precedence : op->precedence + 1);
+    }
+    left = std::make_unique<VeriBinaryOperator>(t.linefile, t.kind, std::move(left), std::move(right));
+  }
+}
+
+VeriExprPtr VeriParser::ParseUnary() {
+  DepthGuard guard(*this);
+  if (in(kUnaryOperators, Peek().kind)) {
+    const VeriToken t = Take();
+    return std::make_unique<VeriUnaryOperator>(t.linefile, t.kind, ParseUnary());
+  }
+  VeriExprPtr e = ParsePrimary();
+  while (At(VT_INC) || At(VT_DEC)) {
+    const VeriToken t = Take();
+    e = std::make_unique<VeriUnaryOperator>(t.linefile, t.kind, std::move(e), true);
+  }
+  while (At(VT_APOS_LPAREN)) e = ParseCast(std::move(e));
+  return e;
+}
+
+VeriExprPtr VeriParser::ParseCast(VeriExprPtr target) {
+  const linefile_type lf = Take().linefile;  // '(
+  VeriExprPtr operand = ParseExpression();
+  Expect(VT_RPAREN);
+  return std::make_unique<VeriCast>(lf, std::move(target), std::move(operand));
+}
+
+VeriExprPtr VeriParser::ParsePrimary() {
+  DepthGuard guard(*this);
+  const VeriToken t = Peek();
+  switch (t.kind) {
+    case VT_NUMBER: return ParseNumber();
+    case VT_REAL: {
+      const VeriToken n = Take();
+      return VeriExprPtr(VeriConst::FromRealText(n.linefile, std::string(n.View())));
+    }
+    case VT_TIME: {
+      const VeriToken n = Take();
+      return VeriExprPtr(VeriConst::FromTimeText(n.linefile, std::string(n.View())));
+    }
+    case VT_UNBASED: {
+      const VeriToken n = Take();
+      return VeriExprPtr(VeriConst::FromUnbasedText(n.linefile, std::string(n.View())));
+    }
+    case VT_STRING: {
+      const VeriToken n = Take();
+      return VeriExprPtr(VeriConst::FromStringText(n.linefile, std::string(n.View())));
+    }
+    case VT_LPAREN: {
+      Take();
+      VeriExprPtr e = ParseMinTypMax();
+      Expect(VT_RPAREN);
+      e->SetParenthesized();
+      return e;
+    }
+    case VT_LBRACE: return ParseConcatenation();
+    case VT_APOS_LBRACE: return ParseAssignmentPattern();
+    case VT_IDENTIFIER: case VT_SYSTEM_ID: case VT_DOLLAR: case VK_THIS: case VK_SUPER: case VK_NULL_:
+    case VK_LOCAL:
+      return ParseNameExpression();
+    case VK_NEW: {
+      const VeriToken n = Take();
+      VeriExprPtr name = std::make_unique<VeriIdRef>(n.linefile, "new");
+      return At(VT_LPAREN) ? ParseCallArguments(std::move(name)) : std::move(name);
+    }
+    case VK_TYPE: case VK_SIGNED: case VK_UNSIGNED: case VK_CONST: {
+      const linefile_type lf = t.linefile;
+      std::unique_ptr<VeriDataType> type;
+      if (t.kind == VK_CONST) {
+        Take();
+        type = std::make_unique<VeriDataType>(lf, VK_CONST);
+      } else if (t.kind == VK_TYPE) {
+        type = ParseDataType(false);
+      } else {
+        type = std::make_unique<VeriDataType>(lf, Take().kind);
+      }
+      return std::make_unique<VeriTypeOperand>(lf, std::move(type));
+    }
+    default: break;
+  }
+  if (StartsKeywordType(t.kind)) {
+    const linefile_type lf = t.linefile;
+    return std::make_unique<VeriTypeOperand>(lf, ParseDataType(false));
+  }
+  SyntaxError();
+}
+
+VeriExprPtr VeriParser::ParseNumber() {
+  const VeriToken n = Take();
+  char invalid = 0, base = 0;
+  const std::string text(n.View());
+  VeriConst* value = VeriConst::FromNumberText(n.linefile, text, &invalid, &base);
+  if (value) return VeriExprPtr(value);
+  static constexpr struct {
+    char base;
+    const char* id;
+  } kInvalidDigit[] = {{'b', "VERI-1038"}, {'d', "VERI-1039"}, {'o', "VERI-1040"}, {'h', "VERI-1043"}};
+  bool reported = false;
+  for (const auto& row : kInvalidDigit) {
+    if (row.base == base && invalid) {
+      m_reporter.Error(row.id, n.linefile, int(invalid), text.c_str());
+      reported = true;
+    }
+  }
+  if (!reported) m_reporter.Error("VERI-1169", n.linefile, int(VeriConst::kMaxWidthLog2));
+  return VeriExprPtr(VeriConst::FromNumberText(n.linefile, "0"));
+}
+
+// (a), or a:b:c of delays.
+VeriExprPtr VeriParser::ParseMinTypMax() {
+  VeriExprPtr first = ParseExpression();
+  if (!At(VT_COLON)) return first;
+  const linefile_type lf = first->Linefile();
+  VeriExprList parts;
+  parts.push_back(std::move(first));
+  while (Accept(VT_COLON)) parts.push_back(ParseExpression());
+  return std::make_unique<VeriRangeExpr>(lf, std::move(parts), false);
+}
+
+VeriExprPtr VeriParser::ParseConcatenation() {
+  const linefile_type lf = Take().linefile;  // {
+  VeriExprList items;
+  if (Accept(VT_RBRACE)) return std::make_unique<VeriConcat>(lf, std::move(items));
+  if (At(VT_SHL) || At(VT_SHR)) {  // streaming: {<< [size] {items}}
+    Take();
+    if (!At(VT_LBRACE)) ParseValueOrType();
+    VeriExprPtr inner = ParseConcatenation();
+    Expect(VT_RBRACE);
+    items.push_back(std::move(inner));
+    return std::make_unique<VeriConcat>(lf, std::move(items));
+  }
+  VeriExprPtr first = ParseExpression();
+  if (At(VT_LBRACE)) {
+    VeriExprList repeated = ParseRepeatedItems();
+    Expect(VT_RBRACE);
+    return std::make_unique<VeriMultiConcat>(lf, std::move(first), std::move(repeated));
+  }
+  items.push_back(std::move(first));
+  while (Accept(VT_COMMA)) items.push_back(ParseExpression());
+  Expect(VT_RBRACE);
+  return std::make_unique<VeriConcat>(lf, std::move(items));
+}
+
+// The "{a, b}" of a replication "{n{a, b}}".
+VeriExprList VeriParser::ParseRepeatedItems() {
+  VeriExprPtr inner = ParseConcatenation();
+  if (inner->Kind() == VERI_EXPR_CONCAT) return static_cast<VeriConcat*>(inner.get())->TakeItems();
+  VeriExprList items;
+  items.push_back(std::move(inner));
+  return items;
+}
+
+VeriExprPtr VeriParser::ParseAssignmentPattern() {
+  const linefile_type lf = Take().linefile;  // '{
+  VeriExprList items;
+  if (Accept(VT_RBRACE)) return std::make_unique<VeriAssignmentPattern>(lf, std::move(items));
+  for (;;) {
+    const linefile_type item_lf = Peek().linefile;
+    if (Accept(VK_DEFAULT)) {
+      Expect(VT_COLON);
+      items.push_back(std::make_unique<VeriNamedValue>(item_lf, "default", nullptr, ParseExpression(), false));
+    } else {
+      VeriExprPtr e = StartsKeywordType(Peek().kind) ? ParseValueOrType() : ParseExpression();
+      if (Accept(VT_COLON)) {
+        items.push_back(std::make_unique<VeriNamedValue>(item_lf, "", std::move(e), ParseExpression(), false));
+      } else if (At(VT_LBRACE)) {
+        items.push_back(std::make_unique<VeriMultiConcat>(item_lf, std::move(e), ParseRepeatedItems()));
+      } else {
+        items.push_back(std::move(e));
+      }
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RBRACE);
+  return std::make_unique<VeriAssignmentPattern>(lf, std::move(items));
+}
+
+// Names with their package scope, members, selects and call arguments.
+VeriExprPtr VeriParser::ParseNameExpression() {
+  const VeriToken first = Take();
+  const linefile_type lf = first.linefile;
+  std::string name(first.View());
+  VeriExprPtr e;
+  if (first.kind == VT_SYSTEM_ID) {
+    e = std::make_unique<VeriIdRef>(lf, name);
+    return At(VT_LPAREN) ? ParseCallArguments(std::move(e)) : std::move(e);
+  }
+  std::string package;
+  while (At(VT_SCOPE)) {
+    Take();
+    package = name;
+    name = ExpectIdentifier();
+  }
+  if (!package.empty() && package != "$unit" && package != "std" && package != "local")
+    AddUnitReference(package, lf);
+  e = std::make_unique<VeriIdRef>(lf, name, package);
+  for (;;) {
+    const VeriToken t = Peek();
+    if (t.kind == VT_DOT && (Peek(1).kind == VT_IDENTIFIER || IsVeriKeyword(Peek(1).kind))) {
+      Take();
+      const VeriToken member = Take();
+      e = std::make_unique<VeriSelectedName>(member.linefile, std::move(e), std::string(member.View()));
+    } else if (t.kind == VT_LBRACKET) {
+      const linefile_type index_lf = Take().linefile;
+      VeriExprPtr left = ParseExpression();
+      veri_range_mode mode = VERI_RANGE_SINGLE;
+      VeriExprPtr right;
+      if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
+      else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
+      else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
+      if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
+      Expect(VT_RBRACKET);
+      e = std::make_unique<VeriIndexedName>(index_lf, std::move(e), mode, std::move(left), std::move(right));
+    } else if (t.kind == VT_LPAREN && e->Kind() != VERI_EXPR_INDEXED) {
+      e = ParseCallArguments(std::move(e));
+    } else {
+      return e;
+    }
+  }
+}
+
+VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
+  const linefile_type lf = Take().linefile;  // (
+  VeriExprList args;
+  while (!At(VT_RPAREN)) {
+    const linefile_type arg_lf = Peek().linefile;
+    if (At(VT_COMMA)) {
+      args.emplace_back();
+    } else if (Accept(VT_DOT)) {
+      const std::string formal = ExpectIdentifier();
+      Expect(VT_LPAREN);
+      VeriExprPtr value = At(VT_RPAREN) ? nullptr : ParseExpression();
+      Expect(VT_RPAREN);
+      args.push_back(std::make_unique<VeriNamedValue>(arg_lf, formal, nullptr, std::move(value), true));
+    } else {
+      args.push_back(ParseValueOrType());
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RPAREN);
+  if (Accept(VK_WITH)) {
+    if (!At(VT_LPAREN) && !At(VT_LBRACE)) SyntaxError();
+    SkipBalanced();
+  }
+  return std::make_unique<VeriFunctionCall>(lf, std::move(name), std::move(args));
+}
+
+VeriExprPtr VeriParser::ParseInsideList() {
+  const linefile_type lf = Expect(VT_LBRACE).linefile;
+  VeriExprList items;
+  for (;;) {
+    if (At(VT_LBRACKET)) {
+      const linefile_type range_lf = Take().linefile;
+      VeriExprList parts;
+      parts.push_back(ParseExpression());
+      Expect(VT_COLON);
+      parts.push_back(ParseExpression());
+      Expect(VT_RBRACKET);
+      items.push_back(std::make_unique<VeriRangeExpr>(range_lf, std::move(parts), true));
+    } else {
+      items.push_back(ParseExpression());
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RBRACE);
+  return std::make_unique<VeriConcat>(lf, std::move(items));
+}
+
+VeriExprPtr VeriParser::ParseLvalue() {
+  if (At(VT_LBRACE)) return ParseConcatenation();
+  if (At(VT_APOS_LBRACE)) return ParseAssignmentPattern();
+  if (At(VT_IDENTIFIER) || At(VT_SYSTEM_ID) || At(VK_THIS) || At(VK_SUPER) || At(VK_LOCAL)) return ParseNameExpression();
+  SyntaxError();
+}
+
+// A parameter value or call argument: an expression or a data type.
+VeriExprPtr VeriParser::ParseValueOrType() {
+  const unsigned k = Peek().kind;
+  if ((StartsKeywordType(k) && Peek(1).kind != VT_APOS_LPAREN) || k == VK_STRUCT || k == VK_ENUM) {
+    const linefile_type lf = Peek().linefile;
+    return std::make_unique<VeriTypeOperand>(lf, ParseDataType(false));
+  }
+  return ParseExpression();
+}
+
+bool VeriParser::StartsKeywordType(unsigned kind) const {
+  return in(kVectorTypes, kind) || in(kAtomTypes, kind) || in(kPlainTypes, kind) || kind == VK_STRUCT ||
+         kind == VK_UNION || kind == VK_ENUM || kind == VK_VIRTUAL;
+}
+
+bool VeriParser::StartsDataType() {
+  const unsigned k = Peek().kind;
+  return StartsKeywordType(k) || k == VK_SIGNED || k == VK_UNSIGNED || k == VT_LBRACKET || k == VK_TYPE;
+}
+
+void VeriParser::ParseSigning(VeriDataType& type) {
+  const bool is_signed = Accept(VK_SIGNED);
+  const bool is_unsigned = !is_signed && Accept(VK_UNSIGNED);
+  type.SetSigning(is_signed, is_unsigned);
+}
+
+std::unique_ptr<VeriDataType> VeriParser::ParseDataType(bool allow_implicit) {
+  const VeriToken t = Peek();
+  const unsigned k = t.kind;
+  const linefile_type lf = t.linefile;
+  if (in(kVectorTypes, k) || in(kAtomTypes, k)) {
+    auto type = std::make_unique<VeriDataType>(lf, Take().kind);
+    ParseSigning(*type);
+    type->SetPackedRange(ParseDimensions());
+    return type;
+  }
+  if (in(kPlainTypes, k)) return std::make_unique<VeriDataType>(lf, Take().kind);
+  if (k == VK_STRUCT || k == VK_UNION) {
+    Take();
+    auto type = std::make_unique<VeriDataType>(lf, k == VK_STRUCT ? VERI_TYPE_STRUCT : VERI_TYPE_UNION);
+    Accept(VK_TAGGED);
+    type->SetPacked(Accept(VK_PACKED));
+    ParseSigning(*type);
+    ParseStructUnionBody(*type);
+    type->SetPackedRange(ParseDimensions());
+    return type;
+  }
+  if (k == VK_ENUM) {
+    Take();
+    auto type = std::make_unique<VeriDataType>(lf, VERI_TYPE_ENUM);
+    if (!At(VT_LBRACE)) type->SetBaseType(AtIdentifier() ? ParseNamedType() : ParseDataType(true));
+    ParseEnumBody(*type);
+    type->SetPackedRange(ParseDimensions());
+    return type;
+  }
+  if (k == VK_VIRTUAL) {
+    Take();
+    Accept(VK_INTERFACE);
+    auto type = std::make_unique<VeriDataType>(lf, VERI_TYPE_NAMED);
+    type->SetName(ExpectIdentifier());
+    if (At(VT_HASH)) {
+      Take();
+      VeriConnectList ignored;
+      ParseAssociations(ignored, true);
+    }
+    if (Accept(VT_DOT)) type->SetModport(ExpectIdentifier());
+    return type;
+  }
+  if (k == VK_TYPE) {
+    Take();
+    Expect(VT_LPAREN);
+    ParseValueOrType();
+    Expect(VT_RPAREN);
+    return std::make_unique<VeriDataType>(lf, VERI_TYPE_TYPE_OF);
+  }
+  if (allow_implicit && (k == VK_SIGNED || k == VK_UNSIGNED || k == VT_LBRACKET)) {
+    auto type = std::make_unique<VeriDataType>(lf, VERI_TYPE_IMPLICIT);
+    ParseSigning(*type);
+    type->SetPackedRange(ParseDimensions());
+    return type;
+  }
+  if (k == VT_IDENTIFIER) return ParseNamedType();
+  SyntaxError();
+}
+
+std::unique_ptr<VeriDataType> VeriParser::ParseNamedType() {
+  const linefile_type lf = Peek().linefile;
+  auto type = std::make_unique<VeriDataType>(lf, VERI_TYPE_NAMED);
+  std::string name = ExpectIdentifier();
+  std::string package;
+  for (;;) {
+    if (At(VT_HASH)) {  // a class specialization
+      Take();
+      VeriConnectList ignored;
+      if (At(VT_LPAREN)) ParseAssociations(ignored, true);
+      else SyntaxError();
+      continue;
+    }
+    if (!Accept(VT_SCOPE)) break;
+    package = name;
+    name = ExpectIdentifier();
+  }
+  if (!package.empty() && package != "$unit" && package != "std") AddUnitReference(package, lf);
+  type->SetName(name, package);
+  type->SetPackedRange(ParseDimensions());
+  return type;
+}
+
+void VeriParser::ParseStructUnionBody(VeriDataType&) {
+  Expect(VT_LBRACE);
+  while (!At(VT_RBRACE)) {
+    if (!Accept(VK_RAND)) Accept(VK_RANDC);
+    if (StartsDataType()) ParseDataType(false);
+    else ParseNamedType();
+    for (;;) {
+      ExpectIdentifier();
+      ParseDimensions();
+      if (Accept(VT_ASSIGN_OP)) ParseExpression();
+      if (!Accept(VT_COMMA)) break;
+    }
+    Expect(VT_SEMI);
+  }
+  Take();
+}
+
+void VeriParser::ParseEnumBody(VeriDataType&) {
+  Expect(VT_LBRACE);
+  for (;;) {
+    ExpectIdentifier();
+    if (At(VT_LBRACKET)) ParseDimension();
+    if (Accept(VT_ASSIGN_OP)) ParseExpression();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RBRACE);
+}
+
+std::unique_ptr<VeriRange> VeriParser::ParseDimensions() {
+  std::unique_ptr<VeriRange> first;
+  VeriRange* last = nullptr;
+  while (At(VT_LBRACKET)) {
+    std::unique_ptr<VeriRange> next = ParseDimension();
+    VeriRange* raw = next.get();
+    if (last) last->SetNext(std::move(next));
+    else first = std::move(next);
+    last = raw;
+  }
+  return first;
+}
+
+std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
+  DepthGuard guard(*this);
+  const linefile_type lf = Take().linefile;  // [
+  if (Accept(VT_RBRACKET)) return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
+  if (At(VT_STAR) && Peek(1).kind == VT_RBRACKET) {
+    Take();
+    Take();
+    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
+  }
+  if (StartsKeywordType(Peek().kind)) {  // associative array index type
+    ParseDataType(false);
+    Expect(VT_RBRACKET);
+    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
+  }
+  VeriExprPtr left = ParseExpression();
+  veri_range_mode mode = VERI_RANGE_SINGLE;
+  if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
+  else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
+  else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
+  VeriExprPtr right = mode == VERI_RANGE_SINGLE ? nullptr : ParseExpression();
+  Expect(VT_RBRACKET);
+  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right), m_dialect);
+}
+
+}  // namespace Verific

@@ -1,0 +1,585 @@
+// Parser: items of design units, generate constructs, declarations,
+// instantiations, functions and tasks.
+#include "verific/verilog/VeriParser.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr unsigned kNetTypes[] = {VK_WIRE,  VK_TRI,     VK_TRI0,    VK_TRI1,    VK_TRIAND, VK_TRIOR,
+                                  VK_TRIREG, VK_WAND,   VK_WOR,     VK_SUPPLY0, VK_SUPPLY1, VK_UWIRE,
+                                  VK_INTERCONNECT};
+
+constexpr unsigned kGateTypes[] = {VK_AND,    VK_NAND,   VK_OR,    VK_NOR,     VK_XOR,     VK_XNOR,   VK_BUF,
+                                   VK_NOT,    VK_BUFIF0, VK_BUFIF1, VK_NOTIF0, VK_NOTIF1,  VK_NMOS,   VK_PMOS,
+                                   VK_RNMOS,  VK_RPMOS,  VK_CMOS,  VK_RCMOS,   VK_TRAN,    VK_RTRAN,  VK_TRANIF0,
+                                   VK_TRANIF1, VK_RTRANIF0, VK_RTRANIF1, VK_PULLUP, VK_PULLDOWN};
+
+constexpr unsigned kStrengths[] = {VK_SUPPLY0, VK_SUPPLY1, VK_STRONG0, VK_STRONG1, VK_PULL0, VK_PULL1, VK_WEAK0,
+                                   VK_WEAK1,   VK_HIGHZ0,  VK_HIGHZ1,  VK_SMALL,   VK_MEDIUM, VK_LARGE};
+
+// Constructs read over up to their end keyword.
+struct SKIPPED {
+  unsigned start;
+  unsigned end;
+};
+constexpr SKIPPED kSkippedBlocks[] = {
+    {VK_SPECIFY, VK_ENDSPECIFY},   {VK_PROPERTY, VK_ENDPROPERTY}, {VK_SEQUENCE, VK_ENDSEQUENCE},
+    {VK_COVERGROUP, VK_ENDGROUP},  {VK_CLOCKING, VK_ENDCLOCKING}, {VK_RANDSEQUENCE, VK_ENDSEQUENCE},
+};
+
+// Items read over up to their semicolon.
+constexpr unsigned kSkippedStatements[] = {VK_SPECPARAM, VK_LET,      VK_NETTYPE, VK_ALIAS,   VK_EXTERN,
+                                           VK_TIMEUNIT,  VK_TIMEPRECISION, VK_MODPORT, VK_GLOBAL};
+
+constexpr unsigned kProcesses[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
+
+template <size_t N>
+bool in(const unsigned (&table)[N], unsigned kind) {
+  for (unsigned k : table)
+    if (k == kind) return true;
+  return false;
+}
+
+veri_port_dir direction_of(unsigned kind) {
+  switch (kind) {
+    case VK_INPUT: return VERI_DIR_INPUT;
+    case VK_OUTPUT: return VERI_DIR_OUTPUT;
+    case VK_INOUT: return VERI_DIR_INOUT;
+    case VK_REF: return VERI_DIR_REF;
+    default: return VERI_DIR_NONE;
+  }
+}
+
+}  // namespace
+
+bool VeriParser::IsNetType(unsigned kind) { return in(kNetTypes, kind); }
+
+void VeriParser::ParseItem(Scope scope) {
+  DepthGuard guard(*this);
+  const unsigned k = Peek().kind;
+  for (const SKIPPED& s : kSkippedBlocks) {
+    if (k == s.start) return SkipToEnd(s.end);
+  }
+  if (in(kSkippedStatements, k)) return SkipPast(VT_SEMI);
+  if (in(kProcesses, k)) {
+    Take();
+    return ParseStatement();
+  }
+  if (in(kGateTypes, k)) return ParseGateInstantiation();
+  switch (k) {
+    case VT_SEMI: Take(); return;
+    case VK_INPUT: case VK_OUTPUT: case VK_INOUT: case VK_REF: return ParsePortDeclaration(scope == Scope::UNIT);
+    case VK_PARAMETER: case VK_LOCALPARAM:
+      Take();
+      ParseParameterDeclaration(k == VK_LOCALPARAM, false, scope == Scope::UNIT || scope == Scope::PACKAGE);
+      return;
+    case VK_DEFPARAM: return ParseDefparam();
+    case VK_TYPEDEF: return ParseTypedef();
+    case VK_IMPORT: case VK_EXPORT: return ParseImportExport();
+    case VK_ASSIGN: return ParseContinuousAssign();
+    case VK_FUNCTION: return ParseFunctionOrTask(true);
+    case VK_TASK: return ParseFunctionOrTask(false);
+    case VK_GENERATE: return ParseGenerateRegion();
+    case VK_FOR: return ParseGenerateFor();
+    case VK_IF: return ParseGenerateIf();
+    case VK_CASE: return ParseGenerateCase();
+    case VK_BEGIN: return ParseGenerateBlock();
+    case VK_GENVAR: return ParseGenvarDeclaration();
+    case VK_DEFAULT: return ParseDefaultItem();
+    case VK_CLASS: case VK_VIRTUAL:
+      if (k == VK_CLASS || Peek(1).kind == VK_CLASS) return ParseClass();
+      break;
+    case VK_INTERFACE:
+      if (Peek(1).kind == VK_CLASS) return ParseClass();
+      break;
+    case VK_ASSERT: case VK_ASSUME: case VK_COVER: case VK_RESTRICT: return ParseProceduralAssertion();
+    case VK_BIND: return ParseBind();
+    case VK_CONSTRAINT:
+      Take();
+      ExpectIdentifier();
+      if (At(VT_LBRACE)) SkipBalanced();
+      else Expect(VT_SEMI);
+      return;
+    case VT_IDENTIFIER:
+      if (Peek(1).kind == VT_COLON) {  // a label before an assertion or a block
+        Take();
+        Take();
+        return ParseItem(scope);
+      }
+      if (IdentifierItemIsInstantiation()) return ParseInstantiation();
+      if (IdentifierStartsDeclaration()) return ParseVariableDeclaration(ParseNamedType(), scope);
+      break;
+    default:
+      break;
+  }
+  if (ParseDeclarationItem(scope)) return;
+  SyntaxError();
+}
+
+// "default clocking ..." and "default disable iff ...".
+void VeriParser::ParseDefaultItem() {
+  Take();
+  if (At(VK_CLOCKING) && Peek(1).kind == VT_IDENTIFIER && Peek(2).kind == VT_SEMI) return SkipPast(VT_SEMI);
+  if (At(VK_CLOCKING)) return SkipToEnd(VK_ENDCLOCKING);
+  SkipPast(VT_SEMI);
+}
+
+bool VeriParser::ParseDeclarationItem(Scope scope) {
+  const unsigned k = Peek().kind;
+  if (IsNetType(k)) {
+    ParseNetDeclaration(scope);
+    return true;
+  }
+  if (k == VK_VAR || k == VK_CONST || k == VK_STATIC || k == VK_AUTOMATIC || k == VK_RAND || k == VK_RANDC ||
+      StartsKeywordType(k)) {
+    ParseLocalDeclaration(scope);
+    return true;
+  }
+  return false;
+}
+
+// ID #( or ID ID ( or ID ID [dims] ( start an instantiation.
+bool VeriParser::IdentifierItemIsInstantiation() {
+  const unsigned next = Peek(1).kind;
+  if (next == VT_HASH) return true;
+  if (next != VT_IDENTIFIER) return false;
+  size_t i = 2;
+  while (Peek(i).kind == VT_LBRACKET) i = SkipBalancedAhead(i);
+  return Peek(i).kind == VT_LPAREN;
+}
+
+// ID [::ID] [dims] ID: a declaration with a named type.
+bool VeriParser::IdentifierStartsDeclaration() {
+  size_t i = 1;
+  while (Peek(i).kind == VT_SCOPE && Peek(i + 1).kind == VT_IDENTIFIER) i += 2;
+  if (Peek(i).kind == VT_HASH) return true;
+  while (Peek(i).kind == VT_LBRACKET) i = SkipBalancedAhead(i);
+  return Peek(i).kind == VT_IDENTIFIER;
+}
+
+void VeriParser::ParsePortDeclaration(bool unit_scope) {
+  const veri_port_dir dir = direction_of(Take().kind);
+  unsigned net = 0;
+  if (IsNetType(Peek().kind)) net = Take().kind;
+  const bool var = Accept(VK_VAR);
+  std::unique_ptr<VeriDataType> type;
+  if (StartsDataType()) type = ParseDataType(true);
+  else if (AtIdentifier() && IdentifierStartsDeclaration()) type = ParseNamedType();
+  if (!type && (net || var)) type = std::make_unique<VeriDataType>(Peek().linefile, VERI_TYPE_IMPLICIT);
+  if (type && net) type->SetNetType(net);
+  VeriDataType* shared = nullptr;
+  for (;;) {
+    const VeriToken t = Peek();
+    const std::string name = ExpectIdentifier();
+    auto unpacked = ParseDimensions();
+    if (Accept(VT_ASSIGN_OP)) ParseExpression();
+    VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    if (unit_scope && m_unit && !port) m_reporter.Error("VERI-1125", t.linefile, name.c_str());
+    if (port) {
+      port->SetDir(dir);
+      port->SetUnpackedRange(std::move(unpacked));
+      if (type) {
+        shared = type.get();
+        port->SetDataType(std::move(type));
+      } else if (shared) {
+        port->SetSharedDataType(shared);
+      }
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+// One or more "[type] name = value" after parameter or localparam (the
+// keyword already taken); in a port list only one, the caller loops.
+void VeriParser::ParseParameterDeclaration(bool local, bool in_port_list, bool keep) {
+  veri_id_kind kind = local ? VERI_ID_LOCALPARAM : VERI_ID_PARAMETER;
+  // A parameter in the body of a unit with a parameter port list is local.
+  if (!in_port_list && !local && m_has_parameter_port_list) kind = VERI_ID_LOCALPARAM;
+  std::unique_ptr<VeriDataType> type;
+  bool is_type = false;
+  if (Accept(VK_TYPE)) {
+    is_type = true;
+  } else if (StartsDataType()) {
+    type = ParseDataType(true);
+  } else if (AtIdentifier() && IdentifierStartsDeclaration()) {
+    type = ParseNamedType();
+  }
+  if (is_type && kind != VERI_ID_LOCALPARAM) kind = VERI_ID_TYPE_PARAMETER;
+  VeriDataType* shared = nullptr;
+  for (;;) {
+    const linefile_type lf = Peek().linefile;
+    auto id = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), kind);
+    id->SetUnpackedRange(ParseDimensions());
+    if (Accept(VT_ASSIGN_OP)) {
+      if (is_type) id->SetInitialValue(std::make_unique<VeriTypeOperand>(Peek().linefile, ParseDataType(false)), m_dialect);
+      else id->SetInitialValue(ParseValueOrType(), m_dialect);
+    }
+    if (type) {
+      shared = type.get();
+      id->SetDataType(std::move(type));
+    } else if (shared) {
+      id->SetSharedDataType(shared);
+    }
+    if (keep && m_unit) m_unit->AddParameter(id.release());
+    // In a port list a comma may start the next declaration: the caller goes on.
+    if (in_port_list || !Accept(VT_COMMA)) break;
+  }
+  if (!in_port_list) Expect(VT_SEMI);
+}
+
+void VeriParser::ParseNetDeclaration(Scope scope) {
+  const unsigned net = Take().kind;
+  ParseStrengthAndDelay();
+  if (!Accept(VK_VECTORED)) Accept(VK_SCALARED);
+  std::unique_ptr<VeriDataType> type;
+  if (StartsDataType()) type = ParseDataType(true);
+  else if (AtIdentifier() && IdentifierStartsDeclaration()) type = ParseNamedType();
+  else type = std::make_unique<VeriDataType>(Peek().linefile, VERI_TYPE_IMPLICIT);
+  type->SetNetType(net);
+  ParseStrengthAndDelay();
+  ParseDeclarators(std::move(type), scope);
+}
+
+// Declarations that start with a variable keyword, a type keyword or a
+// qualifier (var, const, static, automatic, rand).
+void VeriParser::ParseLocalDeclaration(Scope scope) {
+  while (Accept(VK_VAR) || Accept(VK_CONST) || Accept(VK_STATIC) || Accept(VK_AUTOMATIC) || Accept(VK_RAND) ||
+         Accept(VK_RANDC)) {
+  }
+  std::unique_ptr<VeriDataType> type;
+  if (StartsDataType()) type = ParseDataType(true);
+  else if (AtIdentifier() && IdentifierStartsDeclaration()) type = ParseNamedType();
+  else type = std::make_unique<VeriDataType>(Peek().linefile, VERI_TYPE_IMPLICIT);
+  ParseVariableDeclaration(std::move(type), scope);
+}
+
+void VeriParser::ParseVariableDeclaration(std::unique_ptr<VeriDataType> type, Scope scope) {
+  ParseDeclarators(std::move(type), scope);
+}
+
+// name [dims] [= value] {, ...} ; A name that is a port of a non-ANSI list
+// without a type takes the declaration's type.
+void VeriParser::ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scope) {
+  VeriDataType* shared = nullptr;
+  for (;;) {
+    const std::string name = ExpectIdentifier();
+    auto unpacked = ParseDimensions();
+    if (Accept(VT_ASSIGN_OP)) {
+      if (At(VK_NEW)) ParsePrimary();
+      else ParseExpression();
+    }
+    VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    if (port && !port->DeclaredDataType()) {
+      if (type) {
+        shared = type.get();
+        port->SetDataType(std::move(type));
+      } else if (shared) {
+        port->SetSharedDataType(shared);
+      }
+    } else if (port && type && port->DeclaredDataType()->Type() == VERI_TYPE_IMPLICIT) {
+      // "output [7:0] q; reg [7:0] q;": the variable's keyword completes the port's type.
+      port->DeclaredDataType()->SetType(type->Type());
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+void VeriParser::ParseTypedef() {
+  Take();
+  const unsigned k = Peek().kind;
+  // Forward declarations: typedef [enum|struct|union|class] name;
+  if ((k == VK_ENUM || k == VK_STRUCT || k == VK_UNION || k == VK_CLASS) && Peek(1).kind == VT_IDENTIFIER &&
+      Peek(2).kind == VT_SEMI) {
+    Take();
+    Take();
+    Take();
+    return;
+  }
+  if (k == VK_INTERFACE && Peek(1).kind == VK_CLASS) return SkipPast(VT_SEMI);
+  if (k == VT_IDENTIFIER && Peek(1).kind == VT_SEMI) {
+    Take();
+    Take();
+    return;
+  }
+  if (AtIdentifier() && !IdentifierStartsDeclaration()) {
+    // typedef interface_port.type_name name;
+    ParseNameExpression();
+  } else {
+    if (StartsDataType()) ParseDataType(false);
+    else ParseNamedType();
+  }
+  ExpectIdentifier();
+  ParseDimensions();
+  Expect(VT_SEMI);
+}
+
+void VeriParser::AddUnitReference(const std::string& name, linefile_type lf) {
+  if (m_unit) m_unit->AddReference(name, lf);
+  else m_unit_scope_references.push_back({name, lf});
+}
+
+void VeriParser::ParseImportExport() {
+  const bool is_import = Take().kind == VK_IMPORT;
+  if (At(VT_STRING)) return SkipPast(VT_SEMI);  // DPI
+  for (;;) {
+    const linefile_type lf = Peek().linefile;
+    const bool every_package = !is_import && Accept(VT_STAR);  // export *::*
+    const std::string package = every_package ? std::string() : ExpectIdentifier();
+    Expect(VT_SCOPE);
+    if (!Accept(VT_STAR)) ExpectIdentifier();
+    if (!every_package) AddUnitReference(package, lf);
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+void VeriParser::ParseContinuousAssign() {
+  Take();
+  ParseStrengthAndDelay();
+  for (;;) {
+    ParseLvalue();
+    Expect(VT_ASSIGN_OP);
+    ParseExpression();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+void VeriParser::ParseDefparam() {
+  Take();
+  for (;;) {
+    ParseLvalue();
+    Expect(VT_ASSIGN_OP);
+    ParseExpression();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+// Drive strength "(strong0, weak1)" and delay "#..." of nets, gates and
+// continuous assignments.
+void VeriParser::ParseStrengthAndDelay() {
+  if (At(VT_LPAREN) && in(kStrengths, Peek(1).kind)) SkipBalanced();
+  if (At(VT_HASH)) ParseDelayValue();
+}
+
+void VeriParser::ParseFunctionOrTask(bool is_function) {
+  Take();
+  if (!Accept(VK_STATIC)) Accept(VK_AUTOMATIC);
+  if (is_function) {
+    const unsigned k = Peek().kind;
+    if (k == VK_VOID) {
+      Take();
+    } else if (StartsDataType()) {
+      ParseDataType(true);
+    } else if (AtIdentifier() && (Peek(1).kind == VT_IDENTIFIER || Peek(1).kind == VT_LBRACKET ||
+                                  (Peek(1).kind == VT_SCOPE && Peek(3).kind == VT_IDENTIFIER))) {
+      ParseNamedType();
+    }
+  }
+  std::string name = At(VK_NEW) ? std::string(Take().View()) : ExpectIdentifier();
+  while (Accept(VT_SCOPE)) name = At(VK_NEW) ? std::string(Take().View()) : ExpectIdentifier();
+  if (At(VT_LPAREN)) ParseSubroutinePorts();
+  Expect(VT_SEMI);
+  const unsigned end_kind = is_function ? VK_ENDFUNCTION : VK_ENDTASK;
+  ParseSubroutineBody(end_kind);
+  Take();
+  ParseLabelEnd(name);
+}
+
+void VeriParser::ParseSubroutinePorts() {
+  Take();  // (
+  if (Accept(VT_RPAREN)) return;
+  for (;;) {
+    if (direction_of(Peek().kind) != VERI_DIR_NONE) {
+      Take();
+    } else {
+      Accept(VK_CONST);
+      Accept(VK_REF);
+    }
+    Accept(VK_VAR);
+    if (StartsDataType()) ParseDataType(true);
+    else if (AtIdentifier() && IdentifierStartsDeclaration()) ParseNamedType();
+    ExpectIdentifier();
+    ParseDimensions();
+    if (Accept(VT_ASSIGN_OP)) ParseExpression();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RPAREN);
+}
+
+void VeriParser::ParseSubroutineBody(unsigned end_kind) {
+  while (!At(end_kind)) {
+    const unsigned k = Peek().kind;
+    if (direction_of(k) != VERI_DIR_NONE) ParsePortDeclaration(false);
+    else ParseStatementOrNull();
+  }
+}
+
+void VeriParser::ParseGenerateRegion() {
+  Take();
+  while (!At(VK_ENDGENERATE)) ParseItem(Scope::GENERATE);
+  Take();
+}
+
+void VeriParser::ParseGenerateFor() {
+  Take();
+  Expect(VT_LPAREN);
+  Accept(VK_GENVAR);
+  ExpectIdentifier();
+  Expect(VT_ASSIGN_OP);
+  ParseExpression();
+  Expect(VT_SEMI);
+  ParseExpression();
+  Expect(VT_SEMI);
+  ParseForStep();
+  Expect(VT_RPAREN);
+  ParseItem(Scope::GENERATE);
+}
+
+void VeriParser::ParseGenerateIf() {
+  Take();
+  Expect(VT_LPAREN);
+  ParseExpression();
+  Expect(VT_RPAREN);
+  ParseItem(Scope::GENERATE);
+  if (Accept(VK_ELSE)) ParseItem(Scope::GENERATE);
+}
+
+void VeriParser::ParseGenerateCase() {
+  Take();
+  Expect(VT_LPAREN);
+  ParseExpression();
+  Expect(VT_RPAREN);
+  while (!At(VK_ENDCASE)) {
+    if (Accept(VK_DEFAULT)) {
+      Accept(VT_COLON);
+    } else {
+      for (;;) {
+        ParseExpression();
+        if (!Accept(VT_COMMA)) break;
+      }
+      Expect(VT_COLON);
+    }
+    ParseItem(Scope::GENERATE);
+  }
+  Take();
+}
+
+void VeriParser::ParseGenerateBlock() {
+  Take();
+  std::string label;
+  if (Accept(VT_COLON)) label = ExpectIdentifier();
+  while (!At(VK_END)) ParseItem(Scope::GENERATE);
+  Take();
+  ParseLabelEnd(label);
+}
+
+void VeriParser::ParseGenvarDeclaration() {
+  Take();
+  for (;;) {
+    ExpectIdentifier();
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+}
+
+void VeriParser::ParseInstantiation() {
+  const linefile_type lf = Peek().linefile;
+  auto inst = std::make_unique<VeriModuleInstantiation>(lf, TakeIdentifierText(), false);
+  if (Accept(VT_HASH)) {
+    if (At(VT_LPAREN)) {
+      VeriConnectList values;
+      ParseAssociations(values, true);
+      for (auto& v : values) inst->AddParamValue(v.release());
+    } else {
+      const linefile_type value_lf = Peek().linefile;
+      inst->AddParamValue(new VeriPortConnect(value_lf, "", ParsePrimary(), m_dialect));
+    }
+  }
+  for (;;) {
+    ParseInstance(*inst);
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+  if (m_unit) {
+    m_unit->AddReference(inst->ModuleName(), lf);
+    m_unit->AddInstantiation(inst.release());
+  }
+}
+
+void VeriParser::ParseGateInstantiation() {
+  const linefile_type lf = Peek().linefile;
+  auto inst = std::make_unique<VeriModuleInstantiation>(lf, std::string(Take().View()), true);
+  ParseStrengthAndDelay();
+  for (;;) {
+    ParseInstance(*inst);
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_SEMI);
+  if (m_unit) m_unit->AddInstantiation(inst.release());
+}
+
+void VeriParser::ParseInstance(VeriModuleInstantiation& inst) {
+  const linefile_type lf = Peek().linefile;
+  auto instance = std::make_unique<VeriInstance>(lf, AtIdentifier() ? TakeIdentifierText() : std::string());
+  instance->SetRange(ParseDimensions());
+  if (!At(VT_LPAREN)) SyntaxError();
+  VeriConnectList ports;
+  ParseAssociations(ports, false);
+  for (auto& p : ports) instance->AddPortConnect(p.release());
+  inst.AddInstance(instance.release());
+}
+
+// "( ... )" of named or positional associations.
+void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
+  Take();  // (
+  if (Accept(VT_RPAREN)) return;
+  for (;;) {
+    const linefile_type lf = Peek().linefile;
+    if (Accept(VT_DOT_STAR)) {
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "*", nullptr, m_dialect));
+    } else if (Accept(VT_DOT)) {
+      const std::string name = ExpectIdentifier();
+      VeriExprPtr actual;
+      if (Accept(VT_LPAREN)) {
+        if (!At(VT_RPAREN)) actual = parameters ? ParseValueOrType() : ParseExpression();
+        Expect(VT_RPAREN);
+      } else {
+        actual = std::make_unique<VeriIdRef>(lf, name);  // .name connects name
+      }
+      out.push_back(std::make_unique<VeriPortConnect>(lf, name, std::move(actual), m_dialect));
+    } else if (At(VT_COMMA) || At(VT_RPAREN)) {
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "", nullptr, m_dialect));
+    } else {
+      out.push_back(std::make_unique<VeriPortConnect>(lf, "", parameters ? ParseValueOrType() : ParseExpression(), m_dialect));
+    }
+    if (!Accept(VT_COMMA)) break;
+  }
+  Expect(VT_RPAREN);
+}
+
+// bind target [: instances] unit #(...) instance (...);
+void VeriParser::ParseBind() {
+  Take();
+  const VeriToken target = Peek();
+  ParseNameExpression();
+  if (target.kind == VT_IDENTIFIER) AddUnitReference(std::string(target.View()), target.linefile);
+  if (Accept(VT_COLON)) {
+    for (;;) {
+      ParseNameExpression();
+      if (!Accept(VT_COMMA)) break;
+    }
+  }
+  ParseInstantiation();
+}
+
+void VeriParser::ParseClass() {
+  SkipPast(VK_CLASS);
+  SkipToEnd(VK_ENDCLASS);
+}
+
+}  // namespace Verific

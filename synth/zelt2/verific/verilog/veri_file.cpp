@@ -1,0 +1,226 @@
+#include "verific/verilog/veri_file.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriLexer.h"
+#include "verific/verilog/VeriParser.h"
+
+namespace Verific {
+
+namespace {
+
+struct READER_STATE {
+  std::vector<std::unique_ptr<VeriLibrary>> libraries;
+  StringMap<VeriLibrary*> by_name;
+  std::vector<std::string> search_libraries;
+  std::vector<std::string> include_dirs;
+  VeriMacroTable macros;
+  VeriDirectiveState directives;
+  bool ignore_translate_off = false;
+  verific_stream_factory factory = nullptr;
+  unsigned dialect = veri_file::VERILOG_2K;
+  std::deque<std::string> included_storage;
+  StringSet included;
+};
+
+READER_STATE& state() {
+  static READER_STATE s;
+  return s;
+}
+
+unsigned clamp_dialect(unsigned dialect) { return std::min(dialect, unsigned(VERI_DIALECT_SV2012)); }
+
+VeriLexOptions lex_options(unsigned dialect) {
+  READER_STATE& s = state();
+  VeriLexOptions options;
+  options.dialect = dialect;
+  options.stream_factory = s.factory;
+  options.include_dirs = &s.include_dirs;
+  options.ignore_translate_off = s.ignore_translate_off;
+  options.macros = &s.macros;
+  options.directives = &s.directives;
+  options.include_depth_limit = unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"));
+  options.macro_expansion_limit = unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"));
+  return options;
+}
+
+void remember_included(const std::vector<std::string>& paths) {
+  READER_STATE& s = state();
+  for (const std::string& path : paths) {
+    if (s.included.Contains(path.c_str())) continue;
+    s.included_storage.push_back(path);
+    s.included.Insert(s.included_storage.back().c_str());
+  }
+}
+
+void close_unit() {
+  state().macros.CloseUnit();
+  state().directives.Reset();
+}
+
+// Puts a new unit in the library; a unit it replaces that came from another
+// file, or from this same analysis, is worth a warning.
+void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made,
+              VeriReporter& reporter) {
+  VeriModule* old = library.AddModule(unit);
+  made.insert(unit);
+  if (old && (FileIndexOf(old->Linefile()) != file || made.count(old)))
+    reporter.Warning("VERI-1206", unit->Linefile(), VeriUnitKindName(unit->UnitKind()), unit->ModuleName());
+}
+
+// Units of the file from earlier analyses that this one did not make again.
+void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<VeriModule*>& made) {
+  unsigned made_here = 0;
+  for (VeriModule* unit : made)
+    made_here += FileIndexOf(unit->Linefile()) == file && library.FindModuleByName(unit->ModuleName()) == unit;
+  if (library.NumModulesFromFile(file) <= made_here) return;  // nothing left from earlier analyses
+  std::vector<VeriModule*> stale;
+  for (auto& entry : library.ModuleTable())
+    if (FileIndexOf(entry.value->Linefile()) == file && !made.count(entry.value)) stale.push_back(entry.value);
+  for (VeriModule* unit : stale) library.RetireModule(unit);
+}
+
+}  // namespace
+
+unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode) {
+  READER_STATE& s = state();
+  dialect = clamp_dialect(dialect);
+  s.dialect = dialect;
+  const bool single = cu_mode == SFCU || (cu_mode == CU_BY_DIALECT && IsSystemVerilog(dialect));
+  if (single) close_unit();
+  VeriLibrary* lib = LookupLibrary(library && *library ? library : "work", 1);
+  VeriReporter reporter;
+  VeriLexer lexer(lex_options(dialect), reporter);
+  if (!lexer.PushFile(path)) {
+    if (single) close_unit();
+    return 0;
+  }
+  const uint64_t file = SourceFileTable::Register(path);
+  std::set<VeriModule*> made;
+  VeriParser parser(lexer, reporter, dialect);
+  parser.ParseDescriptions([&](VeriModule* unit) { add_unit(*lib, unit, file, made, reporter); });
+  retire_stale_units(*lib, file, made);
+  remember_included(lexer.IncludedFiles());
+  MessageHandler::DirectivesCleared();
+  if (single) close_unit();
+  return reporter.Errors() == 0 ? 1 : 0;
+}
+
+void veri_file::CloseCompilationUnit() { close_unit(); }
+
+void veri_file::AppendSearchLibrary(const char* library) {
+  if (!library) return;
+  auto& list = state().search_libraries;
+  if (std::find(list.begin(), list.end(), library) == list.end()) list.emplace_back(library);
+}
+
+void veri_file::ClearSearchLibraries() { state().search_libraries.clear(); }
+
+unsigned veri_file::NumSearchLibraries() { return unsigned(state().search_libraries.size()); }
+
+const char* veri_file::SearchLibraryAt(unsigned index) {
+  const auto& list = state().search_libraries;
+  return index < list.size() ? list[index].c_str() : nullptr;
+}
+
+void veri_file::AppendIncludeDirectory(const char* directory) {
+  if (directory) state().include_dirs.emplace_back(directory);
+}
+
+void veri_file::ClearIncludeDirectories() { state().include_dirs.clear(); }
+
+void veri_file::DefineUserMacro(const char* name, const char* value, const char* parameters) {
+  state().macros.DefineUser(name, value, parameters);
+}
+
+void veri_file::UndefineUserMacro(const char* name) { state().macros.UndefineUser(name); }
+
+const char* veri_file::UserMacroValue(const char* name) {
+  const VeriMacro* macro = name ? state().macros.Find(name) : nullptr;
+  return macro ? macro->body.c_str() : nullptr;
+}
+
+void veri_file::SetIgnoreTranslateOff(unsigned ignore) { state().ignore_translate_off = ignore != 0; }
+unsigned veri_file::IgnoreTranslateOff() { return state().ignore_translate_off ? 1 : 0; }
+
+void veri_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }
+verific_stream_factory veri_file::StreamFactory() { return state().factory; }
+
+unsigned veri_file::CurrentDialect() { return state().dialect; }
+
+VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dialect, linefile_type lf) {
+  if (!text) return nullptr;
+  dialect = clamp_dialect(dialect);
+  VeriReporter reporter;
+  VeriLexer lexer(lex_options(dialect), reporter);
+  lexer.PushText(text, lf);
+  VeriParser parser(lexer, reporter, dialect);
+  VeriExprPtr expression = parser.ParseExpressionText();
+  if (reporter.Errors() > 0) return nullptr;
+  return expression.release();
+}
+
+const StringMap<VeriLibrary*>& veri_file::AllLibraries() { return state().by_name; }
+
+VeriLibrary* veri_file::LookupLibrary(const char* name, unsigned create) {
+  if (!name) return nullptr;
+  READER_STATE& s = state();
+  if (VeriLibrary* const* found = s.by_name.Find(name)) return *found;
+  if (!create) return nullptr;
+  s.libraries.push_back(std::make_unique<VeriLibrary>(name));
+  VeriLibrary* library = s.libraries.back().get();
+  s.by_name.Insert(library->Name(), library);
+  return library;
+}
+
+StringMap<VeriModule*>* veri_file::LibraryModuleTable(const char* library) {
+  VeriLibrary* lib = LookupLibrary(library);
+  return lib ? &lib->ModuleTable() : nullptr;
+}
+
+VeriModule* veri_file::LookupModule(const char* name, const char* library) {
+  if (!name) return nullptr;
+  if (library) {
+    VeriLibrary* lib = LookupLibrary(library);
+    return lib ? lib->FindModuleByName(name) : nullptr;
+  }
+  for (const std::string& search : state().search_libraries) {
+    VeriLibrary* lib = LookupLibrary(search.c_str());
+    if (VeriModule* unit = lib ? lib->FindModuleByName(name) : nullptr) return unit;
+  }
+  for (const auto& lib : state().libraries)
+    if (VeriModule* unit = lib->FindModuleByName(name)) return unit;
+  return nullptr;
+}
+
+const StringSet& veri_file::IncludedFiles() { return state().included; }
+
+void veri_file::DiscardAllModules() {
+  for (const auto& lib : state().libraries) lib->DeleteAllModules();
+}
+
+void veri_file::ResetFrontEnd() {
+  READER_STATE& s = state();
+  const verific_stream_factory factory = s.factory;
+  s.by_name.Reset();
+  s.libraries.clear();
+  s.search_libraries.clear();
+  s.include_dirs.clear();
+  s.macros.Clear();
+  s.directives.Reset();
+  s.ignore_translate_off = false;
+  s.dialect = VERILOG_2K;
+  s.included.Reset();
+  s.included_storage.clear();
+  s.factory = factory;
+}
+
+}  // namespace Verific

@@ -1,0 +1,111 @@
+// Fuzz entry point of the Verilog reader: any bytes, read as a source file
+// (which may include itself or a second file), as a file scan for the
+// sorter and as expression text, must give diagnostics and a result, never
+// a crash or a hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/util/Strings.h"
+#include "verific/verilog/VeriFileScan.h"
+#include "verific/verilog/veri_file.h"
+
+using namespace Verific;
+
+namespace {
+
+std::map<std::string, std::string>& files() {
+  static std::map<std::string, std::string> f;
+  return f;
+}
+
+class MEMORY_STREAM : public verific_stream {
+ public:
+  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
+  bool read(char* buffer, long long n) override {
+    if (!m_text) return false;
+    const size_t count = std::min(size_t(n), m_text->size() - m_at);
+    std::memcpy(buffer, m_text->data() + m_at, count);
+    m_at += count;
+    m_count = (long long)count;
+    return true;
+  }
+  long long gcount() const override { return m_count; }
+  bool eof() const override { return !m_text || m_at >= m_text->size(); }
+  bool fail() const override { return !m_text; }
+  bool bad() const override { return !m_text; }
+  void open(const char*) override {}
+  bool is_open() const override { return m_text != nullptr; }
+  void close() override {}
+  void clear() override {}
+  void seek(long long, int) override {}
+  bool getline(std::string&) override { return false; }
+  verific_stream& write(const char*) override { return *this; }
+  bool copy_to(std::ostream&) override { return false; }
+
+ private:
+  const std::string* m_text;
+  size_t m_at = 0;
+  long long m_count = 0;
+};
+
+verific_stream* open_file(const char* path) {
+  auto found = files().find(path ? path : "");
+  return new MEMORY_STREAM(found == files().end() ? nullptr : &found->second);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool once = [] {
+    MessageHandler::EnableConsoleOutput(0);
+    RuntimeVariables::Assign("veri_include_depth_limit", 8);
+    RuntimeVariables::Assign("veri_macro_expansion_limit", 2000);
+    return true;
+  }();
+  (void)once;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  files()["seed.v"] = text;
+  files()["other.vh"] = text.substr(text.size() / 2);
+  veri_file::ResetFrontEnd();
+  SourceFileTable::Clear();
+  veri_file::SetStreamFactory(open_file);
+  veri_file::DefineUserMacro("FUZZ", "1", nullptr);
+  for (unsigned dialect : {unsigned(veri_file::VERILOG_2K), unsigned(veri_file::SYSTEM_VERILOG)})
+    veri_file::AnalyzeSourceFile("seed.v", dialect, "work", veri_file::MFCU);
+  veri_file::CloseCompilationUnit();
+  VeriScanOptions options;
+  options.dialect = veri_file::SYSTEM_VERILOG;
+  options.stream_factory = open_file;
+  VeriScanResult result;
+  VeriScanFile("seed.v", options, result);
+  delete veri_file::AnalyzeExpressionText(text.c_str(), veri_file::SYSTEM_VERILOG, 0);
+  // Walk what was kept, as the library would.
+  for (auto& library : veri_file::AllLibraries()) {
+    for (auto& unit : library.value->ModuleTable()) {
+      if (Array<VeriIdDef*>* ports = unit.value->PortList()) {
+        for (VeriIdDef* port : *ports) {
+          if (VeriDataType* type = port->DeclaredDataType()) {
+            for (VeriRange* r = type->PackedRange(); r; r = r->Next()) {
+              if (r->LeftBound()) r->LeftBound()->IntegerValue();
+              if (r->RightBound()) r->RightBound()->ToInteger();
+            }
+          }
+        }
+      }
+      for (VeriIdDef* parameter : unit.value->AllParameters()) {
+        if (VeriExpression* value = parameter->InitialValue()) {
+          if (const VeriConst* c = value->AsConstantValue()) Strings::Release(c->ValueText());
+        }
+      }
+    }
+  }
+  veri_file::ResetFrontEnd();
+  return 0;
+}

@@ -1,0 +1,91 @@
+// Bad input: any bytes give diagnostics and a failed analysis, never a crash
+// or a hang.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/verilog_test_fixture.h"
+#include "verific/verilog/VeriFileScan.h"
+#include "verific/verilog/VeriParser.h"
+
+using namespace Verific;
+
+namespace {
+
+std::string all_bytes() {
+  std::string text;
+  for (int repeat = 0; repeat < 4; ++repeat)
+    for (int c = 0; c < 256; ++c) text += char(c);
+  return text;
+}
+
+struct BAD_INPUT {
+  const char* name;
+  std::string text;
+  const char* first_id;  // the first diagnostic
+};
+
+const BAD_INPUT kBadInputs[] = {
+    {"binary data", all_bytes(), "VERI-1137"},
+    {"unterminated string", "module m; initial $display(\"open\nendmodule\n", "VERI-1137"},
+    {"unterminated comment", "module m; /* never closed", "VERI-1202"},
+    {"unterminated attribute", "module m; (* keep = 1 wire x; endmodule\n", "VERI-1138"},
+    {"lone backquote", "` module m; endmodule\n", "VERI-1068"},
+    {"nul bytes", std::string("module m;\0\0 endmodule\n", 24), "VERI-1137"},
+    {"unit keyword alone", "module", "VERI-1138"},
+    {"deep parentheses", "module m; localparam P = " + std::string(100000, '(') + "1;\n", "VERI-1244"},
+    {"deep blocks", [] {
+       std::string s = "module m; initial ";
+       for (int i = 0; i < 5000; ++i) s += "begin ";
+       return s;
+     }(), "VERI-1244"},
+    {"open conditionals", [] {
+       std::string s;
+       for (int i = 0; i < 1000; ++i) s += "`ifdef A" + std::to_string(i) + "\n";
+       return s;
+     }(), "VERI-1154"},
+    {"huge replication", "module m; localparam P = {1000000000{1'b1}}; wire [P:0] w; endmodule junk", "VERI-1137"},
+    {"many errors", [] {
+       std::string s;
+       for (int i = 0; i < 100000; ++i) s += "} ";
+       return s;
+     }(), "VERI-1137"},
+};
+
+}  // namespace
+
+class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<BAD_INPUT> {};
+
+TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
+  const BAD_INPUT& c = GetParam();
+  for (unsigned dialect : {unsigned(veri_file::VERILOG_95), unsigned(veri_file::SYSTEM_VERILOG)}) {
+    messages.Clear();
+    EXPECT_EQ(Analyze(c.text, dialect), 0u);
+    ASSERT_FALSE(messages.All().empty());
+    EXPECT_EQ(messages.All().front().id, c.first_id);
+    EXPECT_LE(messages.Count("VERI-1137"), VeriParser::kMaxSyntaxErrors);
+  }
+  EXPECT_EQ(veri_file::AnalyzeExpressionText(c.text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
+  VeriScanOptions options;
+  options.stream_factory = kit_test::OpenMemoryFile;
+  VeriScanResult result;
+  EXPECT_FALSE(VeriScanFile("test.sv", options, result));
+  EXPECT_TRUE(result.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogBadInputTest, ::testing::ValuesIn(kBadInputs),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST_F(VerilogTest, OddButValidFilesAreRead) {
+  EXPECT_EQ(Analyze(""), 1u);                                           // empty
+  EXPECT_EQ(Analyze("module m; endmodule"), 1u);                       // no final newline
+  EXPECT_EQ(Analyze("module m;\r\n  wire w;\r\nendmodule\r\n"), 1u);  // CRLF lines
+  EXPECT_EQ(Analyze("module m; localparam P = 1; // " + std::string(1 << 20, 'x') + "\nendmodule\n"), 1u);
+  EXPECT_EQ(Analyze("module m; wire " + std::string(100000, 'w') + "; endmodule\n"), 1u);  // a very long name
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Diagnostics());
+}

@@ -1,0 +1,150 @@
+// Expression text, printed images and constant values.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/verilog_test_fixture.h"
+#include "verific/util/Strings.h"
+
+using namespace Verific;
+
+namespace {
+
+std::unique_ptr<VeriExpression> parse(const char* text, unsigned dialect = veri_file::SYSTEM_VERILOG) {
+  return std::unique_ptr<VeriExpression>(veri_file::AnalyzeExpressionText(text, dialect, 0));
+}
+
+std::string image(const VeriExpression& e) {
+  char* text = e.Image();
+  std::string out = text;
+  Strings::Release(text);
+  return out;
+}
+
+std::string value_text(const VeriConst& c) {
+  char* text = c.ValueText();
+  std::string out = text;
+  Strings::Release(text);
+  return out;
+}
+
+struct CONSTANT_CASE {
+  const char* text;
+  const char* image;        // printed expression
+  bool is_signed;
+  unsigned width;
+  const char* value_text;   // VeriConst::ValueText
+  long long integer;        // ToInteger
+};
+
+const CONSTANT_CASE kConstants[] = {
+    {"5", "5", true, 32, "32'sb00000000000000000000000000000101", 5},
+    {"-3", "-3", true, 32, "32'sb11111111111111111111111111111101", -3},
+    {"4'b0101", "4'b0101", false, 4, "4'b0101", 5},
+    {"3'sb101", "3'sb101", true, 3, "3'sb101", -3},
+    {"8'hFF", "8'hFF", false, 8, "8'b11111111", 255},
+    {"8 'h f_f", "8'hff", false, 8, "8'b11111111", 255},
+    {"'hA", "'hA", false, 32, "32'b00000000000000000000000000001010", 10},
+    {"12'o17", "12'o17", false, 12, "12'b000000001111", 15},
+    {"6'd33", "6'd33", false, 6, "6'b100001", 33},
+    {"4'bx1", "4'bx1", false, 4, "4'bxxx1", 1},
+    {"4'dz", "4'dz", false, 4, "4'bzzzz", 0},
+    {"64'hFFFF_FFFF_FFFF_FFFF", "64'hFFFFFFFFFFFFFFFF", false, 64,
+     "64'b1111111111111111111111111111111111111111111111111111111111111111", -1},
+    {"64'sh8000_0000_0000_0000", "64'sh8000000000000000", true, 64,
+     "64'sb1000000000000000000000000000000000000000000000000000000000000000", (long long)0x8000000000000000ull},
+    {"9223372036854775807", "9223372036854775807", true, 64,
+     "64'sb0111111111111111111111111111111111111111111111111111111111111111", 9223372036854775807ll},
+    {"2 + 3 * 4", "2 + 3 * 4", true, 32, "32'sb00000000000000000000000000001110", 14},
+    {"(2 + 3) * 4", "(2 + 3) * 4", true, 32, "32'sb00000000000000000000000000010100", 20},
+    {"{2'b10, 2'b01}", "{2'b10, 2'b01}", false, 4, "4'b1001", 9},
+    {"{3{2'b10}}", "{3{2'b10}}", false, 6, "6'b101010", 42},
+    {"1 ? 4'd3 : 4'd5", "1 ? 4'd3 : 4'd5", false, 4, "4'b0011", 3},
+    {"8'd1 << 3", "8'd1 << 3", false, 8, "8'b00001000", 8},
+    {"-8'sd1 >>> 1", "-8'sd1 >>> 1", true, 8, "8'sb11111111", -1},
+    {"$clog2(33)", "$clog2(33)", true, 32, "32'sb00000000000000000000000000000110", 6},
+    {"4'(19)", "4'(19)", true, 4, "4'sb0011", 3},
+    {"&4'b1111", "&4'b1111", false, 1, "1'b1", 1},
+    {"3 == 3", "3 == 3", false, 1, "1'b1", 1},
+    {"2 ** 10", "2 ** 10", true, 32, "32'sb00000000000000000000010000000000", 1024},
+};
+
+}  // namespace
+
+class VerilogConstantTest : public VerilogTest, public ::testing::WithParamInterface<CONSTANT_CASE> {};
+
+TEST_P(VerilogConstantTest, FoldsAndPrints) {
+  const CONSTANT_CASE& c = GetParam();
+  auto e = parse(c.text);
+  ASSERT_NE(e, nullptr) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(image(*e), c.image);
+  const VeriConst* value = e->AsConstantValue();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->HasSign(), c.is_signed);
+  EXPECT_EQ(value->BitWidth(0), c.width);
+  EXPECT_FALSE(value->IsQuotedText());
+  EXPECT_EQ(value_text(*value), c.value_text);
+  EXPECT_EQ(e->ToInteger(), c.integer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogConstantTest, ::testing::ValuesIn(kConstants));
+
+TEST_F(VerilogTest, QuotedTextIsAConstantOfItsOwn) {
+  auto e = parse("\"ab\"");
+  ASSERT_NE(e, nullptr);
+  const VeriConst* value = e->AsConstantValue();
+  ASSERT_NE(value, nullptr);
+  EXPECT_TRUE(value->IsQuotedText());
+  EXPECT_EQ(value_text(*value), "\"ab\"");
+  EXPECT_EQ(value->BitWidth(0), 16u);
+  EXPECT_EQ(e->ToInteger(), 0x6162);
+}
+
+TEST_F(VerilogTest, ExpressionsWithNamesPrintButAreNotConstant) {
+  struct {
+    const char* text;
+    const char* image;
+  } cases[] = {
+      {"WIDTH-1", "WIDTH - 1"},
+      {"a[3:0]", "a[3:0]"},
+      {"a[i +: 4]", "a[i+:4]"},
+      {"pkg::value", "pkg::value"},
+      {"s.field[2]", "s.field[2]"},
+      {"f(1, , x)", "f(1, , x)"},
+      {"c ? {4{b}} : '0", "c ? {4{b}} : '0"},
+      {"\\odd+name ", "\\odd+name "},
+      {"'{a: 1, default: 0}", "'{a: 1, default: 0}"},
+      {"x inside {[1:3], 5}", "x inside {[1:3], 5}"},
+  };
+  for (const auto& c : cases) {
+    auto e = parse(c.text);
+    ASSERT_NE(e, nullptr) << c.text;
+    EXPECT_EQ(image(*e), c.image);
+    EXPECT_EQ(e->AsConstantValue(), nullptr) << c.text;
+    EXPECT_EQ(e->ToInteger(), 0);
+    EXPECT_EQ(e->IntegerValue(), 0);
+  }
+}
+
+TEST_F(VerilogTest, IntegerValueIsThatOfANumberLiteralOnly) {
+  EXPECT_EQ(parse("42")->IntegerValue(), 42);
+  EXPECT_EQ(parse("8'hFF")->IntegerValue(), 255);
+  EXPECT_EQ(parse("40 + 2")->IntegerValue(), 0);
+}
+
+TEST_F(VerilogTest, TextThatIsNotOneExpressionIsRefused) {
+  for (const char* text : {"", "1 +", "a b", "(1", "8'hZQ", "module"}) {
+    messages.Clear();
+    EXPECT_EQ(parse(text), nullptr) << text;
+    EXPECT_FALSE(messages.All().empty()) << text;
+  }
+}
+
+TEST_F(VerilogTest, ExpressionTextUsesTheDialect) {
+  EXPECT_NE(parse("program + 1", veri_file::VERILOG_2K), nullptr);  // an identifier in Verilog
+  EXPECT_EQ(parse("program + 1", veri_file::SYSTEM_VERILOG), nullptr);
+  EXPECT_EQ(veri_file::CurrentDialect(), unsigned(veri_file::VERILOG_2K));
+  Analyze("module m; endmodule\n", veri_file::SYSTEM_VERILOG_2009);
+  EXPECT_EQ(veri_file::CurrentDialect(), unsigned(veri_file::SYSTEM_VERILOG_2009));
+}

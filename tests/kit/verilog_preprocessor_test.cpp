@@ -1,0 +1,280 @@
+// The Verilog preprocessor: macros, conditional compilation, includes,
+// directives, translate_off regions and message directives in comments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/verilog_test_fixture.h"
+#include "verific/util/SourceFileTable.h"
+
+using namespace Verific;
+
+namespace {
+
+// The image of localparam P of module m.
+std::string value_of_p(const char* module = "m") {
+  VeriModule* unit = veri_file::LookupModule(module, "work");
+  if (!unit) return "<no module>";
+  VeriIdDef* p = unit->FindParameter("P");
+  if (!p || !p->InitialValue()) return "<no P>";
+  std::string text;
+  p->InitialValue()->Print(text);
+  return text;
+}
+
+struct EXPANSION_CASE {
+  const char* name;
+  const char* source;  // defines macros and uses them in "localparam P = ..."
+  const char* expected;
+};
+
+const EXPANSION_CASE kExpansions[] = {
+    {"plain", "`define W 5\nmodule m; localparam P = `W; endmodule\n", "5"},
+    {"arguments", "`define ADD(a, b) ((a) + (b))\nmodule m; localparam P = `ADD(1, 2); endmodule\n", "((1) + (2))"},
+    {"nested parentheses in an argument", "`define ID(x) x\nmodule m; localparam P = `ID(f(1, 2)); endmodule\n", "f(1, 2)"},
+    {"default argument", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1); endmodule\n", "1 + 7"},
+    {"default overridden", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1, 2); endmodule\n", "1 + 2"},
+    {"empty argument takes the default", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1, ); endmodule\n", "1 + 7"},
+    {"continued line", "`define W (1 + \\\n 2)\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
+    {"comment dropped from the body", "`define W 3 // three\nmodule m; localparam P = `W; endmodule\n", "3"},
+    {"macro in a macro", "`define A 4\n`define B (`A * 2)\nmodule m; localparam P = `B; endmodule\n", "(4 * 2)"},
+    {"token pasting", "`define CAT(a, b) a``b\nmodule m; localparam foo = 1; localparam P = `CAT(fo, o); endmodule\n", "foo"},
+    {"string quoting", "`define STR(x) `\"x`\"\nmodule m; localparam P = `STR(hello); endmodule\n", "\"hello\""},
+    {"__LINE__", "module m;\n\nlocalparam P = `__LINE__; endmodule\n", "3"},
+    {"__FILE__", "module m; localparam P = `__FILE__; endmodule\n", "\"test.sv\""},
+    {"undef", "`define W 1\n`undef W\n`ifdef W\nmodule m; localparam P = 1; endmodule\n`else\nmodule m; localparam P = 2; endmodule\n`endif\n", "2"},
+    {"redefinition wins", "`define W 1\n`define W 2\nmodule m; localparam P = `W; endmodule\n", "2"},
+    {"ifndef", "`ifndef NOPE\nmodule m; localparam P = 1; endmodule\n`endif\n", "1"},
+    {"elsif chain", "`define B\n`ifdef A\nmodule m; localparam P = 1; endmodule\n`elsif B\nmodule m; localparam P = 2; endmodule\n`else\nmodule m; localparam P = 3; endmodule\n`endif\n", "2"},
+    {"nested conditionals",
+     "`define A\n`ifdef A\n`ifdef B\nmodule m; localparam P = 1; endmodule\n`else\nmodule m; localparam P = 2; endmodule\n`endif\n`else\n`ifdef B\n`else\nmodule m; localparam P = 3; endmodule\n`endif\n`endif\n",
+     "2"},
+    {"directive text in a skipped comment", "`ifdef NOPE\n// `else\n/* `endif */\nmodule x; endmodule\n`else\nmodule m; localparam P = 9; endmodule\n`endif\n", "9"},
+};
+
+}  // namespace
+
+class VerilogMacroTest : public VerilogTest, public ::testing::WithParamInterface<EXPANSION_CASE> {};
+
+TEST_P(VerilogMacroTest, Expands) {
+  const EXPANSION_CASE& c = GetParam();
+  EXPECT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(value_of_p(), c.expected);
+  EXPECT_EQ(messages.Count("VERI-1295"), c.name == std::string("redefinition wins") ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogMacroTest, ::testing::ValuesIn(kExpansions),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST_F(VerilogTest, UserMacrosAreSeenByEveryFileAndALaterDefinitionReplaces) {
+  veri_file::DefineUserMacro("W", "1", nullptr);
+  veri_file::DefineUserMacro("W", "8", nullptr);
+  veri_file::DefineUserMacro("MAX", "((a) > (b) ? (a) : (b))", "a,b");
+  veri_file::DefineUserMacro("FLAG", nullptr, nullptr);
+  EXPECT_EQ(Analyze("`ifdef FLAG\nmodule m; localparam P = `MAX(`W, 3); endmodule\n`endif\n"), 1u);
+  EXPECT_EQ(value_of_p(), "((8) > (3) ? (8) : (3))");
+  // A source `undef hides the user macro for its compilation unit only.
+  EXPECT_EQ(Analyze("`undef W\n`ifndef W\nmodule m; localparam P = 0; endmodule\n`endif\n", veri_file::SYSTEM_VERILOG, "a.sv"), 1u);
+  EXPECT_EQ(value_of_p(), "0");
+  EXPECT_EQ(Analyze("module m; localparam P = `W; endmodule\n", veri_file::SYSTEM_VERILOG, "b.sv"), 1u);
+  EXPECT_EQ(value_of_p(), "8");
+}
+
+TEST_F(VerilogTest, MacrosLastForTheCompilationUnit) {
+  kit_test::SetMemoryFile("defs.v", "`define W 3\n");
+  kit_test::SetMemoryFile("use.v", "module m; localparam P = `W; endmodule\n");
+  // One file per unit: the definition is gone with its file.
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("defs.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("use.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 0u);
+  EXPECT_EQ(messages.Count("VERI-1158"), 1u);
+  // Files of one unit share it until the unit is closed.
+  messages.Clear();
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("defs.v", veri_file::VERILOG_2K, "work", veri_file::MFCU), 1u);
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("use.v", veri_file::VERILOG_2K, "work", veri_file::MFCU), 1u);
+  EXPECT_EQ(value_of_p(), "3");
+  veri_file::CloseCompilationUnit();
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("use.v", veri_file::VERILOG_2K, "work", veri_file::MFCU), 0u);
+}
+
+TEST_F(VerilogTest, IncludeSearchesTheIncludingFileThenTheIncludeDirectories) {
+  kit_test::SetMemoryFile("src/top.v", "`include \"local.vh\"\n`include \"common.vh\"\nmodule m; localparam P = `A + `B; endmodule\n");
+  kit_test::SetMemoryFile("src/local.vh", "`define A 1\n");
+  kit_test::SetMemoryFile("inc1/common.vh", "`define B 2\n");
+  kit_test::SetMemoryFile("inc2/common.vh", "`define B 20\n");
+  veri_file::AppendIncludeDirectory("inc1");
+  veri_file::AppendIncludeDirectory("inc2");
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("src/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+  EXPECT_EQ(value_of_p(), "1 + 2");
+  std::vector<std::string> included;
+  for (auto& entry : veri_file::IncludedFiles()) included.push_back(entry.key);
+  EXPECT_EQ(included, (std::vector<std::string>{"src/local.vh", "inc1/common.vh"}));
+}
+
+TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {
+  kit_test::SetMemoryFile("defs.vh", "\n\nmodule inner; wire ; endmodule\n");
+  EXPECT_EQ(Analyze("`include \"defs.vh\"\nmodule m; endmodule\n"), 0u);
+  const kit_test::KitMessage* error = messages.Find("VERI-1137");
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->file, "defs.vh");
+  EXPECT_EQ(error->line, 3u);
+  EXPECT_NE(Unit("m"), nullptr);  // the including file goes on after the include
+}
+
+TEST_F(VerilogTest, DirectiveStateIsKeptWithEachUnit) {
+  EXPECT_EQ(Analyze("`timescale 1ns/10ps\n`default_nettype none\n`celldefine\nmodule a; endmodule\n"
+                    "`endcelldefine\nmodule b; endmodule\n`resetall\nmodule c; endmodule\n"),
+            1u);
+  EXPECT_STREQ(Unit("a")->Timescale(), "1ns/10ps");
+  EXPECT_STREQ(Unit("a")->DefaultNettype(), "none");
+  EXPECT_TRUE(Unit("a")->IsCellDefine());
+  EXPECT_FALSE(Unit("b")->IsCellDefine());
+  EXPECT_STREQ(Unit("b")->Timescale(), "1ns/10ps");
+  EXPECT_STREQ(Unit("c")->Timescale(), "");
+  EXPECT_STREQ(Unit("c")->DefaultNettype(), "wire");
+}
+
+TEST_F(VerilogTest, LineDirectiveMovesLaterPositions) {
+  EXPECT_EQ(Analyze("`line 100 \"orig.v\" 0\nmodule m;\n  wire ;\nendmodule\n"), 0u);
+  const kit_test::KitMessage* error = messages.Find("VERI-1137");
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->file, "orig.v");
+  EXPECT_EQ(error->line, 101u);
+}
+
+TEST_F(VerilogTest, TranslateOffRegionsAreSkippedUnlessIgnored) {
+  const std::string source =
+      "module m;\n// synthesis translate_off\n  initial $display(\"sim only\"); bad syntax here\n"
+      "/* pragma translate_on */\n  localparam P = 1;\nendmodule\n";
+  EXPECT_EQ(Analyze(source), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(value_of_p(), "1");
+  veri_file::SetIgnoreTranslateOff(1);
+  EXPECT_EQ(Analyze(source), 0u);
+  EXPECT_EQ(messages.Count("VERI-1137"), 1u);
+}
+
+namespace {
+
+std::vector<std::string>& directive_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+char on_message_on(const char* id) {
+  directive_calls().push_back(std::string("on ") + id);
+  return 1;
+}
+void on_message_off(const char* id) { directive_calls().push_back(std::string("off ") + id); }
+void on_file_end() { directive_calls().push_back("end"); }
+
+}  // namespace
+
+TEST_F(VerilogTest, MessageDirectivesReachTheCallbacksOutsideUnits) {
+  directive_calls().clear();
+  MessageHandler::RegisterMessageOnCallback(on_message_on);
+  MessageHandler::RegisterMessageOffCallback(on_message_off);
+  MessageHandler::RegisterDirectivesClearedCallback(on_file_end);
+  kit_test::SetMemoryFile("inc.vh", "// vauldry message_off 300\n");
+  EXPECT_EQ(Analyze("// vauldry message_off 13469 18253\n`include \"inc.vh\"\n/* vauldry message_on 13469 */\n"
+                    "// vauldry something_else 1\nmodule m; endmodule\n"),
+            1u);
+  // The included file's end is not a file end of its own.
+  EXPECT_EQ(directive_calls(), (std::vector<std::string>{"off 13469", "off 18253", "off 300", "on 13469", "end"}));
+}
+
+TEST_F(VerilogTest, MessageDirectiveInsideAUnitIsAnError) {
+  directive_calls().clear();
+  MessageHandler::RegisterMessageOffCallback(on_message_off);
+  EXPECT_EQ(Analyze("module m;\n  // vauldry message_off 13469\nendmodule\n"), 0u);
+  EXPECT_TRUE(directive_calls().empty());
+  const kit_test::KitMessage* error = messages.Find("VERI-9005");
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->line, 2u);
+  EXPECT_EQ(error->text, "message_off pragma cannot be specified inside a design unit");
+  EXPECT_NE(Unit("m"), nullptr);
+}
+
+namespace {
+
+struct DIAGNOSTIC_CASE {
+  const char* name;
+  const char* source;
+  std::vector<std::string> expected;  // "id@line", in order
+  unsigned result;
+};
+
+const DIAGNOSTIC_CASE kDiagnostics[] = {
+    {"syntax error near text", "module m;\n  wire [3:0] x\n  assign x = 1;\nendmodule\n", {"VERI-1137@3"}, 0},
+    {"near end of file", "module m;\n  wire x;\n", {"VERI-1138@3"}, 0},
+    {"undefined macro", "module m;\n  localparam P = `NOPE + 1;\nendmodule\n", {"VERI-1158@2"}, 1},
+    {"unterminated comment", "module m; endmodule\n/* open\n\n", {"VERI-1202@2"}, 0},
+    {"missing endif", "`ifdef A\nmodule m; endmodule\n", {"VERI-1154@3"}, 0},
+    {"endif without ifdef", "module m; endmodule\n`endif\n", {"VERI-1026@2"}, 0},
+    {"else without ifdef", "`else\nmodule m; endmodule\n", {"VERI-1023@1"}, 0},
+    {"elsif after else", "`ifdef A\n`else\n`elsif B\n`endif\n", {"VERI-1024@3"}, 0},
+    {"macro loop", "`define A `B\n`define B `A\nmodule m; localparam P = `A; endmodule\n", {"VERI-1228@3", "VERI-1137@3"}, 0},
+    {"too many arguments", "`define F(a) a\nmodule m; localparam P = `F(1, 2); endmodule\n", {"VERI-1053@2", "VERI-1137@2"}, 0},
+    {"missing arguments", "`define F(a) a\nmodule m; localparam P = `F; endmodule\n", {"VERI-1067@2", "VERI-1137@2"}, 0},
+    {"argument not closed", "`define F(a) a\nmodule m; localparam P = `F(1;\nendmodule\n", {"VERI-1790@2", "VERI-1138@4"}, 0},
+    {"bad formal", "`define F(1a) a\n", {"VERI-1688@1"}, 0},
+    {"predefined macro redefined", "`define __LINE__ 3\n", {"VERI-1014@1"}, 0},
+    {"missing include", "`include \"nowhere.vh\"\n", {"VERI-1245@1"}, 0},
+    {"nested comment", "/* a /* b */\nmodule m; endmodule\n", {"VERI-1049@1"}, 1},
+    {"mismatched end label", "module m;\nendmodule : n\n", {"VERI-1252@2"}, 0},
+    {"invalid binary digit", "module m; localparam P = 4'b1021; endmodule\n", {"VERI-1038@1"}, 0},
+    {"invalid hex digit", "module m; localparam P = 8'hFG; endmodule\n", {"VERI-1137@1"}, 0},
+    {"absurd width", "module m; localparam P = 99999999'h0; endmodule\n", {"VERI-1169@1"}, 0},
+};
+
+}  // namespace
+
+class VerilogDiagnosticTest : public VerilogTest, public ::testing::WithParamInterface<DIAGNOSTIC_CASE> {};
+
+TEST_P(VerilogDiagnosticTest, ReportsWithPosition) {
+  const DIAGNOSTIC_CASE& c = GetParam();
+  EXPECT_EQ(Analyze(c.source), c.result);
+  EXPECT_EQ(Diagnostics(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogDiagnosticTest, ::testing::ValuesIn(kDiagnostics),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST_F(VerilogTest, MissingFileCannotBeOpened) {
+  EXPECT_EQ(veri_file::AnalyzeSourceFile("absent.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 0u);
+  ASSERT_EQ(messages.Count("VERI-1012"), 1u);
+  EXPECT_EQ(messages.Find("VERI-1012")->text, "can't open Verilog Design File \"absent.v\"");
+}
+
+TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
+  kit_test::SetMemoryFile("self.vh", "`include \"self.vh\"\n");
+  EXPECT_EQ(Analyze("`include \"self.vh\"\nmodule m; endmodule\n"), 0u);
+  EXPECT_EQ(messages.Count("VERI-1801"), 1u);
+  EXPECT_NE(Unit("m"), nullptr);
+
+  messages.Clear();
+  for (int i = 0; i < 10; ++i)
+    kit_test::SetMemoryFile("d" + std::to_string(i) + ".vh", "`include \"d" + std::to_string(i + 1) + ".vh\"\n");
+  RuntimeVariables::Assign("veri_include_depth_limit", 4);
+  EXPECT_EQ(Analyze("`include \"d0.vh\"\n"), 0u);
+  ASSERT_EQ(messages.Count("VERI-1244"), 1u);
+  EXPECT_EQ(messages.Find("VERI-1244")->text, "stack overflow on recursion via 'd4.vh', limit of 4 has exceeded");
+}
+
+TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {
+  std::string source = "`define M0 x\n";
+  for (int i = 1; i <= 30; ++i)
+    source += "`define M" + std::to_string(i) + " `M" + std::to_string(i - 1) + " `M" + std::to_string(i - 1) + "\n";
+  source += "module m; localparam P = `M30; endmodule\n";
+  RuntimeVariables::Assign("veri_macro_expansion_limit", 1000);
+  EXPECT_EQ(Analyze(source), 0u);
+  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+}

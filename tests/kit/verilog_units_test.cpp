@@ -1,0 +1,292 @@
+// Design units, their ports, parameters and instantiations, and the
+// libraries that hold them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/verilog_test_fixture.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriTokens.h"
+
+using namespace Verific;
+
+namespace {
+
+std::string image(const VeriExpression* e) {
+  std::string text;
+  if (e) e->Print(text);
+  return text;
+}
+
+std::string range_image(const VeriRange* r) {
+  std::string text;
+  if (r) r->Print(text);
+  return text;
+}
+
+std::vector<std::string> table(const char* library = "work") {
+  std::vector<std::string> names;
+  if (auto* units = veri_file::LibraryModuleTable(library))
+    for (auto& entry : *units) names.push_back(entry.key);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(VerilogTest, EveryUnitKindIsKeptWithItsNameAndPosition) {
+  const char* source =
+      "module a; endmodule\n"
+      "macromodule b; endmodule\n"
+      "primitive c (q, d);\n  output q; input d;\n  table 0 : 1; 1 : 0; endtable\nendprimitive\n"
+      "interface d; logic x; modport mp (input x); endinterface\n"
+      "program e; initial begin end endprogram\n"
+      "package f; typedef int t; endpackage\n"
+      "checker g; endchecker\n"
+      "config h; design work.a; default liblist work; endconfig\n";
+  EXPECT_EQ(Analyze(source, veri_file::SYSTEM_VERILOG_2009), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(table(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h"}));
+  const veri_unit_kind kinds[] = {VERI_UNIT_MODULE, VERI_UNIT_MACROMODULE, VERI_UNIT_PRIMITIVE, VERI_UNIT_INTERFACE,
+                                  VERI_UNIT_PROGRAM, VERI_UNIT_PACKAGE, VERI_UNIT_CHECKER, VERI_UNIT_CONFIG};
+  const unsigned lines[] = {1, 2, 3, 7, 8, 9, 10, 11};
+  for (unsigned i = 0; i < 8; ++i) {
+    VeriModule* unit = Unit(table()[i].c_str());
+    EXPECT_EQ(unit->UnitKind(), kinds[i]) << i;
+    EXPECT_EQ(SourceFileTable::LineNumber(unit->Linefile()), lines[i]) << i;
+    EXPECT_EQ(unit->GetLibrary(), veri_file::LookupLibrary("work"));
+  }
+  EXPECT_EQ(Unit("h")->References().front().name, "a");
+}
+
+TEST_F(VerilogTest, AnsiPortsWithDirectionsTypesAndRanges) {
+  EXPECT_EQ(Analyze("module m (input wire clk, input logic [7:0][3:0] a, b, output reg signed [15:0] y,\n"
+                    "  inout tri [1:0] z, output logic o [4], input int n);\nendmodule\n"),
+            1u)
+      << ::testing::PrintToString(Diagnostics());
+  Array<VeriIdDef*>* ports = Unit("m")->PortList();
+  ASSERT_NE(ports, nullptr);
+  ASSERT_EQ(ports->Size(), 7u);
+  struct {
+    const char* name;
+    veri_port_dir dir;
+    unsigned type;
+    const char* packed;
+    const char* unpacked;
+  } expected[] = {
+      {"clk", VERI_DIR_INPUT, VERI_TYPE_IMPLICIT, "", ""},
+      {"a", VERI_DIR_INPUT, VK_LOGIC, "[7:0][3:0]", ""},
+      {"b", VERI_DIR_INPUT, VK_LOGIC, "[7:0][3:0]", ""},
+      {"y", VERI_DIR_OUTPUT, VK_REG, "[15:0]", ""},
+      {"z", VERI_DIR_INOUT, VERI_TYPE_IMPLICIT, "[1:0]", ""},
+      {"o", VERI_DIR_OUTPUT, VK_LOGIC, "", "[4]"},
+      {"n", VERI_DIR_INPUT, VK_INT, "", ""},
+  };
+  for (unsigned i = 0; i < 7; ++i) {
+    VeriIdDef* port = ports->At(i);
+    EXPECT_STREQ(port->Name(), expected[i].name);
+    EXPECT_EQ(port->Dir(), expected[i].dir) << expected[i].name;
+    ASSERT_NE(port->DeclaredDataType(), nullptr) << expected[i].name;
+    EXPECT_EQ(port->DeclaredDataType()->Type(), expected[i].type) << expected[i].name;
+    EXPECT_EQ(range_image(port->DeclaredDataType()->PackedRange()), expected[i].packed) << expected[i].name;
+    EXPECT_EQ(range_image(port->UnpackedRange()), expected[i].unpacked) << expected[i].name;
+  }
+  EXPECT_EQ(ports->At(0)->DeclaredDataType()->NetType(), unsigned(VK_WIRE));
+  EXPECT_TRUE(ports->At(3)->DeclaredDataType()->IsSigned());
+  EXPECT_EQ(ports->At(1)->DeclaredDataType()->PackedRange()->LeftBound()->IntegerValue(), 7);
+}
+
+TEST_F(VerilogTest, NonAnsiPortsTakeTheirDeclarationsFromTheBody) {
+  EXPECT_EQ(Analyze("module m (a, b, c, .d(x[1]));\n  input [3:0] a;\n  output b;\n  reg [7:0] b;\n"
+                    "  inout c;\n  output d;\n  wire [1:0] x;\nendmodule\n",
+                    veri_file::VERILOG_2K),
+            1u)
+      << ::testing::PrintToString(Diagnostics());
+  Array<VeriIdDef*>* ports = Unit("m")->PortList();
+  ASSERT_EQ(ports->Size(), 4u);
+  EXPECT_TRUE(ports->At(0)->IsInputPort());
+  EXPECT_EQ(range_image(ports->At(0)->DeclaredDataType()->PackedRange()), "[3:0]");
+  EXPECT_TRUE(ports->At(1)->IsOutputPort());
+  EXPECT_EQ(ports->At(1)->DeclaredDataType()->Type(), unsigned(VK_REG));
+  EXPECT_EQ(range_image(ports->At(1)->DeclaredDataType()->PackedRange()), "[7:0]");
+  EXPECT_TRUE(ports->At(2)->IsInoutPort());
+  EXPECT_EQ(ports->At(2)->DeclaredDataType(), nullptr);  // a plain one-bit port
+  EXPECT_STREQ(ports->At(3)->Name(), "d");
+  EXPECT_TRUE(ports->At(3)->IsOutputPort());
+}
+
+TEST_F(VerilogTest, PortListsAreOptionalAndPortDeclarationsMustNamePorts) {
+  EXPECT_EQ(Analyze("module a; endmodule\nmodule b (); endmodule\nmodule c (x); input x; input y; endmodule\n"), 0u);
+  EXPECT_EQ(Unit("a")->PortList(), nullptr);
+  ASSERT_NE(Unit("b")->PortList(), nullptr);
+  EXPECT_EQ(Unit("b")->PortList()->Size(), 0u);
+  EXPECT_EQ(Diagnostics(), std::vector<std::string>{"VERI-1125@3"});
+}
+
+TEST_F(VerilogTest, ParametersWithTypesDefaultsAndLocality) {
+  EXPECT_EQ(Analyze("module m #(parameter int W = 8, D = W * 2, localparam L = 1, parameter type T = logic [3:0])\n"
+                    "  (input [W-1:0] a);\n  parameter B = 3;\n  localparam C = 4'hA;\nendmodule\n"
+                    "module n;\n  parameter X = 1, Y = \"s\";\n  localparam Z = X;\nendmodule\n"),
+            1u)
+      << ::testing::PrintToString(Diagnostics());
+  VeriModule* m = Unit("m");
+  std::vector<std::string> all, overridable;
+  for (VeriIdDef* p : m->AllParameters()) all.push_back(p->Name());
+  for (VeriIdDef* p : m->GetParameters()) overridable.push_back(p->Name());
+  EXPECT_EQ(all, (std::vector<std::string>{"W", "D", "L", "T", "B", "C"}));
+  EXPECT_EQ(overridable, (std::vector<std::string>{"W", "D", "T"}));  // B is local beside a parameter port list
+  EXPECT_EQ(m->FindParameter("D")->DeclaredDataType()->Type(), unsigned(VK_INT));  // shares W's type
+  EXPECT_EQ(image(m->FindParameter("D")->InitialValue()), "W * 2");
+  EXPECT_TRUE(m->FindParameter("T")->IsTypeParam());
+  EXPECT_EQ(image(m->FindParameter("T")->InitialValue()), "logic [3:0]");
+  EXPECT_EQ(image(m->FindParameter("C")->InitialValue()), "4'hA");
+  std::vector<std::string> n_overridable;
+  for (VeriIdDef* p : Unit("n")->GetParameters()) n_overridable.push_back(p->Name());
+  EXPECT_EQ(n_overridable, (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(image(Unit("n")->FindParameter("Y")->InitialValue()), "\"s\"");
+}
+
+TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
+  EXPECT_EQ(Analyze("module m;\n  wire a, b, c;\n"
+                    "  sub #(.W(4), .T(logic [1:0])) u1 (.x(a), .y(), .z), u2 (.*);\n"
+                    "  sub #(4, 5) u3 [3:0] (a, , c);\n"
+                    "  other #8 u4 (b);\n"
+                    "  and g1 (a, b, c);\n"
+                    "  generate if (1) begin : g\n    deep u5 ();\n  end endgenerate\n"
+                    "endmodule\n"),
+            1u)
+      << ::testing::PrintToString(Diagnostics());
+  VeriModule* m = Unit("m");
+  ASSERT_EQ(m->Instantiations().Size(), 5u);
+  const VeriModuleInstantiation* first = m->Instantiations().At(0);
+  EXPECT_STREQ(first->ModuleName(), "sub");
+  ASSERT_EQ(first->ParamValues().Size(), 2u);
+  EXPECT_EQ(first->ParamValues().At(0)->FormalName(), "W");
+  EXPECT_EQ(image(first->ParamValues().At(1)->Actual()), "logic [1:0]");
+  ASSERT_EQ(first->Instances().Size(), 2u);
+  const VeriInstance* u1 = first->Instances().At(0);
+  EXPECT_STREQ(u1->Name(), "u1");
+  ASSERT_EQ(u1->PortConnects().Size(), 3u);
+  EXPECT_EQ(image(u1->PortConnects().At(0)->Actual()), "a");
+  EXPECT_EQ(u1->PortConnects().At(1)->Actual(), nullptr);
+  EXPECT_EQ(image(u1->PortConnects().At(2)->Actual()), "z");  // .z connects z
+  EXPECT_TRUE(first->Instances().At(1)->PortConnects().At(0)->IsWildcard());
+  const VeriModuleInstantiation* second = m->Instantiations().At(1);
+  EXPECT_EQ(second->ParamValues().At(1)->FormalName(), "");
+  EXPECT_EQ(range_image(second->Instances().At(0)->InstanceRange()), "[3:0]");
+  EXPECT_EQ(second->Instances().At(0)->PortConnects().At(1)->Actual(), nullptr);
+  EXPECT_EQ(image(m->Instantiations().At(2)->ParamValues().At(0)->Actual()), "8");
+  EXPECT_TRUE(m->Instantiations().At(3)->IsGatePrimitive());
+  EXPECT_STREQ(m->Instantiations().At(4)->ModuleName(), "deep");
+  std::vector<std::string> references;
+  for (const VeriUnitReference& r : m->References()) references.push_back(r.name);
+  EXPECT_EQ(references, (std::vector<std::string>{"sub", "other", "deep"}));
+}
+
+TEST_F(VerilogTest, ReadmemFilesAreKept) {
+  EXPECT_EQ(Analyze("module m;\n  reg [7:0] mem [0:3];\n  initial begin\n    $readmemb(\"bits.txt\", mem);\n"
+                    "    $readmemh(\"data/hex.txt\", mem, 0, 3);\n    $readmemh(name, mem);\n  end\nendmodule\n"),
+            1u);
+  const auto& files = Unit("m")->ReadmemFiles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].file_name, "bits.txt");
+  EXPECT_FALSE(files[0].hex);
+  EXPECT_EQ(files[1].file_name, "data/hex.txt");
+  EXPECT_TRUE(files[1].hex);
+  EXPECT_EQ(SourceFileTable::LineNumber(files[1].linefile), 5u);
+}
+
+TEST_F(VerilogTest, AUnitWithASyntaxErrorIsDroppedAndTheOthersKept) {
+  EXPECT_EQ(Analyze("module good1; endmodule\nmodule bad; wire ; endmodule\nmodule good2; endmodule\n"), 0u);
+  EXPECT_EQ(table(), (std::vector<std::string>{"good1", "good2"}));
+}
+
+TEST_F(VerilogTest, SystemVerilogUnitsInAVerilogDialectAreRefused) {
+  EXPECT_EQ(Analyze("package p; endpackage\nmodule m; endmodule\n", veri_file::VERILOG_2K), 0u);
+  ASSERT_EQ(messages.Count("VERI-1385"), 1u);
+  EXPECT_EQ(messages.Find("VERI-1385")->text, "package not allowed in this dialect. Use system verilog mode");
+  EXPECT_EQ(table(), std::vector<std::string>{"m"});
+}
+
+namespace {
+
+std::vector<std::string>& stack_seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void record_stack(msg_type_t, const char*, linefile_type, const char*, va_list) {
+  const char* top = DesignStack::TopVerilogUnitName();
+  stack_seen().push_back(top ? top : "<none>");
+}
+
+}  // namespace
+
+TEST_F(VerilogTest, TheUnitBeingAnalysedIsOnTheDesignStack) {
+  stack_seen().clear();
+  MessageHandler::RegisterMessageCallback(record_stack);
+  Analyze("module outer;\n  localparam P = 1 `NOPE;\nendmodule\npackage p;\n  localparam Q = 1 `NOPE;\nendpackage\n"
+          "localparam R = 1 `NOPE;\n");
+  EXPECT_EQ(stack_seen(), (std::vector<std::string>{"outer", "<none>", "<none>"}));
+  EXPECT_EQ(DesignStack::Depth(), 0u);
+}
+
+TEST_F(VerilogTest, LibrariesLookupAndSearchOrder) {
+  EXPECT_EQ(veri_file::LookupLibrary("lib_a"), nullptr);
+  EXPECT_EQ(Analyze("module shared; localparam P = 1; endmodule\n", veri_file::SYSTEM_VERILOG, "a.sv", "lib_a"), 1u);
+  EXPECT_EQ(Analyze("module shared; localparam P = 2; endmodule\nmodule only_b; endmodule\n",
+                    veri_file::SYSTEM_VERILOG, "b.sv", "lib_b"),
+            1u);
+  EXPECT_NE(veri_file::LookupLibrary("lib_a"), nullptr);
+  EXPECT_EQ(veri_file::LookupModule("shared", "lib_b")->FindParameter("P")->InitialValue()->IntegerValue(), 2);
+  EXPECT_EQ(veri_file::LookupModule("shared")->GetLibrary(), veri_file::LookupLibrary("lib_a"));
+  veri_file::AppendSearchLibrary("lib_b");
+  veri_file::AppendSearchLibrary("lib_b");
+  EXPECT_EQ(veri_file::NumSearchLibraries(), 1u);
+  EXPECT_EQ(veri_file::LookupModule("shared")->GetLibrary(), veri_file::LookupLibrary("lib_b"));
+  EXPECT_EQ(veri_file::LookupModule("only_b", "lib_a"), nullptr);
+  veri_file::ClearSearchLibraries();
+  EXPECT_EQ(veri_file::NumSearchLibraries(), 0u);
+  std::vector<std::string> libraries;
+  for (auto& entry : veri_file::AllLibraries()) libraries.push_back(entry.key);
+  EXPECT_EQ(libraries, (std::vector<std::string>{"lib_a", "lib_b"}));
+}
+
+TEST_F(VerilogTest, ReanalysisReplacesAFilesUnitsWithNewObjects) {
+  EXPECT_EQ(Analyze("module a; endmodule\nmodule b; endmodule\nmodule c; endmodule\n", veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  VeriModule* old_a = Unit("a");
+  VeriModule* old_c = Unit("c");
+  EXPECT_EQ(Analyze("module c; endmodule\nmodule a; endmodule\n", veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_NE(Unit("a"), old_a);
+  EXPECT_NE(Unit("c"), old_c);
+  EXPECT_EQ(table(), (std::vector<std::string>{"c", "a"}));  // b left the file
+  EXPECT_EQ(messages.Count("VERI-1206"), 0u);
+  // Twice in one file: the second wins, with a warning; c left the file.
+  EXPECT_EQ(Analyze("module a; endmodule\nmodule a; endmodule\n", veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_EQ(table(), std::vector<std::string>{"a"});
+  EXPECT_EQ(messages.Count("VERI-1206"), 1u);
+  messages.Clear();
+  // A unit of the same name from another file replaces it too, with a warning.
+  EXPECT_EQ(Analyze("module a; endmodule\n", veri_file::SYSTEM_VERILOG, "g.sv"), 1u);
+  ASSERT_EQ(messages.Count("VERI-1206"), 1u);
+  EXPECT_EQ(messages.Find("VERI-1206")->text, "overwriting previous definition of module a");
+  EXPECT_EQ(Unit("a")->GetLibrary(), veri_file::LookupLibrary("work"));
+  EXPECT_EQ(SourceFileTable::FileName(Unit("a")->Linefile()), std::string("g.sv"));
+  // Raised to an error by the program, the collision fails the analysis.
+  MessageHandler::SetIdType("VERI-1206", VERIFIC_ERROR);
+  EXPECT_EQ(Analyze("module a; endmodule\n", veri_file::SYSTEM_VERILOG, "h.sv"), 0u);
+}
+
+TEST_F(VerilogTest, DiscardAndResetEmptyTheFrontEnd) {
+  veri_file::DefineUserMacro("W", "1", nullptr);
+  veri_file::AppendSearchLibrary("work");
+  EXPECT_EQ(Analyze("module a; endmodule\n"), 1u);
+  veri_file::DiscardAllModules();
+  EXPECT_NE(veri_file::LookupLibrary("work"), nullptr);
+  EXPECT_EQ(Unit("a"), nullptr);
+  EXPECT_EQ(Analyze("module a; endmodule\n"), 1u);
+  veri_file::ResetFrontEnd();
+  EXPECT_EQ(veri_file::LookupLibrary("work"), nullptr);
+  EXPECT_EQ(veri_file::NumSearchLibraries(), 0u);
+  EXPECT_EQ(veri_file::UserMacroValue("W"), nullptr);
+  EXPECT_EQ(veri_file::IncludedFiles().Size(), 0u);
+}
