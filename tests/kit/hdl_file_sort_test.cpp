@@ -6,6 +6,7 @@
 
 #include "support/vhdl_test_support.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
+#include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -98,6 +99,57 @@ TEST_F(HdlFileSort, DiscoveryFindsMissingUnitsAndOrdersTheFiles) {
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)), 1u)
         << record->Path();
   for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+}
+
+TEST_F(HdlFileSort, DiscoveryAndOrderSpanBothLanguages) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MapUsualExtensions();
+  const std::string project = FixturePath("mixed/project/");
+  for (const char* name : {"top_cfg.vhd", "top_arch.vhd", "top.vhd", "counter_wrap.sv", "top_pkg.vhd"})
+    hdl_file_sort::RegisterFile((project + name).c_str(), "work", std::string(name).ends_with(".sv") ? 4 : 9, 2);
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::IgnoreUnit("CELL_X", nullptr);
+  hdl_file_sort::RequestUnit("top", "work");
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  // The VHDL component counter and the imported package cnt_pkg are found
+  // as Verilog files; the package goes before the module that imports it.
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_pkg.vhd", "top.vhd", "filter.vhd*", "counter.v*", "top_arch.vhd",
+                                                "cnt_pkg.sv*", "counter_wrap.sv", "top_cfg.vhd"}));
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  // Each file analyses in this order with the reader of its language.
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
+    const unsigned ok = record->DialectMode() >= 8
+                            ? vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(),
+                                                           hdl_file_sort::VhdlDialectOf(record))
+                            : veri_file::AnalyzeSourceFile(record->Path(), hdl_file_sort::VerilogDialectOf(record),
+                                                           record->Library(), 2);
+    EXPECT_EQ(ok, 1u) << record->Path();
+  }
+  veri_file::CloseCompilationUnit();
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(5, &record));
+  EXPECT_EQ(record->Mode(), 4u | HdlSortedFile::kDiscovered);
+  EXPECT_EQ(hdl_file_sort::VerilogDialectOf(record), 3u);
+}
+
+TEST_F(HdlFileSort, VerilogScansSeeTheSortersMacrosAndIncludeDirectories) {
+  MapUsualExtensions();
+  WriteFile("inc/units.vh", "`define CHILD leaf\n");
+  const std::string leaf = WriteFile("leaf.v", "module leaf; endmodule\n");
+  const std::string other = WriteFile("other.v", "module other; endmodule\n");
+  const std::string top = WriteFile("top.v", "`include \"units.vh\"\nmodule top;\n`ifdef USE_OTHER\n  other u2();\n"
+                                             "`endif\n  `CHILD u1();\nendmodule\n");
+  for (const std::string* path : {&leaf, &top, &other}) hdl_file_sort::RegisterFile(path->c_str(), "work", 2, 2);
+  hdl_file_sort::AppendIncludeDirectory((TempDirectory() + "/inc").c_str());
+  MessageRecorder messages;
+  hdl_file_sort::SortFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "top.v", "other.v"}));
+  hdl_file_sort::DefineMacro("USE_OTHER", nullptr, nullptr);
+  hdl_file_sort::SortFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "other.v", "top.v"}));
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {

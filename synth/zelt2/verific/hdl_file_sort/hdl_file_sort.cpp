@@ -288,6 +288,17 @@ bool Order() {
   return order.cycles.empty();
 }
 
+// What a scan saw depends on the settings: a change makes files be read again.
+void ForgetScans() {
+  SORT_STATE& s = state();
+  for (SORT_FILE& file : s.files) {
+    file.scanned = false;
+    file.units = HdlFileUnits();
+  }
+  s.definitions.clear();
+  s.sorted.clear();
+}
+
 void AddUnique(std::vector<std::string>& list, std::string item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
 }
@@ -335,13 +346,16 @@ void hdl_file_sort::AppendSearchLibrary(const char* library) {
 }
 
 void hdl_file_sort::AppendIncludeDirectory(const char* directory) {
-  if (directory) AddUnique(state().settings.include_dirs, directory);
+  if (!directory) return;
+  AddUnique(state().settings.include_dirs, directory);
+  ForgetScans();
 }
 
 void hdl_file_sort::DefineMacro(const char* name, const char* value, const char* parameters) {
   if (!name) return;
   std::vector<HdlMacro>& macros = state().settings.macros;
   HdlMacro macro{name, value != nullptr, value ? value : "", parameters != nullptr, parameters ? parameters : ""};
+  ForgetScans();
   for (HdlMacro& existing : macros)
     if (existing.name == macro.name) {
       existing = std::move(macro);
@@ -350,7 +364,10 @@ void hdl_file_sort::DefineMacro(const char* name, const char* value, const char*
   macros.push_back(std::move(macro));
 }
 
-void hdl_file_sort::SetIgnoreTranslateOff(int ignore) { state().settings.ignore_translate_off = ignore != 0; }
+void hdl_file_sort::SetIgnoreTranslateOff(int ignore) {
+  state().settings.ignore_translate_off = ignore != 0;
+  ForgetScans();
+}
 
 void hdl_file_sort::ClearExtensionModes() { state().extensions.clear(); }
 
@@ -374,9 +391,15 @@ unsigned hdl_file_sort::ExtensionMode(const char* path) {
   return 0;
 }
 
-void hdl_file_sort::SetStreamFactory(verific_stream_factory factory) { state().settings.verilog_factory = factory; }
+void hdl_file_sort::SetStreamFactory(verific_stream_factory factory) {
+  state().settings.verilog_factory = factory;
+  ForgetScans();
+}
 
-void hdl_file_sort::SetVhdlStreamFactory(verific_stream_factory factory) { state().settings.vhdl_factory = factory; }
+void hdl_file_sort::SetVhdlStreamFactory(verific_stream_factory factory) {
+  state().settings.vhdl_factory = factory;
+  ForgetScans();
+}
 
 unsigned hdl_file_sort::DiscoverFiles() {
   ScanAll();

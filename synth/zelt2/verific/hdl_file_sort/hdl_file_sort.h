@@ -61,7 +61,8 @@ class hdl_file_sort {
   // Libraries searched, in order, for units used without a library.
   static void AppendSearchLibrary(const char* library);
 
-  // What the Verilog scans see.
+  // What the Verilog scans see. Changing these (and the file openers or the
+  // translate_off switch) makes the registered files be read again.
   static void AppendIncludeDirectory(const char* directory);
   // value or parameters null: none. A later definition replaces an earlier one.
   static void DefineMacro(const char* name, const char* value, const char* parameters);
@@ -73,8 +74,8 @@ class hdl_file_sort {
   // The mode of a path by its extension, 0 when the table has none.
   static unsigned ExtensionMode(const char* path);
 
-  // File openers: one for Verilog scans and the existence of candidate
-  // files, one for VHDL scans. Null: plain files.
+  // File openers: one for Verilog scans, one for VHDL scans. Null: plain
+  // files.
   static void SetStreamFactory(verific_stream_factory factory);
   static void SetVhdlStreamFactory(verific_stream_factory factory);
 
