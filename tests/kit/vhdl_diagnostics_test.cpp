@@ -237,6 +237,8 @@ TEST_F(VhdlDiagnostics, AbsurdInputStaysBounded) {
   EXPECT_EQ(Analyze("/* never closed", 3), 0u);
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1283@1"}));
   EXPECT_EQ(Analyze(""), 1u);
+  EXPECT_EQ(Analyze("\xEF\xBB\xBF" "entity with_bom is end;"), 1u);
+  EXPECT_TRUE(Stored("with_bom"));
   EXPECT_EQ(Analyze("-- only a comment\n"), 1u);
 }
 

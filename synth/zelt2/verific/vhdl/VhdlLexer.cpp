@@ -104,7 +104,10 @@ VhdlLexer::VhdlLexer(const char* text, size_t length, VhdlLevel level, VhdlDiagn
       m_level(level),
       m_diagnostics(diagnostics),
       m_ignore_translate_off(ignore_translate_off),
-      m_collect_directives(collect_directives) {}
+      m_collect_directives(collect_directives) {
+  // Streams hand over a UTF-8 byte-order mark as it is.
+  if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) m_at += 3;
+}
 
 VhdlTokenInfo VhdlLexer::Next() {
   const uint32_t first = uint32_t(m_directives.size());
