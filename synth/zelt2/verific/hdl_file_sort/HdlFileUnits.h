@@ -1,0 +1,68 @@
+// What the file sorter learns from one file: the design units it defines
+// and the units it uses. Names are kept in lower case: the sorter matches
+// units of both languages without regard to case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "verific/util/LineFile.h"
+#include "verific/util/VerificStream.h"
+
+namespace Verific {
+
+enum class HdlUnitKind : unsigned char {
+  VHDL_ENTITY, VHDL_PACKAGE, VHDL_CONFIGURATION, VHDL_CONTEXT,
+  VERILOG_MODULE, VERILOG_PACKAGE, VERILOG_INTERFACE, VERILOG_CONFIG,
+};
+
+struct HdlDefinedUnit {
+  std::string name;
+  HdlUnitKind kind;
+};
+
+struct HdlUnitUse {
+  std::string library;  // empty: whichever library defines the unit
+  std::string name;
+  // Analysis needs the unit first (a package, the entity of an architecture
+  // or of an entity instance); otherwise the order only helps (a component).
+  bool needed_first;
+  linefile_type linefile;
+};
+
+struct HdlFileUnits {
+  bool read = false;
+  std::vector<HdlDefinedUnit> defined;
+  std::vector<HdlUnitUse> used;
+};
+
+// A macro of the sorter, as the program defined it.
+struct HdlMacro {
+  std::string name;
+  bool has_value;
+  std::string value;
+  bool has_parameters;
+  std::string parameters;
+};
+
+// How the sorter reads files: through the program's stream factories, and
+// for Verilog with the sorter's macros, include directories and translate_off
+// switch, so a scan sees what the analysis will see.
+struct HdlScanSettings {
+  verific_stream_factory verilog_factory = nullptr;
+  verific_stream_factory vhdl_factory = nullptr;
+  bool ignore_translate_off = false;
+  std::vector<std::string> include_dirs;
+  std::vector<HdlMacro> macros;
+};
+
+// Both scans report nothing: the analysis reports what is wrong in a file.
+// library is the file's own, which "work" stands for.
+void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
+                  HdlFileUnits& units);
+void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
+                     HdlFileUnits& units);
+
+std::string HdlLowerCase(std::string text);
+
+}  // namespace Verific

@@ -1,0 +1,182 @@
+// The sorter's view of a VHDL file: parse it quietly and list the units it
+// defines and uses.
+#include <memory>
+#include <string>
+
+#include "verific/hdl_file_sort/HdlFileUnits.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/vhdl/VhdlParser.h"
+
+namespace Verific {
+
+namespace {
+
+class VHDL_SCAN {
+ public:
+  VHDL_SCAN(const char* library, HdlFileUnits& units) : m_library(HdlLowerCase(library)), m_units(units) {}
+
+  void Unit(const VhdlDesignUnit& unit) {
+    m_libraries = {"work", "std"};
+    Declarations(unit.ContextClause());
+    switch (unit.KindCode()) {
+      case VhdlKind::ENTITY_DECL:
+        Define(unit, HdlUnitKind::VHDL_ENTITY);
+        return Declarations(static_cast<const VhdlEntityDecl&>(unit).Declarations());
+      case VhdlKind::ARCHITECTURE_BODY: {
+        const auto& architecture = static_cast<const VhdlArchitectureBody&>(unit);
+        Use(m_library, architecture.PrimaryName(), true, unit.Linefile());
+        Declarations(architecture.Declarations());
+        return Statements(architecture.Statements(), 0);
+      }
+      case VhdlKind::PACKAGE_DECL:
+        Define(unit, HdlUnitKind::VHDL_PACKAGE);
+        return Declarations(static_cast<const VhdlPackageDecl&>(unit).Declarations());
+      case VhdlKind::PACKAGE_BODY:
+        Use(m_library, unit.UnitName(), true, unit.Linefile());
+        return Declarations(static_cast<const VhdlPackageBody&>(unit).Declarations());
+      case VhdlKind::PACKAGE_INSTANTIATION:
+        Define(unit, HdlUnitKind::VHDL_PACKAGE);
+        return UseName(static_cast<const VhdlPackageInstantiation&>(unit).UninstantiatedPackage());
+      case VhdlKind::CONFIGURATION_DECL: {
+        const auto& configuration = static_cast<const VhdlConfigurationDecl&>(unit);
+        Define(unit, HdlUnitKind::VHDL_CONFIGURATION);
+        Use(m_library, configuration.EntityName()->Designator(), true, unit.Linefile());
+        Declarations(configuration.Declarations());
+        if (configuration.BlockConfiguration()) BlockConfiguration(*configuration.BlockConfiguration(), 0);
+        return;
+      }
+      case VhdlKind::CONTEXT_DECL:
+        Define(unit, HdlUnitKind::VHDL_CONTEXT);
+        return Declarations(static_cast<const VhdlContextDecl&>(unit).Items());
+      default: return;
+    }
+  }
+
+ private:
+  static constexpr unsigned kMaxDepth = 64;
+
+  void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
+
+  void Use(const std::string& library, const char* name, bool needed_first, linefile_type lf) {
+    if (name) m_units.used.push_back({library, name, needed_first, lf});
+  }
+
+  // lib.unit and lib.unit.item name a unit when lib is a library (work being
+  // the file's own); a simple name is a unit of the file's library.
+  void UseName(const VhdlExpression* name) {
+    if (!name) return;
+    if (name->KindCode() == VhdlKind::SIMPLE_NAME) return Use(m_library, name->Designator(), true, name->Linefile());
+    const VhdlExpression* unit = name;
+    while (unit->KindCode() == VhdlKind::SELECTED_NAME) {
+      const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(unit)->Prefix();
+      if (prefix->KindCode() == VhdlKind::SIMPLE_NAME) {
+        const std::string library = prefix->Designator();
+        if (IsLibrary(library)) Use(library == "work" ? m_library : library, unit->Designator(), true, unit->Linefile());
+        return;
+      }
+      unit = prefix;
+    }
+  }
+
+  bool IsLibrary(const std::string& name) const {
+    for (const std::string& library : m_libraries)
+      if (library == name) return true;
+    return false;
+  }
+
+  void Declarations(const VhdlDeclarationList& list) {
+    for (const VhdlDeclaration* declaration : list) {
+      switch (declaration->KindCode()) {
+        case VhdlKind::LIBRARY_CLAUSE:
+          for (const VhdlIdDef* id : static_cast<const VhdlLibraryClause*>(declaration)->Ids())
+            m_libraries.push_back(id->IdName());
+          break;
+        case VhdlKind::USE_CLAUSE:
+        case VhdlKind::CONTEXT_REFERENCE:
+          for (const VhdlExpression* name : static_cast<const VhdlUseClause*>(declaration)->Names()) UseName(name);
+          break;
+        case VhdlKind::CONFIGURATION_SPEC:
+          Binding(static_cast<const VhdlConfigurationSpec*>(declaration)->Binding());
+          break;
+        case VhdlKind::PACKAGE_INSTANTIATION_DECL:
+          UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage());
+          break;
+        default: break;
+      }
+    }
+  }
+
+  void Binding(const VhdlBindingIndication* binding) {
+    if (binding && (binding->Aspect() == VT_ENTITY || binding->Aspect() == VT_CONFIGURATION)) UseName(binding->Unit());
+  }
+
+  void BlockConfiguration(const VhdlBlockConfiguration& block, unsigned depth) {
+    if (depth > kMaxDepth) return;
+    for (const VhdlTreeNode* item : block.Items()) {
+      if (item->KindCode() == VhdlKind::BLOCK_CONFIGURATION) {
+        BlockConfiguration(*static_cast<const VhdlBlockConfiguration*>(item), depth + 1);
+        continue;
+      }
+      const auto* component = static_cast<const VhdlComponentConfiguration*>(item);
+      Binding(component->Binding());
+      if (component->BlockConfiguration()) BlockConfiguration(*component->BlockConfiguration(), depth + 1);
+    }
+  }
+
+  void Statements(const VhdlStatementList& list, unsigned depth) {
+    if (depth > kMaxDepth) return;
+    for (const VhdlStatement* statement : list) {
+      switch (statement->KindCode()) {
+        case VhdlKind::COMPONENT_INSTANTIATION: {
+          const auto* instance = static_cast<const VhdlComponentInstantiationStatement*>(statement);
+          if (instance->InstantiatedUnitKind() == VT_COMPONENT)
+            Use(std::string(), instance->InstantiatedUnitName()->Designator(), false, statement->Linefile());
+          else
+            UseName(instance->InstantiatedUnitName());
+          break;
+        }
+        case VhdlKind::CONCURRENT_STATEMENT: {
+          // "label : name;" may instantiate a component.
+          const VhdlExpression* call = static_cast<const VhdlConcurrentStatement*>(statement)->Call();
+          if (statement->Label() && call) Use(std::string(), call->Designator(), false, statement->Linefile());
+          break;
+        }
+        case VhdlKind::GENERATE_STATEMENT:
+          for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies()) {
+            Declarations(body->Declarations());
+            Statements(body->Statements(), depth + 1);
+          }
+          break;
+        case VhdlKind::BLOCK_STATEMENT: {
+          const auto* block = static_cast<const VhdlBlockStatement*>(statement);
+          Declarations(block->Declarations());
+          Statements(block->Statements(), depth + 1);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+
+  std::string m_library;
+  HdlFileUnits& m_units;
+  std::vector<std::string> m_libraries;
+};
+
+}  // namespace
+
+void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
+                  HdlFileUnits& units) {
+  std::unique_ptr<verific_stream> stream(OpenKitStream(settings.vhdl_factory, path));
+  std::string text;
+  units.read = stream && !stream->fail() && ReadKitStream(stream.get(), text);
+  if (!units.read) return;
+  VhdlDiagnostics quiet(SourceFileTable::Register(path), true);
+  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
+                    false);
+  VHDL_SCAN scan(library, units);
+  while (!parser.AtEnd())
+    if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) scan.Unit(*unit);
+}
+
+}  // namespace Verific

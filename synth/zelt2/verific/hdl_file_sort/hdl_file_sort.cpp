@@ -1,0 +1,433 @@
+#include "verific/hdl_file_sort/hdl_file_sort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "verific/hdl_file_sort/HdlDependencyOrder.h"
+#include "verific/hdl_file_sort/HdlFileUnits.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
+#include "verific/util/Strings.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/vhdl_file.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr unsigned kFirstVhdlMode = 8;
+constexpr unsigned kLastVhdlMode = 12;
+constexpr unsigned kLastVerilogMode = 7;
+// VHDL reader dialect code -> sorter mode, and back.
+constexpr unsigned kVhdlModeOfDialect[] = {9, 8, 10, 11, 12};
+constexpr unsigned kVhdlDialectOfMode[] = {1, 0, 2, 3, 4};  // modes 8..12
+
+constexpr const char* kUnitNotFound = "SORT-1015";     // unit '%s' is used but no file defines it
+constexpr const char* kRequestNotFound = "SORT-1016";  // requested unit '%s' was not found in library '%s'
+constexpr const char* kCycle = "SORT-1010";            // dependency cycle between files: %s
+
+bool IsVhdlMode(unsigned mode) { return mode >= kFirstVhdlMode && mode <= kLastVhdlMode; }
+bool IsVerilogMode(unsigned mode) { return mode >= 1 && mode <= kLastVerilogMode; }
+
+struct SORT_FILE {
+  std::string path;
+  std::string library;  // as given; empty without one
+  std::string library_key;
+  unsigned mode;  // with the discovery bit
+  unsigned cu_mode;
+  bool scanned = false;
+  HdlFileUnits units;
+};
+
+struct SORT_STATE {
+  std::vector<SORT_FILE> files;
+  std::unordered_set<std::string> registered;  // normalised path + '\n' + library
+  std::unordered_set<std::string> paths;       // normalised paths
+  std::vector<std::pair<std::string, std::string>> requested;  // lower-case name, library
+  std::vector<std::pair<std::string, std::string>> ignored;    // library empty: any
+  std::vector<std::pair<std::string, std::string>> candidates; // path, library (as given)
+  std::vector<std::string> search_libraries;                  // lower case
+  std::vector<std::pair<std::string, unsigned>> extensions;   // lower case
+  HdlScanSettings settings;
+  std::vector<HdlSortedFile> sorted;
+  // Files defining a unit, by the unit's lower-case name, in scan order.
+  std::unordered_map<std::string, std::vector<unsigned>> definitions;
+};
+
+SORT_STATE& state() {
+  static SORT_STATE s;
+  return s;
+}
+
+std::string NormalisedPath(const char* path) {
+  char* absolute = PathUtil::AbsolutePath(path, 1);
+  std::string result = absolute ? absolute : path;
+  Strings::Release(absolute);
+  return result;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Extension(const std::string& path) {
+  const std::string base = BaseName(path);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos ? std::string() : HdlLowerCase(base.substr(dot));
+}
+
+void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
+  SORT_STATE& s = state();
+  const std::string normalised = NormalisedPath(path);
+  const std::string library_key = HdlLowerCase(library ? library : "");
+  if (!s.registered.insert(normalised + '\n' + library_key).second) return;
+  s.paths.insert(normalised);
+  SORT_FILE file;
+  file.path = path;
+  file.library = library ? library : "";
+  file.library_key = library_key;
+  file.mode = mode;
+  file.cu_mode = cu_mode;
+  s.files.push_back(std::move(file));
+  s.sorted.clear();
+}
+
+void Scan(unsigned index) {
+  SORT_STATE& s = state();
+  SORT_FILE& file = s.files[index];
+  if (file.scanned) return;
+  file.scanned = true;
+  const unsigned mode = file.mode & ~HdlSortedFile::kDiscovered;
+  if (IsVhdlMode(mode))
+    ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
+                 file.units);
+  else if (IsVerilogMode(mode))
+    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, file.units);
+  for (const HdlDefinedUnit& unit : file.units.defined)
+    s.definitions[HdlLowerCase(unit.name)].push_back(index);
+  // Every VHDL unit sees std.standard.
+  if (IsVhdlMode(mode) && !file.units.defined.empty())
+    file.units.used.push_back({"std", "standard", true, 0});
+}
+
+void ScanAll() {
+  for (unsigned i = 0; i < state().files.size(); ++i) Scan(i);
+}
+
+bool Ignored(const std::string& name, const std::string& library) {
+  for (const auto& [ignored_name, ignored_library] : state().ignored)
+    if (ignored_name == name && (ignored_library.empty() || ignored_library == library)) return true;
+  return false;
+}
+
+// The file that defines what a file uses: in the library named, else in the
+// user's library, the search libraries, then anywhere. A later file of one
+// library wins, as its analysis replaces the earlier one's units.
+int Definition(const HdlUnitUse& use, const std::string& user_library) {
+  const auto found = state().definitions.find(HdlLowerCase(use.name));
+  if (found == state().definitions.end()) return -1;
+  const std::vector<unsigned>& defs = found->second;
+  auto in_library = [&](const std::string& library) {
+    for (size_t i = defs.size(); i-- > 0;)
+      if (state().files[defs[i]].library_key == library) return int(defs[i]);
+    return -1;
+  };
+  if (!use.library.empty()) return in_library(use.library);
+  int file = in_library(user_library);
+  for (size_t i = 0; file < 0 && i < state().search_libraries.size(); ++i) file = in_library(state().search_libraries[i]);
+  return file >= 0 ? file : int(defs.front());
+}
+
+// Units the VHDL reader holds already (the standard libraries) need no file.
+bool AlreadyAnalysed(const HdlUnitUse& use) {
+  if (use.library.empty()) return VhdlLibrary::LookupPrimaryUnitAnywhere(use.name.c_str()) != nullptr;
+  const VhdlLibrary* library = vhdl_file::LookupLibrary(use.library.c_str());
+  return library && library->LookupPrimaryUnit(use.name.c_str());
+}
+
+std::vector<std::string> LibrariesToSearch(const std::string& library, const std::string& user_library) {
+  std::vector<std::string> libraries;
+  auto add = [&](const std::string& l) {
+    if (std::find(libraries.begin(), libraries.end(), l) == libraries.end()) libraries.push_back(l);
+  };
+  if (!library.empty()) {
+    add(library);
+    return libraries;
+  }
+  add(user_library);
+  for (const std::string& l : state().search_libraries) add(l);
+  for (const auto& candidate : state().candidates) add(HdlLowerCase(candidate.second));
+  return libraries;
+}
+
+// Looks for a file named after the unit among the candidates of the
+// libraries; registers and scans it as discovered. False when none is new.
+bool Discover(const std::string& name, const std::vector<std::string>& libraries) {
+  SORT_STATE& s = state();
+  std::vector<std::string> spellings{name};
+  if (HdlLowerCase(name) != name) spellings.push_back(HdlLowerCase(name));
+  for (const std::string& library : libraries) {
+    for (size_t c = 0; c < s.candidates.size(); ++c) {
+      const auto [candidate, candidate_library] = s.candidates[c];
+      if (HdlLowerCase(candidate_library) != library) continue;
+      std::vector<std::string> paths;
+      if (PathUtil::IsFile(candidate.c_str())) {
+        const std::string base = BaseName(candidate);
+        if (HdlLowerCase(base.substr(0, base.size() - Extension(base).size())) == HdlLowerCase(name))
+          paths.push_back(candidate);
+      } else {
+        const bool slash = !candidate.empty() && (candidate.back() == '/' || candidate.back() == '\\');
+        for (const auto& [extension, mode] : s.extensions)
+          for (const std::string& spelling : spellings)
+            paths.push_back(candidate + (slash ? "" : "/") + spelling + extension);
+      }
+      for (const std::string& path : paths) {
+        const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
+        if (!mode || !PathUtil::IsFile(path.c_str()) || s.paths.count(NormalisedPath(path.c_str()))) continue;
+        AddFile(path.c_str(), candidate_library.c_str(), mode | HdlSortedFile::kDiscovered, 2);
+        Scan(unsigned(s.files.size() - 1));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct PENDING {
+  unsigned file;
+  unsigned use;
+};
+
+// Rounds of discovery until no new file turns up; answers whether every
+// requested unit was found.
+bool Discovery() {
+  SORT_STATE& s = state();
+  std::vector<PENDING> pending;
+  for (unsigned f = 0; f < s.files.size(); ++f)
+    for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) pending.push_back({f, u});
+  std::unordered_set<std::string> tried;
+  for (bool found = true; found;) {
+    found = false;
+    const size_t files_before = s.files.size();
+    std::vector<PENDING> still;
+    for (const PENDING& p : pending) {
+      const HdlUnitUse use = s.files[p.file].units.used[p.use];
+      const std::string user_library = s.files[p.file].library_key;
+      const std::string name = HdlLowerCase(use.name);
+      if (Definition(use, user_library) >= 0 || AlreadyAnalysed(use) ||
+          Ignored(name, use.library.empty() ? user_library : use.library))
+        continue;
+      still.push_back(p);
+      if (tried.insert(use.library + '\n' + name).second && Discover(use.name, LibrariesToSearch(use.library, user_library)))
+        found = true;
+    }
+    for (const auto& [name, library] : s.requested)
+      if (tried.insert(library + '\n' + name).second && Definition({"", name, true, 0}, library) < 0)
+        found = Discover(name, {library}) || found;
+    for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
+      for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
+    pending.swap(still);
+  }
+  // What is still missing.
+  std::unordered_set<std::string> reported;
+  for (const PENDING& p : pending) {
+    const HdlUnitUse& use = s.files[p.file].units.used[p.use];
+    if (Definition(use, s.files[p.file].library_key) < 0 && !AlreadyAnalysed(use) &&
+        reported.insert(HdlLowerCase(use.name)).second)
+      MessageHandler::Warning(kUnitNotFound, use.linefile, use.name.c_str());
+  }
+  bool all_found = true;
+  for (const auto& [name, library] : s.requested) {
+    if (Definition({"", name, true, 0}, library) >= 0 || AlreadyAnalysed({library, name, true, 0})) continue;
+    MessageHandler::Warning(kRequestNotFound, 0, name.c_str(), library.c_str());
+    all_found = false;
+  }
+  return all_found;
+}
+
+// Orders every file and fills the sorted list; false when a cycle of strict
+// dependencies had to be broken (it is reported).
+bool Order() {
+  SORT_STATE& s = state();
+  std::vector<HdlDependency> dependencies;
+  std::vector<bool> late(s.files.size(), false);
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    const SORT_FILE& file = s.files[f];
+    for (const HdlDefinedUnit& unit : file.units.defined)
+      late[f] = late[f] || unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG;
+    for (const HdlUnitUse& use : file.units.used) {
+      const int used = Definition(use, file.library_key);
+      if (used < 0) continue;
+      // Verilog packages and interfaces must be known before their users.
+      bool needed_first = use.needed_first;
+      for (const HdlDefinedUnit& unit : s.files[unsigned(used)].units.defined)
+        if (HdlLowerCase(unit.name) == HdlLowerCase(use.name))
+          needed_first = needed_first || unit.kind == HdlUnitKind::VERILOG_PACKAGE ||
+                         unit.kind == HdlUnitKind::VERILOG_INTERFACE;
+      dependencies.push_back({f, unsigned(used), needed_first});
+    }
+  }
+  const HdlOrder order = OrderFiles(unsigned(s.files.size()), dependencies, late);
+  for (const std::vector<unsigned>& cycle : order.cycles) {
+    std::string text;
+    for (unsigned f : cycle) text += BaseName(s.files[f].path) + " -> ";
+    text += BaseName(s.files[cycle.front()].path);
+    MessageHandler::Warning(kCycle, 0, text.c_str());
+  }
+  s.sorted.clear();
+  for (unsigned f : order.files) {
+    const SORT_FILE& file = s.files[f];
+    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
+  }
+  return order.cycles.empty();
+}
+
+// What a scan saw depends on the settings: a change makes files be read again.
+void ForgetScans() {
+  SORT_STATE& s = state();
+  for (SORT_FILE& file : s.files) {
+    file.scanned = false;
+    file.units = HdlFileUnits();
+  }
+  s.definitions.clear();
+  s.sorted.clear();
+}
+
+void AddUnique(std::vector<std::string>& list, std::string item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
+}
+
+}  // namespace
+
+std::string HdlLowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+void hdl_file_sort::RegisterFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
+  if (path && *path) AddFile(path, library, mode & ~HdlSortedFile::kDiscovered, cu_mode);
+}
+
+void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsigned vhdl_dialect) {
+  const unsigned mode = vhdl_dialect < std::size(kVhdlModeOfDialect) ? kVhdlModeOfDialect[vhdl_dialect] : 9;
+  RegisterFile(path, library, mode, 2);
+}
+
+void hdl_file_sort::ClearRegisteredFiles() {
+  SORT_STATE& s = state();
+  s.files.clear();
+  s.registered.clear();
+  s.paths.clear();
+  s.sorted.clear();
+  s.definitions.clear();
+}
+
+void hdl_file_sort::RequestUnit(const char* name, const char* library) {
+  if (name) state().requested.emplace_back(HdlLowerCase(name), HdlLowerCase(library ? library : ""));
+}
+
+void hdl_file_sort::IgnoreUnit(const char* name, const char* library) {
+  if (name) state().ignored.emplace_back(HdlLowerCase(name), HdlLowerCase(library ? library : ""));
+}
+
+void hdl_file_sort::AddCandidateFile(const char* path, const char* library) {
+  if (path && *path) state().candidates.emplace_back(path, library ? library : "");
+}
+
+void hdl_file_sort::AppendSearchLibrary(const char* library) {
+  if (library) AddUnique(state().search_libraries, HdlLowerCase(library));
+}
+
+void hdl_file_sort::AppendIncludeDirectory(const char* directory) {
+  if (!directory) return;
+  AddUnique(state().settings.include_dirs, directory);
+  ForgetScans();
+}
+
+void hdl_file_sort::DefineMacro(const char* name, const char* value, const char* parameters) {
+  if (!name) return;
+  std::vector<HdlMacro>& macros = state().settings.macros;
+  HdlMacro macro{name, value != nullptr, value ? value : "", parameters != nullptr, parameters ? parameters : ""};
+  ForgetScans();
+  for (HdlMacro& existing : macros)
+    if (existing.name == macro.name) {
+      existing = std::move(macro);
+      return;
+    }
+  macros.push_back(std::move(macro));
+}
+
+void hdl_file_sort::SetIgnoreTranslateOff(int ignore) {
+  state().settings.ignore_translate_off = ignore != 0;
+  ForgetScans();
+}
+
+void hdl_file_sort::ClearExtensionModes() { state().extensions.clear(); }
+
+void hdl_file_sort::MapExtensionToMode(const char* extension, unsigned mode) {
+  if (!extension) return;
+  std::string key = HdlLowerCase(extension);
+  if (!key.empty() && key.front() != '.') key.insert(key.begin(), '.');
+  for (auto& entry : state().extensions)
+    if (entry.first == key) {
+      entry.second = mode;
+      return;
+    }
+  state().extensions.emplace_back(key, mode);
+}
+
+unsigned hdl_file_sort::ExtensionMode(const char* path) {
+  if (!path) return 0;
+  const std::string extension = Extension(path);
+  for (const auto& [key, mode] : state().extensions)
+    if (key == extension) return mode;
+  return 0;
+}
+
+void hdl_file_sort::SetStreamFactory(verific_stream_factory factory) {
+  state().settings.verilog_factory = factory;
+  ForgetScans();
+}
+
+void hdl_file_sort::SetVhdlStreamFactory(verific_stream_factory factory) {
+  state().settings.vhdl_factory = factory;
+  ForgetScans();
+}
+
+unsigned hdl_file_sort::DiscoverFiles() {
+  ScanAll();
+  const bool all_found = Discovery();
+  return Order() && all_found ? 1 : 0;
+}
+
+unsigned hdl_file_sort::SortFiles() {
+  ScanAll();
+  return Order() ? 1 : 0;
+}
+
+bool hdl_file_sort::SortedFileAt(unsigned index, const HdlSortedFile** record) {
+  if (!record || index >= state().sorted.size()) return false;
+  *record = &state().sorted[index];
+  return true;
+}
+
+unsigned hdl_file_sort::VerilogDialectOf(const HdlSortedFile* record) {
+  const unsigned mode = record ? record->DialectMode() : 0;
+  return IsVerilogMode(mode) ? mode - 1 : 0;
+}
+
+unsigned hdl_file_sort::VhdlDialectOf(const HdlSortedFile* record) {
+  const unsigned mode = record ? record->DialectMode() : 0;
+  return IsVhdlMode(mode) ? kVhdlDialectOfMode[mode - kFirstVhdlMode] : 0;
+}
+
+void hdl_file_sort::ResetAll() { state() = SORT_STATE(); }
+
+}  // namespace Verific

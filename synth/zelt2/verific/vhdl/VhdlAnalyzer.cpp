@@ -1,0 +1,605 @@
+#include "verific/vhdl/VhdlAnalyzer.h"
+
+#include <cstring>
+#include <string>
+
+#include "verific/containers/Set.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/vhdl_file.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr unsigned kMaxContextDepth = 16;
+
+bool IsName(const VhdlExpression* e) {
+  return e && (e->KindCode() == VhdlKind::SIMPLE_NAME || e->KindCode() == VhdlKind::SELECTED_NAME);
+}
+
+void SetResolved(VhdlExpression* name, VhdlIdDef* id) {
+  if (name->KindCode() == VhdlKind::SIMPLE_NAME)
+    static_cast<VhdlSimpleName*>(name)->SetResolvedId(id);
+  else if (name->KindCode() == VhdlKind::SELECTED_NAME)
+    static_cast<VhdlSelectedName*>(name)->SetResolvedId(id);
+}
+
+// prefix.suffix chains from the outermost prefix; empty when the chain does
+// not start with a simple name.
+Array<VhdlExpression*> Segments(VhdlExpression* name) {
+  Array<VhdlExpression*> parts;
+  while (name && name->KindCode() == VhdlKind::SELECTED_NAME) {
+    parts.InsertFirst(name);
+    name = static_cast<VhdlSelectedName*>(name)->Prefix();
+  }
+  if (!name || name->KindCode() != VhdlKind::SIMPLE_NAME) return {};
+  parts.InsertFirst(name);
+  return parts;
+}
+
+}  // namespace
+
+void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
+  m_arena = &unit->Arena();
+  m_standard = nullptr;
+  const bool is_standard = std::strcmp(m_work->Name(), "std") == 0 && std::strcmp(unit->UnitName(), "standard") == 0;
+  if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
+    if (VhdlPrimaryUnit* standard = std_library->LookupPrimaryUnit("standard")) m_standard = standard->LocalScope();
+  unit->SetLocalScope(UnitScope(unit));
+}
+
+// ---------------------------------------------------------------- context
+
+// The region of library names and use clauses around a unit: std and work,
+// std.standard, then the unit's context clause.
+VhdlScope* VhdlAnalyzer::ContextScope(VhdlDesignUnit* unit, VhdlScope* upper) {
+  VhdlScope* scope = NewScope(upper);
+  if (!m_std) {
+    m_std = Make<VhdlIdDef>(0, "std", VhdlIdKind::LIBRARY);
+    m_work_id = Make<VhdlIdDef>(0, "work", VhdlIdKind::LIBRARY);
+  }
+  DeclareLibrary(m_std, scope);
+  DeclareLibrary(m_work_id, scope);
+  if (m_standard) scope->UseAll(m_standard);
+  ApplyContextItems(unit->ContextClause(), scope, 0);
+  return scope;
+}
+
+void VhdlAnalyzer::ApplyContextItems(const VhdlDeclarationList& items, VhdlScope* scope, unsigned depth) {
+  for (VhdlDeclaration* item : items) {
+    switch (item->KindCode()) {
+      case VhdlKind::LIBRARY_CLAUSE:
+        for (VhdlIdDef* id : static_cast<VhdlLibraryClause*>(item)->Ids()) DeclareLibrary(id, scope);
+        break;
+      case VhdlKind::USE_CLAUSE:
+        for (VhdlExpression* name : static_cast<VhdlUseClause*>(item)->Names()) ApplyUse(name, scope);
+        break;
+      case VhdlKind::CONTEXT_REFERENCE:
+        for (VhdlExpression* name : static_cast<VhdlUseClause*>(item)->Names())
+          ApplyContextReference(name, scope, depth + 1);
+        break;
+      default: break;
+    }
+  }
+}
+
+// A library clause for a library the kit does not hold is not an error by
+// itself: the library may hold only units of the other language.
+void VhdlAnalyzer::DeclareLibrary(VhdlIdDef* id, VhdlScope* scope) {
+  id->SetLibrary(std::strcmp(id->IdName(), "work") == 0 ? m_work : vhdl_file::LookupLibrary(id->IdName()));
+  scope->Declare(id);  // a repeated library clause is harmless
+}
+
+// use lib.pkg.all, use lib.pkg.item, use lib.unit, use pkg.all, ...
+void VhdlAnalyzer::ApplyUse(VhdlExpression* name, VhdlScope* scope) {
+  Array<VhdlExpression*> parts = Segments(name);
+  if (parts.Empty()) return;
+  VhdlIdDef* current = scope->Lookup(parts[0]->Designator());
+  SetResolved(parts[0], current);
+  if (!current) {
+    m_diagnostics.ErrorAt(VhdlMsg::kNotDeclared, parts[0]->Linefile(), parts[0]->Designator());
+    return;
+  }
+  size_t next = 1;
+  if (current->IsLibrary()) {
+    if (parts.Size() == 1 || std::strcmp(parts[1]->Designator(), "all") == 0) return;
+    const VhdlLibrary* library = current->Library();
+    VhdlPrimaryUnit* unit = library ? library->LookupPrimaryUnit(parts[1]->Designator()) : nullptr;
+    if (!unit) {
+      m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, parts[1]->Linefile(), parts[1]->Designator(),
+                            library ? library->Name() : current->IdName());
+      return;
+    }
+    current = unit->Id();
+    SetResolved(parts[1], current);
+    next = 2;
+  }
+  if (next == parts.Size()) {
+    scope->UseName(current);
+    return;
+  }
+  const VhdlScope* region = current->Scope();
+  if (!region) {
+    m_diagnostics.ErrorAt(VhdlMsg::kNotLibraryOrPackage, parts[next - 1]->Linefile(), current->IdName());
+    return;
+  }
+  const char* item = parts[next]->Designator();
+  if (std::strcmp(item, "all") == 0) {
+    scope->UseAll(region);
+    return;
+  }
+  VhdlIdDef* id = region->FindLocal(item);
+  SetResolved(parts[next], id);
+  if (!id)
+    m_diagnostics.ErrorAt(VhdlMsg::kNotInPackage, parts[next]->Linefile(), item, current->IdName());
+  else
+    scope->UseName(id);
+}
+
+void VhdlAnalyzer::ApplyContextReference(VhdlExpression* name, VhdlScope* scope, unsigned depth) {
+  if (depth > kMaxContextDepth) return;
+  VhdlPrimaryUnit* unit = PrimaryUnitOf(name, scope);
+  if (!unit || unit->KindCode() != VhdlKind::CONTEXT_DECL) {
+    const bool selected = name->KindCode() == VhdlKind::SELECTED_NAME;
+    const char* library = selected ? static_cast<VhdlSelectedName*>(name)->Prefix()->Designator() : m_work->Name();
+    m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, name->Linefile(), name->Designator(), library);
+    return;
+  }
+  ApplyContextItems(static_cast<VhdlContextDecl*>(unit)->Items(), scope, depth);
+}
+
+VhdlPrimaryUnit* VhdlAnalyzer::PrimaryUnitOf(VhdlExpression* name, VhdlScope* scope) {
+  const VhdlIdDef* id = ResolveName(name, scope);
+  VhdlDesignUnit* unit = id ? id->DesignUnit() : nullptr;
+  return unit && unit->IsPrimaryUnit() ? static_cast<VhdlPrimaryUnit*>(unit) : nullptr;
+}
+
+// ---------------------------------------------------------------- units
+
+VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
+  switch (unit->KindCode()) {
+    case VhdlKind::ENTITY_DECL: {
+      auto* entity = static_cast<VhdlEntityDecl*>(unit);
+      VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      AnalyzeInterfaceList(entity->GenericClause(), scope);
+      AnalyzeInterfaceList(entity->PortClause(), scope);
+      AnalyzeDeclarations(entity->Declarations(), scope);
+      AnalyzeStatements(entity->Statements(), scope);
+      return scope;
+    }
+    case VhdlKind::ARCHITECTURE_BODY: {
+      auto* architecture = static_cast<VhdlArchitectureBody*>(unit);
+      const VhdlPrimaryUnit* entity = m_work->LookupPrimaryUnit(architecture->PrimaryName());
+      if (!entity || entity->KindCode() != VhdlKind::ENTITY_DECL) {
+        m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDefined, unit->Linefile(), architecture->PrimaryName());
+        entity = nullptr;
+      }
+      VhdlScope* scope = NewScope(ContextScope(unit, entity ? entity->LocalScope() : nullptr));
+      AnalyzeDeclarations(architecture->Declarations(), scope);
+      AnalyzeStatements(architecture->Statements(), scope);
+      return scope;
+    }
+    case VhdlKind::PACKAGE_DECL: {
+      auto* package = static_cast<VhdlPackageDecl*>(unit);
+      VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      unit->Id()->SetScope(scope);
+      AnalyzeInterfaceList(package->GenericClause(), scope);
+      AnalyzeDeclarations(package->Declarations(), scope);
+      return scope;
+    }
+    case VhdlKind::PACKAGE_BODY: {
+      const VhdlPrimaryUnit* package = m_work->LookupPrimaryUnit(unit->UnitName());
+      if (!package || package->KindCode() != VhdlKind::PACKAGE_DECL) {
+        m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, unit->Linefile(), unit->UnitName(), m_work->Name());
+        package = nullptr;
+      }
+      VhdlScope* scope = NewScope(ContextScope(unit, package ? package->LocalScope() : nullptr));
+      AnalyzeDeclarations(static_cast<VhdlPackageBody*>(unit)->Declarations(), scope);
+      return scope;
+    }
+    case VhdlKind::PACKAGE_INSTANTIATION: {
+      VhdlScope* scope = ContextScope(unit, nullptr);
+      VhdlExpression* generic = static_cast<VhdlPackageInstantiation*>(unit)->UninstantiatedPackage();
+      const VhdlPrimaryUnit* package = PrimaryUnitOf(generic, scope);
+      if (!package || package->KindCode() != VhdlKind::PACKAGE_DECL)
+        m_diagnostics.ErrorAt(VhdlMsg::kNotDeclared, generic->Linefile(), generic->Designator());
+      else
+        unit->Id()->SetScope(package->LocalScope());
+      return scope;
+    }
+    case VhdlKind::CONFIGURATION_DECL: {
+      VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      AnalyzeConfiguration(static_cast<VhdlConfigurationDecl*>(unit), scope);
+      return scope;
+    }
+    case VhdlKind::CONTEXT_DECL: {
+      VhdlScope* scope = ContextScope(unit, nullptr);
+      ApplyContextItems(static_cast<VhdlContextDecl*>(unit)->Items(), scope, 0);
+      return scope;
+    }
+    default: return NewScope(nullptr);
+  }
+}
+
+void VhdlAnalyzer::AnalyzeConfiguration(VhdlConfigurationDecl* unit, VhdlScope* scope) {
+  VhdlExpression* entity_name = unit->EntityName();
+  const VhdlPrimaryUnit* entity = m_work->LookupPrimaryUnit(entity_name->Designator());
+  if (!entity || entity->KindCode() != VhdlKind::ENTITY_DECL)
+    m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDefined, entity_name->Linefile(), entity_name->Designator());
+  AnalyzeDeclarations(unit->Declarations(), scope);
+  if (unit->BlockConfiguration()) CheckBlockConfiguration(unit->BlockConfiguration(), scope, 0);
+}
+
+void VhdlAnalyzer::CheckBlockConfiguration(const VhdlBlockConfiguration* block, VhdlScope* scope, unsigned depth) {
+  if (depth > kMaxContextDepth * 4) return;
+  for (const VhdlTreeNode* item : block->Items()) {
+    if (item->KindCode() == VhdlKind::BLOCK_CONFIGURATION) {
+      CheckBlockConfiguration(static_cast<const VhdlBlockConfiguration*>(item), scope, depth + 1);
+      continue;
+    }
+    const auto* component = static_cast<const VhdlComponentConfiguration*>(item);
+    if (component->Binding()) CheckBinding(component->Binding(), scope);
+    if (component->BlockConfiguration()) CheckBlockConfiguration(component->BlockConfiguration(), scope, depth + 1);
+  }
+}
+
+void VhdlAnalyzer::CheckBinding(const VhdlBindingIndication* binding, VhdlScope* scope) {
+  if (binding->Aspect() == VT_ENTITY) CheckEntityName(binding->Unit(), scope);
+}
+
+// ---------------------------------------------------------------- declarations
+
+void VhdlAnalyzer::Declare(VhdlIdDef* id, VhdlScope* scope) {
+  if (scope->Declare(id)) m_diagnostics.ErrorAt(VhdlMsg::kAlreadyDeclared, id->Linefile(), id->IdName());
+}
+
+void VhdlAnalyzer::AnalyzeInterfaceList(const VhdlInterfaceList* list, VhdlScope* scope) {
+  if (!list) return;
+  for (VhdlInterfaceDecl* decl : *list) {
+    if (VhdlDeclaration* item = decl->Item()) {
+      if (item->KindCode() == VhdlKind::SUBPROGRAM_DECL) {
+        AnalyzeSubprogram(static_cast<VhdlSubprogramDecl*>(item), scope);
+        continue;
+      }
+      auto* instance = static_cast<VhdlPackageInstantiationDecl*>(item);
+      if (const VhdlPrimaryUnit* package = PrimaryUnitOf(instance->UninstantiatedPackage(), scope))
+        instance->Id()->SetScope(package->LocalScope());
+    }
+    AnalyzeSubtype(decl->SubtypeIndication(), scope);
+    for (VhdlIdDef* id : *decl->IdList()) Declare(id, scope);
+  }
+}
+
+void VhdlAnalyzer::AnalyzeDeclarations(const VhdlDeclarationList& list, VhdlScope* scope) {
+  for (VhdlDeclaration* declaration : list) AnalyzeDeclaration(declaration, scope);
+}
+
+void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* scope) {
+  switch (declaration->KindCode()) {
+    case VhdlKind::TYPE_DECL: return AnalyzeTypeDeclaration(static_cast<VhdlTypeDecl*>(declaration), scope);
+    case VhdlKind::SUBTYPE_DECL: {
+      VhdlIdDef* id = static_cast<VhdlSubtypeDecl*>(declaration)->Id();
+      AnalyzeSubtype(id->SubtypeIndication(), scope);
+      return Declare(id, scope);
+    }
+    case VhdlKind::OBJECT_DECL: {
+      auto* object = static_cast<VhdlObjectDecl*>(declaration);
+      AnalyzeSubtype(object->SubtypeIndication(), scope);
+      for (VhdlIdDef* id : object->Ids()) Declare(id, scope);
+      return;
+    }
+    case VhdlKind::ALIAS_DECL: {
+      auto* alias = static_cast<VhdlAliasDecl*>(declaration);
+      AnalyzeSubtype(alias->Id()->SubtypeIndication(), scope);
+      if (IsName(alias->Target())) ResolveName(alias->Target(), scope);
+      return Declare(alias->Id(), scope);
+    }
+    case VhdlKind::ATTRIBUTE_DECL: {
+      auto* attribute = static_cast<VhdlAttributeDecl*>(declaration);
+      ResolveTypeMark(attribute->TypeMarkName(), scope);
+      return Declare(attribute->Id(), scope);
+    }
+    case VhdlKind::COMPONENT_DECL: {
+      auto* component = static_cast<VhdlComponentDecl*>(declaration);
+      Declare(component->Id(), scope);
+      VhdlScope* inner = NewScope(scope);
+      AnalyzeInterfaceList(component->GenericClause(), inner);
+      AnalyzeInterfaceList(component->PortClause(), inner);
+      return;
+    }
+    case VhdlKind::SUBPROGRAM_DECL: return AnalyzeSubprogram(static_cast<VhdlSubprogramDecl*>(declaration), scope);
+    case VhdlKind::USE_CLAUSE:
+      for (VhdlExpression* name : static_cast<VhdlUseClause*>(declaration)->Names()) ApplyUse(name, scope);
+      return;
+    case VhdlKind::CONFIGURATION_SPEC: {
+      auto* spec = static_cast<VhdlConfigurationSpec*>(declaration);
+      const VhdlIdDef* component = ResolveName(spec->Component(), scope);
+      if (!component || !component->IsComponent())
+        m_diagnostics.ErrorAt(VhdlMsg::kComponentNotDeclared, spec->Component()->Linefile(),
+                              spec->Component()->Designator());
+      return CheckBinding(spec->Binding(), scope);
+    }
+    case VhdlKind::PACKAGE_INSTANTIATION_DECL: {
+      auto* instance = static_cast<VhdlPackageInstantiationDecl*>(declaration);
+      if (const VhdlPrimaryUnit* package = PrimaryUnitOf(instance->UninstantiatedPackage(), scope))
+        instance->Id()->SetScope(package->LocalScope());
+      return Declare(instance->Id(), scope);
+    }
+    case VhdlKind::NESTED_PACKAGE: {
+      auto* package = static_cast<VhdlNestedPackage*>(declaration);
+      VhdlScope* upper = scope;
+      if (package->IsBody()) {
+        if (const VhdlIdDef* declared = scope->FindLocal(package->Id()->IdName()); declared && declared->Scope())
+          upper = declared->Scope();
+      }
+      VhdlScope* inner = NewScope(upper);
+      if (!package->IsBody()) {
+        package->Id()->SetScope(inner);
+        Declare(package->Id(), scope);
+      }
+      return AnalyzeDeclarations(package->Declarations(), inner);
+    }
+    case VhdlKind::OTHER_DECL:
+      if (VhdlIdDef* id = static_cast<VhdlOtherDeclaration*>(declaration)->Id()) Declare(id, scope);
+      return;
+    default: return;
+  }
+}
+
+void VhdlAnalyzer::AnalyzeTypeDeclaration(VhdlTypeDecl* declaration, VhdlScope* scope) {
+  VhdlIdDef* id = declaration->Id();
+  VhdlTypeDef* def = declaration->Definition();
+  VhdlIdDef* earlier = scope->FindLocal(id->IdName());
+  if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF && static_cast<VhdlProtectedTypeDef*>(def)->IsBody()) {
+    // A protected type body completes its declaration; it declares nothing.
+    return AnalyzeTypeDefinition(def, scope);
+  }
+  if (def && earlier && earlier->IdKind() == VhdlIdKind::TYPE && !earlier->TypeDef()) {
+    earlier->SetTypeDef(def);  // completes an incomplete type
+  } else {
+    Declare(id, scope);
+  }
+  if (def) AnalyzeTypeDefinition(def, scope);
+}
+
+void VhdlAnalyzer::AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope) {
+  switch (def->KindCode()) {
+    case VhdlKind::ENUMERATION_TYPE_DEF:
+      for (VhdlIdDef* literal : static_cast<VhdlEnumerationTypeDef*>(def)->Literals()) Declare(literal, scope);
+      return;
+    case VhdlKind::RANGE_TYPE_DEF: {
+      auto* range_def = static_cast<VhdlRangeTypeDef*>(def);
+      VhdlDiscreteRange* range = range_def->Range();
+      AnalyzeRange(range, scope);
+      bool real = false;
+      if (range->KindCode() == VhdlKind::RANGE) {
+        real = IsRealBound(range->LeftExpression()) || IsRealBound(range->RightExpression());
+      } else if (range->KindCode() == VhdlKind::NAMED_RANGE) {
+        const VhdlExpression* name = static_cast<VhdlNamedRange*>(range)->Name();
+        real = IsRealBound(name);
+      }
+      range_def->SetReal(real);
+      return;
+    }
+    case VhdlKind::PHYSICAL_TYPE_DEF: {
+      auto* physical = static_cast<VhdlPhysicalTypeDef*>(def);
+      AnalyzeRange(physical->Range(), scope);
+      for (VhdlIdDef* unit : physical->Units()) Declare(unit, scope);
+      return;
+    }
+    case VhdlKind::ARRAY_TYPE_DEF: {
+      auto* array = static_cast<VhdlArrayTypeDef*>(def);
+      for (VhdlDiscreteRange* range : array->IndexRanges()) AnalyzeRange(range, scope);
+      VhdlSubtypeIndication* element = array->ElementSubtypeIndication();
+      AnalyzeSubtype(element, scope);
+      VhdlIdDef* subtype = element->TypeMark();
+      if (subtype && (element->IndexConstraint() || element->RangeConstraint() || element->Resolution())) {
+        subtype = Make<VhdlIdDef>(element->Linefile(), subtype->IdName(), VhdlIdKind::SUBTYPE);
+        subtype->SetSubtypeIndication(element);
+      }
+      array->SetElementSubtype(subtype);
+      return;
+    }
+    case VhdlKind::RECORD_TYPE_DEF: {
+      StringSet names;
+      for (VhdlIdDef* element : static_cast<VhdlRecordTypeDef*>(def)->Elements()) {
+        AnalyzeSubtype(element->SubtypeIndication(), scope);
+        if (!names.Insert(element->IdName()))
+          m_diagnostics.ErrorAt(VhdlMsg::kAlreadyDeclared, element->Linefile(), element->IdName());
+      }
+      return;
+    }
+    case VhdlKind::ACCESS_TYPE_DEF: return AnalyzeSubtype(static_cast<VhdlAccessTypeDef*>(def)->Designated(), scope);
+    case VhdlKind::FILE_TYPE_DEF: return AnalyzeSubtype(static_cast<VhdlFileTypeDef*>(def)->Content(), scope);
+    case VhdlKind::PROTECTED_TYPE_DEF:
+      return AnalyzeDeclarations(static_cast<VhdlProtectedTypeDef*>(def)->Declarations(), NewScope(scope));
+    default: return;
+  }
+}
+
+// Whether a bound of a range type definition makes it a floating point type.
+// Operation chains are walked down their left side, which can be long.
+bool VhdlAnalyzer::IsRealBound(const VhdlExpression* bound) const {
+  while (bound) {
+    switch (bound->KindCode()) {
+      case VhdlKind::LITERAL: {
+        const auto* literal = static_cast<const VhdlLiteral*>(bound);
+        return literal->LiteralKind() == VhdlLiteralKind::REAL ||
+               (literal->LiteralKind() == VhdlLiteralKind::BASED && std::strchr(literal->Text(), '.'));
+      }
+      case VhdlKind::OPERATION: {
+        const auto* operation = static_cast<const VhdlOperation*>(bound);
+        if (IsRealBound(operation->Right())) return true;
+        bound = operation->Left();
+        break;
+      }
+      case VhdlKind::AGGREGATE: {
+        const auto& elements = static_cast<const VhdlAggregate*>(bound)->Elements();
+        bound = elements.Size() == 1 ? elements[0] : nullptr;
+        break;
+      }
+      case VhdlKind::ATTRIBUTE_NAME: bound = static_cast<const VhdlAttributeName*>(bound)->Prefix(); break;
+      case VhdlKind::SIMPLE_NAME:
+      case VhdlKind::SELECTED_NAME: {
+        const VhdlIdDef* id = bound->ResolvedId();
+        return id && id->IsRealType();
+      }
+      default: return false;
+    }
+  }
+  return false;
+}
+
+void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope) {
+  Declare(subprogram->Id(), scope);
+  VhdlScope* inner = NewScope(scope);
+  AnalyzeInterfaceList(subprogram->GenericClause(), inner);
+  AnalyzeInterfaceList(subprogram->Parameters(), inner);
+  if (subprogram->ReturnType()) ResolveTypeMark(subprogram->ReturnType(), inner);
+  if (subprogram->BodyDeclarations()) AnalyzeDeclarations(*subprogram->BodyDeclarations(), inner);
+}
+
+void VhdlAnalyzer::AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope) {
+  if (!subtype) return;
+  if (IsName(subtype->Resolution())) ResolveName(subtype->Resolution(), scope);
+  ResolveTypeMark(subtype->TypeMarkName(), scope);
+  if (subtype->RangeConstraint()) AnalyzeRange(subtype->RangeConstraint(), scope);
+  for (const VhdlRangeList* list : {subtype->IndexConstraint(), subtype->ElementConstraint()})
+    if (list)
+      for (VhdlDiscreteRange* range : *list) AnalyzeRange(range, scope);
+}
+
+void VhdlAnalyzer::AnalyzeRange(VhdlDiscreteRange* range, VhdlScope* scope) {
+  switch (range->KindCode()) {
+    case VhdlKind::SUBTYPE_INDICATION: return AnalyzeSubtype(static_cast<VhdlSubtypeIndication*>(range), scope);
+    case VhdlKind::NAMED_RANGE: {
+      VhdlExpression* name = static_cast<VhdlNamedRange*>(range)->Name();
+      if (name->KindCode() == VhdlKind::ATTRIBUTE_NAME) name = static_cast<VhdlAttributeName*>(name)->Prefix();
+      if (IsName(name)) ResolveName(name, scope);
+      return;
+    }
+    case VhdlKind::RANGE: {
+      for (VhdlExpression* bound : {range->LeftExpression(), range->RightExpression()}) {
+        if (bound->KindCode() == VhdlKind::ATTRIBUTE_NAME) bound = static_cast<VhdlAttributeName*>(bound)->Prefix();
+        if (IsName(bound)) ResolveName(bound, scope);
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+// ---------------------------------------------------------------- statements
+
+void VhdlAnalyzer::AnalyzeStatements(VhdlStatementList& list, VhdlScope* scope) {
+  for (size_t i = 0; i < list.Size(); ++i) {
+    VhdlStatement* statement = list[i];
+    if (statement->Label()) Declare(statement->Label(), scope);
+    switch (statement->KindCode()) {
+      case VhdlKind::COMPONENT_INSTANTIATION:
+        AnalyzeInstantiation(static_cast<VhdlComponentInstantiationStatement*>(statement), scope);
+        break;
+      case VhdlKind::GENERATE_STATEMENT: AnalyzeGenerate(static_cast<VhdlGenerateStatement*>(statement), scope); break;
+      case VhdlKind::BLOCK_STATEMENT: {
+        auto* block = static_cast<VhdlBlockStatement*>(statement);
+        VhdlScope* inner = NewScope(scope);
+        AnalyzeInterfaceList(block->GenericClause(), inner);
+        AnalyzeInterfaceList(block->PortClause(), inner);
+        AnalyzeDeclarations(block->Declarations(), inner);
+        AnalyzeStatements(block->Statements(), inner);
+        break;
+      }
+      case VhdlKind::PROCESS_STATEMENT:
+        AnalyzeDeclarations(static_cast<VhdlProcessStatement*>(statement)->Declarations(), NewScope(scope));
+        break;
+      case VhdlKind::CONCURRENT_STATEMENT: {
+        // "label : name;" instantiates a component when the name is one.
+        auto* concurrent = static_cast<VhdlConcurrentStatement*>(statement);
+        VhdlExpression* call = concurrent->Call();
+        if (!statement->Label() || !IsName(call)) break;
+        const VhdlIdDef* id = ResolveName(call, scope);
+        if (id && id->IsComponent())
+          list[i] = Make<VhdlComponentInstantiationStatement>(statement->Linefile(), statement->Label(), VT_COMPONENT,
+                                                              call, nullptr);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* statement, VhdlScope* scope) {
+  VhdlExpression* name = statement->InstantiatedUnitName();
+  switch (statement->InstantiatedUnitKind()) {
+    case VT_ENTITY: return CheckEntityName(name, scope);
+    case VT_CONFIGURATION: ResolveName(name, scope); return;
+    default: {
+      const VhdlIdDef* id = ResolveName(name, scope);
+      if (!id || !id->IsComponent())
+        m_diagnostics.ErrorAt(VhdlMsg::kComponentNotDeclared, name->Linefile(), name->Designator());
+      return;
+    }
+  }
+}
+
+// entity lib.e or entity e: a simple name not visible otherwise is looked
+// for in the working library.
+void VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope* scope) {
+  VhdlIdDef* id = ResolveName(name, scope);
+  if (!id && name->KindCode() == VhdlKind::SIMPLE_NAME) {
+    if (VhdlPrimaryUnit* unit = m_work->LookupPrimaryUnit(name->Designator())) {
+      id = unit->Id();
+      SetResolved(name, id);
+    }
+  }
+  if (!id || !id->IsEntity()) m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDeclared, name->Linefile(), name->Designator());
+}
+
+void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope) {
+  if (generate->Scheme() == VT_FOR) AnalyzeRange(static_cast<VhdlDiscreteRange*>(generate->SchemeExpression()), scope);
+  for (VhdlGenerateBody* body : generate->Bodies()) {
+    VhdlScope* inner = NewScope(scope);
+    if (generate->Parameter()) Declare(generate->Parameter(), inner);
+    AnalyzeDeclarations(body->Declarations(), inner);
+    AnalyzeStatements(body->Statements(), inner);
+  }
+}
+
+// ---------------------------------------------------------------- names
+
+// Walks a selected name from its first segment: a library leads to one of
+// its units, a package to one of its declarations.
+VhdlIdDef* VhdlAnalyzer::ResolveName(VhdlExpression* name, VhdlScope* scope) {
+  const Array<VhdlExpression*> parts = Segments(name);
+  if (parts.Empty()) return nullptr;
+  VhdlIdDef* id = scope->Lookup(parts[0]->Designator());
+  SetResolved(parts[0], id);
+  for (size_t i = 1; i < parts.Size() && id; ++i) {
+    if (id->IsLibrary()) {
+      VhdlPrimaryUnit* unit = id->Library() ? id->Library()->LookupPrimaryUnit(parts[i]->Designator()) : nullptr;
+      id = unit ? unit->Id() : nullptr;
+    } else {
+      id = id->Scope() ? id->Scope()->FindLocal(parts[i]->Designator()) : nullptr;
+    }
+    SetResolved(parts[i], id);
+  }
+  return id;
+}
+
+VhdlIdDef* VhdlAnalyzer::ResolveTypeMark(VhdlExpression* name, VhdlScope* scope) {
+  if (!IsName(name)) {  // t'subtype, t'base and the like
+    if (name->KindCode() == VhdlKind::ATTRIBUTE_NAME) {
+      VhdlExpression* prefix = static_cast<VhdlAttributeName*>(name)->Prefix();
+      if (IsName(prefix)) ResolveName(prefix, scope);
+    }
+    return nullptr;
+  }
+  VhdlIdDef* id = ResolveName(name, scope);
+  if (id && (id->IsType() || id->IdKind() == VhdlIdKind::ALIAS)) return id->IsType() ? id : nullptr;
+  const std::string image = name->Image();
+  m_diagnostics.ErrorAt(VhdlMsg::kTypeNotDeclared, name->Linefile(), image.c_str());
+  return nullptr;
+}
+
+}  // namespace Verific

@@ -1,0 +1,72 @@
+// The semantic pass over a parsed unit: builds its declarative regions,
+// applies library and use clauses, resolves type marks, and checks the names
+// of entities, architectures, packages and components against the
+// libraries. It does not resolve names inside expressions.
+#pragma once
+
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlDiagnostics.h"
+#include "verific/vhdl/VhdlScope.h"
+
+namespace Verific {
+
+class VhdlLibrary;
+
+class VhdlAnalyzer {
+ public:
+  VhdlAnalyzer(VhdlLibrary* work, VhdlDiagnostics& diagnostics) : m_work(work), m_diagnostics(diagnostics) {}
+  void Analyze(VhdlDesignUnit* unit);
+
+ private:
+  template <class T, class... Args>
+  T* Make(Args&&... args) {
+    return m_arena->Make<T>(std::forward<Args>(args)...);
+  }
+  VhdlScope* NewScope(VhdlScope* upper) { return Make<VhdlScope>(*m_arena, upper); }
+
+  // Context.
+  VhdlScope* ContextScope(VhdlDesignUnit* unit, VhdlScope* upper);
+  void ApplyContextItems(const VhdlDeclarationList& items, VhdlScope* scope, unsigned depth);
+  void DeclareLibrary(VhdlIdDef* id, VhdlScope* scope);
+  void ApplyUse(VhdlExpression* name, VhdlScope* scope);
+  void ApplyContextReference(VhdlExpression* name, VhdlScope* scope, unsigned depth);
+  VhdlPrimaryUnit* PrimaryUnitOf(VhdlExpression* name, VhdlScope* scope);
+
+  // Units.
+  VhdlScope* UnitScope(VhdlDesignUnit* unit);
+  void AnalyzeConfiguration(VhdlConfigurationDecl* unit, VhdlScope* scope);
+  void CheckBlockConfiguration(const VhdlBlockConfiguration* block, VhdlScope* scope, unsigned depth);
+  void CheckBinding(const VhdlBindingIndication* binding, VhdlScope* scope);
+
+  // Declarations.
+  void Declare(VhdlIdDef* id, VhdlScope* scope);
+  void AnalyzeInterfaceList(const VhdlInterfaceList* list, VhdlScope* scope);
+  void AnalyzeDeclarations(const VhdlDeclarationList& list, VhdlScope* scope);
+  void AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* scope);
+  void AnalyzeTypeDeclaration(VhdlTypeDecl* declaration, VhdlScope* scope);
+  void AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope);
+  void AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope);
+  void AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope);
+  void AnalyzeRange(VhdlDiscreteRange* range, VhdlScope* scope);
+  bool IsRealBound(const VhdlExpression* bound) const;
+
+  // Statements.
+  void AnalyzeStatements(VhdlStatementList& list, VhdlScope* scope);
+  void AnalyzeInstantiation(VhdlComponentInstantiationStatement* statement, VhdlScope* scope);
+  void AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope);
+  void CheckEntityName(VhdlExpression* name, VhdlScope* scope);
+
+  // Names.
+  VhdlIdDef* ResolveName(VhdlExpression* name, VhdlScope* scope);
+  VhdlIdDef* ResolveTypeMark(VhdlExpression* name, VhdlScope* scope);
+
+  VhdlLibrary* m_work;
+  VhdlDiagnostics& m_diagnostics;
+  VhdlArena* m_arena = nullptr;
+  VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
+  // The libraries every unit sees, made once in the file's arena.
+  VhdlIdDef* m_std = nullptr;
+  VhdlIdDef* m_work_id = nullptr;
+};
+
+}  // namespace Verific

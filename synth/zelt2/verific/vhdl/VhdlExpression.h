@@ -1,0 +1,301 @@
+// Expressions, names and ranges of VHDL parse trees.
+#pragma once
+
+#include "verific/vhdl/VhdlNodeList.h"
+#include "verific/vhdl/VhdlTokens.h"
+#include "verific/vhdl/VhdlTreeNode.h"
+
+namespace Verific {
+
+class VhdlIdDef;
+
+class VhdlExpression : public VhdlTreeNode {
+ public:
+  using VhdlTreeNode::VhdlTreeNode;
+  // The designator a name ends with (lower case for basic identifiers);
+  // null for anything that is not a name.
+  virtual const char* Designator() const { return nullptr; }
+  // The identifier a name was resolved to by analysis, or null.
+  virtual VhdlIdDef* ResolvedId() const { return nullptr; }
+
+ protected:
+  ~VhdlExpression() = default;
+};
+
+
+// A range or anything that stands for one: an explicit range, a subtype
+// indication, a name (a subtype or a 'range attribute), or the box <>.
+class VhdlDiscreteRange : public VhdlExpression {
+ public:
+  using VhdlExpression::VhdlExpression;
+  virtual VhdlExpression* LeftExpression() const { return nullptr; }
+  virtual VhdlExpression* RightExpression() const { return nullptr; }
+  // True for a downto range; meaningful when both bounds are known.
+  virtual bool IsDownto() const { return false; }
+};
+
+class VhdlRange : public VhdlDiscreteRange {
+ public:
+  VhdlRange(linefile_type lf, VhdlExpression* left, VhdlToken direction, VhdlExpression* right)
+      : VhdlDiscreteRange(lf), m_left(left), m_right(right), m_direction(direction) {}
+  VhdlKind KindCode() const override { return VhdlKind::RANGE; }
+  VhdlExpression* LeftExpression() const override { return m_left; }
+  VhdlExpression* RightExpression() const override { return m_right; }
+  bool IsDownto() const override { return m_direction == VT_DOWNTO; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_left;
+  VhdlExpression* m_right;
+  VhdlToken m_direction;
+};
+
+// A name used where a range is expected: a subtype name or an attribute name
+// such as a'range. Its bounds are those of the subtype it names, once known.
+class VhdlNamedRange : public VhdlDiscreteRange {
+ public:
+  VhdlNamedRange(linefile_type lf, VhdlExpression* name) : VhdlDiscreteRange(lf), m_name(name) {}
+  VhdlKind KindCode() const override { return VhdlKind::NAMED_RANGE; }
+  VhdlExpression* Name() const { return m_name; }
+  VhdlExpression* LeftExpression() const override;
+  VhdlExpression* RightExpression() const override;
+  bool IsDownto() const override;
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlDiscreteRange* SubtypeRange() const;
+  VhdlExpression* m_name;
+};
+
+// resolution type_mark constraint. The constraint is a range (range
+// constraint) or a list of discrete ranges (index constraint); a second list
+// constrains the elements (VHDL-2008).
+class VhdlSubtypeIndication : public VhdlDiscreteRange {
+ public:
+  VhdlSubtypeIndication(linefile_type lf, VhdlExpression* resolution, VhdlExpression* type_mark)
+      : VhdlDiscreteRange(lf), m_resolution(resolution), m_type_mark(type_mark) {}
+  VhdlKind KindCode() const override { return VhdlKind::SUBTYPE_INDICATION; }
+  VhdlExpression* Resolution() const { return m_resolution; }
+  VhdlExpression* TypeMarkName() const { return m_type_mark; }
+  VhdlDiscreteRange* RangeConstraint() const { return m_range; }
+  const VhdlRangeList* IndexConstraint() const { return m_index; }
+  const VhdlRangeList* ElementConstraint() const { return m_element; }
+  void SetRangeConstraint(VhdlDiscreteRange* range) { m_range = range; }
+  void SetIndexConstraint(const VhdlRangeList* index) { m_index = index; }
+  void SetElementConstraint(const VhdlRangeList* element) { m_element = element; }
+  // The type or subtype the type mark denotes, once analysed.
+  VhdlIdDef* TypeMark() const { return m_type_mark ? m_type_mark->ResolvedId() : nullptr; }
+
+  VhdlExpression* LeftExpression() const override { return m_range ? m_range->LeftExpression() : nullptr; }
+  VhdlExpression* RightExpression() const override { return m_range ? m_range->RightExpression() : nullptr; }
+  bool IsDownto() const override { return m_range && m_range->IsDownto(); }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_resolution;
+  VhdlExpression* m_type_mark;
+  VhdlDiscreteRange* m_range = nullptr;
+  const VhdlRangeList* m_index = nullptr;
+  const VhdlRangeList* m_element = nullptr;
+};
+
+// Names.
+class VhdlSimpleName : public VhdlExpression {
+ public:
+  VhdlSimpleName(linefile_type lf, const char* name) : VhdlExpression(lf), m_name(name) {}
+  VhdlKind KindCode() const override { return VhdlKind::SIMPLE_NAME; }
+  const char* Designator() const override { return m_name; }
+  VhdlIdDef* ResolvedId() const override { return m_id; }
+  void SetResolvedId(VhdlIdDef* id) { m_id = id; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  const char* m_name;
+  VhdlIdDef* m_id = nullptr;
+};
+
+// prefix.suffix; the suffix "all" stands for prefix.all.
+class VhdlSelectedName : public VhdlExpression {
+ public:
+  VhdlSelectedName(linefile_type lf, VhdlExpression* prefix, const char* suffix)
+      : VhdlExpression(lf), m_prefix(prefix), m_suffix(suffix) {}
+  VhdlKind KindCode() const override { return VhdlKind::SELECTED_NAME; }
+  VhdlExpression* Prefix() const { return m_prefix; }
+  const char* Suffix() const { return m_suffix; }
+  const char* Designator() const override { return m_suffix; }
+  VhdlIdDef* ResolvedId() const override { return m_id; }
+  void SetResolvedId(VhdlIdDef* id) { m_id = id; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_prefix;
+  const char* m_suffix;
+  VhdlIdDef* m_id = nullptr;
+};
+
+// prefix(arguments): a function call, an indexed or sliced name or a type
+// conversion; the parser does not tell them apart.
+class VhdlIndexedName : public VhdlExpression {
+ public:
+  VhdlIndexedName(linefile_type lf, VhdlExpression* prefix, VhdlExpressionList arguments)
+      : VhdlExpression(lf), m_prefix(prefix), m_arguments(arguments) {}
+  VhdlKind KindCode() const override { return VhdlKind::INDEXED_NAME; }
+  VhdlExpression* Prefix() const { return m_prefix; }
+  const VhdlExpressionList& Arguments() const { return m_arguments; }
+  const char* Designator() const override;
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_prefix;
+  VhdlExpressionList m_arguments;
+};
+
+// prefix'attribute, with an optional signature and argument.
+class VhdlAttributeName : public VhdlExpression {
+ public:
+  VhdlAttributeName(linefile_type lf, VhdlExpression* prefix, const char* attribute)
+      : VhdlExpression(lf), m_prefix(prefix), m_attribute(attribute) {}
+  VhdlKind KindCode() const override { return VhdlKind::ATTRIBUTE_NAME; }
+  VhdlExpression* Prefix() const { return m_prefix; }
+  const char* Attribute() const { return m_attribute; }
+  const char* Designator() const override { return m_attribute; }
+  void SetSignature(const char* signature) { m_signature = signature; }
+  void SetArgument(VhdlExpression* argument) { m_argument = argument; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+  // What follows the prefix: [signature]'attribute[(argument)].
+  void PrintSuffix(std::ostream& out, unsigned indent) const;
+
+ private:
+  VhdlExpression* m_prefix;
+  const char* m_attribute;
+  const char* m_signature = nullptr;  // printed as written
+  VhdlExpression* m_argument = nullptr;
+};
+
+// << signal .top.u.s : std_logic >> (VHDL-2008); the path is kept as written.
+class VhdlExternalName : public VhdlExpression {
+ public:
+  VhdlExternalName(linefile_type lf, VhdlToken object_class, const char* path, VhdlSubtypeIndication* subtype)
+      : VhdlExpression(lf), m_path(path), m_subtype(subtype), m_class(object_class) {}
+  VhdlKind KindCode() const override { return VhdlKind::EXTERNAL_NAME; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  const char* m_path;
+  VhdlSubtypeIndication* m_subtype;
+  VhdlToken m_class;
+};
+
+enum class VhdlLiteralKind : unsigned char { INTEGER, REAL, BASED, CHARACTER, STRING, BIT_STRING, NULL_VALUE };
+
+// A literal, kept as written.
+class VhdlLiteral : public VhdlExpression {
+ public:
+  VhdlLiteral(linefile_type lf, VhdlLiteralKind kind, const char* text)
+      : VhdlExpression(lf), m_text(text), m_kind(kind) {}
+  VhdlKind KindCode() const override { return VhdlKind::LITERAL; }
+  VhdlLiteralKind LiteralKind() const { return m_kind; }
+  const char* Text() const { return m_text; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  const char* m_text;
+  VhdlLiteralKind m_kind;
+};
+
+// 10 ns
+class VhdlPhysicalLiteral : public VhdlExpression {
+ public:
+  VhdlPhysicalLiteral(linefile_type lf, VhdlLiteral* value, const char* unit)
+      : VhdlExpression(lf), m_value(value), m_unit(unit) {}
+  VhdlKind KindCode() const override { return VhdlKind::PHYSICAL_LITERAL; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlLiteral* m_value;
+  const char* m_unit;
+};
+
+// A unary (left null) or binary operation; operator is the token.
+class VhdlOperation : public VhdlExpression {
+ public:
+  VhdlOperation(linefile_type lf, VhdlToken op, VhdlExpression* left, VhdlExpression* right)
+      : VhdlExpression(lf), m_left(left), m_right(right), m_operator(op) {}
+  VhdlKind KindCode() const override { return VhdlKind::OPERATION; }
+  VhdlToken Operator() const { return m_operator; }
+  VhdlExpression* Left() const { return m_left; }
+  VhdlExpression* Right() const { return m_right; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_left;
+  VhdlExpression* m_right;
+  VhdlToken m_operator;
+};
+
+// (e1, e2, choice => e3); a parenthesised expression is an aggregate of one
+// positional element.
+class VhdlAggregate : public VhdlExpression {
+ public:
+  VhdlAggregate(linefile_type lf, VhdlExpressionList elements) : VhdlExpression(lf), m_elements(elements) {}
+  VhdlKind KindCode() const override { return VhdlKind::AGGREGATE; }
+  const VhdlExpressionList& Elements() const { return m_elements; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpressionList m_elements;
+};
+
+// choice | choice => actual, or formal => actual.
+class VhdlAssociation : public VhdlExpression {
+ public:
+  VhdlAssociation(linefile_type lf, VhdlExpressionList choices, VhdlExpression* actual)
+      : VhdlExpression(lf), m_choices(choices), m_actual(actual) {}
+  VhdlKind KindCode() const override { return VhdlKind::ASSOCIATION; }
+  const VhdlExpressionList& Choices() const { return m_choices; }
+  VhdlExpression* Actual() const { return m_actual; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpressionList m_choices;
+  VhdlExpression* m_actual;
+};
+
+// others, open, all, unaffected, default and the box <> where they stand as
+// values or choices.
+class VhdlKeywordValue : public VhdlDiscreteRange {
+ public:
+  VhdlKeywordValue(linefile_type lf, VhdlToken word) : VhdlDiscreteRange(lf), m_word(word) {}
+  VhdlKind KindCode() const override { return VhdlKind::KEYWORD_VALUE; }
+  VhdlToken Word() const { return m_word; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlToken m_word;
+};
+
+// type_mark'(expression) or type_mark'aggregate.
+class VhdlQualifiedExpression : public VhdlExpression {
+ public:
+  VhdlQualifiedExpression(linefile_type lf, VhdlExpression* type_mark, VhdlExpression* operand)
+      : VhdlExpression(lf), m_type_mark(type_mark), m_operand(operand) {}
+  VhdlKind KindCode() const override { return VhdlKind::QUALIFIED_EXPRESSION; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_type_mark;
+  VhdlExpression* m_operand;
+};
+
+// new subtype_indication or new qualified_expression.
+class VhdlAllocator : public VhdlExpression {
+ public:
+  VhdlAllocator(linefile_type lf, VhdlExpression* subject) : VhdlExpression(lf), m_subject(subject) {}
+  VhdlKind KindCode() const override { return VhdlKind::ALLOCATOR; }
+  void PrintText(std::ostream& out, unsigned indent) const override;
+
+ private:
+  VhdlExpression* m_subject;
+};
+
+}  // namespace Verific

@@ -1,0 +1,202 @@
+// Recursive-descent parser of VHDL design files. It builds the parse tree of
+// one design unit at a time, in an arena the units of the file share. A
+// syntax error is reported once, ends the unit, and parsing resumes at the
+// next unit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlLexer.h"
+
+namespace Verific {
+
+class VhdlParser {
+ public:
+  // collect_directives: act on message directives in comments (analysis);
+  // the file sorter's scans leave them alone.
+  VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
+             bool ignore_translate_off, bool collect_directives);
+
+  bool AtEnd() { return Kind() == VT_EOF; }
+  // The next design unit; null when it had a syntax error (reported) or the
+  // file ended.
+  std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
+  // A whole text as one expression, built in arena; null after a syntax error.
+  VhdlExpression* ParseExpressionText(VhdlArena& arena);
+
+ private:
+  struct ABORT {};  // unwinds a unit after its syntax error
+
+  // Tokens.
+  const VhdlTokenInfo& Tok(unsigned ahead = 0);
+  VhdlToken Kind(unsigned ahead = 0) { return Tok(ahead).kind; }
+  void Advance();
+  bool Accept(VhdlToken kind);
+  void Expect(VhdlToken kind);
+  [[noreturn]] void SyntaxError();
+  void ActOnDirectives(const VhdlTokenInfo& token);
+  void Recover(unsigned consumed_at_start);
+  linefile_type Lf(const VhdlTokenInfo& token) const { return m_diagnostics.Linefile(token.line); }
+  linefile_type Lf() { return Lf(Tok()); }
+
+  // Names as kept in the tree.
+  const char* NameOf(const VhdlTokenInfo& token);
+  const char* ExpectIdentifier();
+  bool AtIdentifier() { return Kind() == VT_IDENTIFIER || Kind() == VT_EXTENDED_IDENTIFIER; }
+  VhdlIdDef* NewId(const VhdlTokenInfo& token, VhdlIdKind kind);
+  VhdlIdDef* ExpectId(VhdlIdKind kind);
+  VhdlIdList OneId(VhdlIdDef* id) {
+    const size_t mark = ListMark();
+    ListPush(id);
+    return ListTake<VhdlIdDef>(mark);
+  }
+  void EndName(const char* opening);
+  // end keyword [name] ;  (the keyword optional unless required)
+  void EndOf(VhdlToken keyword, const char* opening, bool keyword_required);
+  // The end of a design unit: end [keyword [body]] [name] ;
+  void EndUnit(VhdlToken keyword, const char* opening, bool body);
+  template <class T, class... Args>
+  T* Make(Args&&... args) {
+    return m_arena->Make<T>(std::forward<Args>(args)...);
+  }
+  // Lists are gathered on a stack and stored in the arena once complete.
+  size_t ListMark() const { return m_list.size(); }
+  void ListPush(void* item) { m_list.push_back(item); }
+  template <class T>
+  VhdlNodeList<T*> ListTake(size_t mark) {
+    const size_t count = m_list.size() - mark;
+    T** items = m_arena->MakeArray<T*>(count);
+    for (size_t i = 0; i < count; ++i) items[i] = static_cast<T*>(m_list[mark + i]);
+    m_list.resize(mark);
+    return {items, count};
+  }
+
+  // Design units.
+  // The unit being parsed; it goes away when it is abandoned.
+  template <class T, class... Args>
+  T* StartUnit(linefile_type lf, VhdlIdDef* id, Args&&... args) {
+    T* unit = new T(lf, m_file_arena, id, std::forward<Args>(args)...);
+    m_unit.reset(unit);
+    unit->SetContextClause(m_context);
+    return unit;
+  }
+  void ParseUnitBody();
+  bool AtContextItem();
+  VhdlDeclarationList ParseContextItems();
+  VhdlLibraryClause* ParseLibraryClause();
+  VhdlUseClause* ParseUseClause(bool context_reference);
+  void ParseEntity();
+  void ParseArchitecture();
+  void ParsePackage();
+  void ParseConfiguration();
+  void ParseContext();
+  VhdlBlockConfiguration* ParseBlockConfiguration();
+  VhdlComponentConfiguration* ParseComponentConfiguration();
+  VhdlBindingIndication* ParseBindingIndication();
+  VhdlExpressionList ParseInstantiationList();
+
+  // Declarations.
+  VhdlDeclarationList ParseDeclarativePart();
+  VhdlDeclaration* ParseDeclaration();
+  const VhdlInterfaceList* ParseInterfaceList(VhdlIdKind kind);
+  VhdlInterfaceDecl* ParseInterfaceElement(VhdlIdKind kind);
+  VhdlDeclaration* ParseTypeDeclaration();
+  VhdlTypeDef* ParseTypeDefinition(VhdlIdDef* type);
+  void SkipToSemicolon();
+  VhdlDeclaration* ParseSubtypeDeclaration();
+  VhdlDeclaration* ParseObjectDeclaration();
+  VhdlDeclaration* ParseAliasDeclaration();
+  VhdlDeclaration* ParseAttribute();
+  VhdlDeclaration* ParseComponentDeclaration();
+  VhdlSubprogramDecl* ParseSubprogram(bool allow_body);
+  VhdlDeclaration* ParseConfigurationSpecification();
+  VhdlDeclaration* ParsePackageInDeclarativePart();
+  VhdlDeclaration* ParseOtherDeclaration();
+  const VhdlExpressionList* ParseMapAspect(VhdlToken keyword);
+
+  // Concurrent statements.
+  VhdlStatementList ParseConcurrentStatements();
+  VhdlStatement* ParseConcurrentStatement();
+  VhdlStatement* ParseInstantiation(VhdlIdDef* label);
+  VhdlStatement* ParseBlock(VhdlIdDef* label);
+  VhdlStatement* ParseProcess(VhdlIdDef* label);
+  VhdlStatement* ParseGenerate(VhdlIdDef* label);
+  VhdlGenerateBody* ParseGenerateBody(VhdlIdDef* alternative, VhdlExpression* condition, VhdlExpressionList choices);
+  VhdlIdDef* ParseAlternativeLabel();
+  VhdlStatement* ParseConcurrentAssignmentOrCall(VhdlIdDef* label);
+  void ParseSignalAssignmentRest();
+  void ParseSelectedAssignment();
+  void ParseDelayMechanism();
+  void ParseWaveform();
+
+  // Sequential statements (checked, not kept): a body's statements are
+  // built in the scratch arena, which is emptied after the body.
+  void ParseSequentialBody();
+  void ParseSequentialStatements();
+  void ParseSequentialStatement();
+  void ParseIf(const char* label);
+  void ParseCase(const char* label);
+  void ParseLoop(const char* label);
+  void ParseAssignmentOrCall();
+  VhdlExpressionList ParseChoices();
+
+  // Expressions.
+  VhdlExpression* ParseExpression();
+  VhdlExpression* ParseRelation();
+  VhdlExpression* ParseShift();
+  VhdlExpression* ParseSimpleExpression();
+  VhdlExpression* ParseTerm();
+  VhdlExpression* ParseFactor();
+  VhdlExpression* ParsePrimary();
+  VhdlExpression* ParseName();
+  VhdlExpression* ParseNameSuffixes(VhdlExpression* prefix);
+  VhdlExpression* ParseTypeMarkName();
+  VhdlExpression* ParseAggregate();
+  VhdlExpression* ParseElementAssociation();
+  VhdlExpression* ParseChoice();
+  VhdlExpression* ParseExternalName();
+  const char* ParseSignature();
+  VhdlSubtypeIndication* ParseSubtypeIndication();
+  void ParseConstraint(VhdlSubtypeIndication* subtype);
+  const VhdlRangeList* ParseIndexConstraint();
+  VhdlDiscreteRange* ParseDiscreteRange();
+  VhdlDiscreteRange* ParseRange();
+  VhdlDiscreteRange* AsRange(VhdlExpression* expression);
+
+  // Guards the stack against absurd nesting in bad input.
+  class DEPTH {
+   public:
+    explicit DEPTH(VhdlParser& parser) : m_parser(parser) {
+      if (++m_parser.m_depth > kMaxDepth) m_parser.SyntaxError();
+    }
+    ~DEPTH() { --m_parser.m_depth; }
+
+   private:
+    static constexpr unsigned kMaxDepth = 200;
+    VhdlParser& m_parser;
+  };
+
+  VhdlLexer m_lexer;
+  VhdlDiagnostics& m_diagnostics;
+  VhdlLevel m_level;
+  bool m_collect_directives;
+  static constexpr unsigned kLookahead = 4;
+  VhdlTokenInfo m_tokens[kLookahead];
+  unsigned m_head = 0;
+  unsigned m_count = 0;
+  unsigned m_consumed = 0;
+  VhdlToken m_previous = VT_EOF;
+  unsigned m_depth = 0;
+  unsigned m_errors_at_unit_start = 0;
+  bool m_in_unit = false;
+  VhdlArena* m_arena = nullptr;  // where nodes are made now
+  std::shared_ptr<VhdlArena> m_file_arena;
+  std::unique_ptr<VhdlDesignUnit> m_unit;
+  VhdlDeclarationList m_context;
+  std::vector<void*> m_list;
+  VhdlArena m_scratch;
+};
+
+}  // namespace Verific

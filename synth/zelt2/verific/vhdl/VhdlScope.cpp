@@ -1,0 +1,80 @@
+#include "verific/vhdl/VhdlScope.h"
+
+#include <cstring>
+
+namespace Verific {
+
+namespace {
+
+size_t HashName(const char* name) {
+  size_t h = 1469598103934665603ull;
+  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+// The slot of the name, or the empty slot where it would go.
+VhdlIdDef** VhdlScope::TABLE::Slot(const char* name) const {
+  const unsigned mask = m_capacity - 1;
+  for (unsigned i = unsigned(HashName(name)) & mask;; i = (i + 1) & mask)
+    if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
+}
+
+VhdlIdDef* VhdlScope::TABLE::Find(const char* name) const { return m_capacity ? *Slot(name) : nullptr; }
+
+VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
+  if ((m_count + 1) * 2 > m_capacity) {
+    // Grow; the old array stays in the arena unused.
+    VhdlIdDef** old = m_slots;
+    const unsigned old_capacity = m_capacity;
+    m_capacity = m_capacity ? m_capacity * 2 : 8;
+    m_slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
+    std::memset(m_slots, 0, sizeof(VhdlIdDef*) * m_capacity);
+    for (unsigned i = 0; i < old_capacity; ++i)
+      if (old[i]) *Slot(old[i]->IdName()) = old[i];
+  }
+  VhdlIdDef** slot = Slot(id->IdName());
+  if (!*slot) ++m_count;
+  *slot = id;
+  return slot;
+}
+
+VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
+  if (VhdlIdDef* earlier = m_declarations.Find(id->IdName())) {
+    if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
+    id->SetNextHomograph(earlier);
+  }
+  m_declarations.Put(m_arena, id);
+  return nullptr;
+}
+
+void VhdlScope::UseAll(const VhdlScope* package) {
+  for (unsigned i = 0; i < m_used_count; ++i)
+    if (m_used_regions[i] == package) return;
+  if (m_used_count == m_used_capacity) {
+    const VhdlScope** old = m_used_regions;
+    m_used_capacity = m_used_capacity ? m_used_capacity * 2 : 4;
+    m_used_regions = m_arena.MakeArray<const VhdlScope*>(m_used_capacity);
+    for (unsigned i = 0; i < m_used_count; ++i) m_used_regions[i] = old[i];
+  }
+  m_used_regions[m_used_count++] = package;
+}
+
+VhdlIdDef* VhdlScope::FindUsed(const char* name) const {
+  if (VhdlIdDef* id = m_used_names.Find(name)) return id;
+  // A later use clause wins over an earlier one for the same name.
+  for (unsigned i = m_used_count; i-- > 0;)
+    if (VhdlIdDef* id = m_used_regions[i]->FindLocal(name)) return id;
+  return nullptr;
+}
+
+VhdlIdDef* VhdlScope::Lookup(const char* name) const {
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    if (VhdlIdDef* id = s->FindLocal(name)) return id;
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    if (VhdlIdDef* id = s->FindUsed(name)) return id;
+  return nullptr;
+}
+
+}  // namespace Verific

@@ -1,0 +1,58 @@
+// Declarative regions and what is visible in them: the region's own
+// declarations, then those of enclosing regions, then what use clauses made
+// visible, innermost first. A region lives in the arena of its unit's file.
+#pragma once
+
+#include "verific/vhdl/VhdlArena.h"
+#include "verific/vhdl/VhdlIdDef.h"
+
+namespace Verific {
+
+class VhdlScope {
+ public:
+  VhdlScope(VhdlArena& arena, VhdlScope* upper) : m_arena(arena), m_upper(upper) {}
+  VhdlScope(const VhdlScope&) = delete;
+  VhdlScope& operator=(const VhdlScope&) = delete;
+
+  // Declares id here. Answers the earlier declaration it conflicts with, or
+  // null; overloadable names chain.
+  VhdlIdDef* Declare(VhdlIdDef* id);
+  // The latest declaration of the name in this region only.
+  VhdlIdDef* FindLocal(const char* name) const { return m_declarations.Find(name); }
+
+  // use p.all: every declaration of the package's region.
+  void UseAll(const VhdlScope* package);
+  // use p.x: one identifier under its name.
+  void UseName(VhdlIdDef* id) { m_used_names.Put(m_arena, id); }
+
+  // The identifier a simple name denotes here, or null.
+  VhdlIdDef* Lookup(const char* name) const;
+
+ private:
+  // Identifiers by name: open addressing over an array in the arena.
+  class TABLE {
+   public:
+    VhdlIdDef* Find(const char* name) const;
+    // Adds id, or replaces the identifier of the same name; answers the
+    // slot that holds it.
+    VhdlIdDef** Put(VhdlArena& arena, VhdlIdDef* id);
+
+   private:
+    VhdlIdDef** Slot(const char* name) const;
+    VhdlIdDef** m_slots = nullptr;
+    unsigned m_capacity = 0;  // a power of two
+    unsigned m_count = 0;
+  };
+
+  VhdlIdDef* FindUsed(const char* name) const;
+
+  VhdlArena& m_arena;
+  VhdlScope* m_upper;
+  TABLE m_declarations;
+  TABLE m_used_names;
+  const VhdlScope** m_used_regions = nullptr;
+  unsigned m_used_count = 0;
+  unsigned m_used_capacity = 0;
+};
+
+}  // namespace Verific

@@ -1,0 +1,59 @@
+// The base of every node of a VHDL parse tree.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+// What a node is; callers test it instead of casting blindly.
+enum class VhdlKind : unsigned short {
+  ID_DEF,
+  // Expressions and names.
+  SIMPLE_NAME, SELECTED_NAME, INDEXED_NAME, ATTRIBUTE_NAME, EXTERNAL_NAME, LITERAL, PHYSICAL_LITERAL,
+  OPERATION, AGGREGATE, ASSOCIATION, KEYWORD_VALUE, QUALIFIED_EXPRESSION, ALLOCATOR, RANGE, NAMED_RANGE,
+  SUBTYPE_INDICATION,
+  // Type definitions.
+  ENUMERATION_TYPE_DEF, RANGE_TYPE_DEF, PHYSICAL_TYPE_DEF, ARRAY_TYPE_DEF, RECORD_TYPE_DEF, ACCESS_TYPE_DEF,
+  FILE_TYPE_DEF, PROTECTED_TYPE_DEF,
+  // Declarations and clauses.
+  LIBRARY_CLAUSE, USE_CLAUSE, CONTEXT_REFERENCE, INTERFACE_DECL, TYPE_DECL, SUBTYPE_DECL, OBJECT_DECL,
+  ALIAS_DECL, ATTRIBUTE_DECL, ATTRIBUTE_SPEC, COMPONENT_DECL, SUBPROGRAM_DECL, CONFIGURATION_SPEC,
+  BINDING_INDICATION, PACKAGE_INSTANTIATION_DECL, NESTED_PACKAGE, OTHER_DECL,
+  // Concurrent statements.
+  COMPONENT_INSTANTIATION, GENERATE_STATEMENT, GENERATE_BODY, BLOCK_STATEMENT, PROCESS_STATEMENT,
+  CONCURRENT_STATEMENT,
+  // Configuration items.
+  BLOCK_CONFIGURATION, COMPONENT_CONFIGURATION,
+  // Design units.
+  ENTITY_DECL, ARCHITECTURE_BODY, PACKAGE_DECL, PACKAGE_BODY, PACKAGE_INSTANTIATION, CONFIGURATION_DECL,
+  CONTEXT_DECL,
+};
+
+class VhdlTreeNode {
+ public:
+  explicit VhdlTreeNode(linefile_type linefile) : m_linefile(linefile) {}
+  VhdlTreeNode(const VhdlTreeNode&) = delete;
+  VhdlTreeNode& operator=(const VhdlTreeNode&) = delete;
+
+  virtual VhdlKind KindCode() const = 0;
+  linefile_type Linefile() const { return m_linefile; }
+
+  // Writes the node as VHDL text. Expressions, names, ranges and subtype
+  // indications have a printed form; other nodes print nothing. indent is the
+  // nesting level of the text (two blanks per level) for multi-line output.
+  virtual void PrintText(std::ostream& out, unsigned indent) const;
+  // The printed text as a string.
+  std::string Image() const;
+
+ protected:
+  // Nodes live in their unit's arena and go with it; nobody deletes one.
+  ~VhdlTreeNode() = default;
+
+ private:
+  linefile_type m_linefile;
+};
+
+}  // namespace Verific

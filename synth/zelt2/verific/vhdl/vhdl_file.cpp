@@ -1,0 +1,169 @@
+#include "verific/vhdl/vhdl_file.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "verific/util/PathUtil.h"
+#include "verific/util/RuntimeVariables.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/util/Strings.h"
+#include "verific/vhdl/VhdlAnalyzer.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlParser.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kIgnoreTranslateOffFlag = "vhdl_ignore_translate_off";
+
+struct READER_STATE {
+  StringMap<VhdlLibrary*> libraries;  // keys are the libraries' own names
+  // Units replaced by a later analysis: other units may still point into
+  // them, so they live until the reset.
+  std::vector<std::unique_ptr<VhdlDesignUnit>> retired;
+  std::unordered_map<const VhdlExpression*, std::unique_ptr<VhdlArena>> expressions;
+  std::vector<std::string> search_libraries;
+  std::vector<std::string> file_directories;
+  verific_stream_factory factory = nullptr;
+
+  ~READER_STATE() { Clear(); }
+  void Clear() {
+    for (auto& entry : libraries) delete entry.value;
+    libraries.Reset();
+    retired.clear();
+    expressions.clear();
+    search_libraries.clear();
+    file_directories.clear();
+    factory = nullptr;
+  }
+};
+
+READER_STATE& state() {
+  static READER_STATE s;
+  return s;
+}
+
+bool IsRelative(const char* path) { return path[0] != '/' && path[0] != '\\' && !std::strchr(path, ':'); }
+
+// Reads the file, trying the file search directories for a relative path
+// that is not a file as given. Answers the path that was read.
+bool ReadSource(const char* path, std::string& text, std::string& used) {
+  std::vector<std::string> candidates{path};
+  if (IsRelative(path) && !PathUtil::IsFile(path))
+    for (const std::string& directory : state().file_directories) candidates.push_back(directory + "/" + path);
+  for (const std::string& candidate : candidates) {
+    std::unique_ptr<verific_stream> stream(OpenKitStream(state().factory, candidate.c_str()));
+    if (!stream || stream->fail()) continue;
+    if (!ReadKitStream(stream.get(), text)) continue;
+    used = candidate;
+    return true;
+  }
+  return false;
+}
+
+void Retire(VhdlDesignUnit* unit) {
+  if (unit) state().retired.emplace_back(unit);
+}
+
+// Stores a unit that analysed without errors.
+void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
+  unit->SetOwner(work);
+  if (unit->IsPrimaryUnit()) {
+    Retire(work->AddPrimaryUnit(static_cast<VhdlPrimaryUnit*>(unit.release())));
+    return;
+  }
+  auto* secondary = static_cast<VhdlSecondaryUnit*>(unit.get());
+  VhdlPrimaryUnit* primary = work->LookupPrimaryUnit(secondary->PrimaryName());
+  if (!primary) return;  // the analysis reported it
+  unit.release();
+  Retire(primary->AddSecondaryUnit(secondary));
+}
+
+}  // namespace
+
+unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
+  std::string text, used;
+  if (!path || !ReadSource(path, text, used)) {
+    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
+    return 0;
+  }
+  VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
+  VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
+  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
+  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
+  VhdlAnalyzer analyzer(work, diagnostics);
+  while (!parser.AtEnd()) {
+    const unsigned errors_before = diagnostics.Errors();
+    std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
+    if (!unit) continue;
+    analyzer.Analyze(unit.get());
+    if (diagnostics.Errors() == errors_before) {
+      Store(std::move(unit), work);
+    } else {
+      diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
+    }
+  }
+  MessageHandler::DirectivesCleared();
+  return diagnostics.Errors() == 0 ? 1 : 0;
+}
+
+VhdlExpression* vhdl_file::AnalyzeExpressionText(const char* text, unsigned dialect, const char* file_name) {
+  if (!text) return nullptr;
+  auto arena = std::make_unique<VhdlArena>();
+  VhdlDiagnostics diagnostics(file_name ? SourceFileTable::Register(file_name) : 0, false);
+  VhdlParser parser(text, std::strlen(text), VhdlLevelOfDialect(dialect), diagnostics, true, false);
+  VhdlExpression* expression = parser.ParseExpressionText(*arena);
+  if (!expression || diagnostics.Errors()) return nullptr;
+  state().expressions.emplace(expression, std::move(arena));
+  return expression;
+}
+
+void vhdl_file::ReleaseExpression(VhdlExpression* expression) { state().expressions.erase(expression); }
+
+VhdlLibrary* vhdl_file::LookupLibrary(const char* name, bool create) {
+  if (!name) return nullptr;
+  char* canonical = VhdlCanonicalName(name);
+  VhdlLibrary* library = state().libraries.GetValue(canonical);
+  if (!library && create) {
+    library = new VhdlLibrary(canonical);
+    state().libraries.Insert(library->Name(), library);
+  }
+  Strings::Release(canonical);
+  return library;
+}
+
+const StringMap<VhdlLibrary*>& vhdl_file::LibraryTable() { return state().libraries; }
+
+void vhdl_file::AppendSearchLibrary(const char* name) {
+  if (!name) return;
+  char* canonical = VhdlCanonicalName(name);
+  std::vector<std::string>& list = state().search_libraries;
+  bool known = false;
+  for (const std::string& entry : list) known = known || entry == canonical;
+  if (!known) list.emplace_back(canonical);
+  Strings::Release(canonical);
+}
+
+void vhdl_file::ClearSearchLibraries() { state().search_libraries.clear(); }
+
+unsigned vhdl_file::NumSearchLibraries() { return unsigned(state().search_libraries.size()); }
+
+const char* vhdl_file::SearchLibraryAt(unsigned index) {
+  return index < state().search_libraries.size() ? state().search_libraries[index].c_str() : nullptr;
+}
+
+void vhdl_file::AppendFileSearchDirectory(const char* directory) {
+  if (directory && *directory) state().file_directories.emplace_back(directory);
+}
+
+void vhdl_file::SetIgnoreTranslateOff(int ignore) { RuntimeVariables::Assign(kIgnoreTranslateOffFlag, ignore ? 1 : 0); }
+
+void vhdl_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }
+
+void vhdl_file::ResetFrontEnd() { state().Clear(); }
+
+}  // namespace Verific

@@ -1,0 +1,56 @@
+// The kit's VHDL reader: analyses VHDL files into named libraries and keeps
+// the analysed units until the front end is reset.
+//
+// Dialect codes: 0 VHDL-1993, 1 VHDL-1987, 2 VHDL-2002, 3 VHDL-2008,
+// 4 VHDL-2019 (read as VHDL-2008). Other codes read as VHDL-1993.
+#pragma once
+
+#include "verific/containers/Map.h"
+#include "verific/util/VerificStream.h"
+
+namespace Verific {
+
+class VhdlExpression;
+class VhdlLibrary;
+
+class vhdl_file {
+ public:
+  // Analyses every design unit of the file into the library (null: "work"),
+  // replacing units of the same names. Units with errors are not stored.
+  // Answers 1 when the file was read and no error was reported, else 0.
+  static unsigned AnalyzeSourceFile(const char* path, const char* library, unsigned dialect);
+
+  // Parses a text as one VHDL expression. Diagnostics name file_name when
+  // given. The expression belongs to the kit: print it (PrintText) and give
+  // it back with ReleaseExpression. Null when the text is not an expression.
+  static VhdlExpression* AnalyzeExpressionText(const char* text, unsigned dialect, const char* file_name);
+  static void ReleaseExpression(VhdlExpression* expression);
+
+  // The library of that name (any case), made when create is set; null for
+  // an unknown library otherwise.
+  static VhdlLibrary* LookupLibrary(const char* name, bool create = false);
+  // Every library, in the order they were made.
+  static const StringMap<VhdlLibrary*>& LibraryTable();
+
+  // Libraries the elaboration searches for units a design names without a
+  // library. A name appended twice counts once.
+  static void AppendSearchLibrary(const char* name);
+  static void ClearSearchLibraries();
+  static unsigned NumSearchLibraries();
+  static const char* SearchLibraryAt(unsigned index);
+
+  // Directories where a relative file path that does not name a file as
+  // given is looked for, in the order appended.
+  static void AppendFileSearchDirectory(const char* directory);
+
+  // 1: read translate_off regions as ordinary text; 0: skip them.
+  static void SetIgnoreTranslateOff(int ignore);
+  // Opens every file the reader reads; null: plain files.
+  static void SetStreamFactory(verific_stream_factory factory);
+
+  // Forgets every library, unit, expression, search list and the stream
+  // factory.
+  static void ResetFrontEnd();
+};
+
+}  // namespace Verific

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/vhdl_test_support.h"
+#include "verific/hdl_file_sort/hdl_file_sort.h"
+#include "verific/verilog/veri_file.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/vhdl_file.h"
+
+using namespace Verific;
+using namespace vhdl_test;
+
+namespace {
+
+std::string Base(const char* path) { return std::filesystem::path(path).filename().string(); }
+
+// "file[*]" in sorted order, * marking discovered files.
+std::vector<std::string> Sorted() {
+  std::vector<std::string> out;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    out.push_back(Base(record->Path()) + (record->IsDiscovered() ? "*" : ""));
+  return out;
+}
+
+class HdlFileSort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKit();
+    hdl_file_sort::ResetAll();
+  }
+  void TearDown() override {
+    hdl_file_sort::ResetAll();
+    ResetKit();
+  }
+  static void MapUsualExtensions() {
+    hdl_file_sort::MapExtensionToMode(".vhd", 9);
+    hdl_file_sort::MapExtensionToMode(".v", 2);
+    hdl_file_sort::MapExtensionToMode(".sv", 4);
+  }
+};
+
+TEST_F(HdlFileSort, StandardLibrariesSortIntoDependencyOrderAndAnalyse) {
+  const char* files[][2] = {{"ieee", "math_real"}, {"ieee", "numeric_std"}, {"ieee", "std_logic_1164"},
+                            {"std", "textio"},     {"ieee", "numeric_bit"}, {"std", "standard"}};
+  for (const auto& [library, name] : files)
+    hdl_file_sort::RegisterVhdlFile((StandardLibraryRoot() + "/" + library + "/2008/" + name + ".vhd").c_str(), library,
+                                    3);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  const std::vector<std::string> order = Sorted();
+  ASSERT_EQ(order.size(), 6u);
+  auto before = [&](const char* a, const char* b) {
+    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+  };
+  EXPECT_EQ(order.front(), "standard.vhd");
+  EXPECT_TRUE(before("std_logic_1164.vhd", "numeric_std.vhd"));
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
+    EXPECT_EQ(record->Mode(), 11u);
+    EXPECT_EQ(hdl_file_sort::VhdlDialectOf(record), 3u);
+    EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)), 1u)
+        << record->Path();
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+  hdl_file_sort::ClearRegisteredFiles();
+  EXPECT_FALSE(hdl_file_sort::SortedFileAt(0, &record));
+}
+
+TEST_F(HdlFileSort, DiscoveryFindsMissingUnitsAndOrdersTheFiles) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MapUsualExtensions();
+  const std::string project = FixturePath("mixed/project/");
+  for (const char* name : {"top_cfg.vhd", "top_arch.vhd", "top.vhd", "top_pkg.vhd"})
+    hdl_file_sort::RegisterFile((project + name).c_str(), "work", 9, 2);
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::IgnoreUnit("CELL_X", nullptr);
+  hdl_file_sort::IgnoreUnit("counter", "work");
+  hdl_file_sort::RequestUnit("top", "work");
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  // The package registered last comes first; the entity before its
+  // architecture; the file found by discovery before its user; the
+  // configuration last; the ignored units are never looked for.
+  EXPECT_EQ(Sorted(),
+            (std::vector<std::string>{"top_pkg.vhd", "top.vhd", "filter.vhd*", "top_arch.vhd", "top_cfg.vhd"}));
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  const HdlSortedFile* record = nullptr;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(2, &record));
+  EXPECT_EQ(record->Mode(), 9u | HdlSortedFile::kDiscovered);
+  EXPECT_EQ(record->DialectMode(), 9u);
+  EXPECT_EQ(hdl_file_sort::VhdlDialectOf(record), 0u);
+  EXPECT_STREQ(record->Library(), "work");
+  // Analysing the files in this order gives no diagnostic.
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)), 1u)
+        << record->Path();
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+}
+
+TEST_F(HdlFileSort, DiscoveryAndOrderSpanBothLanguages) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MapUsualExtensions();
+  const std::string project = FixturePath("mixed/project/");
+  for (const char* name : {"top_cfg.vhd", "top_arch.vhd", "top.vhd", "counter_wrap.sv", "top_pkg.vhd"})
+    hdl_file_sort::RegisterFile((project + name).c_str(), "work", std::string(name).ends_with(".sv") ? 4 : 9, 2);
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::IgnoreUnit("CELL_X", nullptr);
+  hdl_file_sort::RequestUnit("top", "work");
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  // The VHDL component counter and the imported package cnt_pkg are found
+  // as Verilog files; the package goes before the module that imports it.
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_pkg.vhd", "top.vhd", "filter.vhd*", "counter.v*", "top_arch.vhd",
+                                                "cnt_pkg.sv*", "counter_wrap.sv", "top_cfg.vhd"}));
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  // Each file analyses in this order with the reader of its language.
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
+    const unsigned ok = record->DialectMode() >= 8
+                            ? vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(),
+                                                           hdl_file_sort::VhdlDialectOf(record))
+                            : veri_file::AnalyzeSourceFile(record->Path(), hdl_file_sort::VerilogDialectOf(record),
+                                                           record->Library(), 2);
+    EXPECT_EQ(ok, 1u) << record->Path();
+  }
+  veri_file::CloseCompilationUnit();
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(5, &record));
+  EXPECT_EQ(record->Mode(), 4u | HdlSortedFile::kDiscovered);
+  EXPECT_EQ(hdl_file_sort::VerilogDialectOf(record), 3u);
+}
+
+TEST_F(HdlFileSort, VerilogScansSeeTheSortersMacrosAndIncludeDirectories) {
+  MapUsualExtensions();
+  WriteFile("inc/units.vh", "`define CHILD leaf\n");
+  const std::string leaf = WriteFile("leaf.v", "module leaf; endmodule\n");
+  const std::string other = WriteFile("other.v", "module other; endmodule\n");
+  const std::string top = WriteFile("top.v", "`include \"units.vh\"\nmodule top;\n`ifdef USE_OTHER\n  other u2();\n"
+                                             "`endif\n  `CHILD u1();\nendmodule\n");
+  for (const std::string* path : {&leaf, &top, &other}) hdl_file_sort::RegisterFile(path->c_str(), "work", 2, 2);
+  hdl_file_sort::AppendIncludeDirectory((TempDirectory() + "/inc").c_str());
+  MessageRecorder messages;
+  hdl_file_sort::SortFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "top.v", "other.v"}));
+  hdl_file_sort::DefineMacro("USE_OTHER", nullptr, nullptr);
+  hdl_file_sort::SortFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "other.v", "top.v"}));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
+  MapUsualExtensions();
+  // Nothing of the fixture registered: the requested unit alone brings its
+  // file, which brings the package it uses; a candidate given as a file
+  // belongs to its own library and serves a unit used without a library.
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib/").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/project/top_pkg.vhd").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(WriteFile("cells/cell_y.vhd", "entity cell_y is end;").c_str(), "cells");
+  hdl_file_sort::RequestUnit("FILTER", "work");
+  const std::string user = WriteFile("user.vhd", "entity user is end;\narchitecture a of user is\n"
+                                                 "component cell_y end component;\nbegin u : cell_y; end;");
+  hdl_file_sort::RegisterFile(user.c_str(), "mine", 9, 2);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"cell_y.vhd*", "user.vhd", "top_pkg.vhd*", "filter.vhd*"}));
+  const HdlSortedFile* record = nullptr;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(0, &record));
+  EXPECT_STREQ(record->Library(), "cells");
+  // ieee and std are not registered here: their units are reported missing.
+  std::vector<std::string> missing;
+  for (const MESSAGE& m : messages.Messages()) missing.push_back(m.text);
+  std::sort(missing.begin(), missing.end());
+  EXPECT_EQ(missing, (std::vector<std::string>{"unit 'standard' is used but no file defines it",
+                                               "unit 'std_logic_1164' is used but no file defines it"}));
+}
+
+TEST_F(HdlFileSort, AnIgnoredUnitIsIgnoredOnlyInItsLibrary) {
+  MapUsualExtensions();
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "other");
+  hdl_file_sort::IgnoreUnit("cell_x", "other");
+  const std::string user = WriteFile("user.vhd", "entity user is end;\narchitecture a of user is\n"
+                                                 "component cell_x end component;\nbegin u : cell_x; end;");
+  hdl_file_sort::RegisterFile(user.c_str(), "work", 9, 2);
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"cell_x.vhd*", "user.vhd"}));
+  hdl_file_sort::ResetAll();
+  MapUsualExtensions();
+  hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
+  hdl_file_sort::IgnoreUnit("cell_x", "work");
+  hdl_file_sort::RegisterFile(user.c_str(), "work", 9, 2);
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"user.vhd"}));
+}
+
+TEST_F(HdlFileSort, WithoutCandidatesMissingUnitsAreReported) {
+  MapUsualExtensions();
+  hdl_file_sort::RegisterFile(FixturePath("mixed/project/top_arch.vhd").c_str(), "work", 9, 2);
+  hdl_file_sort::RequestUnit("nowhere", "work");
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 0u);
+  std::vector<std::string> texts;
+  for (const MESSAGE& m : messages.Messages()) texts.push_back(m.id + " " + m.text + " @" + std::to_string(m.line));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "SORT-1015 unit 'std_logic_1164' is used but no file defines it @2",
+                       "SORT-1015 unit 'top_pkg' is used but no file defines it @3",
+                       "SORT-1015 unit 'top' is used but no file defines it @5",
+                       "SORT-1015 unit 'filter' is used but no file defines it @16",
+                       "SORT-1015 unit 'counter' is used but no file defines it @17",
+                       "SORT-1015 unit 'cell_x' is used but no file defines it @18",
+                       "SORT-1016 requested unit 'nowhere' was not found in library 'work' @0",
+                   }));
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_arch.vhd"}));
+}
+
+TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {
+  const std::string a = WriteFile("a.vhd", "use work.pb.all;\npackage pa is end;");
+  const std::string b = WriteFile("b.vhd", "use work.pa.all;\npackage pb is end;");
+  const std::string c = WriteFile("c.vhd", "use work.pb.all;\nentity c is end;");
+  for (const std::string* path : {&c, &b, &a}) hdl_file_sort::RegisterFile(path->c_str(), "work", 9, 2);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 0u);
+  // The cycle's earliest file goes first; then c, which needs only b.
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"b.vhd", "c.vhd", "a.vhd"}));
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].id, "SORT-1010");
+  EXPECT_EQ(messages.Messages()[0].text, "dependency cycle between files: b.vhd -> a.vhd -> b.vhd");
+  // The same input gives the same order.
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 0u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"b.vhd", "c.vhd", "a.vhd"}));
+}
+
+TEST_F(HdlFileSort, ComponentsOnlySteerTheOrderAndNeverMakeACycle) {
+  // Two entities that instantiate each other's components (legal through a
+  // generate that stops the recursion) keep their registration order.
+  const std::string x = WriteFile("x.vhd", "entity x is end; architecture a of x is component y end component;\n"
+                                           "begin u : y; end;");
+  const std::string y = WriteFile("y.vhd", "entity y is end; architecture a of y is component x end component;\n"
+                                           "begin u : x; end;");
+  hdl_file_sort::RegisterFile(y.c_str(), "work", 9, 2);
+  hdl_file_sort::RegisterFile(x.c_str(), "work", 9, 2);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"y.vhd", "x.vhd"}));
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(HdlFileSort, UnreadableAndBrokenFilesStayInTheOrder) {
+  const std::string junk = WriteFile("junk.vhd", std::string("\x00\xff entity ;;; ((", 14));
+  const std::string good = WriteFile("good.vhd", "use work.missing_pkg.all;\nentity good is end;");
+  hdl_file_sort::RegisterFile("/no/such/file.vhd", "work", 9, 2);
+  hdl_file_sort::RegisterFile(junk.c_str(), "work", 9, 2);
+  hdl_file_sort::RegisterFile(good.c_str(), nullptr, 9, 2);
+  hdl_file_sort::RegisterFile(good.c_str(), nullptr, 9, 2);
+  MessageRecorder messages;
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"file.vhd", "junk.vhd", "good.vhd"}));
+  const HdlSortedFile* record = nullptr;
+  ASSERT_TRUE(hdl_file_sort::SortedFileAt(2, &record));
+  EXPECT_EQ(record->Library(), nullptr);
+}
+
+TEST_F(HdlFileSort, TheExtensionTableDecidesDiscoveredDialects) {
+  hdl_file_sort::MapExtensionToMode(".VHD", 11);
+  hdl_file_sort::MapExtensionToMode("sv", 5);
+  hdl_file_sort::MapExtensionToMode(".vhd", 8);
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("/a/b/c.vhd"), 8u);
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("C.VHD"), 8u);
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("x.sv"), 5u);
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("x.v"), 0u);
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("dir.d/noext"), 0u);
+  hdl_file_sort::ClearExtensionModes();
+  EXPECT_EQ(hdl_file_sort::ExtensionMode("C.vhd"), 0u);
+}
+
+TEST_F(HdlFileSort, DialectHelpersMapModesToReaderCodes) {
+  const struct {
+    unsigned mode, verilog, vhdl;
+  } cases[] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 0}, {5, 4, 0}, {7, 6, 0}, {8, 0, 1}, {9, 0, 0}, {10, 0, 2}, {11, 0, 3}, {12, 0, 4}, {13, 0, 0}};
+  for (const auto& c : cases) {
+    const HdlSortedFile record("f", nullptr, c.mode | HdlSortedFile::kDiscovered);
+    EXPECT_EQ(hdl_file_sort::VerilogDialectOf(&record), c.verilog) << c.mode;
+    EXPECT_EQ(hdl_file_sort::VhdlDialectOf(&record), c.vhdl) << c.mode;
+  }
+  EXPECT_EQ(hdl_file_sort::VhdlDialectOf(nullptr), 0u);
+}
+
+TEST_F(HdlFileSort, TheSmallSystemSortsFromAnyRegistrationOrder) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(FixturePath("vhdl/system"))) names.push_back(entry.path().string());
+  std::sort(names.rbegin(), names.rend());
+  for (const std::string& name : names) hdl_file_sort::RegisterFile(name.c_str(), "soc", 9, 2);
+  MessageRecorder messages;
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
+  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  EXPECT_EQ(Sorted().back(), "soc_cfg.vhd");
+}
+
+}  // namespace

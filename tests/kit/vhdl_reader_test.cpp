@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/vhdl_test_support.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/vhdl_file.h"
+
+using namespace Verific;
+using namespace vhdl_test;
+
+namespace {
+
+class VhdlReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  }
+  void TearDown() override { ResetKit(); }
+
+  // Analyses text as a file of its own into library "work".
+  unsigned Analyze(const std::string& text, unsigned dialect = 0, const std::string& name = "design.vhd") {
+    return vhdl_file::AnalyzeSourceFile(WriteFile(name, text).c_str(), "work", dialect);
+  }
+  static VhdlPrimaryUnit* Unit(const char* name) { return vhdl_file::LookupLibrary("work", true)->LookupPrimaryUnit(name); }
+  static VhdlEntityDecl* Entity(const char* name) {
+    VhdlPrimaryUnit* unit = Unit(name);
+    return unit && unit->KindCode() == VhdlKind::ENTITY_DECL ? static_cast<VhdlEntityDecl*>(unit) : nullptr;
+  }
+  static VhdlIdDef* Generic(const char* entity, unsigned index) { return Entity(entity)->Generics()[index]; }
+  static VhdlIdDef* Port(const char* entity, unsigned index) { return Entity(entity)->Ports()[index]; }
+};
+
+TEST_F(VhdlReader, EveryUnitKindIsStoredWhereItBelongs) {
+  MessageRecorder messages;
+  ASSERT_EQ(Analyze(R"(
+    package p is constant c : integer := 1; end package p;
+    package body p is end package body p;
+    entity e is end entity e;
+    architecture a1 of e is begin end architecture a1;
+    architecture a2 of E is begin end;
+    configuration cfg of e is for a1 end for; end configuration cfg;
+  )"), 1u);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Unit("p")->KindCode(), VhdlKind::PACKAGE_DECL);
+  EXPECT_EQ(Unit("p")->GetSecondaryUnit("p")->KindCode(), VhdlKind::PACKAGE_BODY);
+  EXPECT_EQ(Unit("cfg")->KindCode(), VhdlKind::CONFIGURATION_DECL);
+  EXPECT_TRUE(Unit("cfg")->Id()->IsConfiguration());
+  ASSERT_NE(Entity("e"), nullptr);
+  EXPECT_TRUE(Entity("e")->Id()->IsEntity());
+  EXPECT_EQ(Entity("e")->SecondaryUnitTable().Size(), 2u);
+  EXPECT_EQ(Entity("e")->GetSecondaryUnit("A2")->KindCode(), VhdlKind::ARCHITECTURE_BODY);
+  EXPECT_EQ(Entity("e")->GetSecondaryUnit("a2")->Owner(), vhdl_file::LookupLibrary("work"));
+  // Units keep their table order and their identifier's position.
+  std::vector<std::string> order;
+  for (const auto& entry : vhdl_file::LookupLibrary("work")->PrimaryUnitTable()) order.push_back(entry.key);
+  EXPECT_EQ(order, (std::vector<std::string>{"p", "e", "cfg"}));
+  EXPECT_EQ(SourceFileTable::LineNumber(Entity("e")->Id()->Linefile()), 4u);
+  EXPECT_NE(SourceFileTable::AbsoluteFileName(Entity("e")->Id()->Linefile()), nullptr);
+}
+
+TEST_F(VhdlReader, Vhdl2008UnitsContextsAndPackageInstances) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  MessageRecorder messages;
+  ASSERT_EQ(Analyze(R"(
+    context project_ctx is
+      library ieee;
+      use ieee.std_logic_1164.all;
+    end context project_ctx;
+    package generic_fifo_pkg is
+      generic (type element_t; DEPTH : positive);
+      type store_t is array (0 to DEPTH - 1) of element_t;
+    end package;
+    package byte_fifo_pkg is new work.generic_fifo_pkg generic map (element_t => bit, DEPTH => 4);
+    context work.project_ctx;
+    use work.byte_fifo_pkg.all;
+    entity e is port (d : in std_logic_vector(3 downto 0); s : in store_t); end entity;
+    architecture a of e is
+    begin
+      g : if d(0) = '1' generate
+      elsif alt2 : d(1) = '1' generate
+      else alt3 : generate
+      end generate;
+      c : case d generate
+        when "0000" => end;
+        when others =>
+      end generate c;
+      process (all) begin end process;
+    end architecture;
+  )", 3), 1u) << messages.Errors()[0];
+  EXPECT_EQ(Unit("project_ctx")->KindCode(), VhdlKind::CONTEXT_DECL);
+  EXPECT_EQ(Unit("byte_fifo_pkg")->KindCode(), VhdlKind::PACKAGE_INSTANTIATION);
+  EXPECT_TRUE(Port("e", 1)->IsArrayTyped());
+  EXPECT_STREQ(Port("e", 1)->TypeMark()->IdName(), "store_t");
+  // The generic type makes the element type unknown but not an error.
+  EXPECT_FALSE(Port("e", 1)->ElementType()->IsEnumerationType());
+}
+
+struct GENERIC_CASE {
+  unsigned index;
+  const char* name;
+  bool integer, real, enumeration, physical, array, record;
+};
+
+TEST_F(VhdlReader, GenericTypesAnswerWhatTheyAre) {
+  ASSERT_EQ(Analyze(R"(
+    library ieee; use ieee.std_logic_1164.all;
+    package types is
+      type state_t is (IDLE, RUN);
+      type matrix_t is array (0 to 1, 0 to 2) of integer;
+      type rec_t is record width : natural; name : string(1 to 4); mask : std_logic_vector(3 downto 0); end record;
+      type volt_t is range 0.0 to 5.0;
+      type small_t is range -8 to 7;
+    end package;
+    library ieee; use ieee.std_logic_1164.all;
+    use work.types.all;
+    entity g is
+      generic (WIDTH : natural := 8; GAIN : real := 1.5; MODE : state_t := IDLE; DELAY : time := 1 ns;
+               INIT : std_logic_vector(7 downto 0) := x"00"; M : matrix_t; R : rec_t; V : volt_t; S : small_t;
+               NAME : string := "x"; FLAG : boolean := true; BIT0 : std_logic := '0');
+    end entity;
+  )"), 1u);
+  const GENERIC_CASE cases[] = {
+      {0, "width", true, false, false, false, false, false},  {1, "gain", false, true, false, false, false, false},
+      {2, "mode", false, false, true, false, false, false},   {3, "delay", false, false, false, true, false, false},
+      {4, "init", false, false, false, false, true, false},   {5, "m", false, false, false, false, true, false},
+      {6, "r", false, false, false, false, false, true},      {7, "v", false, false, false, false, false, false},
+      {8, "s", true, false, false, false, false, false},      {9, "name", false, false, false, false, true, false},
+      {10, "flag", false, false, true, false, false, false},  {11, "bit0", false, false, true, false, false, false},
+  };
+  for (const GENERIC_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VhdlIdDef* generic = Generic("g", c.index);
+    ASSERT_TRUE(generic->IsGeneric());
+    EXPECT_STREQ(generic->IdName(), c.name);
+    const VhdlIdDef* type = generic->Type();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->IsIntegerType(), c.integer);
+    EXPECT_EQ(type->IsRealType(), c.real || std::string(c.name) == "v");
+    EXPECT_EQ(type->IsEnumerationType(), c.enumeration);
+    EXPECT_EQ(type->IsPhysicalType(), c.physical);
+    EXPECT_EQ(type->IsArrayType(), c.array);
+    EXPECT_EQ(type->IsRecordType(), c.record);
+  }
+  // Arrays: dimensions and element subtype; records: elements by position.
+  EXPECT_EQ(Generic("g", 5)->Type()->DimensionCount(), 2u);
+  EXPECT_TRUE(Generic("g", 5)->Type()->ElementType()->IsIntegerType());
+  EXPECT_TRUE(Generic("g", 4)->Type()->ElementType()->IsEnumerationType());
+  EXPECT_TRUE(Generic("g", 9)->Type()->ElementType()->IsEnumerationType());
+  const VhdlIdDef* record = Generic("g", 6)->Type();
+  ASSERT_EQ(record->NumRecordElements(), 3u);
+  EXPECT_STREQ(record->GetElementAt(1)->IdName(), "name");
+  EXPECT_TRUE(record->GetElementAt(1)->Type()->IsArrayType());
+  EXPECT_TRUE(record->GetElementAt(0)->Type()->IsIntegerType());
+  EXPECT_EQ(record->GetElementAt(3), nullptr);
+  // A constrained element subtype keeps its constraint.
+  EXPECT_EQ(record->GetElementAt(2)->IndexRangeAt(0)->Image(), "3 downto 0");
+}
+
+TEST_F(VhdlReader, PortsGiveModesTypeMarksAndRanges) {
+  ASSERT_EQ(Analyze(R"(
+    library ieee;
+    use ieee.std_logic_1164.all;
+    use ieee.numeric_std.all;
+    entity p is
+      generic (W : positive := 8);
+      port (a, b : in std_logic_vector(W - 1 downto 0);
+            c : out unsigned(0 to 3);
+            d : inout std_logic;
+            e : buffer bit_vector(7 downto 0);
+            f : std_logic_vector;
+            g : out integer range 0 to 15;
+            h : linkage bit);
+    end entity;
+  )"), 1u);
+  const Array<VhdlIdDef*> ports = Entity("p")->Ports();
+  ASSERT_EQ(ports.Size(), 8u);
+  EXPECT_STREQ(ports[1]->IdName(), "b");
+  EXPECT_EQ(ports[0]->SubtypeIndication(), ports[1]->SubtypeIndication());
+  struct CASE {
+    unsigned index;
+    bool in, out, inout, array;
+    const char* type;
+    const char* range;
+  };
+  const CASE cases[] = {
+      {0, true, false, false, true, "std_logic_vector", "w - 1 downto 0"},
+      {2, false, true, false, true, "unsigned", "0 to 3"},
+      {3, false, false, true, false, "std_logic", nullptr},
+      {4, false, true, false, true, "bit_vector", "7 downto 0"},
+      {5, true, false, false, true, "std_logic_vector", nullptr},
+      {6, false, true, false, false, "integer", nullptr},
+      {7, false, false, false, false, "bit", nullptr},
+  };
+  for (const CASE& c : cases) {
+    const VhdlIdDef* port = ports[c.index];
+    SCOPED_TRACE(port->IdName());
+    EXPECT_TRUE(port->IsPort());
+    EXPECT_EQ(port->IsInputPort(), c.in);
+    EXPECT_EQ(port->IsOutputPort(), c.out);
+    EXPECT_EQ(port->IsInoutPort(), c.inout);
+    EXPECT_EQ(port->IsArrayTyped(), c.array);
+    ASSERT_NE(port->TypeMark(), nullptr);
+    EXPECT_STREQ(port->TypeMark()->IdName(), c.type);
+    const VhdlDiscreteRange* range = port->IndexRangeAt(0);
+    EXPECT_EQ(range ? range->Image() : std::string(), c.range ? c.range : "");
+    if (c.array) {
+      EXPECT_EQ(port->DimensionCount(), 1u);
+    }
+  }
+  EXPECT_EQ(ports[2]->IndexRangeAt(0)->LeftExpression()->Image(), "0");
+  EXPECT_FALSE(ports[2]->IndexRangeAt(0)->IsDownto());
+  EXPECT_EQ(ports[2]->IndexRangeAt(1), nullptr);
+}
+
+TEST_F(VhdlReader, PortRangesComeFromNamedSubtypesAndConstrainedArrays) {
+  MessageRecorder messages;
+  ASSERT_EQ(Analyze(R"(
+    library ieee; use ieee.std_logic_1164.all;
+    package sizes is
+      subtype byte_t is std_logic_vector(7 downto 0);
+      subtype nibble_range is natural range 3 downto 0;
+      type word_t is array (15 downto 0) of bit;
+      subtype word2_t is word_t;
+      type grid_t is array (0 to 1, 0 to 1) of bit;
+    end package;
+    library ieee; use ieee.std_logic_1164.all; use work.sizes.all;
+    entity s is port (a : in byte_t; b : in std_logic_vector(nibble_range); c : in word2_t; d : in grid_t); end;
+  )"), 1u) << messages.Errors()[0];
+  EXPECT_EQ(Port("s", 0)->IndexRangeAt(0)->Image(), "7 downto 0");
+  EXPECT_STREQ(Port("s", 0)->TypeMark()->IdName(), "byte_t");
+  // A subtype name used as a range stands for the subtype's range.
+  const VhdlDiscreteRange* named = Port("s", 1)->IndexRangeAt(0);
+  EXPECT_EQ(named->Image(), "nibble_range");
+  EXPECT_EQ(named->LeftExpression()->Image(), "3");
+  EXPECT_TRUE(named->IsDownto());
+  EXPECT_EQ(Port("s", 2)->IndexRangeAt(0)->Image(), "15 downto 0");
+  EXPECT_EQ(Port("s", 3)->DimensionCount(), 2u);
+  EXPECT_EQ(Port("s", 3)->IndexRangeAt(1)->Image(), "0 to 1");
+}
+
+TEST_F(VhdlReader, NamesAreCaseInsensitiveUnlessExtended) {
+  MessageRecorder messages;
+  ASSERT_EQ(Analyze(R"(
+    ENTITY Mixed_Case IS PORT (\Data Bus\ : IN BIT; \data bus\ : IN BIT; Clk : IN Bit); END Mixed_CASE;
+    architecture RTL of MIXED_case is begin end rtl;
+  )"), 1u);
+  EXPECT_TRUE(messages.Messages().empty());
+  ASSERT_NE(Entity("MIXED_CASE"), nullptr);
+  EXPECT_STREQ(Entity("mixed_case")->UnitName(), "mixed_case");
+  EXPECT_STREQ(Port("mixed_case", 0)->IdName(), "\\Data Bus\\");
+  EXPECT_STREQ(Port("mixed_case", 1)->IdName(), "\\data bus\\");
+  EXPECT_STREQ(Port("mixed_case", 2)->IdName(), "clk");
+  EXPECT_NE(Entity("mixed_case")->GetSecondaryUnit("rtl"), nullptr);
+  EXPECT_EQ(vhdl_file::LookupLibrary("WORK"), vhdl_file::LookupLibrary("work"));
+  EXPECT_NE(VhdlLibrary::LookupPrimaryUnitAnywhere("STANDARD"), nullptr);
+}
+
+TEST_F(VhdlReader, ReanalysisReplacesUnitsAndKeepsOldPointersValid) {
+  ASSERT_EQ(Analyze("entity r is port (a : in bit); end; architecture x of r is begin end;"), 1u);
+  VhdlEntityDecl* old_entity = Entity("r");
+  const VhdlIdDef* old_port = Port("r", 0);
+  ASSERT_EQ(Analyze("entity r is port (a, b : in bit); end;", 0, "second.vhd"), 1u);
+  EXPECT_NE(Entity("r"), old_entity);
+  EXPECT_EQ(Entity("r")->Ports().Size(), 2u);
+  // The replaced entity and its architecture stay readable until the reset;
+  // the architecture is not carried over to the new entity.
+  EXPECT_STREQ(old_port->TypeMark()->IdName(), "bit");
+  EXPECT_EQ(Entity("r")->GetSecondaryUnit("x"), nullptr);
+  EXPECT_EQ(vhdl_file::LookupLibrary("work")->PrimaryUnitTable().Size(), 1u);
+}
+
+TEST_F(VhdlReader, UseClausesResolveAgainstTheStandardLibrariesOfEachVersion) {
+  struct CASE {
+    const char* version;
+    unsigned dialect;
+    const char* port_type;
+    bool subtype;  // std_logic_vector is a subtype from VHDL-2008 on
+  };
+  for (const CASE& c : {CASE{"1987", 1, "std_logic_vector", false}, CASE{"1993", 0, "std_logic_vector", false},
+                        CASE{"2008", 3, "std_logic_vector", true}}) {
+    SCOPED_TRACE(c.version);
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries(c.version, c.dialect));
+    MessageRecorder messages;
+    ASSERT_EQ(Analyze(R"(
+      library ieee;
+      use ieee.std_logic_1164.all, ieee.numeric_std.unsigned;
+      use std.textio.all;
+      use ieee.math_real.math_pi;
+      entity u is port (v : in std_logic_vector(1 downto 0); n : in unsigned(1 downto 0); l : in side); end;
+    )", c.dialect), 1u);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_STREQ(Port("u", 0)->TypeMark()->IdName(), c.port_type);
+    EXPECT_EQ(Port("u", 0)->TypeMark()->IdKind() == VhdlIdKind::SUBTYPE, c.subtype);
+    EXPECT_TRUE(Port("u", 0)->ElementType()->IsEnumerationType());
+    EXPECT_TRUE(Port("u", 1)->IsArrayTyped());
+    EXPECT_TRUE(Port("u", 2)->IsEnumerationType());
+  }
+}
+
+TEST_F(VhdlReader, SearchLibrariesCountEachNameOnceAndResetClearsAll) {
+  for (const char* name : {"lib_a", "LIB_B", "lib_a", "lib_b"}) vhdl_file::AppendSearchLibrary(name);
+  ASSERT_EQ(vhdl_file::NumSearchLibraries(), 2u);
+  EXPECT_STREQ(vhdl_file::SearchLibraryAt(1), "lib_b");
+  EXPECT_EQ(vhdl_file::SearchLibraryAt(2), nullptr);
+  vhdl_file::ClearSearchLibraries();
+  EXPECT_EQ(vhdl_file::NumSearchLibraries(), 0u);
+  vhdl_file::AppendSearchLibrary("lib_a");
+  vhdl_file::ResetFrontEnd();
+  EXPECT_EQ(vhdl_file::NumSearchLibraries(), 0u);
+  EXPECT_TRUE(vhdl_file::LibraryTable().Empty());
+  EXPECT_EQ(vhdl_file::LookupLibrary("std"), nullptr);
+}
+
+TEST_F(VhdlReader, KeywordsFollowTheDialect) {
+  // "context" and "force" are ordinary names before VHDL-2008; "xnor" before VHDL-1993.
+  MessageRecorder messages;
+  EXPECT_EQ(Analyze("entity k is port (context, force : in bit); end;", 0), 1u);
+  EXPECT_EQ(Analyze("entity k87 is port (xnor, shared : in bit); end;", 1, "k87.vhd"), 1u);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(Analyze("entity k08 is port (context : in bit); end;", 3, "k08.vhd"), 0u);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@1"}));
+}
+
+}  // namespace
