@@ -1,14 +1,70 @@
-// kovane_hdl: a small command-line host for the HDL front end.
+// kovane_hdl: a small command-line host for the HDL front end. It builds a
+// project from its arguments, has the library analyse it, and prints the
+// host's messages and, on request, the registered design units.
 #include <cstdio>
-#include <cstring>
+#include <list>
+#include <string>
+
+#include "cli_options.h"
+#include "cli_project.h"
+#include "cli_report.h"
+#include "host/basex/basex_analyzer.h"
+#include "host/msg/msg_internal_error.h"
+#include "host/msg/msg_report.h"
+#include "zelt2_analyzer.h"
+
+namespace {
+
+constexpr int kExitSucceeded = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitBadArguments = 2;
+
+int bad_arguments(const std::string& reason) {
+  std::fprintf(stderr, "kovane_hdl: %s\n%s\n", reason.c_str(), kCliUsage);
+  return kExitBadArguments;
+}
+
+int analyse(const CLI_OPTIONS& options) {
+  CLI_PROJECT project;
+  std::string error;
+  if (!project.configure(options, &error)) return bad_arguments(error);
+
+  std::list<HDB_ENTITY*> units;
+  BASEX_ANALYZE_INFO info;
+  info.m_entities = &units;
+  bool succeeded = false;
+  try {
+    new_verific::ZELT2_ANALYZER analyzer(false);
+    succeeded = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
+                                                         options.top.empty() ? nullptr : options.top.c_str());
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
+    std::fprintf(stderr, "%s\n", internal.text().c_str());
+  }
+  print_messages();
+  if (options.list_units) print_units(units);
+  const MSG_REPORT* report = msg_get_default_report();
+  std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
+              units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
+  new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
+  return succeeded ? kExitSucceeded : kExitFailed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--version")) {
-      std::printf("kovane_hdl 0.1\n");
-      return 0;
-    }
+  CLI_OPTIONS options;
+  std::string error;
+  if (!parse_cli_options(argc, argv, &options, &error)) return bad_arguments(error);
+  if (options.help) {
+    std::printf("%s\n\n%s", kCliUsage, kCliHelp);
+    return kExitSucceeded;
   }
-  std::fprintf(stderr, "usage: kovane_hdl [options] FILE...\n");
-  return 2;
+  if (options.version) {
+    std::printf("kovane_hdl 0.1\n");
+    return kExitSucceeded;
+  }
+  if (options.list_messages) print_message_catalogue();
+  if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
+  msg_get_default_report()->set_echo(false);
+  return analyse(options);
 }

@@ -5,7 +5,7 @@ module uart_tx (
   input  wire [7:0] data,
   output reg        tx
 );
-  reg [9:0] shift;
+  reg [9:0] shift;  /* start bit, data, stop bit /* LSB first */
   reg [3:0] left;
 
   always @(posedge clk) begin

@@ -2,6 +2,11 @@
 // project does not list (auto-discovery finds it in ip/).
 `include "defs.vh"
 
+// The top overrides a shared setting on purpose: the redefinition's warning
+// is switched off for the rest of this file.
+// vauldry message_off 16744
+`define COUNT_LIMIT 100
+
 module top (
   input  wire                   clk,
   input  wire                   rst,

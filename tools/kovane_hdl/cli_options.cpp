@@ -1,0 +1,180 @@
+#include "cli_options.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+const char* const kCliUsage = "usage: kovane_hdl [options] FILE...";
+
+const char* const kCliHelp =
+    "Analyses HDL files and registers their design units.\n"
+    "\n"
+    "  --top NAME              top-level unit (looked for by auto-discovery)\n"
+    "  --lib NAME              library of the files that follow (default vauldry_work)\n"
+    "  -D NAME[=VALUE]         Verilog macro\n"
+    "  -I DIR                  directory of `include files, also searched for units\n"
+    "  --search-dir DIR        directory searched for the files of missing units\n"
+    "  --vhdl-version V        1987, 1993 (default) or 2008\n"
+    "  --verilog-version V     1995, 2001 (default), sv2005, sv2009 or sv2012\n"
+    "  --mfcu                  multi-file compilation units (turns auto-discovery off)\n"
+    "  --message-level L       low, medium (default) or high\n"
+    "  --set KEY=VALUE         configuration key\n"
+    "  --device NAME           target part (sets the device macros)\n"
+    "  --list-units            print every registered design unit\n"
+    "  --list-messages         print every message the library can post\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 analysis succeeded, 1 analysis failed, 2 bad arguments.\n";
+
+namespace {
+
+struct VALUE_NAME {
+  const char* argument;
+  const char* setting;
+};
+
+constexpr std::array<VALUE_NAME, 3> kVhdlVersions = {{{"1987", "VHDL_1987"}, {"1993", "VHDL_1993"}, {"2008", "VHDL_2008"}}};
+constexpr std::array<VALUE_NAME, 5> kVerilogVersions = {{{"1995", "VERILOG_1995"},
+                                                         {"2001", "VERILOG_2001"},
+                                                         {"sv2005", "SYSTEMVERILOG_2005"},
+                                                         {"sv2009", "SYSTEMVERILOG_2009"},
+                                                         {"sv2012", "SYSTEMVERILOG_2012"}}};
+constexpr std::array<VALUE_NAME, 3> kMessageLevels = {{{"low", "LOW"}, {"medium", "MEDIUM"}, {"high", "HIGH"}}};
+
+template <size_t N>
+bool setting_of(const std::array<VALUE_NAME, N>& table, const std::string& argument, std::string* setting) {
+  for (const VALUE_NAME& entry : table)
+    if (argument == entry.argument) return *setting = entry.setting, true;
+  return false;
+}
+
+// The options seen so far and the library of the files that follow.
+struct PARSE_STATE {
+  CLI_OPTIONS& options;
+  std::string library;
+};
+
+// What an option does with its value; false (with the reason) for a value it
+// refuses.
+using VALUE_ACTION = std::function<bool(PARSE_STATE&, const std::string&, std::string*)>;
+
+struct VALUE_OPTION {
+  const char* name;
+  VALUE_ACTION action;
+};
+
+template <size_t N>
+VALUE_ACTION choose(const std::array<VALUE_NAME, N>& table, std::string CLI_OPTIONS::*field) {
+  return [&table, field](PARSE_STATE& state, const std::string& value, std::string* error) {
+    if (setting_of(table, value, &(state.options.*field))) return true;
+    *error = "bad value '" + value + "'";
+    return false;
+  };
+}
+
+VALUE_ACTION append(std::vector<std::string> CLI_OPTIONS::*field) {
+  return [field](PARSE_STATE& state, const std::string& value, std::string*) {
+    (state.options.*field).push_back(value);
+    return true;
+  };
+}
+
+VALUE_ACTION assign(std::string CLI_OPTIONS::*field) {
+  return [field](PARSE_STATE& state, const std::string& value, std::string*) {
+    state.options.*field = value;
+    return true;
+  };
+}
+
+bool set_library(PARSE_STATE& state, const std::string& value, std::string*) {
+  state.library = value;
+  return true;
+}
+
+bool add_setting(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos) {
+    *error = "expected KEY=VALUE, got '" + value + "'";
+    return false;
+  }
+  state.options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
+const std::array<VALUE_OPTION, 10>& value_options() {
+  static const std::array<VALUE_OPTION, 10> options = {{
+      {"--top", assign(&CLI_OPTIONS::top)},
+      {"--lib", set_library},
+      {"-D", append(&CLI_OPTIONS::macros)},
+      {"-I", append(&CLI_OPTIONS::include_dirs)},
+      {"--search-dir", append(&CLI_OPTIONS::search_dirs)},
+      {"--vhdl-version", choose(kVhdlVersions, &CLI_OPTIONS::vhdl_version)},
+      {"--verilog-version", choose(kVerilogVersions, &CLI_OPTIONS::verilog_version)},
+      {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
+      {"--set", add_setting},
+      {"--device", assign(&CLI_OPTIONS::device)},
+  }};
+  return options;
+}
+
+struct FLAG_OPTION {
+  const char* name;
+  bool CLI_OPTIONS::*field;
+};
+
+constexpr std::array<FLAG_OPTION, 5> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+                                                      {"--list-units", &CLI_OPTIONS::list_units},
+                                                      {"--list-messages", &CLI_OPTIONS::list_messages},
+                                                      {"--help", &CLI_OPTIONS::help},
+                                                      {"--version", &CLI_OPTIONS::version}}};
+
+// A value option given as "-DNAME" or "--top=NAME" as well as apart.
+bool attached_value(const char* argument, const char* name, std::string* value) {
+  const size_t length = std::strlen(name);
+  if (std::strncmp(argument, name, length) != 0 || argument[length] == 0) return false;
+  if (name[1] == '-') {
+    if (argument[length] != '=') return false;
+    *value = argument + length + 1;
+  } else {
+    *value = argument + length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
+  PARSE_STATE state{*options, {}};
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view argument = argv[at];
+    bool handled = false;
+    for (const FLAG_OPTION& flag : kFlagOptions)
+      if (argument == flag.name) options->*flag.field = handled = true;
+    for (const VALUE_OPTION& option : value_options()) {
+      if (handled) break;
+      std::string value;
+      if (argument == option.name) {
+        if (at + 1 >= argc) {
+          *error = std::string(option.name) + " needs a value";
+          return false;
+        }
+        value = argv[++at];
+      } else if (!attached_value(argv[at], option.name, &value)) {
+        continue;
+      }
+      if (!option.action(state, value, error)) {
+        *error = std::string(option.name) + ": " + *error;
+        return false;
+      }
+      handled = true;
+    }
+    if (handled) continue;
+    if (argument.size() > 1 && argument[0] == '-') {
+      *error = "unknown option '" + std::string(argument) + "'";
+      return false;
+    }
+    options->files.push_back({std::string(argument), state.library});
+  }
+  return true;
+}

@@ -1,0 +1,35 @@
+// The command line of kovane_hdl: options and the files they apply to.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CLI_FILE {
+  std::string path;
+  std::string library;  // empty: the tool's default library
+};
+
+struct CLI_OPTIONS {
+  std::vector<CLI_FILE> files;
+  std::string top;
+  std::vector<std::string> macros;        // NAME or NAME=VALUE
+  std::vector<std::string> include_dirs;
+  std::vector<std::string> search_dirs;
+  std::string vhdl_version;     // the project setting's value text, or empty
+  std::string verilog_version;  // likewise
+  bool mfcu = false;
+  std::string message_level;    // likewise
+  std::vector<std::pair<std::string, std::string>> settings;  // configuration keys
+  std::string device;
+  bool list_units = false;
+  bool list_messages = false;
+  bool help = false;
+  bool version = false;
+};
+
+// False with a one-line reason for a bad command line.
+bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error);
+
+extern const char* const kCliUsage;
+extern const char* const kCliHelp;

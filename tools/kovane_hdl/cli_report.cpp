@@ -1,0 +1,49 @@
+#include "cli_report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/gen/gen_project.h"
+#include "host/hdb/hdb_design_unit.h"
+#include "host/msg/msg_report.h"
+#include "zelt2_msg_handler_auto.h"
+
+namespace {
+
+const char* kind_word(MSG_POST_TYPE type) {
+  static const char* const words[] = {"Error", "Info", "Warning"};
+  return words[type];
+}
+
+// A catalogue format without its "/NAME" ending.
+std::string text_of(const ZELT2_MSG_ROW& row) {
+  if (!row.format) return {};
+  std::string text = row.format;
+  const size_t slash = text.rfind('/');
+  return slash == std::string::npos ? text : text.substr(0, slash);
+}
+
+}  // namespace
+
+void print_messages() {
+  for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
+    std::printf("%s\n", msg_log_line(entry).c_str());
+}
+
+void print_units(const std::list<HDB_ENTITY*>& units) {
+  for (const HDB_ENTITY* unit : units) {
+    const auto* location = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(unit->get_location());
+    const std::string file = location ? gen_get_relative_path_if_starts_with_project_dir(location->get_file()) : "";
+    std::printf("unit %-14s %-20s %-7s %s:%d\n", unit->get_library().c_str(), unit->get_name().c_str(),
+                unit->get_type() == HDB_DESIGN_UNIT::VERILOG_MODULE ? "verilog" : "vhdl", file.c_str(),
+                location ? location->get_line() : 0);
+  }
+}
+
+void print_message_catalogue() {
+  size_t count = 0;
+  const ZELT2_MSG_ROW* rows = zelt2_msg_catalogue(&count);
+  for (size_t at = 0; at < count; ++at)
+    std::printf("%u\t%s\t%s\t%s\n", rows[at].id, kind_word(rows[at].type), rows[at].name ? rows[at].name : "",
+                text_of(rows[at]).c_str());
+}
