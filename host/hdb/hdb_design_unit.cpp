@@ -2,7 +2,11 @@
 
 HDB_DESIGN_UNIT::HDB_DESIGN_UNIT(HDB_SOURCE_FILE* file, const MSG_LOCATION_SCHEMA* location, const std::string& name,
                                  TYPE type, const std::string& library)
-    : m_file(file), m_location(location ? location->clone() : nullptr), m_name(name), m_type(type), m_library(library) {}
+    : m_file(file),
+      m_location(location ? location->clone() : nullptr),
+      m_name(name),
+      m_type(type),
+      m_library(library) {}
 
 HDB_DESIGN_UNIT::~HDB_DESIGN_UNIT() = default;
 

@@ -103,7 +103,8 @@ void register_vhdl_search_dirs() {
 
 void register_library_search_dirs(const char* library, bool with_project_dirs) {
   const auto register_list = [library](const std::string& list) {
-    for_each_listed_directory(list, [library](const std::string& dir) { register_library_search_dir(dir.c_str(), library); });
+    for_each_listed_directory(list,
+                              [library](const std::string& dir) { register_library_search_dir(dir.c_str(), library); });
   };
   if (with_project_dirs) {
     const std::string project = gen_get_project_dir_path();

@@ -96,10 +96,10 @@ struct SV_EXTENSION_MODE {
 };
 
 constexpr std::array<SV_EXTENSION_MODE, 5> kSvExtensionModes = {{{0, "zelt_enable_system_verilog_2009", 4, 3},
-                                                                  {1, "zelt_enable_system_verilog_2009", 4, 3},
-                                                                  {2, "zelt_enable_system_verilog_2009", 4, 3},
-                                                                  {3, "zelt_enable_system_verilog_2012", 5, 4},
-                                                                  {4, nullptr, 5, 5}}};
+                                                                 {1, "zelt_enable_system_verilog_2009", 4, 3},
+                                                                 {2, "zelt_enable_system_verilog_2009", 4, 3},
+                                                                 {3, "zelt_enable_system_verilog_2012", 5, 4},
+                                                                 {4, nullptr, 5, 5}}};
 
 struct VHDL_EXTENSION_MODE {
   int vhdl;
@@ -195,15 +195,17 @@ void define_predefined_and_user_macros(HDB_SECTION* ns, bool quick_elab) {
 void map_file_extensions_to_dialects(HDB_SECTION* ns) {
   hdl_file_sort::ClearExtensionModes();
   const int verilog = project_verilog_version(ns);
-  const SV_EXTENSION_MODE* sv = std::find_if(kSvExtensionModes.begin(), kSvExtensionModes.end(),
-                                             [verilog](const SV_EXTENSION_MODE& row) { return row.verilog == verilog; });
+  const SV_EXTENSION_MODE* sv =
+      std::find_if(kSvExtensionModes.begin(), kSvExtensionModes.end(),
+                   [verilog](const SV_EXTENSION_MODE& row) { return row.verilog == verilog; });
   if (sv == kSvExtensionModes.end())
     MSG_INTERNAL_ERROR::report("Unexpected System Verilog input version.", "ZELT2", __FILE__, __LINE__);
   const int sv_mode = sv->key && cfg_is_on(sv->key, false) ? sv->mode_with_key : sv->mode;
 
   const int vhdl = project_vhdl_version(ns);
-  const VHDL_EXTENSION_MODE* vhdl_mode = std::find_if(
-      kVhdlExtensionModes.begin(), kVhdlExtensionModes.end(), [vhdl](const VHDL_EXTENSION_MODE& row) { return row.vhdl == vhdl; });
+  const VHDL_EXTENSION_MODE* vhdl_mode =
+      std::find_if(kVhdlExtensionModes.begin(), kVhdlExtensionModes.end(),
+                   [vhdl](const VHDL_EXTENSION_MODE& row) { return row.vhdl == vhdl; });
   if (vhdl_mode == kVhdlExtensionModes.end())
     MSG_INTERNAL_ERROR::report("Unexpected VHDL input version.", "ZELT2", __FILE__, __LINE__);
 

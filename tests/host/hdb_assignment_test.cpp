@@ -87,7 +87,8 @@ TEST(AcfValues, UserTextsOldSpellingsAndAllowedValues) {
   EXPECT_EQ(acf_string_to_enum_type_enum("VHDL2008"), ACF_ENUM_INVALID);  // old spellings need converting
   EXPECT_EQ(acf_convert_old_value_to_new(VHDL_INPUT_VERSION, "vhdl2008", 72), "VHDL_2008");
   EXPECT_EQ(acf_convert_old_value_to_new(VERILOG_INPUT_VERSION, "VHDL2008", 72), "");
-  EXPECT_EQ(acf_get_variable_enum_value_types(VERILOG_INPUT_VERSION, 0, 72), (std::vector<ACF_ENUM>{52, 53, 54, 55, 56}));
+  EXPECT_EQ(acf_get_variable_enum_value_types(VERILOG_INPUT_VERSION, 0, 72),
+            (std::vector<ACF_ENUM>{52, 53, 54, 55, 56}));
   EXPECT_EQ(acf_get_variable_enum_value_types(VHDL_INPUT_VERSION, 0, 72), (std::vector<ACF_ENUM>{57, 58, 59}));
   EXPECT_TRUE(acf_is_variable_allowed_in_section_type(ONE_HOT_STATE_MACHINES, 12));
   EXPECT_FALSE(acf_is_variable_allowed_in_section_type(ONE_HOT_STATE_MACHINES, 14));

@@ -11,8 +11,8 @@ namespace {
 
 TEST(HdbSourceFile, TypesByExtensionAndTheirFileLayerTypes) {
   const std::pair<const char*, HDB_SOURCE_FILE::TYPE> cases[] = {
-      {"a.v", HDB_SOURCE_FILE::VERILOG_FILE},   {"inc/defs.VH", HDB_SOURCE_FILE::VERILOG_FILE},
-      {"p.sv", HDB_SOURCE_FILE::SYSTEMVERILOG_FILE}, {"e.vhdl", HDB_SOURCE_FILE::VHDL_FILE},
+      {"a.v", HDB_SOURCE_FILE::VERILOG_FILE},         {"inc/defs.VH", HDB_SOURCE_FILE::VERILOG_FILE},
+      {"p.sv", HDB_SOURCE_FILE::SYSTEMVERILOG_FILE},  {"e.vhdl", HDB_SOURCE_FILE::VHDL_FILE},
       {"rom.hex", HDB_SOURCE_FILE::MEMORY_INIT_FILE}, {"notes.txt", HDB_SOURCE_FILE::OTHER_FILE},
       {"Makefile", HDB_SOURCE_FILE::OTHER_FILE},
   };
@@ -67,7 +67,8 @@ TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
   EXPECT_FALSE(ns.insert_entity(nullptr));
   std::unique_ptr<HDB_ENTITY> unnamed(new HDB_ENTITY(a, nullptr, "", nullptr, HDB_DESIGN_UNIT::VHDL_UNIT, "work"));
   EXPECT_FALSE(ns.insert_entity(unnamed.get()));
-  std::unique_ptr<HDB_ENTITY> twice(new HDB_ENTITY(b, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work"));
+  std::unique_ptr<HDB_ENTITY> twice(
+      new HDB_ENTITY(b, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work"));
   EXPECT_FALSE(ns.insert_entity(twice.get()));
 
   // The same file analysed again, or another library, is a new entity.

@@ -32,8 +32,14 @@ std::string tool(const std::string& arguments) { return std::string("'") + KOVAN
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
-  const char* cases[] = {"", "--unknown a.v", "--vhdl-version 2019 a.v", "--verilog-version sv2017 a.v",
-                         "--message-level loud a.v", "--set novalue a.v", "--top", "--device no-such-part a.v"};
+  const char* cases[] = {"",
+                         "--unknown a.v",
+                         "--vhdl-version 2019 a.v",
+                         "--verilog-version sv2017 a.v",
+                         "--message-level loud a.v",
+                         "--set novalue a.v",
+                         "--top",
+                         "--device no-such-part a.v"};
   for (const char* arguments : cases) {
     const RUN result = run(tool(arguments));
     EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
@@ -48,11 +54,13 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
   EXPECT_TRUE(contains(help.output, "--search-dir DIR"));
   const RUN catalogue = run(tool("--list-messages"));
   EXPECT_EQ(catalogue.status, 0);
-  EXPECT_TRUE(contains(catalogue.output,
-                       "16668\tWarning\tWZELT2_MFCU_DISABLED_AUTO_DISCOVERY\tYou specified Multi-file-compilation-unit"))
+  EXPECT_TRUE(
+      contains(catalogue.output,
+               "16668\tWarning\tWZELT2_MFCU_DISABLED_AUTO_DISCOVERY\tYou specified Multi-file-compilation-unit"))
       << catalogue.output.substr(0, 400);
-  EXPECT_TRUE(contains(catalogue.output, "13258\tError\tEZELT2_ILLEGAL_HDL_VERSION_ARGUMENT\tInvalid -hdl_version "
-                                         "argument specified for %1!s!\n"));
+  EXPECT_TRUE(contains(catalogue.output,
+                       "13258\tError\tEZELT2_ILLEGAL_HDL_VERSION_ARGUMENT\tInvalid -hdl_version "
+                       "argument specified for %1!s!\n"));
 }
 
 TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {

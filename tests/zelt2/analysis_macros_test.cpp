@@ -26,8 +26,8 @@ class AnalysisMacros : public AnalysisTest {
 
 struct MACRO_CASE {
   const char* definition;
-  const char* name;  // null: not defined
-  const char* value;  // null: none
+  const char* name;        // null: not defined
+  const char* value;       // null: none
   const char* parameters;  // null: none
   std::vector<unsigned> errors;
 };
@@ -76,12 +76,13 @@ TEST_F(AnalysisMacros, UserDefinitionsAreSplitCheckedAndCompacted) {
 TEST_F(AnalysisMacros, ErrorsNameTheCharacterTheParametersAndTheMacro) {
   parse_user_macro(" FOO");
   parse_user_macro("M ( 1 )=2");
-  EXPECT_EQ(message_lines(),
-            (std::vector<std::string>{
-                "Error 13546: Verilog HDL Macro Definition syntax error: invalid character \" \" in macro name \" FOO\"",
-                // The blank after the digit is not the closing parenthesis: a second error.
-                "Error 13547: Verilog HDL Macro Definition error: invalid macro parameters \" 1 )\" for macro \"M\"",
-                "Error 13547: Verilog HDL Macro Definition error: invalid macro parameters \" 1 )\" for macro \"M\""}));
+  EXPECT_EQ(
+      message_lines(),
+      (std::vector<std::string>{
+          "Error 13546: Verilog HDL Macro Definition syntax error: invalid character \" \" in macro name \" FOO\"",
+          // The blank after the digit is not the closing parenthesis: a second error.
+          "Error 13547: Verilog HDL Macro Definition error: invalid macro parameters \" 1 )\" for macro \"M\"",
+          "Error 13547: Verilog HDL Macro Definition error: invalid macro parameters \" 1 )\" for macro \"M\""}));
 }
 
 TEST_F(AnalysisMacros, ToolDeviceAndProjectMacrosForTheReader) {

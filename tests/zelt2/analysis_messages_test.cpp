@@ -35,7 +35,8 @@ TEST_F(AnalysisMessages, TheProjectMessageLevelDecidesWhatIsShown) {
     EXPECT_TRUE(analyzer.auto_discover_and_analyze_files(nullptr, &project, &none, nullptr));
     EXPECT_EQ(shown(13507), c.low_list_shown) << c.name;     // on the low level's list
     EXPECT_EQ(shown(13279), c.medium_list_shown) << c.name;  // on the medium level's list
-    EXPECT_TRUE(debug_line(std::string("apply_project_message_settings(): setting global message level to: ") + c.name));
+    EXPECT_TRUE(
+        debug_line(std::string("apply_project_message_settings(): setting global message level to: ") + c.name));
     EXPECT_TRUE(debug_line(std::string("Applying message level ") + c.name));
   }
 }
@@ -70,8 +71,7 @@ TEST_F(AnalysisMessages, DebugMessagesAreKeptWhenTheKeysAskForThem) {
           if (c.less) cfg_set_value("synth_less_debug_messages", c.less);
           cfg_set_value("debug_msg", c.debug_msg);
           request();
-          const bool kept =
-              MessageHandler::ResolveType("VHDL-1010", Verific::VERIFIC_INFO) == Verific::VERIFIC_INFO;
+          const bool kept = MessageHandler::ResolveType("VHDL-1010", Verific::VERIFIC_INFO) == Verific::VERIFIC_INFO;
           std::exit(kept == c.kept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")

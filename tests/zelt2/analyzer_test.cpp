@@ -40,12 +40,13 @@ TEST_F(Analyzer, ACloneHasTheModeButNotTheStateOfItsOriginal) {
   ZELT2_ANALYZER quick(true);
   std::unique_ptr<BASEX_ANALYZER> clone(quick.clone(nullptr));
   ASSERT_NE(dynamic_cast<ZELT2_ANALYZER*>(clone.get()), nullptr);
-  EXPECT_TRUE(static_cast<ZELT2_ANALYZER*>(clone.get())->auto_discover_and_analyze_files(
-      nullptr, &ns, &files, nullptr));
+  EXPECT_TRUE(
+      static_cast<ZELT2_ANALYZER*>(clone.get())->auto_discover_and_analyze_files(nullptr, &ns, &files, nullptr));
   ASSERT_TRUE(analyze(quick));
   EXPECT_EQ(unit_lines(), (std::vector<std::string>{"vauldry_work.quick verilog m.v:2"}));
   size_t constructed = 0;
-  for (const MSG_DEBUG_LINE& line : MSG_DEBUG_CAPTURE::lines()) constructed += line.text == "Using new verific analyzer";
+  for (const MSG_DEBUG_LINE& line : MSG_DEBUG_CAPTURE::lines())
+    constructed += line.text == "Using new verific analyzer";
   EXPECT_EQ(constructed, 2u);
 }
 

@@ -39,12 +39,11 @@ TEST_F(TopDownMgr, KeysOrderByLibraryEntityArchitectureWithNullFirst) {
   const ZELT2_TOPDOWN_KEY_LESS less;
   // Each key is less than every key after it.
   const std::vector<ZELT2_TOPDOWN_KEY> ordered = {
-      {nullptr, nullptr, nullptr}, {"e", "a", nullptr},  {nullptr, "a", "lib"}, {"e", nullptr, "lib"},
-      {"e", "a", "lib"},           {"e", "b", "lib"},    {"f", "a", "lib"},     {"a", "a", "lib2"},
+      {nullptr, nullptr, nullptr}, {"e", "a", nullptr}, {nullptr, "a", "lib"}, {"e", nullptr, "lib"},
+      {"e", "a", "lib"},           {"e", "b", "lib"},   {"f", "a", "lib"},     {"a", "a", "lib2"},
   };
   for (size_t i = 0; i < ordered.size(); ++i)
-    for (size_t j = 0; j < ordered.size(); ++j)
-      EXPECT_EQ(less(ordered[i], ordered[j]), i < j) << i << " " << j;
+    for (size_t j = 0; j < ordered.size(); ++j) EXPECT_EQ(less(ordered[i], ordered[j]), i < j) << i << " " << j;
 }
 
 TEST_F(TopDownMgr, CreatedOnFirstUseNumbersComponentsAndFindsExactKeys) {
@@ -122,8 +121,8 @@ TEST_F(TopDownMgr, ARecordForNUsesStartsWithNMinusOneRemaining) {
   EXPECT_EQ(record->clone.get(), clone);
   ASSERT_FALSE(MSG_DEBUG_CAPTURE::lines().empty());
   EXPECT_EQ(MSG_DEBUG_CAPTURE::lines().back().level, 3u);
-  EXPECT_EQ(MSG_DEBUG_CAPTURE::lines().back().text.rfind("Storing netlist (child:child) with 3 remaining references", 0),
-            0u);
+  EXPECT_EQ(
+      MSG_DEBUG_CAPTURE::lines().back().text.rfind("Storing netlist (child:child) with 3 remaining references", 0), 0u);
 
   store_netlist_clone(entry, nullptr, 1);
   EXPECT_EQ(entry->record->remaining_uses, 0);

@@ -34,7 +34,8 @@ struct VALUE_NAME {
   const char* setting;
 };
 
-constexpr std::array<VALUE_NAME, 3> kVhdlVersions = {{{"1987", "VHDL_1987"}, {"1993", "VHDL_1993"}, {"2008", "VHDL_2008"}}};
+constexpr std::array<VALUE_NAME, 3> kVhdlVersions = {
+    {{"1987", "VHDL_1987"}, {"1993", "VHDL_1993"}, {"2008", "VHDL_2008"}}};
 constexpr std::array<VALUE_NAME, 5> kVerilogVersions = {{{"1995", "VERILOG_1995"},
                                                          {"2001", "VERILOG_2001"},
                                                          {"sv2005", "SYSTEMVERILOG_2005"},
