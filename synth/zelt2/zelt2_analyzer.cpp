@@ -96,12 +96,10 @@ void ZELT2_ANALYZER::delete_all_zelt_static_data() {
   ++kit_reset_count;  // the standard VHDL libraries are gone with the rest
 
   // Left behind by a request that stopped half way (an internal error), these
-  // would change what the next request does.
+  // would change what the next request does: the sorter's tables, and the
+  // directives of a file whose end never came.
   hdl_file_sort::ResetAll();
-  if (active_msg_directives) {
-    active_msg_directives->on_ids.Reset();
-    active_msg_directives->off_ids.Reset();
-  }
+  if (active_msg_directives) on_directives_file_end();
   // The cache knows its namespace by address only; a new namespace may come
   // at the same address.
   msg_id_entity_cache = MSG_ID_ENTITY_CACHE();

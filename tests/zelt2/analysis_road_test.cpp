@@ -242,6 +242,18 @@ TEST_F(AnalysisRoad, FilesWithoutALibraryGoToTheDefaultLibraryAndTheTopIsRequest
   EXPECT_EQ(msg_get_default_report()->count(MSG_POST_TYPE_WARNING), 0u);
 }
 
+TEST_F(AnalysisRoad, DiscoveryDoesNotLookForDeviceCellsUnlessAKeySaysSo) {
+  dir().write("top.v", "module top; kovane_ff r(); endmodule\n");
+  dir().write("kovane_ff.v", "module kovane_ff; endmodule\n");
+  add_file("top.v");
+  for (const char* key : {"on", "off"}) {
+    cfg_set_value("zelt2_ignore_basic_wys", key);
+    ZELT2_ANALYZER analyzer(false);
+    analyze(analyzer, "top");
+    EXPECT_EQ(record_of("kovane_ff.v") != nullptr, std::string(key) == "off") << key;
+  }
+}
+
 TEST_F(AnalysisRoad, StandardLibrariesOncePerAnalyzerAndAgainAfterTheCleanUp) {
   use_fixture("mixed");
   add_file("vpkg.vhd");

@@ -10,6 +10,7 @@
 #include "support/analysis_fixture.h"
 #include "verific/verilog/veri_file.h"
 #include "zelt2_analyzer_impl.h"
+#include "zelt2_msg_directives.h"
 #include "zelt2_top_down_mgr.h"
 
 namespace {
@@ -117,6 +118,16 @@ TEST_F(Analyzer, TheCleanUpEmptiesTheStoreTheUnitMapsAndTheKit) {
   EXPECT_TRUE(registered_verilog_units.empty());
   EXPECT_TRUE(registered_vhdl_units.empty());
   EXPECT_EQ(Verific::veri_file::LookupModule("m"), nullptr);
+}
+
+TEST_F(Analyzer, TheCleanUpUndoesTheDirectivesOfAFileThatNeverEnded) {
+  active_msg_directives = std::make_unique<ZELT2_MSG_DIRECTIVES>();
+  on_message_off("13432");
+  ASSERT_FALSE(msg_get_default_report()->is_id_enabled(13432));
+  ZELT2_ANALYZER::delete_all_zelt_static_data();
+  EXPECT_TRUE(msg_get_default_report()->is_id_enabled(13432));
+  EXPECT_EQ(active_msg_directives->off_ids.Size(), 0u);
+  active_msg_directives.reset();
 }
 
 // The per-entity disabling of the message controls keeps its namespace by
