@@ -1,0 +1,194 @@
+// The sorter's view of a VHDL file: parse it quietly and list the units it
+// defines and uses.
+#include <memory>
+#include <string>
+
+#include "verific/hdl_file_sort/HdlFileUnits.h"
+#include "verific/vhdl/VhdlParser.h"
+
+namespace Verific {
+
+namespace {
+
+class VHDL_SCAN {
+ public:
+  VHDL_SCAN(const char* library, HdlFileUnits& units) : m_library(HdlLowerCase(library)), m_units(units) {}
+
+  void Unit(const VhdlDesignUnit& unit) {
+    m_libraries = {"work", "std"};
+    Declarations(unit.ContextClause(), true);
+    switch (unit.KindCode()) {
+      case VhdlKind::ENTITY_DECL: {
+        const auto& entity = static_cast<const VhdlEntityDecl&>(unit);
+        Define(unit, HdlUnitKind::VHDL_ENTITY);
+        Declarations(entity.Declarations(), false);
+        return;
+      }
+      case VhdlKind::ARCHITECTURE_BODY: {
+        const auto& architecture = static_cast<const VhdlArchitectureBody&>(unit);
+        Use(m_library, architecture.PrimaryName(), true, unit.Linefile());
+        Declarations(architecture.Declarations(), false);
+        Statements(architecture.Statements());
+        return;
+      }
+      case VhdlKind::PACKAGE_DECL:
+        Define(unit, HdlUnitKind::VHDL_PACKAGE);
+        Declarations(static_cast<const VhdlPackageDecl&>(unit).Declarations(), false);
+        return;
+      case VhdlKind::PACKAGE_BODY:
+        Use(m_library, unit.UnitName(), true, unit.Linefile());
+        Declarations(static_cast<const VhdlPackageBody&>(unit).Declarations(), false);
+        return;
+      case VhdlKind::PACKAGE_INSTANTIATION:
+        Define(unit, HdlUnitKind::VHDL_PACKAGE);
+        UseName(static_cast<const VhdlPackageInstantiation&>(unit).UninstantiatedPackage(), true);
+        return;
+      case VhdlKind::CONFIGURATION_DECL: {
+        const auto& configuration = static_cast<const VhdlConfigurationDecl&>(unit);
+        Define(unit, HdlUnitKind::VHDL_CONFIGURATION);
+        Use(m_library, configuration.EntityName()->Designator(), true, unit.Linefile());
+        Declarations(configuration.Declarations(), false);
+        if (configuration.BlockConfiguration()) BlockConfiguration(*configuration.BlockConfiguration(), 0);
+        return;
+      }
+      case VhdlKind::CONTEXT_DECL:
+        Define(unit, HdlUnitKind::VHDL_CONTEXT);
+        Declarations(static_cast<const VhdlContextDecl&>(unit).Items(), true);
+        return;
+      default: return;
+    }
+  }
+
+ private:
+  static constexpr unsigned kMaxDepth = 64;
+
+  void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
+
+  void Use(const std::string& library, const char* name, bool needed_first, linefile_type lf) {
+    if (name) m_units.used.push_back({library, name, needed_first, lf});
+  }
+
+  // lib.unit[.item] names a unit when lib is a library; work is the file's.
+  void UseName(const VhdlExpression* name, bool needed_first) {
+    if (!name || name->KindCode() != VhdlKind::SELECTED_NAME) {
+      if (name && name->KindCode() == VhdlKind::SIMPLE_NAME) Use(m_library, name->Designator(), needed_first, name->Linefile());
+      return;
+    }
+    const VhdlExpression* unit = name;
+    while (true) {
+      const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(unit)->Prefix();
+      if (prefix->KindCode() == VhdlKind::SIMPLE_NAME) {
+        const std::string library = prefix->Designator();
+        if (!IsLibrary(library)) return;
+        Use(library == "work" ? m_library : library, unit->Designator(), needed_first, unit->Linefile());
+        return;
+      }
+      if (prefix->KindCode() != VhdlKind::SELECTED_NAME) return;
+      unit = prefix;
+    }
+  }
+
+  bool IsLibrary(const std::string& name) const {
+    for (const std::string& library : m_libraries)
+      if (library == name) return true;
+    return false;
+  }
+
+  void Declarations(const VhdlDeclarationList& list, bool context) {
+    for (const VhdlDeclaration* declaration : list) {
+      switch (declaration->KindCode()) {
+        case VhdlKind::LIBRARY_CLAUSE:
+          for (const VhdlIdDef* id : static_cast<const VhdlLibraryClause*>(declaration)->Ids())
+            m_libraries.push_back(id->IdName());
+          break;
+        case VhdlKind::USE_CLAUSE:
+        case VhdlKind::CONTEXT_REFERENCE:
+          for (const VhdlExpression* name : static_cast<const VhdlUseClause*>(declaration)->Names()) UseName(name, true);
+          break;
+        case VhdlKind::CONFIGURATION_SPEC:
+          Binding(static_cast<const VhdlConfigurationSpec*>(declaration)->Binding());
+          break;
+        case VhdlKind::PACKAGE_INSTANTIATION_DECL:
+          UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage(), true);
+          break;
+        default: break;
+      }
+      (void)context;
+    }
+  }
+
+  void Binding(const VhdlBindingIndication* binding) {
+    if (binding && (binding->Aspect() == VT_ENTITY || binding->Aspect() == VT_CONFIGURATION)) UseName(binding->Unit(), true);
+  }
+
+  void BlockConfiguration(const VhdlBlockConfiguration& block, unsigned depth) {
+    if (depth > kMaxDepth) return;
+    for (const VhdlTreeNode* item : block.Items()) {
+      if (item->KindCode() == VhdlKind::BLOCK_CONFIGURATION) {
+        BlockConfiguration(*static_cast<const VhdlBlockConfiguration*>(item), depth + 1);
+        continue;
+      }
+      const auto* component = static_cast<const VhdlComponentConfiguration*>(item);
+      Binding(component->Binding());
+      if (component->BlockConfiguration()) BlockConfiguration(*component->BlockConfiguration(), depth + 1);
+    }
+  }
+
+  void Statements(const VhdlStatementList& list, unsigned depth = 0) {
+    if (depth > kMaxDepth) return;
+    for (const VhdlStatement* statement : list) {
+      switch (statement->KindCode()) {
+        case VhdlKind::COMPONENT_INSTANTIATION: {
+          const auto* instance = static_cast<const VhdlComponentInstantiationStatement*>(statement);
+          if (instance->InstantiatedUnitKind() == VT_COMPONENT)
+            Use(std::string(), instance->InstantiatedUnitName()->Designator(), false, statement->Linefile());
+          else
+            UseName(instance->InstantiatedUnitName(), true);
+          break;
+        }
+        case VhdlKind::CONCURRENT_STATEMENT: {
+          // "label : name;" may instantiate a component.
+          const auto* concurrent = static_cast<const VhdlConcurrentStatement*>(statement);
+          if (statement->Label() && concurrent->Call() && concurrent->Call()->Designator())
+            Use(std::string(), concurrent->Call()->Designator(), false, statement->Linefile());
+          break;
+        }
+        case VhdlKind::GENERATE_STATEMENT:
+          for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies()) {
+            Declarations(body->Declarations(), false);
+            Statements(body->Statements(), depth + 1);
+          }
+          break;
+        case VhdlKind::BLOCK_STATEMENT: {
+          const auto* block = static_cast<const VhdlBlockStatement*>(statement);
+          Declarations(block->Declarations(), false);
+          Statements(block->Statements(), depth + 1);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+
+  std::string m_library;
+  HdlFileUnits& m_units;
+  std::vector<std::string> m_libraries;
+};
+
+}  // namespace
+
+void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
+                  HdlFileUnits& units) {
+  std::unique_ptr<verific_stream> stream(OpenKitStream(settings.vhdl_factory, path));
+  std::string text;
+  units.read = stream && !stream->fail() && ReadKitStream(stream.get(), text);
+  if (!units.read) return;
+  VhdlDiagnostics quiet(0, true);
+  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
+                    false);
+  VHDL_SCAN scan(library, units);
+  while (!parser.AtEnd())
+    if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) scan.Unit(*unit);
+}
+
+}  // namespace Verific
