@@ -76,38 +76,9 @@ void generate(size_t total_lines) {
   }
 }
 
-class MEMORY_STREAM : public verific_stream {
- public:
-  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
-  bool read(char* buffer, long long n) override {
-    const size_t count = std::min(size_t(n), m_text->size() - m_at);
-    std::memcpy(buffer, m_text->data() + m_at, count);
-    m_at += count;
-    m_count = (long long)count;
-    return true;
-  }
-  long long gcount() const override { return m_count; }
-  bool eof() const override { return m_at >= m_text->size(); }
-  bool fail() const override { return false; }
-  bool bad() const override { return false; }
-  void open(const char*) override {}
-  bool is_open() const override { return true; }
-  void close() override {}
-  void clear() override {}
-  void seek(long long, int) override {}
-  bool getline(std::string&) override { return false; }
-  verific_stream& write(const char*) override { return *this; }
-  bool copy_to(std::ostream&) override { return false; }
-
- private:
-  const std::string* m_text;
-  size_t m_at = 0;
-  long long m_count = 0;
-};
-
 verific_stream* open_generated(const char* path) {
   auto found = design().files.find(path);
-  return found == design().files.end() ? nullptr : new MEMORY_STREAM(&found->second);
+  return found == design().files.end() ? nullptr : new verific_string_stream(&found->second);
 }
 
 size_t status_kb(const char* key) {

@@ -107,45 +107,15 @@ void Generate(size_t total_lines) {
   }
 }
 
-class MEMORY_STREAM : public verific_stream {
- public:
-  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
-  bool read(char* buffer, long long n) override {
-    if (!m_text) return false;
-    const size_t count = std::min(size_t(n), m_text->size() - m_at);
-    std::memcpy(buffer, m_text->data() + m_at, count);
-    m_at += count;
-    m_count = (long long)count;
-    return true;
-  }
-  long long gcount() const override { return m_count; }
-  bool eof() const override { return !m_text || m_at >= m_text->size(); }
-  bool fail() const override { return !m_text; }
-  bool bad() const override { return !m_text; }
-  void open(const char*) override {}
-  bool is_open() const override { return m_text != nullptr; }
-  void close() override {}
-  void clear() override {}
-  void seek(long long, int) override {}
-  bool getline(std::string&) override { return false; }
-  verific_stream& write(const char*) override { return *this; }
-  bool copy_to(std::ostream&) override { return false; }
-
- private:
-  const std::string* m_text;
-  size_t m_at = 0;
-  long long m_count = 0;
-};
-
 // Generated files come from memory; everything else from disk.
 verific_stream* OpenFile(const char* path) {
   auto found = design().files.find(path);
-  if (found != design().files.end()) return new MEMORY_STREAM(&found->second);
+  if (found != design().files.end()) return new verific_string_stream(&found->second);
   std::ifstream in(path, std::ios::binary);
   static std::map<std::string, std::string> disk;
   std::string& text = disk[path];
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return new MEMORY_STREAM(in ? &text : nullptr);
+  return new verific_string_stream(in ? &text : nullptr);
 }
 
 void LoadStandardLibraries() {

@@ -25,39 +25,9 @@ std::map<std::string, std::string>& files() {
   return f;
 }
 
-class MEMORY_STREAM : public verific_stream {
- public:
-  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
-  bool read(char* buffer, long long n) override {
-    if (!m_text) return false;
-    const size_t count = std::min(size_t(n), m_text->size() - m_at);
-    std::memcpy(buffer, m_text->data() + m_at, count);
-    m_at += count;
-    m_count = (long long)count;
-    return true;
-  }
-  long long gcount() const override { return m_count; }
-  bool eof() const override { return !m_text || m_at >= m_text->size(); }
-  bool fail() const override { return !m_text; }
-  bool bad() const override { return !m_text; }
-  void open(const char*) override {}
-  bool is_open() const override { return m_text != nullptr; }
-  void close() override {}
-  void clear() override {}
-  void seek(long long, int) override {}
-  bool getline(std::string&) override { return false; }
-  verific_stream& write(const char*) override { return *this; }
-  bool copy_to(std::ostream&) override { return false; }
-
- private:
-  const std::string* m_text;
-  size_t m_at = 0;
-  long long m_count = 0;
-};
-
 verific_stream* open_file(const char* path) {
   auto found = files().find(path ? path : "");
-  return new MEMORY_STREAM(found == files().end() ? nullptr : &found->second);
+  return new verific_string_stream(found == files().end() ? nullptr : &found->second);
 }
 
 }  // namespace

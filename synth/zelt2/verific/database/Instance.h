@@ -43,6 +43,9 @@ class Instance : public DesignObj {
   static Instance* Create(const char* name, Netlist* view, linefile_type linefile = 0);
   // Disconnects every pin and leaves the netlist (and the view's references).
   static void operator delete(Instance* instance, std::destroying_delete_t);
+  // Public only because a delete-expression needs it; instances end through
+  // delete, which runs the destroying operator above.
+  ~Instance();
 
   Netlist* View() const { return m_view; }
   Netlist* Owner() const { return m_owner; }
@@ -102,7 +105,6 @@ class Instance : public DesignObj {
   friend class PortRef;
 
   Instance(const char* name, Netlist* view, linefile_type linefile);
-  ~Instance();
   // The pin of the port index, or null when it has none (yet).
   PortRef* Pin(unsigned index) const;
   PortRef* MakePin(unsigned index);

@@ -1,8 +1,28 @@
 #include "verific/util/VerificStream.h"
 
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
 #include "verific/util/PathUtil.h"
 
 namespace Verific {
+
+bool verific_string_stream::read(char* buffer, long long n) {
+  if (!m_text || !buffer || n < 0) return false;
+  const size_t count = std::min(size_t(n), m_text->size() - m_at);
+  std::memcpy(buffer, m_text->data() + m_at, count);
+  m_at += count;
+  m_count = (long long)count;
+  return true;
+}
+
+bool verific_string_stream::copy_to(std::ostream& out) {
+  if (!m_text) return false;
+  out.write(m_text->data() + m_at, std::streamsize(m_text->size() - m_at));
+  m_at = m_text->size();
+  return bool(out);
+}
 
 verific_stream* OpenKitStream(verific_stream_factory factory, const char* path) {
   if (!path) return nullptr;

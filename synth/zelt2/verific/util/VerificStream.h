@@ -80,6 +80,31 @@ class verific_ostream : public verific_stream {
   std::ostream* m_target;  // owned
 };
 
+// Reads a text the caller keeps alive; a null text is a stream whose file
+// could not be opened. Serves texts that live in memory rather than on disk.
+class verific_string_stream : public verific_stream {
+ public:
+  explicit verific_string_stream(const std::string* text) : m_text(text) {}
+  bool read(char* buffer, long long n) override;
+  long long gcount() const override { return m_count; }
+  bool eof() const override { return !m_text || m_at >= m_text->size(); }
+  bool fail() const override { return !m_text; }
+  bool bad() const override { return !m_text; }
+  void open(const char*) override {}
+  bool is_open() const override { return m_text != nullptr; }
+  void close() override {}
+  void clear() override {}
+  void seek(long long, int) override {}
+  bool getline(std::string&) override { return false; }
+  verific_stream& write(const char*) override { return *this; }
+  bool copy_to(std::ostream& out) override;
+
+ private:
+  const std::string* m_text;
+  size_t m_at = 0;
+  long long m_count = 0;
+};
+
 // A file opener the readers and the sorter use in place of opening files.
 using verific_stream_factory = verific_stream* (*)(const char* path);
 

@@ -149,6 +149,10 @@ class VhdlParser {
   VhdlExpression* ParseSimpleExpression();
   VhdlExpression* ParseTerm();
   VhdlExpression* ParseFactor();
+  // Folds "left op operand ..." into left-associative operations; with repeat
+  // off at most one operator is taken (relations and shifts do not chain).
+  VhdlExpression* ParseOperatorTail(VhdlExpression* left, bool (*is_operator)(VhdlToken),
+                                    VhdlExpression* (VhdlParser::*operand)(), bool repeat);
   VhdlExpression* ParsePrimary();
   VhdlExpression* ParseName();
   VhdlExpression* ParseNameSuffixes(VhdlExpression* prefix);

@@ -40,32 +40,15 @@ VhdlExpression* VhdlParser::ParseExpression() {
     Advance();
     return Make<VhdlOperation>(lf, VT_CONDITION, nullptr, ParsePrimary());
   }
-  VhdlExpression* left = ParseRelation();
-  while (IsLogical(Kind())) {
-    const linefile_type lf = Lf();
-    const VhdlToken op = Kind();
-    Advance();
-    left = Make<VhdlOperation>(lf, op, left, ParseRelation());
-  }
-  return left;
+  return ParseOperatorTail(ParseRelation(), IsLogical, &VhdlParser::ParseRelation, true);
 }
 
 VhdlExpression* VhdlParser::ParseRelation() {
-  VhdlExpression* left = ParseShift();
-  if (!IsRelational(Kind())) return left;
-  const linefile_type lf = Lf();
-  const VhdlToken op = Kind();
-  Advance();
-  return Make<VhdlOperation>(lf, op, left, ParseShift());
+  return ParseOperatorTail(ParseShift(), IsRelational, &VhdlParser::ParseShift, false);
 }
 
 VhdlExpression* VhdlParser::ParseShift() {
-  VhdlExpression* left = ParseSimpleExpression();
-  if (!IsShift(Kind())) return left;
-  const linefile_type lf = Lf();
-  const VhdlToken op = Kind();
-  Advance();
-  return Make<VhdlOperation>(lf, op, left, ParseSimpleExpression());
+  return ParseOperatorTail(ParseSimpleExpression(), IsShift, &VhdlParser::ParseSimpleExpression, false);
 }
 
 VhdlExpression* VhdlParser::ParseSimpleExpression() {
@@ -78,22 +61,21 @@ VhdlExpression* VhdlParser::ParseSimpleExpression() {
   } else {
     left = ParseTerm();
   }
-  while (IsAdding(Kind())) {
-    const linefile_type lf = Lf();
-    const VhdlToken op = Kind();
-    Advance();
-    left = Make<VhdlOperation>(lf, op, left, ParseTerm());
-  }
-  return left;
+  return ParseOperatorTail(left, IsAdding, &VhdlParser::ParseTerm, true);
 }
 
 VhdlExpression* VhdlParser::ParseTerm() {
-  VhdlExpression* left = ParseFactor();
-  while (IsMultiplying(Kind())) {
+  return ParseOperatorTail(ParseFactor(), IsMultiplying, &VhdlParser::ParseFactor, true);
+}
+
+VhdlExpression* VhdlParser::ParseOperatorTail(VhdlExpression* left, bool (*is_operator)(VhdlToken),
+                                              VhdlExpression* (VhdlParser::*operand)(), bool repeat) {
+  while (is_operator(Kind())) {
     const linefile_type lf = Lf();
     const VhdlToken op = Kind();
     Advance();
-    left = Make<VhdlOperation>(lf, op, left, ParseFactor());
+    left = Make<VhdlOperation>(lf, op, left, (this->*operand)());
+    if (!repeat) break;
   }
   return left;
 }
