@@ -34,6 +34,11 @@ const BAD_INPUT kBadInputs[] = {
     {"nul bytes", std::string("module m;\0\0 endmodule\n", 24), "VERI-1137"},
     {"unit keyword alone", "module", "VERI-1138"},
     {"deep parentheses", "module m; localparam P = " + std::string(100000, '(') + "1;\n", "VERI-1244"},
+    {"deep conditionals", [] {
+       std::string s = "module m; localparam P = 1";
+       for (int i = 0; i < 100000; ++i) s += " ? 1 : 1";
+       return s + ";\n";
+     }(), "VERI-1244"},
     {"deep blocks", [] {
        std::string s = "module m; initial ";
        for (int i = 0; i < 5000; ++i) s += "begin ";

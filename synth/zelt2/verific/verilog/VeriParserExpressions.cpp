@@ -51,6 +51,7 @@ const BINARY_OPERATOR* binary_operator(unsigned kind) {
 VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
 
 VeriExprPtr VeriParser::ParseConditional() {
+  DepthGuard guard(*this);  // a ? b : c ? d : ... nests through the else branch
   VeriExprPtr cond = ParseBinary(1);
   if (!At(VT_QUESTION)) return cond;
   const linefile_type lf = Take().linefile;
