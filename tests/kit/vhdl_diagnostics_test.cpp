@@ -226,7 +226,7 @@ TEST_F(VhdlDiagnostics, AbsurdInputStaysBounded) {
   std::string chains = "package q is type t is range 1";
   for (int i = 0; i < 200000; ++i) chains += " + 1";
   chains += " to 2; end;\nuse work";
-  for (int i = 0; i < 200000; ++i) chains += ".x";
+  for (int i = 0; i < 1000000; ++i) chains += ".x";
   chains += ".all;\nentity z is end;";
   for (std::string* text : {&deep, &long_name, &many_errors, &chains}) {
     MessageRecorder messages;

@@ -1,5 +1,6 @@
 #include "verific/vhdl/VhdlAnalyzer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,11 +31,12 @@ void SetResolved(VhdlExpression* name, VhdlIdDef* id) {
 Array<VhdlExpression*> Segments(VhdlExpression* name) {
   Array<VhdlExpression*> parts;
   while (name && name->KindCode() == VhdlKind::SELECTED_NAME) {
-    parts.InsertFirst(name);
+    parts.Insert(name);
     name = static_cast<VhdlSelectedName*>(name)->Prefix();
   }
   if (!name || name->KindCode() != VhdlKind::SIMPLE_NAME) return {};
-  parts.InsertFirst(name);
+  parts.Insert(name);
+  std::reverse(parts.begin(), parts.end());  // collected from the end: inserting in front costs a copy each
   return parts;
 }
 
