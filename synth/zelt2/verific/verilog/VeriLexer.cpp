@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexerFrame.h"
@@ -9,29 +10,6 @@
 namespace Verific {
 
 using namespace veri_chars;
-
-namespace {
-
-// The first word of a comment that makes it a synthesis pragma.
-constexpr std::string_view kPragmaTriggers[] = {"synthesis", "synopsys", "pragma", "vauldry", "exemplar", "cadence"};
-
-std::string_view next_word(std::string_view& text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  size_t end = at;
-  while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '\r') ++end;
-  std::string_view word = text.substr(at, end - at);
-  text.remove_prefix(end);
-  return word;
-}
-
-bool is_trigger(std::string_view word) {
-  for (std::string_view trigger : kPragmaTriggers)
-    if (word == trigger) return true;
-  return false;
-}
-
-}  // namespace
 
 VeriLexer::VeriLexer(const VeriLexOptions& options, VeriReporter& reporter)
     : m_options(options), m_reporter(reporter) {}
@@ -338,28 +316,27 @@ void VeriLexer::SkipAttribute() {
 }
 
 void VeriLexer::HandlePragma(std::string_view body, linefile_type lf) {
-  std::string_view rest = body;
-  const std::string_view trigger = next_word(rest);
-  if (!is_trigger(trigger)) return;
-  const std::string_view word = next_word(rest);
-  if (word == "translate_off" || word == "synthesis_off") {
-    if (!m_options.ignore_translate_off) m_translate_off = true;
-  } else if (word == "message_off" || word == "message_on") {
-    if (trigger == "vauldry") HandleMessageDirective(word, rest, lf);
+  const CommentDirective directive = ReadCommentDirective(body, false);
+  switch (directive.kind) {
+    case CommentDirectiveKind::TRANSLATE_OFF:
+      if (!m_options.ignore_translate_off) m_translate_off = true;
+      return;
+    case CommentDirectiveKind::MESSAGE_OFF:
+    case CommentDirectiveKind::MESSAGE_ON: return HandleMessageDirective(directive, lf);
+    default: return;
   }
 }
 
-void VeriLexer::HandleMessageDirective(std::string_view word, std::string_view items, linefile_type lf) {
+void VeriLexer::HandleMessageDirective(const CommentDirective& directive, linefile_type lf) {
   if (!m_options.report_message_directives) return;
-  const std::string directive(word);
+  const bool on = directive.kind == CommentDirectiveKind::MESSAGE_ON;
   if (m_inside_unit) {
-    m_reporter.Error("VERI-9005", lf, directive.c_str());
+    m_reporter.Error("VERI-9005", lf, on ? "message_on" : "message_off");
     return;
   }
-  for (std::string_view item = next_word(items); !item.empty(); item = next_word(items)) {
-    const std::string id(item);
-    if (directive == "message_off") MessageHandler::MessageOff(id.c_str());
-    else MessageHandler::MessageOn(id.c_str());
+  for (const std::string& id : directive.items) {
+    if (on) MessageHandler::MessageOn(id.c_str());
+    else MessageHandler::MessageOff(id.c_str());
   }
 }
 
@@ -375,10 +352,8 @@ void VeriLexer::SkipTranslateOff() {
     } else if (c == '"') {
       SkipString();
     } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
-      std::string_view text = f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment();
-      const std::string_view trigger = next_word(text);
-      const std::string_view word = next_word(text);
-      if (is_trigger(trigger) && (word == "translate_on" || word == "synthesis_on")) m_translate_off = false;
+      const std::string_view text = f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment();
+      if (ReadCommentDirective(text, false).kind == CommentDirectiveKind::TRANSLATE_ON) m_translate_off = false;
     } else {
       ++f.cur;
     }

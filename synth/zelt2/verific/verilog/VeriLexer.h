@@ -19,6 +19,8 @@
 
 namespace Verific {
 
+struct CommentDirective;
+
 // Compiler-directive state that lasts for a compilation unit.
 struct VeriDirectiveState {
   std::string timescale;
@@ -104,7 +106,7 @@ class VeriLexer {
   VeriToken ScanString(linefile_type lf);
   bool ScanBasedTail(const char*& p) const;
   void HandlePragma(std::string_view body, linefile_type lf);
-  void HandleMessageDirective(std::string_view word, std::string_view items, linefile_type lf);
+  void HandleMessageDirective(const CommentDirective& directive, linefile_type lf);
 
   // Directives.
   std::string_view ReadName();

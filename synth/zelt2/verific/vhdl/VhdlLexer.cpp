@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "verific/util/CommentDirective.h"
+
 namespace Verific {
 
 namespace {
@@ -30,16 +32,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
-}
-
-// Words that open a tool directive in a comment (the Verilog reader's words;
-// VHDL compares them without regard to case).
-constexpr std::string_view kPragmaTriggers[] = {"synthesis", "synopsys", "pragma", "vauldry", "exemplar", "cadence"};
-
-bool IsTrigger(std::string_view word) {
-  for (std::string_view t : kPragmaTriggers)
-    if (EqualNoCase(word, t)) return true;
-  return false;
 }
 
 struct DELIMITER {
@@ -197,46 +189,23 @@ void VhdlLexer::BlockComment() {
   Error(VhdlMsg::kUnexpectedEof);
 }
 
-// Comment directives: a trigger word, then translate_off / translate_on (or
-// synthesis_off / synthesis_on), or "vauldry message_off|message_on" and the
-// items it applies to.
+// Comment directives: translate_off regions, and the message directives for
+// the parser to act on.
 void VhdlLexer::Pragma(const char* begin, const char* end, unsigned line) {
-  auto skip_blanks = [&](const char* p) {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
-    return p;
-  };
-  auto word_end = [&](const char* p) {
-    while (p < end && IsWordChar(*p)) ++p;
-    return p;
-  };
-  const char* p = skip_blanks(begin);
-  const char* q = word_end(p);
-  const std::string_view trigger(p, size_t(q - p));
-  if (!IsTrigger(trigger)) return;
-  p = skip_blanks(q);
-  q = word_end(p);
-  const std::string_view word(p, size_t(q - p));
-  if (EqualNoCase(word, "translate_off") || EqualNoCase(word, "synthesis_off")) {
-    if (!m_ignore_translate_off) m_translate_off = true;
-    return;
+  CommentDirective directive = ReadCommentDirective(std::string_view(begin, size_t(end - begin)), true);
+  switch (directive.kind) {
+    case CommentDirectiveKind::TRANSLATE_OFF:
+      if (!m_ignore_translate_off) m_translate_off = true;
+      return;
+    case CommentDirectiveKind::TRANSLATE_ON: m_translate_off = false; return;
+    case CommentDirectiveKind::MESSAGE_OFF:
+    case CommentDirectiveKind::MESSAGE_ON:
+      if (m_collect_directives && !m_translate_off)
+        m_directives.push_back(
+            {directive.kind == CommentDirectiveKind::MESSAGE_ON, line, std::move(directive.items)});
+      return;
+    default: return;
   }
-  if (EqualNoCase(word, "translate_on") || EqualNoCase(word, "synthesis_on")) {
-    m_translate_off = false;
-    return;
-  }
-  const bool on = EqualNoCase(word, "message_on");
-  if (!m_collect_directives || m_translate_off || !EqualNoCase(trigger, "vauldry") ||
-      (!on && !EqualNoCase(word, "message_off")))
-    return;
-  VhdlDirective directive{on, line, {}};
-  for (p = q; p < end;) {
-    p = skip_blanks(p);
-    q = p;
-    while (q < end && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n') ++q;
-    if (q > p) directive.items.emplace_back(p, size_t(q - p));
-    p = q;
-  }
-  m_directives.push_back(std::move(directive));
 }
 
 VhdlToken VhdlLexer::Identifier(const char* start) {
