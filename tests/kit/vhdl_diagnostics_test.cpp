@@ -83,6 +83,11 @@ TEST_F(VhdlDiagnostics, MessagesCarryTheNamesTheyAreAbout) {
   EXPECT_EQ(messages.Messages()[0].text, "name used in construct must match previously specified name \"e\"");
   EXPECT_EQ(messages.Messages()[1].text, "unit 'nopkg' not found in library 'work'");
   EXPECT_EQ(messages.Messages()[2].text, "Ignored construct e due to previous errors");
+  // Source text in a message shows bytes that do not print as \xNN.
+  messages.Clear();
+  Analyze("entity e is \"a\x01\xE9\" end;");
+  ASSERT_FALSE(messages.Messages().empty());
+  EXPECT_EQ(messages.Messages()[0].text, "syntax error near \"a\\x01\\xE9\"");
 }
 
 TEST_F(VhdlDiagnostics, AnErrorDowngradedByTheUserKeepsTheUnit) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -11,22 +10,6 @@
 namespace Verific {
 
 namespace {
-
-// Mutes the kit's message handler for the life of a scope.
-class MUTE_SCOPE {
- public:
-  explicit MUTE_SCOPE(bool mute) : m_mute(mute) {
-    if (m_mute) MessageHandler::Mute();
-  }
-  ~MUTE_SCOPE() {
-    if (m_mute) MessageHandler::Unmute();
-  }
-  MUTE_SCOPE(const MUTE_SCOPE&) = delete;
-  MUTE_SCOPE& operator=(const MUTE_SCOPE&) = delete;
-
- private:
-  bool m_mute;
-};
 
 void add_once(std::vector<std::string>& list, const std::string& name) {
   if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
@@ -46,7 +29,6 @@ void collect_file_references(VeriScanResult& result) {
 
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result) {
   result = VeriScanResult();
-  MUTE_SCOPE mute(!options.report_diagnostics);
   VeriMacroTable own_macros;
   VeriDirectiveState directives;
   VeriLexOptions lex;
@@ -59,7 +41,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   lex.directives = &directives;
   lex.include_depth_limit = unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"));
   lex.macro_expansion_limit = unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"));
-  VeriReporter reporter;
+  KitReporter reporter(!options.report_diagnostics);
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
   if (result.read) {

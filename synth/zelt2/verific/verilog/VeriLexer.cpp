@@ -11,7 +11,7 @@ namespace Verific {
 
 using namespace veri_chars;
 
-VeriLexer::VeriLexer(const VeriLexOptions& options, VeriReporter& reporter)
+VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
     : m_options(options), m_reporter(reporter) {}
 
 VeriLexer::~VeriLexer() = default;

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriMacroTable.h"
-#include "verific/verilog/VeriReport.h"
 #include "verific/verilog/VeriTokens.h"
 
 namespace Verific {
@@ -44,7 +44,7 @@ struct VeriLexOptions {
 
 class VeriLexer {
  public:
-  VeriLexer(const VeriLexOptions& options, VeriReporter& reporter);
+  VeriLexer(const VeriLexOptions& options, KitReporter& reporter);
   ~VeriLexer();
   VeriLexer(const VeriLexer&) = delete;
   VeriLexer& operator=(const VeriLexer&) = delete;
@@ -151,7 +151,7 @@ class VeriLexer {
   std::string IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
-  VeriReporter& m_reporter;
+  KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   std::vector<std::unique_ptr<std::string>> m_retired;
   std::vector<Conditional> m_conditionals;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTokens.h"
@@ -40,13 +39,11 @@ VeriExpression* VeriKeptExpression::Get() const {
   options.dialect = m_dialect;
   options.macros = &macros;
   options.directives = &directives;
-  VeriReporter reporter;
-  VeriLexer lexer(options, reporter);
+  KitReporter quiet(true);
+  VeriLexer lexer(options, quiet);
   lexer.PushText(m_text, m_linefile);
-  VeriParser parser(lexer, reporter, m_dialect);
-  MessageHandler::Mute();
+  VeriParser parser(lexer, quiet, m_dialect);
   m_tree = parser.ParseExpressionText();
-  MessageHandler::Unmute();
   return m_tree.get();
 }
 

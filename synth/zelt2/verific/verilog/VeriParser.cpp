@@ -1,8 +1,6 @@
 // Parser: tokens, error recovery, design units, parameter and port lists.
 #include "verific/verilog/VeriParser.h"
 
-#include <cstdio>
-
 #include "verific/util/DesignStack.h"
 
 namespace Verific {
@@ -18,22 +16,10 @@ void VeriParser::DepthError() {
 
 namespace {
 
-// Printable text of a token for a message: at most 64 characters, bytes
-// that do not print shown as \xNN.
+// A token for a message; a token without text by its spelling.
 std::string message_text(const VeriToken& t) {
-  std::string out;
-  const std::string_view text = t.View();
-  for (size_t i = 0; i < text.size() && out.size() < 64; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 32 && c < 127) {
-      out += char(c);
-    } else {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-      out += buffer;
-    }
-  }
-  return out.empty() ? std::string(VeriTokenSpelling(t.kind)) : out;
+  const std::string text = MessageText(t.View());
+  return text.empty() ? std::string(VeriTokenSpelling(t.kind)) : text;
 }
 
 bool is_unit_keyword(unsigned kind) {
@@ -57,7 +43,7 @@ constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", 
 
 }  // namespace
 
-VeriParser::VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialect)
+VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
     : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect) {}
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }

@@ -17,7 +17,7 @@ using VeriConnectList = std::vector<std::unique_ptr<VeriPortConnect>>;
 
 class VeriParser {
  public:
-  VeriParser(VeriLexer& lexer, VeriReporter& reporter, unsigned dialect);
+  VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect);
 
   // Parses design units up to the end of the input. Each unit parsed without
   // error is handed to on_unit, which takes it over.
@@ -172,7 +172,7 @@ class VeriParser {
   void ParseSigning(VeriDataType& type);
 
   VeriLexer& m_lexer;
-  VeriReporter& m_reporter;
+  KitReporter& m_reporter;
   unsigned m_dialect;
   std::vector<VeriToken> m_ahead;  // tokens read ahead, from m_head on
   size_t m_head = 0;

@@ -69,7 +69,7 @@ void close_unit() {
 // Puts a new unit in the library; a unit it replaces that came from another
 // file, or from this same analysis, is worth a warning.
 void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made,
-              VeriReporter& reporter) {
+              KitReporter& reporter) {
   VeriModule* old = library.AddModule(unit);
   made.insert(unit);
   if (old && (FileIndexOf(old->Linefile()) != file || made.count(old)))
@@ -97,7 +97,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   const bool single = cu_mode == SFCU || (cu_mode == CU_BY_DIALECT && IsSystemVerilog(dialect));
   if (single) close_unit();
   VeriLibrary* lib = LookupLibrary(library && *library ? library : "work", 1);
-  VeriReporter reporter;
+  KitReporter reporter;
   VeriLexer lexer(lex_options(dialect), reporter);
   if (!lexer.PushFile(path)) {
     if (single) close_unit();
@@ -159,7 +159,7 @@ unsigned veri_file::CurrentDialect() { return state().dialect; }
 VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dialect, linefile_type lf) {
   if (!text) return nullptr;
   dialect = clamp_dialect(dialect);
-  VeriReporter reporter;
+  KitReporter reporter;
   VeriLexer lexer(lex_options(dialect), reporter);
   lexer.PushText(text, lf);
   VeriParser parser(lexer, reporter, dialect);

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/LineFile.h"
-#include "verific/util/MessageHandler.h"
 
 namespace Verific {
 
@@ -32,32 +32,30 @@ constexpr const char* kUnitIgnored = "VHDL-1284";          // Ignored construct 
 constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot be specified inside a design unit
 }  // namespace VhdlMsg
 
-// Reports the messages of one analysis (or stays silent when quiet, as the
-// file sorter's scans do) and counts those that end up as errors.
+// The messages of one analysis (or none, when quiet, as for the file
+// sorter's scans) at lines of the file being read, and the count of those
+// that end up errors.
 class VhdlDiagnostics {
  public:
-  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_quiet(quiet) {}
+  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {}
 
   // At a line of the file being read.
   template <class... Args>
   void Error(const char* id, unsigned line, Args... args) {
-    ErrorAt(id, Linefile(line), args...);
+    m_reporter.Error(id, Linefile(line), args...);
   }
   // At a node's position.
   template <class... Args>
   void ErrorAt(const char* id, linefile_type lf, Args... args) {
-    if (m_quiet || MessageHandler::ResolveType(id, VERIFIC_ERROR) == VERIFIC_ERROR) ++m_errors;
-    if (!m_quiet) MessageHandler::Error(id, lf, args...);
+    m_reporter.Error(id, lf, args...);
   }
 
   linefile_type Linefile(unsigned line) const { return m_file ? MakeLineFile(m_file, line) : 0; }
-  bool Quiet() const { return m_quiet; }
-  unsigned Errors() const { return m_errors; }
+  unsigned Errors() const { return m_reporter.Errors(); }
 
  private:
   uint64_t m_file;
-  bool m_quiet;
-  unsigned m_errors = 0;
+  KitReporter m_reporter;
 };
 
 }  // namespace Verific

@@ -348,19 +348,7 @@ VhdlToken VhdlLexer::Delimiter(const char* start) {
 }
 
 void VhdlLexer::SyntaxErrorAt(const char* start, size_t length) {
-  std::string text;
-  for (size_t i = 0; i < length && i < 64; ++i) {
-    const unsigned char c = static_cast<unsigned char>(start[i]);
-    if (c >= 32 && c < 127) {
-      text += char(c);
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      text += "\\x";
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    }
-  }
-  Error(VhdlMsg::kSyntaxError, text.c_str());
+  Error(VhdlMsg::kSyntaxError, MessageText(std::string_view(start, length)).c_str());
 }
 
 }  // namespace Verific

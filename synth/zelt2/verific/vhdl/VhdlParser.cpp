@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "verific/util/MessageHandler.h"
+
 namespace Verific {
 
 namespace {
@@ -63,7 +65,7 @@ void VhdlParser::SyntaxError() {
     if (token.kind == VT_EOF) {
       m_diagnostics.Error(VhdlMsg::kUnexpectedEof, token.line);
     } else {
-      const std::string text(token.text, token.length < 64 ? token.length : 64);
+      const std::string text = MessageText(std::string_view(token.text, token.length));
       m_diagnostics.Error(VhdlMsg::kSyntaxError, token.line, text.c_str());
     }
   }

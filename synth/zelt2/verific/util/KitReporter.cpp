@@ -1,0 +1,50 @@
+#include "verific/util/KitReporter.h"
+
+#include <cstdarg>
+
+#include "verific/util/MessageHandler.h"
+
+namespace Verific {
+
+namespace {
+
+// Reports by id unless quiet; answers whether the message is an error after
+// the type overrides.
+bool report(bool quiet, msg_type_t type, const char* id, linefile_type lf, va_list args) {
+  if (!quiet) {
+    const char* format = KitMessageFormat(id);
+    MessageHandler::VReport(type, id, lf, format ? format : id, args);
+  }
+  return MessageHandler::ResolveType(id, type) == VERIFIC_ERROR;
+}
+
+}  // namespace
+
+#define ZELT2_KIT_REPORTER(NAME, TYPE)                            \
+  void KitReporter::NAME(const char* id, linefile_type lf, ...) { \
+    va_list args;                                                 \
+    va_start(args, lf);                                           \
+    if (report(m_quiet, TYPE, id, lf, args)) ++m_errors;          \
+    va_end(args);                                                 \
+  }
+ZELT2_KIT_REPORTER(Error, VERIFIC_ERROR)
+ZELT2_KIT_REPORTER(Warning, VERIFIC_WARNING)
+#undef ZELT2_KIT_REPORTER
+
+std::string MessageText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < 64; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out += char(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace Verific

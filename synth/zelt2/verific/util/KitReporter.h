@@ -1,0 +1,35 @@
+// Diagnostics of one reading (a file's analysis, a scan, an expression text)
+// by the kit's readers: reported through the kit's message handler by kit id
+// (the format comes from the kit's message table), with a count of the
+// messages that end up errors after the handler's type overrides. A quiet
+// reporter only counts, as the file sorter's scans want.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class KitReporter {
+ public:
+  explicit KitReporter(bool quiet = false) : m_quiet(quiet) {}
+
+  // Whatever the reported type, a message that ends up an error (a warning
+  // the program raised to an error, say) counts; it counts while the handler
+  // is muted too, so a muted reading still fails.
+  void Error(const char* id, linefile_type lf, ...);
+  void Warning(const char* id, linefile_type lf, ...);
+  unsigned Errors() const { return m_errors; }
+
+ private:
+  bool m_quiet;
+  unsigned m_errors = 0;
+};
+
+// A piece of source text fit for a message: its first 64 bytes, those that do
+// not print shown as \xNN.
+std::string MessageText(std::string_view text);
+
+}  // namespace Verific
