@@ -167,9 +167,8 @@ class VHDL_SCAN {
 
 void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
                   HdlFileUnits& units) {
-  std::unique_ptr<verific_stream> stream(OpenKitStream(settings.vhdl_factory, path));
   std::string text;
-  units.read = stream && !stream->fail() && ReadKitStream(stream.get(), text);
+  units.read = ReadKitFile(settings.vhdl_factory, path, text);
   if (!units.read) return;
   VhdlDiagnostics quiet(SourceFileTable::Register(path), true);
   VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,

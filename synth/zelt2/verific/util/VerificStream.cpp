@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include "verific/util/PathUtil.h"
@@ -43,6 +44,11 @@ bool ReadKitStream(verific_stream* stream, std::string& text) {
     text.append(block.data(), size_t(got));
   }
   return !stream->bad();
+}
+
+bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text) {
+  const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
+  return stream && ReadKitStream(stream.get(), text);
 }
 
 }  // namespace Verific

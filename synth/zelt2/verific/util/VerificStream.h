@@ -116,4 +116,8 @@ verific_stream* OpenKitStream(verific_stream_factory factory, const char* path);
 // Reads the whole stream into text; false when the stream fails or is bad.
 bool ReadKitStream(verific_stream* stream, std::string& text);
 
+// Opens path as OpenKitStream does and reads all of it into text; false when
+// it cannot be opened or read.
+bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text);
+
 }  // namespace Verific

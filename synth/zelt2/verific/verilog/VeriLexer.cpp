@@ -21,9 +21,7 @@ unsigned VeriLexer::KeywordDialect() const {
 }
 
 bool VeriLexer::ReadSource(const std::string& path, std::string& text) const {
-  verific_stream* stream = OpenKitStream(m_options.stream_factory, path.c_str());
-  const bool ok = stream && ReadKitStream(stream, text);
-  delete stream;
+  const bool ok = ReadKitFile(m_options.stream_factory, path.c_str(), text);
   text.shrink_to_fit();  // the text stays while the file is parsed: no slack
   return ok;
 }

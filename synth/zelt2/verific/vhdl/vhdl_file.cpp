@@ -57,9 +57,7 @@ bool ReadSource(const char* path, std::string& text, std::string& used) {
   if (IsRelative(path) && !PathUtil::IsFile(path))
     for (const std::string& directory : state().file_directories) candidates.push_back(directory + "/" + path);
   for (const std::string& candidate : candidates) {
-    std::unique_ptr<verific_stream> stream(OpenKitStream(state().factory, candidate.c_str()));
-    if (!stream || stream->fail()) continue;
-    if (!ReadKitStream(stream.get(), text)) continue;
+    if (!ReadKitFile(state().factory, candidate.c_str(), text)) continue;
     used = candidate;
     return true;
   }
