@@ -14,7 +14,6 @@ struct DEFAULT_FLAG {
 
 // The flags the kit itself reads, with their defaults.
 constexpr DEFAULT_FLAG kDefaults[] = {
-    {"veri_ignore_translate_off", 0},
     {"vhdl_ignore_translate_off", 0},
     {"veri_include_depth_limit", 64},
     {"veri_macro_expansion_limit", 100000},

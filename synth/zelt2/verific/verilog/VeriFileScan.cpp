@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
 
@@ -32,15 +31,13 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   VeriMacroTable own_macros;
   VeriDirectiveState directives;
   VeriLexOptions lex;
-  lex.dialect = std::min(options.dialect, unsigned(VERI_DIALECT_SV2012));
+  lex.dialect = VeriKnownDialect(options.dialect);
   lex.stream_factory = options.stream_factory;
   lex.include_dirs = &options.include_dirs;
   lex.ignore_translate_off = options.ignore_translate_off;
   lex.report_message_directives = false;
   lex.macros = options.macros ? options.macros : &own_macros;
   lex.directives = &directives;
-  lex.include_depth_limit = unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"));
-  lex.macro_expansion_limit = unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"));
   KitReporter reporter(!options.report_diagnostics);
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);

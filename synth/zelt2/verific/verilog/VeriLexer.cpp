@@ -4,6 +4,7 @@
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexerFrame.h"
 
@@ -12,7 +13,10 @@ namespace Verific {
 using namespace veri_chars;
 
 VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
-    : m_options(options), m_reporter(reporter) {}
+    : m_options(options),
+      m_reporter(reporter),
+      m_include_depth_limit(unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"))),
+      m_macro_expansion_limit(unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"))) {}
 
 VeriLexer::~VeriLexer() = default;
 

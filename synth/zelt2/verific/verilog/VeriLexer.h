@@ -38,8 +38,6 @@ struct VeriLexOptions {
   bool report_message_directives = true;  // hand message_off/message_on to the handler
   VeriMacroTable* macros = nullptr;       // required
   VeriDirectiveState* directives = nullptr;  // required
-  unsigned include_depth_limit = 64;
-  unsigned macro_expansion_limit = 100000;  // expansions caused by one macro use
 };
 
 class VeriLexer {
@@ -157,6 +155,10 @@ class VeriLexer {
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
+  // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
+  // (expansions caused by one macro use), read when the scanner starts.
+  const unsigned m_include_depth_limit;
+  const unsigned m_macro_expansion_limit;
   unsigned m_expansions = 0;  // caused by the current outermost macro use
   bool m_translate_off = false;
   bool m_inside_unit = false;

@@ -55,9 +55,9 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     m_reporter.Error("VERI-1228", lf, text.c_str());
     return;
   }
-  if (++m_expansions > m_options.macro_expansion_limit) {
-    if (m_expansions == m_options.macro_expansion_limit + 1)
-      m_reporter.Error("VERI-1244", lf, text.c_str(), int(m_options.macro_expansion_limit));
+  if (++m_expansions > m_macro_expansion_limit) {
+    if (m_expansions == m_macro_expansion_limit + 1)
+      m_reporter.Error("VERI-1244", lf, text.c_str(), int(m_macro_expansion_limit));
     return;
   }
   std::vector<std::string> args;
@@ -231,8 +231,8 @@ void VeriLexer::DoInclude(linefile_type lf) {
 bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type lf) {
   unsigned depth = 0;
   for (const auto& frame : m_frames) depth += frame->kind == FrameKind::INCLUDE;
-  if (depth >= m_options.include_depth_limit) {
-    m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_options.include_depth_limit));
+  if (depth >= m_include_depth_limit) {
+    m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_include_depth_limit));
     return false;
   }
   std::vector<std::string> candidates;

@@ -19,6 +19,8 @@ enum veri_dialect : unsigned {
   VERI_DIALECT_SV2012 = 4,
 };
 constexpr bool IsSystemVerilog(unsigned dialect) { return dialect >= VERI_DIALECT_SV2005; }
+// Codes of later dialects read as SystemVerilog-2012.
+constexpr unsigned VeriKnownDialect(unsigned dialect) { return dialect < VERI_DIALECT_SV2012 ? dialect : VERI_DIALECT_SV2012; }
 
 // Keywords: enumerator suffix, spelling, first dialect that reserves it.
 #define VERI_KEYWORDS(X)                                                                            \

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "verific/util/MessageHandler.h"
-#include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -36,8 +35,6 @@ READER_STATE& state() {
   return s;
 }
 
-unsigned clamp_dialect(unsigned dialect) { return std::min(dialect, unsigned(VERI_DIALECT_SV2012)); }
-
 VeriLexOptions lex_options(unsigned dialect) {
   READER_STATE& s = state();
   VeriLexOptions options;
@@ -47,8 +44,6 @@ VeriLexOptions lex_options(unsigned dialect) {
   options.ignore_translate_off = s.ignore_translate_off;
   options.macros = &s.macros;
   options.directives = &s.directives;
-  options.include_depth_limit = unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"));
-  options.macro_expansion_limit = unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"));
   return options;
 }
 
@@ -92,7 +87,7 @@ void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<Veri
 
 unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode) {
   READER_STATE& s = state();
-  dialect = clamp_dialect(dialect);
+  dialect = VeriKnownDialect(dialect);
   s.dialect = dialect;
   const bool single = cu_mode == SFCU || (cu_mode == CU_BY_DIALECT && IsSystemVerilog(dialect));
   if (single) close_unit();
@@ -158,7 +153,7 @@ unsigned veri_file::CurrentDialect() { return state().dialect; }
 
 VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dialect, linefile_type lf) {
   if (!text) return nullptr;
-  dialect = clamp_dialect(dialect);
+  dialect = VeriKnownDialect(dialect);
   KitReporter reporter;
   VeriLexer lexer(lex_options(dialect), reporter);
   lexer.PushText(text, lf);
