@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "verific/util/LineFile.h"
+#include "verific/util/NameList.h"
 #include "verific/util/VerificStream.h"
 
 namespace Verific {
@@ -52,7 +53,7 @@ struct HdlScanSettings {
   verific_stream_factory verilog_factory = nullptr;
   verific_stream_factory vhdl_factory = nullptr;
   bool ignore_translate_off = false;
-  std::vector<std::string> include_dirs;
+  NameList include_dirs;
   std::vector<HdlMacro> macros;
 };
 

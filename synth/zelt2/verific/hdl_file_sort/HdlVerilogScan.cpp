@@ -34,7 +34,7 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   VeriScanOptions options;
   options.dialect = verilog_dialect;
   options.stream_factory = settings.verilog_factory;
-  options.include_dirs = settings.include_dirs;
+  options.include_dirs = settings.include_dirs.Names();
   options.ignore_translate_off = settings.ignore_translate_off;
   options.macros = &macros;
   VeriScanResult result;

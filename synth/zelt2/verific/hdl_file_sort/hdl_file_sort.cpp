@@ -11,6 +11,7 @@
 #include "verific/hdl_file_sort/HdlDependencyOrder.h"
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/NameList.h"
 #include "verific/util/PathUtil.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
@@ -51,7 +52,7 @@ struct SORT_STATE {
   std::vector<std::pair<std::string, std::string>> requested;  // lower-case name, library
   std::vector<std::pair<std::string, std::string>> ignored;    // library empty: any
   std::vector<std::pair<std::string, std::string>> candidates; // path, library (as given)
-  std::vector<std::string> search_libraries;                  // lower case
+  NameList search_libraries;                                  // lower case
   std::vector<std::pair<std::string, unsigned>> extensions;   // lower case
   HdlScanSettings settings;
   std::vector<HdlSortedFile> sorted;
@@ -140,7 +141,7 @@ int Definition(const HdlUnitUse& use, const std::string& user_library) {
   };
   if (!use.library.empty()) return in_library(use.library);
   int file = in_library(user_library);
-  for (size_t i = 0; file < 0 && i < state().search_libraries.size(); ++i) file = in_library(state().search_libraries[i]);
+  for (unsigned i = 0; file < 0 && i < state().search_libraries.Size(); ++i) file = in_library(state().search_libraries.At(i));
   return file >= 0 ? file : int(defs.front());
 }
 
@@ -151,18 +152,15 @@ bool AlreadyAnalysed(const HdlUnitUse& use) {
   return library && library->LookupPrimaryUnit(use.name.c_str());
 }
 
-std::vector<std::string> LibrariesToSearch(const std::string& library, const std::string& user_library) {
-  std::vector<std::string> libraries;
-  auto add = [&](const std::string& l) {
-    if (std::find(libraries.begin(), libraries.end(), l) == libraries.end()) libraries.push_back(l);
-  };
+NameList LibrariesToSearch(const std::string& library, const std::string& user_library) {
+  NameList libraries;
   if (!library.empty()) {
-    add(library);
+    libraries.Append(library);
     return libraries;
   }
-  add(user_library);
-  for (const std::string& l : state().search_libraries) add(l);
-  for (const auto& candidate : state().candidates) add(HdlLowerCase(candidate.second));
+  libraries.Append(user_library);
+  for (const std::string& l : state().search_libraries) libraries.Append(l);
+  for (const auto& candidate : state().candidates) libraries.Append(HdlLowerCase(candidate.second));
   return libraries;
 }
 
@@ -224,7 +222,7 @@ bool Discovery() {
           Ignored(name, use.library.empty() ? user_library : use.library))
         continue;
       still.push_back(p);
-      if (tried.insert(use.library + '\n' + name).second && Discover(use.name, LibrariesToSearch(use.library, user_library)))
+      if (tried.insert(use.library + '\n' + name).second && Discover(use.name, LibrariesToSearch(use.library, user_library).Names()))
         found = true;
     }
     for (const auto& [name, library] : s.requested)
@@ -299,10 +297,6 @@ void ForgetScans() {
   s.sorted.clear();
 }
 
-void AddUnique(std::vector<std::string>& list, std::string item) {
-  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
-}
-
 }  // namespace
 
 std::string HdlLowerCase(std::string text) {
@@ -342,13 +336,11 @@ void hdl_file_sort::AddCandidateFile(const char* path, const char* library) {
 }
 
 void hdl_file_sort::AppendSearchLibrary(const char* library) {
-  if (library) AddUnique(state().search_libraries, HdlLowerCase(library));
+  if (library) state().search_libraries.Append(HdlLowerCase(library));
 }
 
 void hdl_file_sort::AppendIncludeDirectory(const char* directory) {
-  if (!directory) return;
-  AddUnique(state().settings.include_dirs, directory);
-  ForgetScans();
+  if (directory && state().settings.include_dirs.Append(directory)) ForgetScans();
 }
 
 void hdl_file_sort::DefineMacro(const char* name, const char* value, const char* parameters) {

@@ -1,6 +1,5 @@
 #include "verific/verilog/veri_file.h"
 
-#include <algorithm>
 #include <deque>
 #include <memory>
 #include <set>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "verific/util/MessageHandler.h"
+#include "verific/util/NameList.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -19,7 +19,7 @@ namespace {
 struct READER_STATE {
   std::vector<std::unique_ptr<VeriLibrary>> libraries;
   StringMap<VeriLibrary*> by_name;
-  std::vector<std::string> search_libraries;
+  NameList search_libraries;
   std::vector<std::string> include_dirs;
   VeriMacroTable macros;
   VeriDirectiveState directives;
@@ -112,19 +112,14 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
 void veri_file::CloseCompilationUnit() { close_unit(); }
 
 void veri_file::AppendSearchLibrary(const char* library) {
-  if (!library) return;
-  auto& list = state().search_libraries;
-  if (std::find(list.begin(), list.end(), library) == list.end()) list.emplace_back(library);
+  if (library) state().search_libraries.Append(library);
 }
 
-void veri_file::ClearSearchLibraries() { state().search_libraries.clear(); }
+void veri_file::ClearSearchLibraries() { state().search_libraries.Clear(); }
 
-unsigned veri_file::NumSearchLibraries() { return unsigned(state().search_libraries.size()); }
+unsigned veri_file::NumSearchLibraries() { return state().search_libraries.Size(); }
 
-const char* veri_file::SearchLibraryAt(unsigned index) {
-  const auto& list = state().search_libraries;
-  return index < list.size() ? list[index].c_str() : nullptr;
-}
+const char* veri_file::SearchLibraryAt(unsigned index) { return state().search_libraries.At(index); }
 
 void veri_file::AppendIncludeDirectory(const char* directory) {
   if (directory) state().include_dirs.emplace_back(directory);
@@ -207,7 +202,7 @@ void veri_file::ResetFrontEnd() {
   const verific_stream_factory factory = s.factory;
   s.by_name.Reset();
   s.libraries.clear();
-  s.search_libraries.clear();
+  s.search_libraries.Clear();
   s.include_dirs.clear();
   s.macros.Clear();
   s.directives.Reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "verific/util/MessageHandler.h"
+#include "verific/util/NameList.h"
 #include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
@@ -27,7 +28,7 @@ struct READER_STATE {
   // them, so they live until the reset.
   std::vector<std::unique_ptr<VhdlDesignUnit>> retired;
   std::unordered_map<const VhdlExpression*, std::unique_ptr<VhdlArena>> expressions;
-  std::vector<std::string> search_libraries;
+  NameList search_libraries;
   std::vector<std::string> file_directories;
   verific_stream_factory factory = nullptr;
 
@@ -37,7 +38,7 @@ struct READER_STATE {
     libraries.Reset();
     retired.clear();
     expressions.clear();
-    search_libraries.clear();
+    search_libraries.Clear();
     file_directories.clear();
     factory = nullptr;
   }
@@ -140,20 +141,15 @@ const StringMap<VhdlLibrary*>& vhdl_file::LibraryTable() { return state().librar
 void vhdl_file::AppendSearchLibrary(const char* name) {
   if (!name) return;
   char* canonical = VhdlCanonicalName(name);
-  std::vector<std::string>& list = state().search_libraries;
-  bool known = false;
-  for (const std::string& entry : list) known = known || entry == canonical;
-  if (!known) list.emplace_back(canonical);
+  state().search_libraries.Append(canonical);
   Strings::Release(canonical);
 }
 
-void vhdl_file::ClearSearchLibraries() { state().search_libraries.clear(); }
+void vhdl_file::ClearSearchLibraries() { state().search_libraries.Clear(); }
 
-unsigned vhdl_file::NumSearchLibraries() { return unsigned(state().search_libraries.size()); }
+unsigned vhdl_file::NumSearchLibraries() { return state().search_libraries.Size(); }
 
-const char* vhdl_file::SearchLibraryAt(unsigned index) {
-  return index < state().search_libraries.size() ? state().search_libraries[index].c_str() : nullptr;
-}
+const char* vhdl_file::SearchLibraryAt(unsigned index) { return state().search_libraries.At(index); }
 
 void vhdl_file::AppendFileSearchDirectory(const char* directory) {
   if (directory && *directory) state().file_directories.emplace_back(directory);
