@@ -12,6 +12,12 @@ using namespace Verific;
 
 namespace {
 
+std::vector<std::string> names(const std::vector<VeriUnitReference>& references) {
+  std::vector<std::string> out;
+  for (const VeriUnitReference& r : references) out.push_back(r.name);
+  return out;
+}
+
 VeriScanOptions options() {
   VeriScanOptions o;
   o.dialect = veri_file::SYSTEM_VERILOG;
@@ -43,7 +49,8 @@ TEST_F(VerilogTest, ScanGivesDefinedUnitsAndTheNamesTheyUse) {
   EXPECT_EQ(result.units[0].references,
             (std::vector<std::string>{"base_pkg", "bus_if", "other_if", "leaf", "cfg_pkg", "mid", "fast"}));
   EXPECT_EQ(result.units[2].kind, VERI_UNIT_PACKAGE);
-  EXPECT_EQ(result.references, (std::vector<std::string>{"base_pkg", "bus_if", "other_if", "leaf", "cfg_pkg", "fast"}));
+  EXPECT_EQ(names(result.references), (std::vector<std::string>{"base_pkg", "bus_if", "other_if", "leaf", "cfg_pkg", "fast"}));
+  EXPECT_EQ(SourceFileTable::LineNumber(result.references.back().linefile), 11u);  // where "fast" is used
   EXPECT_EQ(result.included_files, std::vector<std::string>{"inc/defs.vh"});
   // The scan leaves the reader alone and says nothing.
   EXPECT_EQ(veri_file::LookupLibrary("work"), nullptr);
@@ -60,7 +67,7 @@ TEST_F(VerilogTest, ScanHonoursTheTranslateOffSwitchAndSharedMacros) {
   VeriScanResult result;
   EXPECT_TRUE(VeriScanFile("a.v", o, result));
   EXPECT_TRUE(VeriScanFile("b.v", o, result));
-  EXPECT_EQ(result.references, (std::vector<std::string>{"fast", "sim"}));
+  EXPECT_EQ(names(result.references), (std::vector<std::string>{"fast", "sim"}));
 }
 
 TEST_F(VerilogTest, ScanOfABadFileGivesWhatItFound) {

@@ -1,7 +1,5 @@
 // The sorter's view of a Verilog file, through the Verilog reader's scan with
 // the sorter's macros, include directories and translate_off switch.
-#include <unordered_set>
-
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/verilog/VeriFileScan.h"
 
@@ -40,16 +38,9 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   VeriScanResult result;
   VeriScanFile(path, options, result);
   units.read = result.read;
-  std::unordered_set<std::string> own;
-  for (const VeriScanUnit& unit : result.units) {
-    units.defined.push_back({unit.name, kKindOf[unit.kind]});
-    own.insert(unit.name);
-  }
-  std::unordered_set<std::string> seen;
-  for (const VeriScanUnit& unit : result.units)
-    for (const std::string& reference : unit.references)
-      if (!own.count(reference) && seen.insert(reference).second)
-        units.used.push_back({std::string(), reference, false, unit.linefile});
+  for (const VeriScanUnit& unit : result.units) units.defined.push_back({unit.name, kKindOf[unit.kind]});
+  for (const VeriUnitReference& reference : result.references)
+    units.used.push_back({std::string(), reference.name, false, reference.linefile});
 }
 
 }  // namespace Verific

@@ -1,7 +1,7 @@
 #include "verific/verilog/VeriFileScan.h"
 
-#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -10,18 +10,16 @@ namespace Verific {
 
 namespace {
 
-void add_once(std::vector<std::string>& list, const std::string& name) {
-  if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
-}
-
-void collect_file_references(VeriScanResult& result) {
-  for (const VeriScanUnit& unit : result.units) {
-    for (const std::string& name : unit.references) {
-      const bool own = std::any_of(result.units.begin(), result.units.end(),
-                                   [&](const VeriScanUnit& u) { return u.name == name; });
-      if (!own) add_once(result.references, name);
-    }
-  }
+// The units' references to units the file does not define, each once, where
+// first used.
+std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
+                                               const std::vector<VeriUnitReference>& uses) {
+  std::unordered_set<std::string> skip;
+  for (const VeriScanUnit& unit : units) skip.insert(unit.name);
+  std::vector<VeriUnitReference> references;
+  for (const VeriUnitReference& use : uses)
+    if (skip.insert(use.name).second) references.push_back(use);
+  return references;
 }
 
 }  // namespace
@@ -43,14 +41,18 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   result.read = lexer.PushFile(path);
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
+    std::vector<VeriUnitReference> uses;
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
-      for (const VeriUnitReference& r : module->References()) unit.references.push_back(r.name);
+      for (const VeriUnitReference& r : module->References()) {
+        unit.references.push_back(r.name);
+        uses.push_back(r);
+      }
       result.units.push_back(std::move(unit));
     });
     result.included_files = lexer.IncludedFiles();
-    collect_file_references(result);
+    result.references = file_references(result.units, uses);
   }
   result.errors = reporter.Errors();
   return result.read && result.errors == 0;

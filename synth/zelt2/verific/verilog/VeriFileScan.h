@@ -42,8 +42,9 @@ struct VeriScanResult {
   bool read = false;  // the file could be opened
   unsigned errors = 0;
   std::vector<VeriScanUnit> units;  // in file order
-  // Every unit's references that the file does not define itself, each once.
-  std::vector<std::string> references;
+  // Every unit's references to units the file does not define itself, each
+  // once, with the position of its first use.
+  std::vector<VeriUnitReference> references;
   std::vector<std::string> included_files;  // paths read through `include
 };
 
