@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "verific/util/Strings.h"
+
 namespace Verific {
 
 // Hash and equality for C-string keys, by content.
@@ -39,11 +41,7 @@ struct CStringEqual {
 struct CStringCaseHash {
   size_t operator()(const char* s) const noexcept {
     size_t h = 1469598103934665603ull;
-    for (; s && *s; ++s) {
-      unsigned char c = static_cast<unsigned char>(*s);
-      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-      h = (h ^ c) * 1099511628211ull;
-    }
+    for (; s && *s; ++s) h = (h ^ static_cast<unsigned char>(Strings::LowerCase(*s))) * 1099511628211ull;
     return h;
   }
 };
@@ -52,11 +50,8 @@ struct CStringCaseEqual {
     if (a == b) return true;
     if (!a || !b) return false;
     for (;; ++a, ++b) {
-      unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-      if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-      if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-      if (x != y) return false;
-      if (!x) return true;
+      if (Strings::LowerCase(*a) != Strings::LowerCase(*b)) return false;
+      if (!*a) return true;
     }
   }
 };

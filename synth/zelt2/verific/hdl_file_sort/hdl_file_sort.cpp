@@ -300,8 +300,7 @@ void ForgetScans() {
 }  // namespace
 
 std::string HdlLowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  for (char& c : text) c = Strings::LowerCase(c);
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "verific/util/CommentDirective.h"
 
+#include "verific/util/Strings.h"
+
 namespace Verific {
 
 namespace {
@@ -25,14 +27,8 @@ bool IsWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 bool Same(std::string_view text, std::string_view word, bool ignore_case) {
-  if (text.size() != word.size()) return false;
-  if (!ignore_case) return text == word;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (Lower(text[i]) != word[i]) return false;
-  return true;
+  return ignore_case ? Strings::SpellsNoCase(text, word) : text == word;
 }
 
 // The next word of text after blanks; text keeps what follows it.

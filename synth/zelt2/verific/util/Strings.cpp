@@ -45,8 +45,7 @@ char* Strings::FromInteger(long long value) {
 }
 
 void Strings::ToLowerInPlace(char* text) {
-  for (; text && *text; ++text)
-    if (*text >= 'A' && *text <= 'Z') *text = char(*text - 'A' + 'a');
+  for (; text && *text; ++text) *text = LowerCase(*text);
 }
 
 }  // namespace Verific

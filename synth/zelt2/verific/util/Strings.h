@@ -2,6 +2,9 @@
 // given to keep is one of these.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace Verific {
 
 class Strings {
@@ -16,6 +19,15 @@ class Strings {
   static bool Equal(const char* a, const char* b);
   static bool EqualNoCase(const char* a, const char* b);
   static char* FromInteger(long long value);
+  // ASCII letters only: HDL names ignore case that way.
+  static constexpr char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+  // Whether text spells the lower-case word, whatever the case of its letters.
+  static constexpr bool SpellsNoCase(std::string_view text, std::string_view lower_word) {
+    if (text.size() != lower_word.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (LowerCase(text[i]) != lower_word[i]) return false;
+    return true;
+  }
   static void ToLowerInPlace(char* text);
 };
 

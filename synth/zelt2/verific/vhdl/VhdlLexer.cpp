@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "verific/util/CommentDirective.h"
+#include "verific/util/Strings.h"
 
 namespace Verific {
 
@@ -25,14 +26,6 @@ constexpr CHAR_TABLE kChars;
 
 inline CHAR_CLASS Class(char c) { return CHAR_CLASS(kChars.cls[static_cast<unsigned char>(c)]); }
 inline bool IsWordChar(char c) { return Class(c) == C_LETTER || Class(c) == C_DIGIT || c == '_'; }
-inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
 
 struct DELIMITER {
   std::string_view text;
@@ -64,11 +57,11 @@ constexpr std::string_view kBaseSpecifiers2008[] = {"b", "o", "x", "d", "ub", "u
 bool IsBaseSpecifier(std::string_view word, VhdlLevel level) {
   if (level >= VHDL_2008) {
     for (std::string_view s : kBaseSpecifiers2008)
-      if (EqualNoCase(word, s)) return true;
+      if (Strings::SpellsNoCase(word, s)) return true;
     return false;
   }
   for (std::string_view s : kBaseSpecifiers93)
-    if (EqualNoCase(word, s)) return true;
+    if (Strings::SpellsNoCase(word, s)) return true;
   return false;
 }
 
@@ -82,7 +75,7 @@ bool WellFormedUnderscores(const char* begin, const char* end) {
 
 int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
+  c = Strings::LowerCase(c);
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   return 99;
 }
@@ -224,7 +217,7 @@ VhdlToken VhdlLexer::Identifier(const char* start) {
   }
   char lower[20];
   if (length < sizeof lower) {
-    for (size_t i = 0; i < length; ++i) lower[i] = Lower(start[i]);
+    for (size_t i = 0; i < length; ++i) lower[i] = Strings::LowerCase(start[i]);
     return VhdlKeyword(lower, length, m_level);
   }
   return VT_IDENTIFIER;
@@ -257,7 +250,7 @@ VhdlToken VhdlLexer::Number(const char* start) {
   };
   auto decimal = [](char c) { return Class(c) == C_DIGIT; };
   auto exponent = [&]() {
-    if (p < m_end && Lower(*p) == 'e') {
+    if (p < m_end && Strings::LowerCase(*p) == 'e') {
       const char* after = p + 1;
       if (after < m_end && (*after == '+' || *after == '-')) ++after;
       if (after < m_end && Class(*after) == C_DIGIT) {

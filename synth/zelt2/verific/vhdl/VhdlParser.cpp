@@ -4,12 +4,11 @@
 #include <string>
 
 #include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
 
 namespace Verific {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 bool IsUnitStart(VhdlToken kind) {
   return kind == VT_LIBRARY || kind == VT_ENTITY || kind == VT_ARCHITECTURE || kind == VT_PACKAGE ||
@@ -103,8 +102,7 @@ void VhdlParser::Recover(unsigned consumed_at_start) {
 
 const char* VhdlParser::NameOf(const VhdlTokenInfo& token) {
   char* name = m_arena->Copy(token.text, token.length);
-  if (token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER)
-    for (char* p = name; *p; ++p) *p = Lower(*p);
+  if (token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER) Strings::ToLowerInPlace(name);
   return name;
 }
 
