@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
 #include "verific/util/SourceFileTable.h"
@@ -17,8 +18,7 @@ namespace Verific {
 namespace {
 
 struct READER_STATE {
-  std::vector<std::unique_ptr<VeriLibrary>> libraries;
-  StringMap<VeriLibrary*> by_name;
+  LibraryTable<VeriLibrary> libraries;
   NameList search_libraries;
   std::vector<std::string> include_dirs;
   VeriMacroTable macros;
@@ -158,17 +158,13 @@ VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dial
   return expression.release();
 }
 
-const StringMap<VeriLibrary*>& veri_file::AllLibraries() { return state().by_name; }
+const StringMap<VeriLibrary*>& veri_file::AllLibraries() { return state().libraries.Table(); }
 
 VeriLibrary* veri_file::LookupLibrary(const char* name, unsigned create) {
   if (!name) return nullptr;
   READER_STATE& s = state();
-  if (VeriLibrary* const* found = s.by_name.Find(name)) return *found;
-  if (!create) return nullptr;
-  s.libraries.push_back(std::make_unique<VeriLibrary>(name));
-  VeriLibrary* library = s.libraries.back().get();
-  s.by_name.Insert(library->Name(), library);
-  return library;
+  if (VeriLibrary* found = s.libraries.Find(name)) return found;
+  return create ? s.libraries.Add(std::make_unique<VeriLibrary>(name)) : nullptr;
 }
 
 StringMap<VeriModule*>* veri_file::LibraryModuleTable(const char* library) {
@@ -186,22 +182,21 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
     VeriLibrary* lib = LookupLibrary(search.c_str());
     if (VeriModule* unit = lib ? lib->FindModuleByName(name) : nullptr) return unit;
   }
-  for (const auto& lib : state().libraries)
-    if (VeriModule* unit = lib->FindModuleByName(name)) return unit;
+  for (const auto& lib : state().libraries.Table())
+    if (VeriModule* unit = lib.value->FindModuleByName(name)) return unit;
   return nullptr;
 }
 
 const StringSet& veri_file::IncludedFiles() { return state().included; }
 
 void veri_file::DiscardAllModules() {
-  for (const auto& lib : state().libraries) lib->DeleteAllModules();
+  for (const auto& lib : state().libraries.Table()) lib.value->DeleteAllModules();
 }
 
 void veri_file::ResetFrontEnd() {
   READER_STATE& s = state();
   const verific_stream_factory factory = s.factory;
-  s.by_name.Reset();
-  s.libraries.clear();
+  s.libraries.Clear();
   s.search_libraries.Clear();
   s.include_dirs.clear();
   s.macros.Clear();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
 #include "verific/util/PathUtil.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kIgnoreTranslateOffFlag = "vhdl_ignore_translate_off";
 
 struct READER_STATE {
-  StringMap<VhdlLibrary*> libraries;  // keys are the libraries' own names
+  LibraryTable<VhdlLibrary> libraries;
   // Units replaced by a later analysis: other units may still point into
   // them, so they live until the reset.
   std::vector<std::unique_ptr<VhdlDesignUnit>> retired;
@@ -34,8 +35,7 @@ struct READER_STATE {
 
   ~READER_STATE() { Clear(); }
   void Clear() {
-    for (auto& entry : libraries) delete entry.value;
-    libraries.Reset();
+    libraries.Clear();
     retired.clear();
     expressions.clear();
     search_libraries.Clear();
@@ -127,16 +127,13 @@ void vhdl_file::ReleaseExpression(VhdlExpression* expression) { state().expressi
 VhdlLibrary* vhdl_file::LookupLibrary(const char* name, bool create) {
   if (!name) return nullptr;
   char* canonical = VhdlCanonicalName(name);
-  VhdlLibrary* library = state().libraries.GetValue(canonical);
-  if (!library && create) {
-    library = new VhdlLibrary(canonical);
-    state().libraries.Insert(library->Name(), library);
-  }
+  VhdlLibrary* library = state().libraries.Find(canonical);
+  if (!library && create) library = state().libraries.Add(std::make_unique<VhdlLibrary>(canonical));
   Strings::Release(canonical);
   return library;
 }
 
-const StringMap<VhdlLibrary*>& vhdl_file::LibraryTable() { return state().libraries; }
+const StringMap<VhdlLibrary*>& vhdl_file::LibraryTable() { return state().libraries.Table(); }
 
 void vhdl_file::AppendSearchLibrary(const char* name) {
   if (!name) return;
