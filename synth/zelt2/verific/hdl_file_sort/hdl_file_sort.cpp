@@ -65,13 +65,6 @@ SORT_STATE& state() {
   return s;
 }
 
-std::string NormalisedPath(const char* path) {
-  char* absolute = PathUtil::AbsolutePath(path, 1);
-  std::string result = absolute ? absolute : path;
-  Strings::Release(absolute);
-  return result;
-}
-
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -85,7 +78,7 @@ std::string Extension(const std::string& path) {
 
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
-  const std::string normalised = NormalisedPath(path);
+  const std::string normalised = PathUtil::AbsoluteNormalPath(path);
   const std::string library_key = HdlLowerCase(library ? library : "");
   if (!s.registered.insert(normalised + '\n' + library_key).second) return;
   s.paths.insert(normalised);
@@ -187,7 +180,7 @@ bool Discover(const std::string& name, const std::vector<std::string>& libraries
       }
       for (const std::string& path : paths) {
         const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
-        if (!mode || !PathUtil::IsFile(path.c_str()) || s.paths.count(NormalisedPath(path.c_str()))) continue;
+        if (!mode || !PathUtil::IsFile(path.c_str()) || s.paths.count(PathUtil::AbsoluteNormalPath(path.c_str()))) continue;
         AddFile(path.c_str(), candidate_library.c_str(), mode | HdlSortedFile::kDiscovered, 2);
         Scan(unsigned(s.files.size() - 1));
         return true;

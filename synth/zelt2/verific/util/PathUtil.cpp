@@ -1,5 +1,6 @@
 #include "verific/util/PathUtil.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ char* PathUtil::NormalizePath(const char* path) {
   }
   if (result.empty()) return Strings::Duplicate(".");
   return Strings::Duplicate(result.c_str());
+}
+
+std::string PathUtil::AbsoluteNormalPath(const char* path) {
+  char* absolute = AbsolutePath(path, 1);
+  std::string result = absolute ? absolute : path;
+  Strings::Release(absolute);
+  return result;
+}
+
+bool PathUtil::IsAbsolute(const char* path) {
+  return path && (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':'));
 }
 
 }  // namespace Verific

@@ -3,6 +3,8 @@
 // are reached (the kit never touches the file system itself).
 #pragma once
 
+#include <string>
+
 namespace Verific {
 
 class PathUtil {
@@ -20,6 +22,11 @@ class PathUtil {
   // Folds "." and ".." components and repeated separators and turns '\' into
   // '/'; a new kit string, or null when ".." climbs above a root.
   static char* NormalizePath(const char* path);
+  // The absolute normalised path, or the path as given when it has none: the
+  // key under which the kit knows a file.
+  static std::string AbsoluteNormalPath(const char* path);
+  // Whether the path starts at a root ("/", "\") or names a drive ("C:").
+  static bool IsAbsolute(const char* path);
 };
 
 }  // namespace Verific

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "verific/util/PathUtil.h"
-#include "verific/util/Strings.h"
 
 namespace Verific {
 
@@ -37,9 +36,7 @@ const FILE_RECORD* record(linefile_type lf) {
 
 uint64_t SourceFileTable::Register(const char* file_name) {
   if (!file_name || !*file_name) return 0;
-  char* absolute = PathUtil::AbsolutePath(file_name, 1);
-  const std::string path = absolute ? absolute : file_name;
-  Strings::Release(absolute);
+  const std::string path = PathUtil::AbsoluteNormalPath(file_name);
   TABLE& t = table();
   auto found = t.by_path.find(path);
   if (found != t.by_path.end()) return found->second;

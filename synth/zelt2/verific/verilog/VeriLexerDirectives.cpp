@@ -32,12 +32,6 @@ constexpr KEYWORD_VERSION kKeywordVersions[] = {
     {"1800-2012", VERI_DIALECT_SV2012}, {"1800-2017", VERI_DIALECT_SV2012},
 };
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (Is(text.back(), kSpace) || text.back() == '\n')) text.remove_suffix(1);
-  return std::string(text);
-}
-
 }  // namespace
 
 const VeriLexer::DirectiveRow VeriLexer::kDirectives[] = {
@@ -122,7 +116,7 @@ std::string VeriLexer::ReadRestOfLine() {
     }
     text += *f.cur++;
   }
-  return trimmed(text);
+  return Trimmed(text);
 }
 
 void VeriLexer::Directive() {
@@ -170,7 +164,7 @@ std::string VeriLexer::ReadMacroBody() {
       ++f.cur;
     }
   }
-  return trimmed(body);
+  return Trimmed(body);
 }
 
 void VeriLexer::DoDefine(linefile_type lf) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "verific/verilog/VeriLexer.h"
 
@@ -41,6 +42,12 @@ struct TABLE {
 };
 inline constexpr TABLE kTable;
 inline bool Is(char ch, unsigned char cls) { return kTable.c[static_cast<unsigned char>(ch)] & cls; }
+// The text without the blanks and line ends around it.
+inline std::string Trimmed(std::string_view text) {
+  while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);
+  while (!text.empty() && (Is(text.back(), kSpace) || text.back() == '\n')) text.remove_suffix(1);
+  return std::string(text);
+}
 }  // namespace veri_chars
 
 }  // namespace Verific

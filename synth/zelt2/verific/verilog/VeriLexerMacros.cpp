@@ -3,7 +3,6 @@
 
 #include "verific/util/PathUtil.h"
 #include "verific/util/SourceFileTable.h"
-#include "verific/util/Strings.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriLexerFrame.h"
 
@@ -13,27 +12,10 @@ using namespace veri_chars;
 
 namespace {
 
-std::string strip(std::string_view text) {
-  while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);
-  while (!text.empty() && (Is(text.back(), kSpace) || text.back() == '\n')) text.remove_suffix(1);
-  return std::string(text);
-}
-
-bool is_absolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos);
-}
-
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/' || dir.back() == '\\') return dir + name;
   return dir + "/" + name;
-}
-
-std::string normalized(const std::string& path) {
-  char* absolute = PathUtil::AbsolutePath(path.c_str(), 1);
-  std::string result = absolute ? absolute : path;
-  Strings::Release(absolute);
-  return result;
 }
 
 }  // namespace
@@ -105,7 +87,7 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
     ++f.cur;
     if (c == '\n') ++f.line;
     if ((c == ',' || c == ')') && depth == 0) {
-      args.push_back(strip(current));
+      args.push_back(Trimmed(current));
       current.clear();
       if (c == ')') return true;
       continue;
@@ -217,7 +199,7 @@ void VeriLexer::DoInclude(linefile_type lf) {
   } else if (f.cur < f.end && *f.cur == '`') {
     ++f.cur;
     const VeriMacro* macro = m_options.macros->Find(ReadName());
-    name = macro ? strip(macro->body) : std::string();
+    name = macro ? Trimmed(macro->body) : std::string();
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
   }
   const std::string rest = ReadRestOfLine();
@@ -236,7 +218,7 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     return false;
   }
   std::vector<std::string> candidates;
-  if (is_absolute(name)) {
+  if (PathUtil::IsAbsolute(name.c_str())) {
     candidates.push_back(name);
   } else {
     if (!angle) candidates.push_back(join(IncludeDirectoryOf(), name));
@@ -247,9 +229,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
   auto text = std::make_unique<std::string>();
   for (const std::string& path : candidates) {
     if (!ReadSource(path, *text)) continue;
-    const std::string absolute = normalized(path);
+    const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
     for (const auto& frame : m_frames) {
-      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && normalized(frame->path) == absolute) {
+      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute) {
         m_reporter.Error("VERI-1801", lf, name.c_str());
         return false;
       }

@@ -49,13 +49,11 @@ READER_STATE& state() {
   return s;
 }
 
-bool IsRelative(const char* path) { return path[0] != '/' && path[0] != '\\' && !std::strchr(path, ':'); }
-
 // Reads the file, trying the file search directories for a relative path
 // that is not a file as given. Answers the path that was read.
 bool ReadSource(const char* path, std::string& text, std::string& used) {
   std::vector<std::string> candidates{path};
-  if (IsRelative(path) && !PathUtil::IsFile(path))
+  if (!PathUtil::IsAbsolute(path) && !PathUtil::IsFile(path))
     for (const std::string& directory : state().file_directories) candidates.push_back(directory + "/" + path);
   for (const std::string& candidate : candidates) {
     if (!ReadKitFile(state().factory, candidate.c_str(), text)) continue;
