@@ -4,11 +4,9 @@
 // a crash or a hang.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <map>
-#include <ostream>
 #include <string>
 
+#include "kit/support/kit_test_support.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
@@ -17,20 +15,6 @@
 #include "verific/verilog/veri_file.h"
 
 using namespace Verific;
-
-namespace {
-
-std::map<std::string, std::string>& files() {
-  static std::map<std::string, std::string> f;
-  return f;
-}
-
-verific_stream* open_file(const char* path) {
-  auto found = files().find(path ? path : "");
-  return new verific_string_stream(found == files().end() ? nullptr : &found->second);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {
@@ -41,18 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)once;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  files()["seed.v"] = text;
-  files()["other.vh"] = text.substr(text.size() / 2);
+  kit_test::SetMemoryFile("seed.v", text);
+  kit_test::SetMemoryFile("other.vh", text.substr(text.size() / 2));
   veri_file::ResetFrontEnd();
   SourceFileTable::Clear();
-  veri_file::SetStreamFactory(open_file);
+  veri_file::SetStreamFactory(kit_test::OpenMemoryFile);
   veri_file::DefineUserMacro("FUZZ", "1", nullptr);
   for (unsigned dialect : {unsigned(veri_file::VERILOG_2K), unsigned(veri_file::SYSTEM_VERILOG)})
     veri_file::AnalyzeSourceFile("seed.v", dialect, "work", veri_file::MFCU);
   veri_file::CloseCompilationUnit();
   VeriScanOptions options;
   options.dialect = veri_file::SYSTEM_VERILOG;
-  options.stream_factory = open_file;
+  options.stream_factory = kit_test::OpenMemoryFile;
   VeriScanResult result;
   VeriScanFile("seed.v", options, result);
   delete veri_file::AnalyzeExpressionText(text.c_str(), veri_file::SYSTEM_VERILOG, 0);

@@ -3,14 +3,12 @@
 // sorter does, and parsed as expression text, must give diagnostics and a
 // result, never a crash or a hang. A small standard library is analysed
 // first so that names resolve and the type queries have something to walk.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <map>
 #include <sstream>
 #include <string>
 
+#include "kit/support/kit_test_support.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
@@ -49,15 +47,6 @@ package std_logic_1164 is
 end std_logic_1164;
 )";
 
-std::map<std::string, std::string>& files() {
-  static std::map<std::string, std::string> f;
-  return f;
-}
-
-verific_stream* open_file(const char* path) {
-  auto found = files().find(path ? path : "");
-  return new verific_string_stream(found == files().end() ? nullptr : &found->second);
-}
 
 // Asks every question the front end asks of an identifier's type.
 void Walk(const VhdlIdDef* id, std::ostringstream& out) {
@@ -80,16 +69,16 @@ void Walk(const VhdlIdDef* id, std::ostringstream& out) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {
     MessageHandler::EnableConsoleOutput(0);
-    files()["standard.vhd"] = kStandard;
-    files()["logic.vhd"] = kLogic;
+    kit_test::SetMemoryFile("standard.vhd", kStandard);
+    kit_test::SetMemoryFile("logic.vhd", kLogic);
     return true;
   }();
   (void)once;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  files()["seed.vhd"] = text;
+  kit_test::SetMemoryFile("seed.vhd", text);
   vhdl_file::ResetFrontEnd();
   SourceFileTable::Clear();
-  vhdl_file::SetStreamFactory(open_file);
+  vhdl_file::SetStreamFactory(kit_test::OpenMemoryFile);
   vhdl_file::AnalyzeSourceFile("standard.vhd", "std", 0);
   vhdl_file::AnalyzeSourceFile("logic.vhd", "ieee", 0);
   for (unsigned dialect : {0u, 1u, 3u}) vhdl_file::AnalyzeSourceFile("seed.vhd", "work", dialect);
@@ -110,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   hdl_file_sort::ResetAll();
-  hdl_file_sort::SetVhdlStreamFactory(open_file);
-  hdl_file_sort::SetStreamFactory(open_file);
+  hdl_file_sort::SetVhdlStreamFactory(kit_test::OpenMemoryFile);
+  hdl_file_sort::SetStreamFactory(kit_test::OpenMemoryFile);
   hdl_file_sort::RegisterFile("seed.vhd", "work", 11, 2);
   hdl_file_sort::RegisterFile("logic.vhd", "ieee", 9, 2);
   hdl_file_sort::SortFiles();

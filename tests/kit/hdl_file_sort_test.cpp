@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/verilog/veri_file.h"
@@ -11,6 +12,7 @@
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(HdlFileSort, StandardLibrariesSortIntoDependencyOrderAndAnalyse) {
   for (const auto& [library, name] : files)
     hdl_file_sort::RegisterVhdlFile((StandardLibraryRoot() + "/" + library + "/2008/" + name + ".vhd").c_str(), library,
                                     3);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
   const std::vector<std::string> order = Sorted();
   ASSERT_EQ(order.size(), 6u);
@@ -65,7 +67,7 @@ TEST_F(HdlFileSort, StandardLibrariesSortIntoDependencyOrderAndAnalyse) {
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)), 1u)
         << record->Path();
   }
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
   hdl_file_sort::ClearRegisteredFiles();
   EXPECT_FALSE(hdl_file_sort::SortedFileAt(0, &record));
 }
@@ -80,14 +82,14 @@ TEST_F(HdlFileSort, DiscoveryFindsMissingUnitsAndOrdersTheFiles) {
   hdl_file_sort::IgnoreUnit("CELL_X", nullptr);
   hdl_file_sort::IgnoreUnit("counter", "work");
   hdl_file_sort::RequestUnit("top", "work");
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
   // The package registered last comes first; the entity before its
   // architecture; the file found by discovery before its user; the
   // configuration last; the ignored units are never looked for.
   EXPECT_EQ(Sorted(),
             (std::vector<std::string>{"top_pkg.vhd", "top.vhd", "filter.vhd*", "top_arch.vhd", "top_cfg.vhd"}));
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.id << " " << m.text;
   const HdlSortedFile* record = nullptr;
   ASSERT_TRUE(hdl_file_sort::SortedFileAt(2, &record));
   EXPECT_EQ(record->Mode(), 9u | HdlSortedFile::kDiscovered);
@@ -98,7 +100,7 @@ TEST_F(HdlFileSort, DiscoveryFindsMissingUnitsAndOrdersTheFiles) {
   for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)), 1u)
         << record->Path();
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.id << " " << m.text;
 }
 
 TEST_F(HdlFileSort, DiscoveryAndOrderSpanBothLanguages) {
@@ -110,13 +112,13 @@ TEST_F(HdlFileSort, DiscoveryAndOrderSpanBothLanguages) {
   hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
   hdl_file_sort::IgnoreUnit("CELL_X", nullptr);
   hdl_file_sort::RequestUnit("top", "work");
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
   // The VHDL component counter and the imported package cnt_pkg are found
   // as Verilog files; the package goes before the module that imports it.
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_pkg.vhd", "top.vhd", "filter.vhd*", "counter.v*", "top_arch.vhd",
                                                 "cnt_pkg.sv*", "counter_wrap.sv", "top_cfg.vhd"}));
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.id << " " << m.text;
   // Each file analyses in this order with the reader of its language.
   const HdlSortedFile* record = nullptr;
   for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
@@ -128,7 +130,7 @@ TEST_F(HdlFileSort, DiscoveryAndOrderSpanBothLanguages) {
     EXPECT_EQ(ok, 1u) << record->Path();
   }
   veri_file::CloseCompilationUnit();
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
   ASSERT_TRUE(hdl_file_sort::SortedFileAt(5, &record));
   EXPECT_EQ(record->Mode(), 4u | HdlSortedFile::kDiscovered);
   EXPECT_EQ(hdl_file_sort::VerilogDialectOf(record), 3u);
@@ -143,13 +145,13 @@ TEST_F(HdlFileSort, VerilogScansSeeTheSortersMacrosAndIncludeDirectories) {
                                              "`endif\n  `CHILD u1();\nendmodule\n");
   for (const std::string* path : {&leaf, &top, &other}) hdl_file_sort::RegisterFile(path->c_str(), "work", 2, 2);
   hdl_file_sort::AppendIncludeDirectory((TempDirectory() + "/inc").c_str());
-  MessageRecorder messages;
+  MessageCapture messages;
   hdl_file_sort::SortFiles();
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "top.v", "other.v"}));
   hdl_file_sort::DefineMacro("USE_OTHER", nullptr, nullptr);
   hdl_file_sort::SortFiles();
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v", "other.v", "top.v"}));
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
 }
 
 TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
@@ -164,7 +166,7 @@ TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
   const std::string user = WriteFile("user.vhd", "entity user is end;\narchitecture a of user is\n"
                                                  "component cell_y end component;\nbegin u : cell_y; end;");
   hdl_file_sort::RegisterFile(user.c_str(), "mine", 9, 2);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"cell_y.vhd*", "user.vhd", "top_pkg.vhd*", "filter.vhd*"}));
   const HdlSortedFile* record = nullptr;
@@ -172,7 +174,7 @@ TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
   EXPECT_STREQ(record->Library(), "cells");
   // ieee and std are not registered here: their units are reported missing.
   std::vector<std::string> missing;
-  for (const MESSAGE& m : messages.Messages()) missing.push_back(m.text);
+  for (const KitMessage& m : messages.All()) missing.push_back(m.text);
   std::sort(missing.begin(), missing.end());
   EXPECT_EQ(missing, (std::vector<std::string>{"unit 'standard' is used but no file defines it",
                                                "unit 'std_logic_1164' is used but no file defines it"}));
@@ -201,10 +203,10 @@ TEST_F(HdlFileSort, WithoutCandidatesMissingUnitsAreReported) {
   MapUsualExtensions();
   hdl_file_sort::RegisterFile(FixturePath("mixed/project/top_arch.vhd").c_str(), "work", 9, 2);
   hdl_file_sort::RequestUnit("nowhere", "work");
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 0u);
   std::vector<std::string> texts;
-  for (const MESSAGE& m : messages.Messages()) texts.push_back(m.id + " " + m.text + " @" + std::to_string(m.line));
+  for (const KitMessage& m : messages.All()) texts.push_back(m.id + " " + m.text + " @" + std::to_string(m.line));
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "SORT-1015 unit 'std_logic_1164' is used but no file defines it @2",
                        "SORT-1015 unit 'top_pkg' is used but no file defines it @3",
@@ -222,13 +224,13 @@ TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {
   const std::string b = WriteFile("b.vhd", "use work.pa.all;\npackage pb is end;");
   const std::string c = WriteFile("c.vhd", "use work.pb.all;\nentity c is end;");
   for (const std::string* path : {&c, &b, &a}) hdl_file_sort::RegisterFile(path->c_str(), "work", 9, 2);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::SortFiles(), 0u);
   // The cycle's earliest file goes first; then c, which needs only b.
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"b.vhd", "c.vhd", "a.vhd"}));
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].id, "SORT-1010");
-  EXPECT_EQ(messages.Messages()[0].text, "dependency cycle between files: b.vhd -> a.vhd -> b.vhd");
+  ASSERT_EQ(messages.All().size(), 1u);
+  EXPECT_EQ(messages.All()[0].id, "SORT-1010");
+  EXPECT_EQ(messages.All()[0].text, "dependency cycle between files: b.vhd -> a.vhd -> b.vhd");
   // The same input gives the same order.
   EXPECT_EQ(hdl_file_sort::SortFiles(), 0u);
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"b.vhd", "c.vhd", "a.vhd"}));
@@ -243,10 +245,10 @@ TEST_F(HdlFileSort, ComponentsOnlySteerTheOrderAndNeverMakeACycle) {
                                            "begin u : x; end;");
   hdl_file_sort::RegisterFile(y.c_str(), "work", 9, 2);
   hdl_file_sort::RegisterFile(x.c_str(), "work", 9, 2);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"y.vhd", "x.vhd"}));
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
 }
 
 TEST_F(HdlFileSort, UnreadableAndBrokenFilesStayInTheOrder) {
@@ -256,7 +258,7 @@ TEST_F(HdlFileSort, UnreadableAndBrokenFilesStayInTheOrder) {
   hdl_file_sort::RegisterFile(junk.c_str(), "work", 9, 2);
   hdl_file_sort::RegisterFile(good.c_str(), nullptr, 9, 2);
   hdl_file_sort::RegisterFile(good.c_str(), nullptr, 9, 2);
-  MessageRecorder messages;
+  MessageCapture messages;
   hdl_file_sort::DiscoverFiles();
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"file.vhd", "junk.vhd", "good.vhd"}));
   const HdlSortedFile* record = nullptr;
@@ -295,12 +297,12 @@ TEST_F(HdlFileSort, TheSmallSystemSortsFromAnyRegistrationOrder) {
   for (const auto& entry : std::filesystem::directory_iterator(FixturePath("vhdl/system"))) names.push_back(entry.path().string());
   std::sort(names.rbegin(), names.rend());
   for (const std::string& name : names) hdl_file_sort::RegisterFile(name.c_str(), "soc", 9, 2);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
   const HdlSortedFile* record = nullptr;
   for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
   EXPECT_EQ(Sorted().back(), "soc_cfg.vhd");
 }
 

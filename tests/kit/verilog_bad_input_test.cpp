@@ -92,5 +92,5 @@ TEST_F(VerilogTest, OddButValidFilesAreRead) {
   EXPECT_EQ(Analyze("module m;\r\n  wire w;\r\nendmodule\r\n"), 1u);  // CRLF lines
   EXPECT_EQ(Analyze("module m; localparam P = 1; // " + std::string(1 << 20, 'x') + "\nendmodule\n"), 1u);
   EXPECT_EQ(Analyze("module m; wire " + std::string(100000, 'w') + "; endmodule\n"), 1u);  // a very long name
-  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Diagnostics());
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
 }

@@ -49,7 +49,7 @@ TEST_F(VerilogDesignTest, SmallProcessorInVerilog2005) {
                                            veri_file::SFCU),
               1u)
         << file;
-  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Diagnostics());
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(unit_names("cpu_lib"), (std::vector<std::string>{"cpu_alu", "cpu_regfile", "cpu_top"}));
 
   VeriModule* top = Unit("cpu_top", "cpu_lib");
@@ -99,7 +99,7 @@ TEST_F(VerilogDesignTest, SystemVerilogSystemWithPackagesAndInterfaces) {
                                            "soc", veri_file::SFCU),
               1u)
         << file;
-  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Diagnostics());
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(unit_names("soc"), (std::vector<std::string>{"soc_pkg", "soc_bus_if", "soc_fifo", "soc_memory", "soc_top"}));
 
   VeriModule* pkg = Unit("soc_pkg", "soc");

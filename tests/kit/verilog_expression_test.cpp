@@ -77,7 +77,7 @@ class VerilogConstantTest : public VerilogTest, public ::testing::WithParamInter
 TEST_P(VerilogConstantTest, FoldsAndPrints) {
   const CONSTANT_CASE& c = GetParam();
   auto e = parse(c.text);
-  ASSERT_NE(e, nullptr) << ::testing::PrintToString(Diagnostics());
+  ASSERT_NE(e, nullptr) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(image(*e), c.image);
   const VeriConst* value = e->AsConstantValue();
   ASSERT_NE(value, nullptr);

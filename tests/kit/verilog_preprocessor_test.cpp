@@ -59,7 +59,7 @@ class VerilogMacroTest : public VerilogTest, public ::testing::WithParamInterfac
 
 TEST_P(VerilogMacroTest, Expands) {
   const EXPANSION_CASE& c = GetParam();
-  EXPECT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(value_of_p(), c.expected);
   EXPECT_EQ(messages.Count("VERI-1295"), c.name == std::string("redefinition wins") ? 1u : 0u);
 }
@@ -151,7 +151,7 @@ TEST_F(VerilogTest, TranslateOffRegionsAreSkippedUnlessIgnored) {
   const std::string source =
       "module m;\n// synthesis translate_off\n  initial $display(\"sim only\"); bad syntax here\n"
       "/* pragma translate_on */\n  localparam P = 1;\nendmodule\n";
-  EXPECT_EQ(Analyze(source), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(value_of_p(), "1");
   veri_file::SetIgnoreTranslateOff(1);
   EXPECT_EQ(Analyze(source), 0u);
@@ -237,7 +237,7 @@ class VerilogDiagnosticTest : public VerilogTest, public ::testing::WithParamInt
 TEST_P(VerilogDiagnosticTest, ReportsWithPosition) {
   const DIAGNOSTIC_CASE& c = GetParam();
   EXPECT_EQ(Analyze(c.source), c.result);
-  EXPECT_EQ(Diagnostics(), c.expected);
+  EXPECT_EQ(messages.IdsAndLines(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerilogDiagnosticTest, ::testing::ValuesIn(kDiagnostics),

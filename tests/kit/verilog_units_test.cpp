@@ -44,7 +44,7 @@ TEST_F(VerilogTest, EveryUnitKindIsKeptWithItsNameAndPosition) {
       "package f; typedef int t; endpackage\n"
       "checker g; endchecker\n"
       "config h; design work.a; default liblist work; endconfig\n";
-  EXPECT_EQ(Analyze(source, veri_file::SYSTEM_VERILOG_2009), 1u) << ::testing::PrintToString(Diagnostics());
+  EXPECT_EQ(Analyze(source, veri_file::SYSTEM_VERILOG_2009), 1u) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_EQ(table(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h"}));
   const veri_unit_kind kinds[] = {VERI_UNIT_MODULE, VERI_UNIT_MACROMODULE, VERI_UNIT_PRIMITIVE, VERI_UNIT_INTERFACE,
                                   VERI_UNIT_PROGRAM, VERI_UNIT_PACKAGE, VERI_UNIT_CHECKER, VERI_UNIT_CONFIG};
@@ -62,7 +62,7 @@ TEST_F(VerilogTest, AnsiPortsWithDirectionsTypesAndRanges) {
   EXPECT_EQ(Analyze("module m (input wire clk, input logic [7:0][3:0] a, b, output reg signed [15:0] y,\n"
                     "  inout tri [1:0] z, output logic o [4], input int n);\nendmodule\n"),
             1u)
-      << ::testing::PrintToString(Diagnostics());
+      << ::testing::PrintToString(messages.IdsAndLines());
   Array<VeriIdDef*>* ports = Unit("m")->PortList();
   ASSERT_NE(ports, nullptr);
   ASSERT_EQ(ports->Size(), 7u);
@@ -100,7 +100,7 @@ TEST_F(VerilogTest, NonAnsiPortsTakeTheirDeclarationsFromTheBody) {
                     "  inout c;\n  output d;\n  wire [1:0] x;\nendmodule\n",
                     veri_file::VERILOG_2K),
             1u)
-      << ::testing::PrintToString(Diagnostics());
+      << ::testing::PrintToString(messages.IdsAndLines());
   Array<VeriIdDef*>* ports = Unit("m")->PortList();
   ASSERT_EQ(ports->Size(), 4u);
   EXPECT_TRUE(ports->At(0)->IsInputPort());
@@ -119,7 +119,7 @@ TEST_F(VerilogTest, PortListsAreOptionalAndPortDeclarationsMustNamePorts) {
   EXPECT_EQ(Unit("a")->PortList(), nullptr);
   ASSERT_NE(Unit("b")->PortList(), nullptr);
   EXPECT_EQ(Unit("b")->PortList()->Size(), 0u);
-  EXPECT_EQ(Diagnostics(), std::vector<std::string>{"VERI-1125@3"});
+  EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{"VERI-1125@3"});
 }
 
 TEST_F(VerilogTest, ParametersWithTypesDefaultsAndLocality) {
@@ -127,7 +127,7 @@ TEST_F(VerilogTest, ParametersWithTypesDefaultsAndLocality) {
                     "  (input [W-1:0] a);\n  parameter B = 3;\n  localparam C = 4'hA;\nendmodule\n"
                     "module n;\n  parameter X = 1, Y = \"s\";\n  localparam Z = X;\nendmodule\n"),
             1u)
-      << ::testing::PrintToString(Diagnostics());
+      << ::testing::PrintToString(messages.IdsAndLines());
   VeriModule* m = Unit("m");
   std::vector<std::string> all, overridable;
   for (VeriIdDef* p : m->AllParameters()) all.push_back(p->Name());
@@ -154,7 +154,7 @@ TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
                     "  generate if (1) begin : g\n    deep u5 ();\n  end endgenerate\n"
                     "endmodule\n"),
             1u)
-      << ::testing::PrintToString(Diagnostics());
+      << ::testing::PrintToString(messages.IdsAndLines());
   VeriModule* m = Unit("m");
   ASSERT_EQ(m->Instantiations().Size(), 5u);
   const VeriModuleInstantiation* first = m->Instantiations().At(0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -11,6 +12,7 @@
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -65,10 +67,10 @@ TEST_F(VhdlDiagnostics, EachProblemIsReportedWithItsKitIdAndLine) {
     SCOPED_TRACE(c.what);
     ResetKit();
     ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
-    MessageRecorder messages;
+    MessageCapture messages;
     EXPECT_EQ(Analyze(c.source), 0u);
     EXPECT_EQ(messages.IdsAndLines(), c.expected);
-    for (const MESSAGE& m : messages.Messages()) {
+    for (const KitMessage& m : messages.All()) {
       EXPECT_EQ(m.type, VERIFIC_ERROR);
       EXPECT_EQ(m.file, "design.vhd");
     }
@@ -76,31 +78,31 @@ TEST_F(VhdlDiagnostics, EachProblemIsReportedWithItsKitIdAndLine) {
 }
 
 TEST_F(VhdlDiagnostics, MessagesCarryTheNamesTheyAreAbout) {
-  MessageRecorder messages;
+  MessageCapture messages;
   Analyze("use work.nopkg.all;\nentity e is end entity wrong;");
   // The parser's findings come before the analysis'.
-  ASSERT_EQ(messages.Messages().size(), 3u);
-  EXPECT_EQ(messages.Messages()[0].text, "name used in construct must match previously specified name \"e\"");
-  EXPECT_EQ(messages.Messages()[1].text, "unit 'nopkg' not found in library 'work'");
-  EXPECT_EQ(messages.Messages()[2].text, "Ignored construct e due to previous errors");
+  ASSERT_EQ(messages.All().size(), 3u);
+  EXPECT_EQ(messages.All()[0].text, "name used in construct must match previously specified name \"e\"");
+  EXPECT_EQ(messages.All()[1].text, "unit 'nopkg' not found in library 'work'");
+  EXPECT_EQ(messages.All()[2].text, "Ignored construct e due to previous errors");
   // Source text in a message shows bytes that do not print as \xNN.
   messages.Clear();
   Analyze("entity e is \"a\x01\xE9\" end;");
-  ASSERT_FALSE(messages.Messages().empty());
-  EXPECT_EQ(messages.Messages()[0].text, "syntax error near \"a\\x01\\xE9\"");
+  ASSERT_FALSE(messages.All().empty());
+  EXPECT_EQ(messages.All()[0].text, "syntax error near \"a\\x01\\xE9\"");
 }
 
 TEST_F(VhdlDiagnostics, AnErrorDowngradedByTheUserKeepsTheUnit) {
   MessageHandler::SetIdType("VHDL-1223", VERIFIC_WARNING);
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("entity e is port (a : in bit; a : in bit); end;"), 1u);
   EXPECT_TRUE(Stored("e"));
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].type, VERIFIC_WARNING);
+  ASSERT_EQ(messages.All().size(), 1u);
+  EXPECT_EQ(messages.All()[0].type, VERIFIC_WARNING);
 }
 
 TEST_F(VhdlDiagnostics, AnalysisGoesOnAfterABrokenUnit) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("entity bad is port (a : in bit) end;\n"
                     "package p is constant c : integer := 1; end;\n"
                     "entity good is end;"),
@@ -112,18 +114,18 @@ TEST_F(VhdlDiagnostics, AnalysisGoesOnAfterABrokenUnit) {
 }
 
 TEST_F(VhdlDiagnostics, AFileThatCannotBeReadIsReportedByName) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile("/no/such/dir/missing.vhd", "work", 0), 0u);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].id, "VHDL-1515");
-  EXPECT_EQ(messages.Messages()[0].text, "cannot open vhdl file '/no/such/dir/missing.vhd'");
+  ASSERT_EQ(messages.All().size(), 1u);
+  EXPECT_EQ(messages.All()[0].id, "VHDL-1515");
+  EXPECT_EQ(messages.All()[0].text, "cannot open vhdl file '/no/such/dir/missing.vhd'");
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile(nullptr, "work", 0), 0u);
 }
 
 TEST_F(VhdlDiagnostics, RelativePathsAreLookedForInTheFileSearchDirectories) {
   WriteFile("lib/sub/found.vhd", "entity found is end;");
   vhdl_file::AppendFileSearchDirectory((TempDirectory() + "/lib").c_str());
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile("sub/found.vhd", "work", 0), 1u);
   EXPECT_TRUE(Stored("found"));
 }
@@ -165,12 +167,12 @@ TEST_F(VhdlComments, TranslateOffRegionsAreSkippedUnlessIgnored) {
       "entity hidden is end; this is not VHDL $$$\n"
       "-- pragma translate_on\n"
       "entity also_kept is end;\n";
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze(source), 1u);
   EXPECT_TRUE(Stored("kept"));
   EXPECT_FALSE(Stored("hidden"));
   EXPECT_TRUE(Stored("also_kept"));
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
 
   vhdl_file::SetIgnoreTranslateOff(1);
   EXPECT_EQ(RuntimeVariables::GetValue("vhdl_ignore_translate_off"), 1u);
@@ -179,7 +181,7 @@ TEST_F(VhdlComments, TranslateOffRegionsAreSkippedUnlessIgnored) {
 }
 
 TEST_F(VhdlComments, Vhdl2008BlockCommentsCarryPragmasToo) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("entity a is end; /* synopsys\ntranslate_off */ entity b is end;\n"
                     "/* synthesis translate_on */ entity c is end;",
                     3),
@@ -190,22 +192,22 @@ TEST_F(VhdlComments, Vhdl2008BlockCommentsCarryPragmasToo) {
 }
 
 TEST_F(VhdlComments, MessageDirectivesOutsideUnitsReachTheCallbacks) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("-- vauldry message_off 13469 18253\n"
                     "entity e is end; -- VAULDRY message_on\t13469\n"
                     "-- vauldry message_whatever 1\n"
                     "-- a comment that mentions vauldry message_off 7\n"),
             1u);
   EXPECT_EQ(directive_log(), (std::vector<std::string>{"off 13469", "off 18253", "on 13469", "end of file"}));
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
 }
 
 TEST_F(VhdlComments, ADirectiveInsideAUnitIsRefused) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("entity e is\n  -- vauldry message_off 13469\nend;"), 0u);
   EXPECT_EQ(directive_log(), (std::vector<std::string>{"end of file"}));
   ASSERT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-9003@2", "VHDL-1284@1"}));
-  EXPECT_EQ(messages.Messages()[0].text, "message_off pragma cannot be specified inside a design unit");
+  EXPECT_EQ(messages.All()[0].text, "message_off pragma cannot be specified inside a design unit");
 }
 
 // ------------------------------------------------------------------ bad input
@@ -215,7 +217,7 @@ TEST_F(VhdlDiagnostics, AnyByteSequenceGivesDiagnosticsAndNoCrash) {
   for (int round = 0; round < 40; ++round) {
     std::string junk(size_t(random() % 4096), '\0');
     for (char& c : junk) c = char(random() % 256);
-    MessageRecorder messages;
+    MessageCapture messages;
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("junk.vhd", junk).c_str(), "work", round % 4), 0u)
         << "round " << round;
     EXPECT_FALSE(messages.Errors().empty());
@@ -234,11 +236,11 @@ TEST_F(VhdlDiagnostics, AbsurdInputStaysBounded) {
   for (int i = 0; i < 1000000; ++i) chains += ".x";
   chains += ".all;\nentity z is end;";
   for (std::string* text : {&deep, &long_name, &many_errors, &chains}) {
-    MessageRecorder messages;
+    MessageCapture messages;
     Analyze(*text);
   }
   EXPECT_TRUE(Stored(std::string(200000, 'x').c_str()));
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("/* never closed", 3), 0u);
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1283@1"}));
   EXPECT_EQ(Analyze(""), 1u);

@@ -3,11 +3,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/vhdl/VhdlExpression.h"
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -83,13 +85,13 @@ TEST_F(VhdlExpressionText, Vhdl2008FormsNeedTheirDialect) {
   EXPECT_EQ(Print("?? en", 3), "?? en");
   EXPECT_EQ(Print("a ?= b", 3), "a ?= b");
   EXPECT_EQ(Print("<< signal .tb.dut.s : bit >>", 3), "<< signal .tb.dut.s : bit >>");
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Print("a ?= b", 0), "<null>");
 }
 
 TEST_F(VhdlExpressionText, TextThatIsNoExpressionGivesNullAndASyntaxError) {
   for (const char* text : {"", "1 +", "a b", "(1, 2", "entity", "a := 1", "\x01\x02"}) {
-    MessageRecorder messages;
+    MessageCapture messages;
     EXPECT_EQ(Print(text), "<null>") << text;
     EXPECT_FALSE(messages.Errors().empty()) << text;
   }
@@ -97,11 +99,11 @@ TEST_F(VhdlExpressionText, TextThatIsNoExpressionGivesNullAndASyntaxError) {
 }
 
 TEST_F(VhdlExpressionText, DiagnosticsNameTheGivenFile) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(vhdl_file::AnalyzeExpressionText("1 +", 0, "settings.ksf"), nullptr);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].file, "settings.ksf");
-  EXPECT_EQ(messages.Messages()[0].id, "VHDL-1283");
+  ASSERT_EQ(messages.All().size(), 1u);
+  EXPECT_EQ(messages.All()[0].file, "settings.ksf");
+  EXPECT_EQ(messages.All()[0].id, "VHDL-1283");
 }
 
 }  // namespace

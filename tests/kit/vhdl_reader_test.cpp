@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -12,6 +13,7 @@
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -38,7 +40,7 @@ class VhdlReader : public ::testing::Test {
 };
 
 TEST_F(VhdlReader, EveryUnitKindIsStoredWhereItBelongs) {
-  MessageRecorder messages;
+  MessageCapture messages;
   ASSERT_EQ(Analyze(R"(
     package p is constant c : integer := 1; end package p;
     package body p is end package body p;
@@ -47,7 +49,7 @@ TEST_F(VhdlReader, EveryUnitKindIsStoredWhereItBelongs) {
     architecture a2 of E is begin end;
     configuration cfg of e is for a1 end for; end configuration cfg;
   )"), 1u);
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
   EXPECT_EQ(Unit("p")->KindCode(), VhdlKind::PACKAGE_DECL);
   EXPECT_EQ(Unit("p")->GetSecondaryUnit("p")->KindCode(), VhdlKind::PACKAGE_BODY);
   EXPECT_EQ(Unit("cfg")->KindCode(), VhdlKind::CONFIGURATION_DECL);
@@ -68,7 +70,7 @@ TEST_F(VhdlReader, EveryUnitKindIsStoredWhereItBelongs) {
 TEST_F(VhdlReader, Vhdl2008UnitsContextsAndPackageInstances) {
   ResetKit();
   ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
-  MessageRecorder messages;
+  MessageCapture messages;
   ASSERT_EQ(Analyze(R"(
     context project_ctx is
       library ieee;
@@ -221,7 +223,7 @@ TEST_F(VhdlReader, PortsGiveModesTypeMarksAndRanges) {
 }
 
 TEST_F(VhdlReader, PortRangesComeFromNamedSubtypesAndConstrainedArrays) {
-  MessageRecorder messages;
+  MessageCapture messages;
   ASSERT_EQ(Analyze(R"(
     library ieee; use ieee.std_logic_1164.all;
     package sizes is
@@ -247,12 +249,12 @@ TEST_F(VhdlReader, PortRangesComeFromNamedSubtypesAndConstrainedArrays) {
 }
 
 TEST_F(VhdlReader, NamesAreCaseInsensitiveUnlessExtended) {
-  MessageRecorder messages;
+  MessageCapture messages;
   ASSERT_EQ(Analyze(R"(
     ENTITY Mixed_Case IS PORT (\Data Bus\ : IN BIT; \data bus\ : IN BIT; Clk : IN Bit); END Mixed_CASE;
     architecture RTL of MIXED_case is begin end rtl;
   )"), 1u);
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
   ASSERT_NE(Entity("MIXED_CASE"), nullptr);
   EXPECT_STREQ(Entity("mixed_case")->UnitName(), "mixed_case");
   EXPECT_STREQ(Port("mixed_case", 0)->IdName(), "\\Data Bus\\");
@@ -289,7 +291,7 @@ TEST_F(VhdlReader, UseClausesResolveAgainstTheStandardLibrariesOfEachVersion) {
     SCOPED_TRACE(c.version);
     ResetKit();
     ASSERT_TRUE(AnalyzeStandardLibraries(c.version, c.dialect));
-    MessageRecorder messages;
+    MessageCapture messages;
     ASSERT_EQ(Analyze(R"(
       library ieee;
       use ieee.std_logic_1164.all, ieee.numeric_std.unsigned;
@@ -297,7 +299,7 @@ TEST_F(VhdlReader, UseClausesResolveAgainstTheStandardLibrariesOfEachVersion) {
       use ieee.math_real.math_pi;
       entity u is port (v : in std_logic_vector(1 downto 0); n : in unsigned(1 downto 0); l : in side); end;
     )", c.dialect), 1u);
-    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(messages.All().empty());
     EXPECT_STREQ(Port("u", 0)->TypeMark()->IdName(), c.port_type);
     EXPECT_EQ(Port("u", 0)->TypeMark()->IdKind() == VhdlIdKind::SUBTYPE, c.subtype);
     EXPECT_TRUE(Port("u", 0)->ElementType()->IsEnumerationType());
@@ -322,10 +324,10 @@ TEST_F(VhdlReader, SearchLibrariesCountEachNameOnceAndResetClearsAll) {
 
 TEST_F(VhdlReader, KeywordsFollowTheDialect) {
   // "context" and "force" are ordinary names before VHDL-2008; "xnor" before VHDL-1993.
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_EQ(Analyze("entity k is port (context, force : in bit); end;", 0), 1u);
   EXPECT_EQ(Analyze("entity k87 is port (xnor, shared : in bit); end;", 1, "k87.vhd"), 1u);
-  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(messages.All().empty());
   EXPECT_EQ(Analyze("entity k08 is port (context : in bit); end;", 3, "k08.vhd"), 0u);
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@1"}));
 }

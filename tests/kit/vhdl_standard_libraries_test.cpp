@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -22,10 +24,10 @@ class VhdlStandardLibraries : public ::testing::TestWithParam<VERSION_CASE> {
 };
 
 TEST_P(VhdlStandardLibraries, EveryVersionAnalysesWithoutDiagnostics) {
-  MessageRecorder messages;
+  MessageCapture messages;
   EXPECT_TRUE(AnalyzeStandardLibraries(GetParam().directory, GetParam().dialect));
-  EXPECT_TRUE(messages.Messages().empty()) << messages.Messages().front().id << " " << messages.Messages().front().text
-                                           << " line " << messages.Messages().front().line;
+  EXPECT_TRUE(messages.All().empty()) << messages.All().front().id << " " << messages.All().front().text
+                                           << " line " << messages.All().front().line;
   for (const char* name : {"standard", "textio"})
     EXPECT_NE(vhdl_file::LookupLibrary("std")->LookupPrimaryUnit(name), nullptr) << name;
   for (const char* name : {"std_logic_1164", "numeric_std", "numeric_bit", "math_real"})

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using namespace kit_test;
 using namespace vhdl_test;
 
 namespace {
@@ -33,12 +35,12 @@ class VhdlSystem : public ::testing::TestWithParam<DIALECT_CASE> {
 };
 
 TEST_P(VhdlSystem, AnalysesWithoutAnyDiagnostic) {
-  MessageRecorder messages;
+  MessageCapture messages;
   for (const std::string& name : kSystemFiles) {
     const std::string path = FixturePath("vhdl/system/" + name + ".vhd");
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(path.c_str(), "soc_lib", GetParam().dialect), 1u) << name;
   }
-  for (const MESSAGE& m : messages.Messages()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
+  for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
 
   const VhdlLibrary* library = vhdl_file::LookupLibrary("SOC_LIB");
   ASSERT_NE(library, nullptr);

@@ -1,10 +1,8 @@
 #include "kit_test_support.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <ostream>
+#include <filesystem>
 
 #include "verific/util/SourceFileTable.h"
 
@@ -22,42 +20,6 @@ std::map<std::string, unsigned>& opens() {
   return o;
 }
 
-class MEMORY_STREAM : public Verific::verific_stream {
- public:
-  explicit MEMORY_STREAM(const std::string* text) : m_text(text) {}
-  bool read(char* buffer, long long n) override {
-    if (!m_text || !buffer) return false;
-    const size_t left = m_text->size() - m_at;
-    const size_t count = std::min(size_t(n), left);
-    std::memcpy(buffer, m_text->data() + m_at, count);
-    m_at += count;
-    m_count = (long long)count;
-    m_eof = m_at >= m_text->size();
-    return true;
-  }
-  long long gcount() const override { return m_count; }
-  bool eof() const override { return !m_text || m_eof; }
-  bool fail() const override { return !m_text; }
-  bool bad() const override { return !m_text; }
-  void open(const char*) override {}
-  bool is_open() const override { return m_text != nullptr; }
-  void close() override {}
-  void clear() override {}
-  void seek(long long, int) override {}
-  bool getline(std::string&) override { return false; }
-  verific_stream& write(const char*) override { return *this; }
-  bool copy_to(std::ostream& out) override {
-    if (m_text) out << m_text->substr(m_at);
-    return m_text != nullptr;
-  }
-
- private:
-  const std::string* m_text;
-  size_t m_at = 0;
-  long long m_count = 0;
-  bool m_eof = false;
-};
-
 std::vector<KitMessage>& captured() {
   static std::vector<KitMessage> messages;
   return messages;
@@ -67,7 +29,8 @@ void capture(Verific::msg_type_t type, const char* id, Verific::linefile_type lf
   char buffer[4096];
   std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
   const char* file = Verific::SourceFileTable::FileName(lf);
-  captured().push_back({type, id ? id : "", buffer, file ? file : "", Verific::SourceFileTable::LineNumber(lf)});
+  captured().push_back({type, id ? id : "", buffer, file ? std::filesystem::path(file).filename().string() : "",
+                        Verific::SourceFileTable::LineNumber(lf)});
 }
 
 }  // namespace
@@ -83,7 +46,7 @@ Verific::verific_stream* OpenMemoryFile(const char* path) {
   const std::string key = path ? path : "";
   ++opens()[key];
   auto found = files().find(key);
-  return new MEMORY_STREAM(found == files().end() ? nullptr : &found->second);
+  return new Verific::verific_string_stream(found == files().end() ? nullptr : &found->second);
 }
 
 unsigned MemoryFileOpens(const std::string& path) {
@@ -108,6 +71,19 @@ std::vector<std::string> MessageCapture::Ids() const {
   std::vector<std::string> ids;
   for (const KitMessage& m : captured()) ids.push_back(m.id);
   return ids;
+}
+
+std::vector<std::string> MessageCapture::IdsAndLines() const {
+  std::vector<std::string> out;
+  for (const KitMessage& m : captured()) out.push_back(m.id + "@" + std::to_string(m.line));
+  return out;
+}
+
+std::vector<std::string> MessageCapture::Errors() const {
+  std::vector<std::string> out;
+  for (const KitMessage& m : captured())
+    if (m.type == Verific::VERIFIC_ERROR) out.push_back(m.id + " " + m.text);
+  return out;
 }
 
 unsigned MessageCapture::Count(const std::string& id) const {

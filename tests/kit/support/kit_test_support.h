@@ -23,7 +23,7 @@ struct KitMessage {
   Verific::msg_type_t type;
   std::string id;
   std::string text;
-  std::string file;  // as given to the source-file table; empty without one
+  std::string file;  // the file's base name; empty without one
   unsigned line;
 };
 
@@ -37,6 +37,10 @@ class MessageCapture {
 
   const std::vector<KitMessage>& All() const;
   std::vector<std::string> Ids() const;
+  // "id@line" of every message, for compact comparisons.
+  std::vector<std::string> IdsAndLines() const;
+  // "id text" of every error.
+  std::vector<std::string> Errors() const;
   unsigned Count(const std::string& id) const;
   // The first message with the id, or null.
   const KitMessage* Find(const std::string& id) const;

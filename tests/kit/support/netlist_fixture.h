@@ -3,39 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kit_test_support.h"
 #include "verific/database/Libset.h"
-#include "verific/util/MessageHandler.h"
 
 class NetlistTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Verific::Libset::Reset();
-    Messages().clear();
-    Verific::MessageHandler::EnableConsoleOutput(0);
-    Verific::MessageHandler::RegisterMessageCallback(&Record);
-  }
-  void TearDown() override {
-    Verific::MessageHandler::RegisterMessageCallback(nullptr);
-    Verific::MessageHandler::EnableConsoleOutput(1);
-    Verific::Libset::Reset();
-  }
+  void SetUp() override { Verific::Libset::Reset(); }
+  void TearDown() override { Verific::Libset::Reset(); }
 
   // "ID: text" of every kit message reported during the test.
-  static std::vector<std::string>& Messages() {
-    static std::vector<std::string> messages;
-    return messages;
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const kit_test::KitMessage& m : m_messages.All()) out.push_back(m.id + ": " + m.text);
+    return out;
   }
 
  private:
-  static void Record(Verific::msg_type_t, const char* id, Verific::linefile_type, const char* format,
-                     va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    Messages().push_back(std::string(id ? id : "") + ": " + text);
-  }
+  kit_test::MessageCapture m_messages;
 };

@@ -42,12 +42,5 @@ class VerilogTest : public ::testing::Test {
   Verific::VeriModule* Unit(const char* name, const char* library = "work") {
     return Verific::veri_file::LookupModule(name, library);
   }
-  // Every message as "id@line", for compact expectations.
-  std::vector<std::string> Diagnostics() const {
-    std::vector<std::string> out;
-    for (const kit_test::KitMessage& m : messages.All()) out.push_back(m.id + "@" + std::to_string(m.line));
-    return out;
-  }
-
   kit_test::MessageCapture messages;
 };

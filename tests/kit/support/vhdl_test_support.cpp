@@ -2,59 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "support/temp_dir.h"
+#include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
-#include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/vhdl_file.h"
 
 namespace vhdl_test {
 
 using namespace Verific;
-
-namespace {
-
-std::vector<MESSAGE>& recorded() {
-  static std::vector<MESSAGE> messages;
-  return messages;
-}
-
-void Record(msg_type_t type, const char* id, linefile_type lf, const char* format, va_list args) {
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
-  const char* file = SourceFileTable::FileName(lf);
-  recorded().push_back({type, id ? id : "", LineOf(lf),
-                        file ? std::filesystem::path(file).filename().string() : std::string(), text});
-}
-
-}  // namespace
-
-MessageRecorder::MessageRecorder() {
-  recorded().clear();
-  MessageHandler::EnableConsoleOutput(0);
-  MessageHandler::RegisterMessageCallback(Record);
-}
-
-MessageRecorder::~MessageRecorder() { MessageHandler::RegisterMessageCallback(nullptr); }
-
-const std::vector<MESSAGE>& MessageRecorder::Messages() const { return recorded(); }
-
-std::vector<std::string> MessageRecorder::IdsAndLines() const {
-  std::vector<std::string> out;
-  for (const MESSAGE& m : recorded()) out.push_back(m.id + "@" + std::to_string(m.line));
-  return out;
-}
-
-std::vector<std::string> MessageRecorder::Errors() const {
-  std::vector<std::string> out;
-  for (const MESSAGE& m : recorded())
-    if (m.type == VERIFIC_ERROR) out.push_back(m.id + " " + m.text);
-  return out;
-}
-
-void MessageRecorder::Clear() { recorded().clear(); }
 
 std::string StandardLibraryRoot() { return std::string(ZELT2_SOURCE_DIR) + "/host/vhdl_libraries"; }
 
@@ -74,13 +33,15 @@ bool AnalyzeStandardLibraries(const std::string& version, unsigned dialect) {
 }
 
 std::string TempDirectory() {
+  struct TEST_DIRECTORY {
+    std::string test;
+    std::unique_ptr<TEMP_DIR> directory;
+  };
+  static TEST_DIRECTORY current;
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "kit";
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelt2_vhdl_tests" / name;
-  std::filesystem::create_directories(dir);
-  return dir.string();
+  const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+  if (!current.directory || current.test != test) current = {test, std::make_unique<TEMP_DIR>()};
+  return current.directory->path();
 }
 
 std::string WriteFile(const std::string& relative, const std::string& text) {
