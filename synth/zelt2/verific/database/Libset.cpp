@@ -55,17 +55,8 @@ Library::~Library() {
 
 Cell* Library::AddCell(Cell* cell) {
   if (!cell || cell->m_library) return nullptr;
-  if (m_cells.Find(cell->Name())) {
-    for (unsigned n = 1;; ++n) {
-      const std::string candidate = std::string(cell->Name()) + "_" + std::to_string(n);
-      if (!m_cells.Find(candidate.c_str())) {
-        cell->SetName(candidate.c_str());
-        break;
-      }
-    }
-  }
+  InsertUnderFreeName(m_cells, cell, [cell](const char* name) { cell->SetName(name); });
   cell->m_library = this;
-  m_cells.Insert(cell);
   return cell;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "verific/containers/Set.h"
 
@@ -109,6 +110,22 @@ bool RenameInTable(NameTable<T>* table, T* object, const char* name, SetName set
   set_name(name);
   if (table) table->Rekeyed(object, old_hash);
   return true;
+}
+
+// Enters object under its name or, when another object of the table has the
+// name, under the first free "<name>_<n>" (n from 1), given to the object
+// through set_name.
+template <class T, class SetName>
+void InsertUnderFreeName(NameTable<T>& table, T* object, SetName set_name) {
+  if (table.Insert(object)) return;
+  const std::string base = object->Name();
+  for (unsigned n = 1;; ++n) {
+    const std::string candidate = base + "_" + std::to_string(n);
+    if (table.Find(candidate.c_str())) continue;
+    set_name(candidate.c_str());
+    table.Insert(object);
+    return;
+  }
 }
 
 template <class T>

@@ -171,16 +171,7 @@ void Netlist::SetCurrentTopNetlist(Netlist* top) { current_top() = top; }
 
 template <class T>
 void Netlist::SettleName(NameTable<T>& table, T* object) {
-  if (table.Insert(object)) return;
-  const std::string base = object->Name();
-  for (unsigned n = 1;; ++n) {
-    const std::string candidate = base + "_" + std::to_string(n);
-    if (!table.Find(candidate.c_str())) {
-      object->SetName(candidate.c_str());
-      table.Insert(object);
-      return;
-    }
-  }
+  InsertUnderFreeName(table, object, [object](const char* name) { object->SetName(name); });
 }
 
 Port* Netlist::AddPort(Port* port) {
@@ -273,16 +264,20 @@ void Netlist::AddParameter(const char* name, const char* value, const char* type
   m_parameters.Insert(new NetlistParameter(name, value, type));
 }
 
-const char* Netlist::FindParameterValue(const char* name) const {
+const NetlistParameter* Netlist::FindParameter(const char* name) const {
   for (const NetlistParameter* parameter : m_parameters)
-    if (parameter->Name() && Strings::Equal(parameter->Name(), name)) return parameter->Value();
+    if (parameter->Name() && Strings::Equal(parameter->Name(), name)) return parameter;
   return nullptr;
 }
 
+const char* Netlist::FindParameterValue(const char* name) const {
+  const NetlistParameter* parameter = FindParameter(name);
+  return parameter ? parameter->Value() : nullptr;
+}
+
 const char* Netlist::FindParameterType(const char* name) const {
-  for (const NetlistParameter* parameter : m_parameters)
-    if (parameter->Name() && Strings::Equal(parameter->Name(), name)) return parameter->Type();
-  return nullptr;
+  const NetlistParameter* parameter = FindParameter(name);
+  return parameter ? parameter->Type() : nullptr;
 }
 
 void Netlist::RegisterTypeRange(const char* name, TypeRange* range) {
@@ -333,20 +328,14 @@ Port* Netlist::AddressPort(unsigned position) const { return BusBit(ROLE_ADDRESS
 Port* Netlist::DataPort(unsigned position) const { return BusBit(ROLE_WRITE_DATA, position); }
 Port* Netlist::ReadDataPort(unsigned position) const { return BusBit(ROLE_READ_DATA, position); }
 
-unsigned Netlist::AddressWidth() const {
-  const PortBus* bus = RoleBus(ROLE_ADDRESS);
+unsigned Netlist::BusWidth(unsigned role) const {
+  const PortBus* bus = RoleBus(role);
   return bus ? bus->Width() : 0;
 }
 
-unsigned Netlist::DataWidth() const {
-  const PortBus* bus = RoleBus(ROLE_WRITE_DATA);
-  return bus ? bus->Width() : 0;
-}
-
-unsigned Netlist::ReadDataWidth() const {
-  const PortBus* bus = RoleBus(ROLE_READ_DATA);
-  return bus ? bus->Width() : 0;
-}
+unsigned Netlist::AddressWidth() const { return BusWidth(ROLE_ADDRESS); }
+unsigned Netlist::DataWidth() const { return BusWidth(ROLE_WRITE_DATA); }
+unsigned Netlist::ReadDataWidth() const { return BusWidth(ROLE_READ_DATA); }
 
 Net* Netlist::AddBufferOnNet(Net* input, linefile_type linefile) {
   if (!input) return nullptr;

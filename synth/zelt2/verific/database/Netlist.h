@@ -192,6 +192,8 @@ class Netlist : public DesignObj {
   Port* RolePort(unsigned role) const;
   PortBus* RoleBus(unsigned role) const;
   Port* BusBit(unsigned role, unsigned position) const;
+  unsigned BusWidth(unsigned role) const;
+  const NetlistParameter* FindParameter(const char* name) const;
 
   unsigned m_type;
   bool m_signed = false;
