@@ -116,3 +116,17 @@ TEST(KitArray, KeepsOrderAndWalksBothWays) {
   EXPECT_EQ(array.Size(), 2u);
   EXPECT_EQ(array.GetLast(), 3);
 }
+
+TEST(KitMap, AnExchangedEntryKeepsItsPlaceAndTakesTheNewKey) {
+  const std::string first_b = "b", second_b = "b";
+  Verific::StringMap<int> map;
+  EXPECT_EQ(map.Exchange("a", 1), 0);
+  EXPECT_EQ(map.Exchange(first_b.c_str(), 2), 0);
+  map.Insert("c", 3);
+  EXPECT_EQ(map.Exchange(second_b.c_str(), 20), 2);
+  std::vector<std::string> keys;
+  for (const auto& entry : map) keys.push_back(entry.key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(map.FindEntry("b")->key, second_b.c_str());
+  EXPECT_EQ(map.GetValue("b"), 20);
+}

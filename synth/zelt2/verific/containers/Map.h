@@ -17,6 +17,17 @@ class Map : public OrderedTable<K, V, Hash, Eq> {
     if (!added && overwrite) entry->value = value;
     return added;
   }
+  // Puts value under key. An equal key there already keeps its walking
+  // position but gives way to this one (keys may point into their values);
+  // answers the value it replaces, or a default-made value.
+  V Exchange(const K& key, const V& value) {
+    auto [entry, added] = Base::Add(key, value);
+    if (added) return V();
+    V replaced = entry->value;
+    entry->key = key;
+    entry->value = value;
+    return replaced;
+  }
   V* Find(const K& key) {
     auto* entry = Base::FindEntry(key);
     return entry ? &entry->value : nullptr;

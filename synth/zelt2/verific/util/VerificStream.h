@@ -29,9 +29,6 @@ class verific_stream {
   virtual int reserved() const { return 0; }
   // Copies the rest of the stream to out as text.
   virtual bool copy_to(std::ostream& out) = 0;
-
- protected:
-  char m_flag = 0;
 };
 
 // Reads a file when no stream factory is installed.

@@ -25,16 +25,7 @@ VhdlSecondaryUnit* VhdlPrimaryUnit::GetSecondaryUnit(const char* name) const {
 }
 
 VhdlSecondaryUnit* VhdlPrimaryUnit::AddSecondaryUnit(VhdlSecondaryUnit* unit) {
-  auto* entry = m_secondaries.FindEntry(unit->SecondaryName());
-  if (!entry) {
-    m_secondaries.Insert(unit->SecondaryName(), unit);
-    return nullptr;
-  }
-  // The key points into the replaced unit; the new unit's name takes over.
-  VhdlSecondaryUnit* replaced = entry->value;
-  entry->key = unit->SecondaryName();
-  entry->value = unit;
-  return replaced;
+  return m_secondaries.Exchange(unit->SecondaryName(), unit);
 }
 
 namespace {

@@ -52,7 +52,6 @@ class VhdlLexer {
   VhdlToken Number(const char* start);
   VhdlToken StringBody(const char* start, VhdlToken kind);
   VhdlToken Delimiter(const char* start);
-  bool BitStringAhead(const char* letters, size_t count) const;
   void CheckBasedDigits(const char* start, const char* end, unsigned base);
   template <class... Args>
   void Error(const char* id, Args... args) {

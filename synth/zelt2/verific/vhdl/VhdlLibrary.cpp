@@ -35,17 +35,7 @@ VhdlPrimaryUnit* VhdlLibrary::LookupPrimaryUnitAnywhere(const char* name) {
 
 VhdlPrimaryUnit* VhdlLibrary::AddPrimaryUnit(VhdlPrimaryUnit* unit) {
   unit->SetOwner(this);
-  auto* entry = m_units.FindEntry(unit->UnitName());
-  if (!entry) {
-    m_units.Insert(unit->UnitName(), unit);
-    return nullptr;
-  }
-  // The unit keeps its place in the table; the key points into the replaced
-  // unit, so the new unit's name takes over.
-  VhdlPrimaryUnit* replaced = entry->value;
-  entry->key = unit->UnitName();
-  entry->value = unit;
-  return replaced;
+  return m_units.Exchange(unit->UnitName(), unit);
 }
 
 }  // namespace Verific

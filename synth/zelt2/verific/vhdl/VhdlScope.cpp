@@ -2,22 +2,14 @@
 
 #include <cstring>
 
+#include "verific/containers/OrderedTable.h"
+
 namespace Verific {
-
-namespace {
-
-size_t HashName(const char* name) {
-  size_t h = 1469598103934665603ull;
-  for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
-  return h;
-}
-
-}  // namespace
 
 // The slot of the name, or the empty slot where it would go.
 VhdlIdDef** VhdlScope::TABLE::Slot(const char* name) const {
   const unsigned mask = m_capacity - 1;
-  for (unsigned i = unsigned(HashName(name)) & mask;; i = (i + 1) & mask)
+  for (unsigned i = unsigned(CStringHash()(name)) & mask;; i = (i + 1) & mask)
     if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
 }
 
