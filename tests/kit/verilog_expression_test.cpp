@@ -148,3 +148,27 @@ TEST_F(VerilogTest, ExpressionTextUsesTheDialect) {
   Analyze("module m; endmodule\n", veri_file::SYSTEM_VERILOG_2009);
   EXPECT_EQ(veri_file::CurrentDialect(), unsigned(veri_file::SYSTEM_VERILOG_2009));
 }
+
+TEST_F(VerilogTest, ChainsAsLongAsTheSourceArePrintedFoldedAndFreedWithoutExhaustingTheStack) {
+  struct CHAIN {
+    const char* start;
+    const char* link;  // each one nests the chain a level deeper
+    int count;
+  };
+  const CHAIN chains[] = {{"1", " + 1", 300000}, {"a", ".b", 400000},  {"a", "[1]", 400000},
+                          {"f", "(1)", 400000},  {"a", "++", 400000}, {"t", "'(1)", 400000}};
+  for (const CHAIN& c : chains) {
+    std::string text = c.start;
+    for (int i = 0; i < c.count; ++i) text += c.link;
+    const std::unique_ptr<VeriExpression> e = parse(text.c_str());
+    ASSERT_NE(e, nullptr) << c.link;
+    EXPECT_EQ(image(*e), text);
+    if (std::string(c.start) == "1") {
+      EXPECT_EQ(e->ToInteger(), c.count + 1);
+    }
+  }
+  std::string dimensions = "module m; wire ";
+  for (int i = 0; i < 1000000; ++i) dimensions += "[1:0]";
+  EXPECT_EQ(Analyze(dimensions + " w; endmodule\n"), 1u);
+  veri_file::ResetFrontEnd();
+}

@@ -330,7 +330,7 @@ long long VeriConst::IntegerValue() const {
   return m_kind == VERI_CONST_REAL ? static_cast<long long>(std::llround(m_real)) : Bits().ToInteger();
 }
 
-void VeriConst::Print(std::string& out) const {
+void VeriConst::PrintHead(std::string& out) const {
   PrintOpen(out);
   if (!m_text.empty()) {
     out += m_text;

@@ -87,7 +87,9 @@ class VeriConst : public VeriExpression {
   const VeriBits& Bits() const;
   double RealValue() const;
   long long IntegerValue() const override;
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   VeriConst(linefile_type lf, veri_const_kind kind);

@@ -2,6 +2,7 @@
 // few system functions whose value is known at analysis.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriModule.h"
@@ -238,6 +239,16 @@ VeriConst* VeriUnaryOperator::Fold() const {
 }
 
 VeriConst* VeriBinaryOperator::Fold() const {
+  // A long chain (a + b + c ...) is folded from its far end, so that each
+  // operation finds its left side folded already.
+  std::vector<const VeriBinaryOperator*> unfolded;
+  for (const VeriExpression* e = m_left.get(); e && e->Kind() == VERI_EXPR_BINARY;) {
+    const auto* operation = static_cast<const VeriBinaryOperator*>(e);
+    if (operation->Folded()) break;
+    unfolded.push_back(operation);
+    e = operation->Left();
+  }
+  for (size_t i = unfolded.size(); i-- > 0;) unfolded[i]->AsConstantValue();
   const VeriConst* a = m_left->AsConstantValue();
   const VeriConst* b = m_right->AsConstantValue();
   if (!a || !b) return nullptr;

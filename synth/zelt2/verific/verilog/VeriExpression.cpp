@@ -96,6 +96,28 @@ VeriExpression::VeriExpression(linefile_type lf) : m_linefile(lf) {}
 
 VeriExpression::~VeriExpression() = default;
 
+void VeriExpression::DeleteChain(VeriExprPtr& link) {
+  VeriExprPtr next = std::move(link);
+  while (next) {
+    // The node is ours to change: its link is emptied before it goes.
+    auto* inner = const_cast<VeriExprPtr*>(next->Link());
+    VeriExprPtr after = inner ? std::move(*inner) : nullptr;
+    next = std::move(after);
+  }
+}
+
+void VeriExpression::Print(std::string& out) const {
+  if (!Link()) {
+    PrintHead(out);
+    PrintTail(out);
+    return;
+  }
+  std::vector<const VeriExpression*> chain;
+  for (const VeriExpression* e = this; e; e = e->Link() ? e->Link()->get() : nullptr) chain.push_back(e);
+  for (const VeriExpression* e : chain) e->PrintHead(out);
+  for (size_t i = chain.size(); i-- > 0;) chain[i]->PrintTail(out);
+}
+
 char* VeriExpression::Image() const {
   std::string text;
   Print(text);
@@ -140,7 +162,7 @@ const std::string& VeriIdRef::Package() const {
   return m_package ? *m_package : none;
 }
 
-void VeriIdRef::Print(std::string& out) const {
+void VeriIdRef::PrintHead(std::string& out) const {
   PrintOpen(out);
   if (m_package) {
     PrintVeriIdentifier(*m_package, out);
@@ -150,18 +172,18 @@ void VeriIdRef::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriSelectedName::Print(std::string& out) const {
-  PrintOpen(out);
-  m_prefix->Print(out);
+void VeriSelectedName::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriSelectedName::PrintTail(std::string& out) const {
   out += '.';
   PrintVeriIdentifier(m_member, out);
   PrintClose(out);
 }
 
-void VeriIndexedName::Print(std::string& out) const {
+void VeriIndexedName::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriIndexedName::PrintTail(std::string& out) const {
   static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
-  PrintOpen(out);
-  m_prefix->Print(out);
   out += '[';
   if (m_left) m_left->Print(out);
   out += kSeparators[m_mode];
@@ -170,17 +192,19 @@ void VeriIndexedName::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriUnaryOperator::Print(std::string& out) const {
+void VeriUnaryOperator::PrintHead(std::string& out) const {
   PrintOpen(out);
   if (!m_postfix) out += VeriTokenSpelling(m_op);
-  m_operand->Print(out);
+}
+
+void VeriUnaryOperator::PrintTail(std::string& out) const {
   if (m_postfix) out += VeriTokenSpelling(m_op);
   PrintClose(out);
 }
 
-void VeriBinaryOperator::Print(std::string& out) const {
-  PrintOpen(out);
-  m_left->Print(out);
+void VeriBinaryOperator::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriBinaryOperator::PrintTail(std::string& out) const {
   out += ' ';
   out += VeriTokenSpelling(m_op);
   out += ' ';
@@ -188,7 +212,7 @@ void VeriBinaryOperator::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriQuestionColon::Print(std::string& out) const {
+void VeriQuestionColon::PrintHead(std::string& out) const {
   PrintOpen(out);
   m_cond->Print(out);
   out += " ? ";
@@ -198,7 +222,7 @@ void VeriQuestionColon::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriConcat::Print(std::string& out) const {
+void VeriConcat::PrintHead(std::string& out) const {
   PrintOpen(out);
   out += '{';
   print_list(m_items, out);
@@ -206,7 +230,7 @@ void VeriConcat::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriMultiConcat::Print(std::string& out) const {
+void VeriMultiConcat::PrintHead(std::string& out) const {
   PrintOpen(out);
   out += '{';
   m_count->Print(out);
@@ -216,7 +240,7 @@ void VeriMultiConcat::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriAssignmentPattern::Print(std::string& out) const {
+void VeriAssignmentPattern::PrintHead(std::string& out) const {
   PrintOpen(out);
   out += "'{";
   print_list(m_items, out);
@@ -224,18 +248,18 @@ void VeriAssignmentPattern::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriFunctionCall::Print(std::string& out) const {
-  PrintOpen(out);
-  m_name->Print(out);
+void VeriFunctionCall::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriFunctionCall::PrintTail(std::string& out) const {
   out += '(';
   print_list(m_args, out);
   out += ')';
   PrintClose(out);
 }
 
-void VeriCast::Print(std::string& out) const {
-  PrintOpen(out);
-  m_target->Print(out);
+void VeriCast::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriCast::PrintTail(std::string& out) const {
   out += "'(";
   m_operand->Print(out);
   out += ')';
@@ -247,13 +271,13 @@ VeriTypeOperand::VeriTypeOperand(linefile_type lf, std::unique_ptr<VeriDataType>
 
 VeriTypeOperand::~VeriTypeOperand() = default;
 
-void VeriTypeOperand::Print(std::string& out) const {
+void VeriTypeOperand::PrintHead(std::string& out) const {
   PrintOpen(out);
   m_type->Print(out);
   PrintClose(out);
 }
 
-void VeriRangeExpr::Print(std::string& out) const {
+void VeriRangeExpr::PrintHead(std::string& out) const {
   PrintOpen(out);
   if (m_bracketed) out += '[';
   for (size_t i = 0; i < m_parts.size(); ++i) {
@@ -264,7 +288,7 @@ void VeriRangeExpr::Print(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriNamedValue::Print(std::string& out) const {
+void VeriNamedValue::PrintHead(std::string& out) const {
   PrintOpen(out);
   if (m_dotted) {
     out += '.';

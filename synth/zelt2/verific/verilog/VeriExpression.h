@@ -32,6 +32,10 @@ enum veri_expr_kind : unsigned {
   VERI_EXPR_NAMED,        // .name(value) or key: value
 };
 
+class VeriExpression;
+using VeriExprPtr = std::unique_ptr<VeriExpression>;
+using VeriExprList = std::vector<VeriExprPtr>;
+
 class VeriExpression {
  public:
   explicit VeriExpression(linefile_type lf);
@@ -48,7 +52,7 @@ class VeriExpression {
   static void operator delete(void* node, size_t size);
 
   // Verilog text of the expression.
-  virtual void Print(std::string& out) const = 0;
+  void Print(std::string& out) const;
   // The printed image as a new kit string (release with Strings::Release).
   char* Image() const;
   void PrettyPrint(std::ostream& out, unsigned indent) const;
@@ -69,6 +73,18 @@ class VeriExpression {
  protected:
   // A new constant for this expression, or null. Called once.
   virtual VeriConst* Fold() const { return nullptr; }
+  bool Folded() const { return m_folded; }
+
+  // Chains as long as the source (a + b + c ..., a.b.c, f(x)(y), a[1][2])
+  // grow through one operand of each node: its link. Chains are printed and
+  // deleted by walking along their links, not by recursion.
+  virtual const VeriExprPtr* Link() const { return nullptr; }
+  // The text before the link (all of it for a node without one) and after it.
+  virtual void PrintHead(std::string& out) const = 0;
+  virtual void PrintTail(std::string&) const {}
+  // What a node's destructor calls for its link: deletes the chain hanging
+  // off it one node at a time.
+  static void DeleteChain(VeriExprPtr& link);
   void PrintOpen(std::string& out) const;
   void PrintClose(std::string& out) const;
 
@@ -79,9 +95,6 @@ class VeriExpression {
   mutable std::unique_ptr<VeriConst> m_constant;
 };
 
-using VeriExprPtr = std::unique_ptr<VeriExpression>;
-using VeriExprList = std::vector<VeriExprPtr>;
-
 class VeriIdRef : public VeriExpression {
  public:
   VeriIdRef(linefile_type lf, std::string name, std::string package = {});
@@ -89,7 +102,9 @@ class VeriIdRef : public VeriExpression {
   const std::string& Name() const { return m_name; }
   // The package or class scope of pkg::name, else empty.
   const std::string& Package() const;
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   std::string m_name;
@@ -100,10 +115,15 @@ class VeriSelectedName : public VeriExpression {
  public:
   VeriSelectedName(linefile_type lf, VeriExprPtr prefix, std::string member)
       : VeriExpression(lf), m_prefix(std::move(prefix)), m_member(std::move(member)) {}
+  ~VeriSelectedName() override { DeleteChain(m_prefix); }
   veri_expr_kind Kind() const override { return VERI_EXPR_SELECTED; }
   const VeriExpression* Prefix() const { return m_prefix.get(); }
   const std::string& Member() const { return m_member; }
-  void Print(std::string& out) const override;
+
+ protected:
+  const VeriExprPtr* Link() const override { return &m_prefix; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
 
  private:
   VeriExprPtr m_prefix;
@@ -116,12 +136,17 @@ class VeriIndexedName : public VeriExpression {
  public:
   VeriIndexedName(linefile_type lf, VeriExprPtr prefix, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right)
       : VeriExpression(lf), m_prefix(std::move(prefix)), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
+  ~VeriIndexedName() override { DeleteChain(m_prefix); }
   veri_expr_kind Kind() const override { return VERI_EXPR_INDEXED; }
   const VeriExpression* Prefix() const { return m_prefix.get(); }
   veri_range_mode Mode() const { return m_mode; }
   const VeriExpression* Left() const { return m_left.get(); }
   const VeriExpression* Right() const { return m_right.get(); }
-  void Print(std::string& out) const override;
+
+ protected:
+  const VeriExprPtr* Link() const override { return &m_prefix; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
 
  private:
   VeriExprPtr m_prefix;
@@ -134,12 +159,15 @@ class VeriUnaryOperator : public VeriExpression {
  public:
   VeriUnaryOperator(linefile_type lf, unsigned op, VeriExprPtr operand, bool postfix = false)
       : VeriExpression(lf), m_op(op), m_operand(std::move(operand)), m_postfix(postfix) {}
+  ~VeriUnaryOperator() override { DeleteChain(m_operand); }
   veri_expr_kind Kind() const override { return VERI_EXPR_UNARY; }
   unsigned Operator() const { return m_op; }  // a token kind
   const VeriExpression* Operand() const { return m_operand.get(); }
-  void Print(std::string& out) const override;
 
  protected:
+  const VeriExprPtr* Link() const override { return &m_operand; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -152,13 +180,16 @@ class VeriBinaryOperator : public VeriExpression {
  public:
   VeriBinaryOperator(linefile_type lf, unsigned op, VeriExprPtr left, VeriExprPtr right)
       : VeriExpression(lf), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+  ~VeriBinaryOperator() override { DeleteChain(m_left); }
   veri_expr_kind Kind() const override { return VERI_EXPR_BINARY; }
   unsigned Operator() const { return m_op; }
   const VeriExpression* Left() const { return m_left.get(); }
   const VeriExpression* Right() const { return m_right.get(); }
-  void Print(std::string& out) const override;
 
  protected:
+  const VeriExprPtr* Link() const override { return &m_left; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -172,9 +203,9 @@ class VeriQuestionColon : public VeriExpression {
   VeriQuestionColon(linefile_type lf, VeriExprPtr cond, VeriExprPtr then_expr, VeriExprPtr else_expr)
       : VeriExpression(lf), m_cond(std::move(cond)), m_then(std::move(then_expr)), m_else(std::move(else_expr)) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_TERNARY; }
-  void Print(std::string& out) const override;
 
  protected:
+  void PrintHead(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -189,9 +220,9 @@ class VeriConcat : public VeriExpression {
   veri_expr_kind Kind() const override { return VERI_EXPR_CONCAT; }
   const VeriExprList& Items() const { return m_items; }
   VeriExprList TakeItems() { return std::move(m_items); }
-  void Print(std::string& out) const override;
 
  protected:
+  void PrintHead(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -203,9 +234,9 @@ class VeriMultiConcat : public VeriExpression {
   VeriMultiConcat(linefile_type lf, VeriExprPtr count, VeriExprList items)
       : VeriExpression(lf), m_count(std::move(count)), m_items(std::move(items)) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_MULTI_CONCAT; }
-  void Print(std::string& out) const override;
 
  protected:
+  void PrintHead(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -217,7 +248,9 @@ class VeriAssignmentPattern : public VeriExpression {
  public:
   VeriAssignmentPattern(linefile_type lf, VeriExprList items) : VeriExpression(lf), m_items(std::move(items)) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_PATTERN; }
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   VeriExprList m_items;
@@ -227,13 +260,16 @@ class VeriFunctionCall : public VeriExpression {
  public:
   VeriFunctionCall(linefile_type lf, VeriExprPtr name, VeriExprList args)
       : VeriExpression(lf), m_name(std::move(name)), m_args(std::move(args)) {}
+  ~VeriFunctionCall() override { DeleteChain(m_name); }
   veri_expr_kind Kind() const override { return VERI_EXPR_CALL; }
   const VeriExpression* FunctionName() const { return m_name.get(); }
   // Arguments; an empty position is null.
   const VeriExprList& Arguments() const { return m_args; }
-  void Print(std::string& out) const override;
 
  protected:
+  const VeriExprPtr* Link() const override { return &m_name; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -245,10 +281,13 @@ class VeriCast : public VeriExpression {
  public:
   VeriCast(linefile_type lf, VeriExprPtr target, VeriExprPtr operand)
       : VeriExpression(lf), m_target(std::move(target)), m_operand(std::move(operand)) {}
+  ~VeriCast() override { DeleteChain(m_target); }
   veri_expr_kind Kind() const override { return VERI_EXPR_CAST; }
-  void Print(std::string& out) const override;
 
  protected:
+  const VeriExprPtr* Link() const override { return &m_target; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
 
  private:
@@ -262,7 +301,9 @@ class VeriTypeOperand : public VeriExpression {
   ~VeriTypeOperand() override;
   veri_expr_kind Kind() const override { return VERI_EXPR_TYPE; }
   const VeriDataType* DataType() const { return m_type.get(); }
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   std::unique_ptr<VeriDataType> m_type;
@@ -273,7 +314,9 @@ class VeriRangeExpr : public VeriExpression {
   VeriRangeExpr(linefile_type lf, VeriExprList parts, bool bracketed)
       : VeriExpression(lf), m_parts(std::move(parts)), m_bracketed(bracketed) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_RANGE; }
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   VeriExprList m_parts;
@@ -286,7 +329,9 @@ class VeriNamedValue : public VeriExpression {
   VeriNamedValue(linefile_type lf, std::string name, VeriExprPtr key, VeriExprPtr value, bool dotted)
       : VeriExpression(lf), m_name(std::move(name)), m_key(std::move(key)), m_value(std::move(value)), m_dotted(dotted) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_NAMED; }
-  void Print(std::string& out) const override;
+
+ protected:
+  void PrintHead(std::string& out) const override;
 
  private:
   std::string m_name;

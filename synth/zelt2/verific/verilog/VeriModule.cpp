@@ -47,14 +47,19 @@ VeriExpression* VeriKeptExpression::Get() const {
   return m_tree.get();
 }
 
+VeriRange::~VeriRange() {
+  for (std::unique_ptr<VeriRange> next = std::move(m_next); next;) next = std::move(next->m_next);
+}
+
 void VeriRange::Print(std::string& out) const {
   static constexpr const char* kSeparators[] = {"", ":", "+:", "-:", ""};
-  out += '[';
-  if (LeftBound()) LeftBound()->Print(out);
-  out += kSeparators[m_mode];
-  if (RightBound()) RightBound()->Print(out);
-  out += ']';
-  if (m_next) m_next->Print(out);
+  for (const VeriRange* range = this; range; range = range->Next()) {
+    out += '[';
+    if (range->LeftBound()) range->LeftBound()->Print(out);
+    out += kSeparators[range->m_mode];
+    if (range->RightBound()) range->RightBound()->Print(out);
+    out += ']';
+  }
 }
 
 namespace {

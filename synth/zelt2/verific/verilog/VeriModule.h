@@ -38,6 +38,11 @@ class VeriRange {
  public:
   VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
       : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
+  // The dimensions after this one go one at a time: there can be as many as
+  // the source holds.
+  ~VeriRange();
+  VeriRange(const VeriRange&) = delete;
+  VeriRange& operator=(const VeriRange&) = delete;
   linefile_type Linefile() const { return m_linefile; }
   veri_range_mode Mode() const { return m_mode; }
   VeriExpression* LeftBound() const { return m_left.Get(); }
