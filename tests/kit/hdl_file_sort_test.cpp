@@ -219,6 +219,17 @@ TEST_F(HdlFileSort, WithoutCandidatesMissingUnitsAreReported) {
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_arch.vhd"}));
 }
 
+TEST_F(HdlFileSort, AnInstanceAsDeepAsTheParserReadsStillOrdersTheFiles) {
+  std::string top = "entity top is end;\narchitecture a of top is begin\n";
+  for (int i = 0; i < 150; ++i) top += "g" + std::to_string(i) + " : if true generate\n";
+  top += "u : entity work.leaf;\n";
+  for (int i = 0; i < 150; ++i) top += "end generate;\n";
+  hdl_file_sort::RegisterFile(WriteFile("top.vhd", top + "end;\n").c_str(), "work", 9, 2);
+  hdl_file_sort::RegisterFile(WriteFile("leaf.vhd", "entity leaf is end;\n").c_str(), "work", 9, 2);
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
+}
+
 TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {
   const std::string a = WriteFile("a.vhd", "use work.pb.all;\npackage pa is end;");
   const std::string b = WriteFile("b.vhd", "use work.pa.all;\npackage pb is end;");

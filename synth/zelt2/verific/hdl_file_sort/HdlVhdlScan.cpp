@@ -26,7 +26,7 @@ class VHDL_SCAN {
         const auto& architecture = static_cast<const VhdlArchitectureBody&>(unit);
         Use(m_library, architecture.PrimaryName(), true, unit.Linefile());
         Declarations(architecture.Declarations());
-        return Statements(architecture.Statements(), 0);
+        return Statements(architecture.Statements());
       }
       case VhdlKind::PACKAGE_DECL:
         Define(unit, HdlUnitKind::VHDL_PACKAGE);
@@ -42,7 +42,7 @@ class VHDL_SCAN {
         Define(unit, HdlUnitKind::VHDL_CONFIGURATION);
         Use(m_library, configuration.EntityName()->Designator(), true, unit.Linefile());
         Declarations(configuration.Declarations());
-        if (configuration.BlockConfiguration()) BlockConfiguration(*configuration.BlockConfiguration(), 0);
+        if (configuration.BlockConfiguration()) BlockConfiguration(*configuration.BlockConfiguration());
         return;
       }
       case VhdlKind::CONTEXT_DECL:
@@ -53,8 +53,6 @@ class VHDL_SCAN {
   }
 
  private:
-  static constexpr unsigned kMaxDepth = 64;
-
   void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
 
   void Use(const std::string& library, const char* name, bool needed_first, linefile_type lf) {
@@ -110,21 +108,20 @@ class VHDL_SCAN {
     if (binding && (binding->Aspect() == VT_ENTITY || binding->Aspect() == VT_CONFIGURATION)) UseName(binding->Unit());
   }
 
-  void BlockConfiguration(const VhdlBlockConfiguration& block, unsigned depth) {
-    if (depth > kMaxDepth) return;
+  // Nesting here and in Statements is as deep as the parser lets it be.
+  void BlockConfiguration(const VhdlBlockConfiguration& block) {
     for (const VhdlTreeNode* item : block.Items()) {
       if (item->KindCode() == VhdlKind::BLOCK_CONFIGURATION) {
-        BlockConfiguration(*static_cast<const VhdlBlockConfiguration*>(item), depth + 1);
+        BlockConfiguration(*static_cast<const VhdlBlockConfiguration*>(item));
         continue;
       }
       const auto* component = static_cast<const VhdlComponentConfiguration*>(item);
       Binding(component->Binding());
-      if (component->BlockConfiguration()) BlockConfiguration(*component->BlockConfiguration(), depth + 1);
+      if (component->BlockConfiguration()) BlockConfiguration(*component->BlockConfiguration());
     }
   }
 
-  void Statements(const VhdlStatementList& list, unsigned depth) {
-    if (depth > kMaxDepth) return;
+  void Statements(const VhdlStatementList& list) {
     for (const VhdlStatement* statement : list) {
       switch (statement->KindCode()) {
         case VhdlKind::COMPONENT_INSTANTIATION: {
@@ -144,13 +141,13 @@ class VHDL_SCAN {
         case VhdlKind::GENERATE_STATEMENT:
           for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies()) {
             Declarations(body->Declarations());
-            Statements(body->Statements(), depth + 1);
+            Statements(body->Statements());
           }
           break;
         case VhdlKind::BLOCK_STATEMENT: {
           const auto* block = static_cast<const VhdlBlockStatement*>(statement);
           Declarations(block->Declarations());
-          Statements(block->Statements(), depth + 1);
+          Statements(block->Statements());
           break;
         }
         default: break;
