@@ -199,25 +199,35 @@ void VeriParser::ParseUnit(veri_unit_kind kind, unsigned end_kind) {
   Take();  // the unit keyword
   if (!Accept(VK_STATIC)) Accept(VK_AUTOMATIC);
   const linefile_type lf = Peek().linefile;
-  const std::string name = ExpectIdentifier();
-  auto unit = std::make_unique<VeriModule>(kind, name, lf);
+  auto unit = std::make_unique<VeriModule>(kind, ExpectIdentifier(), lf);
   const VeriDirectiveState& directives = m_lexer.Directives();
   unit->SetDirectives(directives.timescale, directives.default_nettype, directives.celldefine);
-  unit->SetDialect(m_dialect);
   for (const VeriUnitReference& r : m_unit_scope_references) unit->AddReference(r.name, r.linefile);
-  m_unit = unit.get();
-  m_has_parameter_port_list = false;
-  m_lexer.SetInsideUnit(true);
-  const bool stacked = is_stacked_unit(kind);
-  if (stacked) DesignStack::Push(unit->Name(), true);
-  bool ok = true;
-  try {
+  ParseUnitBody(std::move(unit), end_kind, [&] {
     while (At(VK_IMPORT)) ParseImportExport();
     if (At(VT_HASH)) ParseParameterPortList();
     if (At(VT_LPAREN)) ParsePortList();
     Expect(VT_SEMI);
     while (!At(end_kind)) ParseItem(kind == VERI_UNIT_PACKAGE ? Scope::PACKAGE : Scope::UNIT);
-    FinishUnit(end_kind, name);
+  });
+}
+
+// The rest of a unit up to its end; a unit read without error goes to the
+// caller of ParseDescriptions.
+void VeriParser::ParseUnitBody(std::unique_ptr<VeriModule> unit, unsigned end_kind,
+                               const std::function<void()>& body) {
+  unit->SetDialect(m_dialect);
+  m_unit = unit.get();
+  m_has_parameter_port_list = false;
+  m_lexer.SetInsideUnit(true);
+  const bool stacked = is_stacked_unit(unit->UnitKind());
+  if (stacked) DesignStack::Push(unit->Name(), true);
+  bool ok = true;
+  try {
+    body();
+    Expect(end_kind);
+    m_lexer.SetInsideUnit(false);
+    ParseLabelEnd(unit->ModuleName());
   } catch (const Abort&) {
     ok = false;
     Recover(end_kind);
@@ -226,12 +236,6 @@ void VeriParser::ParseUnit(veri_unit_kind kind, unsigned end_kind) {
   if (stacked) DesignStack::Pop();
   m_unit = nullptr;
   if (ok) (*m_on_unit)(unit.release());
-}
-
-void VeriParser::FinishUnit(unsigned end_kind, const std::string& name) {
-  Expect(end_kind);
-  m_lexer.SetInsideUnit(false);
-  ParseLabelEnd(name);
 }
 
 // ": label" after an end keyword; the label must repeat the name.
@@ -245,14 +249,7 @@ void VeriParser::ParseLabelEnd(const std::string& name) {
 void VeriParser::ParsePrimitive() {
   Take();
   const linefile_type lf = Peek().linefile;
-  const std::string name = ExpectIdentifier();
-  auto unit = std::make_unique<VeriModule>(VERI_UNIT_PRIMITIVE, name, lf);
-  unit->SetDialect(m_dialect);
-  m_unit = unit.get();
-  m_has_parameter_port_list = false;
-  m_lexer.SetInsideUnit(true);
-  bool ok = true;
-  try {
+  ParseUnitBody(std::make_unique<VeriModule>(VERI_UNIT_PRIMITIVE, ExpectIdentifier(), lf), VK_ENDPRIMITIVE, [&] {
     if (At(VT_LPAREN)) ParsePortList();
     Expect(VT_SEMI);
     while (!At(VK_ENDPRIMITIVE)) {
@@ -260,14 +257,7 @@ void VeriParser::ParsePrimitive() {
       else if (Accept(VK_INITIAL)) SkipPast(VT_SEMI);
       else ParseItem(Scope::UNIT);
     }
-    FinishUnit(VK_ENDPRIMITIVE, name);
-  } catch (const Abort&) {
-    ok = false;
-    Recover(VK_ENDPRIMITIVE);
-  }
-  m_lexer.SetInsideUnit(false);
-  m_unit = nullptr;
-  if (ok) (*m_on_unit)(unit.release());
+  });
 }
 
 // A configuration: its design cells and the cells of its use clauses are
@@ -275,19 +265,13 @@ void VeriParser::ParsePrimitive() {
 void VeriParser::ParseConfig() {
   Take();
   const linefile_type lf = Peek().linefile;
-  const std::string name = ExpectIdentifier();
-  auto unit = std::make_unique<VeriModule>(VERI_UNIT_CONFIG, name, lf);
-  unit->SetDialect(m_dialect);
-  m_unit = unit.get();
-  m_lexer.SetInsideUnit(true);
-  bool ok = true;
-  auto cell = [&]() {
-    const VeriToken t = Peek();
-    std::string cell_name = ExpectIdentifier();
-    if (Accept(VT_DOT)) cell_name = ExpectIdentifier();
-    unit->AddReference(cell_name, t.linefile);
-  };
-  try {
+  ParseUnitBody(std::make_unique<VeriModule>(VERI_UNIT_CONFIG, ExpectIdentifier(), lf), VK_ENDCONFIG, [&] {
+    auto cell = [&]() {
+      const VeriToken t = Peek();
+      std::string cell_name = ExpectIdentifier();
+      if (Accept(VT_DOT)) cell_name = ExpectIdentifier();
+      m_unit->AddReference(cell_name, t.linefile);
+    };
     Expect(VT_SEMI);
     while (!At(VK_ENDCONFIG)) {
       if (At(VT_EOF)) SyntaxError();
@@ -300,14 +284,7 @@ void VeriParser::ParseConfig() {
         Take();
       }
     }
-    FinishUnit(VK_ENDCONFIG, name);
-  } catch (const Abort&) {
-    ok = false;
-    Recover(VK_ENDCONFIG);
-  }
-  m_lexer.SetInsideUnit(false);
-  m_unit = nullptr;
-  if (ok) (*m_on_unit)(unit.release());
+  });
 }
 
 void VeriParser::ParseParameterPortList() {

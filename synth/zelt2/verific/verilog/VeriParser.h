@@ -80,7 +80,7 @@ class VeriParser {
   void ParseUnit(veri_unit_kind kind, unsigned end_kind);
   void ParsePrimitive();
   void ParseConfig();
-  void FinishUnit(unsigned end_kind, const std::string& name);
+  void ParseUnitBody(std::unique_ptr<VeriModule> unit, unsigned end_kind, const std::function<void()>& body);
   void ParseParameterPortList();
   void ParsePortList();
   void ParseAnsiPorts();
