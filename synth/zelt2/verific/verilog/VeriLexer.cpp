@@ -36,28 +36,25 @@ bool VeriLexer::PushFile(const char* path) {
     m_reporter.Error("VERI-1012", 0, path ? path : "");
     return false;
   }
-  auto frame = std::make_unique<Frame>();
-  frame->kind = FrameKind::FILE;
-  frame->cur = text->data();
-  frame->end = text->data() + text->size();
-  frame->text = std::move(text);
-  frame->file = SourceFileTable::Register(path);
-  frame->path = path;
-  frame->conditional_depth = m_conditionals.size();
-  m_frames.push_back(std::move(frame));
+  Frame& frame = PushFrame(FrameKind::FILE, std::move(text));
+  frame.file = SourceFileTable::Register(path);
+  frame.path = path;
   return true;
 }
 
 void VeriLexer::PushText(std::string text, linefile_type lf) {
+  PushFrame(FrameKind::TEXT, std::make_unique<std::string>(std::move(text))).SetFixed(lf);
+}
+
+VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::unique_ptr<std::string> text) {
   auto frame = std::make_unique<Frame>();
-  frame->kind = FrameKind::TEXT;
-  frame->text = std::make_unique<std::string>(std::move(text));
-  frame->cur = frame->text->data();
-  frame->end = frame->cur + frame->text->size();
-  frame->fixed = lf;
-  frame->file = FileIndexOf(lf);
-  frame->line = LineOf(lf);
+  frame->kind = kind;
+  frame->cur = text->data();
+  frame->end = text->data() + text->size();
+  frame->text = std::move(text);
+  frame->conditional_depth = m_conditionals.size();
   m_frames.push_back(std::move(frame));
+  return *m_frames.back();
 }
 
 linefile_type VeriLexer::Position() const {

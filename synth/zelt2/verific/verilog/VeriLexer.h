@@ -83,6 +83,8 @@ class VeriLexer {
   static const DirectiveRow kDirectives[];
 
   Frame& Top() { return *m_frames.back(); }
+  // Starts reading text as the innermost input.
+  Frame& PushFrame(FrameKind kind, std::unique_ptr<std::string> text);
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;

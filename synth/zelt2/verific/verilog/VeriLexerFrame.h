@@ -21,6 +21,13 @@ struct VeriLexer::Frame {
   std::string path;         // files: the path as opened
   std::string name;         // macros: the macro's name
   size_t conditional_depth = 0;  // files: conditionals open when the file started
+
+  // Every token of the input gets the handle lf.
+  void SetFixed(linefile_type lf) {
+    fixed = lf;
+    file = FileIndexOf(lf);
+    line = LineOf(lf);
+  }
 };
 
 // Character classes of the scanner.

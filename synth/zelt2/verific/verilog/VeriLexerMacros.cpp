@@ -44,16 +44,9 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   }
   std::vector<std::string> args;
   if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
-  auto frame = std::make_unique<Frame>();
-  frame->kind = FrameKind::MACRO;
-  frame->text = std::make_unique<std::string>(Substitute(*macro, args));
-  frame->cur = frame->text->data();
-  frame->end = frame->cur + frame->text->size();
-  frame->fixed = lf;
-  frame->file = FileIndexOf(lf);
-  frame->line = LineOf(lf);
-  frame->name = text;
-  m_frames.push_back(std::move(frame));
+  Frame& frame = PushFrame(FrameKind::MACRO, std::make_unique<std::string>(Substitute(*macro, args)));
+  frame.SetFixed(lf);
+  frame.name = text;
 }
 
 // Reads the actual arguments "( a, b )" that follow a macro name.
@@ -237,15 +230,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       }
     }
     if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
-    auto frame = std::make_unique<Frame>();
-    frame->kind = FrameKind::INCLUDE;
-    frame->cur = text->data();
-    frame->end = text->data() + text->size();
-    frame->text = std::move(text);
-    frame->file = SourceFileTable::Register(path.c_str());
-    frame->path = path;
-    frame->conditional_depth = m_conditionals.size();
-    m_frames.push_back(std::move(frame));
+    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text));
+    frame.file = SourceFileTable::Register(path.c_str());
+    frame.path = path;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, name.c_str());
