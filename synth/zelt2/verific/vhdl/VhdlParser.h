@@ -167,6 +167,7 @@ class VhdlParser {
   const VhdlRangeList* ParseIndexConstraint();
   VhdlDiscreteRange* ParseDiscreteRange();
   VhdlDiscreteRange* ParseRange();
+  VhdlDiscreteRange* ParseRangeFrom(linefile_type lf, VhdlExpression* left);
   VhdlDiscreteRange* AsRange(VhdlExpression* expression);
 
   // Guards the stack against absurd nesting in bad input.

@@ -255,16 +255,7 @@ VhdlExpression* VhdlParser::ParseChoice() {
     default: break;
   }
   VhdlExpression* expression = ParseExpression();
-  if (Kind() == VT_TO || Kind() == VT_DOWNTO) {
-    const VhdlToken direction = Kind();
-    Advance();
-    return Make<VhdlRange>(lf, expression, direction, ParseSimpleExpression());
-  }
-  if (Accept(VT_RANGE)) {
-    auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, expression);
-    subtype->SetRangeConstraint(ParseRange());
-    return subtype;
-  }
+  if (VhdlDiscreteRange* range = ParseRangeFrom(lf, expression)) return range;
   return expression;
 }
 
@@ -351,17 +342,22 @@ const VhdlRangeList* VhdlParser::ParseIndexConstraint() {
 VhdlDiscreteRange* VhdlParser::ParseDiscreteRange() {
   const linefile_type lf = Lf();
   VhdlExpression* expression = ParseSimpleExpression();
+  if (VhdlDiscreteRange* range = ParseRangeFrom(lf, expression)) return range;
+  return AsRange(expression);
+}
+
+// "left to right", "left downto right", or "mark range constraint" when one
+// of them follows what was read; null otherwise.
+VhdlDiscreteRange* VhdlParser::ParseRangeFrom(linefile_type lf, VhdlExpression* left) {
   if (Kind() == VT_TO || Kind() == VT_DOWNTO) {
     const VhdlToken direction = Kind();
     Advance();
-    return Make<VhdlRange>(lf, expression, direction, ParseSimpleExpression());
+    return Make<VhdlRange>(lf, left, direction, ParseSimpleExpression());
   }
-  if (Accept(VT_RANGE)) {
-    auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, expression);
-    subtype->SetRangeConstraint(ParseRange());
-    return subtype;
-  }
-  return AsRange(expression);
+  if (!Accept(VT_RANGE)) return nullptr;
+  auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, left);
+  subtype->SetRangeConstraint(ParseRange());
+  return subtype;
 }
 
 // After "range": L to R, L downto R, a'range, or <>.
