@@ -17,17 +17,9 @@ using namespace vhdl_test;
 
 namespace {
 
-class VhdlDiagnostics : public ::testing::Test {
+class VhdlDiagnostics : public VhdlTest {
  protected:
-  void SetUp() override {
-    ResetKit();
-    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
-  }
-  void TearDown() override { ResetKit(); }
-  unsigned Analyze(const std::string& text, unsigned dialect = 0) {
-    return vhdl_file::AnalyzeSourceFile(WriteFile("design.vhd", text).c_str(), "work", dialect);
-  }
-  static bool Stored(const char* name) { return vhdl_file::LookupLibrary("work", true)->LookupPrimaryUnit(name); }
+  static bool Stored(const char* name) { return Unit(name) != nullptr; }
 };
 
 struct DIAGNOSTIC_CASE {

@@ -18,19 +18,8 @@ using namespace vhdl_test;
 
 namespace {
 
-class VhdlReader : public ::testing::Test {
+class VhdlReader : public VhdlTest {
  protected:
-  void SetUp() override {
-    ResetKit();
-    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
-  }
-  void TearDown() override { ResetKit(); }
-
-  // Analyses text as a file of its own into library "work".
-  unsigned Analyze(const std::string& text, unsigned dialect = 0, const std::string& name = "design.vhd") {
-    return vhdl_file::AnalyzeSourceFile(WriteFile(name, text).c_str(), "work", dialect);
-  }
-  static VhdlPrimaryUnit* Unit(const char* name) { return vhdl_file::LookupLibrary("work", true)->LookupPrimaryUnit(name); }
   static VhdlEntityDecl* Entity(const char* name) {
     VhdlPrimaryUnit* unit = Unit(name);
     return unit && unit->KindCode() == VhdlKind::ENTITY_DECL ? static_cast<VhdlEntityDecl*>(unit) : nullptr;

@@ -2,7 +2,12 @@
 // libraries of the source tree, and files of the test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/vhdl_file.h"
 
 namespace vhdl_test {
 
@@ -23,5 +28,24 @@ std::string FixturePath(const std::string& relative);
 
 // Resets the reader and the message handler to a fresh state.
 void ResetKit();
+
+// A fresh reader holding the 1993 standard libraries, for tests that analyse
+// texts into library "work".
+class VhdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  }
+  void TearDown() override { ResetKit(); }
+
+  // Analyses text as a file of its own.
+  unsigned Analyze(const std::string& text, unsigned dialect = 0, const std::string& name = "design.vhd") {
+    return Verific::vhdl_file::AnalyzeSourceFile(WriteFile(name, text).c_str(), "work", dialect);
+  }
+  static Verific::VhdlPrimaryUnit* Unit(const char* name) {
+    return Verific::vhdl_file::LookupLibrary("work", true)->LookupPrimaryUnit(name);
+  }
+};
 
 }  // namespace vhdl_test
