@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "generated_sources.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/veri_file.h"
 
@@ -51,35 +52,17 @@ void append_block(std::string& out, size_t n, size_t& lines) {
   lines += 2;
 }
 
-struct DESIGN {
-  std::map<std::string, std::string> files;
-  size_t lines = 0;
-  size_t bytes = 0;
-};
-
-DESIGN& design() {
-  static DESIGN d;
+GENERATED_SOURCES& design() {
+  static GENERATED_SOURCES d;
   return d;
 }
 
 void generate(size_t total_lines) {
-  DESIGN& d = design();
-  d = DESIGN();
-  size_t block = 0;
-  while (d.lines < total_lines) {
-    std::string text;
-    size_t lines = 0;
-    while (lines < kLinesPerFile && d.lines + lines < total_lines) append_block(text, block++, lines);
-    d.bytes += text.size();
-    d.lines += lines;
-    d.files["gen_" + std::to_string(d.files.size()) + ".v"] = std::move(text);
-  }
+  design() = GENERATED_SOURCES();
+  design().Generate(total_lines, kLinesPerFile, ".v", append_block);
 }
 
-verific_stream* open_generated(const char* path) {
-  auto found = design().files.find(path);
-  return found == design().files.end() ? nullptr : new verific_string_stream(&found->second);
-}
+verific_stream* open_generated(const char* path) { return design().Open(path); }
 
 size_t status_kb(const char* key) {
   std::ifstream status("/proc/self/status");

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "verific/hdl_file_sort/hdl_file_sort.h"
+#include "generated_sources.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/vhdl_file.h"
@@ -79,38 +80,20 @@ void AppendBlock(std::string& out, size_t n, size_t& lines) {
 const char* const kPackage =
     "package bench_pkg is\n  type op_t is (OP_ADD, OP_SUB, OP_AND, OP_OR, OP_PASS);\nend package bench_pkg;\n";
 
-struct DESIGN {
-  std::map<std::string, std::string> files;  // in analysis order by name
-  size_t lines = 0;
-  size_t bytes = 0;
-};
-
-DESIGN& design() {
-  static DESIGN d;
+GENERATED_SOURCES& design() {
+  static GENERATED_SOURCES d;
   return d;
 }
 
 void Generate(size_t total_lines) {
-  DESIGN& d = design();
-  d = DESIGN();
-  d.files["gen_000000.vhd"] = kPackage;
-  size_t block = 0;
-  while (d.lines < total_lines) {
-    std::string text;
-    size_t lines = 0;
-    while (lines < kLinesPerFile && d.lines + lines < total_lines) AppendBlock(text, block++, lines);
-    d.bytes += text.size();
-    d.lines += lines;
-    char name[32];
-    std::snprintf(name, sizeof name, "gen_%06zu.vhd", d.files.size());
-    d.files[name] = std::move(text);
-  }
+  design() = GENERATED_SOURCES();
+  design().files["gen_000000.vhd"] = kPackage;
+  design().Generate(total_lines, kLinesPerFile, ".vhd", AppendBlock);
 }
 
 // Generated files come from memory; everything else from disk.
 verific_stream* OpenFile(const char* path) {
-  auto found = design().files.find(path);
-  if (found != design().files.end()) return new verific_string_stream(&found->second);
+  if (verific_stream* generated = design().Open(path)) return generated;
   std::ifstream in(path, std::ios::binary);
   static std::map<std::string, std::string> disk;
   std::string& text = disk[path];
