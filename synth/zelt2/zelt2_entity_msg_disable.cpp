@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/hdb/hdb_namespace.h"
-#include "zelt2_msg_directives.h"
 #include "zelt2_utility.h"
 
 MSG_ID_ENTITY_CACHE msg_id_entity_cache;
@@ -12,13 +11,6 @@ namespace {
 
 constexpr int kEntityAssignmentSection = 37;
 constexpr int kDisabledMsgNumber = 150;  // DISABLED_MSG_NUMBER
-
-// Directory separators of either platform.
-const char* last_separator(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  return slash > backslash ? slash : backslash;
-}
 
 }  // namespace
 
@@ -57,10 +49,10 @@ std::string MSG_ID_ENTITY_CACHE::entity_name_from_file(const char* file_name) co
   zelt2_debug_print(2, "extracting entity name from line file name");
   zelt2_debug_print(2, "linefile name: %s", file_name ? file_name : "(null)");
   if (!file_name) return {};
-  const char* separator = last_separator(file_name);
+  const char* base = zelt2_base_name(file_name);
   const char* dot = std::strrchr(file_name, '.');
   std::string name;
-  if (separator && dot) name = dot > separator ? std::string(separator + 1, dot) : std::string(separator + 1);
+  if (base != file_name && dot) name = dot >= base ? std::string(base, dot) : std::string(base);
   zelt2_debug_print(2, "extracted name: %s", name.c_str());
   return name;
 }
