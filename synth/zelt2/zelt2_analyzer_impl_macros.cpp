@@ -178,7 +178,7 @@ void define_predefined_and_user_macros(HDB_SECTION* ns, bool quick_elab) {
   }
   define_device_macros();
 
-  const HDB_SECTION* settings = ns->find_section(HDB_SECTION_PROJECT_SETTINGS, "");
+  const HDB_SECTION* settings = project_settings(ns);
   for (const HDB_DERIVED_OPTION<2, 0>* option :
        HDB_DERIVED_OPTION<2, 0>::get_all_options(settings, VERILOG_MACRO_DEFINITIONS, true)) {
     const std::optional<MACRO_DEFINITION> macro = parse_user_macro(option->get_value());
