@@ -10,11 +10,6 @@
 
 namespace {
 
-const char* kind_word(MSG_POST_TYPE type) {
-  static const char* const words[] = {"Error", "Info", "Warning"};
-  return words[type];
-}
-
 // A catalogue format without its "/NAME" ending.
 std::string text_of(const ZELT2_MSG_ROW& row) {
   if (!row.format) return {};
@@ -44,6 +39,6 @@ void print_message_catalogue() {
   size_t count = 0;
   const ZELT2_MSG_ROW* rows = zelt2_msg_catalogue(&count);
   for (size_t at = 0; at < count; ++at)
-    std::printf("%u\t%s\t%s\t%s\n", rows[at].id, kind_word(rows[at].type), rows[at].name ? rows[at].name : "",
+    std::printf("%u\t%s\t%s\t%s\n", rows[at].id, msg_kind_word(rows[at].type), rows[at].name ? rows[at].name : "",
                 text_of(rows[at]).c_str());
 }
