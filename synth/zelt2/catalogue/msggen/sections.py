@@ -86,6 +86,12 @@ const ZELT2_MSG_ROW* zelt2_msg_row(unsigned id);
 // The format text handed to fill_args for a number (also for the messages
 // built in place); null for a number without text.
 const char* zelt2_msg_format(unsigned id);
+// A row's text: its format without the final "/" and name; empty without text.
+inline std::string zelt2_msg_row_text(const ZELT2_MSG_ROW& row) {
+  if (!row.format) return {};
+  const std::string format = row.format;
+  return format.substr(0, format.rfind('/'));
+}
 '''
     source = '''\
 // Generated from synth/zelt2/catalogue by gen_msg_handler_auto.py. Do not edit.
