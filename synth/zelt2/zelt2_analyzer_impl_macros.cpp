@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <memory>
 
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -40,8 +39,7 @@ void define_macro(const char* name, const char* value, const char* parameters) {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 void post_bad_parameters(const std::string& parameters, const std::string& name) {
-  std::unique_ptr<MSG_E> error(make_EZELT2_VERI_BAD_MACRO_PARAM_GUI(parameters, name));
-  error->post();
+  zelt2_post(make_EZELT2_VERI_BAD_MACRO_PARAM_GUI(parameters, name));
 }
 
 // Reads a formal parameter list (the text after "(") into its compact form
@@ -161,8 +159,7 @@ std::optional<MACRO_DEFINITION> parse_user_macro(const std::string& definition) 
   }
 
   if (const char bad = bad_name_character(macro.name)) {
-    std::unique_ptr<MSG_E> error(make_EZELT2_VERI_ILLEGAL_CHAR_IN_MACRO_NAME(bad, macro.name));
-    error->post();
+    zelt2_post(make_EZELT2_VERI_ILLEGAL_CHAR_IN_MACRO_NAME(bad, macro.name));
     return std::nullopt;
   }
   if (!parameters_ok) return std::nullopt;

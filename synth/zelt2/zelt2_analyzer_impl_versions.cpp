@@ -90,8 +90,7 @@ int apply_dialect_keys(int code, bool force_2005) {
 }
 
 void post_illegal_version_argument(const HDB_SOURCE_FILE* file) {
-  std::unique_ptr<MSG_E> error(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(file->get_unmodified_filename()));
-  error->post();
+  zelt2_post(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(file->get_unmodified_filename()));
 }
 
 bool is_allowed_value(int variable, ACF_ENUM value) {
@@ -237,10 +236,10 @@ void ZELT2_ANALYZER_IMPL::analyze_std_vhdl_libraries(int version) {
     if (FIO_FILE_SYSTEM::exists(file.path)) {
       hdl_file_sort::RegisterVhdlFile(path.c_str(), file.library.c_str(), unsigned(version));
     } else {
-      std::unique_ptr<MSG_E> error(new MSG_E(nullptr));
+      auto* error = new MSG_E(nullptr);
       error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING), path.c_str());
       error->set_id(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING);
-      error->post();
+      zelt2_post(error);
     }
   }
 

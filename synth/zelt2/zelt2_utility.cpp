@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/fio/fio_file_system.h"
@@ -50,6 +51,11 @@ void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type
   const std::string path = linefile_path(*handle);
   const MSG_TEXT_LOCATION_SCHEMA location(path, int(SourceFileTable::LineNumber(*handle)), 0);
   message->add_location(path, &location, "", "");
+}
+
+void zelt2_post(MSG_POST* message) {
+  const std::unique_ptr<MSG_POST> owned(message);
+  owned->post();
 }
 
 const char* zelt2_base_name(const char* path) {
