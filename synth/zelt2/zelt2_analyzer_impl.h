@@ -84,6 +84,9 @@ int file_verilog_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
 int project_vhdl_version(HDB_SECTION* ns);
 int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
 int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
+// The sorter mode of a reader code; an unknown code is an internal error.
+int verilog_sorter_mode(int code);
+int vhdl_sorter_mode(int code);
 std::string dialect_name(int mode);
 // "87", "2002", "2008" or "93" for a VHDL record; empty for a Verilog one.
 std::string vhdl_version_text(const Verific::HdlSortedFile* record);

@@ -99,13 +99,6 @@ constexpr std::array<SV_EXTENSION_MODE, 5> kSvExtensionModes = {{{0, "zelt_enabl
                                                                  {3, "zelt_enable_system_verilog_2012", 5, 4},
                                                                  {4, nullptr, 5, 5}}};
 
-struct VHDL_EXTENSION_MODE {
-  int vhdl;
-  int mode;
-};
-
-constexpr std::array<VHDL_EXTENSION_MODE, 3> kVhdlExtensionModes = {{{0, 9}, {1, 8}, {3, 11}}};
-
 void define_device_macros() {
   const CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   if (facade->get_mode() & CMP_MODE_SIMGEN) define_macro("KOVANE__SIMGEN", nullptr, nullptr);
@@ -199,18 +192,11 @@ void map_file_extensions_to_dialects(HDB_SECTION* ns) {
     MSG_INTERNAL_ERROR::report("Unexpected System Verilog input version.", "ZELT2", __FILE__, __LINE__);
   const int sv_mode = sv->key && cfg_is_on(sv->key, false) ? sv->mode_with_key : sv->mode;
 
-  const int vhdl = project_vhdl_version(ns);
-  const VHDL_EXTENSION_MODE* vhdl_mode =
-      std::find_if(kVhdlExtensionModes.begin(), kVhdlExtensionModes.end(),
-                   [vhdl](const VHDL_EXTENSION_MODE& row) { return row.vhdl == vhdl; });
-  if (vhdl_mode == kVhdlExtensionModes.end())
-    MSG_INTERNAL_ERROR::report("Unexpected VHDL input version.", "ZELT2", __FILE__, __LINE__);
+  const int v_mode = verilog_sorter_mode(verilog);
+  const int vhdl_mode = vhdl_sorter_mode(project_vhdl_version(ns));
 
-  const std::array<EXTENSION_MODE, 5> extensions = {{{".sv", sv_mode},
-                                                     {".v", verilog + 1},
-                                                     {".vqm", verilog + 1},
-                                                     {".vhd", vhdl_mode->mode},
-                                                     {".vhdl", vhdl_mode->mode}}};
+  const std::array<EXTENSION_MODE, 5> extensions = {
+      {{".sv", sv_mode}, {".v", v_mode}, {".vqm", v_mode}, {".vhd", vhdl_mode}, {".vhdl", vhdl_mode}}};
   for (const EXTENSION_MODE& entry : extensions)
     hdl_file_sort::MapExtensionToMode(entry.extension, unsigned(entry.mode));
 }

@@ -170,10 +170,15 @@ int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
                           "Illegal VHDL_INPUT_VERSION setting", 0);
 }
 
+int verilog_sorter_mode(int code) {
+  return code_or_internal_error(kVerilogModes, code, "Unexpected Verilog input version.");
+}
+
+int vhdl_sorter_mode(int code) { return code_or_internal_error(kVhdlModes, code, "Unexpected VHDL input version."); }
+
 int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
-  if (is_vhdl_file(file))
-    return code_or_internal_error(kVhdlModes, file_vhdl_version(file, ns), "Unexpected VHDL input version.");
-  return code_or_internal_error(kVerilogModes, file_verilog_version(file, ns), "Unexpected Verilog input version.");
+  return is_vhdl_file(file) ? vhdl_sorter_mode(file_vhdl_version(file, ns))
+                            : verilog_sorter_mode(file_verilog_version(file, ns));
 }
 
 std::string dialect_name(int mode) {
