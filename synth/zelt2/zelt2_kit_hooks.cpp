@@ -48,14 +48,18 @@ std::string& cached_working_directory() {
   return directory;
 }
 
-bool working_directory(std::string& out) {
-  if (!cached_working_directory().empty()) {
-    out = cached_working_directory();
-    return true;
-  }
+// The working directory as the OS layer reports it now.
+bool read_working_directory(std::string& out) {
   char buffer[kWorkingDirectorySize] = {};
   if (!osi_getcwd(buffer, kWorkingDirectorySize)) return false;
   out = buffer;
+  return true;
+}
+
+// The cached working directory, or else the current one.
+bool working_directory(std::string& out) {
+  if (cached_working_directory().empty()) return read_working_directory(out);
+  out = cached_working_directory();
   return true;
 }
 
@@ -225,10 +229,7 @@ bool verific_ostream::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(
 
 int PathUtil::CacheWorkingDirectory() {
   if (!cached_working_directory().empty()) return 0;
-  char buffer[kWorkingDirectorySize] = {};
-  if (!osi_getcwd(buffer, kWorkingDirectorySize)) return 0;
-  cached_working_directory() = buffer;
-  return 1;
+  return read_working_directory(cached_working_directory()) ? 1 : 0;
 }
 
 char* PathUtil::AbsolutePath(const char* path, int normalize) {
