@@ -73,6 +73,12 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   const RUN missing = run_command(tool("a.v missing.v"), dir.path());
   EXPECT_EQ(missing.status, 1) << missing.output;
   EXPECT_TRUE(contains(missing.output, "Analysis failed"));
+
+  // Every file analyses, but the macro definition is refused with an error.
+  const RUN bad_macro = run_command(tool("-D 'M()' a.v"), dir.path());
+  EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
+  EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
+  EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
 }
 
 }  // namespace
