@@ -192,11 +192,11 @@ void map_file_extensions_to_dialects(HDB_SECTION* ns) {
     MSG_INTERNAL_ERROR::report("Unexpected System Verilog input version.", "ZELT2", __FILE__, __LINE__);
   const int sv_mode = sv->key && cfg_is_on(sv->key, false) ? sv->mode_with_key : sv->mode;
 
-  const int v_mode = verilog_sorter_mode(verilog);
+  const int verilog_mode = verilog_sorter_mode(verilog);
   const int vhdl_mode = vhdl_sorter_mode(project_vhdl_version(ns));
 
   const std::array<EXTENSION_MODE, 5> extensions = {
-      {{".sv", sv_mode}, {".v", v_mode}, {".vqm", v_mode}, {".vhd", vhdl_mode}, {".vhdl", vhdl_mode}}};
+      {{".sv", sv_mode}, {".v", verilog_mode}, {".vqm", verilog_mode}, {".vhd", vhdl_mode}, {".vhdl", vhdl_mode}}};
   for (const EXTENSION_MODE& entry : extensions)
     hdl_file_sort::MapExtensionToMode(entry.extension, unsigned(entry.mode));
 }
