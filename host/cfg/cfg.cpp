@@ -7,6 +7,8 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "host/gen/gen_string.h"
+
 namespace {
 
 struct STORE {
@@ -19,12 +21,7 @@ STORE& store() {
   return s;
 }
 
-std::string trim(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(begin, end - begin);
-}
+std::string trim(const std::string& text) { return gen_remove_leading_and_trailing_white_spaces(text); }
 
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -48,7 +48,11 @@ MSG_REPORT* msg_get_default_report() {
   return &report;
 }
 
+const char* msg_kind_word(MSG_POST_TYPE kind) {
+  static const char* const words[] = {"Error", "Info", "Warning"};
+  return words[kind];
+}
+
 std::string msg_log_line(const MSG_LOG_ENTRY& entry) {
-  static const char* const kind_words[] = {"Error", "Info", "Warning"};
-  return std::string(kind_words[entry.kind]) + " " + std::to_string(entry.id) + ": " + entry.text;
+  return std::string(msg_kind_word(entry.kind)) + " " + std::to_string(entry.id) + ": " + entry.text;
 }

@@ -51,5 +51,7 @@ class MSG_REPORT {
 
 MSG_REPORT* msg_get_default_report();
 
+// "Error", "Info" or "Warning".
+const char* msg_kind_word(MSG_POST_TYPE kind);
 // "Error 13297: <text>", "Warning ...", "Info ...".
 std::string msg_log_line(const MSG_LOG_ENTRY& entry);

@@ -81,9 +81,7 @@ bool ZELT2_ANALYZER::convert_kii_parameter_to_vhdl(std::string& value, std::stri
 void ZELT2_ANALYZER::delete_all_zelt_static_data() {
   delete_topdown_mgr();
 
-  for (auto& [library, units] : registered_verilog_units) units.clear();
   registered_verilog_units.clear();
-  for (auto& [library, units] : registered_vhdl_units) units.clear();
   registered_vhdl_units.clear();
 
   veri_file::ResetFrontEnd();

@@ -71,8 +71,7 @@ COMPILATION_MODE settle_compilation_mode(HDB_SECTION* ns) {
       switch_off = true;
     }
   } else if (mode.auto_discovery) {
-    std::unique_ptr<MSG_W> warning(make_WZELT2_MFCU_DISABLED_AUTO_DISCOVERY());
-    warning->post();
+    zelt2_post(make_WZELT2_MFCU_DISABLED_AUTO_DISCOVERY());
     switch_off = true;
   }
   if (switch_off) {

@@ -15,6 +15,7 @@
 #include "host/hdb/hdb_design_unit.h"
 
 struct BASEX_ANALYZE_INFO;
+class HDB_ASSIGNMENT;
 class HDB_NAMESPACE;
 class HDB_SECTION;
 class HDB_SOURCE_FILE;
@@ -83,6 +84,9 @@ int file_verilog_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
 int project_vhdl_version(HDB_SECTION* ns);
 int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
 int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
+// The sorter mode of a reader code; an unknown code is an internal error.
+int verilog_sorter_mode(int code);
+int vhdl_sorter_mode(int code);
 std::string dialect_name(int mode);
 // "87", "2002", "2008" or "93" for a VHDL record; empty for a Verilog one.
 std::string vhdl_version_text(const Verific::HdlSortedFile* record);
@@ -98,7 +102,14 @@ struct VHDL_STD_LIBRARY_FILE {
 // The library files below a directory of the standard library tree.
 void collect_std_library_files(const FIO_PATH& dir, std::list<VHDL_STD_LIBRARY_FILE>& out);
 
-// --- Kit settings ---
+// --- Project settings and kit settings ---
+
+// The project's settings section (type 14, name ""), or null when it has none.
+HDB_SECTION* project_settings(HDB_SECTION* ns);
+// A new assignment of the variable in the section, marked as written by the
+// tool (flag 5); null when the section refuses it.
+HDB_ASSIGNMENT* create_tool_assignment(HDB_SECTION* section, int variable, const std::string& value,
+                                       bool is_tool_default);
 
 void set_kit_analysis_flags(HDB_SECTION* ns);
 void apply_vhdl_kit_message_type_overrides();

@@ -20,14 +20,11 @@ namespace {
 
 constexpr int kSingleFileUnits = 121;  // SFCU
 constexpr int kMultiFileUnits = 122;   // MFCU
-constexpr int kAssignmentFlagToolWritten = 5;
 
 // The installation's library directories searched for every library's
 // missing units (the standard VHDL tree is analysed, not searched).
 constexpr std::array<int, 20> kSearchedLibraryTypes = {1,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                        12, 13, 14, 15, 16, 17, 18, 27, 28, 29};
-
-const HDB_SECTION* settings_of(HDB_SECTION* ns) { return ns->find_section(HDB_SECTION_PROJECT_SETTINGS, ""); }
 
 void add_include_directory(const std::string& dir) {
   veri_file::AppendIncludeDirectory(dir.c_str());
@@ -45,7 +42,7 @@ void for_each_library_path_list(const std::function<void(const std::string&)>& v
 }  // namespace
 
 int is_single_file_compilation_unit(HDB_SECTION* ns) {
-  const HDB_SECTION* settings = settings_of(ns);
+  const HDB_SECTION* settings = project_settings(ns);
   const HDB_DERIVED_OPTION<6, 0>* option =
       settings ? HDB_DERIVED_OPTION<6, 0>::get_single_option(settings, COMPILATION_UNIT_MODE, true) : nullptr;
   if (!option) return 1;
@@ -56,7 +53,7 @@ int is_single_file_compilation_unit(HDB_SECTION* ns) {
 }
 
 bool auto_discovery_enabled(HDB_SECTION* ns) {
-  const HDB_SECTION* settings = settings_of(ns);
+  const HDB_SECTION* settings = project_settings(ns);
   const HDB_DERIVED_OPTION<1, 0>* option =
       settings ? HDB_DERIVED_OPTION<1, 0>::get_single_option(settings, AUTO_DISCOVERY_AND_SORT, true) : nullptr;
   if (!option || option->get_value()) return true;
@@ -66,12 +63,7 @@ bool auto_discovery_enabled(HDB_SECTION* ns) {
 
 void switch_off_auto_discovery(HDB_SECTION* ns) {
   // A project without settings gets them, so that the switch is recorded.
-  HDB_SECTION* settings = ns->create_section(HDB_SECTION_PROJECT_SETTINGS, "");
-  HDB_CREATE_ASGN_INFO info;
-  info.acf_type = AUTO_DISCOVERY_AND_SORT;
-  info.value = "off";
-  if (HDB_ASSIGNMENT* assignment = settings->create_assignment(info))
-    assignment->set_flag(kAssignmentFlagToolWritten, nullptr);
+  create_tool_assignment(ns->create_section(HDB_SECTION_PROJECT_SETTINGS, ""), AUTO_DISCOVERY_AND_SORT, "off", false);
 }
 
 void for_each_listed_directory(const std::string& list, const std::function<void(const std::string&)>& visit) {

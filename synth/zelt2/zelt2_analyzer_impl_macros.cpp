@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <memory>
 
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -40,8 +39,7 @@ void define_macro(const char* name, const char* value, const char* parameters) {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 void post_bad_parameters(const std::string& parameters, const std::string& name) {
-  std::unique_ptr<MSG_E> error(make_EZELT2_VERI_BAD_MACRO_PARAM_GUI(parameters, name));
-  error->post();
+  zelt2_post(make_EZELT2_VERI_BAD_MACRO_PARAM_GUI(parameters, name));
 }
 
 // Reads a formal parameter list (the text after "(") into its compact form
@@ -101,13 +99,6 @@ constexpr std::array<SV_EXTENSION_MODE, 5> kSvExtensionModes = {{{0, "zelt_enabl
                                                                  {3, "zelt_enable_system_verilog_2012", 5, 4},
                                                                  {4, nullptr, 5, 5}}};
 
-struct VHDL_EXTENSION_MODE {
-  int vhdl;
-  int mode;
-};
-
-constexpr std::array<VHDL_EXTENSION_MODE, 3> kVhdlExtensionModes = {{{0, 9}, {1, 8}, {3, 11}}};
-
 void define_device_macros() {
   const CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   if (facade->get_mode() & CMP_MODE_SIMGEN) define_macro("KOVANE__SIMGEN", nullptr, nullptr);
@@ -161,8 +152,7 @@ std::optional<MACRO_DEFINITION> parse_user_macro(const std::string& definition) 
   }
 
   if (const char bad = bad_name_character(macro.name)) {
-    std::unique_ptr<MSG_E> error(make_EZELT2_VERI_ILLEGAL_CHAR_IN_MACRO_NAME(bad, macro.name));
-    error->post();
+    zelt2_post(make_EZELT2_VERI_ILLEGAL_CHAR_IN_MACRO_NAME(bad, macro.name));
     return std::nullopt;
   }
   if (!parameters_ok) return std::nullopt;
@@ -178,7 +168,7 @@ void define_predefined_and_user_macros(HDB_SECTION* ns, bool quick_elab) {
   }
   define_device_macros();
 
-  const HDB_SECTION* settings = ns->find_section(HDB_SECTION_PROJECT_SETTINGS, "");
+  const HDB_SECTION* settings = project_settings(ns);
   for (const HDB_DERIVED_OPTION<2, 0>* option :
        HDB_DERIVED_OPTION<2, 0>::get_all_options(settings, VERILOG_MACRO_DEFINITIONS, true)) {
     const std::optional<MACRO_DEFINITION> macro = parse_user_macro(option->get_value());
@@ -202,18 +192,11 @@ void map_file_extensions_to_dialects(HDB_SECTION* ns) {
     MSG_INTERNAL_ERROR::report("Unexpected System Verilog input version.", "ZELT2", __FILE__, __LINE__);
   const int sv_mode = sv->key && cfg_is_on(sv->key, false) ? sv->mode_with_key : sv->mode;
 
-  const int vhdl = project_vhdl_version(ns);
-  const VHDL_EXTENSION_MODE* vhdl_mode =
-      std::find_if(kVhdlExtensionModes.begin(), kVhdlExtensionModes.end(),
-                   [vhdl](const VHDL_EXTENSION_MODE& row) { return row.vhdl == vhdl; });
-  if (vhdl_mode == kVhdlExtensionModes.end())
-    MSG_INTERNAL_ERROR::report("Unexpected VHDL input version.", "ZELT2", __FILE__, __LINE__);
+  const int verilog_mode = verilog_sorter_mode(verilog);
+  const int vhdl_mode = vhdl_sorter_mode(project_vhdl_version(ns));
 
-  const std::array<EXTENSION_MODE, 5> extensions = {{{".sv", sv_mode},
-                                                     {".v", verilog + 1},
-                                                     {".vqm", verilog + 1},
-                                                     {".vhd", vhdl_mode->mode},
-                                                     {".vhdl", vhdl_mode->mode}}};
+  const std::array<EXTENSION_MODE, 5> extensions = {
+      {{".sv", sv_mode}, {".v", verilog_mode}, {".vqm", verilog_mode}, {".vhd", vhdl_mode}, {".vhdl", vhdl_mode}}};
   for (const EXTENSION_MODE& entry : extensions)
     hdl_file_sort::MapExtensionToMode(entry.extension, unsigned(entry.mode));
 }

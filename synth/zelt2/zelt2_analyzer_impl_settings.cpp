@@ -1,6 +1,7 @@
-// The kit's runtime flags, translate_off handling and per-id message types
-// for analysis, as fixed tables of flags and ids with the configuration keys
-// that switch them.
+// The project's settings section and the assignments the tool writes into it;
+// the kit's runtime flags, translate_off handling and per-id message types for
+// analysis, as fixed tables of flags and ids with the configuration keys that
+// switch them.
 #include <array>
 
 #include "host/cfg/cfg.h"
@@ -16,6 +17,8 @@
 using namespace Verific;
 
 namespace {
+
+constexpr int kAssignmentFlagToolWritten = 5;
 
 bool preserve_all_escaped_names() {
   static const bool preserve = cfg_is_on("zelt2_preserve_all_escaped_names", false);
@@ -149,8 +152,21 @@ void apply_id_types(const std::array<ID_TYPE_ROW, N>& rows) {
 
 }  // namespace
 
+HDB_SECTION* project_settings(HDB_SECTION* ns) { return ns->find_section(HDB_SECTION_PROJECT_SETTINGS, ""); }
+
+HDB_ASSIGNMENT* create_tool_assignment(HDB_SECTION* section, int variable, const std::string& value,
+                                       bool is_tool_default) {
+  HDB_CREATE_ASGN_INFO info;
+  info.acf_type = variable;
+  info.value = value;
+  info.is_tool_default = is_tool_default;
+  HDB_ASSIGNMENT* assignment = section->create_assignment(info);
+  if (assignment) assignment->set_flag(kAssignmentFlagToolWritten, nullptr);
+  return assignment;
+}
+
 void set_kit_analysis_flags(HDB_SECTION* ns) {
-  const HDB_SECTION* settings = ns->find_section(HDB_SECTION_PROJECT_SETTINGS, "");
+  const HDB_SECTION* settings = project_settings(ns);
   if (cfg_is_on("zelt_use_dot_as_vhdl_block_index_separator", true))
     RuntimeVariables::Assign("vhdl_alternate_block_index_separator", 0);
 

@@ -25,10 +25,8 @@ unsigned kit_reset_count = 0;
 
 namespace {
 
-constexpr int kSettingsSection = 14;
 // The device family whose option values the version arguments are checked against.
 constexpr int kVersionFamily = 72;
-constexpr int kAssignmentFlagToolWritten = 5;
 
 struct CODE_OF {
   int from;
@@ -73,19 +71,13 @@ int code_or_internal_error(const std::array<CODE_OF, N>& table, int from, const 
   return found->to;
 }
 
-HDB_SECTION* settings_of(HDB_SECTION* ns) { return ns->find_section(kSettingsSection, ""); }
-
 const HDB_DERIVED_OPTION<6, 0>* version_option(HDB_SECTION* section, int variable) {
   return HDB_DERIVED_OPTION<6, 0>::get_single_option(section, variable, true);
 }
 
 // The project's setting for a version option that has none.
-HDB_ASSIGNMENT* create_default_version(HDB_SECTION* section, int variable, ACF_ENUM value) {
-  HDB_CREATE_ASGN_INFO info;
-  info.acf_type = variable;
-  info.value = acf_enum_type_to_user_string(value);
-  info.is_tool_default = true;
-  return section->create_assignment(info);
+void create_default_version(HDB_SECTION* section, int variable, ACF_ENUM value) {
+  create_tool_assignment(section, variable, acf_enum_type_to_user_string(value), true);
 }
 
 // The SystemVerilog dialect keys, in order; force_2005 raises a code below
@@ -98,8 +90,7 @@ int apply_dialect_keys(int code, bool force_2005) {
 }
 
 void post_illegal_version_argument(const HDB_SOURCE_FILE* file) {
-  std::unique_ptr<MSG_E> error(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(file->get_unmodified_filename()));
-  error->post();
+  zelt2_post(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(file->get_unmodified_filename()));
 }
 
 bool is_allowed_value(int variable, ACF_ENUM value) {
@@ -135,16 +126,15 @@ bool is_vhdl_file(const HDB_SOURCE_FILE* file) { return file->get_type() == HDB_
 }  // namespace
 
 int project_verilog_version(HDB_SECTION* ns) {
-  HDB_SECTION* section = settings_of(ns);
+  HDB_SECTION* section = project_settings(ns);
   if (!section) return 1;
   const HDB_DERIVED_OPTION<6, 0>* option = version_option(section, VERILOG_INPUT_VERSION);
   if (!option) {
     zelt2_debug_print(2, "No VERILOG_INPUT_VERSION found; creating default setting VERILOG_INPUT_VERSION = "
                          "VERILOG_2001");
-    HDB_ASSIGNMENT* assignment = create_default_version(section, VERILOG_INPUT_VERSION, 52);
+    create_default_version(section, VERILOG_INPUT_VERSION, 52);
     option = version_option(section, VERILOG_INPUT_VERSION);
     if (!option) MSG_INTERNAL_ERROR::report("verilog_setting", "ZELT2", __FILE__, __LINE__);
-    assignment->set_flag(kAssignmentFlagToolWritten, nullptr);
   }
   const int code =
       code_or_internal_error(kVerilogVersionCodes, option->get_value(), "Illegal VERILOG_INPUT_VERSION setting");
@@ -161,13 +151,12 @@ int file_verilog_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
 }
 
 int project_vhdl_version(HDB_SECTION* ns) {
-  HDB_SECTION* section = settings_of(ns);
+  HDB_SECTION* section = project_settings(ns);
   if (!section) return 0;
   const HDB_DERIVED_OPTION<6, 0>* option = version_option(section, VHDL_INPUT_VERSION);
   if (!option) {
     zelt2_debug_print(2, "No VHDL_INPUT_VERSION found; creating default setting VHDL_INPUT_VERSION = VHDL93");
-    if (HDB_ASSIGNMENT* assignment = create_default_version(section, VHDL_INPUT_VERSION, 57))
-      assignment->set_flag(kAssignmentFlagToolWritten, nullptr);
+    create_default_version(section, VHDL_INPUT_VERSION, 57);
     return 0;
   }
   return code_or_internal_error(kVhdlVersionCodes, option->get_value(), "Illegal VHDL_INPUT_VERSION setting");
@@ -181,10 +170,15 @@ int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
                           "Illegal VHDL_INPUT_VERSION setting", 0);
 }
 
+int verilog_sorter_mode(int code) {
+  return code_or_internal_error(kVerilogModes, code, "Unexpected Verilog input version.");
+}
+
+int vhdl_sorter_mode(int code) { return code_or_internal_error(kVhdlModes, code, "Unexpected VHDL input version."); }
+
 int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
-  if (is_vhdl_file(file))
-    return code_or_internal_error(kVhdlModes, file_vhdl_version(file, ns), "Unexpected VHDL input version.");
-  return code_or_internal_error(kVerilogModes, file_verilog_version(file, ns), "Unexpected Verilog input version.");
+  return is_vhdl_file(file) ? vhdl_sorter_mode(file_vhdl_version(file, ns))
+                            : verilog_sorter_mode(file_verilog_version(file, ns));
 }
 
 std::string dialect_name(int mode) {
@@ -247,10 +241,10 @@ void ZELT2_ANALYZER_IMPL::analyze_std_vhdl_libraries(int version) {
     if (FIO_FILE_SYSTEM::exists(file.path)) {
       hdl_file_sort::RegisterVhdlFile(path.c_str(), file.library.c_str(), unsigned(version));
     } else {
-      std::unique_ptr<MSG_E> error(new MSG_E(nullptr));
+      auto* error = new MSG_E(nullptr);
       error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING), path.c_str());
       error->set_id(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING);
-      error->post();
+      zelt2_post(error);
     }
   }
 

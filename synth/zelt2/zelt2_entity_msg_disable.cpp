@@ -2,25 +2,11 @@
 
 #include <cstring>
 
+#include "host/hdb/hdb_acf.h"
 #include "host/hdb/hdb_namespace.h"
-#include "zelt2_msg_directives.h"
 #include "zelt2_utility.h"
 
 MSG_ID_ENTITY_CACHE msg_id_entity_cache;
-
-namespace {
-
-constexpr int kEntityAssignmentSection = 37;
-constexpr int kDisabledMsgNumber = 150;  // DISABLED_MSG_NUMBER
-
-// Directory separators of either platform.
-const char* last_separator(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  return slash > backslash ? slash : backslash;
-}
-
-}  // namespace
 
 bool MSG_ID_ENTITY_CACHE::is_msg_disabled_for_entity(int number, std::string entity, HDB_NAMESPACE* ns) {
   if (entity.c_str()[0] == '\0') return false;
@@ -41,12 +27,12 @@ void MSG_ID_ENTITY_CACHE::lazy_initialize(HDB_NAMESPACE* ns) {
   if (!ns) return;
   HDB_SOURCE_COMPONENT_COL* components = ns->get_source_components();
   for (HDB_SOURCE_COMPONENT_COL::iterator at = components->begin(); at != components->end(); ++at) {
-    const HDB_SECTION* section = (*at)->find_section(kEntityAssignmentSection, "");
+    const HDB_SECTION* section = (*at)->find_section(HDB_SECTION_ENTITY_ASSIGNMENTS, "");
     if (!section) continue;
     for (HDB_ASGN_MMAP_ITERATOR asgn = section->begin_assignment(); asgn != section->end_assignment(); ++asgn) {
       int number = 0;
       // A value that is no number disables nothing.
-      if ((*asgn)->get_acf_type(nullptr) == kDisabledMsgNumber &&
+      if ((*asgn)->get_acf_type(nullptr) == DISABLED_MSG_NUMBER &&
           zelt2_leading_int((*asgn)->get_value_str().c_str(), &number))
         msg_id_to_entities[number].push_back((*at)->get_name());
     }
@@ -57,10 +43,10 @@ std::string MSG_ID_ENTITY_CACHE::entity_name_from_file(const char* file_name) co
   zelt2_debug_print(2, "extracting entity name from line file name");
   zelt2_debug_print(2, "linefile name: %s", file_name ? file_name : "(null)");
   if (!file_name) return {};
-  const char* separator = last_separator(file_name);
+  const char* base = zelt2_base_name(file_name);
   const char* dot = std::strrchr(file_name, '.');
   std::string name;
-  if (separator && dot) name = dot > separator ? std::string(separator + 1, dot) : std::string(separator + 1);
+  if (base != file_name && dot) name = dot >= base ? std::string(base, dot) : std::string(base);
   zelt2_debug_print(2, "extracted name: %s", name.c_str());
   return name;
 }

@@ -8,11 +8,11 @@
 
 #include "host/fio/cpt_ruvel_file.h"
 #include "host/fio/cpt_ruvel_ifstream.h"
-#include "host/msg/msg_base.h"
 #include "host/osi/osi_file.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
 #include "zelt2_msg_handler_auto.h"
+#include "zelt2_utility.h"
 
 using Verific::PathUtil;
 using Verific::Strings;
@@ -48,14 +48,18 @@ std::string& cached_working_directory() {
   return directory;
 }
 
-bool working_directory(std::string& out) {
-  if (!cached_working_directory().empty()) {
-    out = cached_working_directory();
-    return true;
-  }
+// The working directory as the OS layer reports it now.
+bool read_working_directory(std::string& out) {
   char buffer[kWorkingDirectorySize] = {};
   if (!osi_getcwd(buffer, kWorkingDirectorySize)) return false;
   out = buffer;
+  return true;
+}
+
+// The cached working directory, or else the current one.
+bool working_directory(std::string& out) {
+  if (cached_working_directory().empty()) return read_working_directory(out);
+  out = cached_working_directory();
   return true;
 }
 
@@ -118,11 +122,7 @@ verific_stream* zelt2_open_kit_stream(const char* path) { return new ZELT2_ISTRE
 FILE* zelt2_kit_fopen(const char* path, const char* mode) {
   const std::string name = path ? path : "";
   FILE* file = name.empty() ? nullptr : cpt_ruvel_f1(path, mode);
-  if (!file) {
-    MSG_E* message = make_EZELT2_CANT_OPEN_FILE(name);
-    message->post();
-    delete message;
-  }
+  if (!file) zelt2_post(make_EZELT2_CANT_OPEN_FILE(name));
   return file;
 }
 
@@ -229,10 +229,7 @@ bool verific_ostream::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(
 
 int PathUtil::CacheWorkingDirectory() {
   if (!cached_working_directory().empty()) return 0;
-  char buffer[kWorkingDirectorySize] = {};
-  if (!osi_getcwd(buffer, kWorkingDirectorySize)) return 0;
-  cached_working_directory() = buffer;
-  return 1;
+  return read_working_directory(cached_working_directory()) ? 1 : 0;
 }
 
 char* PathUtil::AbsolutePath(const char* path, int normalize) {

@@ -1,9 +1,5 @@
 #include "zelt2_msg_directives.h"
 
-#include <cctype>
-#include <charconv>
-#include <cstring>
-
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "zelt2_msg_handler_auto.h"
@@ -33,22 +29,6 @@ int directive_number(const char* id_text) {
 }
 
 }  // namespace
-
-bool zelt2_leading_int(const char* text, int* value) {
-  if (!text) return false;
-  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-  const bool negative = *text == '-';
-  if (*text == '+' || *text == '-') ++text;
-  // Parsing the digits as unsigned keeps INT_MIN readable.
-  unsigned long long magnitude = 0;
-  const char* end = text + std::strlen(text);
-  const auto [stop, error] = std::from_chars(text, end, magnitude);
-  if (stop == text || error != std::errc()) return false;
-  const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
-  if (magnitude > limit) return false;
-  *value = negative ? int(-(long long)magnitude) : int(magnitude);
-  return true;
-}
 
 bool is_error_msg_id(unsigned int number) {
   const ZELT2_MSG_ROW* row = zelt2_msg_row(number);

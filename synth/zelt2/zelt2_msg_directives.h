@@ -40,9 +40,3 @@ void on_directives_file_end();
 bool is_msg_suppressed(unsigned int number);
 // True exactly for the error numbers that the library registers with the host.
 bool is_error_msg_id(unsigned int number);
-
-// Reads a decimal int the way the C library's string-to-int functions do:
-// leading white space, an optional sign, the digits; the rest is ignored.
-// False, with value untouched, when there are no digits or the number does
-// not fit in an int.
-bool zelt2_leading_int(const char* text, int* value);

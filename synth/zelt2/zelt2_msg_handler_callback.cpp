@@ -87,13 +87,6 @@ struct KIT_CALL {
   std::string entity;                 // the design unit the message is attributed to, or empty
 };
 
-const char* base_name(const char* file) {
-  const char* base = file;
-  for (const char* at = file; *at; ++at)
-    if (*at == '/' || *at == '\\') base = at + 1;
-  return base;
-}
-
 // The current project's "names" model. A run outside a project (a side output,
 // say) has none; its messages then carry no instance context and no entity
 // test applies.
@@ -191,7 +184,7 @@ void zelt2_msg_handler_callback(Verific::msg_type_t type, const char* id, Verifi
 
   const char* file = Verific::SourceFileTable::AbsoluteFileName(lf);
   const int line = int(Verific::SourceFileTable::LineNumber(lf));
-  if (file) MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", base_name(file), line);
+  if (file) MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", zelt2_base_name(file), line);
 
   HDB_MODEL* model = names_model();
   HDB_NAMESPACE* name_space = model ? model->get_namespace() : nullptr;

@@ -3,14 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "zelt2_msg_handler_auto.h"
 
 namespace {
-
-constexpr int kProjectOptionsSection = 14;
-constexpr int kMessageLevelOption = 549;  // MESSAGE_LEVEL
 
 // Hidden at the medium and the low level, in the order they are suppressed.
 constexpr std::array<unsigned, 20> kMediumLevelSuppressedIds = {
@@ -42,9 +40,9 @@ std::span<const unsigned> level_enabled_ids() {
 
 HDB_DERIVED_OPTION<6, 0>* find_message_level_option(HDB_SECTION* root) {
   if (!root) MSG_INTERNAL_ERROR::report("ap_inst", "ZELT2", __FILE__, __LINE__);
-  const HDB_SECTION* section = root->find_section(kProjectOptionsSection, "");
+  const HDB_SECTION* section = root->find_section(HDB_SECTION_PROJECT_SETTINGS, "");
   if (!section) return nullptr;
-  return HDB_DERIVED_OPTION<6, 0>::get_single_option(section, kMessageLevelOption, true);
+  return HDB_DERIVED_OPTION<6, 0>::get_single_option(section, MESSAGE_LEVEL, true);
 }
 
 void apply_message_level(int level) {

@@ -1,6 +1,10 @@
 #include "zelt2_utility.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdarg>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/fio/fio_file_system.h"
@@ -47,6 +51,34 @@ void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type
   const std::string path = linefile_path(*handle);
   const MSG_TEXT_LOCATION_SCHEMA location(path, int(SourceFileTable::LineNumber(*handle)), 0);
   message->add_location(path, &location, "", "");
+}
+
+void zelt2_post(MSG_POST* message) {
+  const std::unique_ptr<MSG_POST> owned(message);
+  owned->post();
+}
+
+const char* zelt2_base_name(const char* path) {
+  const char* base = path;
+  for (const char* at = path; *at; ++at)
+    if (*at == '/' || *at == '\\') base = at + 1;
+  return base;
+}
+
+bool zelt2_leading_int(const char* text, int* value) {
+  if (!text) return false;
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  const bool negative = *text == '-';
+  if (*text == '+' || *text == '-') ++text;
+  // Parsing the digits as unsigned keeps INT_MIN readable.
+  unsigned long long magnitude = 0;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, magnitude);
+  if (stop == text || error != std::errc()) return false;
+  const unsigned long long limit = negative ? 2147483648ull : 2147483647ull;
+  if (magnitude > limit) return false;
+  *value = negative ? int(-(long long)magnitude) : int(magnitude);
+  return true;
 }
 
 std::list<FIO_PATH> zelt2_list_directory(const FIO_PATH& directory) {

@@ -1,6 +1,6 @@
 // Small services of the front end used across the library: the debug trace,
-// source locations of kit line-file handles, directory listing, and the tests
-// on kit netlists.
+// posting messages, source locations of kit line-file handles, directory
+// listing, path and number reading, and the tests on kit netlists.
 #pragma once
 
 #include <list>
@@ -29,6 +29,18 @@ bool zelt2_kit_debug_print(const char* format, ...) __attribute__((format(printf
 MSG_TEXT_LOCATION_SCHEMA* zelt2_new_linefile_location(Verific::linefile_type handle);
 // Adds the handle's location to the message; null arguments change nothing.
 void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type* handle);
+// Posts a message a factory made, then deletes it: the call takes it over.
+void zelt2_post(MSG_POST* message);
+
+// The part of a path after its last directory separator ('/' or '\'); the
+// whole path when it has none.
+const char* zelt2_base_name(const char* path);
+
+// Reads a decimal int the way the C library's string-to-int functions do:
+// leading white space, an optional sign, the digits; the rest is ignored.
+// False, with value untouched, when there are no digits or the number does
+// not fit in an int.
+bool zelt2_leading_int(const char* text, int* value);
 
 // The files and directories in a directory, in the order the host's search
 // gives them, "." and ".." left out; empty when the directory does not exist.

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(GenString, UpperCasesAsciiLettersOnly) {
-  EXPECT_EQ(gen_ascii_toupper("Cyclone x-10 \xE9t\xE9"), "CYCLONE X-10 \xE9T\xE9");
+  EXPECT_EQ(gen_ascii_toupper("Tessaly x-10 \xE9t\xE9"), "TESSALY X-10 \xE9T\xE9");
   EXPECT_EQ(gen_ascii_toupper(""), "");
 }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "host/basex/basex_analyzer.h"
 #include "host/fio/fio_path.h"
 #include "host/hdb/hdb_namespace.h"
+#include "support/counted_elaborator.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,15 +45,6 @@ TEST(HdbNamespace, FindsSourceFilesByAbsolutePathAndOptionalLibrary) {
   EXPECT_TRUE(in_lib->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &version));
   EXPECT_EQ(version, "VERILOG_1995");
 }
-
-class COUNTED_ELABORATOR : public BASEX_ELABORATOR {
- public:
-  explicit COUNTED_ELABORATOR(int* live) : m_live(live) { ++*m_live; }
-  ~COUNTED_ELABORATOR() override { --*m_live; }
-
- private:
-  int* m_live;
-};
 
 TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
   HDB_NAMESPACE ns;

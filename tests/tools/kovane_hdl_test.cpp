@@ -1,31 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct RUN {
-  int status;          // the exit status
-  std::string output;  // standard output and error
-};
-
-// Runs a shell command line (in dir when given) and collects what it prints.
-RUN run(const std::string& command, const std::string& dir = "") {
-  const std::string line = (dir.empty() ? "" : "cd '" + dir + "' && ") + command + " 2>&1";
-  RUN result{-1, {}};
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> buffer;
-  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) result.output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 std::string tool(const std::string& arguments) { return std::string("'") + KOVANE_HDL_PATH + "' " + arguments; }
 
@@ -41,18 +21,18 @@ TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
                          "--top",
                          "--device no-such-part a.v"};
   for (const char* arguments : cases) {
-    const RUN result = run(tool(arguments));
+    const RUN result = run_command(tool(arguments));
     EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
     EXPECT_TRUE(contains(result.output, "usage: kovane_hdl [options] FILE...")) << arguments;
   }
 }
 
 TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
-  EXPECT_EQ(run(tool("--version")).output, "kovane_hdl 0.1\n");
-  const RUN help = run(tool("--help"));
+  EXPECT_EQ(run_command(tool("--version")).output, "kovane_hdl 0.1\n");
+  const RUN help = run_command(tool("--help"));
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(contains(help.output, "--search-dir DIR"));
-  const RUN catalogue = run(tool("--list-messages"));
+  const RUN catalogue = run_command(tool("--list-messages"));
   EXPECT_EQ(catalogue.status, 0);
   EXPECT_TRUE(
       contains(catalogue.output,
@@ -64,7 +44,7 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
 }
 
 TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
-  const RUN demo = run("'" ZELT2_SOURCE_DIR "/scripts/run-demo.sh' '" KOVANE_BUILD_DIR "'");
+  const RUN demo = run_command("'" ZELT2_SOURCE_DIR "/scripts/run-demo.sh' '" KOVANE_BUILD_DIR "'");
   EXPECT_EQ(demo.status, 0) << demo.output;
   for (const char* line : {"unit vauldry_work   demo_pkg             verilog rtl/demo_pkg.sv:2",
                            "unit vauldry_work   uart_tx              verilog ip/uart_tx.v:2",
@@ -80,18 +60,25 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   TEMP_DIR dir;
   dir.write("a.v", "`ifdef USE_B\nmodule b_unit; endmodule\n`else\nmodule a_unit; endmodule\n`endif\n");
   dir.write("e.vhd", "entity e is end entity e;\n");
-  const RUN ok = run(tool("--list-units -D USE_B --lib alib a.v --lib elib --vhdl-version 2008 e.vhd"), dir.path());
+  const RUN ok =
+      run_command(tool("--list-units -D USE_B --lib alib a.v --lib elib --vhdl-version 2008 e.vhd"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_TRUE(contains(ok.output, "unit alib           b_unit               verilog a.v:2")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "unit elib           e                    vhdl    e.vhd:1")) << ok.output;
 
-  const RUN mfcu = run(tool("--mfcu a.v"), dir.path());
+  const RUN mfcu = run_command(tool("--mfcu a.v"), dir.path());
   EXPECT_EQ(mfcu.status, 0);
   EXPECT_TRUE(contains(mfcu.output, "Warning 16668: You specified Multi-file-compilation-unit (MFCU)"));
 
-  const RUN missing = run(tool("a.v missing.v"), dir.path());
+  const RUN missing = run_command(tool("a.v missing.v"), dir.path());
   EXPECT_EQ(missing.status, 1) << missing.output;
   EXPECT_TRUE(contains(missing.output, "Analysis failed"));
+
+  // Every file analyses, but the macro definition is refused with an error.
+  const RUN bad_macro = run_command(tool("-D 'M()' a.v"), dir.path());
+  EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
+  EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
+  EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "host/hdb/khd_root.h"
 #include "host/msg/msg_internal_error.h"
 #include "support/analysis_fixture.h"
+#include "support/counted_elaborator.h"
 #include "verific/verilog/veri_file.h"
 #include "zelt2_analyzer_impl.h"
 #include "zelt2_msg_directives.h"
@@ -73,15 +74,6 @@ TEST_F(Analyzer, ParameterValuesConvertToVerilogAndVhdlOrNameTheFailure) {
   EXPECT_EQ(value, "(3 +");
   EXPECT_EQ(error, "failed to translate parameter '(3 +' to vhdl");
 }
-
-class COUNTED_ELABORATOR : public BASEX_ELABORATOR {
- public:
-  explicit COUNTED_ELABORATOR(int* live) : m_live(live) { ++*m_live; }
-  ~COUNTED_ELABORATOR() override { --*m_live; }
-
- private:
-  int* m_live;
-};
 
 TEST_F(Analyzer, AnEntityOwnsItsElaboratorAndAClonesGetsNone) {
   int live = 0;

@@ -99,8 +99,7 @@ KIT_VALUES kit_values(const char* format) {
 std::string expected_text(const ZELT2_MSG_ROW& row, const KIT_VALUES& values, const std::string& location) {
   static const std::regex placeholder("%([0-9]+)!([a-z])!");
   static const std::regex named_location("\\b(?:at|in) %([0-9]+)!s!");
-  std::string format(row.format);
-  format.erase(format.rfind('/'));
+  const std::string format = zelt2_msg_row_text(row);
   std::smatch at;
   if (!std::regex_search(format, at, named_location)) return "no location in " + format;
   const unsigned location_number = unsigned(std::stoul(at[1]));

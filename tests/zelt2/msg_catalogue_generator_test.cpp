@@ -2,13 +2,13 @@
 // the fault, so a wrong table stops the build.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,58 +19,53 @@ const char* kGoodRow = "13223\tE\tEZELT2_GENERIC_ERROR\terror\t-\t-\ts\ttext\tVe
 const char* kKitFormats = "id\tformat\nVERI-1001\tvalue '%s' of %d\nVERI-1002\tvalue %G\n";
 const char* kMapsHeader = "map\tkit_id\tvalue\tmessage\n";
 
-struct GENERATED {
-  int status;
-  std::string output;
+// A table with what the generator must say of it.
+struct REFUSED {
+  const char* rows;
+  const char* says;
 };
 
 class MsgCatalogueGenerator : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zelt2_catalogue_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  GENERATED generate(const std::string& rows, const std::string& map_rows = "") {
+  RUN generate(const std::string& rows, const std::string& map_rows = "") {
+    fs::remove_all(dir_ / "out");
     std::ofstream(dir_ / "messages.tsv") << kHeader << rows;
     std::ofstream(dir_ / "kit_id_maps.tsv") << kMapsHeader << map_rows;
     std::ofstream(dir_ / "kit_formats.tsv") << kKitFormats;
-    const std::string command = "python3 -B " ZELT2_SOURCE_DIR "/synth/zelt2/catalogue/gen_msg_handler_auto.py " +
-                                (dir_ / "messages.tsv").string() + " " + (dir_ / "kit_formats.tsv").string() + " " +
-                                (dir_ / "out").string() + " 2>&1";
-    GENERATED result{-1, ""};
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return run_command("python3 -B " ZELT2_SOURCE_DIR "/synth/zelt2/catalogue/gen_msg_handler_auto.py " +
+                       dir_ / "messages.tsv" + " " + dir_ / "kit_formats.tsv" + " " + dir_ / "out");
+  }
+  // The generated source of the last run that succeeded.
+  std::string generated_source() const {
+    std::ifstream source(dir_ / "out/zelt2_msg_handler_auto.cpp");
+    return std::string(std::istreambuf_iterator<char>(source), std::istreambuf_iterator<char>());
+  }
+  // The generator stops with the fault named and writes nothing.
+  void expect_refused(const std::string& rows, const std::string& map_rows, const char* says) {
+    const RUN result = generate(rows, map_rows);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find(says), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(dir_ / "out/zelt2_msg_handler_auto.cpp"));
   }
 
-  fs::path dir_;
+  TEMP_DIR dir_;
 };
 
 TEST_F(MsgCatalogueGenerator, AcceptsAGoodTable) {
-  const GENERATED result =
+  const RUN result =
       generate(std::string(kGoodRow) +
                "13224\tW\tWZELT2_VERI_1001_UNCONVERTED\tinstance\t1\tVERI-1001\tsds\trule-q\t\n"
                "13225\tI\t-\tregistration\t-\t-\t-\t-\t\n"
                "19591\tE\tEZELT2_VERI_2275_UNCONVERTED\terror\t-\tVERI-2275\ts\ttext\t"
                "Verilog HDL error at %1!s!: missing argument for format specifier \"%c\"\n");
   ASSERT_EQ(result.status, 0) << result.output;
-  std::ifstream source(dir_ / "out" / "zelt2_msg_handler_auto.cpp");
-  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("\"Verilog HDL warning at %3!s!: value %1!s! of %2!d!/WZELT2_VERI_1001_UNCONVERTED\""),
-            std::string::npos);
+  EXPECT_NE(
+      generated_source().find("\"Verilog HDL warning at %3!s!: value %1!s! of %2!d!/WZELT2_VERI_1001_UNCONVERTED\""),
+      std::string::npos);
 }
 
 TEST_F(MsgCatalogueGenerator, RefusesABadTable) {
-  const struct {
-    const char* rows;
-    const char* says;
-  } cases[] = {
+  const REFUSED cases[] = {
       {"13223\tE\tEZELT2_A\terror\t-\t-\t-\ttext\tA\n13223\tE\tEZELT2_B\terror\t-\t-\t-\ttext\tB\n", "duplicate id 13223"},
       {"13223\tE\tWZELT2_A\terror\t-\t-\t-\ttext\tA\n", "does not begin with the kind letter E"},
       {"13223\tW\tWZELT2_A\terror\t-\t-\t-\ttext\tA\n", "shape \"error\""},
@@ -84,12 +79,9 @@ TEST_F(MsgCatalogueGenerator, RefusesABadTable) {
       {"13223\tE\tEZELT2_A\terror\t1\t-\t-\ttext\tA\n", "severity level"},
       {"13223\tE\tEZELT2_A\terror\t-\n", "expected 9 fields"},
   };
-  for (const auto& c : cases) {
+  for (const REFUSED& c : cases) {
     SCOPED_TRACE(c.rows);
-    const GENERATED result = generate(c.rows);
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
-    EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));
+    expect_refused(c.rows, "", c.says);
   }
 }
 
@@ -99,20 +91,16 @@ TEST_F(MsgCatalogueGenerator, KitIdMapsTakeRowsFromNamesAndTheMapTable) {
                            "13225\tE\tEZELT2_VERI_NAMED\terror\t-\t-\ts\ttext\tat %1!s!\n"
                            "13226\tE\t-\tregistration\t-\t-\t-\t-\t\n"
                            "13227\tE\tEZELT2_VERI_1004_UNCONVERTED\terror\t-\tVERI-1004\ts\ttext\tat %1!s!\n";
-  const GENERATED good = generate(rows, "# a comment\nE\tVERI-1001\t13225\tEZELT2_VERI_NAMED\n"
+  const RUN good = generate(rows, "# a comment\nE\tVERI-1001\t13225\tEZELT2_VERI_NAMED\n"
                                         "W\tVERI-1002\t13225\tEZELT2_VERI_NAMED\n"
                                         "I\tVHDL-1012\t-2\tKIT_MSG_DEBUG_TEXT_AT\n");
   ASSERT_EQ(good.status, 0) << good.output;
-  std::ifstream source(dir_ / "out" / "zelt2_msg_handler_auto.cpp");
-  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  const std::string text = generated_source();
   for (const char* row : {"{\"VERI-1001\", 13225}", "{\"VERI-1001\", 13224}", "{\"VERI-1002\", 13225}",
                           "{\"VERI-1004\", 13227}", "{\"VHDL-1012\", -2}"})
     EXPECT_NE(text.find(row), std::string::npos) << row;
 
-  const struct {
-    const char* map_rows;
-    const char* says;
-  } cases[] = {
+  const REFUSED map_cases[] = {
       {"W\tVERI-1001\t13225\tEZELT2_VERI_NAMED\n", "VERI-1001 has a row in kit_warning_id_map already"},
       {"E\tVERI-1003\t13225\tEZELT2_VERI_NAMED\nE\tVERI-1003\t13225\tEZELT2_VERI_NAMED\n", "has a row"},
       {"E\tVERI-1003\t13225\tEZELT2_OTHER\n", "message 13225 is EZELT2_VERI_NAMED, not EZELT2_OTHER"},
@@ -124,13 +112,9 @@ TEST_F(MsgCatalogueGenerator, KitIdMapsTakeRowsFromNamesAndTheMapTable) {
       {"E\tveri-1003\t13225\tEZELT2_VERI_NAMED\n", "kit id \"veri-1003\""},
       {"E\tVERI-1003\t13225\n", "expected 4 fields"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.map_rows);
-    fs::remove_all(dir_ / "out");
-    const GENERATED result = generate(rows, c.map_rows);
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
-    EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));
+  for (const REFUSED& c : map_cases) {
+    SCOPED_TRACE(c.rows);
+    expect_refused(rows, c.rows, c.says);
   }
 }
 
@@ -143,20 +127,16 @@ TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
                            "13227\tW\tWZELT2_NO_PLACE\tinstance\t-\t-\ts\ttext\tsomewhere %1!s!\n"
                            "13228\tW\tWZELT2_NUMBERS\tinstance\t-\t-\tdds\ttext\tat %3!s!: %1!d! %2!d!\n"
                            "13229\tI\tIZELT2_TWO\tinstance\t-\t-\tsss\ttext\tin %3!s!: %1!s! %2!s!\n";
-  const GENERATED good = generate(rows, "W\tVERI-1001\t13225\tWZELT2_NAMED\n");
+  const RUN good = generate(rows, "W\tVERI-1001\t13225\tWZELT2_NAMED\n");
   ASSERT_EQ(good.status, 0) << good.output;
-  std::ifstream source(dir_ / "out" / "zelt2_msg_handler_auto.cpp");
-  const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  const std::string text = generated_source();
   for (const char* branch : {"kit_float_text(\"%G\", va_arg(args, double));\n"
                              "      return make_EZELT2_VERI_1002_UNCONVERTED(a1, location);",
                              "const int a2 = va_arg(args, int);\n"
                              "      return make_WZELT2_NAMED(instance, location, a1, a2);"})
     EXPECT_NE(text.find(branch), std::string::npos) << branch;
 
-  const struct {
-    const char* map_rows;
-    const char* says;
-  } cases[] = {
+  const REFUSED map_cases[] = {
       {"W\tVERI-1001\t13228\tWZELT2_NUMBERS\n",
        "kit argument 1 of VERI-1001 is \"%s\", but 13228 reads it for a \"d\""},
       {"I\tVERI-1002\t13229\tIZELT2_TWO\n", "the format of VERI-1002 supplies 1 argument(s), 13229 takes 2"},
@@ -166,13 +146,9 @@ TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
       {"W\tVERI-1001\t13224\tEZELT2_VERI_1002_UNCONVERTED\nW\tVERI-1002\t13224\tEZELT2_VERI_1002_UNCONVERTED\n",
        "the kit ids mapped to 13224 pass different arguments"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.map_rows);
-    fs::remove_all(dir_ / "out");
-    const GENERATED result = generate(rows, c.map_rows);
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
-    EXPECT_FALSE(fs::exists(dir_ / "out" / "zelt2_msg_handler_auto.cpp"));
+  for (const REFUSED& c : map_cases) {
+    SCOPED_TRACE(c.rows);
+    expect_refused(rows, c.rows, c.says);
   }
 }
 

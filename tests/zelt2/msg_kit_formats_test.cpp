@@ -78,8 +78,7 @@ TEST(MsgKitFormats, ConvertedMessagesShowTheRuleTextOfTheKitFormat) {
     if (!row.kit_id) continue;
     ++converted;
     SCOPED_TRACE(row.name);
-    const std::string format(row.format);
-    const std::string text = format.substr(0, format.rfind('/'));
+    const std::string text = zelt2_msg_row_text(row);
     const char* kit_format = Verific::KitMessageFormat(row.kit_id);
     if (row.id == 16820) {  // the kit has no format of its own for VERI-1223
       EXPECT_EQ(kit_format, nullptr);

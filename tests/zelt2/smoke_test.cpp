@@ -2,4 +2,5 @@
 
 #include "host/msg/msg_registrar.h"
 
-TEST(Zelt2Smoke, LibraryObjectsLink) { EXPECT_GE(MSG_ID_REGISTRAR::registered_count(), 0u); }
+// The library's load-time registration ran: its objects are linked in.
+TEST(Zelt2Smoke, LibraryObjectsLink) { EXPECT_GT(MSG_ID_REGISTRAR::registered_count(), 0u); }

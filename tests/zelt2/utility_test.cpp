@@ -90,6 +90,32 @@ TEST(Zelt2ListDirectory, RootIsListedWithoutADoubleSlash) {
   }
 }
 
+TEST(Zelt2Paths, BaseNameFollowsTheLastSeparatorOfEitherKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/p/rtl/top.v", "top.v"}, {"C:\\p\\alu.vhd", "alu.vhd"}, {"a\\b/c.sv", "c.sv"},
+      {"top.v", "top.v"},        {"/p/rtl/", ""},                   {"", ""},
+  };
+  for (const auto& [path, base] : cases) EXPECT_STREQ(zelt2_base_name(path), base) << path;
+}
+
+TEST(Zelt2Numbers, LeadingIntReadsAsTheCLibraryDoesAndRefusesWhatDoesNotFit) {
+  const std::pair<const char*, int> read[] = {
+      {"13469", 13469}, {"  \t+42x", 42}, {"-5 ", -5}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+  };
+  for (const auto& [text, expected] : read) {
+    int value = 0;
+    EXPECT_TRUE(zelt2_leading_int(text, &value)) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  for (const char* text : {"", "junk", "+-5", "- 5", "2147483648", "-2147483649", "99999999999999999999"}) {
+    int value = 7;
+    EXPECT_FALSE(zelt2_leading_int(text, &value)) << text;
+    EXPECT_EQ(value, 7) << text;
+  }
+  int value = 7;
+  EXPECT_FALSE(zelt2_leading_int(nullptr, &value));
+}
+
 TEST(Zelt2DebugTrace, LinesGoToTheHostChannelUnderTheirTags) {
   cfg_reset();
   MSG_DEBUG_CAPTURE::clear();

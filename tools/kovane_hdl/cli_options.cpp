@@ -25,7 +25,7 @@ const char* const kCliHelp =
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 analysis succeeded, 1 analysis failed, 2 bad arguments.\n";
+    "Exit status: 0 analysis succeeded, 1 analysis failed or posted an error, 2 bad arguments.\n";
 
 namespace {
 

@@ -8,23 +8,6 @@
 #include "host/msg/msg_report.h"
 #include "zelt2_msg_handler_auto.h"
 
-namespace {
-
-const char* kind_word(MSG_POST_TYPE type) {
-  static const char* const words[] = {"Error", "Info", "Warning"};
-  return words[type];
-}
-
-// A catalogue format without its "/NAME" ending.
-std::string text_of(const ZELT2_MSG_ROW& row) {
-  if (!row.format) return {};
-  std::string text = row.format;
-  const size_t slash = text.rfind('/');
-  return slash == std::string::npos ? text : text.substr(0, slash);
-}
-
-}  // namespace
-
 void print_messages() {
   for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
     std::printf("%s\n", msg_log_line(entry).c_str());
@@ -44,6 +27,6 @@ void print_message_catalogue() {
   size_t count = 0;
   const ZELT2_MSG_ROW* rows = zelt2_msg_catalogue(&count);
   for (size_t at = 0; at < count; ++at)
-    std::printf("%u\t%s\t%s\t%s\n", rows[at].id, kind_word(rows[at].type), rows[at].name ? rows[at].name : "",
-                text_of(rows[at]).c_str());
+    std::printf("%u\t%s\t%s\t%s\n", rows[at].id, msg_kind_word(rows[at].type), rows[at].name ? rows[at].name : "",
+                zelt2_msg_row_text(rows[at]).c_str());
 }

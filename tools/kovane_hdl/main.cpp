@@ -32,10 +32,10 @@ int analyse(const CLI_OPTIONS& options) {
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
-  bool succeeded = false;
+  bool analysed = false;
   try {
     new_verific::ZELT2_ANALYZER analyzer(false);
-    succeeded = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
+    analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
@@ -43,6 +43,9 @@ int analyse(const CLI_OPTIONS& options) {
   print_messages();
   if (options.list_units) print_units(units);
   const MSG_REPORT* report = msg_get_default_report();
+  // An error the library posts without failing a file (a bad macro definition,
+  // a missing standard library file) still fails the run.
+  const bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
               units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();

@@ -8,7 +8,6 @@ turn the diagnostic into a debug line.
 """
 from __future__ import annotations
 
-import os
 import re
 
 from .catalogue import KIT_ID, CatalogueError, read_tsv
@@ -72,9 +71,8 @@ def build_maps(messages, table_path):
     return maps
 
 
-def source(context):
+def source(maps):
     """The maps' rows and the functions that fill the maps."""
-    maps = build_maps(context.messages, os.path.join(context.data_dir, TABLE))
     lines = ['', '// The kit message maps.', '#include <span>', '', '#include "zelt2_kit_msg_tables.h"', '',
              'namespace {', '', 'struct KIT_ID_ROW {', '  const char* kit_id;', '  int value;', '};', '']
     for letter in MAP_NAMES:

@@ -1,7 +1,5 @@
 """Test support: one probe per factory, calling it with arguments made from
 the placeholder letters, so tests can build every message of the catalogue."""
-from . import cpp
-
 HEADER = '''\
 // Generated from synth/zelt2/catalogue by gen_msg_handler_auto.py. Do not edit.
 // Test support: every factory called with the arguments probe_argument names.

@@ -6,7 +6,7 @@ kit-id maps, the kit message dispatch) read their own tables through
 `context.data_dir` and go before `registration`, which ends the source.
 """
 import os
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 from . import cpp, kit_dispatch, kit_maps
 
@@ -22,6 +22,14 @@ class Context:
     messages: list        # catalogue.Message, in id order
     kit_formats: dict     # kit id -> the kit's printf format
     data_dir: str         # the catalogue's directory, for tables of later sections
+    _kit_id_maps: dict = field(default=None, init=False, repr=False)
+
+    @property
+    def kit_id_maps(self):
+        """{'E'|'W'|'I': {kit id: value}}, read and checked once for every section that needs them."""
+        if self._kit_id_maps is None:
+            self._kit_id_maps = kit_maps.build_maps(self.messages, os.path.join(self.data_dir, kit_maps.TABLE))
+        return self._kit_id_maps
 
     @property
     def with_text(self):
@@ -86,6 +94,12 @@ const ZELT2_MSG_ROW* zelt2_msg_row(unsigned id);
 // The format text handed to fill_args for a number (also for the messages
 // built in place); null for a number without text.
 const char* zelt2_msg_format(unsigned id);
+// A row's text: its format without the final "/" and name; empty without text.
+inline std::string zelt2_msg_row_text(const ZELT2_MSG_ROW& row) {
+  if (!row.format) return {};
+  const std::string format = row.format;
+  return format.substr(0, format.rfind('/'));
+}
 '''
     source = '''\
 // Generated from synth/zelt2/catalogue by gen_msg_handler_auto.py. Do not edit.
@@ -221,13 +235,12 @@ def factories(context):
 
 def kit_id_maps(context):
     """The kit message maps, from the catalogue's names and kit_id_maps.tsv."""
-    return Section(source=kit_maps.source(context))
+    return Section(source=kit_maps.source(context.kit_id_maps))
 
 
 def kit_message_dispatch(context):
     """The kit message callback's dispatch, one branch per number of each kit message map."""
-    maps = kit_maps.build_maps(context.messages, os.path.join(context.data_dir, kit_maps.TABLE))
-    header, source = kit_dispatch.kit_dispatch(context, maps)
+    header, source = kit_dispatch.kit_dispatch(context, context.kit_id_maps)
     return Section(header, source)
 
 
