@@ -120,6 +120,7 @@ class VeriParser {
   void ParseBind();
   void ParseClass();
   void ParseDefparam();
+  void ParseAssignmentList();
   void ParseStrengthAndDelay();
   bool IdentifierItemIsInstantiation();
   bool IdentifierStartsDeclaration();

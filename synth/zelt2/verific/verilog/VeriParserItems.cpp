@@ -339,17 +339,16 @@ void VeriParser::ParseImportExport() {
 void VeriParser::ParseContinuousAssign() {
   Take();
   ParseStrengthAndDelay();
-  for (;;) {
-    ParseLvalue();
-    Expect(VT_ASSIGN_OP);
-    ParseExpression();
-    if (!Accept(VT_COMMA)) break;
-  }
-  Expect(VT_SEMI);
+  ParseAssignmentList();
 }
 
 void VeriParser::ParseDefparam() {
   Take();
+  ParseAssignmentList();
+}
+
+// target = value, ... ;
+void VeriParser::ParseAssignmentList() {
   for (;;) {
     ParseLvalue();
     Expect(VT_ASSIGN_OP);
