@@ -252,3 +252,42 @@ TEST_F(NetlistPasses, TypeRangeGeometry) {
   EXPECT_TRUE(routed_port.HasOrdinaryOrigin());
   EXPECT_TRUE(routed_port.IsOutputPort());
 }
+
+TEST_F(NetlistPasses, AHierarchyThatInstantiatesItselfIsNotFlattened) {
+  // b holds c, c holds b again: flattening would never end.
+  NetlistBuilder b("b");
+  b.Input("i").Output("o");
+  NetlistBuilder c("c");
+  c.Input("i").Output("o");
+  b.Add("uc", c.netlist(), {{"i", "i"}, {"o", "o"}});
+  c.Add("ub", b.netlist(), {{"i", "i"}, {"o", "o"}});
+  NetlistBuilder top("top");
+  top.Input("a").Output("y");
+  top.Add("u", b.netlist(), {{"i", "a"}, {"o", "y"}});
+
+  EXPECT_FALSE(top.netlist()->FlattenAllInstances("/"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-1102: cannot flatten 'top': netlist 'b' instantiates itself"});
+  ASSERT_EQ(top.netlist()->InstanceCount(), 1u);
+  EXPECT_NE(top.netlist()->FindInstance("u"), nullptr);
+}
+
+TEST_F(NetlistPasses, FlatteningKeepsTheStatesAStateMachineOfTheViewHolds) {
+  NetlistBuilder inner("inner");
+  inner.Input("clk").Output("q");
+  Instance* state = inner.Gate(PRIM_DFF, "s", "q", {"d", "clk"});
+  NetlistBuilder elsewhere("elsewhere");
+  Instance* stranger = elsewhere.Gate(PRIM_DFF, "x", "q", {"d", "clk"});
+  Fsm* fsm = new Fsm("fsm");
+  fsm->AddState(state, "A");
+  fsm->AddState(stranger, "B");  // not an instance of the view
+  inner.netlist()->AddFsm(fsm);
+  NetlistBuilder top("top");
+  top.Input("clk").Output("q");
+  top.Add("u", inner.netlist(), {{"clk", "clk"}, {"q", "q"}});
+
+  ASSERT_TRUE(top.netlist()->FlattenAllInstances("/"));
+  ASSERT_EQ(top.netlist()->FsmCount(), 1u);
+  Fsm* copy = *top.netlist()->Fsms().begin();
+  EXPECT_EQ(copy->NumStates(), 1u);
+  EXPECT_TRUE(copy->ContainsStateInstance(top.netlist()->FindInstance("u/s")));
+}

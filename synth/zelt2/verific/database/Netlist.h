@@ -166,8 +166,9 @@ class Netlist : public DesignObj {
   // Replaces every instance of a user netlist with contents, here and in what
   // it brings in, by copies of the view's instances and nets named
   // "<instance><separator><name>". Instances of views that neither hold
-  // instances nor join two of their ports by a net (black boxes) stay.
-  void FlattenAllInstances(const char* separator);
+  // instances nor join two of their ports by a net (black boxes) stay. A
+  // hierarchy that instantiates itself is left as it is: VDB-1102, false.
+  bool FlattenAllInstances(const char* separator);
   // Follows instance names joined by separator from this netlist down; at a
   // name the netlist reached has no instance of, reports VDB-1100 and answers
   // the netlist reached so far.

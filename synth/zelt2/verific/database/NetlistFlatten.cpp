@@ -1,6 +1,7 @@
 #include <string>
 
 #include "verific/containers/Map.h"
+#include "verific/containers/Set.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -9,6 +10,7 @@
 #include "verific/database/Port.h"
 #include "verific/database/RamNet.h"
 #include "verific/database/TypeRange.h"
+#include "verific/util/MessageHandler.h"
 
 namespace Verific {
 
@@ -96,8 +98,10 @@ class FLATTENER {
     for (Fsm* fsm : m_view->Fsms()) {
       Fsm* copy = new Fsm(fsm->Name() ? Named(fsm->Name()).c_str() : nullptr, fsm->Linefile());
       copy->CopyAttributes(*fsm);
+      // A state flip-flop that is not an instance of the view has no copy.
       for (Instance* state : fsm->StateInstances())
-        copy->AddState(*m_instances.Find(state), fsm->StateNameOf(state), fsm->StateEncodingText(state));
+        if (Instance* const* state_copy = m_instances.Find(state))
+          copy->AddState(*state_copy, fsm->StateNameOf(state), fsm->StateEncodingText(state));
       copy->SetClock(fsm->Clock() ? Mapped(fsm->Clock()) : nullptr);
       const bool asynchronous = fsm->Reset(1) || fsm->ResetState(1);
       Net* reset = fsm->Reset(asynchronous);
@@ -130,9 +134,29 @@ bool has_contents(Netlist* view) {
   return false;
 }
 
+// The first view below netlist that instantiates itself, directly or through
+// other views, or null. Such a hierarchy cannot be flattened: it never ends.
+Netlist* recursive_view(Netlist* netlist, Set<Netlist*, PointerHash>& on_path, Set<Netlist*, PointerHash>& done) {
+  if (done.Contains(netlist)) return nullptr;
+  if (!on_path.Insert(netlist)) return netlist;
+  for (Instance* instance : netlist->Instances()) {
+    Netlist* view = instance->View();
+    if (view->IsPrimitive() || !has_contents(view)) continue;
+    if (Netlist* found = recursive_view(view, on_path, done)) return found;
+  }
+  on_path.Remove(netlist);
+  done.Insert(netlist);
+  return nullptr;
+}
+
 }  // namespace
 
-void Netlist::FlattenAllInstances(const char* separator) {
+bool Netlist::FlattenAllInstances(const char* separator) {
+  Set<Netlist*, PointerHash> on_path, done;
+  if (Netlist* view = recursive_view(this, on_path, done)) {
+    MessageHandler::Error("VDB-1102", Linefile(), Name() ? Name() : "", view->Name() ? view->Name() : "");
+    return false;
+  }
   const std::string text = separator ? separator : "/";
   // Copies added by the walk are walked too, so nested levels flatten as well.
   for (Instance* instance : Instances()) {
@@ -140,6 +164,7 @@ void Netlist::FlattenAllInstances(const char* separator) {
     if (view->IsPrimitive() || view == this || !has_contents(view)) continue;
     FLATTENER(this, instance, text).Run();
   }
+  return true;
 }
 
 }  // namespace Verific
