@@ -1,8 +1,9 @@
 // Speed and memory of the kit's Verilog reader on generated designs of 10k,
 // 100k and 1M lines (files of about 10k lines each). Reports lines per
-// second and the peak memory the analysis adds, as a multiple of the source
-// size. Goals: 1M lines per second on one core, memory under 4 times the
-// source, both flat across the sizes.
+// second, the peak memory the analysis adds and the heap the analysed
+// libraries keep, both as multiples of the source size. Goals: 1M lines per
+// second on one core, memory under 4 times the source, both flat across the
+// sizes.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -52,7 +53,19 @@ void append_block(std::string& out, size_t n, size_t& lines) {
   lines += 2;
 }
 
+// The design analysed: the one of the benchmark, or a small one that loads
+// the reader's code and tables first.
+GENERATED_SOURCES*& analysed() {
+  static GENERATED_SOURCES* current = nullptr;
+  return current;
+}
+
 GENERATED_SOURCES& design() {
+  static GENERATED_SOURCES d;
+  return d;
+}
+
+GENERATED_SOURCES& warm_up_design() {
   static GENERATED_SOURCES d;
   return d;
 }
@@ -62,7 +75,7 @@ void generate(size_t total_lines) {
   design().Generate(total_lines, kLinesPerFile, ".v", append_block);
 }
 
-verific_stream* open_generated(const char* path) { return design().Open(path); }
+verific_stream* open_generated(const char* path) { return analysed()->Open(path); }
 
 size_t status_kb(const char* key) {
   std::ifstream status("/proc/self/status");
@@ -72,39 +85,66 @@ size_t status_kb(const char* key) {
   return 0;
 }
 
-bool analyze_design() {
+bool analyze(GENERATED_SOURCES& sources) {
+  analysed() = &sources;
   bool ok = true;
-  for (const auto& file : design().files)
+  for (const auto& file : sources.files)
     ok &= veri_file::AnalyzeSourceFile(file.first.c_str(), veri_file::VERILOG_2K, "work", veri_file::SFCU) != 0;
   return ok;
 }
 
+bool analyze_design() { return analyze(design()); }
+
+// A first small analysis loads the reader's code and tables, which belong to
+// the program, not to the memory a design costs.
+void warm_up() {
+  analyze(warm_up_design());
+  veri_file::ResetFrontEnd();
+}
+
+size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 constexpr long kSizes[] = {10000, 100000, 1000000};
 
-// Peak memory the analysis adds, over the source size, by size; measured
-// before any benchmark runs, each in a child process whose free memory went
-// back to the system first, so reused memory cannot hide a peak.
-std::map<long, double>& peak_ratios() {
-  static std::map<long, double> ratios;
+// Memory of the analysis over the source size: the peak it adds to the
+// resident memory, and the heap the libraries hold once it is done.
+struct MEMORY_RATIOS {
+  double peak = 0;
+  double kept = 0;
+};
+
+// By size; measured before any benchmark runs, each in a child process whose
+// free memory went back to the system first, so reused memory cannot hide a
+// peak. A child maps the program's code afresh, so it warms up again before
+// the count starts.
+std::map<long, MEMORY_RATIOS>& memory_ratios() {
+  static std::map<long, MEMORY_RATIOS> ratios;
   return ratios;
 }
 
-void measure_peak_memory(long size) {
+void measure_memory(long size) {
   generate(size_t(size));
   int channel[2];
   if (pipe(channel) != 0) return;
   const pid_t child = fork();
   if (child == 0) {
+    warm_up();
     malloc_trim(0);
     const size_t before = status_kb("VmRSS:");
+    const size_t heap_before = heap_in_use();
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
     analyze_design();
-    const double ratio = double(status_kb("VmHWM:") - before) * 1024 / double(design().bytes);
-    if (write(channel[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
+    MEMORY_RATIOS ratios;
+    ratios.peak = double(status_kb("VmHWM:") - before) * 1024 / double(design().bytes);
+    ratios.kept = double(heap_in_use() - heap_before) / double(design().bytes);
+    if (write(channel[1], &ratios, sizeof ratios) != sizeof ratios) _exit(1);
     _exit(0);
   }
-  double ratio = 0;
-  if (child > 0 && read(channel[0], &ratio, sizeof ratio) == sizeof ratio) peak_ratios()[size] = ratio;
+  MEMORY_RATIOS ratios;
+  if (child > 0 && read(channel[0], &ratios, sizeof ratios) == sizeof ratios) memory_ratios()[size] = ratios;
   if (child > 0) waitpid(child, nullptr, 0);
   close(channel[0]);
   close(channel[1]);
@@ -120,7 +160,8 @@ void BM_AnalyzeGeneratedVerilog(benchmark::State& state) {
   state.counters["lines_per_second"] = benchmark::Counter(double(design().lines) * double(state.iterations()),
                                                           benchmark::Counter::kIsRate);
   state.counters["source_MB"] = double(design().bytes) / 1e6;
-  state.counters["peak_over_source"] = peak_ratios()[state.range(0)];
+  state.counters["peak_over_source"] = memory_ratios()[state.range(0)].peak;
+  state.counters["kept_over_source"] = memory_ratios()[state.range(0)].kept;
 }
 
 }  // namespace
@@ -130,12 +171,9 @@ BENCHMARK(BM_AnalyzeGeneratedVerilog)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSize
 int main(int argc, char** argv) {
   MessageHandler::EnableConsoleOutput(0);
   veri_file::SetStreamFactory(open_generated);
-  // A first small analysis loads the reader's code and tables, which belong
-  // to the program, not to the memory a design costs.
-  generate(100);
-  analyze_design();
-  veri_file::ResetFrontEnd();
-  for (long size : kSizes) measure_peak_memory(size);
+  warm_up_design().Generate(100, kLinesPerFile, ".v", append_block);
+  warm_up();
+  for (long size : kSizes) measure_memory(size);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
