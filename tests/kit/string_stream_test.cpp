@@ -29,3 +29,18 @@ TEST(KitStringStream, AMissingTextIsAFailedStream) {
   EXPECT_TRUE(stream.fail());
   EXPECT_FALSE(Verific::ReadKitStream(&stream, read));
 }
+
+// A stream that cannot tell its size is read in blocks and joined.
+TEST(KitStringStream, AStreamOfUnknownSizeIsReadWholeAcrossBlocks) {
+  struct UNSIZED : verific_string_stream {
+    using verific_string_stream::verific_string_stream;
+    long long remaining() const override { return -1; }
+  };
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += "line " + std::to_string(i) + "\n";
+  UNSIZED stream(&text);
+  std::string read;
+  ASSERT_TRUE(Verific::ReadKitStream(&stream, read));
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(read.capacity(), read.size());
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "verific/util/PathUtil.h"
 
@@ -32,16 +33,45 @@ verific_stream* OpenKitStream(verific_stream_factory factory, const char* path) 
   return new verific_ifstream(path);
 }
 
+namespace {
+
+// Reads up to n bytes onto the end of text; the count read, or -1 when the
+// stream failed.
+long long read_onto(verific_stream* stream, std::string& text, long long n) {
+  const size_t at = text.size();
+  text.resize(at + size_t(n));
+  if (!stream->read(text.data() + at, n)) {
+    text.resize(at);
+    return -1;
+  }
+  const long long got = std::clamp(stream->gcount(), 0LL, n);
+  text.resize(at + size_t(got));
+  return got;
+}
+
+}  // namespace
+
+// A stream that tells its size is read in one go; the others in blocks that
+// are joined once at the end, so the text never grows by copies.
 bool ReadKitStream(verific_stream* stream, std::string& text) {
   text.clear();
   if (!stream || stream->fail() || stream->bad()) return false;
+  const long long known = stream->remaining();
+  if (known > 0 && read_onto(stream, text, known) < 0) return false;
   constexpr long long kBlock = 1 << 16;
-  std::string block(size_t(kBlock), '\0');
+  std::vector<std::string> blocks;
+  size_t total = text.size();
   while (!stream->eof()) {
-    if (!stream->read(block.data(), kBlock)) return false;
-    const long long got = stream->gcount();
-    if (got <= 0) break;
-    text.append(block.data(), size_t(got));
+    std::string block;
+    const long long got = read_onto(stream, block, kBlock);
+    if (got < 0) return false;
+    if (got == 0) break;
+    total += block.size();
+    blocks.push_back(std::move(block));
+  }
+  if (!blocks.empty()) {
+    text.reserve(total);
+    for (const std::string& block : blocks) text += block;
   }
   return !stream->bad();
 }

@@ -27,6 +27,8 @@ class verific_stream {
   virtual bool getline(std::string& line) = 0;
   virtual verific_stream& write(const char* text) = 0;
   virtual int reserved() const { return 0; }
+  // The bytes left to read, or -1 when the stream cannot tell.
+  virtual long long remaining() const { return -1; }
   // Copies the rest of the stream to out as text.
   virtual bool copy_to(std::ostream& out) = 0;
 };
@@ -85,6 +87,7 @@ class verific_string_stream : public verific_stream {
   bool read(char* buffer, long long n) override;
   long long gcount() const override { return m_count; }
   bool eof() const override { return !m_text || m_at >= m_text->size(); }
+  long long remaining() const override { return m_text ? (long long)(m_text->size() - m_at) : -1; }
   bool fail() const override { return !m_text; }
   bool bad() const override { return !m_text; }
   void open(const char*) override {}
@@ -110,7 +113,8 @@ using verific_stream_factory = verific_stream* (*)(const char* path);
 // The caller owns the stream.
 verific_stream* OpenKitStream(verific_stream_factory factory, const char* path);
 
-// Reads the whole stream into text; false when the stream fails or is bad.
+// Reads the whole stream into text, which gets no more room than it needs;
+// false when the stream fails or is bad.
 bool ReadKitStream(verific_stream* stream, std::string& text);
 
 // Opens path as OpenKitStream does and reads all of it into text; false when

@@ -25,9 +25,7 @@ unsigned VeriLexer::KeywordDialect() const {
 }
 
 bool VeriLexer::ReadSource(const std::string& path, std::string& text) const {
-  const bool ok = ReadKitFile(m_options.stream_factory, path.c_str(), text);
-  text.shrink_to_fit();  // the text stays while the file is parsed: no slack
-  return ok;
+  return ReadKitFile(m_options.stream_factory, path.c_str(), text);
 }
 
 bool VeriLexer::PushFile(const char* path) {
