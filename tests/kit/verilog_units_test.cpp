@@ -182,6 +182,23 @@ TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
   EXPECT_EQ(references, (std::vector<std::string>{"sub", "other", "deep"}));
 }
 
+// Past a few dozen references the unit switches how it keeps names once.
+TEST_F(VerilogTest, ManyReferencesAreKeptOnceInFirstUseOrder) {
+  std::string source = "module top;\n";
+  std::vector<std::string> expected;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 100; ++i) {
+      source += "  leaf_" + std::to_string(i) + " u" + std::to_string(round) + "_" + std::to_string(i) + " ();\n";
+      if (round == 0) expected.push_back("leaf_" + std::to_string(i));
+    }
+  source += "  top_helper h ();\n  leaf_0 again ();\nendmodule\n";
+  expected.push_back("top_helper");
+  ASSERT_EQ(Analyze(source), 1u);
+  std::vector<std::string> references;
+  for (const VeriUnitReference& r : Unit("top")->References()) references.push_back(r.name);
+  EXPECT_EQ(references, expected);
+}
+
 TEST_F(VerilogTest, ReadmemFilesAreKept) {
   EXPECT_EQ(Analyze("module m;\n  reg [7:0] mem [0:3];\n  initial begin\n    $readmemb(\"bits.txt\", mem);\n"
                     "    $readmemh(\"data/hex.txt\", mem, 0, 3);\n    $readmemh(name, mem);\n  end\nendmodule\n"),

@@ -159,8 +159,19 @@ VeriIdDef* VeriModule::FindParameter(const char* name) const {
 
 void VeriModule::AddReference(const std::string& name, linefile_type lf) {
   if (name.empty() || name == m_name) return;
-  for (const VeriUnitReference& r : m_references)
-    if (r.name == name) return;
+  // A scan is cheapest for the few references most units make.
+  constexpr size_t kScanLimit = 32;
+  if (m_reference_index) {
+    if (!m_reference_index->insert(name).second) return;
+  } else {
+    for (const VeriUnitReference& r : m_references)
+      if (r.name == name) return;
+    if (m_references.size() == kScanLimit) {
+      m_reference_index = std::make_unique<std::unordered_set<std::string>>();
+      for (const VeriUnitReference& r : m_references) m_reference_index->insert(r.name);
+      m_reference_index->insert(name);
+    }
+  }
   m_references.push_back({name, lf});
 }
 

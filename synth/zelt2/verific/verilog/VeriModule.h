@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/containers/Array.h"
@@ -335,6 +336,9 @@ class VeriModule {
   Array<VeriIdDef*> m_all_parameters;
   Array<VeriModuleInstantiation*> m_instantiations;
   std::vector<VeriUnitReference> m_references;
+  // Names of m_references, made once a unit references many others, so that
+  // keeping each name once stays linear.
+  std::unique_ptr<std::unordered_set<std::string>> m_reference_index;
   std::vector<VeriReadmemFile> m_readmem;
   std::vector<std::unique_ptr<VeriIdDef>> m_owned;
   std::string m_timescale;
