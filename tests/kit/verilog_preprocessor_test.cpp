@@ -2,6 +2,7 @@
 // directives, translate_off regions and message directives in comments.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,13 @@ TEST_F(VerilogTest, MessageDirectivesReachTheCallbacksOutsideUnits) {
             1u);
   // The included file's end is not a file end of its own.
   EXPECT_EQ(directive_calls(), (std::vector<std::string>{"off 13469", "off 18253", "off 300", "on 13469", "end"}));
+
+  // An expression text is no source file: nothing would undo its directives.
+  directive_calls().clear();
+  std::unique_ptr<VeriExpression> expression(veri_file::AnalyzeExpressionText(
+      "8 // vauldry message_off 13469\n/* vauldry message_on 18253 */", veri_file::SYSTEM_VERILOG, 0));
+  EXPECT_NE(expression, nullptr);
+  EXPECT_TRUE(directive_calls().empty());
 }
 
 TEST_F(VerilogTest, MessageDirectiveInsideAUnitIsAnError) {

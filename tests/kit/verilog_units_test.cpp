@@ -245,6 +245,14 @@ TEST_F(VerilogTest, TheUnitBeingAnalysedIsOnTheDesignStack) {
           "localparam R = 1 `NOPE;\n");
   EXPECT_EQ(stack_seen(), (std::vector<std::string>{"outer", "<none>", "<none>"}));
   EXPECT_EQ(DesignStack::Depth(), 0u);
+
+  // A callback that throws out of the reader leaves no entry naming the
+  // unit that is gone with it.
+  MessageHandler::RegisterMessageCallback(
+      [](msg_type_t, const char*, linefile_type, const char*, va_list) { throw 1; });
+  EXPECT_THROW(Analyze("module gone;\n  localparam P = 1 `NOPE;\nendmodule\n"), int);
+  MessageHandler::RegisterMessageCallback(nullptr);
+  EXPECT_EQ(DesignStack::Depth(), 0u);
 }
 
 TEST_F(VerilogTest, LibrariesLookupAndSearchOrder) {

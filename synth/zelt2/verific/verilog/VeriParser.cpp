@@ -1,6 +1,8 @@
 // Parser: tokens, error recovery, design units, parameter and port lists.
 #include "verific/verilog/VeriParser.h"
 
+#include <optional>
+
 #include "verific/util/DesignStack.h"
 
 namespace Verific {
@@ -220,20 +222,23 @@ void VeriParser::ParseUnitBody(std::unique_ptr<VeriModule> unit, unsigned end_ki
   m_unit = unit.get();
   m_has_parameter_port_list = false;
   m_lexer.SetInsideUnit(true);
-  const bool stacked = is_stacked_unit(unit->UnitKind());
-  if (stacked) DesignStack::Push(unit->Name(), true);
   bool ok = true;
-  try {
-    body();
-    Expect(end_kind);
-    m_lexer.SetInsideUnit(false);
-    ParseLabelEnd(unit->ModuleName());
-  } catch (const Abort&) {
-    ok = false;
-    Recover(end_kind);
+  {
+    // Popped however the body ends: an entry left behind would name a unit
+    // that is gone.
+    std::optional<DesignStackScope> stacked;
+    if (is_stacked_unit(unit->UnitKind())) stacked.emplace(unit->Name(), true);
+    try {
+      body();
+      Expect(end_kind);
+      m_lexer.SetInsideUnit(false);
+      ParseLabelEnd(unit->ModuleName());
+    } catch (const Abort&) {
+      ok = false;
+      Recover(end_kind);
+    }
   }
   m_lexer.SetInsideUnit(false);
-  if (stacked) DesignStack::Pop();
   m_unit = nullptr;
   if (ok) (*m_on_unit)(unit.release());
 }

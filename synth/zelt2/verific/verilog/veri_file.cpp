@@ -150,7 +150,10 @@ VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dial
   if (!text) return nullptr;
   dialect = VeriKnownDialect(dialect);
   KitReporter reporter;
-  VeriLexer lexer(lex_options(dialect), reporter);
+  VeriLexOptions options = lex_options(dialect);
+  // No file end comes to undo what a directive in the text would switch.
+  options.report_message_directives = false;
+  VeriLexer lexer(options, reporter);
   lexer.PushText(text, lf);
   VeriParser parser(lexer, reporter, dialect);
   VeriExprPtr expression = parser.ParseExpressionText();
