@@ -29,8 +29,9 @@ std::string vformat(const char* format, va_list args) {
 }  // namespace
 
 bool msg_local_vdebug(const char* tag, unsigned level, const char* format, va_list args) {
-  const unsigned threshold = unsigned(cfg_get_int_value("msg_debug_level", 0));
-  const bool shown = level <= threshold;
+  // Compared signed: a negative threshold shows nothing rather than everything.
+  const long long threshold = cfg_get_int_value("msg_debug_level", 0);
+  const bool shown = static_cast<long long>(level) <= threshold;
   if (!shown && !capture().on) return false;
   const std::string text = vformat(format, args);
   if (capture().on) capture().lines.push_back({tag ? tag : "", level, text});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "host/msg/msg_base.h"
 
@@ -33,5 +34,6 @@ class MEM_INITIALIZER {
   static size_t count(const char* module);
 
  private:
-  const char* m_module;
+  // A copy: the caller's text need not outlive the object.
+  std::string m_module;
 };

@@ -36,9 +36,12 @@ TEST_F(MsgDebugTest, LinesAreShownUpToTheConfiguredLevelAndAllAreCaptured) {
   EXPECT_TRUE(debug("ZELT2", 2, "shown %s", "two"));
   EXPECT_TRUE(debug("ZELT2", 3, "shown three"));
   EXPECT_FALSE(debug("ZELT2", 4, "too fine"));
+  // A negative threshold shows nothing, like 0.
+  cfg_set_value("msg_debug_level", "-1");
+  EXPECT_FALSE(debug("ZELT2", 2, "below zero"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ZELT2:2] shown two\n[ZELT2:3] shown three\n");
 
-  ASSERT_EQ(MSG_DEBUG_CAPTURE::lines().size(), 4u);
+  ASSERT_EQ(MSG_DEBUG_CAPTURE::lines().size(), 5u);
   EXPECT_EQ(MSG_DEBUG_CAPTURE::lines()[0].text, "hidden 1");
   EXPECT_EQ(MSG_DEBUG_CAPTURE::lines()[3].level, 4u);
   EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("too fine"));

@@ -35,6 +35,14 @@ TEST(MsgRegistrar, MemoryInitializersCountLiveObjectsPerModule) {
     EXPECT_EQ(MEM_INITIALIZER::count("OTHER"), 1u);
   }
   EXPECT_EQ(MEM_INITIALIZER::count("TESTMOD"), 0u);
+  {
+    // The name may come from a buffer the caller reuses before the object dies.
+    char name[] = "TESTMOD";
+    MEM_INITIALIZER from_buffer(name);
+    name[0] = 'X';
+    EXPECT_EQ(MEM_INITIALIZER::count("TESTMOD"), 1u);
+  }
+  EXPECT_EQ(MEM_INITIALIZER::count("TESTMOD"), 0u);
 }
 
 TEST(MsgInternalError, ReportThrowsItsOwnTypeCarryingTheCondition) {
