@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -30,10 +32,25 @@ std::string without_trailing_blanks(std::string text) {
   return text;
 }
 
+// The names this road defined in the reader. The reader keeps its macros
+// from one request to the next (the sorter's go with its reset), so each
+// request takes back those of the one before: a macro of an earlier project,
+// device or quick-elaboration analyzer must not reach this one's HDL.
+std::vector<std::string>& reader_macro_names() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+void undefine_earlier_reader_macros() {
+  for (const std::string& name : reader_macro_names()) veri_file::UndefineUserMacro(name.c_str());
+  reader_macro_names().clear();
+}
+
 // Defines the macro for the reader and, identically, for the sorter's scan.
 void define_macro(const char* name, const char* value, const char* parameters) {
   veri_file::DefineUserMacro(name, value, parameters);
   hdl_file_sort::DefineMacro(name, value, parameters);
+  reader_macro_names().emplace_back(name);
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -160,6 +177,7 @@ std::optional<MACRO_DEFINITION> parse_user_macro(const std::string& definition) 
 }
 
 void define_predefined_and_user_macros(HDB_SECTION* ns, bool quick_elab) {
+  undefine_earlier_reader_macros();
   define_macro("VAULDRY_RESERVED_KIS", nullptr, nullptr);
   define_macro("VAULDRY_RESERVED_KHD", nullptr, nullptr);
   if (quick_elab) {

@@ -126,6 +126,32 @@ TEST_F(AnalysisMacros, WithoutADeviceOrQuickElaborationTheirMacrosAreNotDefined)
   EXPECT_EQ(value_of("VAULDRY_RESERVED_KIS_PART"), "<undefined>");
 }
 
+// The reader keeps its macros between requests: a request must not see the
+// macros of an earlier one that it does not define itself.
+TEST_F(AnalysisMacros, ARequestSeesNoMacrosLeftByAnEarlierOne) {
+  KCU_FACADE_UTIL::get_instance()->get_facade()->set_part(DEV_PART_MANAGER::find_part("KT10AF484C6ES"));
+  set(VERILOG_MACRO_DEFINITIONS, "WIDTH=8");
+  define_predefined_and_user_macros(&ns, true);
+  ASSERT_EQ(value_of("WIDTH"), "8");
+
+  KCU_FACADE_UTIL::get_instance()->get_facade()->set_part(DEV_PART_INVALID);
+  HDB_NAMESPACE other;
+  define_predefined_and_user_macros(&other, false);
+  EXPECT_EQ(value_of("VAULDRY_RESERVED_KIS"), "");
+  for (const char* name : {"WIDTH", "VAULDRY_RESERVED_KIS_QUICK_ELAB_MODE", "VAULDRY_RESERVED_KIS_PART"})
+    EXPECT_EQ(value_of(name), "<undefined>") << name;
+
+  dir().write("m.v", "`ifdef VAULDRY_RESERVED_KIS_QUICK_ELAB_MODE\nmodule quick; endmodule\n`else\n"
+                     "module full; endmodule\n`endif\n");
+  add_file("m.v");
+  new_verific::ZELT2_ANALYZER quick(true);
+  ASSERT_TRUE(analyze(quick));
+  units.clear();
+  new_verific::ZELT2_ANALYZER full(false);
+  ASSERT_TRUE(analyze(full));
+  EXPECT_EQ(unit_lines(), (std::vector<std::string>{"vauldry_work.full verilog m.v:4"}));
+}
+
 TEST_F(AnalysisMacros, ProjectMacrosReachTheAnalysedHdl) {
   dir().write("m.v", "`ifdef USE_B\nmodule b_unit; endmodule\n`else\nmodule a_unit; endmodule\n`endif\n");
   add_file("m.v");
