@@ -81,6 +81,9 @@ void for_each_listed_directory(const std::string& list, const std::function<void
 }
 
 void register_verilog_include_dirs() {
+  // The reader keeps its directories after a request: start from none, so
+  // that they neither pile up nor outlive the lists that named them.
+  veri_file::ClearIncludeDirectories();
   add_include_directory(gen_get_project_dir_path());
   add_include_directory(gen_get_db_dir_path_string());
   for_each_library_path_list([](const std::string& list) { for_each_listed_directory(list, add_include_directory); });

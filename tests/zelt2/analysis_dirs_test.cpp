@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,23 @@ TEST_F(AnalysisDirs, ProjectDirectoriesAreSearchedOnlyWithAutoDiscovery) {
   EXPECT_TRUE(debug_line("Registering " + dir().path() + " for lib lib"));
   EXPECT_TRUE(debug_line("Next, add the project libraries p1;p2"));
   EXPECT_TRUE(debug_line("Now adding the user library dir u1"));
+}
+
+// The reader keeps its include directories after a request; a later request
+// must not find includes in directories it no longer lists.
+TEST_F(AnalysisDirs, ARequestIncludesOnlyFromItsOwnDirectories) {
+  std::filesystem::create_directory(dir() / "inc");
+  dir().write("inc/defs.vh", "`define W 4\n");
+  dir().write("a.v", "`include \"defs.vh\"\nmodule a; endmodule\n");
+  add_file("a.v");
+  gen_set_project_library_paths("inc");
+  new_verific::ZELT2_ANALYZER analyzer(false);
+  ASSERT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
+
+  gen_set_project_library_paths("");
+  msg_get_default_report()->clear_log();
+  EXPECT_FALSE(analyze(analyzer));
+  EXPECT_EQ(msg_get_default_report()->count(MSG_POST_TYPE_ERROR), 1u);
 }
 
 TEST_F(AnalysisDirs, BackSlashesOfSearchDirectoriesBecomeSlashesUnlessTheKeyIsOff) {
