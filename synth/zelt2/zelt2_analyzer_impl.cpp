@@ -233,6 +233,10 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
                     std_version);
   analyze_std_vhdl_libraries(std_version);
 
+  // The kit keeps per-id types between requests (only the first request's
+  // standard libraries clear them): drop an earlier request's, whose keys and
+  // message level may differ.
+  MessageHandler::ClearTypeOverrides();
   apply_vhdl_kit_message_type_overrides();
   apply_kit_message_type_overrides();
   ignore_kit_messages_by_level(active_msg_directives.get(), !use_less_debug_messages());

@@ -122,4 +122,25 @@ TEST_F(AnalysisSettings, KeysTurnRowsOnAndOffAndAnEarlierTypeStays) {
   EXPECT_EQ(type_of("VERI-1557"), Verific::VERIFIC_IGNORE);  // a row that does not apply leaves the type
 }
 
+// The kit keeps the message types of an earlier request; a later request of
+// the same analyzer gets only those its own keys and message level ask for.
+TEST_F(AnalysisSettings, ARequestKeepsNoMessageTypesOfTheOneBefore) {
+  std::vector<HDB_SOURCE_FILE*> none;
+  new_verific::ZELT2_ANALYZER analyzer(false);
+  HDB_NAMESPACE low;
+  low.create_section(14, "")->create_assignment({MESSAGE_LEVEL, "LOW", false});
+  cfg_set_value("zelt2_error_on_mod_collision", "on");
+  ASSERT_TRUE(analyzer.auto_discover_and_analyze_files(nullptr, &low, &none, nullptr));
+  ASSERT_EQ(type_of("VERI-1206"), Verific::VERIFIC_ERROR);
+  ASSERT_EQ(type_of("VERI-1017"), Verific::VERIFIC_IGNORE);  // on the low level's ignore list
+
+  HDB_NAMESPACE high;
+  high.create_section(14, "")->create_assignment({MESSAGE_LEVEL, "HIGH", false});
+  cfg_set_value("zelt2_error_on_mod_collision", "off");
+  ASSERT_TRUE(analyzer.auto_discover_and_analyze_files(nullptr, &high, &none, nullptr));
+  EXPECT_EQ(type_of("VERI-1206"), Verific::VERIFIC_NONE);
+  EXPECT_EQ(type_of("VERI-1017"), Verific::VERIFIC_NONE);
+  EXPECT_EQ(type_of("VERI-1223"), Verific::VERIFIC_ERROR);  // a row every request applies
+}
+
 }  // namespace
