@@ -90,6 +90,8 @@ void register_verilog_include_dirs() {
 }
 
 void register_vhdl_search_dirs() {
+  // As for the Verilog include directories: each request lists its own.
+  vhdl_file::ClearFileSearchDirectories();
   add_vhdl_search_directory(gen_get_project_dir_path());
   add_vhdl_search_directory(gen_get_db_dir_path_string());
   for_each_library_path_list(

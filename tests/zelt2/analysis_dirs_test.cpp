@@ -79,6 +79,19 @@ TEST_F(AnalysisDirs, ARequestIncludesOnlyFromItsOwnDirectories) {
   EXPECT_EQ(msg_get_default_report()->count(MSG_POST_TYPE_ERROR), 1u);
 }
 
+TEST_F(AnalysisDirs, ARequestFindsVhdlFilesOnlyInItsOwnDirectories) {
+  std::filesystem::create_directory(dir() / "src");
+  dir().write("src/e.vhd", "entity e is end entity;\n");
+  add_file("e.vhd");
+  gen_set_project_library_paths("src");
+  new_verific::ZELT2_ANALYZER analyzer(false);
+  ASSERT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
+
+  gen_set_project_library_paths("");
+  msg_get_default_report()->clear_log();
+  EXPECT_FALSE(analyze(analyzer));
+}
+
 TEST_F(AnalysisDirs, BackSlashesOfSearchDirectoriesBecomeSlashesUnlessTheKeyIsOff) {
   use_fixture("mixed");
   add_file("top.v");

@@ -150,6 +150,8 @@ void vhdl_file::AppendFileSearchDirectory(const char* directory) {
   if (directory && *directory) state().file_directories.emplace_back(directory);
 }
 
+void vhdl_file::ClearFileSearchDirectories() { state().file_directories.clear(); }
+
 void vhdl_file::SetIgnoreTranslateOff(int ignore) { RuntimeVariables::Assign(kIgnoreTranslateOffFlag, ignore ? 1 : 0); }
 
 void vhdl_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }

@@ -42,6 +42,7 @@ class vhdl_file {
   // Directories where a relative file path that does not name a file as
   // given is looked for, in the order appended.
   static void AppendFileSearchDirectory(const char* directory);
+  static void ClearFileSearchDirectories();
 
   // 1: read translate_off regions as ordinary text; 0: skip them.
   static void SetIgnoreTranslateOff(int ignore);
