@@ -180,6 +180,21 @@ TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
                                                "unit 'std_logic_1164' is used but no file defines it"}));
 }
 
+TEST_F(HdlFileSort, UnitNamesNeverLeadDiscoveryOutOfTheCandidateDirectories) {
+  MapUsualExtensions();
+  WriteFile("outside.v", "module outside; endmodule\n");
+  WriteFile("lib/sub/inner.v", "module inner; endmodule\n");
+  WriteFile("lib/.v", "module dot; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/lib").c_str(), "work");
+  // An escaped Verilog name and names the program requests.
+  hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; \\../outside  u(); endmodule\n").c_str(), "work", 2, 2);
+  for (const char* name : {"../outside", "sub/inner", "sub\\..\\..\\outside", ""}) hdl_file_sort::RequestUnit(name, "work");
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 0u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top.v"}));
+  EXPECT_EQ(messages.All().size(), 5u);
+}
+
 TEST_F(HdlFileSort, AnIgnoredUnitIsIgnoredOnlyInItsLibrary) {
   MapUsualExtensions();
   hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");

@@ -157,10 +157,17 @@ NameList LibrariesToSearch(const std::string& library, const std::string& user_l
   return libraries;
 }
 
+// A unit name (from a design or the program) becomes a file name only when
+// it names nothing else: discovery never leaves its candidate directories.
+bool UsableAsFileName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos;
+}
+
 // Looks for a file named after the unit among the candidates of the
 // libraries; registers and scans it as discovered. False when none is new.
 bool Discover(const std::string& name, const std::vector<std::string>& libraries) {
   SORT_STATE& s = state();
+  if (!UsableAsFileName(name)) return false;
   std::vector<std::string> spellings{name};
   if (HdlLowerCase(name) != name) spellings.push_back(HdlLowerCase(name));
   for (const std::string& library : libraries) {
