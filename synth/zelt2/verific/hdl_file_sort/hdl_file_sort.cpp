@@ -255,19 +255,21 @@ bool Order() {
   SORT_STATE& s = state();
   std::vector<HdlDependency> dependencies;
   std::vector<bool> late(s.files.size(), false);
-  for (unsigned f = 0; f < s.files.size(); ++f) {
-    const SORT_FILE& file = s.files[f];
-    for (const HdlDefinedUnit& unit : file.units.defined)
+  // Verilog packages and interfaces must be known before their users: the
+  // names of those each file defines, so a use finds its kind at once.
+  std::vector<std::unordered_set<std::string>> needed_first_units(s.files.size());
+  for (unsigned f = 0; f < s.files.size(); ++f)
+    for (const HdlDefinedUnit& unit : s.files[f].units.defined) {
       late[f] = late[f] || unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG;
-    for (const HdlUnitUse& use : file.units.used) {
-      const int used = Definition(use, file.library_key);
+      if (unit.kind == HdlUnitKind::VERILOG_PACKAGE || unit.kind == HdlUnitKind::VERILOG_INTERFACE)
+        needed_first_units[f].insert(HdlLowerCase(unit.name));
+    }
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    for (const HdlUnitUse& use : s.files[f].units.used) {
+      const int used = Definition(use, s.files[f].library_key);
       if (used < 0) continue;
-      // Verilog packages and interfaces must be known before their users.
-      bool needed_first = use.needed_first;
-      for (const HdlDefinedUnit& unit : s.files[unsigned(used)].units.defined)
-        if (HdlLowerCase(unit.name) == HdlLowerCase(use.name))
-          needed_first = needed_first || unit.kind == HdlUnitKind::VERILOG_PACKAGE ||
-                         unit.kind == HdlUnitKind::VERILOG_INTERFACE;
+      const bool needed_first =
+          use.needed_first || needed_first_units[unsigned(used)].count(HdlLowerCase(use.name)) != 0;
       dependencies.push_back({f, unsigned(used), needed_first});
     }
   }
