@@ -195,6 +195,28 @@ TEST_F(HdlFileSort, UnitNamesNeverLeadDiscoveryOutOfTheCandidateDirectories) {
   EXPECT_EQ(messages.All().size(), 5u);
 }
 
+TEST_F(HdlFileSort, AFileNamedAfterAUnitThatDefinesSomethingElseLeavesTheSearchOpen) {
+  MapUsualExtensions();
+  // The first candidate holds files of the right names but other units; the
+  // second holds the units, for a use and for a request alike.
+  WriteFile("a/leaf.v", "module leaf_old; endmodule\n");
+  WriteFile("a/root.v", "module root_old; endmodule\n");
+  WriteFile("b/leaf.v", "module leaf; endmodule\n");
+  WriteFile("b/root.v", "module root; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/a").c_str(), "work");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/b").c_str(), "work");
+  hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; leaf u(); endmodule\n").c_str(), "work", 2, 2);
+  hdl_file_sort::RequestUnit("root", "work");
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  std::vector<std::string> paths;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    paths.push_back(std::filesystem::relative(record->Path(), TempDirectory()).string());
+  EXPECT_EQ(paths, (std::vector<std::string>{"a/leaf.v", "a/root.v", "b/leaf.v", "top.v", "b/root.v"}));
+  EXPECT_TRUE(messages.All().empty());
+}
+
 TEST_F(HdlFileSort, AnIgnoredUnitIsIgnoredOnlyInItsLibrary) {
   MapUsualExtensions();
   hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");

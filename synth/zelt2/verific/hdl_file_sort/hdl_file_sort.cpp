@@ -209,7 +209,15 @@ bool Discovery() {
   std::vector<PENDING> pending;
   for (unsigned f = 0; f < s.files.size(); ++f)
     for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) pending.push_back({f, u});
-  std::unordered_set<std::string> tried;
+  // Units no candidate has a new file for. A unit whose file turned up but
+  // did not define it is looked for again: another candidate may.
+  std::unordered_set<std::string> exhausted;
+  auto look_for = [&](const std::string& key, const std::string& name, auto&& libraries) {
+    if (exhausted.count(key)) return false;
+    if (Discover(name, libraries())) return true;
+    exhausted.insert(key);
+    return false;
+  };
   for (bool found = true; found;) {
     found = false;
     const size_t files_before = s.files.size();
@@ -222,12 +230,14 @@ bool Discovery() {
           Ignored(name, use.library.empty() ? user_library : use.library))
         continue;
       still.push_back(p);
-      if (tried.insert(use.library + '\n' + name).second && Discover(use.name, LibrariesToSearch(use.library, user_library).Names()))
+      if (look_for(use.library + '\n' + name, use.name,
+                   [&] { return LibrariesToSearch(use.library, user_library).Names(); }))
         found = true;
     }
     for (const auto& [name, library] : s.requested)
-      if (tried.insert(library + '\n' + name).second && Definition({"", name, true, 0}, library) < 0)
-        found = Discover(name, {library}) || found;
+      if (Definition({"", name, true, 0}, library) < 0 &&
+          look_for(library + '\n' + name, name, [&] { return std::vector<std::string>{library}; }))
+        found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
       for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
     pending.swap(still);
