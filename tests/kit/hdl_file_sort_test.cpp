@@ -267,6 +267,27 @@ TEST_F(HdlFileSort, AnInstanceAsDeepAsTheParserReadsStillOrdersTheFiles) {
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
 }
 
+TEST_F(HdlFileSort, UseClausesInNestedRegionsOrderTheFiles) {
+  const char* users[] = {
+      "entity u is end; architecture a of u is begin process use work.helpers.all; begin wait; end process; end;",
+      "entity u is begin p : process use work.helpers.all; begin wait; end process; end;",
+      "entity u is end; architecture a of u is\n"
+      "function f return integer is use work.helpers.all; begin return c; end; begin end;",
+      "package u is end; package body u is\n"
+      "procedure p is use work.helpers.all; begin end; end;",
+      "entity u is end; architecture a of u is package inner is use work.helpers.all; end package; begin end;",
+  };
+  const std::string helpers = WriteFile("helpers.vhd", "package helpers is constant c : integer := 1; end;");
+  for (const char* text : users) {
+    SCOPED_TRACE(text);
+    hdl_file_sort::ResetAll();
+    hdl_file_sort::RegisterFile(WriteFile("user.vhd", text).c_str(), "work", 11, 2);
+    hdl_file_sort::RegisterFile(helpers.c_str(), "work", 11, 2);
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    EXPECT_EQ(Sorted(), (std::vector<std::string>{"helpers.vhd", "user.vhd"}));
+  }
+}
+
 TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {
   const std::string a = WriteFile("a.vhd", "use work.pb.all;\npackage pa is end;");
   const std::string b = WriteFile("b.vhd", "use work.pa.all;\npackage pb is end;");

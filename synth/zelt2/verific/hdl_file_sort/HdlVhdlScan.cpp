@@ -19,9 +19,12 @@ class VHDL_SCAN {
     m_libraries = {"work", "std"};
     Declarations(unit.ContextClause());
     switch (unit.KindCode()) {
-      case VhdlKind::ENTITY_DECL:
+      case VhdlKind::ENTITY_DECL: {
+        const auto& entity = static_cast<const VhdlEntityDecl&>(unit);
         Define(unit, HdlUnitKind::VHDL_ENTITY);
-        return Declarations(static_cast<const VhdlEntityDecl&>(unit).Declarations());
+        Declarations(entity.Declarations());
+        return Statements(entity.Statements());
+      }
       case VhdlKind::ARCHITECTURE_BODY: {
         const auto& architecture = static_cast<const VhdlArchitectureBody&>(unit);
         Use(m_library, architecture.PrimaryName(), true, unit.Linefile());
@@ -99,6 +102,14 @@ class VHDL_SCAN {
         case VhdlKind::PACKAGE_INSTANTIATION_DECL:
           UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage());
           break;
+        // Use clauses may sit in any declarative region the analysis walks.
+        case VhdlKind::SUBPROGRAM_DECL:
+          if (const VhdlDeclarationList* body = static_cast<const VhdlSubprogramDecl*>(declaration)->BodyDeclarations())
+            Declarations(*body);
+          break;
+        case VhdlKind::NESTED_PACKAGE:
+          Declarations(static_cast<const VhdlNestedPackage*>(declaration)->Declarations());
+          break;
         default: break;
       }
     }
@@ -150,6 +161,9 @@ class VHDL_SCAN {
           Statements(block->Statements());
           break;
         }
+        case VhdlKind::PROCESS_STATEMENT:
+          Declarations(static_cast<const VhdlProcessStatement*>(statement)->Declarations());
+          break;
         default: break;
       }
     }
