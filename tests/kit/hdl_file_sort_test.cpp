@@ -267,7 +267,8 @@ TEST_F(HdlFileSort, AnInstanceAsDeepAsTheParserReadsStillOrdersTheFiles) {
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
 }
 
-TEST_F(HdlFileSort, UseClausesInNestedRegionsOrderTheFiles) {
+TEST_F(HdlFileSort, UnitsNamedInsideDesignUnitsOrderTheFiles) {
+  // Use clauses in nested regions, and expanded names of a package's items.
   const char* users[] = {
       "entity u is end; architecture a of u is begin process use work.helpers.all; begin wait; end process; end;",
       "entity u is begin p : process use work.helpers.all; begin wait; end process; end;",
@@ -276,8 +277,15 @@ TEST_F(HdlFileSort, UseClausesInNestedRegionsOrderTheFiles) {
       "package u is end; package body u is\n"
       "procedure p is use work.helpers.all; begin end; end;",
       "entity u is end; architecture a of u is package inner is use work.helpers.all; end package; begin end;",
+      "entity u is port (p : in work.helpers.word); end;",
+      "entity u is end; architecture a of u is signal s : work.helpers.word; begin end;",
+      "entity u is end; architecture a of u is type r is record f : work.helpers.word; end record; begin end;",
+      "package u is function g return work.helpers.word; end;",
+      "entity u is end; architecture a of u is begin x : component work.helpers.comp; end;",
+      "entity u is end; architecture a of u is begin x : work.helpers.comp; end;",
   };
-  const std::string helpers = WriteFile("helpers.vhd", "package helpers is constant c : integer := 1; end;");
+  const std::string helpers = WriteFile("helpers.vhd", "package helpers is constant c : integer := 1;\n"
+                                                       "subtype word is bit_vector(7 downto 0); component comp end component; end;");
   for (const char* text : users) {
     SCOPED_TRACE(text);
     hdl_file_sort::ResetAll();
