@@ -1,7 +1,8 @@
 // Speed of the kit's VHDL reader on generated designs of 10k, 100k and 1M
 // lines (files of about 10k lines each), and of the file sorter on 1,000 to
-// 10,000 files. Goals: at least 500 thousand VHDL lines per second on one
-// core, flat across the sizes; sorting linear in files and units. The reader
+// 10,000 files and on one file of up to 100,000 units. Goals: at least 500
+// thousand VHDL lines per second on one core, flat across the sizes;
+// sorting linear in files and units. The reader
 // benchmark also reports the memory the analysed units keep, as a multiple
 // of the source size.
 #include <benchmark/benchmark.h>
@@ -188,6 +189,36 @@ void BM_DiscoverFiles(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations() * n));
 }
 BENCHMARK(BM_DiscoverFiles)->RangeMultiplier(10)->Range(100, 10000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// Two files with n units between them: one defines n Verilog modules, the
+// other instantiates each of them. Sorting must stay linear in the units a
+// single file holds.
+void BM_SortUnitsOfOneFile(benchmark::State& state) {
+  MessageHandler::EnableConsoleOutput(0);
+  const size_t n = size_t(state.range(0));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zelt2_sort_units_" + std::to_string(n));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream modules(dir / "modules.v");
+    std::ofstream top(dir / "top.v");
+    top << "module top;\n";
+    for (size_t i = 0; i < n; ++i) {
+      modules << "module m_" << i << "; endmodule\n";
+      top << "  m_" << i << " u_" << i << "();\n";
+    }
+    top << "endmodule\n";
+  }
+  for (auto _ : state) {
+    hdl_file_sort::ResetAll();
+    hdl_file_sort::RegisterFile((dir / "top.v").c_str(), "work", 2, 2);
+    hdl_file_sort::RegisterFile((dir / "modules.v").c_str(), "work", 2, 2);
+    hdl_file_sort::SortFiles();
+  }
+  hdl_file_sort::ResetAll();
+  state.SetComplexityN(int64_t(n));
+  state.SetItemsProcessed(int64_t(state.iterations() * n));
+}
+BENCHMARK(BM_SortUnitsOfOneFile)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

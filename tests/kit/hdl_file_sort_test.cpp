@@ -180,6 +180,43 @@ TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
                                                "unit 'std_logic_1164' is used but no file defines it"}));
 }
 
+TEST_F(HdlFileSort, UnitNamesNeverLeadDiscoveryOutOfTheCandidateDirectories) {
+  MapUsualExtensions();
+  WriteFile("outside.v", "module outside; endmodule\n");
+  WriteFile("lib/sub/inner.v", "module inner; endmodule\n");
+  WriteFile("lib/.v", "module dot; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/lib").c_str(), "work");
+  // An escaped Verilog name and names the program requests.
+  hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; \\../outside  u(); endmodule\n").c_str(), "work", 2, 2);
+  for (const char* name : {"../outside", "sub/inner", "sub\\..\\..\\outside", ""}) hdl_file_sort::RequestUnit(name, "work");
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 0u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top.v"}));
+  EXPECT_EQ(messages.All().size(), 5u);
+}
+
+TEST_F(HdlFileSort, AFileNamedAfterAUnitThatDefinesSomethingElseLeavesTheSearchOpen) {
+  MapUsualExtensions();
+  // The first candidate holds files of the right names but other units; the
+  // second holds the units, for a use and for a request alike.
+  WriteFile("a/leaf.v", "module leaf_old; endmodule\n");
+  WriteFile("a/root.v", "module root_old; endmodule\n");
+  WriteFile("b/leaf.v", "module leaf; endmodule\n");
+  WriteFile("b/root.v", "module root; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/a").c_str(), "work");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/b").c_str(), "work");
+  hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; leaf u(); endmodule\n").c_str(), "work", 2, 2);
+  hdl_file_sort::RequestUnit("root", "work");
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  std::vector<std::string> paths;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    paths.push_back(std::filesystem::relative(record->Path(), TempDirectory()).string());
+  EXPECT_EQ(paths, (std::vector<std::string>{"a/leaf.v", "a/root.v", "b/leaf.v", "top.v", "b/root.v"}));
+  EXPECT_TRUE(messages.All().empty());
+}
+
 TEST_F(HdlFileSort, AnIgnoredUnitIsIgnoredOnlyInItsLibrary) {
   MapUsualExtensions();
   hdl_file_sort::AddCandidateFile(FixturePath("mixed/lib").c_str(), "work");
@@ -228,6 +265,35 @@ TEST_F(HdlFileSort, AnInstanceAsDeepAsTheParserReadsStillOrdersTheFiles) {
   hdl_file_sort::RegisterFile(WriteFile("leaf.vhd", "entity leaf is end;\n").c_str(), "work", 9, 2);
   EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
+}
+
+TEST_F(HdlFileSort, UnitsNamedInsideDesignUnitsOrderTheFiles) {
+  // Use clauses in nested regions, and expanded names of a package's items.
+  const char* users[] = {
+      "entity u is end; architecture a of u is begin process use work.helpers.all; begin wait; end process; end;",
+      "entity u is begin p : process use work.helpers.all; begin wait; end process; end;",
+      "entity u is end; architecture a of u is\n"
+      "function f return integer is use work.helpers.all; begin return c; end; begin end;",
+      "package u is end; package body u is\n"
+      "procedure p is use work.helpers.all; begin end; end;",
+      "entity u is end; architecture a of u is package inner is use work.helpers.all; end package; begin end;",
+      "entity u is port (p : in work.helpers.word); end;",
+      "entity u is end; architecture a of u is signal s : work.helpers.word; begin end;",
+      "entity u is end; architecture a of u is type r is record f : work.helpers.word; end record; begin end;",
+      "package u is function g return work.helpers.word; end;",
+      "entity u is end; architecture a of u is begin x : component work.helpers.comp; end;",
+      "entity u is end; architecture a of u is begin x : work.helpers.comp; end;",
+  };
+  const std::string helpers = WriteFile("helpers.vhd", "package helpers is constant c : integer := 1;\n"
+                                                       "subtype word is bit_vector(7 downto 0); component comp end component; end;");
+  for (const char* text : users) {
+    SCOPED_TRACE(text);
+    hdl_file_sort::ResetAll();
+    hdl_file_sort::RegisterFile(WriteFile("user.vhd", text).c_str(), "work", 11, 2);
+    hdl_file_sort::RegisterFile(helpers.c_str(), "work", 11, 2);
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    EXPECT_EQ(Sorted(), (std::vector<std::string>{"helpers.vhd", "user.vhd"}));
+  }
 }
 
 TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {

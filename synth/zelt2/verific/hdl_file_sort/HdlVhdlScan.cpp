@@ -6,6 +6,7 @@
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/VhdlParser.h"
+#include "verific/vhdl/VhdlTypeDef.h"
 
 namespace Verific {
 
@@ -19,9 +20,14 @@ class VHDL_SCAN {
     m_libraries = {"work", "std"};
     Declarations(unit.ContextClause());
     switch (unit.KindCode()) {
-      case VhdlKind::ENTITY_DECL:
+      case VhdlKind::ENTITY_DECL: {
+        const auto& entity = static_cast<const VhdlEntityDecl&>(unit);
         Define(unit, HdlUnitKind::VHDL_ENTITY);
-        return Declarations(static_cast<const VhdlEntityDecl&>(unit).Declarations());
+        Interfaces(entity.GenericClause());
+        Interfaces(entity.PortClause());
+        Declarations(entity.Declarations());
+        return Statements(entity.Statements());
+      }
       case VhdlKind::ARCHITECTURE_BODY: {
         const auto& architecture = static_cast<const VhdlArchitectureBody&>(unit);
         Use(m_library, architecture.PrimaryName(), true, unit.Linefile());
@@ -30,6 +36,7 @@ class VHDL_SCAN {
       }
       case VhdlKind::PACKAGE_DECL:
         Define(unit, HdlUnitKind::VHDL_PACKAGE);
+        Interfaces(static_cast<const VhdlPackageDecl&>(unit).GenericClause());
         return Declarations(static_cast<const VhdlPackageDecl&>(unit).Declarations());
       case VhdlKind::PACKAGE_BODY:
         Use(m_library, unit.UnitName(), true, unit.Linefile());
@@ -83,25 +90,90 @@ class VHDL_SCAN {
   }
 
   void Declarations(const VhdlDeclarationList& list) {
-    for (const VhdlDeclaration* declaration : list) {
-      switch (declaration->KindCode()) {
-        case VhdlKind::LIBRARY_CLAUSE:
-          for (const VhdlIdDef* id : static_cast<const VhdlLibraryClause*>(declaration)->Ids())
-            m_libraries.push_back(id->IdName());
-          break;
-        case VhdlKind::USE_CLAUSE:
-        case VhdlKind::CONTEXT_REFERENCE:
-          for (const VhdlExpression* name : static_cast<const VhdlUseClause*>(declaration)->Names()) UseName(name);
-          break;
-        case VhdlKind::CONFIGURATION_SPEC:
-          Binding(static_cast<const VhdlConfigurationSpec*>(declaration)->Binding());
-          break;
-        case VhdlKind::PACKAGE_INSTANTIATION_DECL:
-          UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage());
-          break;
-        default: break;
+    for (const VhdlDeclaration* declaration : list) Declaration(declaration);
+  }
+
+  void Declaration(const VhdlDeclaration* declaration) {
+    switch (declaration->KindCode()) {
+      case VhdlKind::LIBRARY_CLAUSE:
+        for (const VhdlIdDef* id : static_cast<const VhdlLibraryClause*>(declaration)->Ids())
+          m_libraries.push_back(id->IdName());
+        break;
+      case VhdlKind::USE_CLAUSE:
+      case VhdlKind::CONTEXT_REFERENCE:
+        for (const VhdlExpression* name : static_cast<const VhdlUseClause*>(declaration)->Names()) UseName(name);
+        break;
+      case VhdlKind::CONFIGURATION_SPEC:
+        Binding(static_cast<const VhdlConfigurationSpec*>(declaration)->Binding());
+        break;
+      case VhdlKind::PACKAGE_INSTANTIATION_DECL:
+        UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage());
+        break;
+      // Use clauses may sit in any declarative region the analysis walks.
+      case VhdlKind::SUBPROGRAM_DECL: {
+        const auto* subprogram = static_cast<const VhdlSubprogramDecl*>(declaration);
+        Interfaces(subprogram->Parameters());
+        ExpandedName(subprogram->ReturnType());
+        if (subprogram->BodyDeclarations()) Declarations(*subprogram->BodyDeclarations());
+        break;
       }
+      case VhdlKind::NESTED_PACKAGE:
+        Declarations(static_cast<const VhdlNestedPackage*>(declaration)->Declarations());
+        break;
+      default: TypeMarks(*declaration); break;
     }
+  }
+
+  // A type mark written lib.pkg.t needs the package as a use clause would.
+  void TypeMarks(const VhdlDeclaration& declaration) {
+    switch (declaration.KindCode()) {
+      case VhdlKind::TYPE_DECL: return TypeDefinition(static_cast<const VhdlTypeDecl&>(declaration).Definition());
+      case VhdlKind::SUBTYPE_DECL:
+        return Subtype(static_cast<const VhdlSubtypeDecl&>(declaration).Id()->SubtypeIndication());
+      case VhdlKind::OBJECT_DECL: return Subtype(static_cast<const VhdlObjectDecl&>(declaration).SubtypeIndication());
+      case VhdlKind::ALIAS_DECL: return Subtype(static_cast<const VhdlAliasDecl&>(declaration).Id()->SubtypeIndication());
+      case VhdlKind::ATTRIBUTE_DECL: return ExpandedName(static_cast<const VhdlAttributeDecl&>(declaration).TypeMarkName());
+      case VhdlKind::COMPONENT_DECL: {
+        const auto& component = static_cast<const VhdlComponentDecl&>(declaration);
+        Interfaces(component.GenericClause());
+        return Interfaces(component.PortClause());
+      }
+      default: return;
+    }
+  }
+
+  void TypeDefinition(const VhdlTypeDef* definition) {
+    if (!definition) return;
+    switch (definition->KindCode()) {
+      case VhdlKind::ARRAY_TYPE_DEF:
+        return Subtype(static_cast<const VhdlArrayTypeDef*>(definition)->ElementSubtypeIndication());
+      case VhdlKind::RECORD_TYPE_DEF:
+        for (const VhdlIdDef* element : static_cast<const VhdlRecordTypeDef*>(definition)->Elements())
+          Subtype(element->SubtypeIndication());
+        return;
+      case VhdlKind::ACCESS_TYPE_DEF: return Subtype(static_cast<const VhdlAccessTypeDef*>(definition)->Designated());
+      case VhdlKind::FILE_TYPE_DEF: return Subtype(static_cast<const VhdlFileTypeDef*>(definition)->Content());
+      case VhdlKind::PROTECTED_TYPE_DEF:
+        return Declarations(static_cast<const VhdlProtectedTypeDef*>(definition)->Declarations());
+      default: return;
+    }
+  }
+
+  void Interfaces(const VhdlInterfaceList* list) {
+    if (!list) return;
+    for (const VhdlInterfaceDecl* decl : *list) {
+      Subtype(decl->SubtypeIndication());
+      if (decl->Item()) Declaration(decl->Item());
+    }
+  }
+
+  void Subtype(const VhdlSubtypeIndication* subtype) {
+    if (subtype) ExpandedName(subtype->TypeMarkName());
+  }
+
+  // lib.unit.item; a simple name names nothing outside the file's regions.
+  void ExpandedName(const VhdlExpression* name) {
+    if (name && name->KindCode() == VhdlKind::SELECTED_NAME) UseName(name);
   }
 
   void Binding(const VhdlBindingIndication* binding) {
@@ -126,16 +198,20 @@ class VHDL_SCAN {
       switch (statement->KindCode()) {
         case VhdlKind::COMPONENT_INSTANTIATION: {
           const auto* instance = static_cast<const VhdlComponentInstantiationStatement*>(statement);
-          if (instance->InstantiatedUnitKind() == VT_COMPONENT)
+          if (instance->InstantiatedUnitKind() == VT_COMPONENT) {
             Use(std::string(), instance->InstantiatedUnitName()->Designator(), false, statement->Linefile());
-          else
+            ExpandedName(instance->InstantiatedUnitName());  // a component of a package: lib.pkg.comp
+          } else
             UseName(instance->InstantiatedUnitName());
           break;
         }
         case VhdlKind::CONCURRENT_STATEMENT: {
           // "label : name;" may instantiate a component.
           const VhdlExpression* call = static_cast<const VhdlConcurrentStatement*>(statement)->Call();
-          if (statement->Label() && call) Use(std::string(), call->Designator(), false, statement->Linefile());
+          if (statement->Label() && call) {
+            Use(std::string(), call->Designator(), false, statement->Linefile());
+            ExpandedName(call);
+          }
           break;
         }
         case VhdlKind::GENERATE_STATEMENT:
@@ -146,10 +222,15 @@ class VHDL_SCAN {
           break;
         case VhdlKind::BLOCK_STATEMENT: {
           const auto* block = static_cast<const VhdlBlockStatement*>(statement);
+          Interfaces(block->GenericClause());
+          Interfaces(block->PortClause());
           Declarations(block->Declarations());
           Statements(block->Statements());
           break;
         }
+        case VhdlKind::PROCESS_STATEMENT:
+          Declarations(static_cast<const VhdlProcessStatement*>(statement)->Declarations());
+          break;
         default: break;
       }
     }

@@ -157,10 +157,17 @@ NameList LibrariesToSearch(const std::string& library, const std::string& user_l
   return libraries;
 }
 
+// A unit name (from a design or the program) becomes a file name only when
+// it names nothing else: discovery never leaves its candidate directories.
+bool UsableAsFileName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos;
+}
+
 // Looks for a file named after the unit among the candidates of the
 // libraries; registers and scans it as discovered. False when none is new.
 bool Discover(const std::string& name, const std::vector<std::string>& libraries) {
   SORT_STATE& s = state();
+  if (!UsableAsFileName(name)) return false;
   std::vector<std::string> spellings{name};
   if (HdlLowerCase(name) != name) spellings.push_back(HdlLowerCase(name));
   for (const std::string& library : libraries) {
@@ -202,7 +209,15 @@ bool Discovery() {
   std::vector<PENDING> pending;
   for (unsigned f = 0; f < s.files.size(); ++f)
     for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) pending.push_back({f, u});
-  std::unordered_set<std::string> tried;
+  // Units no candidate has a new file for. A unit whose file turned up but
+  // did not define it is looked for again: another candidate may.
+  std::unordered_set<std::string> exhausted;
+  auto look_for = [&](const std::string& key, const std::string& name, auto&& libraries) {
+    if (exhausted.count(key)) return false;
+    if (Discover(name, libraries())) return true;
+    exhausted.insert(key);
+    return false;
+  };
   for (bool found = true; found;) {
     found = false;
     const size_t files_before = s.files.size();
@@ -215,12 +230,14 @@ bool Discovery() {
           Ignored(name, use.library.empty() ? user_library : use.library))
         continue;
       still.push_back(p);
-      if (tried.insert(use.library + '\n' + name).second && Discover(use.name, LibrariesToSearch(use.library, user_library).Names()))
+      if (look_for(use.library + '\n' + name, use.name,
+                   [&] { return LibrariesToSearch(use.library, user_library).Names(); }))
         found = true;
     }
     for (const auto& [name, library] : s.requested)
-      if (tried.insert(library + '\n' + name).second && Definition({"", name, true, 0}, library) < 0)
-        found = Discover(name, {library}) || found;
+      if (Definition({"", name, true, 0}, library) < 0 &&
+          look_for(library + '\n' + name, name, [&] { return std::vector<std::string>{library}; }))
+        found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
       for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
     pending.swap(still);
@@ -248,19 +265,21 @@ bool Order() {
   SORT_STATE& s = state();
   std::vector<HdlDependency> dependencies;
   std::vector<bool> late(s.files.size(), false);
-  for (unsigned f = 0; f < s.files.size(); ++f) {
-    const SORT_FILE& file = s.files[f];
-    for (const HdlDefinedUnit& unit : file.units.defined)
+  // Verilog packages and interfaces must be known before their users: the
+  // names of those each file defines, so a use finds its kind at once.
+  std::vector<std::unordered_set<std::string>> needed_first_units(s.files.size());
+  for (unsigned f = 0; f < s.files.size(); ++f)
+    for (const HdlDefinedUnit& unit : s.files[f].units.defined) {
       late[f] = late[f] || unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG;
-    for (const HdlUnitUse& use : file.units.used) {
-      const int used = Definition(use, file.library_key);
+      if (unit.kind == HdlUnitKind::VERILOG_PACKAGE || unit.kind == HdlUnitKind::VERILOG_INTERFACE)
+        needed_first_units[f].insert(HdlLowerCase(unit.name));
+    }
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    for (const HdlUnitUse& use : s.files[f].units.used) {
+      const int used = Definition(use, s.files[f].library_key);
       if (used < 0) continue;
-      // Verilog packages and interfaces must be known before their users.
-      bool needed_first = use.needed_first;
-      for (const HdlDefinedUnit& unit : s.files[unsigned(used)].units.defined)
-        if (HdlLowerCase(unit.name) == HdlLowerCase(use.name))
-          needed_first = needed_first || unit.kind == HdlUnitKind::VERILOG_PACKAGE ||
-                         unit.kind == HdlUnitKind::VERILOG_INTERFACE;
+      const bool needed_first =
+          use.needed_first || needed_first_units[unsigned(used)].count(HdlLowerCase(use.name)) != 0;
       dependencies.push_back({f, unsigned(used), needed_first});
     }
   }
