@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kit/support/netlist_evaluator.h"
@@ -100,15 +101,60 @@ TEST_F(RamBlast, InitialContentsBecomeRegisterPowerUpValues) {
   }
 }
 
-TEST_F(RamBlast, WritePortsOnTwoClocksCannotBeBlasted) {
-  Netlist* netlist = build_ram("ram", nullptr, true);
-  RamNet* mem = static_cast<RamNet*>(netlist->FindNet("mem"));
-  const unsigned instances = netlist->InstanceCount();
-  EXPECT_FALSE(mem->BlastRamNet());
-  EXPECT_EQ(netlist->FindNet("mem"), mem);
-  EXPECT_EQ(netlist->InstanceCount(), instances);
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"VDB-1101: cannot replace RAM 'mem' by logic: its write ports use different clocks"});
+// A RAM whose read port also has an address pin on the RAM net.
+Netlist* build_ram_read_by_itself() {
+  NetlistBuilder b("self");
+  b.Output("rdata", 8);
+  b.netlist()->AddNet(new RamNet("mem", memory_range(), 128, nullptr, MakeLineFile(1, 5)));
+  b.Add("r", Oper::ReadPort(memory_range(), 4, 8), {{"read_data", "rdata"}, {"ram", "mem"}});
+  Instance* r = b.netlist()->FindInstance("r");
+  r->ConnectPort(r->View()->AddressPort(0), b.netlist()->FindNet("mem"));
+  return b.netlist();
+}
+
+TEST_F(RamBlast, MemoriesThatCannotBeBlastedStayAsTheyAre) {
+  const struct {
+    Netlist* (*build)();
+    const char* message;
+  } cases[] = {
+      {[] { return build_ram("ram", nullptr, true); },
+       "VDB-1101: cannot replace RAM 'mem' by logic: its write ports use different clocks"},
+      {build_ram_read_by_itself, "VDB-1101: cannot replace RAM 'mem' by logic: instance 'r' is no port of it"},
+  };
+  for (const auto& c : cases) {
+    Libset::Reset();
+    Netlist* netlist = c.build();
+    RamNet* mem = static_cast<RamNet*>(netlist->FindNet("mem"));
+    const unsigned instances = netlist->InstanceCount();
+    const unsigned nets = netlist->NetCount();
+    EXPECT_FALSE(mem->BlastRamNet()) << c.message;
+    EXPECT_EQ(netlist->FindNet("mem"), mem);
+    EXPECT_EQ(netlist->InstanceCount(), instances);
+    EXPECT_EQ(netlist->NetCount(), nets);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), c.message);
+  }
+}
+
+TEST_F(RamBlast, PortsWithoutAddressBitsCoverTheWholeMemory) {
+  // One word of two bits, written and read whole.
+  auto word = [] { return new TypeRangeArray("mem_t", 0, 0, new TypeRangeArray("word", 1, 0, nullptr)); };
+  NetlistBuilder b("whole");
+  b.Input("wdata", 2).Input("we").Input("clk").Output("rdata", 2);
+  b.netlist()->AddNet(new RamNet("mem", word(), 2));
+  b.Add("w", Oper::WritePort(word(), 0, 2, true), {{"write_data", "wdata"}, {"write_enable", "we"}, {"clk", "clk"},
+                                                    {"ram", "mem"}});
+  b.Add("r", Oper::ReadPort(word(), 0, 2), {{"read_data", "rdata"}, {"ram", "mem"}});
+  ASSERT_TRUE(static_cast<RamNet*>(b.netlist()->FindNet("mem"))->BlastRamNet());
+  EXPECT_EQ(count_of(b.netlist(), PRIM_DFF), 2u);
+  NetlistEvaluator logic(b.netlist());
+  for (const auto& [data, we, after] : {std::tuple{2u, 1, 2u}, std::tuple{1u, 0, 2u}, std::tuple{1u, 1, 1u}}) {
+    logic.SetBus("wdata", 2, data);
+    logic.Set("we", we);
+    logic.Settle();
+    logic.ClockEdge();
+    EXPECT_EQ(logic.GetBus("rdata", 2), after) << data << " " << we;
+  }
 }
 
 TEST_F(RamBlast, RamPortViewsNameTheirPinsFromTheMostSignificantBit) {

@@ -76,6 +76,43 @@ TEST_F(VerilogWriter, WritesFilesAndReportsThoseItCannotOpen) {
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", Netlist::CurrentTopNetlist()), 0);
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", two_levels()), 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-1027: cannot open file '/no/such/dir/x.v'"});
+  // The text fits the stream's buffer: the full device fails only when it goes out.
+  if (std::ofstream("/dev/full").is_open()) {
+    EXPECT_EQ(VeriWrite().WriteNetlistFile("/dev/full", two_levels()), 0);
+  }
+}
+
+TEST_F(VerilogWriter, KeywordsAndNamesWithBlanksAreEscapedValidly) {
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"plain_1", "plain_1"},   {"wire", "\\wire "},   {"logic", "\\logic "}, {"a b", "\\a_b "},
+      {"tab\there", "\\tab_here "}, {"caf\xc3\xa9", "\\caf__ "}, {"\\", "\\\\ "},  {"x|y", "\\x|y "},
+  };
+  for (const auto& c : cases) {
+    Libset::Reset();
+    NetlistBuilder b("top");
+    b.Input(c.name).Output("o");
+    b.Gate(PRIM_INV, c.name == std::string("plain_1") ? "g" : c.name, "o", {c.name});
+    std::ostringstream out;
+    VeriWrite().WriteNetlist(out, b.netlist());
+    const std::string name = c.written;
+    EXPECT_NE(out.str().find("  input " + name + ";\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("(o, " + name + ");\n"), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(VerilogWriter, UnnamedNetsTakeNamesNothingElseHas) {
+  NetlistBuilder b("top");
+  b.Input("n1", 2).Output("o");
+  b.Gate(PRIM_INV, "n2", "n3", {"n1[0]"});
+  b.Gate(PRIM_AND, "n4", "o", {"n3", "n1[1]"});
+  Instance* buffer = b.Gate(PRIM_BUF, "g", "", {"o"});
+  buffer->ConnectPort(buffer->View()->OutputPort(), b.netlist()->AddNet(new Net(nullptr)));
+  std::ostringstream out;
+  VeriWrite().WriteNetlist(out, b.netlist());
+  EXPECT_NE(out.str().find("  buf g (n5, o);\n"), std::string::npos) << out.str();
 }
 
 TEST_F(VerilogWriter, BusPinsAndStubs) {

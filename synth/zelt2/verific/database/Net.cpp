@@ -120,7 +120,7 @@ bool Net::Rename(const char* name) {
 void Net::Resize(size_t used) {
   if (capacity(used) != capacity(m_used)) {
     uintptr_t* entries = allocate_entries(used);
-    if (entries) std::memcpy(entries, m_entries, (used < m_used ? used : m_used) * sizeof(uintptr_t));
+    if (entries && m_entries) std::memcpy(entries, m_entries, (used < m_used ? used : m_used) * sizeof(uintptr_t));
     release_entries(m_entries, m_used);
     m_entries = entries;
   }

@@ -104,7 +104,9 @@ std::string RAM_BLASTER::CheckPort(Instance* instance, const Port* pin) {
   const Netlist* view = instance->View();
   const unsigned type = view->Type();
   const bool is_write = type == OPER_WRITE_PORT || type == OPER_CLOCKED_WRITE_PORT;
-  if (!(is_write && pin->IsOutput()) && !(type == OPER_READ_PORT && pin->IsInput()))
+  // Only the "ram" pin may be on the memory: another pin there would make the
+  // instance count as a port twice.
+  if (!(is_write || type == OPER_READ_PORT) || pin != view->FindPort("ram"))
     return std::string("instance '") + instance->Name() + "' is no port of it";
   RAM_PORT port{instance, is_write, view->AddressWidth(), is_write ? view->DataWidth() : view->ReadDataWidth(), 0};
   unsigned covered = 0;
@@ -196,6 +198,8 @@ Instance* RAM_BLASTER::Gate(unsigned type, std::initializer_list<Net*> inputs, N
 }
 
 std::vector<Net*> RAM_BLASTER::Selects(const RAM_PORT& port) {
+  // Without address bits the port always covers the whole memory.
+  if (!port.address_width) return {Constant(PRIM_PWR)};
   Netlist* view = Oper::Decoder(port.address_width, false);
   Instance* decoder = m_netlist->AddInstance(nullptr, view, m_linefile);
   const Netlist* port_view = port.instance->View();

@@ -15,6 +15,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriTokens.h"
 
 namespace Verific {
 
@@ -43,17 +44,22 @@ const char* keyword_of(const KEYWORD* table, size_t count, unsigned type) {
   return nullptr;
 }
 
+// Not a keyword of any Verilog or SystemVerilog dialect either.
 bool is_plain_identifier(const std::string& name) {
   if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
-  return true;
+  return VeriKeywordKind(name, VERI_DIALECT_SV2012) == VT_IDENTIFIER;
 }
 
+// An escaped identifier ends at the first blank and holds printable ASCII
+// only, so other characters are written as '_'.
 std::string escaped(const char* name) {
-  const std::string text = name ? name : "";
+  std::string text = name ? name : "";
   if (is_plain_identifier(text)) return text;
-  return (text.starts_with("\\") ? text : "\\" + text) + " ";
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 127) c = '_';
+  return (text.size() > 1 && text.starts_with("\\") ? text : "\\" + text) + " ";
 }
 
 std::string bus_element(const std::string& bus, int index) { return bus + "[" + std::to_string(index) + "]"; }
@@ -159,11 +165,17 @@ class MODULE_WRITER {
         name = escaped(net->Name());
       } else {
         do name = "n" + std::to_string(++unnamed);
-        while (m_netlist->FindNet(name.c_str()) || m_netlist->FindPort(name.c_str()));
+        while (Declared(name.c_str()));
       }
       m_out << "  wire " << name << ";\n";
       m_net_names.emplace(net, name);
     }
+  }
+
+  // Nets, ports, buses and instances share the module's name space.
+  bool Declared(const char* name) const {
+    return m_netlist->FindNet(name) || m_netlist->FindPort(name) || m_netlist->FindPortBus(name) ||
+           m_netlist->FindNetBus(name) || m_netlist->FindInstance(name);
   }
 
   std::string NetReference(const Net* net) const {
@@ -234,7 +246,10 @@ int VeriWrite::WriteNetlistFile(const char* path, Netlist* netlist) {
     MessageHandler::Error("VDB-1027", 0, path ? path : "");
     return 0;
   }
-  return WriteNetlist(*out, netlist) && out->good() ? 1 : 0;
+  const int written = WriteNetlist(*out, netlist);
+  // A full disk shows only when the buffered text goes out.
+  out->flush();
+  return written && out->good() ? 1 : 0;
 }
 
 int VeriWrite::WriteNetlist(std::ostream& out, Netlist* netlist) {

@@ -7,8 +7,9 @@
 // gate primitives with the output first; constant drivers as assign
 // statements; every other instance as an instance of the module named after
 // its view, with named connections (a bus pin as a concatenation from its left
-// element). Names that are not plain identifiers are written escaped; unnamed
-// nets are named "n<k>".
+// element). Names that are not plain identifiers, or are keywords, are written
+// escaped, with blanks and characters outside printable ASCII as '_'; unnamed
+// nets are named "n<k>", a name nothing else of the module has.
 #pragma once
 
 #include <iosfwd>
@@ -21,7 +22,7 @@ class VeriWrite {
  public:
   // Writes the netlist and every user netlist it instantiates, directly or
   // below, to path; 1 on success, 0 (with VDB-1027) when the file cannot be
-  // opened or the netlist is null.
+  // opened, 0 when the netlist is null or the text cannot be written.
   int WriteNetlistFile(const char* path, Netlist* netlist);
   // The same into a stream.
   int WriteNetlist(std::ostream& out, Netlist* netlist);
