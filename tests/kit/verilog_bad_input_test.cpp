@@ -31,7 +31,7 @@ const BAD_INPUT kBadInputs[] = {
     {"unterminated comment", "module m; /* never closed", "VERI-1202"},
     {"unterminated attribute", "module m; (* keep = 1 wire x; endmodule\n", "VERI-1138"},
     {"lone backquote", "` module m; endmodule\n", "VERI-1068"},
-    {"nul bytes", std::string("module m;\0\0 endmodule\n", 24), "VERI-1137"},
+    {"nul bytes", std::string("module m;\0\0 endmodule\n", 22), "VERI-1137"},
     {"unit keyword alone", "module", "VERI-1138"},
     {"deep parentheses", "module m; localparam P = " + std::string(100000, '(') + "1;\n", "VERI-1244"},
     {"deep conditionals", [] {
