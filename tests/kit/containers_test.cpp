@@ -66,6 +66,16 @@ TEST(KitMap, ManyRemovalsCompactWithoutLosingOrderOrEntries) {
   map.Reset();
   EXPECT_TRUE(map.Empty());
   EXPECT_TRUE(map.Insert(5, 5));
+
+  // A map moved from is empty and takes new entries as any empty map does.
+  Map<int, int> moved(std::move(map));
+  EXPECT_EQ(moved.Size(), 1u);
+  EXPECT_EQ(map.Size(), 0u);  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(map.Insert(6, 6));
+  map = std::move(moved);
+  EXPECT_EQ(map.Size(), 1u);
+  EXPECT_TRUE(map.Contains(5));
+  EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(KitMap, StringKeysCompareByContentWithOrWithoutCase) {

@@ -34,9 +34,9 @@ TEST(KitSourceFileTable, HandlesNameTheirFileUntilTheTableIsCleared) {
   const linefile_type a = SourceFileTable::Make("/p/rtl/./top.v", 12);
   const linefile_type b = SourceFileTable::Make("/p/rtl/pkg.vhd", 3);
   const linefile_type again = SourceFileTable::Make("/p/rtl/top.v", 40);
-  EXPECT_EQ(FileIndexOf(a), 1u);
-  EXPECT_EQ(FileIndexOf(b), 2u);
-  EXPECT_EQ(FileIndexOf(again), 1u);  // one entry per absolute path
+  EXPECT_NE(FileIndexOf(a), 0u);
+  EXPECT_EQ(FileIndexOf(b), FileIndexOf(a) + 1);
+  EXPECT_EQ(FileIndexOf(again), FileIndexOf(a));  // one entry per absolute path
   EXPECT_EQ(SourceFileTable::NumFiles(), 2u);
   EXPECT_STREQ(SourceFileTable::AbsoluteFileName(a), "/p/rtl/top.v");
   EXPECT_STREQ(SourceFileTable::FileName(a), "/p/rtl/./top.v");
@@ -50,4 +50,16 @@ TEST(KitSourceFileTable, HandlesNameTheirFileUntilTheTableIsCleared) {
   SourceFileTable::Clear();
   EXPECT_EQ(SourceFileTable::NumFiles(), 0u);
   EXPECT_EQ(SourceFileTable::AbsoluteFileName(a), nullptr);
+}
+
+TEST(KitSourceFileTable, HandlesFromBeforeAClearNeverNameAFileRegisteredAfterIt) {
+  SourceFileTable::Clear();
+  const linefile_type old = SourceFileTable::Make("/p/old.v", 4);
+  SourceFileTable::Clear();
+  const linefile_type fresh = SourceFileTable::Make("/p/new.v", 4);
+  EXPECT_EQ(SourceFileTable::NumFiles(), 1u);
+  EXPECT_STREQ(SourceFileTable::FileName(fresh), "/p/new.v");
+  EXPECT_EQ(SourceFileTable::FileName(old), nullptr);
+  EXPECT_EQ(SourceFileTable::AbsoluteFileName(old), nullptr);
+  EXPECT_NE(FileIndexOf(old), FileIndexOf(fresh));
 }

@@ -52,3 +52,20 @@ TEST(KitNameTable, FindsByNameAndReKeysInPlaceThroughGrowth) {
   for (NAMED* object : table.Objects())
     if (object->name.starts_with("extra")) delete object;
 }
+
+TEST(KitNameTable, RenamingOverAndOverKeepsLookupsOfAbsentNamesFinite) {
+  NAMED object{"n0"};
+  Verific::NameTable<NAMED> table;
+  table.Insert(&object);
+  for (int i = 1; i <= 500; ++i) {
+    const size_t old_hash = Verific::NameHash<NAMED>()(&object);
+    object.name = "n" + std::to_string(i);
+    table.Rekeyed(&object, old_hash);
+  }
+  EXPECT_EQ(table.Find("n500"), &object);
+  EXPECT_EQ(table.Find("absent"), nullptr);
+  NAMED absent{"absent"};
+  EXPECT_FALSE(table.Remove(&absent));
+  EXPECT_TRUE(table.Remove(&object));
+  EXPECT_TRUE(table.Empty());
+}

@@ -75,8 +75,12 @@ class OrderedTable {
     }
     return *this;
   }
-  OrderedTable(OrderedTable&&) = default;
-  OrderedTable& operator=(OrderedTable&&) = default;
+  // A table moved from is left empty; its walkers stay its own.
+  OrderedTable(OrderedTable&& other) noexcept { TakeFrom(other); }
+  OrderedTable& operator=(OrderedTable&& other) noexcept {
+    if (this != &other) TakeFrom(other);
+    return *this;
+  }
 
   size_t Size() const { return m_live; }
   bool Empty() const { return m_live == 0; }
@@ -94,7 +98,10 @@ class OrderedTable {
     const uint32_t found = Lookup(key, hash);
     if (found != kNone) return {&m_slots[found].entry, false};
     MaybeCompact();
-    if ((m_slots.size() + 1) * 2 > m_index.size()) Rehash(m_index.empty() ? 16 : m_index.size() * 2);
+    if ((m_slots.size() + 1) * 2 > m_index.size())
+      Rehash(m_index.empty() ? 16 : m_index.size() * 2);
+    else if (IndexCrowded())
+      Rehash(m_index.size());
     m_slots.push_back(Slot{Entry{key, value}, uint32_t(hash), true});
     PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
     ++m_live;
@@ -117,8 +124,12 @@ class OrderedTable {
     if (cell < 0) return false;
     const uint32_t slot = m_index[size_t(cell)] - 1;
     m_index[size_t(cell)] = kDeleted;
+    ++m_deleted;
     m_slots[slot].hash = uint32_t(m_hash(m_slots[slot].entry.key));
-    PlaceInIndex(slot, m_slots[slot].hash);
+    if (IndexCrowded())
+      Rehash(m_index.size());
+    else
+      PlaceInIndex(slot, m_slots[slot].hash);
     return true;
   }
 
@@ -132,6 +143,7 @@ class OrderedTable {
       if (cell != kDeleted && m_slots[cell - 1].hash == uint32_t(hash) && m_eq(m_slots[cell - 1].entry.key, key)) {
         m_slots[cell - 1].live = false;
         m_index[i] = kDeleted;
+        ++m_deleted;
         --m_live;
         MaybeCompact();
         return true;
@@ -144,11 +156,13 @@ class OrderedTable {
       for (Slot& s : m_slots) s.live = false;
       std::fill(m_index.begin(), m_index.end(), kEmpty);
       m_live = 0;
+      m_deleted = 0;
       return;
     }
     m_slots.clear();
     m_index.clear();
     m_live = 0;
+    m_deleted = 0;
   }
 
   // Forward and reverse walks. An iterator keeps the table from compacting.
@@ -271,12 +285,19 @@ class OrderedTable {
     const size_t mask = m_index.size() - 1;
     size_t i = hash & mask;
     while (m_index[i] != kEmpty && m_index[i] != kDeleted) i = (i + 1) & mask;
+    if (m_index[i] == kDeleted) --m_deleted;
     m_index[i] = slot + 1;
   }
+
+  // Searches stop only at an empty cell, so removed cells are reclaimed before
+  // they and the live ones leave too few: re-keying an entry over and over
+  // leaves a removed cell each time without adding a slot.
+  bool IndexCrowded() const { return (m_live + m_deleted + 1) * 4 > m_index.size() * 3; }
 
   void Rehash(size_t buckets) {
     while (buckets < (m_slots.size() + 1) * 2) buckets *= 2;
     m_index.assign(buckets, kEmpty);
+    m_deleted = 0;
     for (size_t i = 0; i < m_slots.size(); ++i)
       if (m_slots[i].live) PlaceInIndex(uint32_t(i), m_slots[i].hash);
   }
@@ -300,9 +321,19 @@ class OrderedTable {
       if (s.live) Add(s.entry.key, s.entry.value);
   }
 
+  void TakeFrom(OrderedTable& other) noexcept {
+    m_slots = std::move(other.m_slots);
+    m_index = std::move(other.m_index);
+    m_live = std::exchange(other.m_live, 0);
+    m_deleted = std::exchange(other.m_deleted, 0);
+    other.m_slots.clear();
+    other.m_index.clear();
+  }
+
   std::vector<Slot> m_slots;
   std::vector<uint32_t> m_index;  // 0 empty, kDeleted, else slot number + 1
   size_t m_live = 0;
+  size_t m_deleted = 0;  // removed cells of the index
   mutable size_t m_walkers = 0;
   [[no_unique_address]] Hash m_hash;
   [[no_unique_address]] Eq m_eq;

@@ -15,9 +15,12 @@ struct FILE_RECORD {
   std::string absolute;
 };
 
+// File numbers are never reused: a Clear retires the numbers handed out so
+// far, so a handle made before it cannot name a file registered after it.
 struct TABLE {
-  std::vector<FILE_RECORD> files;  // index 0 is the "no file" slot
+  std::vector<FILE_RECORD> files;  // files[0] is the "no file" slot
   std::unordered_map<std::string, uint64_t> by_path;
+  uint64_t retired = 0;  // file numbers up to this one belong to cleared files
   TABLE() { files.emplace_back(); }
 };
 
@@ -27,9 +30,10 @@ TABLE& table() {
 }
 
 const FILE_RECORD* record(linefile_type lf) {
+  const TABLE& t = table();
   const uint64_t index = FileIndexOf(lf);
-  if (index == 0 || index >= table().files.size()) return nullptr;
-  return &table().files[index];
+  if (index <= t.retired || index - t.retired >= t.files.size()) return nullptr;
+  return &t.files[index - t.retired];
 }
 
 }  // namespace
@@ -41,8 +45,9 @@ uint64_t SourceFileTable::Register(const char* file_name) {
   auto found = t.by_path.find(path);
   if (found != t.by_path.end()) return found->second;
   t.files.push_back({file_name, path});
-  t.by_path.emplace(path, t.files.size() - 1);
-  return t.files.size() - 1;
+  const uint64_t index = t.retired + t.files.size() - 1;
+  t.by_path.emplace(path, index);
+  return index;
 }
 
 const char* SourceFileTable::AbsoluteFileName(linefile_type lf) {
@@ -58,8 +63,10 @@ const char* SourceFileTable::FileName(linefile_type lf) {
 uint64_t SourceFileTable::NumFiles() { return table().files.size() - 1; }
 
 void SourceFileTable::Clear() {
-  table().files.resize(1);
-  table().by_path.clear();
+  TABLE& t = table();
+  t.retired += t.files.size() - 1;
+  t.files.resize(1);
+  t.by_path.clear();
 }
 
 }  // namespace Verific

@@ -7,7 +7,7 @@ namespace Verific {
 
 class SourceFileTable {
  public:
-  // The index of a file (registered on first sight, from 1), keyed by its
+  // The index of a file (registered on first sight; 0 for none), keyed by its
   // absolute normalised path. The name as given is kept for FileName.
   static uint64_t Register(const char* file_name);
   static linefile_type Make(const char* file_name, unsigned line) {
@@ -19,7 +19,8 @@ class SourceFileTable {
   static const char* FileName(linefile_type lf);
   static unsigned LineNumber(linefile_type lf) { return LineOf(lf); }
   static uint64_t NumFiles();
-  // Forgets every file; earlier handles then name no file.
+  // Forgets every file; earlier handles then name no file, not even one
+  // registered after the Clear.
   static void Clear();
 };
 
