@@ -68,6 +68,15 @@ const CONSTANT_CASE kConstants[] = {
     {"&4'b1111", "&4'b1111", false, 1, "1'b1", 1},
     {"3 == 3", "3 == 3", false, 1, "1'b1", 1},
     {"2 ** 10", "2 ** 10", true, 32, "32'sb00000000000000000000010000000000", 1024},
+    // One unsigned operand makes the operation unsigned: the signed one is
+    // extended with zeros, not with its sign.
+    {"4'sb1111 + 8'd1", "4'sb1111 + 8'd1", false, 8, "8'b00010000", 16},
+    {"4'sb1111 < 8'd20", "4'sb1111 < 8'd20", false, 1, "1'b1", 1},
+    {"4'sb1111 === 8'd15", "4'sb1111 === 8'd15", false, 1, "1'b1", 1},
+    {"4'sb1111 | 8'd0", "4'sb1111 | 8'd0", false, 8, "8'b00001111", 15},
+    {"4'sb1111 / 8'd5", "4'sb1111 / 8'd5", false, 8, "8'b00000011", 3},
+    {"1 ? 4'sb1111 : 8'd0", "1 ? 4'sb1111 : 8'd0", false, 8, "8'b00001111", 15},
+    {"4'sb1111 + 8'sd1", "4'sb1111 + 8'sd1", true, 8, "8'sb00000000", 0},
 };
 
 }  // namespace

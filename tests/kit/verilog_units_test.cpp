@@ -301,6 +301,19 @@ TEST_F(VerilogTest, ReanalysisReplacesAFilesUnitsWithNewObjects) {
   EXPECT_EQ(Analyze("module a; endmodule\n", veri_file::SYSTEM_VERILOG, "h.sv"), 0u);
 }
 
+TEST_F(VerilogTest, ReanalysisAlsoReplacesUnitsReadThroughIncludesAndLineDirectives) {
+  // The units belong to the analysed file, wherever their text came from.
+  kit_test::SetMemoryFile("parts.vh", "module from_include; endmodule\n");
+  const std::string text = "`include \"parts.vh\"\n`line 7 \"gen.v\" 0\nmodule moved; endmodule\n";
+  EXPECT_EQ(Analyze(text, veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_EQ(Analyze(text, veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_EQ(messages.Count("VERI-1206"), 0u);
+  kit_test::SetMemoryFile("parts.vh", "");
+  EXPECT_EQ(Analyze("module kept; endmodule\n", veri_file::SYSTEM_VERILOG, "f.sv"), 1u);
+  EXPECT_EQ(table(), std::vector<std::string>{"kept"});
+  EXPECT_EQ(messages.Count("VERI-1206"), 0u);
+}
+
 TEST_F(VerilogTest, DiscardAndResetEmptyTheFrontEnd) {
   veri_file::DefineUserMacro("W", "1", nullptr);
   veri_file::AppendSearchLibrary("work");

@@ -26,6 +26,16 @@ Bits one_bit(char value) {
   return out;
 }
 
+// The operand as the operation sees it: an operation is signed only when
+// every operand is, and an operand is extended by the operation's
+// signedness, not its own.
+Bits extended(const Bits& a, unsigned w, bool is_signed) {
+  if (a.IsSigned() == is_signed) return a.Resized(w);
+  Bits x = a;
+  x.SetSigned(is_signed);
+  return x.Resized(w);
+}
+
 // Verilog truth value: 1, 0 or 'x'.
 char truth(const Bits& b) {
   bool unknown = false;
@@ -39,7 +49,7 @@ char truth(const Bits& b) {
 
 Bits add(const Bits& a, const Bits& b, unsigned w, bool is_signed, bool subtract) {
   if (a.HasUnknown() || b.HasUnknown()) return all_unknown(w, is_signed);
-  Bits x = a.Resized(w), y = b.Resized(w), out(w, is_signed);
+  Bits x = extended(a, w, is_signed), y = extended(b, w, is_signed), out(w, is_signed);
   unsigned __int128 carry = subtract ? 1 : 0;
   for (size_t i = 0; i < out.Values().size(); ++i) {
     const uint64_t yi = subtract ? ~y.Values()[i] : y.Values()[i];
@@ -52,7 +62,7 @@ Bits add(const Bits& a, const Bits& b, unsigned w, bool is_signed, bool subtract
 
 Bits multiply(const Bits& a, const Bits& b, unsigned w, bool is_signed) {
   if (a.HasUnknown() || b.HasUnknown()) return all_unknown(w, is_signed);
-  Bits x = a.Resized(w), y = b.Resized(w), out(w, is_signed);
+  Bits x = extended(a, w, is_signed), y = extended(b, w, is_signed), out(w, is_signed);
   auto& o = out.Values();
   const auto& xv = x.Values();
   const auto& yv = y.Values();
@@ -74,7 +84,7 @@ bool small_arith(unsigned op, const Bits& a, const Bits& b, unsigned w, bool is_
     out = all_unknown(w, is_signed);
     return true;
   }
-  const long long x = a.Resized(w).ToInteger(), y = b.Resized(w).ToInteger();
+  const long long x = extended(a, w, is_signed).ToInteger(), y = extended(b, w, is_signed).ToInteger();
   const uint64_t ux = uint64_t(x) & (w == 64 ? ~0ull : ((1ull << w) - 1)), uy = uint64_t(y) & (w == 64 ? ~0ull : ((1ull << w) - 1));
   uint64_t r = 0;
   if (op == VT_SLASH || op == VT_PERCENT) {
@@ -111,7 +121,7 @@ char bit_op(unsigned op, char x, char y) {
 }
 
 Bits bitwise(unsigned op, const Bits& a, const Bits& b, unsigned w, bool is_signed) {
-  const Bits x = a.Resized(w), y = b.Resized(w);
+  const Bits x = extended(a, w, is_signed), y = extended(b, w, is_signed);
   Bits out(w, is_signed);
   for (unsigned i = 0; i < w; ++i) out.SetBit(i, bit_op(op, x.Bit(i), y.Bit(i)));
   return out;
@@ -121,7 +131,7 @@ Bits bitwise(unsigned op, const Bits& a, const Bits& b, unsigned w, bool is_sign
 int compare(const Bits& a, const Bits& b, bool is_signed) {
   if (a.HasUnknown() || b.HasUnknown()) return 2;
   const unsigned w = std::max(a.Width(), b.Width());
-  const Bits x = a.Resized(w), y = b.Resized(w);
+  const Bits x = extended(a, w, is_signed), y = extended(b, w, is_signed);
   if (is_signed && w) {
     const char sx = x.Bit(w - 1), sy = y.Bit(w - 1);
     if (sx != sy) return sx ? -1 : 1;
@@ -132,9 +142,9 @@ int compare(const Bits& a, const Bits& b, bool is_signed) {
   return 0;
 }
 
-bool case_equal(const Bits& a, const Bits& b) {
+bool case_equal(const Bits& a, const Bits& b, bool is_signed) {
   const unsigned w = std::max(a.Width(), b.Width());
-  const Bits x = a.Resized(w), y = b.Resized(w);
+  const Bits x = extended(a, w, is_signed), y = extended(b, w, is_signed);
   for (unsigned i = 0; i < w; ++i)
     if (x.Bit(i) != y.Bit(i)) return false;
   return true;
@@ -272,8 +282,8 @@ VeriConst* VeriBinaryOperator::Fold() const {
     case VT_SHL: case VT_SHR: case VT_ASHL: case VT_ASHR: return from_bits(lf, shift(m_op, x, y));
     case VT_LT: case VT_LE: case VT_GT: case VT_GE: case VT_EQ: case VT_NE:
       return fold_relational(lf, m_op, x, y, is_signed);
-    case VT_CASE_EQ: return from_bits(lf, one_bit(case_equal(x, y)));
-    case VT_CASE_NE: return from_bits(lf, one_bit(!case_equal(x, y)));
+    case VT_CASE_EQ: return from_bits(lf, one_bit(case_equal(x, y, is_signed)));
+    case VT_CASE_NE: return from_bits(lf, one_bit(!case_equal(x, y, is_signed)));
     case VT_LOG_AND: case VT_LOG_OR: {
       const char l = truth(x), r = truth(y);
       const char v = m_op == VT_LOG_AND ? bit_op(VT_AMP, l, r) : bit_op(VT_PIPE, l, r);
@@ -296,11 +306,9 @@ VeriConst* VeriQuestionColon::Fold() const {
   const unsigned w = std::max(a->Bits().Width(), b->Bits().Width());
   const bool is_signed = a->HasSign() && b->HasSign();
   if (t != 'x') {
-    Bits out = (t ? a->Bits() : b->Bits()).Resized(w);
-    out.SetSigned(is_signed);
-    return from_bits(Linefile(), out);
+    return from_bits(Linefile(), extended(t ? a->Bits() : b->Bits(), w, is_signed));
   }
-  const Bits x = a->Bits().Resized(w), y = b->Bits().Resized(w);
+  const Bits x = extended(a->Bits(), w, is_signed), y = extended(b->Bits(), w, is_signed);
   Bits out(w, is_signed);
   for (unsigned i = 0; i < w; ++i) out.SetBit(i, x.Bit(i) == y.Bit(i) ? x.Bit(i) : 'x');
   return from_bits(Linefile(), out);

@@ -12,19 +12,21 @@ VeriModule* VeriLibrary::FindModuleByName(const char* name) const {
   return found ? *found : nullptr;
 }
 
-VeriModule* VeriLibrary::AddModule(VeriModule* module) {
+VeriModule* VeriLibrary::AddModule(VeriModule* module, uint64_t origin) {
   VeriModule* old = FindModuleByName(module->ModuleName());
   if (old) RetireModule(old);
   module->SetLibrary(this);
   m_modules.Insert(module->ModuleName(), module);
-  ++m_per_file[FileIndexOf(module->Linefile())];
+  m_origin[module] = origin;
+  ++m_per_file[origin];
   return old;
 }
 
 void VeriLibrary::RetireModule(VeriModule* module) {
   if (!module || FindModuleByName(module->ModuleName()) != module) return;
   m_modules.Remove(module->ModuleName());
-  --m_per_file[FileIndexOf(module->Linefile())];
+  --m_per_file[OriginFile(module)];
+  m_origin.erase(module);
   m_retired.emplace_back(module);
 }
 
@@ -33,8 +35,14 @@ void VeriLibrary::DeleteAllModules() {
   for (auto& entry : m_modules) current.push_back(entry.value);
   m_modules.Reset();
   m_per_file.clear();
+  m_origin.clear();
   for (VeriModule* module : current) delete module;
   m_retired.clear();
+}
+
+uint64_t VeriLibrary::OriginFile(const VeriModule* module) const {
+  auto found = m_origin.find(module);
+  return found == m_origin.end() ? kNoFile : found->second;
 }
 
 unsigned VeriLibrary::NumModulesFromFile(uint64_t file) const {

@@ -28,20 +28,26 @@ class VeriLibrary {
 
   // Takes the unit over. A unit of the same name leaves the table; it is kept
   // alive (so no later unit can share its address) until the library or the
-  // reader is reset, and answered.
-  VeriModule* AddModule(VeriModule* module);
+  // reader is reset, and answered. origin is the source-file table index of
+  // the analysed file the unit came from (its text may lie in an included
+  // file or behind a `line directive).
+  VeriModule* AddModule(VeriModule* module, uint64_t origin);
   // Takes units out of the table, keeping them as replaced ones.
   void RetireModule(VeriModule* module);
   // Deletes every unit, current and replaced.
   void DeleteAllModules();
-  // Units of the table whose name lies in the file (source-file table index).
+  // Units of the table that came from the file (source-file table index).
   unsigned NumModulesFromFile(uint64_t file) const;
+  // The file a unit of the table came from; kNoFile for any other unit.
+  static constexpr uint64_t kNoFile = ~uint64_t(0);
+  uint64_t OriginFile(const VeriModule* module) const;
 
  private:
   std::string m_name;
   StringMap<VeriModule*> m_modules;
   std::vector<std::unique_ptr<VeriModule>> m_retired;
   std::unordered_map<uint64_t, unsigned> m_per_file;
+  std::unordered_map<const VeriModule*, uint64_t> m_origin;  // units of the table
 };
 
 }  // namespace Verific

@@ -65,9 +65,10 @@ void close_unit() {
 // file, or from this same analysis, is worth a warning.
 void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made,
               KitReporter& reporter) {
-  VeriModule* old = library.AddModule(unit);
+  const uint64_t old_file = library.OriginFile(library.FindModuleByName(unit->ModuleName()));
+  VeriModule* old = library.AddModule(unit, file);
   made.insert(unit);
-  if (old && (FileIndexOf(old->Linefile()) != file || made.count(old)))
+  if (old && (old_file != file || made.count(old)))
     reporter.Warning("VERI-1206", unit->Linefile(), VeriUnitKindName(unit->UnitKind()), unit->ModuleName());
 }
 
@@ -75,11 +76,11 @@ void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<Ve
 void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<VeriModule*>& made) {
   unsigned made_here = 0;
   for (VeriModule* unit : made)
-    made_here += FileIndexOf(unit->Linefile()) == file && library.FindModuleByName(unit->ModuleName()) == unit;
+    made_here += library.FindModuleByName(unit->ModuleName()) == unit;
   if (library.NumModulesFromFile(file) <= made_here) return;  // nothing left from earlier analyses
   std::vector<VeriModule*> stale;
   for (auto& entry : library.ModuleTable())
-    if (FileIndexOf(entry.value->Linefile()) == file && !made.count(entry.value)) stale.push_back(entry.value);
+    if (library.OriginFile(entry.value) == file && !made.count(entry.value)) stale.push_back(entry.value);
   for (VeriModule* unit : stale) library.RetireModule(unit);
 }
 
