@@ -144,7 +144,8 @@ class VeriLexer {
   void ExpandMacro(std::string_view name, linefile_type lf);
   bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
   bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
-  static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args);
+  static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                                std::vector<std::pair<size_t, size_t>>& spans);
   bool InsideMacro(std::string_view name) const;
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
   bool ReadSource(const std::string& path, std::string& text) const;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "verific/verilog/VeriLexer.h"
 
@@ -20,6 +22,9 @@ struct VeriLexer::Frame {
   linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
   std::string path;         // files: the path as opened
   std::string name;         // macros: the macro's name
+  const char* use = nullptr;  // macros: where the macro was used, in the input below
+  // Macros: the spans of text that are actual arguments, as offsets.
+  std::vector<std::pair<size_t, size_t>> arguments;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
 
   // Every token of the input gets the handle lf.

@@ -20,9 +20,20 @@ std::string join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+// Whether the use of name (whose text name points into the innermost input)
+// lies in the body of that macro's own expansion. Text that came in as an
+// actual argument belongs to the macro's user, so `M(`M(x)) is no loop.
 bool VeriLexer::InsideMacro(std::string_view name) const {
-  for (const auto& frame : m_frames)
-    if (frame->kind == FrameKind::MACRO && frame->name == name) return true;
+  const char* at = name.data();
+  for (size_t i = m_frames.size(); i-- > 0;) {
+    const Frame& frame = *m_frames[i];
+    if (frame.kind != FrameKind::MACRO) return false;
+    const size_t offset = size_t(at - frame.text->data());
+    bool argument = false;
+    for (const auto& span : frame.arguments) argument |= offset >= span.first && offset < span.second;
+    if (!argument && frame.name == name) return true;
+    at = frame.use;
+  }
   return false;
 }
 
@@ -44,9 +55,13 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   }
   std::vector<std::string> args;
   if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
-  Frame& frame = PushFrame(FrameKind::MACRO, std::make_unique<std::string>(Substitute(*macro, args)));
+  std::vector<std::pair<size_t, size_t>> spans;
+  auto expansion = std::make_unique<std::string>(Substitute(*macro, args, spans));
+  Frame& frame = PushFrame(FrameKind::MACRO, std::move(expansion));
   frame.SetFixed(lf);
   frame.name = text;
+  frame.use = name.data();
+  frame.arguments = std::move(spans);
 }
 
 // Reads the actual arguments "( a, b )" that follow a macro name.
@@ -113,7 +128,8 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 }
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
-std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args) {
+std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                                  std::vector<std::pair<size_t, size_t>>& spans) {
   const std::string& body = macro.body;
   std::string out;
   out.reserve(body.size() + 16);
@@ -154,10 +170,12 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
       while (j < body.size() && Is(body[j], kIdChar)) ++j;
       const std::string_view word(body.data() + i, j - i);
       const auto found = std::find(macro.formals.begin(), macro.formals.end(), word);
-      if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size())
+      if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size()) {
+        spans.emplace_back(out.size(), out.size() + args[size_t(found - macro.formals.begin())].size());
         out += args[size_t(found - macro.formals.begin())];
-      else
+      } else {
         out.append(word);
+      }
       i = j;
       continue;
     }
