@@ -36,6 +36,7 @@ const EXPANSION_CASE kExpansions[] = {
     {"nested parentheses in an argument", "`define ID(x) x\nmodule m; localparam P = `ID(f(1, 2)); endmodule\n", "f(1, 2)"},
     {"default argument", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1); endmodule\n", "1 + 7"},
     {"default overridden", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1, 2); endmodule\n", "1 + 2"},
+    {"default with commas and parentheses", "`define F(a, b = g(1, (2))) a + b\nmodule m; localparam P = `F(1); endmodule\n", "1 + g(1, (2))"},
     {"empty argument takes the default", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1, ); endmodule\n", "1 + 7"},
     {"continued line", "`define W (1 + \\\n 2)\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"comment dropped from the body", "`define W 3 // three\nmodule m; localparam P = `W; endmodule\n", "3"},

@@ -181,7 +181,9 @@ void VeriLexer::DoDefine(linefile_type lf) {
   bool formals_ok = true;
   if (f.cur < f.end && *f.cur == '(') {
     const char* start = ++f.cur;
-    while (f.cur < f.end && *f.cur != ')' && *f.cur != '\n') ++f.cur;
+    // A default value may hold parentheses of its own.
+    for (int depth = 0; f.cur < f.end && (*f.cur != ')' || depth > 0) && *f.cur != '\n'; ++f.cur)
+      depth += *f.cur == '(' ? 1 : *f.cur == ')' ? -1 : 0;
     formals_ok = f.cur < f.end && *f.cur == ')' &&
                  ParseVeriMacroFormals(std::string_view(start, size_t(f.cur - start)), macro);
     if (f.cur < f.end && *f.cur == ')') ++f.cur;

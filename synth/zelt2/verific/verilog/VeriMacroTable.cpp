@@ -7,6 +7,17 @@ namespace {
 bool is_id_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_id_char(char c) { return is_id_start(c) || (c >= '0' && c <= '9') || c == '$'; }
 
+// The next comma outside parentheses, brackets and braces, from start.
+size_t top_level_comma(std::string_view text, size_t start) {
+  int depth = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ',' && depth == 0) return i;
+    depth += (c == '(' || c == '[' || c == '{') ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
     text.remove_prefix(1);
@@ -28,7 +39,7 @@ bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
   if (trim(text).empty()) return true;
   size_t start = 0;
   while (start <= text.size()) {
-    size_t comma = text.find(',', start);
+    size_t comma = top_level_comma(text, start);
     if (comma == std::string_view::npos) comma = text.size();
     std::string_view piece = text.substr(start, comma - start);
     std::optional<std::string> value;
