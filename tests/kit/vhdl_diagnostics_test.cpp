@@ -105,6 +105,27 @@ TEST_F(VhdlDiagnostics, AnalysisGoesOnAfterABrokenUnit) {
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@1"}));
 }
 
+TEST_F(VhdlDiagnostics, WhatFollowsAUnitsSemicolonIsNotHeldAgainstIt) {
+  const struct {
+    const char* source;
+    unsigned dialect;
+    const char* error;
+  } cases[] = {
+      {"entity a is end; $", 0, "VHDL-1261@1"},
+      {"entity a is end; /* never closed", 3, "VHDL-1283@1"},
+      {"package g is generic (n : integer); end;\npackage a is new work.g generic map (n => 1); $", 3, "VHDL-1261@2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries(c.dialect == 3 ? "2008" : "1993", c.dialect));
+    MessageCapture messages;
+    EXPECT_EQ(Analyze(c.source, c.dialect), 0u);
+    EXPECT_TRUE(Stored("a"));
+    EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{c.error});
+  }
+}
+
 TEST_F(VhdlDiagnostics, AFileThatCannotBeReadIsReportedByName) {
   MessageCapture messages;
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile("/no/such/dir/missing.vhd", "work", 0), 0u);
@@ -232,6 +253,20 @@ TEST_F(VhdlDiagnostics, AbsurdInputStaysBounded) {
     Analyze(*text);
   }
   EXPECT_TRUE(Stored(std::string(200000, 'x').c_str()));
+  // Nesting through constraints and generic clauses rather than parentheses.
+  auto repeat = [](const char* piece) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += piece;
+    return text;
+  };
+  for (const std::string& text :
+       {"package n1 is constant c : t := " + repeat("new t range ") + "1 to 2; end;",
+        "package n2 is constant c : t := " + repeat("<< signal a : t range ") + "1 to 2; end;",
+        "entity n3 is generic (" + repeat("function f generic (") + "); end;"}) {
+    MessageCapture messages;
+    EXPECT_EQ(Analyze(text, 3), 0u);
+    EXPECT_EQ(vhdl_file::AnalyzeExpressionText(text.c_str() + text.find(":=") + 2, 3, nullptr), nullptr);
+  }
   MessageCapture messages;
   EXPECT_EQ(Analyze("/* never closed", 3), 0u);
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1283@1"}));

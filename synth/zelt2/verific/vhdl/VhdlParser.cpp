@@ -150,9 +150,16 @@ void VhdlParser::EndUnit(VhdlToken keyword, const char* opening, bool body) {
   Expect(VT_END);
   if (Accept(keyword) && body) Expect(VT_BODY);
   EndName(opening);
-  // The semicolon closes the unit: a directive after it is outside.
+  CloseUnit();
+}
+
+void VhdlParser::CloseUnit() {
+  // A directive after the semicolon is outside the unit.
   m_in_unit = false;
-  Expect(VT_SEMICOLON);
+  if (Kind() != VT_SEMICOLON) SyntaxError();
+  // Moving past it reads the next token, whose findings are not the unit's.
+  m_errors_at_unit_end = m_diagnostics.Errors();
+  Advance();
 }
 
 // ---------------------------------------------------------------- units
@@ -289,8 +296,7 @@ void VhdlParser::ParsePackage() {
     id->SetKind(VhdlIdKind::PACKAGE_INSTANCE);
     auto* unit = StartUnit<VhdlPackageInstantiation>(lf, id, ParseTypeMarkName());
     unit->SetGenericMap(ParseMapAspect(VT_GENERIC));
-    m_in_unit = false;
-    Expect(VT_SEMICOLON);
+    CloseUnit();
     return;
   }
   auto* unit = StartUnit<VhdlPackageDecl>(lf, id);

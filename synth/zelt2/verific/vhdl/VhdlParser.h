@@ -23,6 +23,9 @@ class VhdlParser {
   // The next design unit; null when it had a syntax error (reported) or the
   // file ended.
   std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
+  // Whether errors were reported from the start of the last unit given to
+  // its closing semicolon; what is read past it is not the unit's.
+  bool UnitHadErrors() const { return m_errors_at_unit_end != m_errors_at_unit_start; }
   // A whole text as one expression, built in arena; null after a syntax error.
   VhdlExpression* ParseExpressionText(VhdlArena& arena);
 
@@ -57,6 +60,8 @@ class VhdlParser {
   void EndOf(VhdlToken keyword, const char* opening, bool keyword_required);
   // The end of a design unit: end [keyword [body]] [name] ;
   void EndUnit(VhdlToken keyword, const char* opening, bool body);
+  // The semicolon that closes a design unit.
+  void CloseUnit();
   template <class T, class... Args>
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
@@ -195,6 +200,7 @@ class VhdlParser {
   VhdlToken m_previous = VT_EOF;
   unsigned m_depth = 0;
   unsigned m_errors_at_unit_start = 0;
+  unsigned m_errors_at_unit_end = 0;
   bool m_in_unit = false;
   VhdlArena* m_arena = nullptr;  // where nodes are made now
   std::shared_ptr<VhdlArena> m_file_arena;

@@ -55,6 +55,7 @@ VhdlDeclaration* VhdlParser::ParseDeclaration() {
 
 // generic (...) / port (...) / (parameters)
 const VhdlInterfaceList* VhdlParser::ParseInterfaceList(VhdlIdKind kind) {
+  DEPTH depth(*this);  // generic subprograms nest generic clauses
   if (kind != VhdlIdKind::PARAMETER) Advance();  // generic / port
   Expect(VT_LPAREN);
   const size_t mark = ListMark();

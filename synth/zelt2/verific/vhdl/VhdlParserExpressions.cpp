@@ -313,6 +313,7 @@ VhdlSubtypeIndication* VhdlParser::ParseSubtypeIndication() {
 }
 
 void VhdlParser::ParseConstraint(VhdlSubtypeIndication* subtype) {
+  DEPTH depth(*this);  // allocators and external names nest through constraints
   if (Accept(VT_RANGE)) {
     subtype->SetRangeConstraint(ParseRange());
     return;

@@ -95,11 +95,11 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
   VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
   VhdlAnalyzer analyzer(work, diagnostics);
   while (!parser.AtEnd()) {
-    const unsigned errors_before = diagnostics.Errors();
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
+    const unsigned errors_before = diagnostics.Errors();
     analyzer.Analyze(unit.get());
-    if (diagnostics.Errors() == errors_before) {
+    if (!parser.UnitHadErrors() && diagnostics.Errors() == errors_before) {
       Store(std::move(unit), work);
     } else {
       diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
