@@ -62,34 +62,24 @@ TEST_F(AnalysisDirs, ProjectDirectoriesAreSearchedOnlyWithAutoDiscovery) {
   EXPECT_TRUE(debug_line("Now adding the user library dir u1"));
 }
 
-// The reader keeps its include directories after a request; a later request
-// must not find includes in directories it no longer lists.
-TEST_F(AnalysisDirs, ARequestIncludesOnlyFromItsOwnDirectories) {
-  std::filesystem::create_directory(dir() / "inc");
-  dir().write("inc/defs.vh", "`define W 4\n");
+// The readers keep their include and file search directories after a
+// request; a later request must not find files in directories it no longer
+// lists: neither the Verilog include nor the VHDL file below.
+TEST_F(AnalysisDirs, ARequestFindsFilesOnlyInItsOwnDirectories) {
+  std::filesystem::create_directory(dir() / "lib");
+  dir().write("lib/defs.vh", "`define W 4\n");
+  dir().write("lib/e.vhd", "entity e is end entity;\n");
   dir().write("a.v", "`include \"defs.vh\"\nmodule a; endmodule\n");
   add_file("a.v");
-  gen_set_project_library_paths("inc");
-  new_verific::ZELT2_ANALYZER analyzer(false);
-  ASSERT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
-
-  gen_set_project_library_paths("");
-  msg_get_default_report()->clear_log();
-  EXPECT_FALSE(analyze(analyzer));
-  EXPECT_EQ(msg_get_default_report()->count(MSG_POST_TYPE_ERROR), 1u);
-}
-
-TEST_F(AnalysisDirs, ARequestFindsVhdlFilesOnlyInItsOwnDirectories) {
-  std::filesystem::create_directory(dir() / "src");
-  dir().write("src/e.vhd", "entity e is end entity;\n");
   add_file("e.vhd");
-  gen_set_project_library_paths("src");
+  gen_set_project_library_paths("lib");
   new_verific::ZELT2_ANALYZER analyzer(false);
   ASSERT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
 
   gen_set_project_library_paths("");
   msg_get_default_report()->clear_log();
   EXPECT_FALSE(analyze(analyzer));
+  EXPECT_EQ(msg_get_default_report()->count(MSG_POST_TYPE_ERROR), 2u) << ::testing::PrintToString(message_lines());
 }
 
 TEST_F(AnalysisDirs, BackSlashesOfSearchDirectoriesBecomeSlashesUnlessTheKeyIsOff) {
