@@ -110,9 +110,11 @@ TEST_F(VerilogWriter, UnnamedNetsTakeNamesNothingElseHas) {
   b.Gate(PRIM_AND, "n4", "o", {"n3", "n1[1]"});
   Instance* buffer = b.Gate(PRIM_BUF, "g", "", {"o"});
   buffer->ConnectPort(buffer->View()->OutputPort(), b.netlist()->AddNet(new Net(nullptr)));
+  b.Gate(PRIM_INV, "open", "", {"o"});  // nothing reads its output
   std::ostringstream out;
   VeriWrite().WriteNetlist(out, b.netlist());
   EXPECT_NE(out.str().find("  buf g (n5, o);\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  wire n6;\n  not open (n6, o);\n"), std::string::npos) << out.str();
 }
 
 TEST_F(VerilogWriter, BusPinsAndStubs) {

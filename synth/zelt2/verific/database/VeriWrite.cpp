@@ -151,7 +151,6 @@ class MODULE_WRITER {
 
   void NameOtherNets() {
     std::unordered_set<const NetBus*> declared;
-    unsigned unnamed = 0;
     for (Net* net : m_netlist->Nets()) {
       if (m_net_names.count(net)) continue;
       if (const NetBus* bus = net->Bus()) {
@@ -160,16 +159,19 @@ class MODULE_WRITER {
         m_net_names.emplace(net, bus_element(escaped(bus->Name()), bus->BusIndexOf(net)));
         continue;
       }
-      std::string name;
-      if (net->Name()) {
-        name = escaped(net->Name());
-      } else {
-        do name = "n" + std::to_string(++unnamed);
-        while (Declared(name.c_str()));
-      }
-      m_out << "  wire " << name << ";\n";
+      const std::string name = net->Name() ? escaped(net->Name()) : FreshWire();
+      if (net->Name()) m_out << "  wire " << name << ";\n";
       m_net_names.emplace(net, name);
     }
+  }
+
+  // Declares a wire under a name nothing in the module has.
+  std::string FreshWire() {
+    std::string name;
+    do name = "n" + std::to_string(++m_unnamed);
+    while (Declared(name.c_str()));
+    m_out << "  wire " << name << ";\n";
+    return name;
   }
 
   // Nets, ports, buses and instances share the module's name space.
@@ -192,10 +194,14 @@ class MODULE_WRITER {
       return;
     }
     if (const char* keyword = keyword_of(kGateKeywords, std::size(kGateKeywords), view->Type())) {
-      m_out << "  " << keyword << " " << escaped(instance->Name()) << " (";
-      for (unsigned i = 0; i < view->PortCount(); ++i)
-        m_out << (i ? ", " : "") << NetReference(instance->NetAtPort(view->PortAtIndex(i)));
-      m_out << ");\n";
+      // A gate's output terminal must be a net: an open output gets a wire.
+      std::string terminals;
+      for (unsigned i = 0; i < view->PortCount(); ++i) {
+        const Port* port = view->PortAtIndex(i);
+        const Net* net = instance->NetAtPort(port);
+        terminals += (i ? ", " : "") + (net || !port->IsOutput() ? NetReference(net) : FreshWire());
+      }
+      m_out << "  " << keyword << " " << escaped(instance->Name()) << " (" << terminals << ");\n";
       return;
     }
     m_out << "  " << escaped(m_modules.Of(view).c_str()) << " " << escaped(instance->Name()) << " (";
@@ -230,6 +236,7 @@ class MODULE_WRITER {
   MODULE_NAMES& m_modules;
   std::unordered_map<const Net*, std::string> m_net_names;
   std::vector<std::string> m_port_assignments;
+  unsigned m_unnamed = 0;  // wires named n<k> so far
 };
 
 const char* stub_name(const Netlist* netlist) {
