@@ -10,8 +10,8 @@
 #include "host/msg/msg_report.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
-#include "zelt2_kit_msg_tables.h"
-#include "zelt2_msg_handler_callback.h"
+#include "messages/zelt2_kit_msg_tables.h"
+#include "messages/zelt2_msg_handler_callback.h"
 
 namespace {
 

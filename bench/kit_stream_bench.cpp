@@ -11,7 +11,7 @@
 #include <streambuf>
 #include <string>
 
-#include "zelt2_kit_hooks.h"
+#include "analysis/zelt2_kit_hooks.h"
 
 namespace {
 

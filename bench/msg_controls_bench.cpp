@@ -7,9 +7,9 @@
 
 #include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_report.h"
-#include "zelt2_entity_msg_disable.h"
-#include "zelt2_kit_msg_tables.h"
-#include "zelt2_msg_directives.h"
+#include "messages/zelt2_entity_msg_disable.h"
+#include "messages/zelt2_kit_msg_tables.h"
+#include "messages/zelt2_msg_directives.h"
 
 namespace {
 

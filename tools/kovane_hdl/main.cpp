@@ -11,7 +11,7 @@
 #include "host/basex/basex_analyzer.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
-#include "zelt2_analyzer.h"
+#include "analysis/zelt2_analyzer.h"
 
 namespace {
 

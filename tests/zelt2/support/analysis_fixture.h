@@ -22,7 +22,7 @@
 #include "host/msg/msg_debug.h"
 #include "host/msg/msg_report.h"
 #include "support/temp_dir.h"
-#include "zelt2_analyzer.h"
+#include "analysis/zelt2_analyzer.h"
 
 class AnalysisTest : public ::testing::Test {
  protected:

@@ -20,9 +20,9 @@
 #include "verific/util/DesignStack.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
-#include "zelt2_entity_msg_disable.h"
-#include "zelt2_kit_msg_tables.h"
-#include "zelt2_msg_handler_callback.h"
+#include "messages/zelt2_entity_msg_disable.h"
+#include "messages/zelt2_kit_msg_tables.h"
+#include "messages/zelt2_msg_handler_callback.h"
 
 // One argument of a kit message, as the kit passes it through "...".
 struct KIT_ARG {

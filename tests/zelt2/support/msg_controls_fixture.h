@@ -10,7 +10,7 @@
 #include "host/msg/msg_debug.h"
 #include "host/msg/msg_report.h"
 #include "verific/util/MessageHandler.h"
-#include "zelt2_msg_directives.h"
+#include "messages/zelt2_msg_directives.h"
 
 class MsgControlsTest : public ::testing::Test {
  protected:

@@ -73,7 +73,7 @@ def build_maps(messages, table_path):
 
 def source(maps):
     """The maps' rows and the functions that fill the maps."""
-    lines = ['', '// The kit message maps.', '#include <span>', '', '#include "zelt2_kit_msg_tables.h"', '',
+    lines = ['', '// The kit message maps.', '#include <span>', '', '#include "messages/zelt2_kit_msg_tables.h"', '',
              'namespace {', '', 'struct KIT_ID_ROW {', '  const char* kit_id;', '  int value;', '};', '']
     for letter in MAP_NAMES:
         lines.append(f'constexpr KIT_ID_ROW {ROWS_CONSTANTS[letter]}[] = {{')

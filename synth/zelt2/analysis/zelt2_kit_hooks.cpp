@@ -1,0 +1,269 @@
+#include "analysis/zelt2_kit_hooks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "host/fio/cpt_ruvel_file.h"
+#include "host/fio/cpt_ruvel_ifstream.h"
+#include "host/osi/osi_file.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
+#include "zelt2_msg_handler_auto.h"
+#include "analysis/zelt2_utility.h"
+
+using Verific::PathUtil;
+using Verific::Strings;
+using Verific::verific_ifstream;
+using Verific::verific_ostream;
+using Verific::verific_stream;
+
+namespace {
+
+constexpr int kHostModeText = CPT_RUVEL_MODE_IN;
+constexpr int kHostModeBinary = CPT_RUVEL_MODE_IN | CPT_RUVEL_MODE_BINARY;
+constexpr int kCopyBlock = 4095;
+constexpr int kWorkingDirectorySize = 1040;
+constexpr unsigned char kUtf8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+// State words of a stream that may be missing: a missing stream is at end,
+// failed and bad alike.
+bool stream_eof(const std::ios* s) { return !s || s->eof(); }
+bool stream_fail(const std::ios* s) { return !s || s->fail(); }
+bool stream_bad(const std::ios* s) { return !s || s->bad(); }
+
+CPT_RUVEL_IFSTREAM* host_stream(std::istream* stream) { return static_cast<CPT_RUVEL_IFSTREAM*>(stream); }
+
+bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
+  char read[8] = {};
+  stream.read(read, n);
+  return stream.gcount() == n && std::memcmp(read, bytes, size_t(n)) == 0;
+}
+
+// The process-wide working directory, cached once.
+std::string& cached_working_directory() {
+  static std::string directory;
+  return directory;
+}
+
+// The working directory as the OS layer reports it now.
+bool read_working_directory(std::string& out) {
+  char buffer[kWorkingDirectorySize] = {};
+  if (!osi_getcwd(buffer, kWorkingDirectorySize)) return false;
+  out = buffer;
+  return true;
+}
+
+// The cached working directory, or else the current one.
+bool working_directory(std::string& out) {
+  if (cached_working_directory().empty()) return read_working_directory(out);
+  out = cached_working_directory();
+  return true;
+}
+
+// The file-type bits of a path's mode word, 0 when it cannot be read. Whole
+// types are compared: other systems' types (a socket, a block device) share
+// single bits with directories and regular files.
+unsigned path_type(const char* path) {
+  OSI_STATUS status;
+  return path && osi_status(path, &status) == 0 ? status.mode & OSI_MODE_TYPE_MASK : 0;
+}
+
+// One step of MakeDirectories: accepted when made, already there, or (for the
+// first component, such as a drive) refused for access.
+bool make_directory(const std::string& prefix) {
+  if (prefix.empty() || PathUtil::IsDirectory(prefix.c_str())) return true;
+  if (osi_mkdir(prefix.c_str()) == 0 || errno == EEXIST) return true;
+  return errno == EACCES && prefix.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+bool zelt2_copy_kit_stream(verific_stream& stream, std::ostream& out) {
+  if (stream.bad() || stream.fail()) return false;
+  if (stream.eof()) return true;
+  do {
+    char block[kCopyBlock + 1] = {};
+    // A read that ends short without reaching the end of the file is a
+    // failure too: going on would never reach the end.
+    if (!stream.read(block, kCopyBlock) || (stream.fail() && !stream.eof())) return false;
+    const long long got = stream.gcount();
+    block[got > 0 && got <= kCopyBlock ? got : 0] = 0;
+    out << block;
+  } while (!stream.eof());
+  return true;
+}
+
+// ---- ZELT2_ISTREAM ----
+
+ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(new CPT_RUVEL_IFSTREAM(path, kHostModeText, 0)) {}
+
+ZELT2_ISTREAM::~ZELT2_ISTREAM() { delete m_stream; }
+
+bool ZELT2_ISTREAM::read(char* buffer, long long n) {
+  if (!buffer || stream_bad(m_stream)) return false;
+  buffer[0] = 0;
+  m_stream->read(buffer, n);
+  m_count = m_stream->gcount();
+  return !m_stream->bad();
+}
+
+bool ZELT2_ISTREAM::eof() const { return stream_eof(m_stream); }
+bool ZELT2_ISTREAM::fail() const { return stream_fail(m_stream); }
+bool ZELT2_ISTREAM::bad() const { return stream_bad(m_stream); }
+bool ZELT2_ISTREAM::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(*this, out); }
+
+verific_stream* zelt2_open_kit_stream(const char* path) { return new ZELT2_ISTREAM(path); }
+
+// ---- the kit's data-file hooks ----
+
+FILE* zelt2_kit_fopen(const char* path, const char* mode) {
+  const std::string name = path ? path : "";
+  FILE* file = name.empty() ? nullptr : cpt_ruvel_f1(path, mode);
+  if (!file) zelt2_post(make_EZELT2_CANT_OPEN_FILE(name));
+  return file;
+}
+
+int zelt2_kit_fread(void* buffer, int n, FILE* file) {
+  if (!file || n <= 0) return 0;
+  return int(cpt_ruvel_fread(buffer, 1, size_t(n), file));
+}
+
+void zelt2_kit_fclose(FILE* file) {
+  if (file) cpt_ruvel_f7(file);
+}
+
+// ---- the kit's verific_ifstream ----
+
+namespace Verific {
+
+verific_ifstream::verific_ifstream(const char* path) : m_stream(new CPT_RUVEL_IFSTREAM()) { open(path); }
+
+verific_ifstream::~verific_ifstream() {
+  close();
+  delete host_stream(m_stream);
+}
+
+void verific_ifstream::open(const char* path) {
+  if (!m_stream || !path) return;
+  CPT_RUVEL_IFSTREAM* stream = host_stream(m_stream);
+  stream->open(path, kHostModeBinary);
+  if (!stream->is_open() || !stream->good()) {
+    stream->close();
+    delete stream;
+    m_stream = nullptr;
+    return;
+  }
+  if (stream->eof() || stream->fail() || stream->bad()) return;
+  // Reading goes on after a UTF-8 byte-order mark; any other start is read.
+  if (stream_is_at(*stream, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark)) return;
+  stream->clear();
+  stream->seekg(0, std::ios::beg);
+}
+
+bool verific_ifstream::read(char* buffer, long long n) {
+  if (!buffer || bad()) return false;
+  buffer[0] = 0;
+  m_stream->read(buffer, n);
+  return !m_stream->bad();
+}
+
+long long verific_ifstream::gcount() const { return m_stream ? m_stream->gcount() : 0; }
+bool verific_ifstream::eof() const { return stream_eof(m_stream); }
+bool verific_ifstream::fail() const { return stream_fail(m_stream); }
+bool verific_ifstream::bad() const { return stream_bad(m_stream); }
+bool verific_ifstream::is_open() const { return m_stream && host_stream(m_stream)->is_open(); }
+
+void verific_ifstream::close() {
+  if (m_stream) host_stream(m_stream)->close();
+}
+
+void verific_ifstream::clear() {
+  if (m_stream) m_stream->clear();
+}
+
+void verific_ifstream::seek(long long offset, int whence) {
+  static constexpr std::ios::seekdir kWhence[] = {std::ios::beg, std::ios::cur, std::ios::end};
+  if (m_stream && whence >= 0 && whence <= 2) m_stream->seekg(offset, kWhence[whence]);
+}
+
+bool verific_ifstream::getline(std::string& line) {
+  if (!m_stream) return false;
+  std::getline(*m_stream, line);
+  return !m_stream->fail() && !m_stream->bad();
+}
+
+verific_stream& verific_ifstream::write(const char*) { return *this; }
+bool verific_ifstream::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(*this, out); }
+
+// ---- the kit's verific_ostream ----
+
+verific_ostream::verific_ostream(std::ostream* target) : m_target(target) {}
+verific_ostream::~verific_ostream() { delete m_target; }
+bool verific_ostream::read(char*, long long) { return false; }
+long long verific_ostream::gcount() const { return 0; }
+bool verific_ostream::eof() const { return stream_eof(m_target); }
+bool verific_ostream::fail() const { return stream_fail(m_target); }
+bool verific_ostream::bad() const { return stream_bad(m_target); }
+void verific_ostream::open(const char*) {}
+bool verific_ostream::is_open() const { return m_target != nullptr; }
+void verific_ostream::close() {}
+
+void verific_ostream::clear() {
+  if (m_target) m_target->clear();
+}
+
+void verific_ostream::seek(long long, int) {}
+bool verific_ostream::getline(std::string&) { return false; }
+
+verific_stream& verific_ostream::write(const char* text) {
+  if (m_target && text) *m_target << text;
+  return *this;
+}
+
+bool verific_ostream::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(*this, out); }
+
+// ---- the kit's file-system functions ----
+
+int PathUtil::CacheWorkingDirectory() {
+  if (!cached_working_directory().empty()) return 0;
+  return read_working_directory(cached_working_directory()) ? 1 : 0;
+}
+
+char* PathUtil::AbsolutePath(const char* path, int normalize) {
+  if (!path) return nullptr;
+  char* result = nullptr;
+  if (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':')) {
+    result = Strings::Duplicate(path);
+  } else {
+    std::string directory;
+    if (!working_directory(directory)) return nullptr;
+    result = Strings::Concat(directory.c_str(), "/", path);
+  }
+  if (!normalize) return result;
+  char* normalized = NormalizePath(result);
+  Strings::Release(result);
+  return normalized;
+}
+
+int PathUtil::IsDirectory(const char* path) { return path_type(path) == OSI_MODE_DIRECTORY ? 1 : 0; }
+int PathUtil::IsFile(const char* path) { return path_type(path) == OSI_MODE_REGULAR ? 1 : 0; }
+int PathUtil::Exists(const char* path) { return path_type(path) != 0 ? 1 : 0; }
+
+int PathUtil::MakeDirectories(const char* path) {
+  if (!path) return 0;
+  if (IsDirectory(path)) return 1;
+  const std::string text(path);
+  for (size_t slash = text.find('/');; slash = text.find('/', slash + 1)) {
+    const std::string prefix = text.substr(0, slash);
+    if (!make_directory(prefix)) {
+      MessageHandler::Report(VERIFIC_ERROR, nullptr, 0, "cannot create '%s' due to mkdir failure", prefix.c_str());
+      return 0;
+    }
+    if (slash == std::string::npos) return 1;
+  }
+}
+
+}  // namespace Verific

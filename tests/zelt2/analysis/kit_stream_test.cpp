@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "analysis/zelt2_kit_hooks.h"
+
+using Verific::verific_ifstream;
+using Verific::verific_ostream;
+using Verific::verific_stream;
+
+namespace {
+
+// Records the size of every non-empty write it receives.
+class WRITE_LOG : public std::streambuf {
+ public:
+  std::vector<size_t> writes;
+  std::string text;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > 0) writes.push_back(size_t(n));
+    text.append(s, size_t(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (c != traits_type::eof()) xsputn(reinterpret_cast<const char*>(&c), 1);
+    return c;
+  }
+};
+
+std::string read_all(verific_stream& stream) {
+  std::string text;
+  char buffer[1000];
+  while (!stream.eof()) {
+    if (!stream.read(buffer, sizeof buffer)) break;
+    text.append(buffer, size_t(stream.gcount()));
+  }
+  return text;
+}
+
+std::string bytes(size_t n) {
+  std::string text(n, 'x');
+  for (size_t i = 0; i < n; ++i) text[i] = char('a' + i % 26);
+  return text;
+}
+
+// Both input streams, made for one path.
+using MAKE_STREAM = std::unique_ptr<verific_stream> (*)(const std::string&);
+std::unique_ptr<verific_stream> make_zelt2(const std::string& path) {
+  return std::unique_ptr<verific_stream>(zelt2_open_kit_stream(path.c_str()));
+}
+std::unique_ptr<verific_stream> make_kit(const std::string& path) {
+  return std::make_unique<verific_ifstream>(path.c_str());
+}
+
+class KitInputStreams : public ::testing::TestWithParam<MAKE_STREAM> {
+ protected:
+  TEMP_DIR m_dir;
+};
+
+TEST_P(KitInputStreams, CopyToWritesBlocksOf4095Bytes) {
+  struct CASE {
+    size_t size;
+    std::vector<size_t> writes;
+  };
+  const CASE cases[] = {
+      {0, {}},
+      {1, {1}},
+      {4094, {4094}},
+      {4095, {4095}},
+      {4096, {4095, 1}},
+      {8190, {4095, 4095}},
+      {8191, {4095, 4095, 1}},
+  };
+  for (const CASE& c : cases) {
+    const std::string content = bytes(c.size);
+    auto stream = GetParam()(m_dir.write("f.v", content));
+    WRITE_LOG log;
+    std::ostream out(&log);
+    EXPECT_TRUE(stream->copy_to(out)) << c.size;
+    EXPECT_EQ(log.writes, c.writes) << c.size;
+    EXPECT_EQ(log.text, content) << c.size;
+    EXPECT_TRUE(stream->eof());
+  }
+}
+
+TEST_P(KitInputStreams, CopyToWritesEachBlockAsTextUpToItsFirstZeroByte) {
+  std::string content = bytes(4096);
+  content[1] = '\0';
+  auto stream = GetParam()(m_dir.write("nul.v", content));
+  std::ostringstream out;
+  EXPECT_TRUE(stream->copy_to(out));
+  EXPECT_EQ(out.str(), std::string("a") + content.substr(4095));
+}
+
+TEST_P(KitInputStreams, MissingFileFailsEverywhere) {
+  auto stream = GetParam()(m_dir / "missing.v");
+  char buffer[4] = {'z', 'z', 'z', 'z'};
+  EXPECT_TRUE(stream->fail());
+  EXPECT_TRUE(stream->bad() || stream->fail());
+  EXPECT_FALSE(stream->is_open());
+  stream->read(buffer, 4);  // the caller tests fail() first; a read gives nothing
+  EXPECT_EQ(stream->gcount(), 0);
+  std::ostringstream out;
+  EXPECT_FALSE(stream->copy_to(out));
+  std::string line;
+  EXPECT_FALSE(stream->getline(line));
+}
+
+TEST_P(KitInputStreams, ShortReadsAnswerTrueAndTheCallerSeesEndOfFile) {
+  auto stream = GetParam()(m_dir.write("short.v", "module m;"));
+  char buffer[64];
+  EXPECT_TRUE(stream->read(buffer, 64));
+  EXPECT_EQ(stream->gcount(), 9);
+  EXPECT_TRUE(stream->eof());
+  EXPECT_EQ(std::string(buffer, 9), "module m;");
+  EXPECT_FALSE(stream->read(nullptr, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, KitInputStreams, ::testing::Values(&make_zelt2, &make_kit),
+                         [](const auto& info) { return info.index == 0 ? "Zelt2Istream" : "VerificIfstream"; });
+
+TEST(KitStreams, ByteOrderMarkIsSkippedByTheKitStreamAndKeptByTheSourceStream) {
+  TEMP_DIR dir;
+  const std::string bom = "\xEF\xBB\xBF";
+  struct CASE {
+    std::string content;
+    std::string kit_reads;
+  };
+  const CASE cases[] = {
+      {bom + "module m;", "module m;"},
+      {bom, ""},
+      {"\xEF\xBBmodule", "\xEF\xBBmodule"},  // not a whole mark: read from the start
+      {"ab", "ab"},                        // shorter than a mark
+      {"", ""},
+  };
+  for (const CASE& c : cases) {
+    const std::string path = dir.write("bom.v", c.content);
+    verific_ifstream kit(path.c_str());
+    EXPECT_EQ(read_all(kit), c.kit_reads);
+    std::unique_ptr<verific_stream> source(zelt2_open_kit_stream(path.c_str()));
+    EXPECT_EQ(read_all(*source), c.content);
+  }
+}
+
+TEST(KitStreams, KitInputStreamReadsLinesSeeksAndReopens) {
+  TEMP_DIR dir;
+  const std::string path = dir.write("lines.v", "first\r\nsecond\nlast");
+  verific_ifstream stream(path.c_str());
+  EXPECT_TRUE(stream.is_open());
+  std::string line;
+  EXPECT_TRUE(stream.getline(line));
+  EXPECT_EQ(line, "first\r");
+  EXPECT_TRUE(stream.getline(line));
+  EXPECT_EQ(line, "second");
+  EXPECT_TRUE(stream.getline(line));  // a last line without a line feed counts
+  EXPECT_EQ(line, "last");
+  EXPECT_FALSE(stream.getline(line));
+  EXPECT_TRUE(stream.eof());
+
+  stream.clear();
+  stream.seek(-4, 2);
+  char buffer[8] = {};
+  EXPECT_TRUE(stream.read(buffer, 4));
+  EXPECT_EQ(std::string(buffer, 4), "last");
+  stream.clear();
+  stream.seek(6, 0);
+  stream.seek(1, 1);
+  stream.seek(0, 7);  // not a direction: nothing moves
+  EXPECT_TRUE(stream.read(buffer, 3));
+  EXPECT_EQ(std::string(buffer, 3), "sec");
+  EXPECT_EQ(&stream.write("ignored"), &stream);
+  EXPECT_EQ(stream.reserved(), 0);
+
+  stream.close();
+  EXPECT_FALSE(stream.is_open());
+}
+
+TEST(KitStreams, SourceStreamIgnoresWhatOnlyTheKitStreamDoes) {
+  TEMP_DIR dir;
+  ZELT2_ISTREAM stream(dir.write("s.v", "abc\ndef").c_str());
+  std::string line;
+  EXPECT_FALSE(stream.is_open());
+  EXPECT_FALSE(stream.getline(line));
+  stream.seek(2, 0);
+  stream.open("elsewhere.v");
+  stream.close();
+  EXPECT_EQ(&stream.write("x"), &stream);
+  EXPECT_EQ(read_all(stream), "abc\ndef");
+}
+
+TEST(KitStreams, OutputStreamWritesToTheTargetItOwns) {
+  auto* target = new std::ostringstream;
+  verific_ostream stream(target);
+  EXPECT_TRUE(stream.is_open());
+  stream.write("module ").write("m;");
+  stream.write(nullptr);
+  EXPECT_EQ(target->str(), "module m;");
+  char buffer[4];
+  EXPECT_FALSE(stream.read(buffer, 4));
+  EXPECT_EQ(stream.gcount(), 0);
+  EXPECT_FALSE(stream.fail());
+  std::string line;
+  EXPECT_FALSE(stream.getline(line));
+  std::ostringstream out;
+  EXPECT_FALSE(stream.copy_to(out));  // nothing to read from
+  target->setstate(std::ios::badbit);
+  EXPECT_TRUE(stream.bad());
+  stream.clear();
+  EXPECT_FALSE(stream.bad());
+
+  verific_ostream none(nullptr);
+  EXPECT_FALSE(none.is_open());
+  EXPECT_TRUE(none.eof() && none.fail() && none.bad());
+  none.write("nowhere");
+}
+
+}  // namespace
