@@ -47,6 +47,13 @@ void VeriTextRecorder::OnToken(const VeriToken& token) {
     escaped.append(text);
     escaped += ' ';
     Append(escaped, token.linefile, gap, false);
+  } else if (token.kind == VT_NUMBER && text.find_first_of(" \t\r\f\v") != std::string_view::npos) {
+    // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
+    // reads back token by token.
+    std::string packed;
+    for (char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c))) packed += c;
+    Append(packed, token.linefile, gap, false);
   } else {
     Append(text, token.linefile, gap, false);
   }

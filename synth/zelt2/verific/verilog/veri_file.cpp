@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "verific/database/Netlist.h"
+#include "verific/elaborate/VeriElaborate.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -206,6 +208,21 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
 
 const StringSet& veri_file::IncludedFiles() { return state().included; }
 
+unsigned veri_file::ElaborateTopModule(const char* top, const char* library, const StringMap<const char*>* overrides) {
+  VeriModule* module = LookupModule(top, library);
+  if (!module) {
+    MessageHandler::Error("VERI-1063", 0, top ? top : "");
+    return 0;
+  }
+  const unsigned errors = MessageHandler::NumErrorsReported();
+  Array<Netlist*>* netlists = ElaborateVerilogTops({module}, overrides);
+  const bool elaborated = netlists && !netlists->Empty();
+  delete netlists;
+  return elaborated && MessageHandler::NumErrorsReported() == errors ? 1 : 0;
+}
+
+const CaseInsensitiveStringSet& veri_file::ReadmemFiles() { return ReadmemFileSet(); }
+
 void veri_file::DiscardAllModules() {
   for (const auto& lib : state().libraries.Table()) lib.value->DeleteAllModules();
 }
@@ -224,6 +241,7 @@ void veri_file::ResetFrontEnd() {
   s.included_storage.clear();
   s.cu_items.clear();
   s.factory = factory;
+  ClearReadmemFiles();
 }
 
 }  // namespace Verific
