@@ -25,6 +25,7 @@ struct MESSAGE_RULE {
   const char* arguments;  // one kind letter per group used, in format order
   int groups[3];
   int object_group;  // 0: none
+  bool unless_black_box = false;  // dropped for a wire on a black box's instance
 };
 
 // First match wins. Texts the engine prints about its own limits or
@@ -42,7 +43,7 @@ const MESSAGE_RULE kRules[] = {
     {R"(Can't find object for defparam `(.*)`!)", "VERI-9112", KIND::ERROR, "s", {1}, 0},
     {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
-    {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1},
+    {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
     {R"(found logic loop in module ([^:]*):.*)", "VERI-1931", KIND::WARNING, "", {}, 0},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
@@ -67,15 +68,17 @@ void take_position(std::string& text, ENGINE_MESSAGE& message) {
 std::string engine_name(const std::string& text) { return !text.empty() && text[0] == '\\' ? text.substr(1) : text; }
 
 // "module.\object" (or "module.cell.port") split at its first dot.
-linefile_type locate_object(const std::string& path, const ENGINE_OBJECT_LOCATOR& locate) {
+bool split_object(const std::string& path, std::string& module, std::string& object) {
   const size_t dot = path.find('.');
-  if (dot == std::string::npos || !locate) return 0;
-  std::string object = path.substr(dot + 1);
+  if (dot == std::string::npos) return false;
+  object = path.substr(dot + 1);
   const size_t port = object.find('.');
   if (object[0] != '\\' && port != std::string::npos) object.resize(port);  // a cell's port
   const size_t bit = object.find(" [");
   if (bit != std::string::npos) object.resize(bit);  // "\\name [3]"
-  return locate(engine_name(path.substr(0, dot)), engine_name(object));
+  module = engine_name(path.substr(0, dot));
+  object = engine_name(object);
+  return true;
 }
 
 void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& kinds,
@@ -97,14 +100,18 @@ const std::vector<std::regex>& rule_patterns() {
   return patterns;
 }
 
-void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECT_LOCATOR& locate, unsigned& errors) {
+void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
   linefile_type lf = KitLinefile(message.file, message.line);
   for (size_t r = 0; r < std::size(kRules); ++r) {
     const MESSAGE_RULE& rule = kRules[r];
     std::smatch match;
     if (!std::regex_match(message.text, match, rule_patterns()[r])) continue;
     if (rule.kind == KIND::DROP) return;
-    if (!lf && rule.object_group) lf = locate_object(match[rule.object_group], locate);
+    std::string module, object;
+    const bool named = rule.object_group && split_object(match[rule.object_group], module, object);
+    if (named && rule.unless_black_box && objects.touches_black_box && objects.touches_black_box(module, object))
+      return;
+    if (!lf && named && objects.locate) lf = objects.locate(module, object);
     std::vector<std::string> args;
     std::string kinds = rule.arguments;
     for (size_t k = 0; k < kinds.size(); ++k) {
@@ -160,9 +167,9 @@ std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
   return messages;
 }
 
-unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECT_LOCATOR& locate) {
+unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECTS& objects) {
   unsigned errors = 0;
-  for (const ENGINE_MESSAGE& message : messages) report_one(message, locate, errors);
+  for (const ENGINE_MESSAGE& message : messages) report_one(message, objects, errors);
   return errors;
 }
 

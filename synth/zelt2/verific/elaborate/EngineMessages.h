@@ -23,12 +23,18 @@ struct ENGINE_MESSAGE {
 // message before them).
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output);
 
-// Finds the position of an object the engine names as "module.object" (a
-// cell or a wire), once the engine's netlist has been read; 0 when unknown.
-using ENGINE_OBJECT_LOCATOR = std::function<linefile_type(const std::string& module, const std::string& object)>;
+// What the messages may ask of the engine's netlist, once it has been read,
+// about an object the engine names as "module.object" (a cell or a wire).
+struct ENGINE_OBJECTS {
+  // Its position; 0 when unknown.
+  std::function<linefile_type(const std::string& module, const std::string& object)> locate;
+  // Whether a wire connects to an instance of a unit the design lacks (whose
+  // port directions nobody knows).
+  std::function<bool(const std::string& module, const std::string& object)> touches_black_box;
+};
 
 // Reports the messages through the kit's message handler; answers the number
 // of errors among them.
-unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECT_LOCATOR& locate);
+unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECTS& objects);
 
 }  // namespace Verific

@@ -290,7 +290,7 @@ void MEMORY_IMPORT::Build() {
 void MODULE_IMPORT::ImportMemories() {
   std::map<std::string, MEMORY> memories;
   for (const auto& [name, entry] : Member(m_body, "memories").items()) {
-    MEMORY& memory = memories[name];
+    MEMORY& memory = memories[memory_name(name)];
     memory.name = memory_name(name);
     memory.declaration = &entry;
     memory.width = entry.value("width", 0u);
@@ -309,7 +309,7 @@ void MODULE_IMPORT::ImportMemories() {
       continue;
     }
     const std::string id = Member(body, "parameters").value("MEMID", "");
-    auto found = memories.find(id);
+    auto found = memories.find(memory_name(id));
     if (found == memories.end()) continue;
     if (type.rfind("$memrd", 0) == 0) found->second.reads.push_back(&cell);
     else if (type.rfind("$memwr", 0) == 0) found->second.writes.push_back(&cell);

@@ -283,6 +283,9 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
     if (size_t(bit) >= m_named.size()) m_named.resize(size_t(bit) + 1, 0);
     Net*& net = m_nets[size_t(bit)];
     if (net && (m_named[size_t(bit)] || is_port)) {
+      // Another name has the net: it takes this name's attributes all the same.
+      for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        if (!IsEngineAttribute(it.key())) net->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
       whole = false;
       continue;
     }

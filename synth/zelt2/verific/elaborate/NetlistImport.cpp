@@ -330,6 +330,22 @@ linefile_type LocateEngineObject(const json& netlist, const std::string& module,
   return 0;
 }
 
+bool TouchesBlackBox(const json& netlist, const std::string& module, const std::string& wire) {
+  const json& modules = Member(netlist, "modules");
+  const json& body = Member(modules, module);
+  std::unordered_set<long long> bits;
+  for (const json& bit : Member(Member(Member(body, "netnames"), wire), "bits"))
+    if (bit.is_number_integer()) bits.insert(bit.get<long long>());
+  for (const auto& [name, cell] : Member(body, "cells").items()) {
+    const std::string type = cell.value("type", "");
+    if (type.empty() || type[0] == '$' || modules.contains(type)) continue;
+    for (const auto& [port, connected] : Member(cell, "connections").items())
+      for (const json& bit : connected)
+        if (bit.is_number_integer() && bits.count(bit.get<long long>())) return true;
+  }
+  return false;
+}
+
 Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const json& netlist, const json* fsm_codes,
                                      const json* fsm_one_hot, const std::string& engine) {
   DESIGN_IMPORT import(design, netlist, fsm_codes, fsm_one_hot, engine);

@@ -33,5 +33,8 @@ Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const nlohmann::json
 linefile_type EngineSourcePosition(const std::string& src);
 // The position of a cell or wire of an engine module; 0 when unknown.
 linefile_type LocateEngineObject(const nlohmann::json& netlist, const std::string& module, const std::string& object);
+// Whether a wire of an engine module connects to an instance of a module the
+// engine's netlist does not define.
+bool TouchesBlackBox(const nlohmann::json& netlist, const std::string& module, const std::string& wire);
 
 }  // namespace Verific

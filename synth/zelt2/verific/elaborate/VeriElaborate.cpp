@@ -381,9 +381,16 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   const bool ran = RunEngine(directory, messages);
   nlohmann::json netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
-  ReportEngineMessages(messages, [&](const std::string& module, const std::string& object) {
-    return read ? LocateEngineObject(netlist, module, object) : linefile_type(0);
-  });
+  ENGINE_OBJECTS objects;
+  if (read) {
+    objects.locate = [&](const std::string& module, const std::string& object) {
+      return LocateEngineObject(netlist, module, object);
+    };
+    objects.touches_black_box = [&](const std::string& module, const std::string& object) {
+      return TouchesBlackBox(netlist, module, object);
+    };
+  }
+  ReportEngineMessages(messages, objects);
   if (!read) return nullptr;
   const bool fsms = RuntimeVariables::GetValue("veri_create_onehot_fsms") &&
                     ReadJson(directory, kFsmCodesFile, codes, false) && ReadJson(directory, kFsmOneHotFile, one_hot, false);
