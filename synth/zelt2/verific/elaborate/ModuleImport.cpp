@@ -209,8 +209,11 @@ const char* MODULE_IMPORT::RegisterName(const Net* q) const { return q && q->Nam
 
 void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
   const json& attributes = Member(cell.body, "attributes");
-  for (auto it = attributes.begin(); it != attributes.end(); ++it)
-    if (!IsEngineAttribute(it.key())) instance->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    const std::string value = text_of(it.value());
+    if (IsEngineAttribute(it.key()) || (it.key() == "keep" && value == "kovane-kept-instance")) continue;
+    instance->PutAttribute(it.key().c_str(), value.c_str());
+  }
 }
 
 void MODULE_IMPORT::Error(const char* id, linefile_type linefile, const char* argument) {

@@ -27,6 +27,8 @@ constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB
 constexpr unsigned kLabelledEnds[] = {VK_ENDMODULE, VK_ENDFUNCTION, VK_ENDTASK,    VK_ENDINTERFACE, VK_ENDPACKAGE,
                                       VK_ENDPROGRAM, VK_ENDCLASS,   VK_ENDGENERATE, VK_ENDCASE,      VK_ENDCHECKER};
 
+constexpr const char* kKeepInstance = "(* keep = \"kovane-kept-instance\" *)";
+
 template <size_t N>
 bool among(unsigned kind, const unsigned (&kinds)[N]) {
   return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
@@ -48,6 +50,7 @@ class LOWERING {
     if (m_unit.IsPackage()) CollectPackageScope();
     RewriteReadmems();
     RenameUnits();
+    KeepInstances();
     if (m_context.mark_state_registers) MarkStateRegisters();
     return m_ok;
   }
@@ -452,6 +455,31 @@ class LOWERING {
       const bool scope = At(i + 1).Is(VT_SCOPE);
       if (instantiation || scope) m_tokens[i].text = EscapedName(found->second);
     }
+  }
+
+  // An instantiation starts at i: a unit name followed by parameters, or by
+  // an instance name and its connections (or its array range).
+  bool StartsInstantiation(size_t i) const {
+    if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
+    if (i > 0) {
+      const unsigned before = At(i - 1).kind;
+      if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
+            before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
+        return false;
+      if (before == VT_COLON && i > 1 && IsIdentifier(At(i - 2))) return false;  // a label's name
+    }
+    if (At(i + 1).Is(VT_HASH)) return true;
+    return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
+  }
+
+  // Instances stay in the netlist even when nothing reads their outputs:
+  // the engine's clean-up would drop them otherwise. The mark does not reach
+  // the netlist.
+  void KeepInstances() {
+    TOKEN_EDITS edits;
+    for (size_t i = BodyStart(); i < Size(); ++i)
+      if (StartsInstantiation(i)) edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
+    edits.Apply(m_tokens);
   }
 
   static std::string EscapedName(const std::string& name) {
