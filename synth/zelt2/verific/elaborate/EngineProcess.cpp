@@ -131,14 +131,14 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   return run;
 }
 
-ENGINE_DIRECTORY::ENGINE_DIRECTORY() {
+ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/kovane_elab_XXXXXX";
   if (mkdtemp(pattern.data())) m_path = pattern;  // mkdtemp makes it 0700
 }
 
 ENGINE_DIRECTORY::~ENGINE_DIRECTORY() {
-  if (!m_path.empty()) nftw(m_path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  if (!m_path.empty() && !m_keep) nftw(m_path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text) const {

@@ -23,10 +23,10 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
 
 // A directory only this process can use, made under the system's directory
 // for temporary files, and removed with everything in it when the object
-// goes.
+// goes (unless asked to stay, for a developer looking into the engine's run).
 class ENGINE_DIRECTORY {
  public:
-  ENGINE_DIRECTORY();
+  explicit ENGINE_DIRECTORY(bool keep = false);
   ~ENGINE_DIRECTORY();
   ENGINE_DIRECTORY(const ENGINE_DIRECTORY&) = delete;
   ENGINE_DIRECTORY& operator=(const ENGINE_DIRECTORY&) = delete;
@@ -41,6 +41,7 @@ class ENGINE_DIRECTORY {
 
  private:
   std::string m_path;
+  bool m_keep;
 };
 
 // The whole content of a file, or false.

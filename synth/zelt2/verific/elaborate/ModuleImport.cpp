@@ -180,8 +180,9 @@ void MODULE_IMPORT::ConnectPin(Instance* instance, const char* port, Net* net) {
 
 NETS MODULE_IMPORT::Extend(const NETS& nets, unsigned width, bool is_signed) {
   NETS out(nets.begin(), nets.begin() + long(std::min<size_t>(nets.size(), width)));
+  if (out.size() == width) return out;
   Net* fill = is_signed && !nets.empty() ? nets.back() : Constant(BIT_0);
-  while (out.size() < width) out.push_back(fill);
+  out.resize(width, fill);
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "verific/elaborate/NetlistImport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -74,6 +75,22 @@ std::string constant_literal(const CONST_VALUE& value) {
   return {};
 }
 
+// Two parameter values mean the same: equal numbers (whatever their widths),
+// texts or reals.
+bool same_value(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const CONST_VALUE x = EvaluateConstant(a), y = EvaluateConstant(b);
+  if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
+  if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
+  if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
+  if (x.bits.HasUnknown() || y.bits.HasUnknown()) return false;
+  const unsigned width = std::max(x.bits.Width(), y.bits.Width());
+  const VeriBits wide_x = x.bits.Resized(width), wide_y = y.bits.Resized(width);
+  for (unsigned k = 0; k < width; ++k)
+    if (wide_x.Bit(k) != wide_y.Bit(k)) return false;
+  return true;
+}
+
 std::string printed(const VeriExpression* expression) {
   std::string text;
   if (expression) expression->Print(text);
@@ -100,7 +117,6 @@ class DESIGN_IMPORT {
   IMPORT_CONTEXT m_context;
   const json& m_netlist;
   const std::string& m_engine;
-  std::vector<Netlist*> m_packages;
 };
 
 // The top whose wrapper instance has this engine module, if any.
@@ -144,12 +160,17 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   const json& body = *module.body;
   const VeriModule& unit = *module.unit->module;
   Parameters(module, body);
+  // A unit elaborated with other parameter values than its defaults is a
+  // cell of its own, named after the values that differ.
   std::string cell_name = unit.ModuleName();
   if (module.engine_name.rfind("$paramod", 0) == 0) {
     std::string list;
-    for (const VeriIdDef* parameter : unit.GetParameters()) {
+    PARAMETER_VALUES defaults;
+    for (const VeriIdDef* parameter : unit.AllParameters()) {
+      const std::string value = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &defaults));
+      if (!value.empty()) defaults[parameter->Name()] = value;
       auto found = module.parameters.find(parameter->Name());
-      if (found == module.parameters.end()) continue;
+      if (parameter->IsLocalParam() || found == module.parameters.end() || same_value(found->second, value)) continue;
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
@@ -260,7 +281,6 @@ void DESIGN_IMPORT::DeclarePackages() {
     netlist->PutAttribute(" package", "1");
     netlist->PutAttribute(" cell_name", unit->module->ModuleName());
     netlist->PutAttribute(" language", "verilog");
-    m_packages.push_back(netlist);
   }
 }
 
@@ -302,9 +322,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
   DeclareBlackBoxes();
   for (IMPORTED_MODULE* module : imported) DeclarePorts(*module);
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
-  Array<Netlist*>* netlists = Netlists();
-  for (Netlist* package : m_packages) netlists->Insert(package);
-  return netlists;
+  return Netlists();
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr unsigned kTypeKeywords[] = {
     VK_SCALARED, VK_VECTORED, VK_INTERCONNECT,
 };
 
+// Types a cast may name by keyword.
+constexpr unsigned kCastKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE, VK_BIT, VK_LOGIC, VK_REG};
+
 constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH, VK_INITIAL,
                                          VK_FINAL};
 
@@ -48,6 +51,7 @@ class LOWERING {
     ResolveImports();
     ScanItems();
     if (m_unit.IsPackage()) CollectPackageScope();
+    RewriteTypeExpressions();
     RewriteReadmems();
     RenameUnits();
     KeepInstances();
@@ -326,12 +330,20 @@ class LOWERING {
   size_t ScanTypedef(size_t i) {
     const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
     std::string name;
-    for (size_t k = end; k-- > i + 1;)
+    size_t name_at = end;
+    for (size_t k = end; k-- > i + 1;) {
+      if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
+        while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
+        continue;
+      }
       if (IsIdentifier(At(k))) {
         name = At(k).text;
+        name_at = k;
         break;
       }
+    }
     m_local_types.insert(name);
+    if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
     if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
     return end + 1;
   }
@@ -407,8 +419,92 @@ class LOWERING {
     PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
     for (const std::string& name : LocalNames()) scope.names.insert(name);
     for (const std::string& type : m_local_types) scope.types.insert(type);
+    for (const auto& [name, definition] : m_typedefs) {
+      ELAB_TOKENS qualified;
+      for (size_t k = 0; k < definition.size(); ++k) {
+        const bool scoped = (k > 0 && definition[k - 1].Is(VT_SCOPE)) ||
+                            (k + 1 < definition.size() && definition[k + 1].Is(VT_SCOPE));
+        if (IsIdentifier(definition[k]) && !scoped && scope.names.count(definition[k].text)) {
+          qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), definition[k]));
+          qualified.push_back(MakeToken(VT_SCOPE, "::", definition[k]));
+        }
+        qualified.push_back(definition[k]);
+      }
+      scope.typedefs[name] = std::move(qualified);
+    }
     for (const ENUM_FACT& fact : m_facts.enums)
       for (const auto& literal : fact.literals) scope.names.insert(literal.first);
+  }
+
+  TYPE_WIDTHS Widths() const {
+    return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
+      if (!m_context.packages) return nullptr;
+      auto found = m_context.packages->find(package);
+      return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
+    });
+  }
+
+  // Where a data type stands in an expression the engine cannot read it:
+  // casts to a typedef or an integer type become casts to its width (signed
+  // where the type is), signed'(x) becomes $signed(x), and $bits of a type
+  // its width.
+  void RewriteTypeExpressions() {
+    const TYPE_WIDTHS widths = Widths();
+    TOKEN_EDITS edits;
+    for (size_t i = 1; i < Size(); ++i) {
+      if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
+      else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
+    }
+    edits.Apply(m_tokens);
+  }
+
+  bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
+    if (IsIdentifier(At(at))) {
+      const bool scoped = at >= 2 && At(at - 1).Is(VT_SCOPE) && IsIdentifier(At(at - 2));
+      type_from = scoped ? at - 2 : at;
+      return widths.Find(At(at).text, scoped ? At(at - 2).text : std::string()) != nullptr;
+    }
+    type_from = at;
+    return among(At(at).kind, kCastKeywords);
+  }
+
+  void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+    const size_t close = SkipGroup(m_tokens, open);  // past the ')'
+    const ELAB_TOKEN& at = At(open - 1);
+    if (at.Is(VK_SIGNED) || at.Is(VK_UNSIGNED)) {
+      edits.Replace(open - 1, open + 1, MakeTokens(at.Is(VK_SIGNED) ? "$signed (" : "$unsigned (", m_context.dialect, at));
+      return;
+    }
+    size_t from = 0;
+    if (!IsTypeAt(widths, open - 1, from)) return;
+    const std::string width = widths.Width(m_tokens, from, open);
+    if (width.empty()) {
+      Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
+      return;
+    }
+    const bool is_signed = widths.IsSigned(m_tokens, from, open);
+    edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
+    if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+  }
+
+  void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+    const size_t close = SkipGroup(m_tokens, open) - 1;
+    if (close <= open + 1) return;
+    size_t last = open + 1;
+    while (last + 1 < close && (At(last + 1).Is(VT_SCOPE) || At(last).Is(VT_SCOPE))) ++last;
+    size_t from = 0;
+    const bool type = among(At(open + 1).kind, kCastKeywords) ||
+                      (IsTypeAt(widths, last, from) && from == open + 1 &&
+                       (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
+    if (!type) return;
+    const std::string width = widths.Width(m_tokens, open + 1, close);
+    if (width.empty()) return;
+    edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+  }
+
+  void Refuse(const std::string& what, linefile_type linefile) {
+    MessageHandler::Error("VERI-9111", linefile, what.c_str());
+    m_ok = false;
   }
 
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
@@ -515,6 +611,7 @@ class LOWERING {
   UNIT_FACTS& m_facts;
   bool m_ok = true;
   std::unordered_set<std::string> m_local_types;
+  TYPEDEFS m_typedefs;
   std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
   std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
 };

@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "verific/elaborate/TypeWidths.h"
 #include "verific/elaborate/UnitTokens.h"
 
 namespace Verific {
@@ -71,6 +72,7 @@ struct UNIT_FACTS {
 struct PACKAGE_SCOPE {
   std::unordered_set<std::string> names;
   std::unordered_set<std::string> types;  // typedef names among them
+  TYPEDEFS typedefs;  // their definitions, the package's own names written package::name
 };
 
 // What lowering needs from the elaboration around it.

@@ -194,13 +194,16 @@ void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
     m_out.append(line - m_line, '\n');
     m_line = line;
     m_at_line_start = true;
-  } else if (!m_at_line_start) {
-    // Tokens on one line keep a blank between them: an escaped name needs
-    // one, and the engine minds none of the others.
+  } else if (!m_at_line_start && !token.Is(VT_SCOPE) && !m_after_scope && (token.gap || m_after_escaped)) {
+    // Blanks where the source had them, and after an escaped name, which
+    // ends at one; none around "::", which the engine reads as part of a
+    // package-qualified name only without them.
     m_out += ' ';
   }
   m_out += token.text;
   m_at_line_start = false;
+  m_after_scope = token.Is(VT_SCOPE);
+  m_after_escaped = !token.text.empty() && token.text[0] == '\\';
 }
 
 void TOKEN_WRITER::Write(const ELAB_TOKENS& tokens, size_t from, size_t to) {

@@ -55,6 +55,8 @@ class TOKEN_WRITER {
   uint64_t m_file = 0;
   unsigned m_line = 0;
   bool m_at_line_start = true;
+  bool m_after_scope = false;
+  bool m_after_escaped = false;
 };
 
 }  // namespace Verific

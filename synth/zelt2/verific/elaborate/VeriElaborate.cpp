@@ -371,7 +371,7 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
-  ENGINE_DIRECTORY directory;
+  ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
     MessageHandler::Error("VERI-9108", 0, "no private directory");
     return nullptr;

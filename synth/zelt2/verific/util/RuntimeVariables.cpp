@@ -26,6 +26,7 @@ constexpr DEFAULT_FLAG kDefaults[] = {
     {"veri_loop_limit", 5000},
     {"veri_nonconst_loop_limit", 250},
     {"veri_elaboration_engine_timeout", 600},
+    {"veri_elaboration_keep_files", 0},  // 1 leaves the engine's directory behind
 };
 
 struct DEFAULT_TEXT {
