@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
@@ -10,613 +11,528 @@
 
 namespace Verific {
 
-namespace {
 
-constexpr unsigned kTypeKeywords[] = {
-    VK_LOGIC,   VK_REG,     VK_BIT,      VK_BYTE,      VK_INT,       VK_INTEGER, VK_SHORTINT, VK_LONGINT,
-    VK_TIME,    VK_REAL,    VK_REALTIME, VK_SHORTREAL, VK_STRING,    VK_WIRE,    VK_TRI,      VK_TRI0,
-    VK_TRI1,    VK_WAND,    VK_WOR,      VK_TRIAND,    VK_TRIOR,     VK_TRIREG,  VK_SUPPLY0,  VK_SUPPLY1,
-    VK_UWIRE,   VK_VAR,     VK_SIGNED,   VK_UNSIGNED,  VK_EVENT,     VK_CONST,   VK_STATIC,   VK_AUTOMATIC,
-    VK_SCALARED, VK_VECTORED, VK_INTERCONNECT,
-};
-
-// Types a cast may name by keyword.
-constexpr unsigned kCastKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE, VK_BIT, VK_LOGIC, VK_REG};
-
-constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH, VK_INITIAL,
-                                         VK_FINAL};
-
-// End keywords whose ": label" the engine refuses; "end : label" it takes.
-constexpr unsigned kLabelledEnds[] = {VK_ENDMODULE, VK_ENDFUNCTION, VK_ENDTASK,    VK_ENDINTERFACE, VK_ENDPACKAGE,
-                                      VK_ENDPROGRAM, VK_ENDCLASS,   VK_ENDGENERATE, VK_ENDCASE,      VK_ENDCHECKER};
-
-constexpr const char* kKeepInstance = "(* keep = \"kovane-kept-instance\" *)";
-
-template <size_t N>
-bool among(unsigned kind, const unsigned (&kinds)[N]) {
-  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+bool LOWERING::Run() {
+  DropEndLabels();
+  DropIfQualifiers();
+  ResolveImports();
+  ScanItems();
+  if (m_unit.IsPackage()) CollectPackageScope();
+  RewriteTypeExpressions();
+  RewriteReadmems();
+  RenameUnits();
+  KeepInstances();
+  if (m_context.mark_state_registers) MarkStateRegisters();
+  return m_ok;
 }
 
-bool is_direction(unsigned kind) { return kind == VK_INPUT || kind == VK_OUTPUT || kind == VK_INOUT || kind == VK_REF; }
-bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER || kind == VK_LOCALPARAM || kind == VK_SPECPARAM; }
+size_t LOWERING::UnitKeyword() const {
+  size_t i = 0;
+  while (i < Size() && At(i).Is(ELAB_ATTRIBUTE)) ++i;
+  return i;
+}
 
-class LOWERING {
- public:
-  LOWERING(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts)
-      : m_unit(unit), m_tokens(tokens), m_context(context), m_facts(facts) {}
+size_t LOWERING::BodyStart() const {
+  const size_t semi = FindAtDepth0(m_tokens, UnitKeyword(), VT_SEMI);
+  return semi < Size() ? semi + 1 : Size();
+}
 
-  bool Run() {
-    DropEndLabels();
-    DropIfQualifiers();
-    ResolveImports();
-    ScanItems();
-    if (m_unit.IsPackage()) CollectPackageScope();
-    RewriteTypeExpressions();
-    RewriteReadmems();
-    RenameUnits();
-    KeepInstances();
-    if (m_context.mark_state_registers) MarkStateRegisters();
-    return m_ok;
-  }
+void LOWERING::DropEndLabels() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i)
+    if (among(At(i).kind, kLabelledEnds) && At(i + 1).Is(VT_COLON) && IsIdentifier(At(i + 2)))
+      edits.Remove(i + 1, i + 3);
+  edits.Apply(m_tokens);
+}
 
- private:
-  const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
-  size_t Size() const { return m_tokens.size(); }
+void LOWERING::DropIfQualifiers() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
+      edits.Remove(i, i + 1);
+  edits.Apply(m_tokens);
+}
 
-  // Index of the unit keyword (after leading attributes).
-  size_t UnitKeyword() const {
-    size_t i = 0;
-    while (i < Size() && At(i).Is(ELAB_ATTRIBUTE)) ++i;
-    return i;
-  }
-  // Index just past the header's semicolon.
-  size_t BodyStart() const {
-    const size_t semi = FindAtDepth0(m_tokens, UnitKeyword(), VT_SEMI);
-    return semi < Size() ? semi + 1 : Size();
-  }
-
-  void DropEndLabels() {
-    TOKEN_EDITS edits;
-    for (size_t i = 0; i + 2 < Size(); ++i)
-      if (among(At(i).kind, kLabelledEnds) && At(i + 1).Is(VT_COLON) && IsIdentifier(At(i + 2)))
-        edits.Remove(i + 1, i + 3);
-    edits.Apply(m_tokens);
-  }
-
-  void DropIfQualifiers() {
-    TOKEN_EDITS edits;
-    for (size_t i = 0; i + 1 < Size(); ++i)
-      if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
-        edits.Remove(i, i + 1);
-    edits.Apply(m_tokens);
-  }
-
-  // import p::*; and import p::name; go; the names they bring are written
-  // p::name wherever the unit uses them without declaring them itself.
-  void ResolveImports() {
-    std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports;
-    TOKEN_EDITS edits;
-    for (size_t i = 0; i < Size(); ++i) {
-      if (!At(i).Is(VK_IMPORT) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
-      const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
-      for (size_t k = i + 1; k + 2 < end; ++k)
-        if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) imports.emplace_back(At(k).text, At(k + 2).text);
-      edits.Remove(i, std::min(end + 1, Size()));
-      i = end;
-    }
-    edits.Apply(m_tokens);
-    if (imports.empty() || !m_context.packages) return;
-    const std::unordered_set<std::string> local = LocalNames();
-    for (size_t i = 0; i < Size(); ++i) {
-      if (!IsIdentifier(At(i)) || local.count(At(i).text)) continue;
-      if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
-      if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
-      const std::string* package = ImportedFrom(imports, At(i).text);
-      if (!package) continue;
-      edits.Insert(i, {MakeToken(VT_IDENTIFIER, *package, At(i)), MakeToken(VT_SCOPE, "::", At(i))});
-    }
-    edits.Apply(m_tokens);
-  }
-
-  const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
-                                  const std::string& name) const {
-    for (const auto& [package, item] : imports) {
-      if (item != "*" && item != name) continue;
-      auto scope = m_context.packages->find(package);
-      if (scope != m_context.packages->end() && scope->second.names.count(name)) return &package;
-    }
-    return nullptr;
-  }
-
-  // Names the unit declares itself: its ports, parameters, and every name a
-  // declaration, typedef, function, task or genvar statement introduces.
-  std::unordered_set<std::string> LocalNames() const {
-    std::unordered_set<std::string> names;
-    for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
-    for (size_t i = 0; i < Size(); ++i) {
-      const unsigned kind = At(i).kind;
-      if ((kind == VK_FUNCTION || kind == VK_TASK) && i + 1 < Size()) {
-        const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
-        const size_t semi = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
-        const size_t stop = std::min(paren, semi);
-        for (size_t k = stop; k-- > i;)
-          if (IsIdentifier(At(k))) {
-            names.insert(At(k).text);
-            break;
-          }
-      }
-      if (!StartsDeclaration(i) && kind != VK_TYPEDEF && kind != VK_GENVAR) continue;
-      const size_t end = DeclarationEnd(i);
-      for (const std::string& name : DeclaredNames(i, end)) names.insert(name);
-      if (kind == VK_TYPEDEF && end > i) {
-        for (size_t k = end; k-- > i;)
-          if (IsIdentifier(At(k))) {
-            names.insert(At(k).text);
-            break;
-          }
-      }
-    }
-    return names;
-  }
-
-  bool IsTypeName(const std::string& name) const {
-    if (m_local_types.count(name)) return true;
-    if (!m_context.packages) return false;
-    for (const auto& [package, scope] : *m_context.packages)
-      if (scope.types.count(name)) return true;
-    return false;
-  }
-
-  // A declaration starts here: a direction, a parameter keyword, a data or
-  // net type keyword, an enum/struct type, or a type name followed by a name.
-  bool StartsDeclaration(size_t i) const {
-    if (i >= Size()) return false;
-    const unsigned kind = At(i).kind;
-    if (is_direction(kind) || is_parameter_keyword(kind) || among(kind, kTypeKeywords)) return true;
-    if (kind == VK_ENUM || kind == VK_STRUCT || kind == VK_UNION) return true;
-    if (!IsIdentifier(At(i))) return false;
-    size_t k = i + 1;
-    if (k + 1 < Size() && At(k).Is(VT_SCOPE)) k += 2;  // pkg::type
-    while (k < Size() && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
-    if (k + 1 >= Size() || !IsIdentifier(At(k))) return false;
-    const unsigned after = At(k + 1).kind;
-    return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP ||
-           (after == VT_LBRACKET && IsTypeName(At(i + (At(i + 1).Is(VT_SCOPE) ? 2 : 0)).text));
-  }
-
-  // The statement's end (its semicolon), or in a port or parameter list the
-  // next comma or the list's closing parenthesis.
-  size_t DeclarationEnd(size_t i) const {
-    for (size_t k = i; k < Size();) {
-      const unsigned kind = At(k).kind;
-      if (kind == VT_SEMI || kind == VT_RPAREN) return k;
-      if (kind == VT_LBRACE || kind == VT_LBRACKET || kind == VT_LPAREN || kind == VT_APOS_LBRACE ||
-          kind == VT_APOS_LPAREN)
-        k = SkipGroup(m_tokens, k);
-      else
-        ++k;
-    }
-    return Size();
-  }
-
-  // Declarator names in [i, end): names followed by ; , = [ ) at depth 0,
-  // after the type.
-  std::vector<std::string> DeclaredNames(size_t i, size_t end) const {
-    std::vector<std::string> names;
-    for (size_t k = i; k < end;) {
-      if (At(k).Is(VT_LBRACE) || At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_APOS_LBRACE)) {
-        k = SkipGroup(m_tokens, k);
-        continue;
-      }
-      if (At(k).Is(VT_ASSIGN_OP)) {  // the initial value runs to the next comma
-        const size_t comma = FindAtDepth0(m_tokens, k, VT_COMMA);
-        k = comma < end ? comma : end;
-        continue;
-      }
-      if (IsIdentifier(At(k)) && k + 1 <= end) {
-        const unsigned next = k + 1 < Size() ? At(k + 1).kind : VT_SEMI;
-        const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
-        if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
-                        next == VT_RPAREN || k + 1 == end))
-          names.push_back(At(k).text);
-      }
-      ++k;
-    }
-    return names;
-  }
-
-  // Walks the unit's items: processes, declarations and typedefs become
-  // facts; generate constructs are walked through.
-  void ScanItems() {
-    ScanHeaderPorts();
-    for (size_t i = BodyStart(); i < Size();) {
-      const unsigned kind = At(i).kind;
-      if (among(kind, kProcessKeywords)) {
-        const size_t end = SkipStatement(m_tokens, i + 1);
-        m_facts.processes.emplace_back(At(i).linefile, At(std::min(end, Size()) - 1).linefile);
-        CollectBlockingWrites(i, end);
-        i = end;
-      } else if (kind == VK_FUNCTION || kind == VK_TASK) {
-        i = SkipToMatchingEnd(m_tokens, i);
-      } else if (kind == VK_TYPEDEF) {
-        i = ScanTypedef(i);
-      } else if (StartsDeclaration(i)) {
-        const size_t end = DeclarationEnd(i);
-        ScanDeclaration(i, end, i);
-        i = end + 1;
-      } else if (kind == VK_IF || kind == VK_FOR || kind == VK_CASE || kind == VK_WHILE) {
-        i = SkipGroup(m_tokens, i + 1);
-      } else if (kind == VT_ASSIGN_OP || IsIdentifier(At(i)) || kind == VK_ASSIGN) {
-        i = SkipStatement(m_tokens, i);
-      } else {
-        ++i;
-      }
-    }
-  }
-
-  // Ports declared in the header's port list.
-  void ScanHeaderPorts() {
-    const size_t body = BodyStart();
-    size_t open = UnitKeyword();
-    for (; open < body; ++open) {
-      if (At(open).Is(VT_HASH)) {
-        open = SkipGroup(m_tokens, open + 1) - 1;
-        continue;
-      }
-      if (At(open).Is(VT_LPAREN)) break;
-    }
-    if (open >= body) return;
-    const size_t close = SkipGroup(m_tokens, open) - 1;
-    size_t start = open + 1, base = open + 1;
-    for (size_t k = open + 1; k <= close;) {
-      if (At(k).Is(VT_COMMA) || k == close) {
-        if (is_direction(At(start).kind) || StartsDeclaration(start)) base = start;
-        if (k > start) ScanDeclaration(base, k, start);
-        start = k + 1;
-        ++k;
-        continue;
-      }
-      k = At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_LBRACE) ? SkipGroup(m_tokens, k) : k + 1;
-    }
-  }
-
-  // One declaration: the type part from `base`, the declarators from
-  // `names_from` (they differ where a port list continues an earlier type).
-  void ScanDeclaration(size_t base, size_t end, size_t names_from) {
-    size_t k = base;
-    while (k < end && (At(k).Is(ELAB_ATTRIBUTE) || is_direction(At(k).kind) || among(At(k).kind, kTypeKeywords) ||
-                       is_parameter_keyword(At(k).kind)))
-      ++k;
-    std::string type_name;
-    size_t enum_fact = SIZE_MAX;
-    if (k < end && At(k).Is(VK_ENUM)) {
-      enum_fact = ScanEnum(k, "");
-      k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
-    } else if (k < end && (At(k).Is(VK_STRUCT) || At(k).Is(VK_UNION))) {
-      k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
-    } else if (k + 1 < end && IsIdentifier(At(k)) && (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_LBRACKET) ||
-                                                      At(k + 1).Is(VT_SCOPE))) {
-      if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
-      type_name = At(k).text;
-      ++k;
-    }
-    while (k < end && (At(k).Is(VK_SIGNED) || At(k).Is(VK_UNSIGNED))) ++k;
-    const size_t packed_from = k;
-    while (k < end && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
-    const std::string packed = JoinText(m_tokens, packed_from, k);
-    if (names_from > k) k = names_from;
-    while (k < end) {
-      if (!IsIdentifier(At(k))) {
-        ++k;
-        continue;
-      }
-      DECLARATION_FACT fact;
-      fact.name = At(k).text;
-      fact.type_name = type_name;
-      fact.packed = packed;
-      fact.linefile = At(k).linefile;
-      size_t u = k + 1;
-      while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
-      fact.unpacked = JoinText(m_tokens, k + 1, u);
-      m_statement_of[fact.name] = base;
-      if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
-      else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
-      m_facts.declarations[fact.name] = std::move(fact);
-      const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
-      k = comma < end ? comma + 1 : end;
-    }
-  }
-
-  size_t ScanTypedef(size_t i) {
+void LOWERING::ResolveImports() {
+  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_IMPORT) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
     const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
-    std::string name;
-    size_t name_at = end;
-    for (size_t k = end; k-- > i + 1;) {
-      if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
-        while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
-        continue;
-      }
-      if (IsIdentifier(At(k))) {
-        name = At(k).text;
-        name_at = k;
-        break;
-      }
-    }
-    m_local_types.insert(name);
-    if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
-    if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
-    return end + 1;
+    for (size_t k = i + 1; k + 2 < end; ++k)
+      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) imports.emplace_back(At(k).text, At(k + 2).text);
+    edits.Remove(i, std::min(end + 1, Size()));
+    i = end;
   }
-
-  // enum [base] { A [= v], ... }: the literals and their values.
-  size_t ScanEnum(size_t at, const std::string& name) {
-    ENUM_FACT fact;
-    fact.name = name;
-    const size_t open = FindAtDepth0(m_tokens, at, VT_LBRACE);
-    fact.width = EnumWidth(at + 1, open);
-    const size_t close = SkipGroup(m_tokens, open) - 1;
-    long long next = 0;
-    for (size_t k = open + 1; k < close;) {
-      if (!IsIdentifier(At(k))) {
-        ++k;
-        continue;
-      }
-      const std::string literal = At(k).text;
-      size_t stop = FindAtDepth0(m_tokens, k, VT_COMMA);
-      if (stop > close) stop = close;
-      if (k + 1 < stop && At(k + 1).Is(VT_ASSIGN_OP)) {
-        long long value = 0;
-        if (EvaluateInteger(JoinText(m_tokens, k + 2, stop), nullptr, value)) next = value;
-      }
-      fact.literals.emplace_back(literal, VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage());
-      ++next;
-      k = stop + 1;
-    }
-    m_facts.enums.push_back(std::move(fact));
-    return m_facts.enums.size() - 1;
+  edits.Apply(m_tokens);
+  if (imports.empty() || !m_context.packages) return;
+  const std::unordered_set<std::string> local = LocalNames();
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || local.count(At(i).text)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
+    const std::string* package = ImportedFrom(imports, At(i).text);
+    if (!package) continue;
+    edits.Insert(i, {MakeToken(VT_IDENTIFIER, *package, At(i)), MakeToken(VT_SCOPE, "::", At(i))});
   }
+  edits.Apply(m_tokens);
+}
 
-  unsigned EnumWidth(size_t from, size_t to) const {
-    if (from >= to) return 32;
-    const unsigned kind = At(from).kind;
-    if (kind == VK_BYTE) return 8;
-    if (kind == VK_SHORTINT) return 16;
-    if (kind == VK_LONGINT) return 64;
-    const size_t bracket = FindAtDepth0(m_tokens, from, VT_LBRACKET);
-    if (bracket >= to) return kind == VK_LOGIC || kind == VK_BIT || kind == VK_REG ? 1 : 32;
-    const size_t colon = FindAtDepth0(m_tokens, bracket + 1, VT_COLON);
-    const size_t close = SkipGroup(m_tokens, bracket) - 1;
-    long long left = 0, right = 0;
-    if (colon < close && EvaluateInteger(JoinText(m_tokens, bracket + 1, colon), nullptr, left) &&
-        EvaluateInteger(JoinText(m_tokens, colon + 1, close), nullptr, right))
-      return unsigned(std::llabs(left - right) + 1);
-    return 32;
+const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
+                                const std::string& name) const {
+  for (const auto& [package, item] : imports) {
+    if (item != "*" && item != name) continue;
+    auto scope = m_context.packages->find(package);
+    if (scope != m_context.packages->end() && scope->second.names.count(name)) return &package;
   }
+  return nullptr;
+}
 
-  bool IsMemory(const std::string& name) const {
-    auto found = m_facts.declarations.find(name);
-    return found != m_facts.declarations.end() && !found->second.unpacked.empty();
-  }
-
-  // mem[...] = value inside a process: a write by blocking assignment.
-  void CollectBlockingWrites(size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      if (!IsIdentifier(At(k)) || !IsMemory(At(k).text) || k + 1 >= to || !At(k + 1).Is(VT_LBRACKET)) continue;
-      if (k > from && (At(k - 1).Is(VT_DOT) || !(At(k - 1).Is(VT_SEMI) || At(k - 1).Is(VK_BEGIN) ||
-                                                 At(k - 1).Is(VK_ELSE) || At(k - 1).Is(VT_RPAREN) ||
-                                                 At(k - 1).Is(VT_COLON))))
-        continue;
-      size_t e = k + 1;
-      while (e < to && At(e).Is(VT_LBRACKET)) e = SkipGroup(m_tokens, e);
-      if (e < to && At(e).Is(VT_ASSIGN_OP)) m_facts.blocking_writes.emplace(At(k).text, At(k).linefile);
-    }
-  }
-
-  // A package's names: declarators, typedef names, enumeration literals,
-  // functions and tasks.
-  void CollectPackageScope() {
-    if (!m_context.packages) return;
-    PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
-    for (const std::string& name : LocalNames()) scope.names.insert(name);
-    for (const std::string& type : m_local_types) scope.types.insert(type);
-    for (const auto& [name, definition] : m_typedefs) {
-      ELAB_TOKENS qualified;
-      for (size_t k = 0; k < definition.size(); ++k) {
-        const bool scoped = (k > 0 && definition[k - 1].Is(VT_SCOPE)) ||
-                            (k + 1 < definition.size() && definition[k + 1].Is(VT_SCOPE));
-        if (IsIdentifier(definition[k]) && !scoped && scope.names.count(definition[k].text)) {
-          qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), definition[k]));
-          qualified.push_back(MakeToken(VT_SCOPE, "::", definition[k]));
+std::unordered_set<std::string> LOWERING::LocalNames() const {
+  std::unordered_set<std::string> names;
+  for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
+  for (size_t i = 0; i < Size(); ++i) {
+    const unsigned kind = At(i).kind;
+    if ((kind == VK_FUNCTION || kind == VK_TASK) && i + 1 < Size()) {
+      const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
+      const size_t semi = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+      const size_t stop = std::min(paren, semi);
+      for (size_t k = stop; k-- > i;)
+        if (IsIdentifier(At(k))) {
+          names.insert(At(k).text);
+          break;
         }
-        qualified.push_back(definition[k]);
+    }
+    if (!StartsDeclaration(i) && kind != VK_TYPEDEF && kind != VK_GENVAR) continue;
+    const size_t end = DeclarationEnd(i);
+    for (const std::string& name : DeclaredNames(i, end)) names.insert(name);
+    if (kind == VK_TYPEDEF && end > i) {
+      for (size_t k = end; k-- > i;)
+        if (IsIdentifier(At(k))) {
+          names.insert(At(k).text);
+          break;
+        }
+    }
+  }
+  return names;
+}
+
+bool LOWERING::IsTypeName(const std::string& name) const {
+  if (m_local_types.count(name)) return true;
+  if (!m_context.packages) return false;
+  for (const auto& [package, scope] : *m_context.packages)
+    if (scope.types.count(name)) return true;
+  return false;
+}
+
+bool LOWERING::StartsDeclaration(size_t i) const {
+  if (i >= Size()) return false;
+  const unsigned kind = At(i).kind;
+  if (is_direction(kind) || is_parameter_keyword(kind) || among(kind, kTypeKeywords)) return true;
+  if (kind == VK_ENUM || kind == VK_STRUCT || kind == VK_UNION) return true;
+  if (!IsIdentifier(At(i))) return false;
+  size_t k = i + 1;
+  if (k + 1 < Size() && At(k).Is(VT_SCOPE)) k += 2;  // pkg::type
+  while (k < Size() && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
+  if (k + 1 >= Size() || !IsIdentifier(At(k))) return false;
+  const unsigned after = At(k + 1).kind;
+  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP ||
+         (after == VT_LBRACKET && IsTypeName(At(i + (At(i + 1).Is(VT_SCOPE) ? 2 : 0)).text));
+}
+
+size_t LOWERING::DeclarationEnd(size_t i) const {
+  for (size_t k = i; k < Size();) {
+    const unsigned kind = At(k).kind;
+    if (kind == VT_SEMI || kind == VT_RPAREN) return k;
+    if (kind == VT_LBRACE || kind == VT_LBRACKET || kind == VT_LPAREN || kind == VT_APOS_LBRACE ||
+        kind == VT_APOS_LPAREN)
+      k = SkipGroup(m_tokens, k);
+    else
+      ++k;
+  }
+  return Size();
+}
+
+std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
+  std::vector<std::string> names;
+  for (size_t k = i; k < end;) {
+    if (At(k).Is(VT_LBRACE) || At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_APOS_LBRACE)) {
+      k = SkipGroup(m_tokens, k);
+      continue;
+    }
+    if (At(k).Is(VT_ASSIGN_OP)) {  // the initial value runs to the next comma
+      const size_t comma = FindAtDepth0(m_tokens, k, VT_COMMA);
+      k = comma < end ? comma : end;
+      continue;
+    }
+    if (IsIdentifier(At(k)) && k + 1 <= end) {
+      const unsigned next = k + 1 < Size() ? At(k + 1).kind : VT_SEMI;
+      const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
+      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
+                      next == VT_RPAREN || k + 1 == end))
+        names.push_back(At(k).text);
+    }
+    ++k;
+  }
+  return names;
+}
+
+void LOWERING::ScanItems() {
+  ScanHeaderPorts();
+  for (size_t i = BodyStart(); i < Size();) {
+    const unsigned kind = At(i).kind;
+    if (among(kind, kProcessKeywords)) {
+      const size_t end = SkipStatement(m_tokens, i + 1);
+      m_facts.processes.emplace_back(At(i).linefile, At(std::min(end, Size()) - 1).linefile);
+      CollectBlockingWrites(i, end);
+      i = end;
+    } else if (kind == VK_FUNCTION || kind == VK_TASK) {
+      i = SkipToMatchingEnd(m_tokens, i);
+    } else if (kind == VK_TYPEDEF) {
+      i = ScanTypedef(i);
+    } else if (StartsDeclaration(i)) {
+      const size_t end = DeclarationEnd(i);
+      ScanDeclaration(i, end, i);
+      i = end + 1;
+    } else if (kind == VK_IF || kind == VK_FOR || kind == VK_CASE || kind == VK_WHILE) {
+      i = SkipGroup(m_tokens, i + 1);
+    } else if (kind == VT_ASSIGN_OP || IsIdentifier(At(i)) || kind == VK_ASSIGN) {
+      i = SkipStatement(m_tokens, i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void LOWERING::ScanHeaderPorts() {
+  const size_t body = BodyStart();
+  size_t open = UnitKeyword();
+  for (; open < body; ++open) {
+    if (At(open).Is(VT_HASH)) {
+      open = SkipGroup(m_tokens, open + 1) - 1;
+      continue;
+    }
+    if (At(open).Is(VT_LPAREN)) break;
+  }
+  if (open >= body) return;
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  size_t start = open + 1, base = open + 1;
+  for (size_t k = open + 1; k <= close;) {
+    if (At(k).Is(VT_COMMA) || k == close) {
+      if (is_direction(At(start).kind) || StartsDeclaration(start)) base = start;
+      if (k > start) ScanDeclaration(base, k, start);
+      start = k + 1;
+      ++k;
+      continue;
+    }
+    k = At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_LBRACE) ? SkipGroup(m_tokens, k) : k + 1;
+  }
+}
+
+void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from) {
+  size_t k = base;
+  while (k < end && (At(k).Is(ELAB_ATTRIBUTE) || is_direction(At(k).kind) || among(At(k).kind, kTypeKeywords) ||
+                     is_parameter_keyword(At(k).kind)))
+    ++k;
+  std::string type_name;
+  size_t enum_fact = SIZE_MAX;
+  if (k < end && At(k).Is(VK_ENUM)) {
+    enum_fact = ScanEnum(k, "");
+    k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
+  } else if (k < end && (At(k).Is(VK_STRUCT) || At(k).Is(VK_UNION))) {
+    k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
+  } else if (k + 1 < end && IsIdentifier(At(k)) && (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_LBRACKET) ||
+                                                    At(k + 1).Is(VT_SCOPE))) {
+    if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
+    type_name = At(k).text;
+    ++k;
+  }
+  while (k < end && (At(k).Is(VK_SIGNED) || At(k).Is(VK_UNSIGNED))) ++k;
+  const size_t packed_from = k;
+  while (k < end && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
+  const std::string packed = JoinText(m_tokens, packed_from, k);
+  if (names_from > k) k = names_from;
+  while (k < end) {
+    if (!IsIdentifier(At(k))) {
+      ++k;
+      continue;
+    }
+    DECLARATION_FACT fact;
+    fact.name = At(k).text;
+    fact.type_name = type_name;
+    fact.packed = packed;
+    fact.linefile = At(k).linefile;
+    size_t u = k + 1;
+    while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
+    fact.unpacked = JoinText(m_tokens, k + 1, u);
+    m_statement_of[fact.name] = base;
+    if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
+    else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
+    m_facts.declarations[fact.name] = std::move(fact);
+    const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
+    k = comma < end ? comma + 1 : end;
+  }
+}
+
+size_t LOWERING::ScanTypedef(size_t i) {
+  const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
+  std::string name;
+  size_t name_at = end;
+  for (size_t k = end; k-- > i + 1;) {
+    if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
+      while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
+      continue;
+    }
+    if (IsIdentifier(At(k))) {
+      name = At(k).text;
+      name_at = k;
+      break;
+    }
+  }
+  m_local_types.insert(name);
+  if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
+  if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
+  return end + 1;
+}
+
+size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
+  ENUM_FACT fact;
+  fact.name = name;
+  const size_t open = FindAtDepth0(m_tokens, at, VT_LBRACE);
+  fact.width = EnumWidth(at + 1, open);
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  long long next = 0;
+  for (size_t k = open + 1; k < close;) {
+    if (!IsIdentifier(At(k))) {
+      ++k;
+      continue;
+    }
+    const std::string literal = At(k).text;
+    size_t stop = FindAtDepth0(m_tokens, k, VT_COMMA);
+    if (stop > close) stop = close;
+    if (k + 1 < stop && At(k + 1).Is(VT_ASSIGN_OP)) {
+      long long value = 0;
+      if (EvaluateInteger(JoinText(m_tokens, k + 2, stop), nullptr, value)) next = value;
+    }
+    fact.literals.emplace_back(literal, VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage());
+    ++next;
+    k = stop + 1;
+  }
+  m_facts.enums.push_back(std::move(fact));
+  return m_facts.enums.size() - 1;
+}
+
+unsigned LOWERING::EnumWidth(size_t from, size_t to) const {
+  if (from >= to) return 32;
+  const unsigned kind = At(from).kind;
+  if (kind == VK_BYTE) return 8;
+  if (kind == VK_SHORTINT) return 16;
+  if (kind == VK_LONGINT) return 64;
+  const size_t bracket = FindAtDepth0(m_tokens, from, VT_LBRACKET);
+  if (bracket >= to) return kind == VK_LOGIC || kind == VK_BIT || kind == VK_REG ? 1 : 32;
+  const size_t colon = FindAtDepth0(m_tokens, bracket + 1, VT_COLON);
+  const size_t close = SkipGroup(m_tokens, bracket) - 1;
+  long long left = 0, right = 0;
+  if (colon < close && EvaluateInteger(JoinText(m_tokens, bracket + 1, colon), nullptr, left) &&
+      EvaluateInteger(JoinText(m_tokens, colon + 1, close), nullptr, right))
+    return unsigned(std::llabs(left - right) + 1);
+  return 32;
+}
+
+bool LOWERING::IsMemory(const std::string& name) const {
+  auto found = m_facts.declarations.find(name);
+  return found != m_facts.declarations.end() && !found->second.unpacked.empty();
+}
+
+void LOWERING::CollectBlockingWrites(size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    if (!IsIdentifier(At(k)) || !IsMemory(At(k).text) || k + 1 >= to || !At(k + 1).Is(VT_LBRACKET)) continue;
+    if (k > from && (At(k - 1).Is(VT_DOT) || !(At(k - 1).Is(VT_SEMI) || At(k - 1).Is(VK_BEGIN) ||
+                                               At(k - 1).Is(VK_ELSE) || At(k - 1).Is(VT_RPAREN) ||
+                                               At(k - 1).Is(VT_COLON))))
+      continue;
+    size_t e = k + 1;
+    while (e < to && At(e).Is(VT_LBRACKET)) e = SkipGroup(m_tokens, e);
+    if (e < to && At(e).Is(VT_ASSIGN_OP)) m_facts.blocking_writes.emplace(At(k).text, At(k).linefile);
+  }
+}
+
+void LOWERING::CollectPackageScope() {
+  if (!m_context.packages) return;
+  PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
+  for (const std::string& name : LocalNames()) scope.names.insert(name);
+  for (const std::string& type : m_local_types) scope.types.insert(type);
+  for (const auto& [name, definition] : m_typedefs) {
+    ELAB_TOKENS qualified;
+    for (size_t k = 0; k < definition.size(); ++k) {
+      const bool scoped = (k > 0 && definition[k - 1].Is(VT_SCOPE)) ||
+                          (k + 1 < definition.size() && definition[k + 1].Is(VT_SCOPE));
+      if (IsIdentifier(definition[k]) && !scoped && scope.names.count(definition[k].text)) {
+        qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), definition[k]));
+        qualified.push_back(MakeToken(VT_SCOPE, "::", definition[k]));
       }
-      scope.typedefs[name] = std::move(qualified);
+      qualified.push_back(definition[k]);
     }
-    for (const ENUM_FACT& fact : m_facts.enums)
-      for (const auto& literal : fact.literals) scope.names.insert(literal.first);
+    scope.typedefs[name] = std::move(qualified);
   }
+  for (const ENUM_FACT& fact : m_facts.enums)
+    for (const auto& literal : fact.literals) scope.names.insert(literal.first);
+}
 
-  TYPE_WIDTHS Widths() const {
-    return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
-      if (!m_context.packages) return nullptr;
-      auto found = m_context.packages->find(package);
-      return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
-    });
+TYPE_WIDTHS LOWERING::Widths() const {
+  return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
+    if (!m_context.packages) return nullptr;
+    auto found = m_context.packages->find(package);
+    return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
+  });
+}
+
+void LOWERING::RewriteTypeExpressions() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 1; i < Size(); ++i) {
+    if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
+    else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
   }
+  edits.Apply(m_tokens);
+}
 
-  // Where a data type stands in an expression the engine cannot read it:
-  // casts to a typedef or an integer type become casts to its width (signed
-  // where the type is), signed'(x) becomes $signed(x), and $bits of a type
-  // its width.
-  void RewriteTypeExpressions() {
-    const TYPE_WIDTHS widths = Widths();
-    TOKEN_EDITS edits;
-    for (size_t i = 1; i < Size(); ++i) {
-      if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
-      else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
+bool LOWERING::IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
+  if (IsIdentifier(At(at))) {
+    const bool scoped = at >= 2 && At(at - 1).Is(VT_SCOPE) && IsIdentifier(At(at - 2));
+    type_from = scoped ? at - 2 : at;
+    return widths.Find(At(at).text, scoped ? At(at - 2).text : std::string()) != nullptr;
+  }
+  type_from = at;
+  return among(At(at).kind, kCastKeywords);
+}
+
+void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+  const size_t close = SkipGroup(m_tokens, open);  // past the ')'
+  const ELAB_TOKEN& at = At(open - 1);
+  if (at.Is(VK_SIGNED) || at.Is(VK_UNSIGNED)) {
+    edits.Replace(open - 1, open + 1, MakeTokens(at.Is(VK_SIGNED) ? "$signed (" : "$unsigned (", m_context.dialect, at));
+    return;
+  }
+  size_t from = 0;
+  if (!IsTypeAt(widths, open - 1, from)) return;
+  const std::string width = widths.Width(m_tokens, from, open);
+  if (width.empty()) {
+    Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
+    return;
+  }
+  const bool is_signed = widths.IsSigned(m_tokens, from, open);
+  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
+  if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+}
+
+void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  if (close <= open + 1) return;
+  size_t last = open + 1;
+  while (last + 1 < close && (At(last + 1).Is(VT_SCOPE) || At(last).Is(VT_SCOPE))) ++last;
+  size_t from = 0;
+  const bool type = among(At(open + 1).kind, kCastKeywords) ||
+                    (IsTypeAt(widths, last, from) && from == open + 1 &&
+                     (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
+  if (!type) return;
+  const std::string width = widths.Width(m_tokens, open + 1, close);
+  if (width.empty()) return;
+  edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+}
+
+void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
+  MessageHandler::Error("VERI-9111", linefile, what.c_str());
+  m_ok = false;
+}
+
+void LOWERING::RewriteReadmems() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    const bool hex = At(i).IsWord("$readmemh");
+    if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
+    if (comma >= close) continue;
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA), close);
+    std::string replacement;
+    if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
+      const std::string& literal = At(i + 2).text;
+      replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile)
+                                        : std::string();
+      if (replacement.empty()) m_ok = false;
+    } else {
+      m_facts.readmems.push_back({JoinText(m_tokens, comma + 1, memory_end), JoinText(m_tokens, i + 2, comma), hex,
+                                  At(i).linefile});
+      replacement = m_context.placeholder_data_file;
     }
-    edits.Apply(m_tokens);
+    if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
+    i = close;
   }
+  edits.Apply(m_tokens);
+}
 
-  bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
-    if (IsIdentifier(At(at))) {
-      const bool scoped = at >= 2 && At(at - 1).Is(VT_SCOPE) && IsIdentifier(At(at - 2));
-      type_from = scoped ? at - 2 : at;
-      return widths.Find(At(at).text, scoped ? At(at - 2).text : std::string()) != nullptr;
-    }
-    type_from = at;
-    return among(At(at).kind, kCastKeywords);
+void LOWERING::RenameUnits() {
+  const size_t keyword = UnitKeyword();
+  size_t name = keyword + 1;
+  while (name < Size() && (At(name).Is(VK_STATIC) || At(name).Is(VK_AUTOMATIC))) ++name;
+  if (name < Size() && At(name).text != m_context.engine_name) m_tokens[name].text = EscapedName(m_context.engine_name);
+  if (!m_context.renames || m_context.renames->empty()) return;
+  for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
+    if (!IsIdentifier(At(i))) continue;
+    auto found = m_context.renames->find(At(i).text);
+    if (found == m_context.renames->end()) continue;
+    const bool instantiation = At(i + 1).Is(VT_HASH) || (IsIdentifier(At(i + 1)) && i + 2 < Size() &&
+                                                         (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET)));
+    const bool scope = At(i + 1).Is(VT_SCOPE);
+    if (instantiation || scope) m_tokens[i].text = EscapedName(found->second);
   }
+}
 
-  void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
-    const size_t close = SkipGroup(m_tokens, open);  // past the ')'
-    const ELAB_TOKEN& at = At(open - 1);
-    if (at.Is(VK_SIGNED) || at.Is(VK_UNSIGNED)) {
-      edits.Replace(open - 1, open + 1, MakeTokens(at.Is(VK_SIGNED) ? "$signed (" : "$unsigned (", m_context.dialect, at));
-      return;
-    }
-    size_t from = 0;
-    if (!IsTypeAt(widths, open - 1, from)) return;
-    const std::string width = widths.Width(m_tokens, from, open);
-    if (width.empty()) {
-      Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
-      return;
-    }
-    const bool is_signed = widths.IsSigned(m_tokens, from, open);
-    edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
-    if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+bool LOWERING::StartsInstantiation(size_t i) const {
+  if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
+  if (i > 0) {
+    const unsigned before = At(i - 1).kind;
+    if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
+          before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
+      return false;
+    if (before == VT_COLON && i > 1 && IsIdentifier(At(i - 2))) return false;  // a label's name
   }
+  if (At(i + 1).Is(VT_HASH)) return true;
+  return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
+}
 
-  void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
-    const size_t close = SkipGroup(m_tokens, open) - 1;
-    if (close <= open + 1) return;
-    size_t last = open + 1;
-    while (last + 1 < close && (At(last + 1).Is(VT_SCOPE) || At(last).Is(VT_SCOPE))) ++last;
-    size_t from = 0;
-    const bool type = among(At(open + 1).kind, kCastKeywords) ||
-                      (IsTypeAt(widths, last, from) && from == open + 1 &&
-                       (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
-    if (!type) return;
-    const std::string width = widths.Width(m_tokens, open + 1, close);
-    if (width.empty()) return;
-    edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+void LOWERING::KeepInstances() {
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i < Size(); ++i)
+    if (StartsInstantiation(i)) edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
+  edits.Apply(m_tokens);
+}
+
+std::string LOWERING::EscapedName(const std::string& name) {
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return "\\" + name;
+  return name;
+}
+
+void LOWERING::MarkStateRegisters() {
+  std::unordered_set<std::string> candidates;
+  for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
+  for (size_t i = 0; i + 3 < Size(); ++i)
+    if ((At(i).Is(VK_CASE) || At(i).Is(VK_CASEZ) || At(i).Is(VK_CASEX)) && At(i + 1).Is(VT_LPAREN) &&
+        IsIdentifier(At(i + 2)) && At(i + 3).Is(VT_RPAREN))
+      candidates.insert(At(i + 2).text);
+  std::set<size_t> statements;
+  for (const std::string& name : candidates) {
+    auto found = m_statement_of.find(name);
+    if (found != m_statement_of.end()) statements.insert(found->second);
   }
+  TOKEN_EDITS edits;
+  for (size_t at : statements)
+    edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
+  edits.Apply(m_tokens);
+}
 
-  void Refuse(const std::string& what, linefile_type linefile) {
-    MessageHandler::Error("VERI-9111", linefile, what.c_str());
-    m_ok = false;
-  }
-
-  // $readmemh("file", mem ...): the file is the kit's private copy; a file
-  // that only the parameters name is resolved per instance by the kit.
-  void RewriteReadmems() {
-    TOKEN_EDITS edits;
-    for (size_t i = 0; i + 1 < Size(); ++i) {
-      const bool hex = At(i).IsWord("$readmemh");
-      if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
-      const size_t close = SkipGroup(m_tokens, i + 1) - 1;
-      const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
-      if (comma >= close) continue;
-      const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA), close);
-      std::string replacement;
-      if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
-        const std::string& literal = At(i + 2).text;
-        replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile)
-                                          : std::string();
-        if (replacement.empty()) m_ok = false;
-      } else {
-        m_facts.readmems.push_back({JoinText(m_tokens, comma + 1, memory_end), JoinText(m_tokens, i + 2, comma), hex,
-                                    At(i).linefile});
-        replacement = m_context.placeholder_data_file;
-      }
-      if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
-      i = close;
-    }
-    edits.Apply(m_tokens);
-  }
-
-  // The engine's names of this unit and of the units it instantiates.
-  void RenameUnits() {
-    const size_t keyword = UnitKeyword();
-    size_t name = keyword + 1;
-    while (name < Size() && (At(name).Is(VK_STATIC) || At(name).Is(VK_AUTOMATIC))) ++name;
-    if (name < Size() && At(name).text != m_context.engine_name) m_tokens[name].text = EscapedName(m_context.engine_name);
-    if (!m_context.renames || m_context.renames->empty()) return;
-    for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
-      if (!IsIdentifier(At(i))) continue;
-      auto found = m_context.renames->find(At(i).text);
-      if (found == m_context.renames->end()) continue;
-      const bool instantiation = At(i + 1).Is(VT_HASH) || (IsIdentifier(At(i + 1)) && i + 2 < Size() &&
-                                                           (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET)));
-      const bool scope = At(i + 1).Is(VT_SCOPE);
-      if (instantiation || scope) m_tokens[i].text = EscapedName(found->second);
-    }
-  }
-
-  // An instantiation starts at i: a unit name followed by parameters, or by
-  // an instance name and its connections (or its array range).
-  bool StartsInstantiation(size_t i) const {
-    if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
-    if (i > 0) {
-      const unsigned before = At(i - 1).kind;
-      if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
-            before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
-        return false;
-      if (before == VT_COLON && i > 1 && IsIdentifier(At(i - 2))) return false;  // a label's name
-    }
-    if (At(i + 1).Is(VT_HASH)) return true;
-    return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
-  }
-
-  // Instances stay in the netlist even when nothing reads their outputs:
-  // the engine's clean-up would drop them otherwise. The mark does not reach
-  // the netlist.
-  void KeepInstances() {
-    TOKEN_EDITS edits;
-    for (size_t i = BodyStart(); i < Size(); ++i)
-      if (StartsInstantiation(i)) edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
-    edits.Apply(m_tokens);
-  }
-
-  static std::string EscapedName(const std::string& name) {
-    for (char c : name)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return "\\" + name;
-    return name;
-  }
-
-  // State-register candidates (variables a case statement selects on, and
-  // variables of an enumeration type) get the engine's state-machine mark
-  // in front of their declaration.
-  void MarkStateRegisters() {
-    std::unordered_set<std::string> candidates;
-    for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
-    for (size_t i = 0; i + 3 < Size(); ++i)
-      if ((At(i).Is(VK_CASE) || At(i).Is(VK_CASEZ) || At(i).Is(VK_CASEX)) && At(i + 1).Is(VT_LPAREN) &&
-          IsIdentifier(At(i + 2)) && At(i + 3).Is(VT_RPAREN))
-        candidates.insert(At(i + 2).text);
-    std::set<size_t> statements;
-    for (const std::string& name : candidates) {
-      auto found = m_statement_of.find(name);
-      if (found != m_statement_of.end()) statements.insert(found->second);
-    }
-    TOKEN_EDITS edits;
-    for (size_t at : statements)
-      edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
-    edits.Apply(m_tokens);
-  }
-
-  const VeriModule& m_unit;
-  ELAB_TOKENS& m_tokens;
-  const LOWERING_CONTEXT& m_context;
-  UNIT_FACTS& m_facts;
-  bool m_ok = true;
-  std::unordered_set<std::string> m_local_types;
-  TYPEDEFS m_typedefs;
-  std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
-  std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
-};
-
-}  // namespace
 
 std::string UNIT_FACTS::ProcessAt(linefile_type linefile) const {
   for (const auto& [first, last] : processes)
