@@ -312,8 +312,11 @@ void LOWERING::FlattenArrays() {
 void LOWERING::ExportFlatObjects() {
   if (!m_unit.IsPackage() || !m_context.packages) return;
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
-  for (const std::string& name : m_flat) {
-    const OBJECT_TYPE& object = m_types.at(name);
+  const TYPE_WIDTHS widths = Widths();
+  for (const auto& [name, object] : m_types) {
+    // Struct-typed objects too: the engine cannot select a member through
+    // the package's name.
+    if (!m_flat.count(name) && !shape_of(object.type, widths).is_struct) continue;
     scope.flat[name] = {Qualified(object.type, scope), Qualified(object.unpacked, scope), Qualified(object.full, scope),
                         object.flat_all};
   }

@@ -34,6 +34,8 @@ inline constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWA
 inline constexpr unsigned kLabelledEnds[] = {VK_ENDMODULE, VK_ENDFUNCTION, VK_ENDTASK,    VK_ENDINTERFACE, VK_ENDPACKAGE,
                                       VK_ENDPROGRAM, VK_ENDCLASS,   VK_ENDGENERATE, VK_ENDCASE,      VK_ENDCHECKER};
 
+inline constexpr unsigned kUnitEnds[] = {VK_ENDMODULE, VK_ENDINTERFACE, VK_ENDPACKAGE, VK_ENDPROGRAM, VK_ENDCHECKER};
+
 inline constexpr const char* kKeepInstance = "(* keep = \"kovane-kept-instance\" *)";
 
 template <size_t N>
@@ -114,7 +116,9 @@ class LOWERING {
   void ScanHeaderPorts();
   // One declaration: the type part from `base`, the declarators from
   // `names_from` (they differ where a port list continues an earlier type).
-  void ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list = false);
+  void ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list = false, bool argument = false);
+  void ScanPortList(size_t open, bool arguments = false);
+  size_t ScanSubroutine(size_t at);
   size_t ScanTypedef(size_t i);
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
@@ -153,6 +157,17 @@ class LOWERING {
   ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
   void ExportFlatObjects();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
+  void LocalizeMemberTypes();
+  // Statements and operators (LoweringStatements.cpp).
+  size_t OperandStart(size_t at) const;
+  void RewriteInside();
+  void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
+  void RewriteReturns();
+  void RewriteStreams();
+  void RelaxCombinationalCalls();
+  // Calls that name their arguments (.name(value)) pass them in order, and
+  // arguments left out take their defaults, which leave the declarations.
+  void RewriteNamedArguments();
   // Assignment patterns become concatenations of the target's fields or
   // elements, each sized to its type; the target's type comes from a cast
   // ("type'{...}") or from what the pattern is assigned to.
@@ -191,6 +206,8 @@ class LOWERING {
   std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
   std::unordered_map<std::string, OBJECT_TYPE> m_types;  // declared name -> its type
   std::vector<DECLARATOR> m_declarators;
+  // Functions and tasks by name: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
 

@@ -218,10 +218,21 @@ bool LOWERING::PatternTarget(size_t open, const TYPE_WIDTHS& widths, size_t& fro
     type.assign(m_tokens.begin() + long(type_from), m_tokens.begin() + long(open));
     return true;
   }
-  if (!(At(open - 1).Is(VT_ASSIGN_OP) || At(open - 1).Is(VT_LE))) return false;
-  // The target: a name with selections before the assignment.
-  // Backwards: selections, then a name, then on through a dot.
-  size_t start = open - 1;
+  // A branch of a conditional takes the conditional's target: back to the
+  // assignment at the same depth.
+  size_t assign = open - 1;
+  if (At(assign).Is(VT_QUESTION) || At(assign).Is(VT_COLON)) {
+    for (int depth = 0; assign > 0; --assign) {
+      const ELAB_TOKEN& t = At(assign);
+      if (t.Is(VT_RPAREN) || t.Is(VT_RBRACKET) || t.Is(VT_RBRACE)) ++depth;
+      else if ((t.Is(VT_LPAREN) || t.Is(VT_LBRACKET) || t.Is(VT_LBRACE) || t.Is(VT_APOS_LBRACE)) && depth-- == 0) return false;
+      else if (depth == 0 && (t.Is(VT_ASSIGN_OP) || t.Is(VT_LE))) break;
+      else if (depth == 0 && (t.Is(VT_SEMI) || t.Is(VK_BEGIN) || t.Is(VK_END))) return false;
+    }
+  }
+  if (!(At(assign).Is(VT_ASSIGN_OP) || At(assign).Is(VT_LE))) return false;
+  // The target, backwards: selections, then a name, then on through a dot.
+  size_t start = assign;
   while (start > 0) {
     if (At(start - 1).Is(VT_RBRACKET)) {
       int depth = 0;
@@ -246,7 +257,7 @@ bool LOWERING::PatternTarget(size_t open, const TYPE_WIDTHS& widths, size_t& fro
       type = m_types.at(d.name).full;
       return true;
     }
-  return LvalueType(start, open - 1, widths, type);
+  return LvalueType(start, assign, widths, type);
 }
 
 std::string LOWERING::SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths) {
@@ -332,6 +343,31 @@ void LOWERING::RewritePatterns() {
     if (text.empty()) Refuse("an assignment pattern whose target type the kit cannot tell", At(i).linefile);
     else edits.Replace(from, end, MakeTokens(text, m_context.dialect, At(i)));
     i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// A struct's or union's member whose type a package declares: the engine
+// cannot look it up there, so the member gets a vector of the type's width.
+void LOWERING::LocalizeMemberTypes() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_STRUCT) && !At(i).Is(VK_UNION)) continue;
+    const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
+    if (open >= Size()) continue;
+    const size_t close = SkipGroup(m_tokens, open) - 1;
+    for (size_t k = open + 1; k + 2 < close; ++k) {
+      const bool member_start = At(k - 1).Is(VT_LBRACE) || At(k - 1).Is(VT_SEMI);
+      if (!member_start || !IsIdentifier(At(k)) || !At(k + 1).Is(VT_SCOPE) || !IsIdentifier(At(k + 2))) continue;
+      if (!widths.Find(At(k + 2).text, At(k).text)) continue;
+      const std::string width = widths.Width(m_tokens, k, k + 3);
+      if (width.empty()) continue;
+      const bool is_signed = widths.IsSigned(m_tokens, k, k + 3);
+      edits.Replace(k, k + 3, MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]",
+                                         m_context.dialect, At(k)));
+    }
+    i = close;
   }
   edits.Apply(m_tokens);
 }

@@ -16,8 +16,14 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   ResolveImports();
+  LocalizeMemberTypes();
+  RewriteReturns();
+  RewriteInside();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
+  RewriteNamedArguments();
+  RelaxCombinationalCalls();
+  RewriteStreams();
   RewritePatterns();
   FlattenArrays();
   RewriteTypeExpressions();
@@ -195,7 +201,7 @@ void LOWERING::ScanItems() {
       }
       i = end;
     } else if (kind == VK_FUNCTION || kind == VK_TASK) {
-      i = SkipToMatchingEnd(m_tokens, i);
+      i = ScanSubroutine(i);
     } else if (kind == VK_TYPEDEF) {
       i = ScanTypedef(i);
     } else if (StartsDeclaration(i)) {
@@ -218,19 +224,60 @@ void LOWERING::ScanHeaderPorts() {
   const size_t body = BodyStart();
   size_t open = UnitKeyword();
   for (; open < body; ++open) {
-    if (At(open).Is(VT_HASH)) {
+    if (At(open).Is(VT_HASH) && open + 1 < body && At(open + 1).Is(VT_LPAREN)) {
+      ScanPortList(open + 1);  // the parameter port list
       open = SkipGroup(m_tokens, open + 1) - 1;
       continue;
     }
     if (At(open).Is(VT_LPAREN)) break;
   }
-  if (open >= body) return;
+  if (open < body) ScanPortList(open);
+}
+
+// A function's or task's arguments and local declarations join the
+// declarations (their names rarely clash with the unit's); they are no facts
+// of the unit.
+size_t LOWERING::ScanSubroutine(size_t at) {
+  const size_t end = SkipToMatchingEnd(m_tokens, at);
+  const size_t header = FindAtDepth0(m_tokens, at + 1, VT_SEMI);
+  const bool rescan = m_rescan;
+  m_rescan = true;
+  const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
+  const size_t first = m_declarators.size();
+  if (open < header) ScanPortList(open, true);
+  std::string name;
+  for (size_t k = std::min(open, header); k-- > at;)
+    if (IsIdentifier(At(k))) {
+      name = At(k).text;
+      break;
+    }
+  auto& arguments = m_subroutines[name];
+  arguments.clear();
+  for (size_t d = first; d < m_declarators.size(); ++d) {
+    const DECLARATOR& argument = m_declarators[d];
+    const bool has_default = argument.unpacked_to < argument.end && At(argument.unpacked_to).Is(VT_ASSIGN_OP);
+    arguments.emplace_back(argument.name, has_default ? JoinText(m_tokens, argument.unpacked_to + 1, argument.end) : "");
+  }
+  for (size_t k = header + 1; k < end;) {
+    if (StartsDeclaration(k)) {
+      const size_t stop = DeclarationEnd(k);
+      ScanDeclaration(k, stop, k);
+      k = stop + 1;
+    } else {
+      k = SkipStatement(m_tokens, k);
+    }
+  }
+  m_rescan = rescan;
+  return end;
+}
+
+void LOWERING::ScanPortList(size_t open, bool arguments) {
   const size_t close = SkipGroup(m_tokens, open) - 1;
   size_t start = open + 1, base = open + 1;
   for (size_t k = open + 1; k <= close;) {
     if (At(k).Is(VT_COMMA) || k == close) {
       if (is_direction(At(start).kind) || StartsDeclaration(start)) base = start;
-      if (k > start) ScanDeclaration(base, k, start, true);
+      if (k > start) ScanDeclaration(base, k, start, true, arguments);
       start = k + 1;
       ++k;
       continue;
@@ -239,7 +286,7 @@ void LOWERING::ScanHeaderPorts() {
   }
 }
 
-void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list) {
+void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list, bool argument) {
   size_t k = base;
   while (k < end && (At(k).Is(ELAB_ATTRIBUTE) || is_direction(At(k).kind) || among(At(k).kind, kTypeKeywords) ||
                      is_parameter_keyword(At(k).kind)))
@@ -251,8 +298,9 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
   } else if (k < end && (At(k).Is(VK_STRUCT) || At(k).Is(VK_UNION))) {
     k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
-  } else if (k + 1 < end && IsIdentifier(At(k)) && (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_LBRACKET) ||
-                                                    At(k + 1).Is(VT_SCOPE))) {
+  } else if (k + 1 < end && IsIdentifier(At(k)) &&
+             (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_SCOPE) ||
+              (At(k + 1).Is(VT_LBRACKET) && IsTypeName(At(k).text)))) {
     if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
     type_name = At(k).text;
     ++k;
@@ -268,7 +316,7 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     ++type_from;
   const ELAB_TOKENS type(m_tokens.begin() + long(type_from), m_tokens.begin() + long(k));
   const size_t type_to = k;
-  bool port = false, parameter = false;
+  bool port = argument, parameter = false;
   for (size_t p = base; p < type_from; ++p) {
     port |= is_direction(At(p).kind);
     parameter |= is_parameter_keyword(At(p).kind);
@@ -390,19 +438,8 @@ void LOWERING::CollectPackageScope() {
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
   for (const std::string& name : LocalNames()) scope.names.insert(name);
   for (const std::string& type : m_local_types) scope.types.insert(type);
-  for (const auto& [name, definition] : m_typedefs) {
-    ELAB_TOKENS qualified;
-    for (size_t k = 0; k < definition.size(); ++k) {
-      const bool scoped = (k > 0 && definition[k - 1].Is(VT_SCOPE)) ||
-                          (k + 1 < definition.size() && definition[k + 1].Is(VT_SCOPE));
-      if (IsIdentifier(definition[k]) && !scoped && scope.names.count(definition[k].text)) {
-        qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), definition[k]));
-        qualified.push_back(MakeToken(VT_SCOPE, "::", definition[k]));
-      }
-      qualified.push_back(definition[k]);
-    }
-    scope.typedefs[name] = std::move(qualified);
-  }
+  for (const auto& [name, definition] : m_typedefs) scope.typedefs[name] = Qualified(definition, scope);
+  for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
   for (const ENUM_FACT& fact : m_facts.enums)
     for (const auto& literal : fact.literals) scope.names.insert(literal.first);
 }

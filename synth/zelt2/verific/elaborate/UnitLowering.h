@@ -86,6 +86,8 @@ struct PACKAGE_SCOPE {
   // Objects the package's lowering flattened into vectors, their types
   // written as the typedefs are.
   std::unordered_map<std::string, OBJECT_TYPE> flat;
+  // Functions and tasks: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
 };
 
 // What lowering needs from the elaboration around it.
