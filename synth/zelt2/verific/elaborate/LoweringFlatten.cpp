@@ -80,7 +80,11 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   OBJECT_TYPE& type = m_types.at(d.name);
   const bool unpacked = !type.unpacked.empty();
   type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
-  return type.flat_all || shape_of(type.type, widths).complex;
+  const SHAPE shape = shape_of(type.type, widths);
+  // The engine cannot select a struct's member in a function's variables or
+  // in a package's objects.
+  const bool struct_outside_modules = shape.is_struct && (d.in_subroutine || m_unit.IsPackage());
+  return type.flat_all || shape.complex || struct_outside_modules;
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
@@ -242,11 +246,7 @@ void LOWERING::RewriteDeclaration(const std::vector<const DECLARATOR*>& group, c
 }
 
 void LOWERING::FlattenArrays() {
-  // Positions after the rewrites so far.
-  m_rescan = true;
-  m_declarators.clear();
-  ScanItems();
-  m_rescan = false;
+  Rescan();
   const TYPE_WIDTHS widths = Widths();
   for (const DECLARATOR& d : m_declarators)
     if (NeedsFlattening(d, widths)) m_flat.insert(d.name);

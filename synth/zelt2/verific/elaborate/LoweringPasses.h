@@ -80,6 +80,7 @@ class LOWERING {
     bool port_list;      // in the unit's header
     bool port;
     bool parameter;
+    bool in_subroutine;
   };
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
@@ -156,6 +157,8 @@ class LOWERING {
   bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;
   ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
   void ExportFlatObjects();
+  void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
+  void Rescan();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void LocalizeMemberTypes();
   // Statements and operators (LoweringStatements.cpp).
@@ -208,7 +211,8 @@ class LOWERING {
   std::vector<DECLARATOR> m_declarators;
   // Functions and tasks by name: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
-  bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
+  bool m_rescan = false;
+  bool m_in_subroutine = false;  // scanning again after rewrites: positions only, no facts
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
 
 };

@@ -128,7 +128,7 @@ size_t LOWERING::OperandStart(size_t at) const {
 void LOWERING::RewriteInside() {
   TOKEN_EDITS edits;
   for (size_t i = 1; i + 1 < Size(); ++i) {
-    if (!At(i).Is(VK_INSIDE) || !At(i + 1).Is(VT_LBRACE)) continue;
+    if (!At(i).Is(VK_INSIDE)) continue;
     // case (x) inside: a case on 1'b1 whose items test membership.
     if (At(i - 1).Is(VT_RPAREN)) {
       size_t open = i - 1;
@@ -143,6 +143,7 @@ void LOWERING::RewriteInside() {
         continue;
       }
     }
+    if (!At(i + 1).Is(VT_LBRACE)) continue;
     const size_t start = OperandStart(i);
     if (start == i) continue;
     const std::string x = JoinText(m_tokens, start, i);

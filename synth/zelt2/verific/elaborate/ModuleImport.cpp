@@ -344,6 +344,15 @@ void MODULE_IMPORT::MakePorts() {
         }
       } else {
         net = BitNet(bit);
+        // Each port has a net of its own: a port that carries another port's
+        // bit (a feedthrough) gets its net through a buffer.
+        if (net->PortCount() > 0) {
+          Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
+          Instance* buffer = m_netlist->AddInstance(nullptr, Verific::Prim::View(PRIM_BUF));
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 1 : 0), own);
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 0 : 1), net);
+          net = own;
+        }
       }
       net->AttachNetlistPort(kit_port);
     }

@@ -34,6 +34,42 @@ bool LOWERING::Run() {
   return m_ok;
 }
 
+// A package's functions run where they are called, outside the package:
+// the package's names in their bodies are written package::name (their own
+// arguments, variables and result keep their names).
+void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    std::unordered_set<std::string> own;
+    for (const DECLARATOR& d : m_declarators)
+      if (d.in_subroutine && d.name_at > i && d.name_at < end) own.insert(d.name);
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN), header = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+    for (size_t k = std::min(open, header); k-- > i;)
+      if (IsIdentifier(At(k))) {
+        own.insert(At(k).text);
+        break;
+      }
+    for (size_t k = i + 1; k < end; ++k) {
+      if (!IsIdentifier(At(k)) || own.count(At(k).text) || !scope.names.count(At(k).text)) continue;
+      if ((k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) || (k + 1 < Size() && At(k + 1).Is(VT_SCOPE)))
+        continue;
+      edits.Insert(k, {MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), At(k)), MakeToken(VT_SCOPE, "::", At(k))});
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// Positions after rewrites: the declarations again, without facts.
+void LOWERING::Rescan() {
+  m_rescan = true;
+  m_declarators.clear();
+  ScanItems();
+  m_rescan = false;
+}
+
 size_t LOWERING::UnitKeyword() const {
   size_t i = 0;
   while (i < Size() && At(i).Is(ELAB_ATTRIBUTE)) ++i;
@@ -242,6 +278,7 @@ size_t LOWERING::ScanSubroutine(size_t at) {
   const size_t header = FindAtDepth0(m_tokens, at + 1, VT_SEMI);
   const bool rescan = m_rescan;
   m_rescan = true;
+  m_in_subroutine = true;
   const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
   const size_t first = m_declarators.size();
   if (open < header) ScanPortList(open, true);
@@ -268,6 +305,7 @@ size_t LOWERING::ScanSubroutine(size_t at) {
     }
   }
   m_rescan = rescan;
+  m_in_subroutine = false;
   return end;
 }
 
@@ -340,7 +378,8 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     m_types[fact.name] = {type, unpacked, FullType(type, unpacked)};
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
-    m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter});
+    m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
+                             m_in_subroutine});
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
@@ -437,11 +476,13 @@ void LOWERING::CollectPackageScope() {
   if (!m_context.packages) return;
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
   for (const std::string& name : LocalNames()) scope.names.insert(name);
+  for (const ENUM_FACT& fact : m_facts.enums)
+    for (const auto& literal : fact.literals) scope.names.insert(literal.first);
   for (const std::string& type : m_local_types) scope.types.insert(type);
   for (const auto& [name, definition] : m_typedefs) scope.typedefs[name] = Qualified(definition, scope);
   for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
-  for (const ENUM_FACT& fact : m_facts.enums)
-    for (const auto& literal : fact.literals) scope.names.insert(literal.first);
+  QualifySubroutineBodies(scope);
+  Rescan();
 }
 
 void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
