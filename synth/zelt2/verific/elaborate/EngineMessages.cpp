@@ -51,6 +51,8 @@ const MESSAGE_RULE kRules[] = {
     {R"(Yosys has only limited support for tri-state logic.*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Regarding the user-specified fsm_encoding attribute.*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Replacing memory .* with list of registers.*)", nullptr, KIND::DROP, "", {}, 0},
+    // Said while the engine resolves interfaces in more than one round.
+    {R"(Could not find interface instance for `.*' in `.*')", nullptr, KIND::DROP, "", {}, 0},
 };
 
 // "k3:12: " in front of the text, or " (k3:12)" behind it.
@@ -100,7 +102,15 @@ const std::vector<std::regex>& rule_patterns() {
   return patterns;
 }
 
+// "Identifier `\u.x' is implicitly declared" about a member of an interface.
+bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects) {
+  static const std::regex implicit(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)");
+  std::smatch match;
+  return objects.is_interface && std::regex_match(message.text, match, implicit) && objects.is_interface(match[1]);
+}
+
 void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
+  if (interface_member(message, objects)) return;
   linefile_type lf = KitLinefile(message.file, message.line);
   for (size_t r = 0; r < std::size(kRules); ++r) {
     const MESSAGE_RULE& rule = kRules[r];

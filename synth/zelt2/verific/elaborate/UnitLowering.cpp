@@ -551,7 +551,8 @@ bool LOWERING::StartsInstantiation(size_t i) const {
 void LOWERING::KeepInstances() {
   TOKEN_EDITS edits;
   for (size_t i = BodyStart(); i < Size(); ++i)
-    if (StartsInstantiation(i)) edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
+    if (StartsInstantiation(i) && !(m_context.interfaces && m_context.interfaces->count(At(i).text)))
+      edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
   edits.Apply(m_tokens);
 }
 

@@ -98,6 +98,9 @@ struct LOWERING_CONTEXT {
   const std::unordered_map<std::string, std::string>* renames = nullptr;
   // The engine name of this unit.
   std::string engine_name;
+  // Names of the interfaces the design holds: their instances are no
+  // instances the netlist keeps (the engine turns them into wires).
+  const std::unordered_set<std::string>* interfaces = nullptr;
   // Mark state-register candidates for the engine's state-machine pass.
   bool mark_state_registers = false;
   // A literal $readmem file name (without quotes) to the name of the kit's

@@ -55,6 +55,7 @@ class VERI_ELABORATION {
   ENGINE_UNIT* Add(VeriModule* module);
   VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
   void Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  void CollectInterfaceNames(const VeriModule& module);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
   // Overrides.
@@ -148,10 +149,22 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     for (const VeriModuleInstantiation* instantiation : module.Instantiations())
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
+    CollectInterfaceNames(module);
     for (size_t i = 0; i + 1 < tokens.size(); ++i)
       if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE)) Reference(*unit, tokens[i].text, queue);
   }
   return ok;
+}
+
+void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
+  if (Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (port->IsInterfacePort()) m_design.interface_names.insert(port->Name());
+  for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
+    const VeriModule* unit = instantiation->IsGatePrimitive() ? nullptr : Resolve(instantiation->ModuleName(), module);
+    if (!unit || !unit->IsInterface()) continue;
+    for (const VeriInstance* instance : instantiation->Instances()) m_design.interface_names.insert(instance->Name());
+  }
 }
 
 // Packages first, each after the packages it uses; then everything else in
@@ -238,6 +251,9 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
   std::unordered_set<const VeriUnitText*> written_items;
+  std::unordered_set<std::string> interfaces;
+  for (const auto& unit : m_design.units)
+    if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   bool ok = true;
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
@@ -250,6 +266,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
     context.packages = &packages;
+    context.interfaces = &interfaces;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
@@ -382,6 +399,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   nlohmann::json netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
+  objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);
