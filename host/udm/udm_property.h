@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,12 @@ class UDM_PROPERTY_TABLE {
 class UDM_PROPERTY_HOLDER {
  public:
   void set_property(std::string_view name, const UDM_PROPERTY_VALUE& value) { m_properties.set(name, value); }
-  // A text is a string value (a bare pointer would otherwise become a bool).
-  void set_property(std::string_view name, const char* text) { m_properties.set(name, std::string(text)); }
+  // A text is a string value (a bare pointer would otherwise become a bool);
+  // a template, so that a literal 0 stays an int.
+  template <class TEXT, std::enable_if_t<std::is_same_v<TEXT, const char*> || std::is_same_v<TEXT, char*>, int> = 0>
+  void set_property(std::string_view name, TEXT text) {
+    m_properties.set(name, std::string(text ? text : ""));
+  }
   bool has_property(std::string_view name) const { return m_properties.has(name); }
   const UDM_PROPERTY_VALUE& get_property(std::string_view name) const;
   bool remove_property(std::string_view name) { return m_properties.remove(name); }
