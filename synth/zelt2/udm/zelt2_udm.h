@@ -5,7 +5,6 @@
 // modules earlier ones made, until zelt_udm_clear_cache empties them.
 #pragma once
 
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,8 +64,6 @@ std::string zelt_udm_netlist_key(const Verific::Netlist* netlist);
 // Empties the process-wide caches of the UDM conversions.
 extern "C" ZELT2_EXPORT void zelt_udm_clear_cache();
 
-// The HDL attribute names the UDM attribute processing reads.
-const std::set<std::string>& zelt_udm_attribute_names();
 // "zelt_debug_udm_conversion", read once per process.
 bool zelt_udm_debug_conversion();
 

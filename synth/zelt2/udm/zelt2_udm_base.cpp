@@ -47,14 +47,6 @@ void zelt_udm_clear_cache() {
   zelt_udm_caches() = ZELT_UDM_CACHES();
 }
 
-const std::set<std::string>& zelt_udm_attribute_names() {
-  static const std::set<std::string> names = {
-      "maxfan", "syn_maxfan", "direct_enable", "syn_direct_enable", "ip_debug_alias", "vauldry_ip_debug_alias",
-      "ip_debug_visible", "vauldry_ip_debug_visible", "keep", "syn_keep", "keep_syn_only", "syn_keep_syn_only",
-      "strength0", "strength1"};
-  return names;
-}
-
 bool zelt_udm_debug_conversion() {
   static const bool on = cfg_is_on("zelt_debug_udm_conversion", false);
   return on;
