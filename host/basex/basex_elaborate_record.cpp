@@ -18,9 +18,8 @@ HDB_OPTION* BASEX_ELABORATE_RECORD::get_option(int section_type, int option_id) 
 const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char*, const char* separator, int, int, int) {
   ++m_make_name_calls;
   if (!name) return nullptr;
-  std::string text = name;
-  if (separator) text += separator;
-  return m_names.insert(std::move(text)).first->c_str();
+  if (!separator) return m_names.intern(name);
+  return m_names.intern(std::string(name) + separator);
 }
 
 void BASEX_ELABORATE_RECORD::post_message(MSG_POST* message) {

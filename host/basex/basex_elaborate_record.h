@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "host/basex/basex_elaborate_info.h"
+#include "host/basex/basex_name_pool.h"
 #include "host/hdb/hdb_option.h"
 
 class DMS_DESIGN;
@@ -77,7 +77,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   CDB_SGATE_COMPONENT* m_component = nullptr;
   CDB_SGATE_COMPONENT* m_parent_component = nullptr;
 
-  std::unordered_set<std::string> m_names;
+  BASEX_NAME_POOL m_names;
   unsigned m_make_name_calls = 0;
   unsigned m_posted = 0;
   unsigned m_posted_errors = 0;

@@ -32,7 +32,8 @@ void forget_in_cache(const UDM_DB* db, const T* object) {
 UDM_PORT* UDM_PORT::allocate(UDM_MODULE* module, const char* name, unsigned index, UDM_NET* net) {
   if (index >= module->m_ports.size()) throw std::out_of_range("UDM_PORT::allocate: index beyond the port count");
   if (module->m_ports[index]) throw std::invalid_argument("UDM_PORT::allocate: index already taken");
-  UDM_PORT* port = new UDM_PORT(module, module->m_db->keep_name(or_empty(name)), index);
+  UDM_DB* db = module->m_db;
+  UDM_PORT* port = new (db->pool().allocate(sizeof(UDM_PORT))) UDM_PORT(module, db->keep_name(or_empty(name)), index);
   module->m_ports[index] = port;
   if (net) port->connect(net);
   return port;
@@ -41,9 +42,11 @@ UDM_PORT* UDM_PORT::allocate(UDM_MODULE* module, const char* name, unsigned inde
 void UDM_PORT::deallocate() {
   connect(nullptr);
   if (m_bus) m_bus->remove_port(this);
-  forget_in_cache(m_module->m_db, this);
+  UDM_DB* db = m_module->m_db;
+  forget_in_cache(db, this);
   m_module->m_ports[m_index] = nullptr;
-  delete this;
+  this->~UDM_PORT();
+  db->pool().release(this, sizeof(UDM_PORT));
 }
 
 void UDM_PORT::set_direction(DIRECTION direction, bool on) {
@@ -132,7 +135,8 @@ void UDM_NET_BUS::remove_net(UDM_NET* net) {
 // ---- Nets ----
 
 UDM_NET* UDM_NET::allocate(UDM_MODULE* module, const char* name) {
-  UDM_NET* net = new UDM_NET(module, module->m_db->keep_name(or_empty(name)));
+  UDM_DB* db = module->m_db;
+  UDM_NET* net = new (db->pool().allocate(sizeof(UDM_NET))) UDM_NET(module, db->keep_name(or_empty(name)));
   module->m_nets.push_back(net);
   return net;
 }
@@ -141,9 +145,11 @@ void UDM_NET::deallocate() {
   for (UDM_PORT* port : m_ports) port->m_net = nullptr;
   for (UDM_INST_PORT* pin : m_inst_ports) pin->m_net = nullptr;
   if (m_bus) m_bus->remove_net(this);
-  forget_in_cache(m_module->m_db, this);
+  UDM_DB* db = m_module->m_db;
+  forget_in_cache(db, this);
   m_module->m_nets.remove(this);
-  delete this;
+  this->~UDM_NET();
+  db->pool().release(this, sizeof(UDM_NET));
 }
 
 // ---- Instance ports ----
@@ -160,7 +166,10 @@ void UDM_INST_PORT::connect(UDM_NET* net) {
   if (m_net == net) return;
   if (m_net) erase_one(m_net->m_inst_ports, this);
   m_net = net;
-  if (net) net->m_inst_ports.push_back(this);
+  if (!net) return;
+  // Most nets have a driver and a few loads: one allocation for them.
+  if (net->m_inst_ports.empty()) net->m_inst_ports.reserve(4);
+  net->m_inst_ports.push_back(this);
 }
 
 UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->m_master->get_port(m_index); }
@@ -193,7 +202,7 @@ UDM_INSTANCE* UDM_INSTANCE::allocate(UDM_MODULE* parent, const char* name, UDM_M
                                      const UDM_TRANSFORM& transform) {
   if (!parent || !master) throw std::invalid_argument("UDM_INSTANCE::allocate: no parent or master");
   const unsigned pins = master->get_num_ports();
-  void* memory = ::operator new(sizeof(UDM_INSTANCE) + pins * sizeof(UDM_INST_PORT));
+  void* memory = parent->m_db->pool().allocate(sizeof(UDM_INSTANCE) + pins * sizeof(UDM_INST_PORT));
   UDM_INSTANCE* instance =
       new (memory) UDM_INSTANCE(parent, parent->m_db->keep_name(or_empty(name)), master, transform, pins);
   parent->m_instances.push_back(instance);
@@ -203,11 +212,13 @@ UDM_INSTANCE* UDM_INSTANCE::allocate(UDM_MODULE* parent, const char* name, UDM_M
 
 void UDM_INSTANCE::deallocate() {
   drop_pins();
-  forget_in_cache(m_parent->m_db, this);
+  UDM_DB* db = m_parent->m_db;
+  forget_in_cache(db, this);
   m_parent->m_instances.remove(this);
   m_master->m_instances_of.remove(this);
+  const size_t size = sizeof(UDM_INSTANCE) + m_inline_pins * sizeof(UDM_INST_PORT);
   this->~UDM_INSTANCE();
-  ::operator delete(static_cast<void*>(this));
+  db->pool().release(this, size);
 }
 
 unsigned UDM_INSTANCE::pin_limit() const {

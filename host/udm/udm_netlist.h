@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/udm/udm_pool.h"
 #include "host/udm/udm_property.h"
 
 class DDM_LIBRARY_MANAGER;
@@ -441,6 +442,8 @@ class UDM_DB {
   // The lookup cache that must hear of objects leaving the database, or null.
   void set_cache(UDM_DB_CACHE* cache) { m_cache = cache; }
   UDM_DB_CACHE* cache() const { return m_cache; }
+  // Where the database's ports, nets and instances live.
+  UDM_OBJECT_POOL& pool() { return m_pool; }
 
  private:
   friend class UDM_MODULE;
@@ -448,6 +451,7 @@ class UDM_DB {
   friend class GTN_RELATIVE_OBJECT_MANAGER;
   static std::string module_key(std::string_view name, int view);
 
+  UDM_OBJECT_POOL m_pool;  // first made, last gone: it holds the objects
   std::string m_name;
   std::vector<UDM_MODULE*> m_modules;
   std::unordered_map<std::string, UDM_MODULE*> m_by_name;

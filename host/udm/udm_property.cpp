@@ -20,11 +20,6 @@ PROPERTY_NAMES& property_names() {
   return names;
 }
 
-const std::vector<UDM_PROPERTY_TABLE::ENTRY>& no_entries() {
-  static const std::vector<UDM_PROPERTY_TABLE::ENTRY> none;
-  return none;
-}
-
 // Looks a name up without making it: a name never set has no number.
 bool known_name(std::string_view name, uint32_t* id) {
   const auto& ids = property_names().ids;
@@ -50,44 +45,34 @@ const std::string& udm_property_name(uint32_t id) { return property_names().name
 
 void UDM_PROPERTY_TABLE::set(std::string_view name, const UDM_PROPERTY_VALUE& value) {
   const uint32_t id = udm_property_name_id(name);
-  if (!m_entries) m_entries = std::make_unique<std::vector<ENTRY>>();
-  for (ENTRY& entry : *m_entries)
+  for (ENTRY& entry : m_entries)
     if (entry.first == id) {
       entry.second = value;
       return;
     }
-  m_entries->emplace_back(id, value);
+  m_entries.emplace_back(id, value);
 }
 
 const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(std::string_view name) const {
   uint32_t id;
-  return m_entries && known_name(name, &id) ? find(id) : nullptr;
+  return known_name(name, &id) ? find(id) : nullptr;
 }
 
 const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(uint32_t id) const {
-  if (!m_entries) return nullptr;
-  for (const ENTRY& entry : *m_entries)
+  for (const ENTRY& entry : m_entries)
     if (entry.first == id) return &entry.second;
   return nullptr;
 }
 
 bool UDM_PROPERTY_TABLE::remove(std::string_view name) {
   uint32_t id;
-  if (!m_entries || !known_name(name, &id)) return false;
-  for (auto at = m_entries->begin(); at != m_entries->end(); ++at)
+  if (!known_name(name, &id)) return false;
+  for (auto at = m_entries.begin(); at != m_entries.end(); ++at)
     if (at->first == id) {
-      m_entries->erase(at);
+      m_entries.erase(at);
       return true;
     }
   return false;
-}
-
-const std::vector<UDM_PROPERTY_TABLE::ENTRY>& UDM_PROPERTY_TABLE::entries() const {
-  return m_entries ? *m_entries : no_entries();
-}
-
-void UDM_PROPERTY_TABLE::copy_from(const UDM_PROPERTY_TABLE& other) {
-  m_entries = other.m_entries ? std::make_unique<std::vector<ENTRY>>(*other.m_entries) : nullptr;
 }
 
 const UDM_PROPERTY_VALUE& UDM_PROPERTY_HOLDER::get_property(std::string_view name) const {

@@ -5,7 +5,6 @@
 #include <boost/variant.hpp>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,7 +26,7 @@ uint32_t udm_property_name_id(std::string_view name);
 const std::string& udm_property_name(uint32_t id);
 
 // The properties of one object in the order they were first set; setting a
-// name again replaces its value in place. Empty objects cost one pointer.
+// name again replaces its value in place.
 class UDM_PROPERTY_TABLE {
  public:
   using ENTRY = std::pair<uint32_t, UDM_PROPERTY_VALUE>;
@@ -39,12 +38,12 @@ class UDM_PROPERTY_TABLE {
   // The same by the name's number, for callers that look one name up often.
   const UDM_PROPERTY_VALUE* find(uint32_t id) const;
   bool remove(std::string_view name);
-  const std::vector<ENTRY>& entries() const;
-  size_t size() const { return m_entries ? m_entries->size() : 0; }
-  void copy_from(const UDM_PROPERTY_TABLE& other);
+  const std::vector<ENTRY>& entries() const { return m_entries; }
+  size_t size() const { return m_entries.size(); }
+  void copy_from(const UDM_PROPERTY_TABLE& other) { m_entries = other.m_entries; }
 
  private:
-  std::unique_ptr<std::vector<ENTRY>> m_entries;
+  std::vector<ENTRY> m_entries;
 };
 
 // Objects with properties. get_property of a missing name answers a bool

@@ -5,11 +5,15 @@
 // modules earlier ones made, until zelt_udm_clear_cache empties them.
 #pragma once
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
+#include "udm/zelt2_udm_enum_init.h"
+#include "udm/zelt2_udm_pointer_map.h"
 #include "zelt2_platform.h"
 
 class BASEX_ELABORATE_INFO;
@@ -32,8 +36,6 @@ class Netlist;
 class PortRef;
 class TypeRange;
 }  // namespace Verific
-
-#include "udm/zelt2_udm_enum_init.h"
 
 class UDM_NET_BUS;
 
@@ -152,10 +154,30 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // Parameters (zelt2_udm_parameters.cpp).
   bool register_netlist_parameters();
 
+  // Where each pin of a kit view goes on a library primitive: the instance
+  // port index, or the broken invariant its use would be.
+  struct PIN_PLACE {
+    int index;
+    const char* error;
+  };
+  struct PIN_PLACES {
+    bool positional;
+    std::vector<PIN_PLACE> pins;  // by the view's port index
+  };
+
+  // A kit instance's UDM name and, once made, its UDM instance.
+  struct KIT_INSTANCE {
+    const char* name;
+    UDM_INSTANCE* made;
+    const PIN_PLACES* places;  // of a library primitive, once made
+  };
+
   Verific::Netlist* m_netlist;
   std::unordered_map<const Verific::Instance*, UDM_INSTANCE*> m_ram_port_to_inst;
   std::unordered_map<const Verific::Fsm*, UDM_MODULE*> m_fsm_to_module;
-  std::unordered_map<const Verific::Instance*, const char*> m_instance_names;
+  // The names given (and the instances made), so that connections find a kit
+  // instance's UDM instance without looking its name up.
+  ZELT_UDM_POINTER_MAP<Verific::Instance, KIT_INSTANCE> m_instance_names;
   bool m_convert_fsms = false;
   bool m_ip_debug = false;
   bool m_ram_verbose = false;
@@ -176,13 +198,17 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   void register_component(UDM_MODULE* module, const Verific::Netlist* view);
   void number_state_registers();
   bool name_is_free(const char* name, bool check_ports) const;
+  KIT_INSTANCE& kit_instance(const Verific::Instance* instance);
+  const char* give_instance_name(const Verific::Instance* instance);
 
   // Connection steps (zelt2_udm_connections.cpp).
   void set_net_initial_value(const Verific::Net* net, UDM_NET* made, NETBUS_INIT_VECS& cache);
   void place_in_bus(const Verific::Net* net, UDM_NET* made,
                     std::unordered_map<const Verific::NetBus*, UDM_NET_BUS*>& buses);
   void connect_instance_ports(Verific::Net* net, UDM_NET* made);
-  UDM_INST_PORT* find_pin(const Verific::PortRef* reference, UDM_INSTANCE* target, const std::string& port_name);
+  UDM_INST_PORT* find_pin(const Verific::PortRef* reference, UDM_INSTANCE* target, const char* port_name);
+  const PIN_PLACES& pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
+  UDM_INST_PORT* placed_pin(const PIN_PLACES& places, const Verific::PortRef* reference, UDM_INSTANCE* instance);
   void connect_module_ports(Verific::Net* net, UDM_NET* made);
   void remove_if_dangling(UDM_NET* made);
 
@@ -192,4 +218,5 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   std::unordered_set<std::string> m_taken_names;
   // Primitive modules already answered in this conversion, by request.
   std::unordered_map<unsigned long long, UDM_MODULE*> m_primitive_masters;
+  std::map<std::pair<const Verific::Netlist*, const UDM_MODULE*>, PIN_PLACES> m_pin_places;
 };

@@ -64,11 +64,6 @@ void set_source_traits(T* object, linefile_type linefile) {
   object->set_property("GTN:APP:src_lineno", int(SourceFileTable::LineNumber(linefile)));
 }
 
-[[noreturn]] void port_error(const char* format, const Port* port) {
-  MSG_INTERNAL_ERROR::report((boost::format(format) % (port->Name() ? port->Name() : "")).str().c_str(), "ZELT2",
-                             __FILE__, __LINE__);
-}
-
 // The position of a pin among the inputs of a gate view: the gate views hold
 // one output, before (gates, inverters) or after (reductions) their inputs.
 int input_position(const Netlist* view, const Port* port) {
@@ -77,33 +72,36 @@ int input_position(const Netlist* view, const Port* port) {
   return int(index) - (output && view->PortIndex(output) < index ? 1 : 0);
 }
 
-// The offset from the master's first input of a kit input pin, by gate kind;
-// the internal error when the pin has no place on such a gate.
-int input_offset(int kind, const Netlist* view, const Port* port) {
+// The instance port of a kit input pin, by gate kind: the master's first
+// input plus the pin's offset; a pin with no place on such a gate carries the
+// broken invariant its use reports.
+ZELT_UDM::PIN_PLACE input_place(int kind, const Netlist* view, const Port* port, int base) {
+  const auto at = [base](int offset) { return ZELT_UDM::PIN_PLACE{base + offset, nullptr}; };
+  const auto broken = [](const char* error) { return ZELT_UDM::PIN_PLACE{0, error}; };
   switch (kind) {
-    case BUFFER: return 0;
-    case COMB: return input_position(view, port);
+    case BUFFER: return at(0);
+    case COMB: return at(input_position(view, port));
     case DFF:
-      if (port == view->DataInputPort()) return 0;
-      if (port == view->ClockPort()) return 1;
-      if (port == view->ResetPort()) return 2;
-      if (port == view->SetPort()) return 3;
-      port_error("Unexpected port %1% on DFF primitive", port);
+      if (port == view->DataInputPort()) return at(0);
+      if (port == view->ClockPort()) return at(1);
+      if (port == view->ResetPort()) return at(2);
+      if (port == view->SetPort()) return at(3);
+      return broken("Unexpected port %1% on DFF primitive");
     case TRI:
-      if (port == view->DataInputPort()) return 0;
-      if (port == view->GetControl()) return 1;
-      MSG_INTERNAL_ERROR::report("p == netlist->GetControl()", "ZELT2", __FILE__, __LINE__);
+      if (port == view->DataInputPort()) return at(0);
+      if (port == view->GetControl()) return at(1);
+      return broken("p == netlist->GetControl()");
     case MUX:
-      if (port == view->FirstInputPort()) return 0;
-      if (port == view->SecondInputPort()) return 1;
-      if (port == view->GetControl()) return 2;
-      MSG_INTERNAL_ERROR::report("p == netlist->GetControl()", "ZELT2", __FILE__, __LINE__);
+      if (port == view->FirstInputPort()) return at(0);
+      if (port == view->SecondInputPort()) return at(1);
+      if (port == view->GetControl()) return at(2);
+      return broken("p == netlist->GetControl()");
     default:  // LATCH
-      if (port == view->DataInputPort()) return 0;
-      if (port == view->GetControl()) return 1;
-      if (port == view->ResetPort()) return 3;
-      if (port == view->SetPort()) return 4;
-      port_error("Unexpected port %1% on latch primitive", port);
+      if (port == view->DataInputPort()) return at(0);
+      if (port == view->GetControl()) return at(1);
+      if (port == view->ResetPort()) return at(3);
+      if (port == view->SetPort()) return at(4);
+      return broken("Unexpected port %1% on latch primitive");
   }
 }
 
@@ -113,14 +111,36 @@ bool placed_by_position(int kind) {
 
 }  // namespace
 
-UDM_INST_PORT* ZELT_UDM::primitive_inst_port(const PortRef* reference, UDM_INSTANCE* instance, const char* port_name) {
-  const UDM_MODULE* master = instance->get_master();
+const ZELT_UDM::PIN_PLACES& ZELT_UDM::pin_places(const Netlist* view, const UDM_MODULE* master) {
+  const auto key = std::make_pair(view, master);
+  const auto found = m_pin_places.find(key);
+  if (found != m_pin_places.end()) return found->second;
+  PIN_PLACES& places = m_pin_places[key];
   const int kind = uutil_get_sgate_type(master);
-  if (!placed_by_position(kind)) return m_db_cache->find_inst_port(instance, port_name);
-  const Port* port = reference->GetPort();
-  if (!port->IsInput()) return instance->get_inst_port_by_index(0);
-  const int index = input_left_index(master) + input_offset(kind, reference->GetInst()->View(), port);
-  return index < 0 ? nullptr : instance->get_inst_port_by_index(unsigned(index));
+  places.positional = placed_by_position(kind);
+  if (!places.positional) return places;
+  const int base = input_left_index(master);
+  for (unsigned index = 0; index < view->PortCount(); ++index) {
+    const Port* port = view->PortAtIndex(index);
+    places.pins.push_back(port->IsInput() ? input_place(kind, view, port, base) : PIN_PLACE{0, nullptr});
+  }
+  return places;
+}
+
+UDM_INST_PORT* ZELT_UDM::primitive_inst_port(const PortRef* reference, UDM_INSTANCE* instance, const char* port_name) {
+  const PIN_PLACES& places = pin_places(reference->GetInst()->View(), instance->get_master());
+  if (!places.positional) return m_db_cache->find_inst_port(instance, port_name);
+  return placed_pin(places, reference, instance);
+}
+
+UDM_INST_PORT* ZELT_UDM::placed_pin(const PIN_PLACES& places, const PortRef* reference, UDM_INSTANCE* instance) {
+  const unsigned index = reference->PortIndex();
+  const PIN_PLACE& place = places.pins[index];
+  if (place.error)
+    MSG_INTERNAL_ERROR::report(
+        (boost::format(place.error) % reference->GetInst()->View()->PortAtIndex(index)->Name()).str().c_str(), "ZELT2",
+        __FILE__, __LINE__);
+  return instance->get_inst_port_by_index(unsigned(place.index));
 }
 
 bool ZELT_UDM::create_udm_connections() {
@@ -177,10 +197,11 @@ void ZELT_UDM::place_in_bus(const Net* net, UDM_NET* made, std::unordered_map<co
 void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
   for (PortRef* reference : net->PortRefs()) {
     const Instance* instance = reference->GetInst();
-    const Port* port = reference->GetPort();
-    const char* name = instance_name(instance);
-    UDM_INSTANCE* target = m_db_cache->find_instance(m_module, name);
-    std::string port_name = port->Name() ? port->Name() : "";
+    const KIT_INSTANCE& kit = kit_instance(instance);
+    const char* name = kit.name;
+    UDM_INSTANCE* target = kit.made;
+    const char* port_name = reference->GetPort()->Name();
+    std::string ram_port_name;
     if (!target) {
       if (connection_is_skipped(instance->View()->Type())) continue;
       const auto found = m_ram_port_to_inst.find(instance);
@@ -189,9 +210,13 @@ void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
             (boost::format("Unexpected instance '%1%' found in net '%2%' creation") % name % made->name()).str().c_str(),
             "ZELT2", __FILE__, __LINE__);
       target = found->second;
-      port_name = (boost::format("%1%.%2%") % name % port_name).str();
+      ram_port_name = (boost::format("%1%.%2%") % name % port_name).str();
+      port_name = ram_port_name.c_str();
     }
-    UDM_INST_PORT* pin = find_pin(reference, target, port_name);
+    // A primitive's pin by its place, without asking for its places again.
+    UDM_INST_PORT* pin = kit.places && kit.places->positional && target == kit.made
+                             ? placed_pin(*kit.places, reference, target)
+                             : find_pin(reference, target, port_name);
     if (pin->get_net())
       zelt2_debug_print(2, "inst port %s on instance %s module %s is already connected to net %s. Trying to connect to net %s",
                         pin->name(), target->name(), m_module->name(), pin->get_net()->name(), made->name());
@@ -204,12 +229,12 @@ void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
 
 // The pin by its rule, then as element 0 of a one-bit bus, then by its bus's
 // name. None is a broken invariant: the master was made from the same view.
-UDM_INST_PORT* ZELT_UDM::find_pin(const PortRef* reference, UDM_INSTANCE* target, const std::string& port_name) {
-  if (UDM_INST_PORT* pin = primitive_inst_port(reference, target, port_name.c_str())) return pin;
+UDM_INST_PORT* ZELT_UDM::find_pin(const PortRef* reference, UDM_INSTANCE* target, const char* port_name) {
+  if (UDM_INST_PORT* pin = primitive_inst_port(reference, target, port_name)) return pin;
   const PortBus* bus = reference->GetPort()->Bus();
   UDM_INST_PORT* pin = nullptr;
   if (!bus || bus->LeftIndex() == bus->RightIndex())
-    pin = primitive_inst_port(reference, target, (port_name + "[0]").c_str());
+    pin = primitive_inst_port(reference, target, (std::string(port_name) + "[0]").c_str());
   if (!pin && bus) pin = primitive_inst_port(reference, target, bus->Name());
   if (!pin)
     MSG_INTERNAL_ERROR::report(

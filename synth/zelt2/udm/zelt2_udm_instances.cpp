@@ -145,6 +145,7 @@ bool ZELT_UDM::create_udm_instances() {
       zelt2_debug_print(2, "Keeping %u Verific FSMs as regular logic", fsms);
     }
   }
+  m_instance_names.reserve(m_netlist->InstanceCount());
   for (Instance* instance : m_netlist->Instances())
     if (!create_udm_instance(instance)) result = false;
   if (m_netlist->FsmCount()) number_state_registers();
@@ -205,10 +206,14 @@ bool ZELT_UDM::create_udm_instance(Instance* instance) {
     }
   }
 
-  UDM_INSTANCE* made = UDM_INSTANCE::allocate(m_module, instance_name(instance), master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
+  KIT_INSTANCE& kit = kit_instance(instance);
+  UDM_INSTANCE* made = UDM_INSTANCE::allocate(m_module, kit.name, master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
+  kit.made = made;
+  if (!view_module) kit.places = &pin_places(instance->View(), master);
   if (row.inverted) made->set_property("GTN:APP:is_inverted", true);
   set_source_traits(made, instance->Linefile());
-  for (UDM_PORT* port : master->iter_ports()) UDM_INST_PORT::allocate(made, port, nullptr);
+  for (unsigned index = 0, count = master->get_num_ports(); index < count; ++index)
+    if (UDM_PORT* port = master->get_port(index)) UDM_INST_PORT::allocate(made, port, nullptr);
 
   if (state_register) {
     made->set_property("GTN:APP:is_reset", false);
@@ -250,43 +255,45 @@ void ZELT_UDM::number_state_registers() {
     int sequence = 0;
     for (const Instance* state : fsm->StateInstances()) {
       ++sequence;
-      if (UDM_INSTANCE* made = m_db_cache->find_instance(m_module, instance_name(state)))
-        made->set_property("GTN:APP:sequence", sequence);
+      const KIT_INSTANCE* known = m_instance_names.find(state);
+      if (known && known->made) known->made->set_property("GTN:APP:sequence", sequence);
     }
   }
 }
 
-const char* ZELT_UDM::instance_name(const Instance* instance) {
-  const auto found = m_instance_names.find(instance);
-  if (found != m_instance_names.end()) return found->second;
+const char* ZELT_UDM::instance_name(const Instance* instance) { return kit_instance(instance).name; }
+
+ZELT_UDM::KIT_INSTANCE& ZELT_UDM::kit_instance(const Instance* instance) {
+  if (KIT_INSTANCE* known = m_instance_names.find(instance)) return *known;
+  const char* given = give_instance_name(instance);
+  KIT_INSTANCE& entry = m_instance_names[instance];
+  entry = {given, nullptr, nullptr};
+  return entry;
+}
+
+const char* ZELT_UDM::give_instance_name(const Instance* instance) {
   const Netlist* view = instance->View();
   const unsigned type = view ? view->Type() : 0;
-  std::string name = instance->Name() ? instance->Name() : "";
-  bool own = true;
+  const char* own = instance->Name() ? instance->Name() : "";
+  std::string name;
   if (type == PRIM_DLATCHRS) {
     const Net* output = view->OutputPort() ? instance->NetAtPort(view->OutputPort()) : nullptr;
-    if (output && any_attribute_set(output, kKeepNames)) {
-      name += "_latch";
-      own = false;
-    }
+    if (output && any_attribute_set(output, kKeepNames)) name = std::string(own) + "_latch";
   } else if (type == NETLIST_USER && rename_vhdl_generate_blocks() && zelt2_netlist_is_vhdl(m_netlist)) {
     // A copy: the kit keeps the instance's own name.
+    name = own;
     convert_vhdl_generate_name(name);
-    own = name == instance->Name();
+    if (name == own) name.clear();
   } else if (type != PRIM_FADD && view && view->IsPrimitive() && !instance->Linefile()) {
     const Net* output = instance->OutputPortNet();
-    if (output && output->IsFromUserSource() && output->Name() && name != output->Name() &&
+    if (output && output->IsFromUserSource() && output->Name() && std::strcmp(own, output->Name()) != 0 &&
         output->DriverInstance() == instance && !m_netlist->FindInstance(output->Name())) {
-      zelt2_debug_print(2, "Using output net name %s instead of instance name %s on primitive", output->Name(),
-                        name.c_str());
+      zelt2_debug_print(2, "Using output net name %s instead of instance name %s on primitive", output->Name(), own);
       name = output->Name();
-      own = false;
     }
   }
-  const char* given = own && name[0] != ' ' ? m_info->make_name(name.c_str(), nullptr, nullptr, 0, 0, 0)
-                                            : unique_instance_name(name.c_str());
-  m_instance_names.emplace(instance, given);
-  return given;
+  if (!name.empty()) return unique_instance_name(name.c_str());
+  return own[0] == ' ' ? unique_instance_name(own) : m_info->make_name(own, nullptr, nullptr, 0, 0, 0);
 }
 
 bool ZELT_UDM::name_is_free(const char* name, bool check_ports) const {

@@ -140,7 +140,9 @@ TEST_F(UdmInstances, RefusedKindsPostTheirErrorsWithTheSourcePosition) {
     ASSERT_EQ(msg_get_default_report()->entries().size(), 1u) << label;
     const MSG_LOG_ENTRY& entry = msg_get_default_report()->entries()[0];
     EXPECT_EQ(entry.id, c.id) << label;
-    if (c.text) EXPECT_EQ(entry.text, c.text) << label;
+    if (c.text) {
+      EXPECT_EQ(entry.text, c.text) << label;
+    }
     EXPECT_EQ(entry.file, "/src/top.v") << label;
     EXPECT_EQ(entry.line, 7) << label;
     EXPECT_EQ(instance(module(label.c_str()), "u"), nullptr) << label;
@@ -397,9 +399,10 @@ TEST_F(UdmInstances, ATildeInAnInstanceNameIsAnErrorOnlyWhenAskedFor) {
         ->ConnectPort(child.netlist()->FindPort("a"), top.GetNet("a"));
     EXPECT_EQ(convert(top.netlist(), new_info("top")), !on);
     EXPECT_EQ(errors(20094), on ? 1u : 0u);
-    if (on)
+    if (on) {
       EXPECT_EQ(msg_get_default_report()->entries()[0].text,
                 "Error at top.v(4): Name \"u~1\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.");
+    }
     EXPECT_NE(instance(module("top"), "u~1"), nullptr);  // made all the same
   }
 }

@@ -79,7 +79,9 @@ TEST_F(UdmParameters, TheModuleCarriesItsTableLanguageAndParameters) {
     ASSERT_TRUE(convert(b.netlist(), new_info("top")));
     const UDM_MODULE* top = module("top");
     EXPECT_EQ(top->has_property("GTN:APP:src_format"), c.format != nullptr);
-    if (c.format) EXPECT_EQ(property<std::string>(top, "GTN:APP:src_format"), c.format);
+    if (c.format) {
+      EXPECT_EQ(property<std::string>(top, "GTN:APP:src_format"), c.format);
+    }
     EXPECT_EQ(property<std::string>(top, "GTN:PARAM:WIDTH"), "8");
     EXPECT_FALSE(top->has_property("GTN:PARAM:NAME"));
     EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("Registering module param NAME - (null)"));
