@@ -7,6 +7,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <charconv>
 #include <chrono>
 #include <memory>
@@ -37,6 +39,13 @@ constexpr unsigned kInputs = 64;
 size_t allocated_bytes() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+}
+
+// The thread's CPU time: on a busy machine it leaves out the time others ran.
+double cpu_ns() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 double peak_rss_bytes() {
@@ -85,7 +94,7 @@ void BM_ConvertToUdm(benchmark::State& state) {
   HDB_DESIGN_UNIT unit(nullptr, nullptr, "bench", HDB_DESIGN_UNIT::VERILOG_MODULE, "work");
   DCL_STATE_MANAGER::set_dni_mode(true);
   GEN_PROFILER::reset();
-  double bytes = 0, convert_ns = 0;
+  double bytes = 0, convert_ns = 0, convert_cpu_ns = 0;
   for (auto _ : state) {
     zelt_udm_clear_cache();
     auto design = std::make_unique<DMS_DESIGN>();
@@ -93,18 +102,21 @@ void BM_ConvertToUdm(benchmark::State& state) {
     info->set_entity(&unit);
     info->set_design(design.get());
     const size_t before = allocated_bytes();
+    const double cpu_start = cpu_ns();
     const auto start = std::chrono::steady_clock::now();
     {
       ZELT_UDM converter(info.get(), netlist);
       benchmark::DoNotOptimize(converter.netlist_conversion());
     }
     const auto done = std::chrono::steady_clock::now();
+    convert_cpu_ns += cpu_ns() - cpu_start;
     bytes = double(allocated_bytes() - before);
     convert_ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(done - start).count());
     if (design->get_udm_db()->modules().front()->iter_instances().size() != count) state.SkipWithError("lost instances");
   }
   const double instances = double(count) * double(state.iterations());
   state.counters["ns_per_instance"] = convert_ns / instances;
+  state.counters["cpu_ns_per_instance"] = convert_cpu_ns / instances;
   // Where the time goes: making the instances, and connecting them.
   for (const char* step : {"create_udm_instances", "create_udm_connections"})
     if (const GEN_PROFILER_SECTION* section = GEN_PROFILER::find("ZELT2", std::string("ZELT_UDM::") + step))

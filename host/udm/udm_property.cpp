@@ -43,8 +43,7 @@ uint32_t udm_property_name_id(std::string_view name) {
 
 const std::string& udm_property_name(uint32_t id) { return property_names().names.at(id); }
 
-void UDM_PROPERTY_TABLE::set(std::string_view name, const UDM_PROPERTY_VALUE& value) {
-  const uint32_t id = udm_property_name_id(name);
+void UDM_PROPERTY_TABLE::set(uint32_t id, const UDM_PROPERTY_VALUE& value) {
   for (ENTRY& entry : m_entries)
     if (entry.first == id) {
       entry.second = value;

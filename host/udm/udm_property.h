@@ -31,7 +31,9 @@ class UDM_PROPERTY_TABLE {
  public:
   using ENTRY = std::pair<uint32_t, UDM_PROPERTY_VALUE>;
 
-  void set(std::string_view name, const UDM_PROPERTY_VALUE& value);
+  void set(std::string_view name, const UDM_PROPERTY_VALUE& value) { set(udm_property_name_id(name), value); }
+  // The same by the name's number, for callers that set one name often.
+  void set(uint32_t id, const UDM_PROPERTY_VALUE& value);
   bool has(std::string_view name) const { return find(name) != nullptr; }
   // The value, or null when the object has no such property.
   const UDM_PROPERTY_VALUE* find(std::string_view name) const;
@@ -51,6 +53,7 @@ class UDM_PROPERTY_TABLE {
 class UDM_PROPERTY_HOLDER {
  public:
   void set_property(std::string_view name, const UDM_PROPERTY_VALUE& value) { m_properties.set(name, value); }
+  void set_property(uint32_t id, const UDM_PROPERTY_VALUE& value) { m_properties.set(id, value); }
   // A text is a string value (a bare pointer would otherwise become a bool);
   // a template, so that a literal 0 stays an int.
   template <class TEXT, std::enable_if_t<std::is_same_v<TEXT, const char*> || std::is_same_v<TEXT, char*>, int> = 0>

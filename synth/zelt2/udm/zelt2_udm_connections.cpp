@@ -157,8 +157,9 @@ bool ZELT_UDM::create_udm_connections() {
     } else if (net->IsTiedLow()) {
       made = gnd_net();
     } else {
+      static const uint32_t user_declared = udm_property_name_id("GTN:APP:is_user_declared");
       made = UDM_NET::allocate(m_module, net->Name());
-      made->set_property("GTN:APP:is_user_declared", net->IsFromUserSource());
+      made->set_property(user_declared, net->IsFromUserSource());
       set_net_initial_value(net, made, netbus_init_vecs);
       place_in_bus(net, made, buses);
     }
