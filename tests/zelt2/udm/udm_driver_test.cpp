@@ -84,7 +84,7 @@ TEST_F(UdmDriver, AComponentModuleGetsItsMissingPortsAndItsInstancesTheirPins) {
 
   NetlistBuilder grown("child_grown");
   grown.Input("a").Output("y").Inout("z");
-  CDB_SGATE_COMPONENT component;
+  CDB_SGATE_COMPONENT component(true);
   zelt_udm_caches().m_component_to_module[component.get_debug_number()] = {"child", nullptr};
   const unsigned clears = design->get_udm_db_cache()->clear_count();
   BASEX_ELABORATE_RECORD* context = new_info("child");
@@ -110,7 +110,7 @@ TEST_F(UdmDriver, AComponentModuleGetsItsMissingPortsAndItsInstancesTheirPins) {
 }
 
 TEST_F(UdmDriver, AnUnknownComponentFindsNoModuleAndInsertsNoEntry) {
-  CDB_SGATE_COMPONENT component;
+  CDB_SGATE_COMPONENT component(true);
   info->set_component(&component, nullptr);
   ASSERT_TRUE(convert(and_gate()));
   // Only the hand-over writes the entry.
