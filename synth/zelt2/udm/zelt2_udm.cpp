@@ -5,10 +5,18 @@
 #include <vector>
 
 #include "analysis/zelt2_utility.h"
+#include "gate/zelt2_sgate_global_ports.h"
+#include "gate/zelt2_sgate_keep_buffers.h"
+#include "gate/zelt2_sgate_pass_gates.h"
+#include "gate/zelt2_sgate_pull_values.h"
+#include "gate/zelt2_sgate_user_net_sweep.h"
+#include "gate/zelt2_sgate_wysiwyg_constants.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cfg/cfg.h"
 #include "host/gen/gen_profiler.h"
+#include "host/gen/stl_sprintf.h"
+#include "host/gen/sutil_synthesis.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_option.h"
@@ -20,12 +28,36 @@
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
+#include "verific/database/VeriWrite.h"
+#include "udm/zelt2_udm_keep_buffers.h"
 
 using namespace Verific;
 
 namespace {
 
 const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
+
+bool write_kit_netlists() {
+  static const bool on = cfg_is_on("zelt2_write_verific_netlist", false);
+  return on;
+}
+
+bool debug_keep() {
+  static const bool on = cfg_is_on("zelt_debug_keep", false);
+  return on;
+}
+
+// The user-net sweep as this converter runs it: the directional-buffer keys
+// read once per process, and buffers kept for their output net's attributes.
+ZELT2_USER_NET_SWEEP_OPTIONS user_net_sweep_options() {
+  static const bool dont_add = cfg_is_on("zelt_dont_add_directional_buffers", false);
+  static const bool dont_add_to_io = cfg_is_on("zelt_dont_add_directional_buffers_to_io", true);
+  ZELT2_USER_NET_SWEEP_OPTIONS options = zelt2_user_net_sweep_options();
+  options.dont_add_directional_buffers = dont_add;
+  options.dont_add_directional_buffers_to_io = dont_add_to_io;
+  options.keep_buffers_on_attributed_nets = true;
+  return options;
+}
 
 bool use_multi_db() {
   static const bool on = cfg_is_on("dni_use_multi_db", false);
@@ -84,6 +116,9 @@ bool ZELT_UDM::netlist_conversion() {
   const HDB_DESIGN_UNIT* unit = m_info->get_entity();
   const std::string unit_name = unit ? unit->get_name() : m_netlist->DesignCellName();
   const bool fsm_option = option_is_on(m_info, HDB_SECTION_SYNTHESIS_SETTINGS, ONE_HOT_STATE_MACHINES);
+  if (write_kit_netlists())
+    write_kit_netlist(unit_name, "_elab_netlist_pre_polish.v", "Saving the pre-polish elaborated netlist to %s");
+  prepare_netlist();
 
   m_convert_fsms =
       fsm_option && !cfg_is_on("zelt_dont_convert_fsm", false) && !m_info->keep_state_machines_as_logic();
@@ -149,8 +184,33 @@ void ZELT_UDM::clear_module_contents(UDM_MODULE* module) {
   m_db_cache->clear();
 }
 
+void ZELT_UDM::prepare_netlist() {
+  // Foreign nets always become ports here, without a line for each.
+  add_global_signal_ports(m_netlist, ZELT2_GLOBAL_PORT_OPTIONS{false, false});
+  add_keep_buffers(m_netlist, ZELT2_KEEP_OPTIONS{debug_keep(), insert_keep_buffer});
+  sweep_user_net_buffers(m_netlist, user_net_sweep_options());
+  apply_pull_default_values(m_netlist, m_param_verbose);
+  process_wysiwygs_fed_by_constants(m_netlist, m_param_verbose, "ZELT_UDM::process_wysiwygs_fed_by_constants");
+  remove_pass_gates(m_netlist);
+}
+
+void ZELT_UDM::write_kit_netlist(const std::string& unit_name, const char* file_suffix, const char* what) const {
+  std::string path;
+  MEM_DETAIL::stl_raw_sprintf(path, "%s/%s%s", sutil_get_synth_dump_path().c_str(), unit_name.c_str(), file_suffix);
+  zelt2_debug_print(2, what, path.c_str());
+  VeriWrite().WriteNetlistFile(path.c_str(), m_netlist);
+  zelt2_debug_print(2, "DONE");
+}
+
 bool ZELT_UDM::fill_module() {
-  const bool filled = create_udm_instances() && create_udm_connections() && register_netlist_parameters();
+  infer_rams();
+  if (write_kit_netlists()) {
+    const HDB_DESIGN_UNIT* unit = m_info->get_entity();
+    write_kit_netlist(unit ? unit->get_name() : m_netlist->DesignCellName(), "_elab_netlist_before_create_instances.v",
+                      "Saving the elaborated netlist to %s");
+  }
+  const bool filled =
+      create_udm_instances() && create_udm_connections() && process_attributes() && register_netlist_parameters();
   if (!filled) return false;
   m_module->set_property(source_assignments_processed(), true);
   complete_created_by('V');
@@ -165,3 +225,11 @@ void ZELT_UDM::hand_over(bool result) {
   m_info->set_netlist_created(result);
   m_info->set_udm_module(m_module);
 }
+
+// ---- Steps the later parts of the conversion fill in ----
+
+// RAM inference makes the RAM modules and their instances.
+void ZELT_UDM::infer_rams() {}
+
+// HDL attributes become UDM properties and source-level assignments.
+bool ZELT_UDM::process_attributes() { return true; }

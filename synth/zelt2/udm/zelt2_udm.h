@@ -186,6 +186,10 @@ class ZELT_UDM : public ZELT_UDM_BASE {
 
  private:
   // Driver steps (zelt2_udm.cpp).
+  void prepare_netlist();
+  void write_kit_netlist(const std::string& unit_name, const char* file_suffix, const char* what) const;
+  void infer_rams();
+  bool process_attributes();
   void add_missing_ports(UDM_MODULE* module);
   UDM_MODULE* find_or_create_own_module(const char* unit_name);
   bool module_is_complete(const UDM_MODULE* module) const;

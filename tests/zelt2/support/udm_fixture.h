@@ -87,8 +87,9 @@ class UdmTest : public ::testing::Test {
     return nullptr;
   }
   // The net on the instance's pin of that master port, "" when open, "?" when
-  // the instance has no such pin.
+  // the instance has no such pin, "<no instance>" without an instance.
   static std::string pin_net(const UDM_INSTANCE* instance, const std::string& port) {
+    if (!instance) return "<no instance>";
     for (const UDM_INST_PORT* pin : instance->iter_inst_ports())
       if (port == pin->name()) return pin->get_net() ? pin->get_net()->name() : "";
     return "?";

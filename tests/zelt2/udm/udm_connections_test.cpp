@@ -20,6 +20,7 @@ using UdmConnections = UdmTest;
 // Each kit pin of every positional primitive lands on the library pin that
 // has its role.
 TEST_F(UdmConnections, PrimitivePinsArePlacedByTheirRole) {
+  cfg_set_value("zelt2_skip_user_net_removal", "on");  // the buffer stays
   NetlistBuilder b("top");
   b.Input("a").Input("b").Input("c").Input("clk").Input("s").Input("r").Input("v", 3);
   b.Gate(PRIM_BUF, "buf", "buf_o", {"a"});
@@ -235,6 +236,7 @@ TEST_F(UdmConnections, DanglingNetsGoButTheSupplyNetsStay) {
   EXPECT_EXIT(
       {
         cfg_set_value("dni_cleanup_dangling_net", "on");
+        cfg_set_value("zelt2_skip_user_net_removal", "on");
         NetlistBuilder b("top");
         b.Input("a").Output("y");
         b.Gate(PRIM_INV, "g", "lonely", {"a"});  // drives nothing

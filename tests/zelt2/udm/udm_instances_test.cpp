@@ -167,9 +167,11 @@ TEST_F(UdmInstances, KindsThatMustNotArriveAreInternalErrors) {
   };
   for (const auto& c : cases) {
     const std::string label = c.view->Name();
-    design = std::make_unique<DMS_DESIGN>();
+    Netlist* netlist = one_instance(c.view);
+    ZELT_UDM converter(info, netlist);
+    converter.m_module = converter.create_module_from_netlist(netlist, label.c_str(), nullptr);
     try {
-      convert(one_instance(c.view), new_info(label));
+      converter.create_udm_instances();  // the preparation passes would take the pulls away
       ADD_FAILURE() << label;
     } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
       EXPECT_EQ(error.condition(), c.condition) << label;
@@ -224,6 +226,7 @@ TEST_F(UdmInstances, BufferSubtypesFollowTheirAttributes) {
     design = std::make_unique<DMS_DESIGN>();
     zelt_udm_clear_cache();
     cfg_set_value("zelt_enable_ip_debug", c.ip_debug ? "on" : "off");
+    cfg_set_value("zelt2_skip_user_net_removal", "on");  // plain buffers stay
     NetlistBuilder b("top");
     b.Input("a").Output("y");
     Instance* buffer = b.Gate(PRIM_BUF, "b1", "y", {"a"});

@@ -65,6 +65,7 @@ TEST_F(UdmNames, ALeadingBlankGoesAndAClashGetsTheFirstFreeNumber) {
 // The kit guarantees unique names among its instances only; names the
 // conversion makes up must not land on each other either.
 TEST_F(UdmNames, MadeUpNamesNeverCollide) {
+  cfg_set_value("zelt2_skip_user_net_removal", "on");
   NetlistBuilder b("top");
   b.Input("a").Output("y").Output("z").Output("w");
   b.Gate(PRIM_INV, "g1", "q", {"a"});
@@ -74,10 +75,11 @@ TEST_F(UdmNames, MadeUpNamesNeverCollide) {
   Instance* latch = b.Gate(PRIM_DLATCHRS, "r", "w", {"a", "a", "", ""});
   b.GetNet("w")->PutAttribute("keep", "1");
   b.Gate(PRIM_INV, "r_latch", "", {"a"});  // like the latch's made-up name
+  b.Gate(PRIM_INV, "w", "", {"a"});        // takes the name a keeper of w would need
   ASSERT_TRUE(convert(b.netlist()));
   const UDM_MODULE* top = module("top");
-  ASSERT_EQ(top->iter_instances().size(), 5u);
-  EXPECT_EQ(instance_names(top).size(), 5u);
+  ASSERT_EQ(top->iter_instances().size(), 6u);
+  EXPECT_EQ(instance_names(top).size(), 6u);
   EXPECT_NE(instance(top, "q"), nullptr);
   EXPECT_NE(instance(top, "q_0"), nullptr);
   EXPECT_NE(instance(top, "r_latch_0"), nullptr);
