@@ -165,19 +165,14 @@ class ZELT_UDM : public ZELT_UDM_BASE {
     std::vector<PIN_PLACE> pins;  // by the view's port index
   };
 
-  // A kit instance's UDM name and, once made, its UDM instance.
-  struct KIT_INSTANCE {
-    const char* name;
-    UDM_INSTANCE* made;
-    const PIN_PLACES* places;  // of a library primitive, once made
-  };
-
   Verific::Netlist* m_netlist;
   std::unordered_map<const Verific::Instance*, UDM_INSTANCE*> m_ram_port_to_inst;
   std::unordered_map<const Verific::Fsm*, UDM_MODULE*> m_fsm_to_module;
-  // The names given (and the instances made), so that connections find a kit
-  // instance's UDM instance without looking its name up.
-  ZELT_UDM_POINTER_MAP<Verific::Instance, KIT_INSTANCE> m_instance_names;
+  // The UDM names of kit instances: a made instance's is its UDM instance's
+  // (so connections find the instance without looking its name up); names
+  // asked for before, or without, an instance wait in m_pending_names.
+  ZELT_UDM_POINTER_MAP<Verific::Instance, UDM_INSTANCE*> m_instance_names;
+  std::unordered_map<const Verific::Instance*, const char*> m_pending_names;
   bool m_convert_fsms = false;
   bool m_ip_debug = false;
   bool m_ram_verbose = false;
@@ -202,8 +197,13 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   void register_component(UDM_MODULE* module, const Verific::Netlist* view);
   void number_state_registers();
   bool name_is_free(const char* name, bool check_ports) const;
-  KIT_INSTANCE& kit_instance(const Verific::Instance* instance);
+  UDM_INSTANCE* made_instance(const Verific::Instance* instance);
+  // The name waiting for the instance, or a new one.
+  const char* take_instance_name(const Verific::Instance* instance);
   const char* give_instance_name(const Verific::Instance* instance);
+  // The pin places of the view on the master, remembered for the last few
+  // pairs asked for.
+  const PIN_PLACES& cached_pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
 
   // Connection steps (zelt2_udm_connections.cpp).
   void set_net_initial_value(const Verific::Net* net, UDM_NET* made, NETBUS_INIT_VECS& cache);
@@ -223,4 +223,10 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // Primitive modules already answered in this conversion, by request.
   std::unordered_map<unsigned long long, UDM_MODULE*> m_primitive_masters;
   std::map<std::pair<const Verific::Netlist*, const UDM_MODULE*>, PIN_PLACES> m_pin_places;
+  struct RECENT_PLACES {
+    const Verific::Netlist* view = nullptr;
+    const UDM_MODULE* master = nullptr;
+    const PIN_PLACES* places = nullptr;
+  };
+  RECENT_PLACES m_recent_places[64];
 };

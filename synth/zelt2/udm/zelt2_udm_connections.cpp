@@ -127,6 +127,13 @@ const ZELT_UDM::PIN_PLACES& ZELT_UDM::pin_places(const Netlist* view, const UDM_
   return places;
 }
 
+const ZELT_UDM::PIN_PLACES& ZELT_UDM::cached_pin_places(const Netlist* view, const UDM_MODULE* master) {
+  const size_t slot = ((reinterpret_cast<uintptr_t>(view) >> 4) ^ (reinterpret_cast<uintptr_t>(master) >> 4)) & 63;
+  RECENT_PLACES& recent = m_recent_places[slot];
+  if (recent.view != view || recent.master != master) recent = {view, master, &pin_places(view, master)};
+  return *recent.places;
+}
+
 UDM_INST_PORT* ZELT_UDM::primitive_inst_port(const PortRef* reference, UDM_INSTANCE* instance, const char* port_name) {
   const PIN_PLACES& places = pin_places(reference->GetInst()->View(), instance->get_master());
   if (!places.positional) return m_db_cache->find_inst_port(instance, port_name);
@@ -151,10 +158,13 @@ bool ZELT_UDM::create_udm_connections() {
   NETBUS_INIT_VECS netbus_init_vecs;
   for (Net* net : m_netlist->Nets()) {
     if (net->IsRamNet()) continue;
+    // Tied high or low: driven by a constant primitive (one look at the driver).
+    const Instance* driver = net->DriverInstance();
+    const unsigned driver_kind = driver && driver->View() ? driver->View()->Type() : ~0u;
     UDM_NET* made = nullptr;
-    if (net->IsTiedHigh()) {
+    if (driver_kind == PRIM_PWR) {
       made = vdd_net();
-    } else if (net->IsTiedLow()) {
+    } else if (driver_kind == PRIM_GND) {
       made = gnd_net();
     } else {
       static const uint32_t user_declared = udm_property_name_id("GTN:APP:is_user_declared");
@@ -198,13 +208,15 @@ void ZELT_UDM::place_in_bus(const Net* net, UDM_NET* made, std::unordered_map<co
 void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
   for (PortRef* reference : net->PortRefs()) {
     const Instance* instance = reference->GetInst();
-    const KIT_INSTANCE& kit = kit_instance(instance);
-    const char* name = kit.name;
-    UDM_INSTANCE* target = kit.made;
+    UDM_INSTANCE* target = made_instance(instance);
     const char* port_name = reference->GetPort()->Name();
     std::string ram_port_name;
-    if (!target) {
+    const PIN_PLACES* places = nullptr;
+    if (target) {
+      places = &cached_pin_places(instance->View(), target->get_master());
+    } else {
       if (connection_is_skipped(instance->View()->Type())) continue;
+      const char* name = instance_name(instance);
       const auto found = m_ram_port_to_inst.find(instance);
       if (found == m_ram_port_to_inst.end())
         MSG_INTERNAL_ERROR::report(
@@ -214,10 +226,8 @@ void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
       ram_port_name = (boost::format("%1%.%2%") % name % port_name).str();
       port_name = ram_port_name.c_str();
     }
-    // A primitive's pin by its place, without asking for its places again.
-    UDM_INST_PORT* pin = kit.places && kit.places->positional && target == kit.made
-                             ? placed_pin(*kit.places, reference, target)
-                             : find_pin(reference, target, port_name);
+    UDM_INST_PORT* pin = places && places->positional ? placed_pin(*places, reference, target)
+                                                      : find_pin(reference, target, port_name);
     if (pin->get_net())
       zelt2_debug_print(2, "inst port %s on instance %s module %s is already connected to net %s. Trying to connect to net %s",
                         pin->name(), target->name(), m_module->name(), pin->get_net()->name(), made->name());

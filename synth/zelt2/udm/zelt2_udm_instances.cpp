@@ -206,10 +206,9 @@ bool ZELT_UDM::create_udm_instance(Instance* instance) {
     }
   }
 
-  KIT_INSTANCE& kit = kit_instance(instance);
-  UDM_INSTANCE* made = UDM_INSTANCE::allocate(m_module, kit.name, master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
-  kit.made = made;
-  if (!view_module) kit.places = &pin_places(instance->View(), master);
+  UDM_INSTANCE* made = UDM_INSTANCE::allocate(m_module, take_instance_name(instance), master,
+                                              UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
+  m_instance_names[instance] = made;
   if (row.inverted) made->set_property("GTN:APP:is_inverted", true);
   set_source_traits(made, instance->Linefile());
   for (unsigned index = 0, count = master->get_num_ports(); index < count; ++index)
@@ -255,20 +254,27 @@ void ZELT_UDM::number_state_registers() {
     int sequence = 0;
     for (const Instance* state : fsm->StateInstances()) {
       ++sequence;
-      const KIT_INSTANCE* known = m_instance_names.find(state);
-      if (known && known->made) known->made->set_property("GTN:APP:sequence", sequence);
+      if (UDM_INSTANCE* made = made_instance(state)) made->set_property("GTN:APP:sequence", sequence);
     }
   }
 }
 
-const char* ZELT_UDM::instance_name(const Instance* instance) { return kit_instance(instance).name; }
+const char* ZELT_UDM::instance_name(const Instance* instance) {
+  if (const UDM_INSTANCE* made = made_instance(instance)) return made->name();
+  const char*& pending = m_pending_names[instance];
+  if (!pending) pending = give_instance_name(instance);
+  return pending;
+}
 
-ZELT_UDM::KIT_INSTANCE& ZELT_UDM::kit_instance(const Instance* instance) {
-  if (KIT_INSTANCE* known = m_instance_names.find(instance)) return *known;
-  const char* given = give_instance_name(instance);
-  KIT_INSTANCE& entry = m_instance_names[instance];
-  entry = {given, nullptr, nullptr};
-  return entry;
+UDM_INSTANCE* ZELT_UDM::made_instance(const Instance* instance) {
+  UDM_INSTANCE** made = m_instance_names.find(instance);
+  return made ? *made : nullptr;
+}
+
+const char* ZELT_UDM::take_instance_name(const Instance* instance) {
+  if (m_pending_names.empty()) return give_instance_name(instance);
+  const auto found = m_pending_names.find(instance);
+  return found == m_pending_names.end() ? give_instance_name(instance) : found->second;
 }
 
 const char* ZELT_UDM::give_instance_name(const Instance* instance) {
