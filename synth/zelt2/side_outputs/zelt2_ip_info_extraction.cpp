@@ -226,8 +226,10 @@ void ZELT2_IP_INFO_EXTRACTION::add_instance_entry(size_t index, const std::strin
   const HDB_SOURCE_FILE* file = source_name.empty() ? nullptr : m_ns->find_source_file(source_name, nullptr);
   std::string kip_path;
   if (!file) {
-    zelt2_post_side_output_warning("IP instance report: the source file \"" + source_name + "\" of tile IP \"" +
-                                   record.path + "\" is not a source file of the project");
+    zelt2_post_side_output_warning(
+        source_name.empty() ? "IP instance report: tile IP \"" + record.path + "\" has no source file"
+                            : "IP instance report: the source file \"" + source_name + "\" of tile IP \"" +
+                                  record.path + "\" is not a source file of the project");
   } else if (file->get_argument_value(HDB_SOURCE_FILE::KIP_FILE_ARGUMENT, &kip_path)) {
     zelt2_debug_print(2, " -- Found kip file %s", kip_path.c_str());
   } else {
