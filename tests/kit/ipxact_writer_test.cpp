@@ -66,7 +66,8 @@ class IpxactWriter : public vhdl_test::VhdlTest {};
 TEST_F(IpxactWriter, VerilogModulesOfTheFileBecomeComponents) {
   const std::string source = vhdl_test::WriteFile(
       "rtl/two.sv",
-      "module alu #(parameter W = 8, parameter NAME = \"x\") (input clk, input [W-1:0] a, input [7:0] b,\n"
+      "typedef logic [7:0] byte_t;\n"
+      "module alu #(parameter W = 8, parameter NAME = \"x\") (input clk, input [W-1:0] a, input byte_t b,\n"
       "  output reg [3:0][1:0] y, inout io, output [1:0] mem [0:3]);\nendmodule\n"
       "module other(a, y); input a; output y; endmodule\npackage p; endpackage\n");
   const std::string elsewhere = vhdl_test::WriteFile("rtl/elsewhere.v", "module elsewhere(input a); endmodule\n");
@@ -87,7 +88,7 @@ TEST_F(IpxactWriter, VerilogModulesOfTheFileBecomeComponents) {
   expect_vlnv(components[1], "core", "other");
   EXPECT_EQ(ports_of(components[0]), (std::vector<PORT>{{"clk", "in", "", ""},
                                                         {"a", "in", "W - 1:0", ""},
-                                                        {"b", "in", "7:0", ""},
+                                                        {"b", "in", "", "byte_t"},
                                                         {"y", "out", "3:0,1:0", ""},
                                                         {"io", "inout", "", ""},
                                                         {"mem", "out", "1:0", ""}}));

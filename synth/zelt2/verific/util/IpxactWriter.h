@@ -17,7 +17,7 @@ struct IpxactPort {
   const char* direction = "in";  // in, out, inout or phantom
   std::vector<IpxactBounds> vectors;  // packed or index dimensions, outermost first
   std::vector<IpxactBounds> arrays;   // unpacked dimensions
-  std::string type_name;              // a VHDL type mark, or empty
+  std::string type_name;              // a VHDL type mark or Verilog type name, or empty
 };
 
 struct IpxactParameter {

@@ -51,8 +51,9 @@ IpxactComponent component_of(VeriModule& module) {
   if (Array<VeriIdDef*>* ports = module.PortList())
     for (VeriIdDef* id : *ports) {
       const VeriDataType* type = id->DeclaredDataType();
+      const bool named = type && type->Type() == VERI_TYPE_NAMED;
       component.ports.push_back({id->Name(), direction(*id), dimensions(type ? type->PackedRange() : nullptr),
-                                 dimensions(id->UnpackedRange()), {}});
+                                 dimensions(id->UnpackedRange()), named ? type->TypeName() : std::string()});
     }
   return component;
 }
