@@ -212,6 +212,23 @@ TEST_F(IpInfoTest, HardIpFileNamesAndAttributeMode) {
   EXPECT_TRUE(matches_golden(report(top.netlist(), settings), kExpected + "ip_hard_ips.json"));
 }
 
+// Picking at random (a test mode of the host) makes at most the asked
+// number of netlists from KIP files into tile IPs, the same in every run.
+TEST_F(IpInfoTest, RandomPicksAreBoundedAndRepeatable) {
+  source("rtl/leaf.v", "ip/leaf.kip");
+  NetlistBuilder leaf = unit("leaf", "verilog", "rtl/leaf.v");
+  leaf.Input("a");
+  NetlistBuilder top = unit("top");
+  for (int k = 0; k < 400; ++k) top.Add(("u" + std::to_string(k)).c_str(), leaf.netlist(), {});
+  ZELT2_IP_INFO_SETTINGS settings;
+  settings.random_count = 2;
+  const nlohmann::json first = nlohmann::json::parse(report(top.netlist(), settings));
+  ASSERT_TRUE(first["instances"].is_object()) << first.dump();
+  EXPECT_EQ(first["instances"].size(), 2u);
+  for (const auto& [path, entry] : first["instances"].items()) EXPECT_EQ(entry["tile_type"], "rand_pick") << path;
+  EXPECT_EQ(nlohmann::json::parse(report(top.netlist(), settings)), first);
+}
+
 // A trace along a long buffer chain needs no deep call stack.
 TEST_F(IpInfoTest, LongBufferChainsAreFollowed) {
   tile_assignment("tx", "transmitter");

@@ -143,6 +143,7 @@ TEST_F(PortInterfaceDump, AnalysesTheStandardLibrariesTheKitLacks) {
   EXPECT_TRUE(dump({{"plain.vhd", FIO_FILE_TYPE_VHDL}}).first);
   EXPECT_EQ(message_lines(), (std::vector<std::string>{"Error 13257: Can't find standard library file \"" +
                                                        dir() / "vhdl_libraries/std/1993/gone.vhd\""}));
+  EXPECT_EQ(msg_get_default_report()->entries()[0].name, "EZELT2_VHDL_STANDARD_LIBRARY_MISSING");
   const Verific::VhdlLibrary* std_library = Verific::vhdl_file::LookupLibrary("std");
   ASSERT_NE(std_library, nullptr);
   EXPECT_NE(std_library->LookupPrimaryUnit("standard"), nullptr);
