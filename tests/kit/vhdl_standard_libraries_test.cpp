@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ std::string VersionName(const ::testing::TestParamInfo<VERSION_CASE>& info) {
 const auto kVersions =
     ::testing::Values(VERSION_CASE{"1987", 1}, VERSION_CASE{"1993", 0}, VERSION_CASE{"2008", 3});
 
-class VhdlStandardLibraries : public ::testing::TestWithParam<VERSION_CASE> {
+// A fresh reader and file sorter for each test.
+class FreshKit : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetKit();
@@ -39,6 +41,8 @@ class VhdlStandardLibraries : public ::testing::TestWithParam<VERSION_CASE> {
     ResetKit();
   }
 };
+
+class VhdlStandardLibraries : public FreshKit, public ::testing::WithParamInterface<VERSION_CASE> {};
 
 TEST_P(VhdlStandardLibraries, EveryVersionAnalysesWithoutDiagnostics) {
   MessageCapture messages;
@@ -86,17 +90,9 @@ struct DESIGN_CASE {
   const char* design;
 };
 
-class VhdlStandardPackageUsers : public ::testing::TestWithParam<DESIGN_CASE> {
- protected:
-  void SetUp() override {
-    ResetKit();
-    hdl_file_sort::ResetAll();
-  }
-  void TearDown() override {
-    hdl_file_sort::ResetAll();
-    ResetKit();
-  }
-};
+void PrintTo(const DESIGN_CASE& c, std::ostream* out) { *out << c.directory << "/" << c.design; }
+
+class VhdlStandardPackageUsers : public FreshKit, public ::testing::WithParamInterface<DESIGN_CASE> {};
 
 TEST_P(VhdlStandardPackageUsers, AnalyseWithoutDiagnostics) {
   const DESIGN_CASE& c = GetParam();
@@ -135,7 +131,8 @@ constexpr DESIGN_CASE kDesigns[] = {
     {"1987", 1, "std_logic_misc_user"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Designs, VhdlStandardPackageUsers, ::testing::ValuesIn(kDesigns),
-                         [](const auto& info) { return std::string("v") + info.param.directory + "_" + info.param.design; });
+INSTANTIATE_TEST_SUITE_P(Designs, VhdlStandardPackageUsers, ::testing::ValuesIn(kDesigns), [](const auto& info) {
+  return std::string("v") + info.param.directory + "_" + info.param.design;
+});
 
 }  // namespace

@@ -17,7 +17,8 @@ class AnalysisStandardPackages : public AnalysisTest {
  protected:
   bool has_unit(const std::string& line_start) const {
     const strings lines = unit_lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(line_start, 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(line_start, 0) == 0; });
   }
 };
 

@@ -206,8 +206,8 @@ class VHDL_SCAN {
   void GenericMapNames(const VhdlExpressionList* map) {
     if (!map) return;
     for (const VhdlExpression* element : *map) {
-      if (element->KindCode() == VhdlKind::ASSOCIATION) element = static_cast<const VhdlAssociation*>(element)->Actual();
-      ExpandedName(element);
+      const bool named = element->KindCode() == VhdlKind::ASSOCIATION;
+      ExpandedName(named ? static_cast<const VhdlAssociation*>(element)->Actual() : element);
     }
   }
 
