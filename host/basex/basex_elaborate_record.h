@@ -61,6 +61,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_instance_name(const HDB_INSTANCE_NAME* instance) { m_instance_name = instance; }
   // A value for get_parameter_value by name (position -1) or by position.
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
+  void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
+  void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
 
   // ---- BASEX_ELABORATE_INFO ----
   HDB_DESIGN_UNIT* get_entity() const override { return m_entity; }
@@ -86,6 +88,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   CDB_SGATE_HIERARCHY* get_sgate_hierarchy() const override { return m_hierarchy.get(); }
   void set_netlist_created(bool created) override { m_netlist_created = created; }
   const char* get_parameter_value(const char* name, int position, unsigned* kind) const override;
+  HDB_NAMESPACE* get_namespace() const override { return m_namespace; }
+  CMP_FACADE* get_compiler_facade() const override { return m_compiler_facade; }
 
   // ---- What was recorded ----
   // The second text a made name was last made with, or null.
@@ -129,6 +133,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   HDB_NAMESPACE* m_settings_namespace = nullptr;
   const HDB_INSTANCE_NAME* m_instance_name = nullptr;
   std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
+  HDB_NAMESPACE* m_namespace = nullptr;
+  CMP_FACADE* m_compiler_facade = nullptr;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;
