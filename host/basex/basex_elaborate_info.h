@@ -12,6 +12,7 @@ class CDB_SGATE_COMPONENT;
 class CDB_SGATE_HIERARCHY;
 class CDB_SGATE_IO;
 class CDB_SGATE_NETLIST;
+class CMP_FACADE;
 class HDB_DESIGN_UNIT;
 class HDB_INSTANCE_NAME;
 class HDB_NAMESPACE;
@@ -73,6 +74,12 @@ class BASEX_ELABORATE_INFO {
   // more, by position; the value's kind goes to *kind when given. Null when
   // there is none.
   virtual const char* get_parameter_value(const char* name, int position, unsigned* kind) const = 0;
+
+  // ---- Side outputs ----
+  // The project namespace of the request.
+  virtual HDB_NAMESPACE* get_namespace() const = 0;
+  // The compiler facade of the current compilation.
+  virtual CMP_FACADE* get_compiler_facade() const = 0;
 
   // ---- UDM conversion ----
   // Fills the handle of the design being elaborated into.

@@ -63,6 +63,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_instance_name(const HDB_INSTANCE_NAME* instance) { m_instance_name = instance; }
   // A value for get_parameter_value by name (position -1) or by position.
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
+  void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
+  void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
+
   // The design the handle refers to (null: none), and the component elaborated
   // with the one whose netlist holds it.
   void set_design(DMS_DESIGN* design) { m_design = design; }
@@ -95,6 +98,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   CDB_SGATE_HIERARCHY* get_sgate_hierarchy() const override { return m_hierarchy.get(); }
   void set_netlist_created(bool created) override { m_netlist_created = created; }
   const char* get_parameter_value(const char* name, int position, unsigned* kind) const override;
+  HDB_NAMESPACE* get_namespace() const override { return m_namespace; }
+  CMP_FACADE* get_compiler_facade() const override { return m_compiler_facade; }
+
   void get_design_handle(DMS_DESIGN_HANDLE* handle) const override;
   CDB_SGATE_COMPONENT* get_component() const override { return m_component; }
   CDB_SGATE_COMPONENT* get_parent_component() const override { return m_parent_component; }
@@ -143,6 +149,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   HDB_NAMESPACE* m_settings_namespace = nullptr;
   const HDB_INSTANCE_NAME* m_instance_name = nullptr;
   std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
+  HDB_NAMESPACE* m_namespace = nullptr;
+  CMP_FACADE* m_compiler_facade = nullptr;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;
