@@ -68,7 +68,7 @@ TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
     EXPECT_EQ(Analyze(c.text, dialect), 0u);
     ASSERT_FALSE(messages.All().empty());
     EXPECT_EQ(messages.All().front().id, c.first_id);
-    EXPECT_LE(messages.Count("VERI-1137"), VeriParser::kMaxSyntaxErrors);
+    EXPECT_LE(messages.Count("VERI-1137"), RuntimeVariables::GetValue("veri_error_limit"));
   }
   EXPECT_EQ(veri_file::AnalyzeExpressionText(c.text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
   VeriScanOptions options;
