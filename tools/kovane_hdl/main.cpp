@@ -1,6 +1,8 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
 // host's messages and, on request, the registered design units.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -9,6 +11,7 @@
 #include "cli_project.h"
 #include "cli_report.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "analysis/zelt2_analyzer.h"
@@ -22,6 +25,20 @@ constexpr int kExitBadArguments = 2;
 int bad_arguments(const std::string& reason) {
   std::fprintf(stderr, "kovane_hdl: %s\n%s\n", reason.c_str(), kCliUsage);
   return kExitBadArguments;
+}
+
+// Whether a registered unit is the requested top: VHDL names are registered
+// in lower case and match in any case.
+bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) {
+  for (const HDB_ENTITY* unit : units) {
+    const std::string& name = unit->get_name();
+    if (name == top) return true;
+    if (unit->get_type() == HDB_DESIGN_UNIT::VHDL_UNIT && name.size() == top.size() &&
+        std::equal(name.begin(), name.end(), top.begin(),
+                   [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      return true;
+  }
+  return false;
 }
 
 int analyse(const CLI_OPTIONS& options) {
@@ -40,14 +57,17 @@ int analyse(const CLI_OPTIONS& options) {
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
-  print_messages();
   if (options.list_units) print_units(units);
   const MSG_REPORT* report = msg_get_default_report();
+  // A top that nothing defines leaves nothing to elaborate: the run fails.
+  const bool top_missing = !options.top.empty() && !is_registered(units, options.top);
+  if (top_missing) std::printf("Error: no file defines the top-level unit '%s'\n", options.top.c_str());
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  const bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
+  const size_t errors = report->count(MSG_POST_TYPE_ERROR) + (top_missing ? 1 : 0);
+  const bool succeeded = analysed && errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
+              units.size(), errors, report->count(MSG_POST_TYPE_WARNING));
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
   return succeeded ? kExitSucceeded : kExitFailed;
 }
@@ -68,6 +88,7 @@ int main(int argc, char** argv) {
   }
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
-  msg_get_default_report()->set_echo(false);
+  // Each message shows as it is posted: a long analysis is not silent.
+  msg_get_default_report()->set_echo_stream(stdout);
   return analyse(options);
 }

@@ -47,18 +47,34 @@ ZELT2_KIT_REPORTER(Error, VERIFIC_ERROR)
 ZELT2_KIT_REPORTER(Warning, VERIFIC_WARNING)
 #undef ZELT2_KIT_REPORTER
 
-std::string MessageText(std::string_view text) {
+namespace {
+
+void append_escaped(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+}  // namespace
+
+std::string MessageText(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size() && i < 64; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 32 && c < 127) {
-      out += char(c);
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
+    if (c >= 32 && c < 127) out += char(c);
+    else append_escaped(out, c);
+  }
+  return out;
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) append_escaped(out, c);
+    else out += ch;
   }
   return out;
 }

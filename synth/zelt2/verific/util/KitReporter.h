@@ -46,5 +46,9 @@ class KitReporter {
 // A piece of source text fit for a message: its first 64 bytes, those that do
 // not print shown as \xNN.
 std::string MessageText(std::string_view text);
+// A name (a file name, say) fit for a message: whole, its control characters
+// shown as \xNN, so that it neither splits the message's line nor carries a
+// terminal's escapes; the bytes of UTF-8 characters stay.
+std::string PrintableName(std::string_view name);
 
 }  // namespace Verific

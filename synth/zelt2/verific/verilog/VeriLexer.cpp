@@ -35,7 +35,7 @@ bool VeriLexer::ReadSource(const std::string& path, std::string& text) const {
 bool VeriLexer::PushFile(const char* path) {
   auto text = std::make_unique<std::string>();
   if (!path || !ReadSource(path, *text)) {
-    m_reporter.Error("VERI-1012", 0, path ? path : "");
+    m_reporter.Error("VERI-1012", 0, PrintableName(path ? path : "").c_str());
     return false;
   }
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text));

@@ -271,8 +271,8 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
       m_include_overflow |= again;
-      if (again) m_reporter.Error("VERI-1801", lf, name.c_str());
-      else m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_include_depth_limit));
+      if (again) m_reporter.Error("VERI-1801", lf, PrintableName(name).c_str());
+      else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
     if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
@@ -281,7 +281,7 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     frame.path = path;
     return true;
   }
-  m_reporter.Error("VERI-1245", lf, name.c_str());
+  m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());
   return false;
 }
 
