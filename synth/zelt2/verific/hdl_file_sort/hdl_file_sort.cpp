@@ -237,7 +237,7 @@ bool Discovery() {
     }
     for (const auto& [name, library] : s.requested)
       if (Definition({"", name, true, 0}, library) < 0 &&
-          look_for(library + '\n' + name, name, [&] { return std::vector<std::string>{library}; }))
+          look_for(library + '\n' + name, name, [&wanted = library] { return std::vector<std::string>{wanted}; }))
         found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
       for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
