@@ -67,7 +67,8 @@ const CONSTRUCT_CASE kConstructs[] = {
      "module m;\n  base b;\n  initial begin\n    b = ext::new;\n    b = ext#(.t(23))::new(.d(41));\n"
      "    b = ext #(5)::new(4);\n    uvm_db #(int)::set(null, \"x\", 3);\n  end\nendmodule\n"},
     {"nested classes",
-     "class outer;\n  class inner;\n    typedef class fwd;\n    class deepest; task t; endtask endclass\n"
+     "class outer;\n  class inner;\n    typedef class fwd;\n    typedef interface class ifwd;\n"
+     "    class deepest; task t; endtask endclass\n"
      "  endclass : inner\nendclass : outer\nmodule m; endmodule\n"},
     {"system names with members",
      "module top; int i; initial i = $coverage_control(0, 1, 2, $root.top.u); endmodule\n"},

@@ -606,16 +606,17 @@ void VeriParser::ParseBind() {
 }
 
 // A class is read over. Classes nest: every class keyword but that of a
-// forward "typedef class" opens one more that needs its endclass.
+// forward typedef ("typedef [interface] class name;") opens one more that
+// needs its endclass.
 void VeriParser::ParseClass() {
   SkipPast(VK_CLASS);
   unsigned open = 1;
-  for (unsigned previous = VK_CLASS; open > 0;) {
+  for (bool in_typedef = false; open > 0;) {
     if (At(VT_EOF)) SyntaxError();
     const unsigned k = Take().kind;
-    if (k == VK_CLASS && previous != VK_TYPEDEF) ++open;
+    if (k == VK_CLASS && !in_typedef) ++open;
     if (k == VK_ENDCLASS) --open;
-    previous = k;
+    if (k == VK_TYPEDEF || k == VT_SEMI) in_typedef = k == VK_TYPEDEF;
   }
   if (Accept(VT_COLON)) ExpectIdentifier();
 }
