@@ -127,6 +127,7 @@ TEST(KovaneHdl, FileNamesWithControlCharactersAreShownEscaped) {
   EXPECT_TRUE(contains(run.output, "syntax error at bad\\x0Aname\\x1B[31m.v(2)")) << run.output;
   EXPECT_TRUE(contains(run.output, "\"miss\\x0Aing.v\"")) << run.output;
   EXPECT_FALSE(contains(run.output, "\x1b")) << run.output;
+}
 
 // ---- Side outputs ----
 
