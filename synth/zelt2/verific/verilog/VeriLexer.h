@@ -168,7 +168,9 @@ class VeriLexer {
   const unsigned m_include_depth_limit;
   const unsigned m_macro_expansion_limit;
   unsigned m_expansions = 0;  // caused by the current outermost macro use
-  size_t m_floor = 0;          // Next() reads no input below the m_floor innermost ones
+  // When not 0, Next() answers the end of input rather than finish one of
+  // the m_floor outermost inputs (it reads a macro's expansion alone).
+  size_t m_floor = 0;
   bool m_include_overflow = false;  // an `include went past the depth limit
   bool m_translate_off = false;
   bool m_inside_unit = false;

@@ -1,6 +1,5 @@
 // Compiler directives of the Verilog preprocessor.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "verific/util/SourceFileTable.h"
@@ -145,7 +144,8 @@ void VeriLexer::DoIgnoreLine(linefile_type) { ReadRestOfLine(); }
 // `pragma name [expressions]: only the name is required; none is known.
 void VeriLexer::DoPragma(linefile_type lf) {
   const std::string rest = ReadRestOfLine();
-  if (rest.empty() || !Is(rest.front(), kIdStart)) m_reporter.Error("VERI-1137", lf, rest.empty() ? "`pragma" : rest.c_str());
+  if (rest.empty() || !Is(rest.front(), kIdStart))
+    m_reporter.Error("VERI-1137", lf, rest.empty() ? "`pragma" : rest.c_str());
 }
 
 std::string VeriLexer::ReadMacroBody() {
