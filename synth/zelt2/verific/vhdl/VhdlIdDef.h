@@ -106,6 +106,10 @@ class VhdlIdDef : public VhdlTreeNode {
   void SetScope(VhdlScope* scope) { m_scope = scope; }
   void SetKind(VhdlIdKind kind) { m_kind = kind; }
   VhdlIdDef* NextHomograph() const { return m_homograph; }
+  // The declaration of a subprogram (VhdlSubprogramDecl) or an alias
+  // (VhdlAliasDecl); null for other identifiers.
+  VhdlTreeNode* Declaration() const { return m_declaration; }
+  void SetDeclaration(VhdlTreeNode* declaration) { m_declaration = declaration; }
   void SetNextHomograph(VhdlIdDef* id) { m_homograph = id; }
 
  private:
@@ -118,6 +122,7 @@ class VhdlIdDef : public VhdlTreeNode {
   VhdlLibrary* m_library = nullptr;
   VhdlScope* m_scope = nullptr;
   VhdlIdDef* m_homograph = nullptr;
+  VhdlTreeNode* m_declaration = nullptr;
   VhdlIdKind m_kind;
   VhdlToken m_mode = VT_EOF;
 };

@@ -71,6 +71,20 @@ void VhdlParser::SyntaxError() {
   throw ABORT{};
 }
 
+// Nesting deeper than the parser's limit ends the unit like a syntax error,
+// with a message that names the limit.
+void VhdlParser::DepthError() {
+  if (m_diagnostics.Errors() == m_errors_at_unit_start) {
+    const VhdlTokenInfo& token = Tok();
+    const std::string text = MessageText(std::string_view(token.text, token.length));
+    m_diagnostics.Error(VhdlMsg::kNestingLimit, token.line,
+                        ("nesting of expressions and statements near \"" + text + "\" exceeds the limit of " +
+                         std::to_string(DEPTH::kMaxDepth))
+                            .c_str());
+  }
+  throw ABORT{};
+}
+
 // A directive takes effect once everything before it has been parsed, so its
 // place inside or outside a unit is known.
 void VhdlParser::ActOnDirectives(const VhdlTokenInfo& token) {

@@ -39,6 +39,7 @@ class VhdlParser {
   bool Accept(VhdlToken kind);
   void Expect(VhdlToken kind);
   [[noreturn]] void SyntaxError();
+  [[noreturn]] void DepthError();
   void ActOnDirectives(const VhdlTokenInfo& token);
   void Recover(unsigned consumed_at_start);
   linefile_type Lf(const VhdlTokenInfo& token) const { return m_diagnostics.Linefile(token.line); }
@@ -131,20 +132,27 @@ class VhdlParser {
   VhdlGenerateBody* ParseGenerateBody(VhdlIdDef* alternative, VhdlExpression* condition, VhdlExpressionList choices);
   VhdlIdDef* ParseAlternativeLabel();
   VhdlStatement* ParseConcurrentAssignmentOrCall(VhdlIdDef* label);
-  void ParseSignalAssignmentRest();
-  void ParseSelectedAssignment();
-  void ParseDelayMechanism();
-  void ParseWaveform();
+  // The parts of an assignment while it is read.
+  struct ASSIGNMENT_PARTS {
+    std::vector<VhdlExpression*> values, delays, conditions, choices;
+  };
+  VhdlAssignmentStatement* ParseSignalAssignmentRest(linefile_type lf, VhdlExpression* target);
+  VhdlAssignmentStatement* ParseSelectedAssignment();
+  void ParseDelayMechanism(ASSIGNMENT_PARTS& parts);
+  void ParseWaveform(ASSIGNMENT_PARTS& parts);
+  VhdlAssignmentStatement* MakeAssignment(linefile_type lf, VhdlToken op, VhdlExpression* target,
+                                          const ASSIGNMENT_PARTS& parts);
+  VhdlExpressionList StoreList(const std::vector<VhdlExpression*>& items);
+  VhdlStatement* ParseAssertion();
 
-  // Sequential statements (checked, not kept): a body's statements are
-  // built in the scratch arena, which is emptied after the body.
-  void ParseSequentialBody();
-  void ParseSequentialStatements();
-  void ParseSequentialStatement();
-  void ParseIf(const char* label);
-  void ParseCase(const char* label);
-  void ParseLoop(const char* label);
-  void ParseAssignmentOrCall();
+  // Sequential statements.
+  VhdlStatementList ParseSequentialStatements();
+  VhdlStatement* ParseSequentialStatement();
+  VhdlStatement* ParseSimpleSequentialStatement();
+  VhdlStatement* ParseIf(const char* label);
+  VhdlStatement* ParseCase(const char* label);
+  VhdlStatement* ParseLoop(const char* label);
+  VhdlStatement* ParseAssignmentOrCall();
   VhdlExpressionList ParseChoices();
 
   // Expressions.
@@ -179,12 +187,15 @@ class VhdlParser {
   class DEPTH {
    public:
     explicit DEPTH(VhdlParser& parser) : m_parser(parser) {
-      if (++m_parser.m_depth > kMaxDepth) m_parser.SyntaxError();
+      if (++m_parser.m_depth > kMaxDepth) {
+        --m_parser.m_depth;
+        m_parser.DepthError();
+      }
     }
     ~DEPTH() { --m_parser.m_depth; }
+    static constexpr unsigned kMaxDepth = 200;
 
    private:
-    static constexpr unsigned kMaxDepth = 200;
     VhdlParser& m_parser;
   };
 
@@ -207,7 +218,6 @@ class VhdlParser {
   std::unique_ptr<VhdlDesignUnit> m_unit;
   VhdlDeclarationList m_context;
   std::vector<void*> m_list;
-  VhdlArena m_scratch;
 };
 
 }  // namespace Verific

@@ -1,5 +1,6 @@
 #include "verific/vhdl/VhdlScope.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "verific/containers/OrderedTable.h"
@@ -59,6 +60,35 @@ VhdlIdDef* VhdlScope::FindUsed(const char* name) const {
   for (unsigned i = m_used_count; i-- > 0;)
     if (VhdlIdDef* id = m_used_regions[i]->FindLocal(name)) return id;
   return nullptr;
+}
+
+namespace {
+
+// Adds an overloadable identifier and its homographs of the same region;
+// answers false when id hides what lies further out.
+bool Gather(VhdlIdDef* id, std::vector<VhdlIdDef*>& found) {
+  if (!id->IsOverloadable()) {
+    if (found.empty()) found.push_back(id);
+    return false;
+  }
+  for (VhdlIdDef* h = id; h; h = h->NextHomograph())
+    if (std::find(found.begin(), found.end(), h) == found.end()) found.push_back(h);
+  return true;
+}
+
+}  // namespace
+
+void VhdlScope::LookupAll(const char* name, std::vector<VhdlIdDef*>& found) const {
+  found.clear();
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    if (VhdlIdDef* id = s->FindLocal(name); id && !Gather(id, found)) return;
+  // Overloadable declarations around do not hide those use clauses bring
+  // unless they are homographs, which overload resolution sorts out.
+  for (const VhdlScope* s = this; s; s = s->m_upper) {
+    if (VhdlIdDef* id = s->m_used_names.Find(name); id && !Gather(id, found)) return;
+    for (unsigned i = s->m_used_count; i-- > 0;)
+      if (VhdlIdDef* id = s->m_used_regions[i]->FindLocal(name); id && !Gather(id, found)) return;
+  }
 }
 
 VhdlIdDef* VhdlScope::Lookup(const char* name) const {

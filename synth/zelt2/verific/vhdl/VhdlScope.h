@@ -6,6 +6,8 @@
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlIdDef.h"
 
+#include <vector>
+
 namespace Verific {
 
 class VhdlScope {
@@ -27,6 +29,11 @@ class VhdlScope {
 
   // The identifier a simple name denotes here, or null.
   VhdlIdDef* Lookup(const char* name) const;
+  // Every identifier a simple name can denote here: the one declaration that
+  // hides all others, or the overloadable ones (subprograms, enumeration
+  // literals, aliases) visible together, innermost first, each once.
+  void LookupAll(const char* name, std::vector<VhdlIdDef*>& found) const;
+  VhdlScope* Upper() const { return m_upper; }
 
  private:
   // Identifiers by name: open addressing over an array in the arena.

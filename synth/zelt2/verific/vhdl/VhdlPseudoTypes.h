@@ -1,0 +1,19 @@
+// Stand-ins for the types that have no declaration: the universal types,
+// and markers for literals whose type only their context decides.
+#pragma once
+
+#include "verific/vhdl/VhdlIdDef.h"
+
+namespace Verific {
+
+struct VhdlPseudoTypes {
+  VhdlIdDef* universal_integer;
+  VhdlIdDef* universal_real;
+  VhdlIdDef* string_literal;  // any one-dimensional array of a character type
+  VhdlIdDef* aggregate;       // any array or record type
+  VhdlIdDef* null_value;      // any access type
+  // Made once; they live as long as the program.
+  static const VhdlPseudoTypes& Get();
+};
+
+}  // namespace Verific

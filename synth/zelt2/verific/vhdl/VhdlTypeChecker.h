@@ -1,0 +1,232 @@
+// Name resolution and type checking of expressions and statements: every
+// name is resolved against its scope, visible packages and libraries, and
+// every expression is given a type by overload resolution over its complete
+// context. Where a type is beyond what the checker can know (generic types,
+// external names of unknown type, names already reported), it accepts
+// rather than guesses.
+//
+// The work is split by subject: VhdlResolve.cpp (names and type queries),
+// VhdlTypeCheck.cpp (expressions), VhdlOverload.cpp (operators and calls,
+// the predefined operators), VhdlCheckStatements.cpp (statements).
+#pragma once
+
+#include <vector>
+
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlDiagnostics.h"
+#include "verific/vhdl/VhdlScope.h"
+#include "verific/vhdl/VhdlTokens.h"
+
+namespace Verific {
+
+// The base types an expression may have. Besides real types it holds the
+// universal types and markers for literals that fit a class of types
+// (strings, aggregates, null); "any" fits every type and stands for what
+// the checker cannot know.
+class VhdlTypeSet {
+ public:
+  static constexpr unsigned kCapacity = 8;
+  static VhdlTypeSet Any() {
+    VhdlTypeSet set;
+    set.m_any = true;
+    return set;
+  }
+  bool IsAny() const { return m_any; }
+  bool Empty() const { return !m_any && m_count == 0; }
+  unsigned Size() const { return m_count; }
+  VhdlIdDef* operator[](unsigned i) const { return m_types[i]; }
+  VhdlIdDef* const* begin() const { return m_types; }
+  VhdlIdDef* const* end() const { return m_types + m_count; }
+  void Add(VhdlIdDef* type);
+  void Merge(const VhdlTypeSet& other);
+  bool Contains(const VhdlIdDef* type) const;
+
+ private:
+  VhdlIdDef* m_types[kCapacity] = {};
+  unsigned m_count = 0;
+  bool m_any = false;
+};
+
+// The types of the expressions of one complete context, by node: an open
+// addressing table that empties in constant time for the next context.
+class VhdlTypeMemo {
+ public:
+  const VhdlTypeSet* Find(const VhdlExpression* e) const;
+  void Put(const VhdlExpression* e, const VhdlTypeSet& types);
+  void Clear() {
+    m_count = 0;
+    if (++m_generation == 0) {  // wrapped: entries of old generations would look current
+      m_entries.assign(m_entries.size(), ENTRY());
+      m_generation = 1;
+    }
+  }
+
+ private:
+  struct ENTRY {
+    const VhdlExpression* key = nullptr;
+    unsigned generation = 0;
+    VhdlTypeSet types;
+  };
+  size_t Slot(const VhdlExpression* e) const;
+  std::vector<ENTRY> m_entries;
+  unsigned m_generation = 1;
+  unsigned m_count = 0;
+};
+
+// The class of a base type, as the predefined operations see it.
+enum class VhdlTypeKind : unsigned char {
+  UNKNOWN, ENUMERATION, INTEGER, REAL, PHYSICAL, ARRAY, RECORD, ACCESS, FILE, PROTECTED,
+};
+
+// One interpretation of an operator or a call: the parameter base types and
+// the result (null for procedures). Explicit subprograms keep their
+// identifier; predefined operators have none.
+struct VhdlSignature {
+  VhdlIdDef* id = nullptr;
+  VhdlIdDef* params[2] = {};  // predefined operators only
+  VhdlIdDef* result = nullptr;
+  unsigned arity = 0;
+};
+
+class VhdlTypeChecker {
+ public:
+  VhdlTypeChecker(VhdlDiagnostics& diagnostics, VhdlLevel level) : m_diagnostics(diagnostics), m_level(level) {}
+
+  // Per unit: the arena new regions (loop parameters) go to, and the
+  // region of std.standard (null while standard itself is analysed).
+  void StartUnit(VhdlArena* arena, const VhdlScope* standard);
+
+  // Declarations.
+  void CheckValue(VhdlExpression* value, VhdlIdDef* type, VhdlScope* scope);
+  void CheckRangeBounds(VhdlDiscreteRange* range, VhdlScope* scope);
+  // The base type of an index range of an array type definition.
+  VhdlIdDef* IndexTypeOf(VhdlDiscreteRange* range, VhdlScope* scope);
+  void CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlScope* scope);
+  // An association list (port or generic map) against the formals of the
+  // interface lists it maps; formals may be null when unknown.
+  void CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals, VhdlScope* scope);
+
+  // Statements.
+  struct BODY {
+    VhdlScope* scope;
+    VhdlIdDef* subprogram;  // null in processes
+  };
+  void CheckSequential(const VhdlStatementList& statements, const BODY& body);
+  void CheckConcurrent(VhdlConcurrentStatement* statement, VhdlScope* scope);
+  void CheckSensitivity(const VhdlExpressionList* names, VhdlScope* scope);
+  void CheckCondition(VhdlExpression* condition, VhdlScope* scope);
+  // The type of a for parameter's range; sets the parameter's type.
+  void DeclareLoopParameter(VhdlIdDef* parameter, VhdlExpression* range, VhdlScope* scope);
+
+  // Type queries, also for the analyzer.
+  static VhdlIdDef* Base(VhdlIdDef* type);
+  static VhdlTypeKind KindOf(const VhdlIdDef* base);
+  static VhdlIdDef* ResultType(const VhdlIdDef* subprogram);
+  static const VhdlInterfaceList* Parameters(const VhdlIdDef* subprogram);
+  static unsigned ParameterCount(const VhdlIdDef* subprogram);
+
+ private:
+  // ---- names (VhdlResolve.cpp)
+  // What a name denotes: identifiers (overloads), or a value of a known
+  // type that has no identifier of its own (a record element of an object).
+  struct MEANING {
+    enum class WHAT : unsigned char { NOTHING, UNKNOWN, IDS, VALUE };
+    WHAT what = WHAT::NOTHING;
+    std::vector<VhdlIdDef*> ids;
+    VhdlIdDef* type = nullptr;  // VALUE
+  };
+  void Denote(VhdlExpression* name, MEANING& meaning);
+  void DenoteSimple(VhdlExpression* name, MEANING& meaning);
+  void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
+  void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
+  void SelectElement(VhdlSelectedName* name, VhdlIdDef* record_type, MEANING& meaning);
+  void ExpandAliases(std::vector<VhdlIdDef*>& ids) const;
+  bool IsPredefinedName(const char* name) const;
+  // The standard types the rules name.
+  VhdlIdDef* StandardType(const char* name);
+  VhdlIdDef* Boolean() { return StandardType("boolean"); }
+  VhdlIdDef* Integer() { return StandardType("integer"); }
+
+  // Types of identifiers.
+  static bool IsObject(const VhdlIdDef* id);
+  VhdlIdDef* TypeOfId(VhdlIdDef* id);
+  VhdlIdDef* IndexType(VhdlIdDef* array, unsigned dimension);
+  VhdlIdDef* RangeType(VhdlExpression* range);
+  VhdlIdDef* ElementBase(VhdlIdDef* array) const { return Base(array ? array->ElementType() : nullptr); }
+  bool IsOneDimensional(VhdlIdDef* base) const;
+  bool IsCharacterArray(VhdlIdDef* base) const;
+  bool HasCharacter(VhdlIdDef* enum_base, const char* literal) const;
+  bool Fits(VhdlIdDef* expected, const VhdlIdDef* candidate) const;
+  bool FitsAny(VhdlIdDef* expected, const VhdlTypeSet& set) const;
+  bool CloselyRelated(VhdlIdDef* to, VhdlIdDef* from) const;
+  static const char* NameOfType(const VhdlIdDef* type);
+
+  // ---- expressions (VhdlTypeCheck.cpp)
+  // The types an expression may have without its context; memoised per
+  // complete context.
+  VhdlTypeSet Types(VhdlExpression* e);
+  VhdlTypeSet ComputeTypes(VhdlExpression* e);
+  VhdlTypeSet NameTypes(VhdlExpression* name);
+  VhdlTypeSet IndexedTypes(VhdlIndexedName* name);
+  VhdlTypeSet AttributeTypes(VhdlAttributeName* name);
+  VhdlIdDef* PrefixType(VhdlExpression* prefix);
+  VhdlTypeSet LiteralTypes(VhdlLiteral* literal);
+  // Checks e in a context that needs the base type expected (null: any type).
+  void Check(VhdlExpression* e, VhdlIdDef* expected);
+  void CheckName(VhdlExpression* name, VhdlIdDef* expected);
+  void CheckIndexed(VhdlIndexedName* name, VhdlIdDef* expected);
+  void CheckIndexing(VhdlIndexedName* name, VhdlIdDef* array);
+  void CheckAttribute(VhdlAttributeName* name, VhdlIdDef* expected);
+  void CheckLiteral(VhdlLiteral* literal, VhdlIdDef* expected);
+  void CheckAggregate(VhdlAggregate* aggregate, VhdlIdDef* expected);
+  void CheckArrayAggregate(VhdlAggregate* aggregate, VhdlIdDef* array);
+  void CheckRecordAggregate(VhdlAggregate* aggregate, VhdlIdDef* record);
+  void CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected);
+  void CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, VhdlIdDef* expected);
+  void CheckChoice(VhdlExpression* choice, VhdlIdDef* type);
+  void CheckDiscreteRange(VhdlExpression* range, VhdlIdDef* type);
+  void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
+  VhdlIdDef* TypeMarkOf(VhdlExpression* name);
+  // The complete context of one expression: memory of Types.
+  void CheckComplete(VhdlExpression* e, VhdlIdDef* expected);
+
+  // ---- operators and calls (VhdlOverload.cpp)
+  void Predefined(VhdlToken op, bool unary, VhdlIdDef* type, std::vector<VhdlSignature>& out);
+  void OperatorCandidates(VhdlOperation* operation, VhdlIdDef* expected, std::vector<VhdlSignature>& out);
+  void Explicit(const std::vector<VhdlIdDef*>& ids, std::vector<VhdlSignature>& out, unsigned arity);
+  bool OperandsFit(VhdlOperation* operation, const VhdlSignature& s);
+  VhdlTypeSet OperationTypes(VhdlOperation* operation);
+  void CheckOperation(VhdlOperation* operation, VhdlIdDef* expected);
+  // Calls: f(args) with f's candidates; with expected null any result fits.
+  bool CallFits(const VhdlIdDef* subprogram, const VhdlExpressionList& args, VhdlIdDef* expected);
+  VhdlTypeSet CallTypes(const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args);
+  void CheckCall(VhdlExpression* call, const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args,
+                 VhdlIdDef* expected, bool procedure);
+  void CheckArguments(const VhdlIdDef* subprogram, const VhdlExpressionList& args);
+  void ResolveAmbiguity(std::vector<VhdlSignature>& candidates) const;
+  bool ArgumentsKnown(const VhdlExpressionList& args);
+
+  // ---- statements (VhdlCheckStatements.cpp)
+  void CheckStatement(VhdlStatement* statement, const BODY& body);
+  void CheckAssignment(VhdlAssignmentStatement* assignment, VhdlScope* scope);
+  void CheckTarget(VhdlExpression* target, VhdlToken op);
+  void CheckProcedureCall(VhdlExpression* call, VhdlScope* scope);
+  void CheckCase(VhdlCaseStatement* statement, const BODY& body);
+  void CheckLoop(VhdlLoopStatement* loop, const BODY& body);
+  void CheckConditionHere(VhdlExpression* condition);
+
+  VhdlDiagnostics& m_diagnostics;
+  VhdlLevel m_level;
+  VhdlArena* m_arena = nullptr;
+  const VhdlScope* m_standard = nullptr;
+  VhdlScope* m_scope = nullptr;  // where the expression being checked stands
+  VhdlTypeMemo m_memo;
+  unsigned m_depth = 0;  // recursion over long operator chains
+  struct STANDARD_TYPE {
+    const char* name;
+    VhdlIdDef* id;
+  };
+  std::vector<STANDARD_TYPE> m_standard_types;
+};
+
+}  // namespace Verific
