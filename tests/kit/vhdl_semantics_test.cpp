@@ -56,7 +56,7 @@ std::vector<std::string> Ids(const MessageCapture& messages) {
   return ids;
 }
 
-void Run(const CASE& c) {
+void RunCase(const CASE& c) {
   SCOPED_TRACE(c.what);
   ResetKit();
   ASSERT_TRUE(AnalyzeStandardLibraries(c.dialect == 3 ? "2008" : "1993", c.dialect));
@@ -96,7 +96,7 @@ TEST(VhdlSemantics, UndeclaredNamesAreErrors) {
        "end process;",
        {}},
   };
-  for (const CASE& c : cases) Run(c);
+  for (const CASE& c : cases) RunCase(c);
 }
 
 TEST(VhdlSemantics, LiteralsMustFitTheirContext) {
@@ -114,7 +114,7 @@ TEST(VhdlSemantics, LiteralsMustFitTheirContext) {
        "y <= '1' after 2 ns;",
        {}},
   };
-  for (const CASE& c : cases) Run(c);
+  for (const CASE& c : cases) RunCase(c);
 }
 
 TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
@@ -147,7 +147,7 @@ TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
        "n <= k * 2 + width / 2 mod 3; y <= a(width - 1);", {}},
       {"physical arithmetic", 0, "constant t1 : time := 10 ns * 2 + 1 ps;", "n <= t1 / 1 ns;", {}},
   };
-  for (const CASE& c : cases) Run(c);
+  for (const CASE& c : cases) RunCase(c);
 }
 
 TEST(VhdlSemantics, CompositesAttributesAndAssignments) {
@@ -181,7 +181,7 @@ TEST(VhdlSemantics, CompositesAttributesAndAssignments) {
        "process (st) begin case st is when 0 => y <= '0'; when others => null; end case; end process;",
        {"VHDL-1278"}},
   };
-  for (const CASE& c : cases) Run(c);
+  for (const CASE& c : cases) RunCase(c);
 }
 
 TEST(VhdlSemantics, Vhdl2008Features) {
@@ -191,18 +191,36 @@ TEST(VhdlSemantics, Vhdl2008Features) {
        "y <= and a; y <= a ?= b; u <= unsigned(a) sll 1; n <= maximum(n, 3);\n"
        "process (all) begin y <= '1' when s else '0'; end process;",
        {}},
-      {"array aggregate of slices", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0)); bv <= (bv(1 downto 0), \"01\");",
+      {"array aggregate of slices", 3, "", "u <= unsigned(a(3 downto 0) & b(3 downto 0)); bv <= (bv(1 downto 0), \"01\");",
        {}},
+      {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
       {"undeclared name in a 2008 process", 3, "", "process (all) begin y <= nothing; end process;", {"VHDL-1241"}},
-      {"generic types and subprograms", 3,
-       "package gp is generic (type t; function eq(a, b : t) return boolean); "
-       "function same(a, b : t) return boolean; end package;\n"
-       "package body gp is function same(a, b : t) return boolean is begin return eq(a, b); end; end package body;\n"
-       "package ip is new gp generic map (t => integer, eq => \"=\");",
-       "", {}},
   };
-  for (const CASE& c : cases) Run(c);
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  MessageCapture messages;
+  const char* text =
+      "package gp is generic (type t; function eq(a, b : t) return boolean; n : natural := 1);\n"
+      "  function same(a, b : t) return boolean;\n"
+      "end package;\n"
+      "package body gp is\n"
+      "  function same(a, b : t) return boolean is begin return eq(a, b) and n > 0; end;\n"
+      "end package body;\n"
+      "package ip is new work.gp generic map (t => integer, eq => \"=\");\n"
+      "use work.ip.all;\n"
+      "entity g is end;\n"
+      "architecture a of g is\n"
+      "  signal ok : boolean;\n"
+      "begin\n"
+      "  ok <= same(1, 2);\n"
+      "end;\n";
+  EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("generic.vhd", text).c_str(), "work", 3), 1u);
+  EXPECT_EQ(Ids(messages), std::vector<std::string>{});
 }
 
 TEST(VhdlSemantics, NestingBeyondTheLimitSaysSo) {

@@ -354,6 +354,10 @@ int NamedFormal(const FORMALS& formals, const VhdlAssociation* association) {
 
 constexpr unsigned kMaxFormals = 64;
 
+VhdlExpression* ActualOf(VhdlExpression* e) {
+  return e->KindCode() == VhdlKind::ASSOCIATION ? static_cast<VhdlAssociation*>(e)->Actual() : e;
+}
+
 // Homographs: a subprogram's declaration and body, or one subprogram
 // reached by two paths.
 bool SameProfile(const VhdlIdDef* a, const VhdlIdDef* b) {
@@ -407,7 +411,7 @@ VhdlTypeSet VhdlTypeChecker::CallTypes(const std::vector<VhdlIdDef*>& ids, const
     any_function = true;
     if (CallFits(id, args, nullptr)) types.Add(Opaque(id) ? nullptr : ResultType(id));
   }
-  if (!any_function) return VhdlTypeSet::Any();
+  if (!any_function || (types.Empty() && IsPredefinedName(ids.front()->IdName()))) return VhdlTypeSet::Any();
   return types;
 }
 
@@ -416,8 +420,6 @@ bool VhdlTypeChecker::ArgumentsKnown(const VhdlExpressionList& args) {
     if (arg->KindCode() == VhdlKind::ASSOCIATION) arg = static_cast<VhdlAssociation*>(arg)->Actual();
     const VhdlTypeSet types = Types(arg);
     if (types.IsAny()) return false;
-    for (VhdlIdDef* type : types)
-      if (IsPseudoMarker(type)) return false;
   }
   return true;
 }
@@ -452,6 +454,12 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
     if (!homograph) fitting.push_back(s);
   }
   if (fitting.size() == 1) return CheckArguments(fitting[0].id, args);
+  // Names every type declares implicitly (to_string, minimum, ...) have
+  // more overloads than the declared ones.
+  if (fitting.empty() && IsPredefinedName(name)) {
+    for (VhdlExpression* arg : args) Check(ActualOf(arg), nullptr);
+    return;
+  }
   if (fitting.empty()) {
     bool count_fits = false;
     for (VhdlIdDef* id : kind) {

@@ -14,12 +14,14 @@ namespace {
 
 constexpr unsigned kMaxChain = 64;
 
-// Names every type declares implicitly (VHDL-2008) or the language
-// predefines without a declaration the kit's standard package spells out.
+// Subprograms types declare implicitly, which the kit's standard packages
+// do not spell out: of file and access types, and (VHDL-2008) of every type.
 constexpr const char* kImplicitNames[] = {
-    "to_string", "to_bstring", "to_binary_string", "to_ostring", "to_octal_string", "to_hstring",
-    "to_hex_string", "minimum", "maximum", "deallocate", "file_open", "file_close", "read", "write",
-    "endfile", "flush", "rising_edge", "falling_edge",
+    "deallocate", "file_open", "file_close", "read", "write", "endfile",
+};
+constexpr const char* kImplicitNames2008[] = {
+    "flush", "to_string", "to_bstring", "to_binary_string", "to_ostring", "to_octal_string", "to_hstring",
+    "to_hex_string", "minimum", "maximum", "rising_edge", "falling_edge",
 };
 
 }  // namespace
@@ -217,6 +219,9 @@ const char* VhdlTypeChecker::NameOfType(const VhdlIdDef* type) { return type ? t
 
 bool VhdlTypeChecker::IsPredefinedName(const char* name) const {
   for (const char* implicit : kImplicitNames)
+    if (std::strcmp(implicit, name) == 0) return true;
+  if (m_level < VHDL_2008) return false;
+  for (const char* implicit : kImplicitNames2008)
     if (std::strcmp(implicit, name) == 0) return true;
   return false;
 }
