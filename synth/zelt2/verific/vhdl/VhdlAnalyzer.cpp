@@ -49,6 +49,8 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
   if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
     if (VhdlPrimaryUnit* standard = std_library->LookupPrimaryUnit("standard")) m_standard = standard->LocalScope();
   m_checker.StartUnit(m_arena, m_standard);
+  m_checker.Enable(true);
+  m_errors_at_start = m_diagnostics.Errors();
   unit->SetLocalScope(UnitScope(unit));
 }
 
@@ -66,6 +68,7 @@ VhdlScope* VhdlAnalyzer::ContextScope(VhdlDesignUnit* unit, VhdlScope* upper) {
   DeclareLibrary(m_work_id, scope);
   if (m_standard) scope->UseAll(m_standard);
   ApplyContextItems(unit->ContextClause(), scope, 0);
+  if (m_diagnostics.Errors() != m_errors_at_start) m_checker.Enable(false);
   return scope;
 }
 
@@ -177,6 +180,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       if (!entity || entity->KindCode() != VhdlKind::ENTITY_DECL) {
         m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDefined, unit->Linefile(), architecture->PrimaryName());
         entity = nullptr;
+        m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, entity ? entity->LocalScope() : nullptr));
       AnalyzeDeclarations(architecture->Declarations(), scope);
@@ -196,6 +200,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       if (!package || package->KindCode() != VhdlKind::PACKAGE_DECL) {
         m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, unit->Linefile(), unit->UnitName(), m_work->Name());
         package = nullptr;
+        m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, package ? package->LocalScope() : nullptr));
       AnalyzeDeclarations(static_cast<VhdlPackageBody*>(unit)->Declarations(), scope);

@@ -69,6 +69,7 @@ class VhdlAnalyzer {
   VhdlLibrary* m_work;
   VhdlDiagnostics& m_diagnostics;
   VhdlTypeChecker m_checker;
+  unsigned m_errors_at_start = 0;  // of the unit being analysed
   VhdlArena* m_arena = nullptr;
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
   // The libraries every unit sees, made once in the file's arena.

@@ -107,7 +107,7 @@ VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
     m_scope->LookupAll(name->Attribute(), ids);
     PrefixType(name->Prefix());
     if (ids.empty() || ids.front()->IdKind() != VhdlIdKind::ATTRIBUTE) {
-      if (ids.empty()) m_diagnostics.ErrorAt(VhdlMsg::kAttributeNotDeclared, name->Linefile(), name->Attribute());
+      if (ids.empty()) Report(VhdlMsg::kAttributeNotDeclared, name->Linefile(), name->Attribute());
       return VhdlTypeSet::Any();
     }
     types.Add(TypeOfId(ids.front()));

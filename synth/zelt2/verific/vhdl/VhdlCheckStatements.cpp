@@ -36,6 +36,7 @@ VhdlExpression* RootName(VhdlExpression* target) {
 }  // namespace
 
 void VhdlTypeChecker::CheckSequential(const VhdlStatementList& statements, const BODY& body) {
+  if (!m_enabled) return;
   for (VhdlStatement* statement : statements) CheckStatement(statement, body);
 }
 
@@ -83,10 +84,12 @@ void VhdlTypeChecker::CheckStatement(VhdlStatement* statement, const BODY& body)
 }
 
 void VhdlTypeChecker::CheckConcurrent(VhdlConcurrentStatement* statement, VhdlScope* scope) {
+  if (!m_enabled) return;
   if (VhdlStatement* body = statement->Body()) CheckStatement(body, BODY{scope, nullptr});
 }
 
 void VhdlTypeChecker::CheckSensitivity(const VhdlExpressionList* names, VhdlScope* scope) {
+  if (!m_enabled) return;
   if (!names) return;
   m_scope = scope;
   for (VhdlExpression* name : *names)
@@ -94,6 +97,7 @@ void VhdlTypeChecker::CheckSensitivity(const VhdlExpressionList* names, VhdlScop
 }
 
 void VhdlTypeChecker::CheckCondition(VhdlExpression* condition, VhdlScope* scope) {
+  if (!m_enabled) return;
   m_scope = scope;
   CheckConditionHere(condition);
 }
@@ -101,7 +105,7 @@ void VhdlTypeChecker::CheckCondition(VhdlExpression* condition, VhdlScope* scope
 // A condition is boolean; from VHDL-2008 on, a value of another type is
 // converted by the ?? operator where one exists for it.
 void VhdlTypeChecker::CheckConditionHere(VhdlExpression* condition) {
-  m_memo.Clear();
+  NewContext();
   VhdlIdDef* boolean = Boolean();
   const VhdlTypeSet types = Types(condition);
   if (m_level >= VHDL_2008 && !FitsAny(boolean, types)) {
@@ -136,7 +140,7 @@ void VhdlTypeChecker::CheckAssignment(VhdlAssignmentStatement* assignment, VhdlS
     const VhdlTypeSet types = Types(selector);
     VhdlIdDef* selector_type = types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
     for (VhdlExpression* choice : assignment->Choices()) {
-      m_memo.Clear();
+      NewContext();
       CheckChoice(choice, selector_type);
     }
   }
@@ -153,19 +157,19 @@ void VhdlTypeChecker::CheckTarget(VhdlExpression* target, VhdlToken op) {
   switch (id->IdKind()) {
     case VhdlIdKind::CONSTANT:
     case VhdlIdKind::GENERIC:
-    case VhdlIdKind::LOOP_PARAMETER: m_diagnostics.ErrorAt(VhdlMsg::kAssignConstant, lf, name); return;
+    case VhdlIdKind::LOOP_PARAMETER: Report(VhdlMsg::kAssignConstant, lf, name); return;
     case VhdlIdKind::PORT:
-      if (id->IsInputPort()) m_diagnostics.ErrorAt(VhdlMsg::kWriteInput, lf, name);
-      else if (op == VT_ASSIGN) m_diagnostics.ErrorAt(VhdlMsg::kSignalNeedsLe, lf, name);
+      if (id->IsInputPort()) Report(VhdlMsg::kWriteInput, lf, name);
+      else if (op == VT_ASSIGN) Report(VhdlMsg::kSignalNeedsLe, lf, name);
       return;
     case VhdlIdKind::SIGNAL:
-      if (op == VT_ASSIGN) m_diagnostics.ErrorAt(VhdlMsg::kSignalNeedsLe, lf, name);
+      if (op == VT_ASSIGN) Report(VhdlMsg::kSignalNeedsLe, lf, name);
       return;
     case VhdlIdKind::VARIABLE:
-      if (op == VT_LE) m_diagnostics.ErrorAt(VhdlMsg::kVariableNeedsAssign, lf, name);
+      if (op == VT_LE) Report(VhdlMsg::kVariableNeedsAssign, lf, name);
       return;
     case VhdlIdKind::PARAMETER:
-      if (id->Mode() == VT_IN) m_diagnostics.ErrorAt(VhdlMsg::kWriteInput, lf, name);
+      if (id->Mode() == VT_IN) Report(VhdlMsg::kWriteInput, lf, name);
       return;
     case VhdlIdKind::FUNCTION:
     case VhdlIdKind::PROCEDURE:
@@ -173,14 +177,14 @@ void VhdlTypeChecker::CheckTarget(VhdlExpression* target, VhdlToken op) {
     case VhdlIdKind::TYPE:
     case VhdlIdKind::SUBTYPE:
     case VhdlIdKind::COMPONENT:
-    case VhdlIdKind::PHYSICAL_UNIT: m_diagnostics.ErrorAt(VhdlMsg::kNotAssignable, lf, name); return;
+    case VhdlIdKind::PHYSICAL_UNIT: Report(VhdlMsg::kNotAssignable, lf, name); return;
     default: return;
   }
 }
 
 void VhdlTypeChecker::CheckProcedureCall(VhdlExpression* call, VhdlScope* scope) {
   m_scope = scope;
-  m_memo.Clear();
+  NewContext();
   VhdlExpression* name = call;
   VhdlExpressionList args;
   if (call->KindCode() == VhdlKind::INDEXED_NAME) {
@@ -191,21 +195,21 @@ void VhdlTypeChecker::CheckProcedureCall(VhdlExpression* call, VhdlScope* scope)
   if (name->KindCode() == VhdlKind::SIMPLE_NAME || name->KindCode() == VhdlKind::SELECTED_NAME) Denote(name, meaning);
   if (meaning.what == MEANING::WHAT::IDS) return CheckCall(call, meaning.ids, args, nullptr, true);
   if (meaning.what == MEANING::WHAT::VALUE) {
-    m_diagnostics.ErrorAt(VhdlMsg::kNotSubprogram, call->Linefile(), name->Designator());
+    Report(VhdlMsg::kNotSubprogram, call->Linefile(), name->Designator());
     return;
   }
   for (VhdlExpression* arg : args) Check(ActualOf(arg), nullptr);
 }
 
 void VhdlTypeChecker::CheckCase(VhdlCaseStatement* statement, const BODY& body) {
-  m_memo.Clear();
+  NewContext();
   CheckComplete(statement->Expression(), nullptr);
   const VhdlTypeSet types = Types(statement->Expression());
   VhdlIdDef* type = types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
   for (VhdlAlternative* alternative : statement->Alternatives()) {
     m_scope = body.scope;
     for (VhdlExpression* choice : alternative->Choices()) {
-      m_memo.Clear();
+      NewContext();
       CheckChoice(choice, type);
     }
     CheckSequential(alternative->Statements(), body);
@@ -225,29 +229,33 @@ void VhdlTypeChecker::CheckLoop(VhdlLoopStatement* loop, const BODY& body) {
 }
 
 void VhdlTypeChecker::DeclareLoopParameter(VhdlIdDef* parameter, VhdlExpression* range, VhdlScope* scope) {
+  if (!m_enabled) return;
   m_scope = scope;
-  m_memo.Clear();
+  NewContext();
   VhdlIdDef* type = RangeType(range);
   CheckDiscreteRange(range, type);
   parameter->SetType(type);
 }
 
 void VhdlTypeChecker::CheckRangeBounds(VhdlDiscreteRange* range, VhdlScope* scope) {
+  if (!m_enabled) return;
   m_scope = scope;
-  m_memo.Clear();
+  NewContext();
   CheckDiscreteRange(range, RangeType(range));
 }
 
 VhdlIdDef* VhdlTypeChecker::IndexTypeOf(VhdlDiscreteRange* range, VhdlScope* scope) {
+  if (!m_enabled) return nullptr;
   m_scope = scope;
-  m_memo.Clear();
+  NewContext();
   return RangeType(range);
 }
 
 // An alias of an object without a subtype takes the type of what it names.
 void VhdlTypeChecker::CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlScope* scope) {
+  if (!m_enabled) return;
   m_scope = scope;
-  m_memo.Clear();
+  NewContext();
   if (target->KindCode() == VhdlKind::SIMPLE_NAME || target->KindCode() == VhdlKind::SELECTED_NAME) {
     MEANING meaning;
     Denote(target, meaning);
@@ -261,6 +269,7 @@ void VhdlTypeChecker::CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlS
 
 void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals,
                                         VhdlScope* scope) {
+  if (!m_enabled) return;
   if (!actuals) return;
   m_scope = scope;
   unsigned position = 0;
@@ -282,7 +291,7 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
         }
       }
       if (named && wanted && !formal) {
-        m_diagnostics.ErrorAt(VhdlMsg::kFormalNotDeclared, item->Linefile(), wanted);
+        Report(VhdlMsg::kFormalNotDeclared, item->Linefile(), wanted);
         continue;
       }
     }

@@ -90,6 +90,9 @@ VhdlSignature Make(VhdlIdDef* result, VhdlIdDef* left, VhdlIdDef* right = nullpt
 
 std::string OperatorDesignator(VhdlToken op) { return std::string("\"") + VhdlTokenSpelling(op) + "\""; }
 
+// An operator's symbol in a message, which quotes it.
+const char* OperatorSymbol(VhdlToken op) { return VhdlTokenSpelling(op); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- operators
@@ -281,6 +284,16 @@ void VhdlTypeChecker::CheckOperation(VhdlOperation* operation, VhdlIdDef* expect
   for (const VhdlSignature& s : candidates)
     if (Fits(expected, s.result) && OperandsFit(operation, s)) fitting.push_back(s);
   ResolveAmbiguity(fitting);
+  if (fitting.size() > 1) {
+    // Operands whose types their own context decides: keep what they accept.
+    std::vector<VhdlSignature> accepted;
+    for (const VhdlSignature& s : fitting) {
+      bool all = true;
+      for (unsigned i = 0; i < 2 && operands[i] && all; ++i) all = Accepts(operands[i], s.params[i]);
+      if (all) accepted.push_back(s);
+    }
+    if (!accepted.empty()) fitting.swap(accepted);
+  }
   if (fitting.size() == 1) {
     for (unsigned i = 0; i < 2 && operands[i]; ++i) Check(operands[i], fitting[0].params[i]);
     return;
@@ -294,11 +307,11 @@ void VhdlTypeChecker::CheckOperation(VhdlOperation* operation, VhdlIdDef* expect
     if (types.IsAny()) known = false;
     for (VhdlIdDef* type : types) concrete = concrete || !IsPseudoMarker(type);
   }
-  const bool report = known && concrete && (fitting.empty() || expected);
+  // Without an expected type and any candidate, the types were not known.
+  const bool report = known && concrete && (expected || !candidates.empty()) && (fitting.empty() || expected);
   if (report) {
-    const std::string designator = OperatorDesignator(operation->Operator());
-    m_diagnostics.ErrorAt(VhdlMsg::kOperatorDefinitions, operation->Linefile(), int(fitting.size()),
-                          designator.c_str());
+    Report(VhdlMsg::kOperatorDefinitions, operation->Linefile(), int(fitting.size()),
+           OperatorSymbol(operation->Operator()));
     return;
   }
   for (VhdlExpression* operand : operands)
@@ -432,7 +445,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
     if (id->IdKind() == wanted) kind.push_back(id);
   const char* name = ids.front()->IdName();
   if (kind.empty()) {
-    m_diagnostics.ErrorAt(VhdlMsg::kNotSubprogram, call->Linefile(), name);
+    Report(VhdlMsg::kNotSubprogram, call->Linefile(), name);
     return;
   }
   std::vector<VhdlSignature> fitting;
@@ -452,6 +465,12 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
     bool homograph = false;
     for (const VhdlSignature& other : fitting) homograph = homograph || SameProfile(id, other.id);
     if (!homograph) fitting.push_back(s);
+  }
+  if (fitting.size() > 1) {
+    std::vector<VhdlSignature> accepted;
+    for (const VhdlSignature& s : fitting)
+      if (ArgumentsAccepted(s.id, args)) accepted.push_back(s);
+    if (!accepted.empty()) fitting.swap(accepted);
   }
   if (fitting.size() == 1) return CheckArguments(fitting[0].id, args);
   // Names every type declares implicitly (to_string, minimum, ...) have
@@ -473,7 +492,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
       if (args.Size() >= required && args.Size() <= formals.count) count_fits = true;
     }
     if (!count_fits) {
-      m_diagnostics.ErrorAt(VhdlMsg::kArgumentCount, call->Linefile(), name, int(ParameterCount(kind.front())));
+      Report(VhdlMsg::kArgumentCount, call->Linefile(), name, int(ParameterCount(kind.front())));
       return;
     }
     if (ArgumentsKnown(args)) {
@@ -485,16 +504,35 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
         types += set.Size() ? NameOfType(set[0]) : "?";
       }
       if (expected && !procedure) types += std::string(" return ") + NameOfType(expected);
-      m_diagnostics.ErrorAt(VhdlMsg::kFunctionArgument, call->Linefile(), name, types.c_str());
+      Report(VhdlMsg::kFunctionArgument, call->Linefile(), name, types.c_str());
       return;
     }
   } else if (ArgumentsKnown(args) && (procedure || expected)) {
     const std::string image = MessageText(call->Image());
-    m_diagnostics.ErrorAt(VhdlMsg::kAmbiguousCall, call->Linefile(), image.c_str(), int(fitting.size()));
+    Report(VhdlMsg::kAmbiguousCall, call->Linefile(), image.c_str(), int(fitting.size()));
     return;
   }
   for (VhdlExpression* arg : args)
     Check(arg->KindCode() == VhdlKind::ASSOCIATION ? static_cast<VhdlAssociation*>(arg)->Actual() : arg, nullptr);
+}
+
+// Whether every actual checks against its formal's type.
+bool VhdlTypeChecker::ArgumentsAccepted(const VhdlIdDef* subprogram, const VhdlExpressionList& args) {
+  const FORMALS formals(Parameters(subprogram));
+  unsigned position = 0;
+  for (VhdlExpression* arg : args) {
+    VhdlIdDef* formal = nullptr;
+    if (arg->KindCode() == VhdlKind::ASSOCIATION) {
+      const int index = NamedFormal(formals, static_cast<VhdlAssociation*>(arg));
+      if (index >= 0) formal = formals.At(unsigned(index));
+    } else {
+      formal = formals.At(position++);
+    }
+    VhdlExpression* actual = ActualOf(arg);
+    if (formal && actual->KindCode() != VhdlKind::KEYWORD_VALUE && !Accepts(actual, Base(formal->Type())))
+      return false;
+  }
+  return true;
 }
 
 void VhdlTypeChecker::CheckArguments(const VhdlIdDef* subprogram, const VhdlExpressionList& args) {

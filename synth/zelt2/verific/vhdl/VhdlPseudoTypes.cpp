@@ -12,6 +12,7 @@ const VhdlPseudoTypes& VhdlPseudoTypes::Get() {
       arena.Make<VhdlIdDef>(0, "string literal", VhdlIdKind::TYPE),
       arena.Make<VhdlIdDef>(0, "aggregate", VhdlIdKind::TYPE),
       arena.Make<VhdlIdDef>(0, "null", VhdlIdKind::TYPE),
+      arena.Make<VhdlIdDef>(0, "unresolved", VhdlIdKind::LABEL),
   };
   return types;
 }

@@ -12,6 +12,7 @@ struct VhdlPseudoTypes {
   VhdlIdDef* string_literal;  // any one-dimensional array of a character type
   VhdlIdDef* aggregate;       // any array or record type
   VhdlIdDef* null_value;      // any access type
+  VhdlIdDef* unresolved;      // what a name resolves to once reported as undeclared
   // Made once; they live as long as the program.
   static const VhdlPseudoTypes& Get();
 };

@@ -240,10 +240,21 @@ void VhdlTypeChecker::ExpandAliases(std::vector<VhdlIdDef*>& ids) const {
   }
 }
 
+void VhdlTypeChecker::MarkUnresolved(VhdlExpression* name) {
+  if (m_trying) return;  // only tried: the real check reports it
+  VhdlIdDef* unresolved = VhdlPseudoTypes::Get().unresolved;
+  if (name->KindCode() == VhdlKind::SIMPLE_NAME) static_cast<VhdlSimpleName*>(name)->SetResolvedId(unresolved);
+  if (name->KindCode() == VhdlKind::SELECTED_NAME) static_cast<VhdlSelectedName*>(name)->SetResolvedId(unresolved);
+}
+
 void VhdlTypeChecker::Denote(VhdlExpression* name, MEANING& meaning) {
   meaning.ids.clear();
   meaning.type = nullptr;
   meaning.what = MEANING::WHAT::UNKNOWN;
+  if (name->ResolvedId() == VhdlPseudoTypes::Get().unresolved) {  // reported once
+    meaning.what = MEANING::WHAT::NOTHING;
+    return;
+  }
   if (name->KindCode() == VhdlKind::SIMPLE_NAME) return DenoteSimple(name, meaning);
   if (name->KindCode() == VhdlKind::SELECTED_NAME) return DenoteSelected(static_cast<VhdlSelectedName*>(name), meaning);
 }
@@ -252,7 +263,8 @@ void VhdlTypeChecker::DenoteSimple(VhdlExpression* name, MEANING& meaning) {
   m_scope->LookupAll(name->Designator(), meaning.ids);
   if (meaning.ids.empty()) {
     if (IsPredefinedName(name->Designator())) return;  // unknown, accepted
-    m_diagnostics.ErrorAt(VhdlMsg::kNotDeclared, name->Linefile(), name->Designator());
+    Report(VhdlMsg::kNotDeclared, name->Linefile(), name->Designator());
+    MarkUnresolved(name);
     meaning.what = MEANING::WHAT::NOTHING;
     return;
   }
@@ -287,7 +299,8 @@ void VhdlTypeChecker::SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANIN
     VhdlPrimaryUnit* unit = library ? library->LookupPrimaryUnit(suffix) : nullptr;
     if (!unit) {
       if (!library) return;  // a library the kit does not hold: unknown
-      m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, name->Linefile(), suffix, library->Name());
+      Report(VhdlMsg::kUnitNotInLibrary, name->Linefile(), suffix, library->Name());
+      MarkUnresolved(name);
       meaning.what = MEANING::WHAT::NOTHING;
       return;
     }
@@ -320,7 +333,8 @@ void VhdlTypeChecker::SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANIN
   VhdlIdDef* id = region->FindLocal(suffix);
   if (!id) {
     if (prefix->IdKind() == VhdlIdKind::PACKAGE_INSTANCE || prefix->IsPackage()) {
-      m_diagnostics.ErrorAt(VhdlMsg::kNotInPackage, name->Linefile(), suffix, prefix->IdName());
+      Report(VhdlMsg::kNotInPackage, name->Linefile(), suffix, prefix->IdName());
+      MarkUnresolved(name);
       meaning.what = MEANING::WHAT::NOTHING;
     }
     return;
@@ -342,7 +356,8 @@ void VhdlTypeChecker::SelectElement(VhdlSelectedName* name, VhdlIdDef* record_ty
     meaning.what = MEANING::WHAT::VALUE;
     return;
   }
-  m_diagnostics.ErrorAt(VhdlMsg::kNotInRecord, name->Linefile(), name->Suffix(), record_type->IdName());
+  Report(VhdlMsg::kNotInRecord, name->Linefile(), name->Suffix(), record_type->IdName());
+  MarkUnresolved(name);
   meaning.what = MEANING::WHAT::NOTHING;
 }
 

@@ -62,11 +62,29 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {
   if (!e) return;
-  m_memo.Clear();
+  NewContext();
   Check(e, expected);
 }
 
+void VhdlTypeChecker::NewContext() {
+  m_memo.Clear();
+  m_trials.clear();
+}
+
+bool VhdlTypeChecker::Accepts(VhdlExpression* e, VhdlIdDef* type) {
+  for (const TRIAL& trial : m_trials)
+    if (trial.e == e && trial.type == type) return trial.accepted;
+  ++m_trying;
+  const unsigned before = m_tried_errors;
+  Check(e, type);
+  --m_trying;
+  const bool accepted = m_tried_errors == before;
+  m_trials.push_back({e, type, accepted});
+  return accepted;
+}
+
 void VhdlTypeChecker::CheckValue(VhdlExpression* value, VhdlIdDef* type, VhdlScope* scope) {
+  if (!m_enabled) return;
   m_scope = scope;
   CheckComplete(value, Base(type));
 }
@@ -127,7 +145,7 @@ VhdlTypeSet VhdlTypeChecker::ComputeTypes(VhdlExpression* e) {
         if (id->IdKind() == VhdlIdKind::PHYSICAL_UNIT) types.Add(Base(id->Type()));
       if (types.Empty()) {
         if (ids.empty())
-          m_diagnostics.ErrorAt(VhdlMsg::kNotDeclared, e->Linefile(), static_cast<VhdlPhysicalLiteral*>(e)->Unit());
+          Report(VhdlMsg::kNotDeclared, e->Linefile(), static_cast<VhdlPhysicalLiteral*>(e)->Unit());
         return VhdlTypeSet::Any();
       }
       return types;
@@ -242,7 +260,7 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
   }
   if (prefix_types.IsAny()) return prefix_types;
   VhdlTypeSet types;
-  const bool slice = args.Size() == 1 && IsRangeArgument(args[0]);
+  const bool slice = args.Size() == 1 && IsSlice(args[0]);
   for (VhdlIdDef* type : prefix_types) {
     if (KindOf(type) == VhdlTypeKind::ACCESS)
       type = Base(static_cast<VhdlAccessTypeDef*>(type->TypeDef())->Designated()->TypeMark());
@@ -250,6 +268,16 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
     types.Add(slice ? type : ElementBase(type));
   }
   return types.Empty() ? VhdlTypeSet::Any() : types;
+}
+
+// Whether an argument of prefix(...) is a discrete range, making the name
+// a slice: a range, a range attribute or a subtype.
+bool VhdlTypeChecker::IsSlice(VhdlExpression* e) {
+  if (IsRangeArgument(e)) return true;
+  if (!IsName(e)) return false;
+  MEANING meaning;
+  Denote(e, meaning);
+  return meaning.what == MEANING::WHAT::IDS && meaning.ids.front()->IsType();
 }
 
 VhdlIdDef* VhdlTypeChecker::TypeMarkOf(VhdlExpression* name) {
@@ -303,10 +331,10 @@ void VhdlTypeChecker::ReportMismatch(VhdlExpression* e, VhdlIdDef* expected) {
   const std::string image = e->Image();
   const char* type = NameOfType(expected);
   if (e->KindCode() == VhdlKind::AGGREGATE) {
-    m_diagnostics.ErrorAt(VhdlMsg::kAggregateType, e->Linefile(), 0);
+    Report(VhdlMsg::kAggregateType, e->Linefile(), 0);
     return;
   }
-  m_diagnostics.ErrorAt(VhdlMsg::kIdentifierType, e->Linefile(), MessageText(image).c_str(), type);
+  Report(VhdlMsg::kIdentifierType, e->Linefile(), MessageText(image).c_str(), type);
 }
 
 void VhdlTypeChecker::CheckLiteral(VhdlLiteral* literal, VhdlIdDef* expected) {
@@ -323,20 +351,20 @@ void VhdlTypeChecker::CheckLiteral(VhdlLiteral* literal, VhdlIdDef* expected) {
     case VhdlLiteralKind::REAL:
     case VhdlLiteralKind::BASED:
       if (IsRealLiteral(literal)) {
-        if (kind != VhdlTypeKind::REAL) m_diagnostics.ErrorAt(VhdlMsg::kRealLiteral, lf, type);
+        if (kind != VhdlTypeKind::REAL) Report(VhdlMsg::kRealLiteral, lf, type);
       } else if (kind != VhdlTypeKind::INTEGER) {
-        m_diagnostics.ErrorAt(VhdlMsg::kIntegerLiteral, lf, type);
+        Report(VhdlMsg::kIntegerLiteral, lf, type);
       }
       return;
     case VhdlLiteralKind::CHARACTER:
       if (!HasCharacter(expected, literal->Text())) {
         const std::string character(literal->Text() + 1, std::strlen(literal->Text()) >= 2 ? 1 : 0);
-        m_diagnostics.ErrorAt(VhdlMsg::kCharacterNotInType, lf, character.c_str(), type);
+        Report(VhdlMsg::kCharacterNotInType, lf, character.c_str(), type);
       }
       return;
     case VhdlLiteralKind::STRING: {
       if (!IsCharacterArray(expected)) {
-        m_diagnostics.ErrorAt(VhdlMsg::kStringLiteral, lf, type);
+        Report(VhdlMsg::kStringLiteral, lf, type);
         return;
       }
       VhdlIdDef* element = ElementBase(expected);
@@ -348,14 +376,14 @@ void VhdlTypeChecker::CheckLiteral(VhdlLiteral* literal, VhdlIdDef* expected) {
         if (text[i] == '"') ++i;  // a doubled quote stands for one
         if (HasCharacter(element, quoted)) continue;
         const char character[2] = {quoted[1], 0};
-        m_diagnostics.ErrorAt(VhdlMsg::kCharacterNotInType, lf, character, NameOfType(element));
+        Report(VhdlMsg::kCharacterNotInType, lf, character, NameOfType(element));
         return;
       }
       return;
     }
     case VhdlLiteralKind::BIT_STRING:
       if (!IsCharacterArray(expected) || !HasCharacter(ElementBase(expected), "'0'"))
-        m_diagnostics.ErrorAt(VhdlMsg::kBitStringLiteral, lf, type);
+        Report(VhdlMsg::kBitStringLiteral, lf, type);
       return;
     case VhdlLiteralKind::NULL_VALUE:
       if (kind != VhdlTypeKind::ACCESS) ReportMismatch(literal, expected);
@@ -424,12 +452,12 @@ void VhdlTypeChecker::CheckIndexing(VhdlIndexedName* name, VhdlIdDef* array) {
     return;
   }
   if (kind != VhdlTypeKind::ARRAY) {
-    m_diagnostics.ErrorAt(VhdlMsg::kNotArray, name->Linefile(), NameOfType(array));
+    Report(VhdlMsg::kNotArray, name->Linefile(), NameOfType(array));
     return;
   }
   for (unsigned i = 0; i < args.Size(); ++i) {
     VhdlIdDef* index = IndexType(array, i);
-    if (IsRangeArgument(args[i]))
+    if (IsSlice(args[i]))
       CheckDiscreteRange(args[i], index);
     else
       Check(args[i], index);
@@ -445,7 +473,7 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
     return;
   }
   VhdlExpression* operand = args[0];
-  if (IsRangeArgument(operand)) return CheckDiscreteRange(operand, type);
+  if (IsSlice(operand)) return CheckDiscreteRange(operand, type);
   const VhdlTypeSet from = Types(operand);
   if (from.IsAny()) return Check(operand, nullptr);
   VhdlIdDef* chosen = nullptr;
@@ -456,7 +484,7 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
     chosen = candidate;
   }
   if (!convertible) {
-    m_diagnostics.ErrorAt(VhdlMsg::kConversion, name->Linefile(), NameOfType(from[0]), NameOfType(type));
+    Report(VhdlMsg::kConversion, name->Linefile(), NameOfType(from[0]), NameOfType(type));
     return;
   }
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
@@ -467,7 +495,7 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
 void VhdlTypeChecker::CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected) {
   VhdlIdDef* type = TypeMarkOf(qualified->TypeMarkName());
   if (type && expected && !Fits(expected, type))
-    m_diagnostics.ErrorAt(VhdlMsg::kQualifiedType, qualified->Linefile(), NameOfType(type), NameOfType(expected));
+    Report(VhdlMsg::kQualifiedType, qualified->Linefile(), NameOfType(type), NameOfType(expected));
   Check(qualified->Operand(), type);
 }
 
@@ -531,7 +559,7 @@ void VhdlTypeChecker::CheckRecordAggregate(VhdlAggregate* aggregate, VhdlIdDef* 
       for (unsigned i = 0; i < record->NumRecordElements() && !found; ++i)
         if (std::strcmp(record->GetElementAt(i)->IdName(), choice->Designator()) == 0) found = record->GetElementAt(i);
       if (!found) {
-        m_diagnostics.ErrorAt(VhdlMsg::kNotInRecord, choice->Linefile(), choice->Designator(), record->IdName());
+        Report(VhdlMsg::kNotInRecord, choice->Linefile(), choice->Designator(), record->IdName());
         continue;
       }
       static_cast<VhdlSimpleName*>(choice)->SetResolvedId(found);

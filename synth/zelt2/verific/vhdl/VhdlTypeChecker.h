@@ -95,6 +95,9 @@ class VhdlTypeChecker {
   // Per unit: the arena new regions (loop parameters) go to, and the
   // region of std.standard (null while standard itself is analysed).
   void StartUnit(VhdlArena* arena, const VhdlScope* standard);
+  // Off for a unit whose context already failed: its names would only
+  // repeat that error.
+  void Enable(bool enabled) { m_enabled = enabled; }
 
   // Declarations.
   void CheckValue(VhdlExpression* value, VhdlIdDef* type, VhdlScope* scope);
@@ -126,6 +129,19 @@ class VhdlTypeChecker {
   static unsigned ParameterCount(const VhdlIdDef* subprogram);
 
  private:
+  // Errors; none while an interpretation is only tried.
+  template <class... Args>
+  void Report(const char* id, linefile_type lf, Args... args) {
+    if (m_trying)
+      ++m_tried_errors;
+    else
+      m_diagnostics.ErrorAt(id, lf, args...);
+  }
+  // Whether e checks without error against type: tries it silently.
+  bool Accepts(VhdlExpression* e, VhdlIdDef* type);
+  // Forgets what was learnt of the expressions of the last complete context.
+  void NewContext();
+
   // ---- names (VhdlResolve.cpp)
   // What a name denotes: identifiers (overloads), or a value of a known
   // type that has no identifier of its own (a record element of an object).
@@ -136,6 +152,7 @@ class VhdlTypeChecker {
     VhdlIdDef* type = nullptr;  // VALUE
   };
   void Denote(VhdlExpression* name, MEANING& meaning);
+  void MarkUnresolved(VhdlExpression* name);
   void DenoteSimple(VhdlExpression* name, MEANING& meaning);
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
@@ -187,6 +204,7 @@ class VhdlTypeChecker {
   void CheckDiscreteRange(VhdlExpression* range, VhdlIdDef* type);
   void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
   VhdlIdDef* TypeMarkOf(VhdlExpression* name);
+  bool IsSlice(VhdlExpression* e);
   // The complete context of one expression: memory of Types.
   void CheckComplete(VhdlExpression* e, VhdlIdDef* expected);
 
@@ -203,6 +221,7 @@ class VhdlTypeChecker {
   void CheckCall(VhdlExpression* call, const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args,
                  VhdlIdDef* expected, bool procedure);
   void CheckArguments(const VhdlIdDef* subprogram, const VhdlExpressionList& args);
+  bool ArgumentsAccepted(const VhdlIdDef* subprogram, const VhdlExpressionList& args);
   void ResolveAmbiguity(std::vector<VhdlSignature>& candidates) const;
   bool ArgumentsKnown(const VhdlExpressionList& args);
 
@@ -222,6 +241,15 @@ class VhdlTypeChecker {
   VhdlScope* m_scope = nullptr;  // where the expression being checked stands
   VhdlTypeMemo m_memo;
   unsigned m_depth = 0;  // recursion over long operator chains
+  bool m_enabled = true;
+  unsigned m_trying = 0;
+  unsigned m_tried_errors = 0;
+  struct TRIAL {
+    const VhdlExpression* e;
+    const VhdlIdDef* type;
+    bool accepted;
+  };
+  std::vector<TRIAL> m_trials;  // of the current complete context
   struct STANDARD_TYPE {
     const char* name;
     VhdlIdDef* id;
