@@ -103,7 +103,7 @@ VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
   const ATTRIBUTE_RULE* rule = FindRule(name->Attribute());
   VhdlTypeSet types;
   if (!rule) {  // a user-defined attribute
-    std::vector<VhdlIdDef*> ids;
+    VhdlIdVector ids;
     m_scope->LookupAll(name->Attribute(), ids);
     PrefixType(name->Prefix());
     if (ids.empty() || ids.front()->IdKind() != VhdlIdKind::ATTRIBUTE) {
@@ -117,9 +117,9 @@ VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
   switch (rule->result) {
     case RESULT::BOOLEAN: types.Add(Boolean()); break;
     case RESULT::UNIVERSAL: types.Add(VhdlPseudoTypes::Get().universal_integer); break;
-    case RESULT::STRING: types.Add(StandardType("string")); break;
-    case RESULT::TIME: types.Add(StandardType("time")); break;
-    case RESULT::BIT: types.Add(StandardType("bit")); break;
+    case RESULT::STRING: types.Add(StandardType(STD::STRING)); break;
+    case RESULT::TIME: types.Add(StandardType(STD::TIME)); break;
+    case RESULT::BIT: types.Add(StandardType(STD::BIT)); break;
     case RESULT::PREFIX: types.Add(prefix); break;
     case RESULT::BOUND: {
       if (KindOf(prefix) == VhdlTypeKind::ARRAY || KindOf(prefix) == VhdlTypeKind::ACCESS) {
@@ -146,8 +146,8 @@ void VhdlTypeChecker::CheckAttribute(VhdlAttributeName* name, VhdlIdDef* expecte
     switch (rule ? rule->argument : ARGUMENT::ANY) {
       case ARGUMENT::NONE_OR_DIMENSION: type = VhdlPseudoTypes::Get().universal_integer; break;
       case ARGUMENT::PREFIX_TYPE: type = PrefixType(name->Prefix()); break;
-      case ARGUMENT::STRING: type = StandardType("string"); break;
-      case ARGUMENT::TIME: type = StandardType("time"); break;
+      case ARGUMENT::STRING: type = StandardType(STD::STRING); break;
+      case ARGUMENT::TIME: type = StandardType(STD::TIME); break;
       case ARGUMENT::INTEGER_ANY:
       case ARGUMENT::ANY: break;
     }

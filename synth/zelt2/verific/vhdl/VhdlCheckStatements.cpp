@@ -69,14 +69,14 @@ void VhdlTypeChecker::CheckStatement(VhdlStatement* statement, const BODY& body)
       auto* wait = static_cast<VhdlWaitStatement*>(statement);
       for (VhdlExpression* name : wait->Names()) CheckComplete(name, nullptr);
       if (wait->Until()) CheckConditionHere(wait->Until());
-      if (wait->Timeout()) CheckComplete(wait->Timeout(), StandardType("time"));
+      if (wait->Timeout()) CheckComplete(wait->Timeout(), StandardType(STD::TIME));
       return;
     }
     case VhdlKind::ASSERT_STATEMENT: {
       auto* assertion = static_cast<VhdlAssertStatement*>(statement);
       if (assertion->Condition()) CheckConditionHere(assertion->Condition());
-      if (assertion->Report()) CheckComplete(assertion->Report(), StandardType("string"));
-      if (assertion->Severity()) CheckComplete(assertion->Severity(), StandardType("severity_level"));
+      if (assertion->Report()) CheckComplete(assertion->Report(), StandardType(STD::STRING));
+      if (assertion->Severity()) CheckComplete(assertion->Severity(), StandardType(STD::SEVERITY_LEVEL));
       return;
     }
     default: return;
@@ -109,10 +109,10 @@ void VhdlTypeChecker::CheckConditionHere(VhdlExpression* condition) {
   VhdlIdDef* boolean = Boolean();
   const VhdlTypeSet types = Types(condition);
   if (m_level >= VHDL_2008 && !FitsAny(boolean, types)) {
-    std::vector<VhdlIdDef*> ids;
+    VhdlIdVector ids;
     m_scope->LookupAll("\"??\"", ids);
     for (VhdlIdDef* type : types) {
-      bool converts = type == StandardType("bit");
+      bool converts = type == StandardType(STD::BIT);
       for (VhdlIdDef* id : ids)
         if (id->IdKind() == VhdlIdKind::FUNCTION && ParameterCount(id) == 1 &&
             Base((*(*Parameters(id))[0]->IdList())[0]->Type()) == type)
@@ -133,7 +133,7 @@ void VhdlTypeChecker::CheckAssignment(VhdlAssignmentStatement* assignment, VhdlS
   if (type == VhdlPseudoTypes::Get().aggregate) type = nullptr;
   for (VhdlExpression* value : assignment->Values())
     if (value->KindCode() != VhdlKind::KEYWORD_VALUE) CheckComplete(value, type);
-  for (VhdlExpression* delay : assignment->Delays()) CheckComplete(delay, StandardType("time"));
+  for (VhdlExpression* delay : assignment->Delays()) CheckComplete(delay, StandardType(STD::TIME));
   for (VhdlExpression* condition : assignment->Conditions()) CheckConditionHere(condition);
   if (VhdlExpression* selector = assignment->Selector()) {
     CheckComplete(selector, nullptr);

@@ -88,7 +88,13 @@ VhdlSignature Make(VhdlIdDef* result, VhdlIdDef* left, VhdlIdDef* right = nullpt
   return s;
 }
 
-std::string OperatorDesignator(VhdlToken op) { return std::string("\"") + VhdlTokenSpelling(op) + "\""; }
+// "op": how a function declaring the operator is named; made once per token.
+const char* OperatorDesignator(VhdlToken op) {
+  static std::string designators[VT_COUNT];
+  std::string& designator = designators[op];
+  if (designator.empty()) designator = std::string("\"") + VhdlTokenSpelling(op) + "\"";
+  return designator.c_str();
+}
 
 // An operator's symbol in a message, which quotes it.
 const char* OperatorSymbol(VhdlToken op) { return VhdlTokenSpelling(op); }
@@ -98,10 +104,10 @@ const char* OperatorSymbol(VhdlToken op) { return VhdlTokenSpelling(op); }
 // ---------------------------------------------------------------- operators
 
 // The predefined signatures of op for the base type.
-void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, std::vector<VhdlSignature>& out) {
+void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, VhdlSignatures& out) {
   const VhdlTypeKind kind = KindOf(t);
   if (kind == VhdlTypeKind::UNKNOWN) return;
-  VhdlIdDef* bit = StandardType("bit");
+  VhdlIdDef* bit = StandardType(STD::BIT);
   VhdlIdDef* boolean = Boolean();
   VhdlIdDef* element = kind == VhdlTypeKind::ARRAY && t->DimensionCount() == 1 ? ElementBase(t) : nullptr;
   const auto logical = [&](VhdlIdDef* type) { return type && (type == bit || type == boolean); };
@@ -159,10 +165,10 @@ void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, std::ve
           out.push_back(Make(t, t, t));
         } else if (kind == VhdlTypeKind::PHYSICAL) {
           out.push_back(Make(t, t, Integer()));
-          out.push_back(Make(t, t, StandardType("real")));
+          out.push_back(Make(t, t, StandardType(STD::REAL)));
           if (entry.rule == RULE::MULTIPLY) {
             out.push_back(Make(t, Integer(), t));
-            out.push_back(Make(t, StandardType("real"), t));
+            out.push_back(Make(t, StandardType(STD::REAL), t));
           } else {
             out.push_back(Make(VhdlPseudoTypes::Get().universal_integer, t, t));
           }
@@ -190,7 +196,7 @@ void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, std::ve
 }
 
 // Explicit subprograms of the given arity as signatures.
-void VhdlTypeChecker::Explicit(const std::vector<VhdlIdDef*>& ids, std::vector<VhdlSignature>& out, unsigned arity) {
+void VhdlTypeChecker::Explicit(const VhdlIdVector& ids, VhdlSignatures& out, unsigned arity) {
   for (VhdlIdDef* id : ids) {
     if (id->IdKind() != VhdlIdKind::FUNCTION || ParameterCount(id) != arity) continue;
     VhdlSignature s;
@@ -205,88 +211,112 @@ void VhdlTypeChecker::Explicit(const std::vector<VhdlIdDef*>& ids, std::vector<V
   }
 }
 
-void VhdlTypeChecker::OperatorCandidates(VhdlOperation* operation, VhdlIdDef* expected,
-                                         std::vector<VhdlSignature>& out) {
+// Operators are declared in packages: a region that declares none and uses
+// no package sees those of the region around it, whose list is kept.
+const VhdlSignatures& VhdlTypeChecker::ExplicitOperators(const VhdlScope* scope, VhdlToken op,
+                                                                      unsigned arity) {
+  const char* designator = OperatorDesignator(op);
+  while (scope->Upper() && !scope->HasUses() && !scope->FindLocal(designator)) scope = scope->Upper();
+  const unsigned long changes = scope->Changes();
+  for (const OPERATORS& known : m_operators)
+    if (known.scope == scope && known.op == op && known.arity == arity && known.changes == changes)
+      return known.signatures;
+  if (m_operators.size() >= 64) m_operators.erase(m_operators.begin());
+  OPERATORS& entry = m_operators.emplace_back(OPERATORS{scope, op, arity, changes, {}});
+  VhdlIdVector ids;
+  scope->LookupAll(designator, ids);
+  ExpandAliases(ids);
+  Explicit(ids, entry.signatures, arity);
+  return entry.signatures;
+}
+
+// The interpretations of an operation that fit its operands' types and the
+// expected result (null: any). Answers how many there were before fitting,
+// so that none at all can be told from none that fits.
+unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out) {
   const bool unary = !operation->Left();
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
-  std::vector<VhdlIdDef*> ids;
-  m_scope->LookupAll(OperatorDesignator(operation->Operator()).c_str(), ids);
-  ExpandAliases(ids);
-  Explicit(ids, out, unary ? 1 : 2);
-  const size_t explicit_count = out.size();
+  VhdlTypeSet types[2];
+  types[0] = Types(unary ? operation->Right() : operation->Left());
+  if (!unary) types[1] = Types(operation->Right());
+  const auto fits = [&](const VhdlSignature& s) {
+    return Fits(expected, s.result) && FitsAny(s.params[0], types[0]) && (unary || FitsAny(s.params[1], types[1]));
+  };
+  const VhdlSignatures& declared = ExplicitOperators(m_scope, operation->Operator(), unary ? 1 : 2);
+  unsigned generated = declared.size();
+  for (const VhdlSignature& s : declared)
+    if (fits(s)) out.push_back(s);
   // Predefined operators of the types at hand; of the universal types only
   // where nothing else gives a type.
   VhdlTypeSet candidates;
   if (expected && !IsPseudoMarker(expected)) candidates.Add(expected);
   bool universal_only = true;
-  for (VhdlExpression* operand : {operation->Left(), operation->Right()}) {
-    if (!operand) continue;
-    const VhdlTypeSet types = Types(operand);
-    for (VhdlIdDef* type : types) {
+  for (const VhdlTypeSet& set : types) {
+    for (VhdlIdDef* type : set) {
       if (IsPseudoMarker(type)) continue;
       if (type != pseudo.universal_integer && type != pseudo.universal_real) universal_only = false;
       candidates.Add(type);
     }
   }
+  VhdlSignatures predefined;
   for (VhdlIdDef* type : candidates) {
     const bool universal = type == pseudo.universal_integer || type == pseudo.universal_real;
-    if (universal && !universal_only) continue;
-    Predefined(operation->Operator(), unary, type, out);
+    if (!universal || universal_only) Predefined(operation->Operator(), unary, type, predefined);
   }
+  generated += predefined.size();
   // An explicit declaration hides the predefined operator of its profile.
-  for (size_t i = explicit_count; i < out.size();) {
+  for (const VhdlSignature& s : predefined) {
+    if (!fits(s)) continue;
     bool hidden = false;
-    for (size_t j = 0; j < explicit_count && !hidden; ++j) hidden = SameSignature(out[i], out[j]);
-    bool repeated = false;
-    for (size_t j = explicit_count; j < i && !repeated; ++j) repeated = SameSignature(out[i], out[j]);
-    if (hidden || repeated)
-      out.erase(out.begin() + long(i));
-    else
-      ++i;
+    for (const VhdlSignature& other : declared) hidden = hidden || SameSignature(s, other);
+    for (const VhdlSignature& other : out) hidden = hidden || SameSignature(s, other);
+    if (!hidden) out.push_back(s);
   }
-}
-
-bool VhdlTypeChecker::OperandsFit(VhdlOperation* operation, const VhdlSignature& s) {
-  if (!operation->Left()) return FitsAny(s.params[0], Types(operation->Right()));
-  return FitsAny(s.params[0], Types(operation->Left())) && FitsAny(s.params[1], Types(operation->Right()));
+  return generated;
 }
 
 // Among several interpretations: homographs count once, and an operator
 // of a universal type only where no other fits.
-void VhdlTypeChecker::ResolveAmbiguity(std::vector<VhdlSignature>& candidates) const {
+void VhdlTypeChecker::ResolveAmbiguity(VhdlSignatures& candidates) const {
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   for (size_t i = 0; i < candidates.size(); ++i)
     for (size_t j = candidates.size(); j-- > i + 1;)
       if (SameSignature(candidates[i], candidates[j])) candidates.erase(candidates.begin() + long(j));
   if (candidates.size() < 2) return;
-  std::vector<VhdlSignature> concrete;
+  VhdlSignatures concrete;
   for (const VhdlSignature& s : candidates)
     if (s.result != pseudo.universal_integer && s.result != pseudo.universal_real) concrete.push_back(s);
   if (!concrete.empty() && concrete.size() < candidates.size()) candidates.swap(concrete);
 }
 
 VhdlTypeSet VhdlTypeChecker::OperationTypes(VhdlOperation* operation) {
-  std::vector<VhdlSignature> candidates;
-  OperatorCandidates(operation, nullptr, candidates);
+  VhdlSignatures fitting;
+  FittingOperators(operation, nullptr, fitting);
   VhdlTypeSet types;
-  for (const VhdlSignature& s : candidates)
-    if (OperandsFit(operation, s)) types.Add(s.result);
-  return types.Empty() ? VhdlTypeSet::Any() : types;
+  for (const VhdlSignature& s : fitting) types.Add(s.result);
+  if (types.Empty()) return VhdlTypeSet::Any();
+  ResolveAmbiguity(fitting);
+  bool settled = fitting.size() == 1 && operation->Operator() != VT_INERTIAL;
+  for (VhdlExpression* operand : {operation->Left(), operation->Right()})
+    if (operand && settled) settled = Types(operand).Settled();
+  if (settled) {
+    types = VhdlTypeSet();
+    types.Add(fitting[0].result);
+    types.Settle(true);
+  }
+  return types;
 }
 
 void VhdlTypeChecker::CheckOperation(VhdlOperation* operation, VhdlIdDef* expected) {
   VhdlExpression* operands[2] = {operation->Left() ? operation->Left() : operation->Right(),
                                  operation->Left() ? operation->Right() : nullptr};
   if (operation->Operator() == VT_INERTIAL) return Check(operation->Right(), expected);
-  std::vector<VhdlSignature> candidates;
-  OperatorCandidates(operation, expected, candidates);
-  std::vector<VhdlSignature> fitting;
-  for (const VhdlSignature& s : candidates)
-    if (Fits(expected, s.result) && OperandsFit(operation, s)) fitting.push_back(s);
+  VhdlSignatures fitting;
+  const unsigned generated = FittingOperators(operation, expected, fitting);
   ResolveAmbiguity(fitting);
   if (fitting.size() > 1) {
     // Operands whose types their own context decides: keep what they accept.
-    std::vector<VhdlSignature> accepted;
+    VhdlSignatures accepted;
     for (const VhdlSignature& s : fitting) {
       bool all = true;
       for (unsigned i = 0; i < 2 && operands[i] && all; ++i) all = Accepts(operands[i], s.params[i]);
@@ -308,7 +338,7 @@ void VhdlTypeChecker::CheckOperation(VhdlOperation* operation, VhdlIdDef* expect
     for (VhdlIdDef* type : types) concrete = concrete || !IsPseudoMarker(type);
   }
   // Without an expected type and any candidate, the types were not known.
-  const bool report = known && concrete && (expected || !candidates.empty()) && (fitting.empty() || expected);
+  const bool report = known && concrete && (expected || generated) && (fitting.empty() || expected);
   if (report) {
     Report(VhdlMsg::kOperatorDefinitions, operation->Linefile(), int(fitting.size()),
            OperatorSymbol(operation->Operator()));
@@ -416,15 +446,26 @@ bool VhdlTypeChecker::CallFits(const VhdlIdDef* subprogram, const VhdlExpression
   return true;
 }
 
-VhdlTypeSet VhdlTypeChecker::CallTypes(const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args) {
+VhdlTypeSet VhdlTypeChecker::CallTypes(const VhdlIdVector& ids, const VhdlExpressionList& args) {
   VhdlTypeSet types;
   bool any_function = false;
+  unsigned fitting = 0;
   for (VhdlIdDef* id : ids) {
     if (id->IdKind() != VhdlIdKind::FUNCTION) continue;
     any_function = true;
-    if (CallFits(id, args, nullptr)) types.Add(Opaque(id) ? nullptr : ResultType(id));
+    if (!CallFits(id, args, nullptr)) continue;
+    ++fitting;
+    types.Add(Opaque(id) ? nullptr : ResultType(id));
   }
   if (!any_function || (types.Empty() && IsPredefinedName(ids.front()->IdName()))) return VhdlTypeSet::Any();
+  // One subprogram whose actuals are settled: nothing is left to check.
+  bool settled = fitting == 1;
+  for (VhdlExpression* arg : args) {
+    if (!settled) break;
+    if (arg->KindCode() == VhdlKind::ASSOCIATION) settled = false;
+    else settled = Types(arg).Settled();
+  }
+  types.Settle(settled);
   return types;
 }
 
@@ -437,10 +478,10 @@ bool VhdlTypeChecker::ArgumentsKnown(const VhdlExpressionList& args) {
   return true;
 }
 
-void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDef*>& ids,
+void VhdlTypeChecker::CheckCall(VhdlExpression* call, const VhdlIdVector& ids,
                                 const VhdlExpressionList& args, VhdlIdDef* expected, bool procedure) {
   const VhdlIdKind wanted = procedure ? VhdlIdKind::PROCEDURE : VhdlIdKind::FUNCTION;
-  std::vector<VhdlIdDef*> kind;
+  VhdlIdVector kind;
   for (VhdlIdDef* id : ids)
     if (id->IdKind() == wanted) kind.push_back(id);
   const char* name = ids.front()->IdName();
@@ -448,7 +489,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
     Report(VhdlMsg::kNotSubprogram, call->Linefile(), name);
     return;
   }
-  std::vector<VhdlSignature> fitting;
+  VhdlSignatures fitting;
   for (VhdlIdDef* id : kind) {
     if (!CallFits(id, args, procedure ? nullptr : expected)) continue;
     if (Opaque(id)) {  // taken on trust, arguments checked by name only
@@ -467,7 +508,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
     if (!homograph) fitting.push_back(s);
   }
   if (fitting.size() > 1) {
-    std::vector<VhdlSignature> accepted;
+    VhdlSignatures accepted;
     for (const VhdlSignature& s : fitting)
       if (ArgumentsAccepted(s.id, args)) accepted.push_back(s);
     if (!accepted.empty()) fitting.swap(accepted);
@@ -496,6 +537,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
       return;
     }
     if (ArgumentsKnown(args)) {
+      if (Tried()) return;
       std::string types;
       for (VhdlExpression* arg : args) {
         if (arg->KindCode() == VhdlKind::ASSOCIATION) arg = static_cast<VhdlAssociation*>(arg)->Actual();
@@ -508,6 +550,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const std::vector<VhdlIdDe
       return;
     }
   } else if (ArgumentsKnown(args) && (procedure || expected)) {
+    if (Tried()) return;
     const std::string image = MessageText(call->Image());
     Report(VhdlMsg::kAmbiguousCall, call->Linefile(), image.c_str(), int(fitting.size()));
     return;

@@ -136,6 +136,12 @@ class VhdlParser {
   struct ASSIGNMENT_PARTS {
     std::vector<VhdlExpression*> values, delays, conditions, choices;
   };
+  // The parts of the assignment being read, emptied; assignments do not
+  // nest, so one set serves them all without allocating anew.
+  ASSIGNMENT_PARTS& StartParts() {
+    for (auto* list : {&m_parts.values, &m_parts.delays, &m_parts.conditions, &m_parts.choices}) list->clear();
+    return m_parts;
+  }
   VhdlAssignmentStatement* ParseSignalAssignmentRest(linefile_type lf, VhdlExpression* target);
   VhdlAssignmentStatement* ParseSelectedAssignment();
   void ParseDelayMechanism(ASSIGNMENT_PARTS& parts);
@@ -218,6 +224,7 @@ class VhdlParser {
   std::unique_ptr<VhdlDesignUnit> m_unit;
   VhdlDeclarationList m_context;
   std::vector<void*> m_list;
+  ASSIGNMENT_PARTS m_parts;
 };
 
 }  // namespace Verific

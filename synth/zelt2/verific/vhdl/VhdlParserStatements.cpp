@@ -109,7 +109,7 @@ VhdlStatement* VhdlParser::ParseConcurrentAssignmentOrCall(VhdlIdDef* label) {
 // After "<=": [guarded] [delay] waveform {when condition else waveform}
 // [when condition];  or the VHDL-2008 force and release forms.
 VhdlAssignmentStatement* VhdlParser::ParseSignalAssignmentRest(linefile_type lf, VhdlExpression* target) {
-  ASSIGNMENT_PARTS parts;
+  ASSIGNMENT_PARTS& parts = StartParts();
   if (Accept(VT_RELEASE)) {
     if (!Accept(VT_IN)) Accept(VT_OUT);
     Expect(VT_SEMICOLON);
@@ -139,7 +139,7 @@ VhdlAssignmentStatement* VhdlParser::ParseSelectedAssignment() {
   Expect(VT_SELECT);
   Accept(VT_QUESTION);
   VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
-  ASSIGNMENT_PARTS parts;
+  ASSIGNMENT_PARTS& parts = StartParts();
   auto choices = [&] {
     for (VhdlExpression* choice : ParseChoices()) parts.choices.push_back(choice);
   };
@@ -497,7 +497,7 @@ VhdlStatement* VhdlParser::ParseAssignmentOrCall() {
   VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
   if (Accept(VT_LE)) return ParseSignalAssignmentRest(lf, target);
   if (!Accept(VT_ASSIGN)) return Make<VhdlCallStatement>(lf, target);
-  ASSIGNMENT_PARTS parts;
+  ASSIGNMENT_PARTS& parts = StartParts();
   parts.values.push_back(ParseExpression());
   while (Accept(VT_WHEN)) {
     parts.conditions.push_back(ParseExpression());

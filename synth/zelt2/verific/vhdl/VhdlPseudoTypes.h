@@ -13,8 +13,12 @@ struct VhdlPseudoTypes {
   VhdlIdDef* aggregate;       // any array or record type
   VhdlIdDef* null_value;      // any access type
   VhdlIdDef* unresolved;      // what a name resolves to once reported as undeclared
-  // Made once; they live as long as the program.
-  static const VhdlPseudoTypes& Get();
+  // Made once at start-up; they live as long as the program.
+  static const VhdlPseudoTypes& Get() { return s_types; }
+
+ private:
+  static const VhdlPseudoTypes& s_types;
+  static const VhdlPseudoTypes& Make();
 };
 
 }  // namespace Verific

@@ -73,9 +73,6 @@ VhdlIdDef* VhdlTypeChecker::Base(VhdlIdDef* type) {
 
 VhdlTypeKind VhdlTypeChecker::KindOf(const VhdlIdDef* base) {
   if (!base) return VhdlTypeKind::UNKNOWN;
-  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
-  if (base == pseudo.universal_integer) return VhdlTypeKind::INTEGER;
-  if (base == pseudo.universal_real) return VhdlTypeKind::REAL;
   const VhdlTypeDef* def = base->TypeDef();
   if (!def) return VhdlTypeKind::UNKNOWN;
   switch (def->TypeClass()) {
@@ -92,13 +89,14 @@ VhdlTypeKind VhdlTypeChecker::KindOf(const VhdlIdDef* base) {
   return VhdlTypeKind::UNKNOWN;
 }
 
-VhdlIdDef* VhdlTypeChecker::StandardType(const char* name) {
-  for (const STANDARD_TYPE& known : m_standard_types)
-    if (std::strcmp(known.name, name) == 0) return known.id;
-  VhdlIdDef* id = m_standard ? m_standard->FindLocal(name) : (m_scope ? m_scope->Lookup(name) : nullptr);
-  VhdlIdDef* base = id && id->IsType() ? Base(id) : nullptr;
-  m_standard_types.push_back({name, base});
-  return base;
+VhdlIdDef* VhdlTypeChecker::StandardType(STD which) {
+  static constexpr const char* kNames[] = {"boolean", "bit", "integer", "real", "string", "time", "severity_level"};
+  const unsigned i = unsigned(which);
+  if (m_standard_known[i]) return m_standard_types[i];
+  VhdlIdDef* id = m_standard ? m_standard->FindLocal(kNames[i]) : (m_scope ? m_scope->Lookup(kNames[i]) : nullptr);
+  m_standard_types[i] = id && id->IsType() ? Base(id) : nullptr;
+  m_standard_known[i] = true;
+  return m_standard_types[i];
 }
 
 bool VhdlTypeChecker::IsObject(const VhdlIdDef* id) {
@@ -176,8 +174,7 @@ bool VhdlTypeChecker::HasCharacter(VhdlIdDef* enum_base, const char* literal) co
 // Whether a value of type candidate may stand where expected is needed:
 // the same type, a universal type for its class, or a literal marker for a
 // class of types. Null on either side is unknown and fits.
-bool VhdlTypeChecker::Fits(VhdlIdDef* expected, const VhdlIdDef* candidate) const {
-  if (!expected || !candidate || expected == candidate) return true;
+bool VhdlTypeChecker::FitsOtherwise(VhdlIdDef* expected, const VhdlIdDef* candidate) const {
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const VhdlTypeKind kind = KindOf(expected);
   if (candidate == pseudo.universal_integer) return kind == VhdlTypeKind::INTEGER;
@@ -227,7 +224,7 @@ bool VhdlTypeChecker::IsPredefinedName(const char* name) const {
 }
 
 // Aliases of subprograms, literals and types stand for what they denote.
-void VhdlTypeChecker::ExpandAliases(std::vector<VhdlIdDef*>& ids) const {
+void VhdlTypeChecker::ExpandAliases(VhdlIdVector& ids) const {
   for (size_t i = 0; i < ids.size(); ++i) {
     VhdlIdDef* id = ids[i];
     if (id->IdKind() != VhdlIdKind::ALIAS) continue;
@@ -260,6 +257,12 @@ void VhdlTypeChecker::Denote(VhdlExpression* name, MEANING& meaning) {
 }
 
 void VhdlTypeChecker::DenoteSimple(VhdlExpression* name, MEANING& meaning) {
+  // A name once resolved to what hides every other declaration stays so.
+  if (VhdlIdDef* known = name->ResolvedId(); known && !known->IsOverloadable()) {
+    meaning.ids.assign(1, known);
+    meaning.what = MEANING::WHAT::IDS;
+    return;
+  }
   m_scope->LookupAll(name->Designator(), meaning.ids);
   if (meaning.ids.empty()) {
     if (IsPredefinedName(name->Designator())) return;  // unknown, accepted

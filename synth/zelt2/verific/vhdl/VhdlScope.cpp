@@ -8,13 +8,17 @@
 namespace Verific {
 
 // The slot of the name, or the empty slot where it would go.
-VhdlIdDef** VhdlScope::TABLE::Slot(const char* name) const {
+size_t VhdlScope::TABLE::Hash(const char* name) { return CStringHash()(name); }
+
+VhdlIdDef** VhdlScope::TABLE::Slot(const char* name, size_t hash) const {
   const unsigned mask = m_capacity - 1;
-  for (unsigned i = unsigned(CStringHash()(name)) & mask;; i = (i + 1) & mask)
+  for (unsigned i = unsigned(hash) & mask;; i = (i + 1) & mask)
     if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
 }
 
-VhdlIdDef* VhdlScope::TABLE::Find(const char* name) const { return m_capacity ? *Slot(name) : nullptr; }
+VhdlIdDef* VhdlScope::TABLE::Find(const char* name, size_t hash) const {
+  return m_capacity ? *Slot(name, hash) : nullptr;
+}
 
 VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
   if ((m_count + 1) * 2 > m_capacity) {
@@ -25,15 +29,16 @@ VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
     m_slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
     std::memset(m_slots, 0, sizeof(VhdlIdDef*) * m_capacity);
     for (unsigned i = 0; i < old_capacity; ++i)
-      if (old[i]) *Slot(old[i]->IdName()) = old[i];
+      if (old[i]) *Slot(old[i]->IdName(), Hash(old[i]->IdName())) = old[i];
   }
-  VhdlIdDef** slot = Slot(id->IdName());
+  VhdlIdDef** slot = Slot(id->IdName(), Hash(id->IdName()));
   if (!*slot) ++m_count;
   *slot = id;
   return slot;
 }
 
 VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
+  ++m_changes;
   if (VhdlIdDef* earlier = m_declarations.Find(id->IdName())) {
     if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
     id->SetNextHomograph(earlier);
@@ -43,6 +48,7 @@ VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
 }
 
 void VhdlScope::UseAll(const VhdlScope* package) {
+  ++m_changes;
   for (unsigned i = 0; i < m_used_count; ++i)
     if (m_used_regions[i] == package) return;
   if (m_used_count == m_used_capacity) {
@@ -66,7 +72,7 @@ namespace {
 
 // Adds an overloadable identifier and its homographs of the same region;
 // answers false when id hides what lies further out.
-bool Gather(VhdlIdDef* id, std::vector<VhdlIdDef*>& found) {
+bool Gather(VhdlIdDef* id, VhdlIdVector& found) {
   if (!id->IsOverloadable()) {
     if (found.empty()) found.push_back(id);
     return false;
@@ -78,16 +84,17 @@ bool Gather(VhdlIdDef* id, std::vector<VhdlIdDef*>& found) {
 
 }  // namespace
 
-void VhdlScope::LookupAll(const char* name, std::vector<VhdlIdDef*>& found) const {
+void VhdlScope::LookupAll(const char* name, VhdlIdVector& found) const {
   found.clear();
+  const size_t hash = TABLE::Hash(name);
   for (const VhdlScope* s = this; s; s = s->m_upper)
-    if (VhdlIdDef* id = s->FindLocal(name); id && !Gather(id, found)) return;
+    if (VhdlIdDef* id = s->m_declarations.Find(name, hash); id && !Gather(id, found)) return;
   // Overloadable declarations around do not hide those use clauses bring
   // unless they are homographs, which overload resolution sorts out.
   for (const VhdlScope* s = this; s; s = s->m_upper) {
-    if (VhdlIdDef* id = s->m_used_names.Find(name); id && !Gather(id, found)) return;
+    if (VhdlIdDef* id = s->m_used_names.Find(name, hash); id && !Gather(id, found)) return;
     for (unsigned i = s->m_used_count; i-- > 0;)
-      if (VhdlIdDef* id = s->m_used_regions[i]->FindLocal(name); id && !Gather(id, found)) return;
+      if (VhdlIdDef* id = s->m_used_regions[i]->m_declarations.Find(name, hash); id && !Gather(id, found)) return;
   }
 }
 

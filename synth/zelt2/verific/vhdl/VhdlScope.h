@@ -5,6 +5,7 @@
 
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlIdDef.h"
+#include "verific/vhdl/VhdlSmallVector.h"
 
 #include <vector>
 
@@ -25,27 +26,43 @@ class VhdlScope {
   // use p.all: every declaration of the package's region.
   void UseAll(const VhdlScope* package);
   // use p.x: one identifier under its name.
-  void UseName(VhdlIdDef* id) { m_used_names.Put(m_arena, id); }
+  void UseName(VhdlIdDef* id) {
+    ++m_changes;
+    m_used_names.Put(m_arena, id);
+  }
 
   // The identifier a simple name denotes here, or null.
   VhdlIdDef* Lookup(const char* name) const;
   // Every identifier a simple name can denote here: the one declaration that
   // hides all others, or the overloadable ones (subprograms, enumeration
   // literals, aliases) visible together, innermost first, each once.
-  void LookupAll(const char* name, std::vector<VhdlIdDef*>& found) const;
+  void LookupAll(const char* name, VhdlIdVector& found) const;
   VhdlScope* Upper() const { return m_upper; }
+  // Counts the changes to the names visible here (this region and those
+  // around it), so that what was looked up can be known to be current.
+  unsigned long Changes() const {
+    unsigned long sum = 0;
+    for (const VhdlScope* s = this; s; s = s->m_upper) sum += s->m_changes;
+    return sum;
+  }
+  // Whether use clauses of this region make names visible.
+  bool HasUses() const { return m_used_count || m_used_names.Count(); }
 
  private:
   // Identifiers by name: open addressing over an array in the arena.
   class TABLE {
    public:
-    VhdlIdDef* Find(const char* name) const;
+    VhdlIdDef* Find(const char* name) const { return Find(name, Hash(name)); }
+    // With the name's hash already at hand.
+    VhdlIdDef* Find(const char* name, size_t hash) const;
+    static size_t Hash(const char* name);
+    unsigned Count() const { return m_count; }
     // Adds id, or replaces the identifier of the same name; answers the
     // slot that holds it.
     VhdlIdDef** Put(VhdlArena& arena, VhdlIdDef* id);
 
    private:
-    VhdlIdDef** Slot(const char* name) const;
+    VhdlIdDef** Slot(const char* name, size_t hash) const;
     VhdlIdDef** m_slots = nullptr;
     unsigned m_capacity = 0;  // a power of two
     unsigned m_count = 0;
@@ -58,6 +75,7 @@ class VhdlScope {
   TABLE m_declarations;
   TABLE m_used_names;
   const VhdlScope** m_used_regions = nullptr;
+  unsigned m_changes = 0;
   unsigned m_used_count = 0;
   unsigned m_used_capacity = 0;
 };

@@ -57,7 +57,8 @@ struct GUARD {
 void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   m_arena = arena;
   m_standard = standard;
-  m_standard_types.clear();
+  for (bool& known : m_standard_known) known = false;
+  m_operators.clear();
 }
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {
@@ -139,7 +140,7 @@ VhdlTypeSet VhdlTypeChecker::ComputeTypes(VhdlExpression* e) {
     case VhdlKind::ATTRIBUTE_NAME: return AttributeTypes(static_cast<VhdlAttributeName*>(e));
     case VhdlKind::LITERAL: return LiteralTypes(static_cast<VhdlLiteral*>(e));
     case VhdlKind::PHYSICAL_LITERAL: {
-      std::vector<VhdlIdDef*> ids;
+      VhdlIdVector ids;
       m_scope->LookupAll(static_cast<VhdlPhysicalLiteral*>(e)->Unit(), ids);
       for (VhdlIdDef* id : ids)
         if (id->IdKind() == VhdlIdKind::PHYSICAL_UNIT) types.Add(Base(id->Type()));
@@ -148,6 +149,7 @@ VhdlTypeSet VhdlTypeChecker::ComputeTypes(VhdlExpression* e) {
           Report(VhdlMsg::kNotDeclared, e->Linefile(), static_cast<VhdlPhysicalLiteral*>(e)->Unit());
         return VhdlTypeSet::Any();
       }
+      types.Settle(true);
       return types;
     }
     case VhdlKind::OPERATION: return OperationTypes(static_cast<VhdlOperation*>(e));
@@ -157,9 +159,12 @@ VhdlTypeSet VhdlTypeChecker::ComputeTypes(VhdlExpression* e) {
       return types;
     }
     case VhdlKind::QUALIFIED_EXPRESSION: {
-      VhdlIdDef* type = TypeMarkOf(static_cast<VhdlQualifiedExpression*>(e)->TypeMarkName());
+      auto* qualified = static_cast<VhdlQualifiedExpression*>(e);
+      VhdlIdDef* type = TypeMarkOf(qualified->TypeMarkName());
       if (!type) return VhdlTypeSet::Any();
       types.Add(type);
+      const VhdlTypeSet operand = Types(qualified->Operand());
+      types.Settle(operand.Settled() && Fits(type, operand[0]));
       return types;
     }
     case VhdlKind::ALLOCATOR: types.Add(pseudo.null_value); return types;
@@ -168,6 +173,7 @@ VhdlTypeSet VhdlTypeChecker::ComputeTypes(VhdlExpression* e) {
       VhdlIdDef* type = subtype ? TypeMarkOf(subtype->TypeMarkName()) : nullptr;
       if (!type) return VhdlTypeSet::Any();
       types.Add(type);
+      types.Settle(true);
       return types;
     }
     default: return VhdlTypeSet::Any();  // open, others, ranges: no value of their own
@@ -179,7 +185,10 @@ VhdlTypeSet VhdlTypeChecker::NameTypes(VhdlExpression* name) {
   Denote(name, meaning);
   VhdlTypeSet types;
   switch (meaning.what) {
-    case MEANING::WHAT::VALUE: types.Add(meaning.type); return types;
+    case MEANING::WHAT::VALUE:
+      types.Add(meaning.type);
+      types.Settle(true);
+      return types;
     case MEANING::WHAT::IDS: break;
     default: return VhdlTypeSet::Any();
   }
@@ -202,7 +211,9 @@ VhdlTypeSet VhdlTypeChecker::NameTypes(VhdlExpression* name) {
           return VhdlTypeSet::Any();  // types, labels, units: not values, judged where used
     }
   }
-  return types.Empty() ? VhdlTypeSet::Any() : types;
+  if (types.Empty()) return VhdlTypeSet::Any();
+  types.Settle(meaning.ids.size() == 1);
+  return types;
 }
 
 VhdlTypeSet VhdlTypeChecker::LiteralTypes(VhdlLiteral* literal) {
@@ -213,16 +224,19 @@ VhdlTypeSet VhdlTypeChecker::LiteralTypes(VhdlLiteral* literal) {
     case VhdlLiteralKind::REAL:
     case VhdlLiteralKind::BASED:
       types.Add(IsRealLiteral(literal) ? pseudo.universal_real : pseudo.universal_integer);
+      types.Settle(true);
       return types;
     case VhdlLiteralKind::STRING:
     case VhdlLiteralKind::BIT_STRING: types.Add(pseudo.string_literal); return types;
     case VhdlLiteralKind::NULL_VALUE: types.Add(pseudo.null_value); return types;
     case VhdlLiteralKind::CHARACTER: {
-      std::vector<VhdlIdDef*> ids;
+      VhdlIdVector ids;
       m_scope->LookupAll(literal->Text(), ids);
       for (VhdlIdDef* id : ids)
         if (id->IdKind() == VhdlIdKind::ENUMERATION_LITERAL) types.Add(TypeOfId(id));
-      return types.Empty() ? VhdlTypeSet::Any() : types;
+      if (types.Empty()) return VhdlTypeSet::Any();
+      types.Settle(true);
+      return types;
     }
   }
   return VhdlTypeSet::Any();
@@ -240,6 +254,11 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
       if (first->IsType()) {  // a type conversion
         VhdlTypeSet types;
         types.Add(Base(first));
+        if (args.Size() == 1 && !IsSlice(args[0])) {
+          const VhdlTypeSet operand = Types(args[0]);
+          types.Settle(operand.Settled() && KindOf(operand[0]) != VhdlTypeKind::UNKNOWN &&
+                       CloselyRelated(types[0], operand[0]));
+        }
         return types;
       }
       if (first->IdKind() == VhdlIdKind::FUNCTION || first->IdKind() == VhdlIdKind::PROCEDURE) {
@@ -267,7 +286,16 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
     if (KindOf(type) != VhdlTypeKind::ARRAY) continue;
     types.Add(slice ? type : ElementBase(type));
   }
-  return types.Empty() ? VhdlTypeSet::Any() : types;
+  if (types.Empty()) return VhdlTypeSet::Any();
+  // An element of one array object whose indexes are settled and fit.
+  bool settled = !slice && prefix_types.Settled() && KindOf(prefix_types[0]) == VhdlTypeKind::ARRAY &&
+                 args.Size() == prefix_types[0]->DimensionCount();
+  for (unsigned i = 0; settled && i < args.Size(); ++i) {
+    const VhdlTypeSet index = Types(args[i]);
+    settled = index.Settled() && Fits(IndexType(prefix_types[0], i), index[0]);
+  }
+  types.Settle(settled);
+  return types;
 }
 
 // Whether an argument of prefix(...) is a discrete range, making the name
@@ -293,6 +321,7 @@ VhdlIdDef* VhdlTypeChecker::TypeMarkOf(VhdlExpression* name) {
 void VhdlTypeChecker::Check(VhdlExpression* e, VhdlIdDef* expected) {
   if (m_depth > kMaxDepth) return;
   GUARD guard(m_depth);
+  if (const VhdlTypeSet types = Types(e); types.Settled() && Fits(expected, types[0])) return;
   switch (e->KindCode()) {
     case VhdlKind::SIMPLE_NAME:
     case VhdlKind::SELECTED_NAME: return CheckName(e, expected);
@@ -328,6 +357,7 @@ void VhdlTypeChecker::CheckName(VhdlExpression* name, VhdlIdDef* expected) {
 
 // A value that does not have the type its context needs.
 void VhdlTypeChecker::ReportMismatch(VhdlExpression* e, VhdlIdDef* expected) {
+  if (Tried()) return;
   const std::string image = e->Image();
   const char* type = NameOfType(expected);
   if (e->KindCode() == VhdlKind::AGGREGATE) {

@@ -32,6 +32,10 @@ class VhdlTypeSet {
     return set;
   }
   bool IsAny() const { return m_any; }
+  // One type, found by the expression alone with every part of it checked:
+  // its context only needs to accept that type.
+  bool Settled() const { return m_settled && !m_any && m_count == 1; }
+  void Settle(bool settled) { m_settled = settled; }
   bool Empty() const { return !m_any && m_count == 0; }
   unsigned Size() const { return m_count; }
   VhdlIdDef* operator[](unsigned i) const { return m_types[i]; }
@@ -45,6 +49,7 @@ class VhdlTypeSet {
   VhdlIdDef* m_types[kCapacity] = {};
   unsigned m_count = 0;
   bool m_any = false;
+  bool m_settled = false;
 };
 
 // The types of the expressions of one complete context, by node: an open
@@ -87,6 +92,8 @@ struct VhdlSignature {
   VhdlIdDef* result = nullptr;
   unsigned arity = 0;
 };
+
+using VhdlSignatures = VhdlSmallVector<VhdlSignature, 16>;
 
 class VhdlTypeChecker {
  public:
@@ -137,6 +144,13 @@ class VhdlTypeChecker {
     else
       m_diagnostics.ErrorAt(id, lf, args...);
   }
+  // While trying: counts the error and answers true, so that a message
+  // that costs work to make is not made.
+  bool Tried() {
+    if (!m_trying) return false;
+    ++m_tried_errors;
+    return true;
+  }
   // Whether e checks without error against type: tries it silently.
   bool Accepts(VhdlExpression* e, VhdlIdDef* type);
   // Forgets what was learnt of the expressions of the last complete context.
@@ -148,7 +162,7 @@ class VhdlTypeChecker {
   struct MEANING {
     enum class WHAT : unsigned char { NOTHING, UNKNOWN, IDS, VALUE };
     WHAT what = WHAT::NOTHING;
-    std::vector<VhdlIdDef*> ids;
+    VhdlIdVector ids;
     VhdlIdDef* type = nullptr;  // VALUE
   };
   void Denote(VhdlExpression* name, MEANING& meaning);
@@ -157,12 +171,13 @@ class VhdlTypeChecker {
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
   void SelectElement(VhdlSelectedName* name, VhdlIdDef* record_type, MEANING& meaning);
-  void ExpandAliases(std::vector<VhdlIdDef*>& ids) const;
+  void ExpandAliases(VhdlIdVector& ids) const;
   bool IsPredefinedName(const char* name) const;
   // The standard types the rules name.
-  VhdlIdDef* StandardType(const char* name);
-  VhdlIdDef* Boolean() { return StandardType("boolean"); }
-  VhdlIdDef* Integer() { return StandardType("integer"); }
+  enum class STD : unsigned char { BOOLEAN, BIT, INTEGER, REAL, STRING, TIME, SEVERITY_LEVEL, COUNT };
+  VhdlIdDef* StandardType(STD which);
+  VhdlIdDef* Boolean() { return StandardType(STD::BOOLEAN); }
+  VhdlIdDef* Integer() { return StandardType(STD::INTEGER); }
 
   // Types of identifiers.
   static bool IsObject(const VhdlIdDef* id);
@@ -173,7 +188,10 @@ class VhdlTypeChecker {
   bool IsOneDimensional(VhdlIdDef* base) const;
   bool IsCharacterArray(VhdlIdDef* base) const;
   bool HasCharacter(VhdlIdDef* enum_base, const char* literal) const;
-  bool Fits(VhdlIdDef* expected, const VhdlIdDef* candidate) const;
+  bool Fits(VhdlIdDef* expected, const VhdlIdDef* candidate) const {
+    return !expected || !candidate || expected == candidate || FitsOtherwise(expected, candidate);
+  }
+  bool FitsOtherwise(VhdlIdDef* expected, const VhdlIdDef* candidate) const;
   bool FitsAny(VhdlIdDef* expected, const VhdlTypeSet& set) const;
   bool CloselyRelated(VhdlIdDef* to, VhdlIdDef* from) const;
   static const char* NameOfType(const VhdlIdDef* type);
@@ -209,20 +227,19 @@ class VhdlTypeChecker {
   void CheckComplete(VhdlExpression* e, VhdlIdDef* expected);
 
   // ---- operators and calls (VhdlOverload.cpp)
-  void Predefined(VhdlToken op, bool unary, VhdlIdDef* type, std::vector<VhdlSignature>& out);
-  void OperatorCandidates(VhdlOperation* operation, VhdlIdDef* expected, std::vector<VhdlSignature>& out);
-  void Explicit(const std::vector<VhdlIdDef*>& ids, std::vector<VhdlSignature>& out, unsigned arity);
-  bool OperandsFit(VhdlOperation* operation, const VhdlSignature& s);
+  void Predefined(VhdlToken op, bool unary, VhdlIdDef* type, VhdlSignatures& out);
+  unsigned FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out);
+  void Explicit(const VhdlIdVector& ids, VhdlSignatures& out, unsigned arity);
   VhdlTypeSet OperationTypes(VhdlOperation* operation);
   void CheckOperation(VhdlOperation* operation, VhdlIdDef* expected);
   // Calls: f(args) with f's candidates; with expected null any result fits.
   bool CallFits(const VhdlIdDef* subprogram, const VhdlExpressionList& args, VhdlIdDef* expected);
-  VhdlTypeSet CallTypes(const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args);
-  void CheckCall(VhdlExpression* call, const std::vector<VhdlIdDef*>& ids, const VhdlExpressionList& args,
+  VhdlTypeSet CallTypes(const VhdlIdVector& ids, const VhdlExpressionList& args);
+  void CheckCall(VhdlExpression* call, const VhdlIdVector& ids, const VhdlExpressionList& args,
                  VhdlIdDef* expected, bool procedure);
   void CheckArguments(const VhdlIdDef* subprogram, const VhdlExpressionList& args);
   bool ArgumentsAccepted(const VhdlIdDef* subprogram, const VhdlExpressionList& args);
-  void ResolveAmbiguity(std::vector<VhdlSignature>& candidates) const;
+  void ResolveAmbiguity(VhdlSignatures& candidates) const;
   bool ArgumentsKnown(const VhdlExpressionList& args);
 
   // ---- statements (VhdlCheckStatements.cpp)
@@ -250,11 +267,19 @@ class VhdlTypeChecker {
     bool accepted;
   };
   std::vector<TRIAL> m_trials;  // of the current complete context
-  struct STANDARD_TYPE {
-    const char* name;
-    VhdlIdDef* id;
+  VhdlIdDef* m_standard_types[unsigned(STD::COUNT)] = {};
+  bool m_standard_known[unsigned(STD::COUNT)] = {};
+  // Explicit operator declarations visible in a region, while no region
+  // has changed since.
+  struct OPERATORS {
+    const VhdlScope* scope;
+    VhdlToken op;
+    unsigned arity;
+    unsigned long changes;
+    VhdlSignatures signatures;
   };
-  std::vector<STANDARD_TYPE> m_standard_types;
+  std::vector<OPERATORS> m_operators;
+  const VhdlSignatures& ExplicitOperators(const VhdlScope* scope, VhdlToken op, unsigned arity);
 };
 
 }  // namespace Verific
