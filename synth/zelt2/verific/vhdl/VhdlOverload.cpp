@@ -88,12 +88,20 @@ VhdlSignature Make(VhdlIdDef* result, VhdlIdDef* left, VhdlIdDef* right = nullpt
   return s;
 }
 
-// "op": how a function declaring the operator is named; made once per token.
-const char* OperatorDesignator(VhdlToken op) {
-  static std::string designators[VT_COUNT];
-  std::string& designator = designators[op];
-  if (designator.empty()) designator = std::string("\"") + VhdlTokenSpelling(op) + "\"";
-  return designator.c_str();
+// "op": how a function declaring the operator is named, and its hash; made
+// once per token.
+struct DESIGNATOR {
+  std::string text;
+  size_t hash = 0;
+};
+const DESIGNATOR& OperatorDesignatorOf(VhdlToken op) {
+  static DESIGNATOR designators[VT_COUNT];
+  DESIGNATOR& designator = designators[op];
+  if (designator.text.empty()) {
+    designator.text = std::string("\"") + VhdlTokenSpelling(op) + "\"";
+    designator.hash = VhdlScope::Hash(designator.text.c_str());
+  }
+  return designator;
 }
 
 // An operator's symbol in a message, which quotes it.
@@ -198,36 +206,54 @@ void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, VhdlSig
 // Explicit subprograms of the given arity as signatures.
 void VhdlTypeChecker::Explicit(const VhdlIdVector& ids, VhdlSignatures& out, unsigned arity) {
   for (VhdlIdDef* id : ids) {
-    if (id->IdKind() != VhdlIdKind::FUNCTION || ParameterCount(id) != arity) continue;
-    VhdlSignature s;
-    s.id = id;
-    s.arity = arity;
-    s.result = ResultType(id);
-    unsigned i = 0;
-    for (const VhdlInterfaceDecl* decl : *Parameters(id))
-      for (VhdlIdDef* formal : *decl->IdList())
-        if (i < 2) s.params[i++] = Base(formal->Type());
-    out.push_back(s);
+    if (id->IdKind() != VhdlIdKind::FUNCTION) continue;
+    auto known = m_signatures.find(id);
+    if (known == m_signatures.end()) {
+      VhdlSignature s;
+      s.id = id;
+      s.arity = ParameterCount(id);
+      s.result = ResultType(id);
+      unsigned i = 0;
+      if (const VhdlInterfaceList* parameters = Parameters(id))
+        for (const VhdlInterfaceDecl* decl : *parameters)
+          for (VhdlIdDef* formal : *decl->IdList())
+            if (i < 2) s.params[i++] = Base(formal->Type());
+      known = m_signatures.emplace(id, s).first;
+    }
+    if (known->second.arity == arity) out.push_back(known->second);
   }
 }
 
 // Operators are declared in packages: a region that declares none and uses
 // no package sees those of the region around it, whose list is kept.
-const VhdlSignatures& VhdlTypeChecker::ExplicitOperators(const VhdlScope* scope, VhdlToken op,
-                                                                      unsigned arity) {
-  const char* designator = OperatorDesignator(op);
-  while (scope->Upper() && !scope->HasUses() && !scope->FindLocal(designator)) scope = scope->Upper();
+const VhdlScope* VhdlTypeChecker::OperatorRegion(const VhdlScope* scope, VhdlToken op) {
+  const DESIGNATOR& designator = OperatorDesignatorOf(op);
+  while (scope->Upper() && !scope->HasUses() && !scope->FindLocal(designator.text.c_str(), designator.hash))
+    scope = scope->Upper();
+  return scope;
+}
+
+const VhdlTypeChecker::OPERATORS& VhdlTypeChecker::ExplicitOperators(const VhdlScope* scope, VhdlToken op,
+                                                                    unsigned arity) {
   const unsigned long changes = scope->Changes();
-  for (const OPERATORS& known : m_operators)
-    if (known.scope == scope && known.op == op && known.arity == arity && known.changes == changes)
-      return known.signatures;
-  if (m_operators.size() >= 64) m_operators.erase(m_operators.begin());
-  OPERATORS& entry = m_operators.emplace_back(OPERATORS{scope, op, arity, changes, {}});
+  const size_t slot = ((reinterpret_cast<uintptr_t>(scope) >> 4) * 31 + op * 2 + arity) % kOperatorSlots;
+  OPERATORS& entry = m_operators[slot];
+  if (entry.scope == scope && entry.op == op && entry.arity == arity && entry.changes == changes) return entry;
+  entry.scope = scope;
+  entry.op = op;
+  entry.arity = arity;
+  entry.changes = changes;
+  entry.signatures.clear();
   VhdlIdVector ids;
-  scope->LookupAll(designator, ids);
+  scope->LookupAll(OperatorDesignatorOf(op).text.c_str(), ids);
   ExpandAliases(ids);
   Explicit(ids, entry.signatures, arity);
-  return entry.signatures;
+  // Identifies the list by what it holds (never 0, which marks no entry).
+  uint64_t fingerprint = 0x9E3779B97F4A7C15ull ^ (uint64_t(op) << 8 | arity);
+  for (const VhdlSignature& s : entry.signatures)
+    fingerprint = (fingerprint ^ reinterpret_cast<uintptr_t>(s.id)) * 0x100000001B3ull;
+  entry.fingerprint = fingerprint | 1;
+  return entry;
 }
 
 // The interpretations of an operation that fit its operands' types and the
@@ -235,14 +261,42 @@ const VhdlSignatures& VhdlTypeChecker::ExplicitOperators(const VhdlScope* scope,
 // so that none at all can be told from none that fits.
 unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out) {
   const bool unary = !operation->Left();
-  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   VhdlTypeSet types[2];
   types[0] = Types(unary ? operation->Right() : operation->Left());
   if (!unary) types[1] = Types(operation->Right());
+  const OPERATORS& declared = ExplicitOperators(OperatorRegion(m_scope, operation->Operator()),
+                                                operation->Operator(), unary ? 1 : 2);
+  // Operands of one type each: the same question has the same answer.
+  const bool simple = types[0].Size() == 1 && !types[0].IsAny() && (unary || (types[1].Size() == 1 && !types[1].IsAny()));
+  RESOLVED* resolved = nullptr;
+  if (simple) {
+    const RESOLVED_KEY key{declared.fingerprint, operation->Operator(), unary, types[0][0],
+                           unary ? nullptr : types[1][0], expected};
+    const size_t slot = ((reinterpret_cast<uintptr_t>(key.left) >> 4) * 31 +
+                         (reinterpret_cast<uintptr_t>(key.right) >> 4) * 17 +
+                         (reinterpret_cast<uintptr_t>(expected) >> 4) * 7 + key.op * 2 + unary) %
+                        kResolvedSlots;
+    resolved = &m_resolved[slot];
+    if (resolved->SameQuestion(key)) {
+      out.assign(resolved->fitting.begin(), resolved->fitting.end());
+      return resolved->generated;
+    }
+    static_cast<RESOLVED_KEY&>(*resolved) = key;
+  }
+  const unsigned generated = FitOperators(operation->Operator(), unary, types, expected, declared.signatures, out);
+  if (resolved) {
+    resolved->fitting = out;
+    resolved->generated = generated;
+  }
+  return generated;
+}
+
+unsigned VhdlTypeChecker::FitOperators(VhdlToken op, bool unary, const VhdlTypeSet* types, VhdlIdDef* expected,
+                                       const VhdlSignatures& declared, VhdlSignatures& out) {
+  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const auto fits = [&](const VhdlSignature& s) {
     return Fits(expected, s.result) && FitsAny(s.params[0], types[0]) && (unary || FitsAny(s.params[1], types[1]));
   };
-  const VhdlSignatures& declared = ExplicitOperators(m_scope, operation->Operator(), unary ? 1 : 2);
   unsigned generated = declared.size();
   for (const VhdlSignature& s : declared)
     if (fits(s)) out.push_back(s);
@@ -251,8 +305,8 @@ unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* 
   VhdlTypeSet candidates;
   if (expected && !IsPseudoMarker(expected)) candidates.Add(expected);
   bool universal_only = true;
-  for (const VhdlTypeSet& set : types) {
-    for (VhdlIdDef* type : set) {
+  for (unsigned i = 0; i < (unary ? 1u : 2u); ++i) {
+    for (VhdlIdDef* type : types[i]) {
       if (IsPseudoMarker(type)) continue;
       if (type != pseudo.universal_integer && type != pseudo.universal_real) universal_only = false;
       candidates.Add(type);
@@ -261,7 +315,7 @@ unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* 
   VhdlSignatures predefined;
   for (VhdlIdDef* type : candidates) {
     const bool universal = type == pseudo.universal_integer || type == pseudo.universal_real;
-    if (!universal || universal_only) Predefined(operation->Operator(), unary, type, predefined);
+    if (!universal || universal_only) Predefined(op, unary, type, predefined);
   }
   generated += predefined.size();
   // An explicit declaration hides the predefined operator of its profile.

@@ -44,8 +44,7 @@ void VhdlTypeSet::Add(VhdlIdDef* type) {
 
 void VhdlTypeSet::Merge(const VhdlTypeSet& other) {
   if (other.m_any) m_any = true;
-  for (VhdlIdDef* type : other.m_types)
-    if (type) Add(type);
+  for (VhdlIdDef* type : other) Add(type);
 }
 
 bool VhdlTypeSet::Contains(const VhdlIdDef* type) const {
@@ -175,22 +174,18 @@ bool VhdlTypeChecker::HasCharacter(VhdlIdDef* enum_base, const char* literal) co
 // the same type, a universal type for its class, or a literal marker for a
 // class of types. Null on either side is unknown and fits.
 bool VhdlTypeChecker::FitsOtherwise(VhdlIdDef* expected, const VhdlIdDef* candidate) const {
+  if (!candidate) return true;
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
-  const VhdlTypeKind kind = KindOf(expected);
-  if (candidate == pseudo.universal_integer) return kind == VhdlTypeKind::INTEGER;
-  if (candidate == pseudo.universal_real) return kind == VhdlTypeKind::REAL;
+  if (candidate == pseudo.universal_integer) return KindOf(expected) == VhdlTypeKind::INTEGER;
+  if (candidate == pseudo.universal_real) return KindOf(expected) == VhdlTypeKind::REAL;
   if (candidate == pseudo.string_literal) return IsCharacterArray(expected);
-  if (candidate == pseudo.aggregate) return kind == VhdlTypeKind::ARRAY || kind == VhdlTypeKind::RECORD;
-  if (candidate == pseudo.null_value) return kind == VhdlTypeKind::ACCESS;
+  if (candidate == pseudo.aggregate) {
+    const VhdlTypeKind kind = KindOf(expected);
+    return kind == VhdlTypeKind::ARRAY || kind == VhdlTypeKind::RECORD;
+  }
+  if (candidate == pseudo.null_value) return KindOf(expected) == VhdlTypeKind::ACCESS;
   if (expected == pseudo.universal_integer) return KindOf(candidate) == VhdlTypeKind::INTEGER;
   if (expected == pseudo.universal_real) return KindOf(candidate) == VhdlTypeKind::REAL;
-  return false;
-}
-
-bool VhdlTypeChecker::FitsAny(VhdlIdDef* expected, const VhdlTypeSet& set) const {
-  if (set.IsAny() || !expected) return true;
-  for (const VhdlIdDef* type : set)
-    if (Fits(expected, type)) return true;
   return false;
 }
 

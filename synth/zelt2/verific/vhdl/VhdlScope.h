@@ -22,6 +22,8 @@ class VhdlScope {
   VhdlIdDef* Declare(VhdlIdDef* id);
   // The latest declaration of the name in this region only.
   VhdlIdDef* FindLocal(const char* name) const { return m_declarations.Find(name); }
+  VhdlIdDef* FindLocal(const char* name, size_t hash) const { return m_declarations.Find(name, hash); }
+  static size_t Hash(const char* name) { return TABLE::Hash(name); }
 
   // use p.all: every declaration of the package's region.
   void UseAll(const VhdlScope* package);

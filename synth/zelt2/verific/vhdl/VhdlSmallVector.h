@@ -21,7 +21,7 @@ class VhdlSmallVector {
     return *this;
   }
   ~VhdlSmallVector() {
-    if (m_data != m_inline) std::free(m_data);
+    if (m_data != Inline()) std::free(m_data);
   }
 
   unsigned size() const { return m_size; }
@@ -61,17 +61,19 @@ class VhdlSmallVector {
   }
 
  private:
+  T* Inline() { return reinterpret_cast<T*>(m_inline); }
   void Grow(unsigned capacity) {
     T* data = static_cast<T*>(std::malloc(sizeof(T) * capacity));
     if (!data) throw std::bad_alloc();
     std::memcpy(static_cast<void*>(data), m_data, sizeof(T) * m_size);
-    if (m_data != m_inline) std::free(m_data);
+    if (m_data != Inline()) std::free(m_data);
     m_data = data;
     m_capacity = capacity;
   }
 
-  T m_inline[N];
-  T* m_data = m_inline;
+  // Raw room: the items are made as they are added.
+  alignas(T) unsigned char m_inline[N * sizeof(T)];
+  T* m_data = reinterpret_cast<T*>(m_inline);
   unsigned m_size = 0;
   unsigned m_capacity = N;
 };

@@ -58,7 +58,8 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   m_arena = arena;
   m_standard = standard;
   for (bool& known : m_standard_known) known = false;
-  m_operators.clear();
+  for (OPERATORS& entry : m_operators) entry.scope = nullptr;
+
 }
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {

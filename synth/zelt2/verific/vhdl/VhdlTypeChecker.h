@@ -10,6 +10,8 @@
 // the predefined operators), VhdlCheckStatements.cpp (statements).
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -46,7 +48,7 @@ class VhdlTypeSet {
   bool Contains(const VhdlIdDef* type) const;
 
  private:
-  VhdlIdDef* m_types[kCapacity] = {};
+  VhdlIdDef* m_types[kCapacity];  // the first m_count are set
   unsigned m_count = 0;
   bool m_any = false;
   bool m_settled = false;
@@ -192,7 +194,12 @@ class VhdlTypeChecker {
     return !expected || !candidate || expected == candidate || FitsOtherwise(expected, candidate);
   }
   bool FitsOtherwise(VhdlIdDef* expected, const VhdlIdDef* candidate) const;
-  bool FitsAny(VhdlIdDef* expected, const VhdlTypeSet& set) const;
+  bool FitsAny(VhdlIdDef* expected, const VhdlTypeSet& set) const {
+    if (set.IsAny() || !expected || set.Contains(expected)) return true;
+    for (const VhdlIdDef* type : set)
+      if (FitsOtherwise(expected, type)) return true;
+    return false;
+  }
   bool CloselyRelated(VhdlIdDef* to, VhdlIdDef* from) const;
   static const char* NameOfType(const VhdlIdDef* type);
 
@@ -272,14 +279,42 @@ class VhdlTypeChecker {
   // Explicit operator declarations visible in a region, while no region
   // has changed since.
   struct OPERATORS {
-    const VhdlScope* scope;
-    VhdlToken op;
-    unsigned arity;
-    unsigned long changes;
+    const VhdlScope* scope = nullptr;
+    VhdlToken op = VT_EOF;
+    unsigned arity = 0;
+    unsigned long changes = 0;
     VhdlSignatures signatures;
+    uint64_t fingerprint = 0;  // of the declarations in signatures
   };
-  std::vector<OPERATORS> m_operators;
-  const VhdlSignatures& ExplicitOperators(const VhdlScope* scope, VhdlToken op, unsigned arity);
+  static constexpr size_t kOperatorSlots = 61;
+  std::vector<OPERATORS> m_operators = std::vector<OPERATORS>(kOperatorSlots);
+  // Signatures of operator functions, made once per file.
+  std::unordered_map<const VhdlIdDef*, VhdlSignature> m_signatures;
+  // The region whose operator declarations a region sees.
+  static const VhdlScope* OperatorRegion(const VhdlScope* scope, VhdlToken op);
+  const OPERATORS& ExplicitOperators(const VhdlScope* region, VhdlToken op, unsigned arity);
+  unsigned FitOperators(VhdlToken op, bool unary, const VhdlTypeSet* types, VhdlIdDef* expected,
+                        const VhdlSignatures& declared, VhdlSignatures& out);
+  // Operators resolved for operands of one type each, by their question:
+  // the same declarations and types give the same answer in any region.
+  struct RESOLVED_KEY {
+    uint64_t declarations = 0;  // fingerprint; 0: none resolved here
+    VhdlToken op = VT_EOF;
+    bool unary = false;
+    const VhdlIdDef* left = nullptr;
+    const VhdlIdDef* right = nullptr;
+    const VhdlIdDef* expected = nullptr;
+    bool SameQuestion(const RESOLVED_KEY& k) const {
+      return declarations == k.declarations && op == k.op && unary == k.unary && left == k.left &&
+             right == k.right && expected == k.expected;
+    }
+  };
+  struct RESOLVED : RESOLVED_KEY {
+    VhdlSignatures fitting;
+    unsigned generated = 0;
+  };
+  static constexpr size_t kResolvedSlots = 251;
+  std::vector<RESOLVED> m_resolved = std::vector<RESOLVED>(kResolvedSlots);
 };
 
 }  // namespace Verific
