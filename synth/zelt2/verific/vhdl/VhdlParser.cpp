@@ -27,6 +27,8 @@ VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDia
   ActOnDirectives(Tok());
 }
 
+VhdlParser::~VhdlParser() { DropSequentialBodies(); }
+
 // ---------------------------------------------------------------- tokens
 
 const VhdlTokenInfo& VhdlParser::Tok(unsigned ahead) {
@@ -181,6 +183,7 @@ void VhdlParser::CloseUnit() {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
+  DropSequentialBodies();
   m_arena = m_file_arena.get();
   try {
     m_context = ParseContextItems();

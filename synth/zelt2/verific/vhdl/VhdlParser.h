@@ -18,10 +18,15 @@ class VhdlParser {
   // the file sorter's scans leave them alone.
   VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
              bool ignore_translate_off, bool collect_directives);
+  ~VhdlParser();
+  VhdlParser(const VhdlParser&) = delete;
+  VhdlParser& operator=(const VhdlParser&) = delete;
 
   bool AtEnd() { return Kind() == VT_EOF; }
   // The next design unit; null when it had a syntax error (reported) or the
-  // file ended.
+  // file ended. The sequential statements of its processes and subprogram
+  // bodies last until the next unit is parsed (or the parser goes): time
+  // enough to analyse the unit, without keeping them for good.
   std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
   // Whether errors were reported from the start of the last unit given to
   // its closing semicolon; what is read past it is not the unit's.
@@ -151,7 +156,10 @@ class VhdlParser {
   VhdlExpressionList StoreList(const std::vector<VhdlExpression*>& items);
   VhdlStatement* ParseAssertion();
 
-  // Sequential statements.
+  // Sequential statements. A body's statements go to the arena of bodies,
+  // which serves one unit at a time.
+  VhdlStatementList ParseSequentialBody();
+  void DropSequentialBodies();
   VhdlStatementList ParseSequentialStatements();
   VhdlStatement* ParseSequentialStatement();
   VhdlStatement* ParseSimpleSequentialStatement();
@@ -225,6 +233,10 @@ class VhdlParser {
   VhdlDeclarationList m_context;
   std::vector<void*> m_list;
   ASSIGNMENT_PARTS m_parts;
+  VhdlArena m_bodies;
+  // Nodes whose statements are in m_bodies, emptied before it is reused.
+  std::vector<VhdlProcessStatement*> m_process_bodies;
+  std::vector<VhdlSubprogramDecl*> m_subprogram_bodies;
 };
 
 }  // namespace Verific

@@ -280,7 +280,8 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   Accept(VT_IS);
   process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
-  process->SetStatements(ParseSequentialStatements());
+  process->SetStatements(ParseSequentialBody());
+  m_process_bodies.push_back(process);
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -355,6 +356,25 @@ VhdlGenerateBody* VhdlParser::ParseGenerateBody(VhdlIdDef* alternative, VhdlExpr
 }
 
 // ---------------------------------------------------------------- sequential
+
+VhdlStatementList VhdlParser::ParseSequentialBody() {
+  // Restores the arena of the unit, also when a syntax error unwinds the body.
+  struct BODY_ARENA {
+    VhdlParser& parser;
+    VhdlArena* kept;
+    ~BODY_ARENA() { parser.m_arena = kept; }
+  } body_arena{*this, m_arena};
+  m_arena = &m_bodies;
+  return ParseSequentialStatements();
+}
+
+void VhdlParser::DropSequentialBodies() {
+  for (VhdlProcessStatement* process : m_process_bodies) process->SetStatements({});
+  for (VhdlSubprogramDecl* subprogram : m_subprogram_bodies) subprogram->SetStatements({});
+  m_process_bodies.clear();
+  m_subprogram_bodies.clear();
+  m_bodies.Reset();
+}
 
 VhdlStatementList VhdlParser::ParseSequentialStatements() {
   const size_t mark = ListMark();

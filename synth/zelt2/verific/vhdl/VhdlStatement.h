@@ -1,4 +1,6 @@
 // Concurrent and sequential statements and the items of configurations.
+// The sequential statements of processes and subprogram bodies are kept
+// while their unit is analysed, not for good.
 #pragma once
 
 #include "verific/vhdl/VhdlDeclaration.h"
