@@ -28,7 +28,7 @@ constexpr const char* kImplicitNames2008[] = {
 
 // ---------------------------------------------------------------- type sets
 
-void VhdlTypeSet::Add(VhdlIdDef* type) {
+void VhdlTypeSet::AddMore(VhdlIdDef* type) {
   if (m_any) return;
   if (!type) {
     m_any = true;
@@ -220,7 +220,7 @@ bool VhdlTypeChecker::IsPredefinedName(const char* name) const {
 
 // Aliases of subprograms, literals and types stand for what they denote.
 void VhdlTypeChecker::ExpandAliases(VhdlIdVector& ids) const {
-  for (size_t i = 0; i < ids.size(); ++i) {
+  for (unsigned i = 0; i < ids.size(); ++i) {
     VhdlIdDef* id = ids[i];
     if (id->IdKind() != VhdlIdKind::ALIAS) continue;
     const auto* alias = static_cast<const VhdlAliasDecl*>(id->Declaration());

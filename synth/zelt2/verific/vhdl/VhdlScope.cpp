@@ -12,8 +12,11 @@ size_t VhdlScope::TABLE::Hash(const char* name) { return CStringHash()(name); }
 
 VhdlIdDef** VhdlScope::TABLE::Slot(const char* name, size_t hash) const {
   const unsigned mask = m_capacity - 1;
-  for (unsigned i = unsigned(hash) & mask;; i = (i + 1) & mask)
-    if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
+  for (unsigned i = unsigned(hash) & mask;; i = (i + 1) & mask) {
+    if (!m_slots[i]) return &m_slots[i];
+    const char* held = m_slots[i]->IdName();
+    if (held[0] == name[0] && std::strcmp(held, name) == 0) return &m_slots[i];  // most differ at once
+  }
 }
 
 VhdlIdDef* VhdlScope::TABLE::Find(const char* name, size_t hash) const {

@@ -58,7 +58,6 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   m_arena = arena;
   m_standard = standard;
   for (bool& known : m_standard_known) known = false;
-  for (OPERATORS& entry : m_operators) entry.scope = nullptr;
 
 }
 
@@ -123,6 +122,18 @@ void VhdlTypeMemo::Put(const VhdlExpression* e, const VhdlTypeSet& types) {
 }
 
 VhdlTypeSet VhdlTypeChecker::Types(VhdlExpression* e) {
+  // Objects already resolved and numbers: quicker to answer than to look up.
+  if (e->KindCode() == VhdlKind::SIMPLE_NAME) {
+    VhdlIdDef* id = e->ResolvedId();
+    if (id && IsObject(id) && id->IdKind() != VhdlIdKind::ALIAS) {
+      VhdlTypeSet types;
+      types.Add(TypeOfId(id));
+      types.Settle(true);
+      return types;
+    }
+  } else if (e->KindCode() == VhdlKind::LITERAL && static_cast<VhdlLiteral*>(e)->LiteralKind() <= VhdlLiteralKind::BASED) {
+    return LiteralTypes(static_cast<VhdlLiteral*>(e));
+  }
   if (const VhdlTypeSet* known = m_memo.Find(e)) return *known;
   if (m_depth > kMaxDepth) return VhdlTypeSet::Any();
   GUARD guard(m_depth);

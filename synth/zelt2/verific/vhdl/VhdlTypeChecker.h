@@ -43,11 +43,18 @@ class VhdlTypeSet {
   VhdlIdDef* operator[](unsigned i) const { return m_types[i]; }
   VhdlIdDef* const* begin() const { return m_types; }
   VhdlIdDef* const* end() const { return m_types + m_count; }
-  void Add(VhdlIdDef* type);
+  void Add(VhdlIdDef* type) {
+    if (m_count == 0 && type && !m_any) {  // the common first type
+      m_types[m_count++] = type;
+      return;
+    }
+    AddMore(type);
+  }
   void Merge(const VhdlTypeSet& other);
   bool Contains(const VhdlIdDef* type) const;
 
  private:
+  void AddMore(VhdlIdDef* type);
   VhdlIdDef* m_types[kCapacity];  // the first m_count are set
   unsigned m_count = 0;
   bool m_any = false;
