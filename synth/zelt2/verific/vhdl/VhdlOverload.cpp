@@ -351,8 +351,10 @@ VhdlTypeSet VhdlTypeChecker::OperationTypes(VhdlOperation* operation) {
   if (types.Empty()) return VhdlTypeSet::Any();
   ResolveAmbiguity(fitting);
   bool settled = fitting.size() == 1 && operation->Operator() != VT_INERTIAL;
-  for (VhdlExpression* operand : {operation->Left(), operation->Right()})
-    if (operand && settled) settled = Types(operand).Settled();
+  VhdlExpression* operands[2] = {operation->Left() ? operation->Left() : operation->Right(),
+                                 operation->Left() ? operation->Right() : nullptr};
+  for (unsigned i = 0; i < 2 && settled; ++i)
+    if (operands[i]) settled = SettledAs(operands[i], fitting[0].params[i]);
   if (settled) {
     types = VhdlTypeSet();
     types.Add(fitting[0].result);

@@ -52,8 +52,11 @@ VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
 
 void VhdlScope::UseAll(const VhdlScope* package) {
   ++m_changes;
-  for (unsigned i = 0; i < m_used_count; ++i)
-    if (m_used_regions[i] == package) return;
+  // Already visible through this region or one around it (an architecture
+  // repeats its entity's use clauses): looked in once is enough.
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    for (unsigned i = 0; i < s->m_used_count; ++i)
+      if (s->m_used_regions[i] == package) return;
   if (m_used_count == m_used_capacity) {
     const VhdlScope** old = m_used_regions;
     m_used_capacity = m_used_capacity ? m_used_capacity * 2 : 4;

@@ -280,9 +280,11 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
         prefix_types = NameTypes(prefix);
       } else {
         for (VhdlIdDef* id : meaning.ids) prefix_types.Add(TypeOfId(id));
+        prefix_types.Settle(meaning.ids.size() == 1 && IsObject(first));
       }
     } else if (meaning.what == MEANING::WHAT::VALUE) {
       prefix_types.Add(meaning.type);
+      prefix_types.Settle(true);
     } else {
       return VhdlTypeSet::Any();
     }
@@ -299,15 +301,31 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
     types.Add(slice ? type : ElementBase(type));
   }
   if (types.Empty()) return VhdlTypeSet::Any();
-  // An element of one array object whose indexes are settled and fit.
-  bool settled = !slice && prefix_types.Settled() && KindOf(prefix_types[0]) == VhdlTypeKind::ARRAY &&
-                 args.Size() == prefix_types[0]->DimensionCount();
+  // An element (or a slice by bounds) of one array object whose indexes are
+  // settled and fit.
+  const bool array = prefix_types.Settled() && KindOf(prefix_types[0]) == VhdlTypeKind::ARRAY;
+  bool settled = array && (slice ? args[0]->KindCode() == VhdlKind::RANGE
+                                 : args.Size() == prefix_types[0]->DimensionCount());
   for (unsigned i = 0; settled && i < args.Size(); ++i) {
-    const VhdlTypeSet index = Types(args[i]);
-    settled = index.Settled() && Fits(IndexType(prefix_types[0], i), index[0]);
+    VhdlIdDef* index_type = IndexType(prefix_types[0], i);
+    const auto fits = [&](VhdlExpression* e) {
+      const VhdlTypeSet index = Types(e);
+      return index.Settled() && Fits(index_type, index[0]);
+    };
+    const auto* range = static_cast<const VhdlRange*>(args[i]);
+    settled = slice ? fits(range->LeftExpression()) && fits(range->RightExpression()) : fits(args[i]);
   }
   types.Settle(settled);
   return types;
+}
+
+// Whether e checks against type with nothing left to find: settled on that
+// type, or a character literal of it (its other types aside).
+bool VhdlTypeChecker::SettledAs(VhdlExpression* e, VhdlIdDef* type) {
+  const VhdlTypeSet types = Types(e);
+  if (types.Settled()) return Fits(type, types[0]);
+  return e->KindCode() == VhdlKind::LITERAL &&
+         static_cast<VhdlLiteral*>(e)->LiteralKind() == VhdlLiteralKind::CHARACTER && types.Contains(type);
 }
 
 // Whether an argument of prefix(...) is a discrete range, making the name

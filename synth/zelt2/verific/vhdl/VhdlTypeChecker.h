@@ -237,6 +237,7 @@ class VhdlTypeChecker {
   void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
   VhdlIdDef* TypeMarkOf(VhdlExpression* name);
   bool IsSlice(VhdlExpression* e);
+  bool SettledAs(VhdlExpression* e, VhdlIdDef* type);
   // The complete context of one expression: memory of Types.
   void CheckComplete(VhdlExpression* e, VhdlIdDef* expected);
 
