@@ -27,7 +27,7 @@ namespace Verific {
 // the checker cannot know.
 class VhdlTypeSet {
  public:
-  static constexpr unsigned kCapacity = 8;
+  static constexpr unsigned kCapacity = 6;
   static VhdlTypeSet Any() {
     VhdlTypeSet set;
     set.m_any = true;
