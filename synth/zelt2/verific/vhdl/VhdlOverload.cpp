@@ -204,7 +204,8 @@ void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, VhdlSig
 }
 
 // Explicit subprograms of the given arity as signatures.
-void VhdlTypeChecker::Explicit(const VhdlIdVector& ids, VhdlSignatures& out, unsigned arity) {
+template <class LIST>
+void VhdlTypeChecker::Explicit(const VhdlIdVector& ids, LIST& out, unsigned arity) {
   for (VhdlIdDef* id : ids) {
     if (id->IdKind() != VhdlIdKind::FUNCTION) continue;
     auto known = m_signatures.find(id);
@@ -285,14 +286,14 @@ unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* 
   }
   const unsigned generated = FitOperators(operation->Operator(), unary, types, expected, declared.signatures, out);
   if (resolved) {
-    resolved->fitting = out;
+    resolved->fitting.assign(out.begin(), out.end());
     resolved->generated = generated;
   }
   return generated;
 }
 
 unsigned VhdlTypeChecker::FitOperators(VhdlToken op, bool unary, const VhdlTypeSet* types, VhdlIdDef* expected,
-                                       const VhdlSignatures& declared, VhdlSignatures& out) {
+                                       const VhdlSmallVector<VhdlSignature, 2>& declared, VhdlSignatures& out) {
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const auto fits = [&](const VhdlSignature& s) {
     return Fits(expected, s.result) && FitsAny(s.params[0], types[0]) && (unary || FitsAny(s.params[1], types[1]));

@@ -242,12 +242,18 @@ VhdlTypeSet VhdlTypeChecker::LiteralTypes(VhdlLiteral* literal) {
     case VhdlLiteralKind::BIT_STRING: types.Add(pseudo.string_literal); return types;
     case VhdlLiteralKind::NULL_VALUE: types.Add(pseudo.null_value); return types;
     case VhdlLiteralKind::CHARACTER: {
+      // '0' and '1' recur everywhere: their types are kept per region.
+      const unsigned char character = static_cast<unsigned char>(literal->Text()[1]);
+      CHARACTER_TYPES& known = m_characters[character];
+      const unsigned long changes = m_scope->Changes();
+      if (known.scope == m_scope && known.changes == changes) return known.types;
       VhdlIdVector ids;
       m_scope->LookupAll(literal->Text(), ids);
       for (VhdlIdDef* id : ids)
         if (id->IdKind() == VhdlIdKind::ENUMERATION_LITERAL) types.Add(TypeOfId(id));
-      if (types.Empty()) return VhdlTypeSet::Any();
-      types.Settle(true);
+      if (types.Empty()) types = VhdlTypeSet::Any();
+      else types.Settle(true);
+      known = {m_scope, changes, types};
       return types;
     }
   }

@@ -244,7 +244,8 @@ class VhdlTypeChecker {
   // ---- operators and calls (VhdlOverload.cpp)
   void Predefined(VhdlToken op, bool unary, VhdlIdDef* type, VhdlSignatures& out);
   unsigned FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out);
-  void Explicit(const VhdlIdVector& ids, VhdlSignatures& out, unsigned arity);
+  template <class LIST>
+  void Explicit(const VhdlIdVector& ids, LIST& out, unsigned arity);
   VhdlTypeSet OperationTypes(VhdlOperation* operation);
   void CheckOperation(VhdlOperation* operation, VhdlIdDef* expected);
   // Calls: f(args) with f's candidates; with expected null any result fits.
@@ -291,18 +292,24 @@ class VhdlTypeChecker {
     VhdlToken op = VT_EOF;
     unsigned arity = 0;
     unsigned long changes = 0;
-    VhdlSignatures signatures;
+    VhdlSmallVector<VhdlSignature, 2> signatures;  // kept small: the slots are many
     uint64_t fingerprint = 0;  // of the declarations in signatures
   };
   static constexpr size_t kOperatorSlots = 61;
   std::vector<OPERATORS> m_operators = std::vector<OPERATORS>(kOperatorSlots);
+  struct CHARACTER_TYPES {
+    const VhdlScope* scope = nullptr;
+    unsigned long changes = 0;
+    VhdlTypeSet types;
+  };
+  CHARACTER_TYPES m_characters[256];
   // Signatures of operator functions, made once per file.
   std::unordered_map<const VhdlIdDef*, VhdlSignature> m_signatures;
   // The region whose operator declarations a region sees.
   static const VhdlScope* OperatorRegion(const VhdlScope* scope, VhdlToken op);
   const OPERATORS& ExplicitOperators(const VhdlScope* region, VhdlToken op, unsigned arity);
   unsigned FitOperators(VhdlToken op, bool unary, const VhdlTypeSet* types, VhdlIdDef* expected,
-                        const VhdlSignatures& declared, VhdlSignatures& out);
+                        const VhdlSmallVector<VhdlSignature, 2>& declared, VhdlSignatures& out);
   // Operators resolved for operands of one type each, by their question:
   // the same declarations and types give the same answer in any region.
   struct RESOLVED_KEY {
@@ -318,7 +325,7 @@ class VhdlTypeChecker {
     }
   };
   struct RESOLVED : RESOLVED_KEY {
-    VhdlSignatures fitting;
+    VhdlSmallVector<VhdlSignature, 2> fitting;
     unsigned generated = 0;
   };
   static constexpr size_t kResolvedSlots = 251;
