@@ -223,6 +223,37 @@ TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {
   EXPECT_EQ(Ids(messages), std::vector<std::string>{});
 }
 
+// The packages of the whole standard tree: std.env, fixed_pkg,
+// numeric_std_unsigned and their kind.
+TEST(VhdlSemantics, NamesOfTheNewerStandardPackages) {
+  const struct {
+    const char* what;
+    const char* context;
+    const char* statements;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"std.env procedures", "", "process begin std.env.stop; std.env.finish(0); end process;", {}},
+      {"no such item of std.env", "", "process begin std.env.no_such_thing(1); end process;", {"VHDL-1628"}},
+      {"numeric_std_unsigned", "use ieee.numeric_std_unsigned.all;\n", "v <= v + 1; n <= to_integer(v);", {}},
+      {"fixed_pkg", "use ieee.fixed_pkg.all;\n", "f <= to_sfixed(1.5, f); f <= resize(f * f, f);", {}},
+      {"fixed_pkg names undeclared without its use clause", "", "f <= to_sfixed(1.5, f);", {"VHDL-1241"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraryTree("2008", 3));
+    MessageCapture messages;
+    const std::string text = std::string("library ieee;\nuse ieee.std_logic_1164.all;\n") + c.context +
+                             "entity n is end;\narchitecture a of n is\n"
+                             "  signal v : std_logic_vector(7 downto 0); signal n : integer;\n"
+                             "  signal f : ieee.fixed_pkg.sfixed(3 downto -4);\n"
+                             "begin\n" + c.statements + "\nend;\n";
+    const unsigned ok = vhdl_file::AnalyzeSourceFile(WriteFile("newer.vhd", text).c_str(), "work", 3);
+    EXPECT_EQ(Ids(messages), c.ids) << text;
+    EXPECT_EQ(ok, c.ids.empty() ? 1u : 0u);
+  }
+}
+
 TEST(VhdlSemantics, NestingBeyondTheLimitSaysSo) {
   ResetKit();
   ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
