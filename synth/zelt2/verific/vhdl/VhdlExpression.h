@@ -159,7 +159,6 @@ class VhdlAttributeName : public VhdlExpression {
   VhdlExpression* Prefix() const { return m_prefix; }
   const char* Attribute() const { return m_attribute; }
   const char* Designator() const override { return m_attribute; }
-  const char* Signature() const { return m_signature; }
   VhdlExpression* Argument() const { return m_argument; }
   void SetSignature(const char* signature) { m_signature = signature; }
   void SetArgument(VhdlExpression* argument) { m_argument = argument; }
@@ -180,7 +179,6 @@ class VhdlExternalName : public VhdlExpression {
   VhdlExternalName(linefile_type lf, VhdlToken object_class, const char* path, VhdlSubtypeIndication* subtype)
       : VhdlExpression(lf), m_path(path), m_subtype(subtype), m_class(object_class) {}
   VhdlKind KindCode() const override { return VhdlKind::EXTERNAL_NAME; }
-  VhdlToken ObjectClass() const { return m_class; }
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
