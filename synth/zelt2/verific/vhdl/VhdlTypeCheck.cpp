@@ -123,12 +123,19 @@ void VhdlTypeMemo::Put(const VhdlExpression* e, const VhdlTypeSet& types) {
 
 VhdlTypeSet VhdlTypeChecker::Types(VhdlExpression* e) {
   // Objects already resolved and numbers: quicker to answer than to look up.
+  const auto object = [](const VhdlIdDef* id) { return id && IsObject(id) && id->IdKind() != VhdlIdKind::ALIAS; };
   if (e->KindCode() == VhdlKind::SIMPLE_NAME) {
     VhdlIdDef* id = e->ResolvedId();
-    if (id && IsObject(id) && id->IdKind() != VhdlIdKind::ALIAS) {
+    if (object(id)) {
       VhdlTypeSet types;
       types.Add(TypeOfId(id));
       types.Settle(true);
+      return types;
+    }
+    if (!id) {  // not resolved yet, so not remembered either
+      GUARD guard(m_depth);
+      VhdlTypeSet types = ComputeTypes(e);
+      if (!object(e->ResolvedId())) m_memo.Put(e, types);
       return types;
     }
   } else if (e->KindCode() == VhdlKind::LITERAL && static_cast<VhdlLiteral*>(e)->LiteralKind() <= VhdlLiteralKind::BASED) {
