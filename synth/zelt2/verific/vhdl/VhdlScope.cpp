@@ -66,11 +66,11 @@ void VhdlScope::UseAll(const VhdlScope* package) {
   m_used_regions[m_used_count++] = package;
 }
 
-VhdlIdDef* VhdlScope::FindUsed(const char* name) const {
-  if (VhdlIdDef* id = m_used_names.Find(name)) return id;
+VhdlIdDef* VhdlScope::FindUsed(const char* name, size_t hash) const {
+  if (VhdlIdDef* id = m_used_names.Find(name, hash)) return id;
   // A later use clause wins over an earlier one for the same name.
   for (unsigned i = m_used_count; i-- > 0;)
-    if (VhdlIdDef* id = m_used_regions[i]->FindLocal(name)) return id;
+    if (VhdlIdDef* id = m_used_regions[i]->m_declarations.Find(name, hash)) return id;
   return nullptr;
 }
 
@@ -105,10 +105,11 @@ void VhdlScope::LookupAll(const char* name, VhdlIdVector& found) const {
 }
 
 VhdlIdDef* VhdlScope::Lookup(const char* name) const {
+  const size_t hash = TABLE::Hash(name);
   for (const VhdlScope* s = this; s; s = s->m_upper)
-    if (VhdlIdDef* id = s->FindLocal(name)) return id;
+    if (VhdlIdDef* id = s->m_declarations.Find(name, hash)) return id;
   for (const VhdlScope* s = this; s; s = s->m_upper)
-    if (VhdlIdDef* id = s->FindUsed(name)) return id;
+    if (VhdlIdDef* id = s->FindUsed(name, hash)) return id;
   return nullptr;
 }
 

@@ -70,7 +70,7 @@ class VhdlScope {
     unsigned m_count = 0;
   };
 
-  VhdlIdDef* FindUsed(const char* name) const;
+  VhdlIdDef* FindUsed(const char* name, size_t hash) const;
 
   VhdlArena& m_arena;
   VhdlScope* m_upper;
