@@ -655,6 +655,11 @@ void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* s
 // Walks a selected name from its first segment: a library leads to one of
 // its units, a package to one of its declarations.
 VhdlIdDef* VhdlAnalyzer::ResolveName(VhdlExpression* name, VhdlScope* scope) {
+  if (name->KindCode() == VhdlKind::SIMPLE_NAME) {  // most are: no segments to gather
+    VhdlIdDef* id = scope->Lookup(name->Designator());
+    SetResolved(name, id);
+    return id;
+  }
   const Array<VhdlExpression*> parts = Segments(name);
   if (parts.Empty()) return nullptr;
   VhdlIdDef* id = scope->Lookup(parts[0]->Designator());

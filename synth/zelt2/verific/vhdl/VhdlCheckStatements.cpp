@@ -267,6 +267,22 @@ void VhdlTypeChecker::CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlS
   if (types.Size() == 1 && !types.IsAny()) alias->SetType(types[0]);
 }
 
+namespace {
+
+// The formal an association names, or the one at its position.
+VhdlIdDef* FormalOf(const VhdlInterfaceList& formals, const char* name, unsigned position) {
+  unsigned index = 0;
+  for (const VhdlInterfaceDecl* decl : formals) {
+    for (VhdlIdDef* id : *decl->IdList()) {
+      if (name ? (id->IdName()[0] == name[0] && std::strcmp(id->IdName(), name) == 0) : index == position) return id;
+      ++index;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals,
                                         VhdlScope* scope) {
   if (!m_enabled) return;
@@ -278,18 +294,12 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
     VhdlExpression* actual = ActualOf(item);
     const bool named = item->KindCode() == VhdlKind::ASSOCIATION;
     if (formals) {
-      unsigned index = 0;
       const char* wanted = nullptr;
       if (named) {
         const VhdlExpressionList& choices = static_cast<VhdlAssociation*>(item)->Choices();
         if (choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) wanted = choices[0]->Designator();
       }
-      for (const VhdlInterfaceDecl* decl : *formals) {
-        for (VhdlIdDef* id : *decl->IdList()) {
-          if (named ? (wanted && std::strcmp(id->IdName(), wanted) == 0) : index == position) formal = id;
-          ++index;
-        }
-      }
+      if (!named || wanted) formal = FormalOf(*formals, wanted, position);
       if (named && wanted && !formal) {
         Report(VhdlMsg::kFormalNotDeclared, item->Linefile(), wanted);
         continue;
