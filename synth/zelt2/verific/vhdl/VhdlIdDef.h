@@ -57,9 +57,12 @@ class VhdlIdDef : public VhdlTreeNode {
 
   // The type or subtype named by the declaration's type mark (std_logic_vector
   // for a port of std_logic_vector(7 downto 0)); null when unknown.
-  VhdlIdDef* TypeMark() const;
+  VhdlIdDef* TypeMark() const {
+    if (m_subtype) return m_subtype->TypeMark();
+    return IsType() ? nullptr : m_type;
+  }
   // The type an object has; a type or subtype identifier is its own type.
-  VhdlIdDef* Type() const;
+  VhdlIdDef* Type() const { return IsType() ? const_cast<VhdlIdDef*>(this) : TypeMark(); }
   // The subtype indication as written, for objects and subtypes.
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
 

@@ -53,7 +53,7 @@ bool VhdlTypeSet::Contains(const VhdlIdDef* type) const {
 
 // ---------------------------------------------------------------- types
 
-VhdlIdDef* VhdlTypeChecker::Base(VhdlIdDef* type) {
+VhdlIdDef* VhdlTypeChecker::BaseOfOther(VhdlIdDef* type) {
   for (unsigned depth = 0; type && depth < kMaxChain; ++depth) {
     switch (type->IdKind()) {
       case VhdlIdKind::TYPE: return type;
@@ -98,21 +98,6 @@ VhdlIdDef* VhdlTypeChecker::StandardType(STD which) {
   return m_standard_types[i];
 }
 
-bool VhdlTypeChecker::IsObject(const VhdlIdDef* id) {
-  switch (id->IdKind()) {
-    case VhdlIdKind::CONSTANT:
-    case VhdlIdKind::SIGNAL:
-    case VhdlIdKind::VARIABLE:
-    case VhdlIdKind::FILE_OBJECT:
-    case VhdlIdKind::GENERIC:
-    case VhdlIdKind::PORT:
-    case VhdlIdKind::PARAMETER:
-    case VhdlIdKind::ELEMENT:
-    case VhdlIdKind::LOOP_PARAMETER:
-    case VhdlIdKind::ALIAS: return true;  // aliases of other things are expanded before
-    default: return false;
-  }
-}
 
 // The base type of the value an identifier stands for; null when unknown.
 VhdlIdDef* VhdlTypeChecker::TypeOfId(VhdlIdDef* id) {
@@ -219,7 +204,7 @@ bool VhdlTypeChecker::IsPredefinedName(const char* name) const {
 }
 
 // Aliases of subprograms, literals and types stand for what they denote.
-void VhdlTypeChecker::ExpandAliases(VhdlIdVector& ids) const {
+void VhdlTypeChecker::ExpandAliasTargets(VhdlIdVector& ids) const {
   for (unsigned i = 0; i < ids.size(); ++i) {
     VhdlIdDef* id = ids[i];
     if (id->IdKind() != VhdlIdKind::ALIAS) continue;

@@ -7,22 +7,6 @@
 
 namespace Verific {
 
-// The slot of the name, or the empty slot where it would go.
-size_t VhdlScope::TABLE::Hash(const char* name) { return CStringHash()(name); }
-
-VhdlIdDef** VhdlScope::TABLE::Slot(const char* name, size_t hash) const {
-  const unsigned mask = m_capacity - 1;
-  for (unsigned i = unsigned(hash) & mask;; i = (i + 1) & mask) {
-    if (!m_slots[i]) return &m_slots[i];
-    const char* held = m_slots[i]->IdName();
-    if (held[0] == name[0] && std::strcmp(held, name) == 0) return &m_slots[i];  // most differ at once
-  }
-}
-
-VhdlIdDef* VhdlScope::TABLE::Find(const char* name, size_t hash) const {
-  return m_capacity ? *Slot(name, hash) : nullptr;
-}
-
 VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
   if ((m_count + 1) * 2 > m_capacity) {
     // Grow; the old array stays in the arena unused.

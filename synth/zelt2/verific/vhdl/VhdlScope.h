@@ -3,10 +3,12 @@
 // visible, innermost first. A region lives in the arena of its unit's file.
 #pragma once
 
+#include "verific/containers/OrderedTable.h"
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlIdDef.h"
 #include "verific/vhdl/VhdlSmallVector.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Verific {
@@ -56,15 +58,23 @@ class VhdlScope {
    public:
     VhdlIdDef* Find(const char* name) const { return Find(name, Hash(name)); }
     // With the name's hash already at hand.
-    VhdlIdDef* Find(const char* name, size_t hash) const;
-    static size_t Hash(const char* name);
+    VhdlIdDef* Find(const char* name, size_t hash) const { return m_capacity ? *Slot(name, hash) : nullptr; }
+    static size_t Hash(const char* name) { return CStringHash()(name); }
     unsigned Count() const { return m_count; }
     // Adds id, or replaces the identifier of the same name; answers the
     // slot that holds it.
     VhdlIdDef** Put(VhdlArena& arena, VhdlIdDef* id);
 
    private:
-    VhdlIdDef** Slot(const char* name, size_t hash) const;
+    // The slot of the name, or the empty slot where it would go.
+    VhdlIdDef** Slot(const char* name, size_t hash) const {
+      const unsigned mask = m_capacity - 1;
+      for (unsigned i = unsigned(hash) & mask;; i = (i + 1) & mask) {
+        if (!m_slots[i]) return &m_slots[i];
+        const char* held = m_slots[i]->IdName();
+        if (held[0] == name[0] && std::strcmp(held, name) == 0) return &m_slots[i];  // most differ at once
+      }
+    }
     VhdlIdDef** m_slots = nullptr;
     unsigned m_capacity = 0;  // a power of two
     unsigned m_count = 0;

@@ -138,7 +138,10 @@ class VhdlTypeChecker {
   void DeclareLoopParameter(VhdlIdDef* parameter, VhdlExpression* range, VhdlScope* scope);
 
   // Type queries, also for the analyzer.
-  static VhdlIdDef* Base(VhdlIdDef* type);
+  static VhdlIdDef* Base(VhdlIdDef* type) {
+    return type && type->IdKind() == VhdlIdKind::TYPE ? type : BaseOfOther(type);
+  }
+  static VhdlIdDef* BaseOfOther(VhdlIdDef* type);
   static VhdlTypeKind KindOf(const VhdlIdDef* base);
   static VhdlIdDef* ResultType(const VhdlIdDef* subprogram);
   static const VhdlInterfaceList* Parameters(const VhdlIdDef* subprogram);
@@ -180,7 +183,11 @@ class VhdlTypeChecker {
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
   void SelectElement(VhdlSelectedName* name, VhdlIdDef* record_type, MEANING& meaning);
-  void ExpandAliases(VhdlIdVector& ids) const;
+  void ExpandAliases(VhdlIdVector& ids) const {
+    for (const VhdlIdDef* id : ids)
+      if (id->IdKind() == VhdlIdKind::ALIAS) return ExpandAliasTargets(ids);
+  }
+  void ExpandAliasTargets(VhdlIdVector& ids) const;
   bool IsPredefinedName(const char* name) const;
   // The standard types the rules name.
   enum class STD : unsigned char { BOOLEAN, BIT, INTEGER, REAL, STRING, TIME, SEVERITY_LEVEL, COUNT };
@@ -189,7 +196,21 @@ class VhdlTypeChecker {
   VhdlIdDef* Integer() { return StandardType(STD::INTEGER); }
 
   // Types of identifiers.
-  static bool IsObject(const VhdlIdDef* id);
+  static bool IsObject(const VhdlIdDef* id) {
+    switch (id->IdKind()) {
+      case VhdlIdKind::CONSTANT:
+      case VhdlIdKind::SIGNAL:
+      case VhdlIdKind::VARIABLE:
+      case VhdlIdKind::FILE_OBJECT:
+      case VhdlIdKind::GENERIC:
+      case VhdlIdKind::PORT:
+      case VhdlIdKind::PARAMETER:
+      case VhdlIdKind::ELEMENT:
+      case VhdlIdKind::LOOP_PARAMETER:
+      case VhdlIdKind::ALIAS: return true;  // aliases of other things are expanded before
+      default: return false;
+    }
+  }
   VhdlIdDef* TypeOfId(VhdlIdDef* id);
   VhdlIdDef* IndexType(VhdlIdDef* array, unsigned dimension);
   VhdlIdDef* RangeType(VhdlExpression* range);
