@@ -260,9 +260,11 @@ const VhdlTypeChecker::OPERATORS& VhdlTypeChecker::ExplicitOperators(const VhdlS
 // The interpretations of an operation that fit its operands' types and the
 // expected result (null: any). Answers how many there were before fitting,
 // so that none at all can be told from none that fits.
-unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out) {
+unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out,
+                                           VhdlTypeSet* operand_types) {
   const bool unary = !operation->Left();
-  VhdlTypeSet types[2];
+  VhdlTypeSet local[2];
+  VhdlTypeSet* types = operand_types ? operand_types : local;
   types[0] = Types(unary ? operation->Right() : operation->Left());
   if (!unary) types[1] = Types(operation->Right());
   const OPERATORS& declared = ExplicitOperators(OperatorRegion(m_scope, operation->Operator()),
@@ -346,7 +348,8 @@ void VhdlTypeChecker::ResolveAmbiguity(VhdlSignatures& candidates) const {
 
 VhdlTypeSet VhdlTypeChecker::OperationTypes(VhdlOperation* operation) {
   VhdlSignatures fitting;
-  FittingOperators(operation, nullptr, fitting);
+  VhdlTypeSet operand_types[2];
+  FittingOperators(operation, nullptr, fitting, operand_types);
   VhdlTypeSet types;
   for (const VhdlSignature& s : fitting) types.Add(s.result);
   if (types.Empty()) return VhdlTypeSet::Any();
@@ -355,7 +358,7 @@ VhdlTypeSet VhdlTypeChecker::OperationTypes(VhdlOperation* operation) {
   VhdlExpression* operands[2] = {operation->Left() ? operation->Left() : operation->Right(),
                                  operation->Left() ? operation->Right() : nullptr};
   for (unsigned i = 0; i < 2 && settled; ++i)
-    if (operands[i]) settled = SettledAs(operands[i], fitting[0].params[i]);
+    if (operands[i]) settled = SettledAs(operands[i], operand_types[i], fitting[0].params[i]);
   if (settled) {
     types = VhdlTypeSet();
     types.Add(fitting[0].result);

@@ -334,8 +334,7 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
 
 // Whether e checks against type with nothing left to find: settled on that
 // type, or a character literal of it (its other types aside).
-bool VhdlTypeChecker::SettledAs(VhdlExpression* e, VhdlIdDef* type) {
-  const VhdlTypeSet types = Types(e);
+bool VhdlTypeChecker::SettledAs(VhdlExpression* e, const VhdlTypeSet& types, VhdlIdDef* type) {
   if (types.Settled()) return Fits(type, types[0]);
   return e->KindCode() == VhdlKind::LITERAL &&
          static_cast<VhdlLiteral*>(e)->LiteralKind() == VhdlLiteralKind::CHARACTER && types.Contains(type);

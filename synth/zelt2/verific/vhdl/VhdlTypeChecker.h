@@ -258,13 +258,16 @@ class VhdlTypeChecker {
   void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
   VhdlIdDef* TypeMarkOf(VhdlExpression* name);
   bool IsSlice(VhdlExpression* e);
-  bool SettledAs(VhdlExpression* e, VhdlIdDef* type);
+  // e of the types given, which it has by itself.
+  bool SettledAs(VhdlExpression* e, const VhdlTypeSet& types, VhdlIdDef* type);
   // The complete context of one expression: memory of Types.
   void CheckComplete(VhdlExpression* e, VhdlIdDef* expected);
 
   // ---- operators and calls (VhdlOverload.cpp)
   void Predefined(VhdlToken op, bool unary, VhdlIdDef* type, VhdlSignatures& out);
-  unsigned FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out);
+  // operand_types, when given, receives the types of the operands.
+  unsigned FittingOperators(VhdlOperation* operation, VhdlIdDef* expected, VhdlSignatures& out,
+                            VhdlTypeSet* operand_types = nullptr);
   template <class LIST>
   void Explicit(const VhdlIdVector& ids, LIST& out, unsigned arity);
   VhdlTypeSet OperationTypes(VhdlOperation* operation);
