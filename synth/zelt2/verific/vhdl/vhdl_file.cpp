@@ -94,7 +94,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
   const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
   VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
-  VhdlAnalyzer analyzer(work, diagnostics);
+  VhdlAnalyzer analyzer(work, diagnostics, VhdlLevelOfDialect(dialect));
   while (!parser.AtEnd()) {
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
