@@ -25,6 +25,7 @@ class UDM_INSTANCE;
 class UDM_INST_PORT;
 class UDM_MODULE;
 class UDM_NET;
+class UDM_NET_BUS;
 class UDM_STRING_TRAIT;
 
 namespace Verific {
@@ -36,8 +37,6 @@ class Netlist;
 class PortRef;
 class TypeRange;
 }  // namespace Verific
-
-class UDM_NET_BUS;
 
 // ---- Process-wide caches ----
 
@@ -64,7 +63,7 @@ ZELT_UDM_CACHES& zelt_udm_caches();
 std::string zelt_udm_netlist_key(const Verific::Netlist* netlist);
 
 // Empties the process-wide caches of the UDM conversions.
-extern "C" ZELT2_EXPORT void zelt_udm_clear_cache();
+ZELT2_EXPORT void zelt_udm_clear_cache();
 
 // "zelt_debug_udm_conversion", read once per process.
 bool zelt_udm_debug_conversion();
@@ -201,9 +200,6 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // The name waiting for the instance, or a new one.
   const char* take_instance_name(const Verific::Instance* instance);
   const char* give_instance_name(const Verific::Instance* instance);
-  // The pin places of the view on the master, remembered for the last few
-  // pairs asked for.
-  const PIN_PLACES& cached_pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
 
   // Connection steps (zelt2_udm_connections.cpp).
   void set_net_initial_value(const Verific::Net* net, UDM_NET* made, NETBUS_INIT_VECS& cache);
@@ -212,6 +208,9 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   void connect_instance_ports(Verific::Net* net, UDM_NET* made);
   UDM_INST_PORT* find_pin(const Verific::PortRef* reference, UDM_INSTANCE* target, const char* port_name);
   const PIN_PLACES& pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
+  // The pin places of the view on the master, remembered for the last few
+  // pairs asked for.
+  const PIN_PLACES& cached_pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
   UDM_INST_PORT* placed_pin(const PIN_PLACES& places, const Verific::PortRef* reference, UDM_INSTANCE* instance);
   void connect_module_ports(Verific::Net* net, UDM_NET* made);
   void remove_if_dangling(UDM_NET* made);
