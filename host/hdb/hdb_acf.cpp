@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<ACF_VARIABLE_INFO, 11> kVariables = {{
+constexpr std::array<ACF_VARIABLE_INFO, 12> kVariables = {{
     {DISABLED_MSG_NUMBER, "DISABLED_MSG_NUMBER", ACF_KIND_STRING, true, HDB_SECTION_ENTITY_ASSIGNMENTS},
     {VERILOG_INPUT_VERSION, "VERILOG_INPUT_VERSION", ACF_KIND_ENUM, false, HDB_SECTION_PROJECT_SETTINGS},
     {VHDL_INPUT_VERSION, "VHDL_INPUT_VERSION", ACF_KIND_ENUM, false, HDB_SECTION_PROJECT_SETTINGS},
@@ -17,6 +17,7 @@ constexpr std::array<ACF_VARIABLE_INFO, 11> kVariables = {{
     {LIBRARY_SEARCH_ORDER, "LIBRARY_SEARCH_ORDER", ACF_KIND_STRING, false, HDB_SECTION_SYNTHESIS_SETTINGS},
     {IOPLL_BOOTSTRAP, "IOPLL_BOOTSTRAP", ACF_KIND_BOOLEAN, false, HDB_SECTION_PROJECT_SETTINGS},
     {ONE_HOT_STATE_MACHINES, "ONE_HOT_STATE_MACHINES", ACF_KIND_BOOLEAN, false, HDB_SECTION_SYNTHESIS_SETTINGS},
+    {QUICK_ELAB_TILE_IP, "QUICK_ELAB_TILE_IP", ACF_KIND_STRING, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
 }};
 
 struct ENUM_VALUE {
@@ -89,4 +90,20 @@ bool acf_parse_boolean(const std::string& text, bool* value) {
   for (const char* off : {"off", "false"})
     if (same_text(off, text)) return *value = false, true;
   return false;
+}
+
+// ---- Assignment variables of source-level assignments ----
+namespace {
+struct ASSIGNMENT_NAME {
+  int id;
+  const char* name;
+};
+constexpr ASSIGNMENT_NAME kAssignmentNames[] = {{REMOVE_REDUNDANT_USER_CELLS, "REMOVE_REDUNDANT_USER_CELLS"},
+                                                {IGNORE_LCELL, "IGNORE_LCELL"}};
+}  // namespace
+
+std::string acf_get_variable_user_name(int id) {
+  for (const ASSIGNMENT_NAME& entry : kAssignmentNames)
+    if (entry.id == id) return entry.name;
+  return {};
 }

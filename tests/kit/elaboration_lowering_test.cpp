@@ -93,6 +93,6 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
                       "endmodule\n",
                       "top"),
             nullptr);
-  ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9111@2"});
+  ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
   EXPECT_NE(messages.All()[0].text.find("assignment pattern"), std::string::npos);
 }

@@ -23,11 +23,19 @@ const char* const kCliHelp =
     "  --device NAME           target part (sets the device macros)\n"
     "  --elaborate             elaborate the --top unit after analysis and print its netlists\n"
     "  -G NAME=VALUE           override a parameter of the top (a Verilog literal: 12, -5, 8'hFF, 1.5, \"abc\")\n"
+    "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
+    "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
+    "                          into the working directory\n"
+    "  --stub NAME=PATH        write NAME_stub.v, the stub of the partition at the\n"
+    "                          hierarchy path PATH (instance names joined by '|')\n"
+    "  --dump-dir DIR          directory of stub files (default: working directory)\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
+    "  --                      ends the options: the arguments after it are files\n"
     "\n"
-    "Exit status: 0 analysis (and elaboration) succeeded, 1 they failed or posted an error, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 analysis, elaboration or a side output\n"
+    "failed, an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
 
 namespace {
 
@@ -95,6 +103,16 @@ bool set_library(PARSE_STATE& state, const std::string& value, std::string*) {
   return true;
 }
 
+bool add_stub(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos) {
+    *error = "expected NAME=PATH, got '" + value + "'";
+    return false;
+  }
+  state.options.stubs.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
 bool add_setting(PARSE_STATE& state, const std::string& value, std::string* error) {
   const size_t equals = value.find('=');
   if (equals == 0 || equals == std::string::npos) {
@@ -115,8 +133,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 11>& value_options() {
-  static const std::array<VALUE_OPTION, 11> options = {{
+const std::array<VALUE_OPTION, 14>& value_options() {
+  static const std::array<VALUE_OPTION, 14> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -127,6 +145,9 @@ const std::array<VALUE_OPTION, 11>& value_options() {
       {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
+      {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
+      {"--stub", add_stub},
+      {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
       {"-G", add_parameter},
   }};
   return options;
@@ -137,8 +158,9 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 6> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 7> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
                                                       {"--elaborate", &CLI_OPTIONS::elaborate},
+                                                      {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
                                                       {"--help", &CLI_OPTIONS::help},
@@ -161,8 +183,17 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
 
 bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
   PARSE_STATE state{*options, {}};
+  bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];
+    if (options_ended) {
+      options->files.push_back({std::string(argument), state.library});
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
     bool handled = false;
     for (const FLAG_OPTION& flag : kFlagOptions)
       if (argument == flag.name) options->*flag.field = handled = true;

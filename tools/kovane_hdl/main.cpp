@@ -1,15 +1,21 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
-// host's messages and, on request, the registered design units.
+// host's messages and, on request, the registered design units, side outputs
+// and the netlists of the elaborated top.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "cli_elaborate.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
+#include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "analysis/zelt2_analyzer.h"
@@ -25,6 +31,20 @@ int bad_arguments(const std::string& reason) {
   return kExitBadArguments;
 }
 
+// Whether a registered unit is the requested top: VHDL names are registered
+// in lower case and match in any case.
+bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) {
+  for (const HDB_ENTITY* unit : units) {
+    const std::string& name = unit->get_name();
+    if (name == top) return true;
+    if (unit->get_type() == HDB_DESIGN_UNIT::VHDL_UNIT && name.size() == top.size() &&
+        std::equal(name.begin(), name.end(), top.begin(),
+                   [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      return true;
+  }
+  return false;
+}
+
 int analyse(const CLI_OPTIONS& options) {
   CLI_PROJECT project;
   std::string error;
@@ -33,32 +53,44 @@ int analyse(const CLI_OPTIONS& options) {
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
+  const MSG_REPORT* report = msg_get_default_report();
   bool analysed = false;
+  size_t errors = 0;
+  size_t warnings = 0;
+  bool side_outputs = false;
+  std::vector<std::string> side_output_lines;
   bool elaborated = false;
   std::vector<std::string> netlists;
   try {
     new_verific::ZELT2_ANALYZER analyzer(false);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
-    if (analysed && options.elaborate) elaborated = elaborate_top(options, &netlists);
+    errors = report->count(MSG_POST_TYPE_ERROR);
+    warnings = report->count(MSG_POST_TYPE_WARNING);
+    side_outputs = write_side_outputs(options, project, units, &side_output_lines);
+    if (analysed && options.elaborate && is_registered(units, options.top))
+      elaborated = elaborate_top(options, &netlists);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
-  print_messages();
   if (options.list_units) print_units(units);
-  for (const std::string& line : netlists) std::printf("%s\n", line.c_str());
-  const MSG_REPORT* report = msg_get_default_report();
+  for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
+  // A top that nothing defines leaves nothing to elaborate: the run fails.
+  const bool top_missing = !options.top.empty() && !is_registered(units, options.top);
+  if (top_missing) std::printf("Error: no file defines the top-level unit '%s'\n", options.top.c_str());
+  errors += top_missing ? 1 : 0;
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
+  const bool succeeded = analysed && errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
-  if (options.elaborate && analysed) {
-    succeeded = succeeded && elaborated;
+              units.size(), errors, warnings);
+  if (options.elaborate && succeeded) {
+    for (const std::string& line : netlists) std::printf("%s\n", line.c_str());
     std::printf("Elaboration %s: %zu netlists\n", elaborated ? "succeeded" : "failed", netlists.size());
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  return succeeded ? kExitSucceeded : kExitFailed;
+  const bool elaboration_ok = !options.elaborate || elaborated;
+  return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace
@@ -77,6 +109,7 @@ int main(int argc, char** argv) {
   }
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
-  msg_get_default_report()->set_echo(false);
+  // Each message shows as it is posted: a long analysis is not silent.
+  msg_get_default_report()->set_echo_stream(stdout);
   return analyse(options);
 }

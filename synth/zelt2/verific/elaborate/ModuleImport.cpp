@@ -378,7 +378,7 @@ Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
   auto found = m_context.black_boxes.find(type);
   if (found == m_context.black_boxes.end()) return nullptr;
   auto vhdl = m_context.design.vhdl_units.find(type);
-  if (vhdl != m_context.design.vhdl_units.end()) Error("VERI-9109", cell.linefile, type.c_str());
+  if (vhdl != m_context.design.vhdl_units.end()) Error("VERI-9209", cell.linefile, type.c_str());
   else Error("VERI-1063", cell.linefile, type.c_str());
   return found->second;
 }
@@ -424,7 +424,7 @@ void MODULE_IMPORT::ImportCells() {
     if (IsMemoryCell(type)) continue;
     if (!ImportEngineCell(*this, cell, type)) {
       const std::string what = "the engine's cell '" + type + "'";
-      Error("VERI-9111", cell.linefile, what.c_str());
+      Error("VERI-9211", cell.linefile, what.c_str());
     }
   }
 }

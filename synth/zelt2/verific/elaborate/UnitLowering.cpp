@@ -486,7 +486,7 @@ void LOWERING::CollectPackageScope() {
 }
 
 void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
-  MessageHandler::Error("VERI-9111", linefile, what.c_str());
+  MessageHandler::Error("VERI-9211", linefile, what.c_str());
   m_ok = false;
 }
 

@@ -133,13 +133,13 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     queue.pop_front();
     const VeriModule& module = *unit->module;
     if (!module.ElabText()) {
-      MessageHandler::Error("VERI-9114", module.Linefile(), module.ModuleName());
+      MessageHandler::Error("VERI-9214", module.Linefile(), module.ModuleName());
       ok = false;
       continue;
     }
     if (module.IsPrimitive()) {
       const std::string what = std::string("user-defined primitive '") + module.ModuleName() + "'";
-      MessageHandler::Error("VERI-9111", module.Linefile(), what.c_str());
+      MessageHandler::Error("VERI-9211", module.Linefile(), what.c_str());
       ok = false;
       continue;
     }
@@ -212,13 +212,13 @@ bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
     return false;
   }
   if (parameter->IsLocalParam() || parameter->IsTypeParam()) {
-    MessageHandler::Error("VERI-9112", module.Linefile(), name.c_str());
+    MessageHandler::Error("VERI-9212", module.Linefile(), name.c_str());
     return false;
   }
   const std::string text = value ? value : "";
   const CONST_VALUE constant = EvaluateConstant(text);
   if (constant.kind == CONST_VALUE::NONE) {
-    MessageHandler::Error("VERI-9113", module.Linefile(), text.c_str(), name.c_str());
+    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
   top->overrides.emplace_back(name, text);
@@ -239,7 +239,7 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   if (!ReadKitDataFile(path, linefile, content)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   if (!directory.Write(copy, content)) {
-    MessageHandler::Error("VERI-9108", linefile, directory.File(copy).c_str());
+    MessageHandler::Error("VERI-9208", linefile, directory.File(copy).c_str());
     return {};
   }
   m_design.data_files[copy] = path;
@@ -343,7 +343,7 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory) {
                        (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
                        directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
                        directory.Write(kScript, Script(!sv_text.empty(), !verilog_text.empty()));
-  if (!written) MessageHandler::Error("VERI-9108", 0, directory.Path().c_str());
+  if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
   return written;
 }
 
@@ -357,16 +357,16 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
   const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout ? timeout : 600);
   messages = ParseEngineLog(run.output);
   switch (run.outcome) {
-    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9100", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9101", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9102", 0, m_engine.c_str(), run.status); return false;
-    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9103", 0, m_engine.c_str(), int(timeout)); return false;
+    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9200", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9201", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9202", 0, m_engine.c_str(), run.status); return false;
+    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9203", 0, m_engine.c_str(), int(timeout)); return false;
     case ENGINE_RUN::EXITED: break;
   }
   if (run.status == 0) return true;
   bool reported = false;
   for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
-  if (!reported) MessageHandler::Error("VERI-9104", 0, m_engine.c_str(), run.status);
+  if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
   return false;
 }
 
@@ -374,12 +374,12 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
                                 bool required) {
   std::string text;
   if (!ReadWholeFile(directory.File(file), text)) {
-    if (required) MessageHandler::Error("VERI-9105", 0, m_engine.c_str(), "the netlist file is missing");
+    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
     return false;
   }
   out = nlohmann::json::parse(text, nullptr, false);
   if (out.is_discarded() || !out.is_object()) {
-    MessageHandler::Error("VERI-9105", 0, m_engine.c_str(), "the netlist file is not JSON");
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
     return false;
   }
   return true;
@@ -390,7 +390,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   OrderUnits();
   ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
-    MessageHandler::Error("VERI-9108", 0, "no private directory");
+    MessageHandler::Error("VERI-9208", 0, "no private directory");
     return nullptr;
   }
   if (!WriteInputs(directory)) return nullptr;
