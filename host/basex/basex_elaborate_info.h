@@ -8,9 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include <string>
+
 class CDB_SGATE_HIERARCHY;
 class CDB_SGATE_IO;
 class CDB_SGATE_NETLIST;
+class CMP_FACADE;
+class DMS_DESIGN_HANDLE;
 class HDB_DESIGN_UNIT;
 class HDB_INSTANCE_NAME;
 class HDB_NAMESPACE;
@@ -70,4 +74,21 @@ class BASEX_ELABORATE_INFO {
   // more, by position; the value's kind goes to *kind when given. Null when
   // there is none.
   virtual const char* get_parameter_value(const char* name, int position, unsigned* kind) const = 0;
+
+  // ---- Side outputs ----
+  // The project namespace of the request.
+  virtual HDB_NAMESPACE* get_namespace() const = 0;
+  // The compiler facade of the current compilation.
+  virtual CMP_FACADE* get_compiler_facade() const = 0;
+
+  // ---- Elaboration request ----
+  // The unit is elaborated for a hierarchy the user did not write (an IP's
+  // inner hierarchy, for instance).
+  virtual bool is_non_user_hierarchy() const = 0;
+  // Where debug dumps of this request go, and the base of their file names.
+  virtual std::string get_dump_directory() const = 0;
+  virtual std::string get_dump_name() const = 0;
+  // Fills the handle of the design being elaborated into; a context without
+  // a design model leaves it as it is.
+  virtual void get_design_handle(DMS_DESIGN_HANDLE* handle) const;
 };
