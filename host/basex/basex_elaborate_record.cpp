@@ -110,7 +110,8 @@ void BASEX_ELABORATE_RECORD::set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy)
 }
 
 const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int position, unsigned* kind) const {
-  const auto found = m_parameter_values.find({name ? name : "", name ? -1 : position});
+  auto found = name ? m_parameter_values.find({name, -1}) : m_parameter_values.end();
+  if (found == m_parameter_values.end() && position >= 0) found = m_parameter_values.find({"", position});
   if (found == m_parameter_values.end()) return nullptr;
   if (kind) *kind = found->second.second;
   return found->second.first.c_str();

@@ -59,7 +59,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_keep_state_machines_as_logic(bool keep) { m_keep_state_machines = keep; }
   void set_settings_namespace(HDB_NAMESPACE* ns) { m_settings_namespace = ns; }
   void set_instance_name(const HDB_INSTANCE_NAME* instance) { m_instance_name = instance; }
-  // A value for get_parameter_value by name (position -1) or by position.
+  // A value for get_parameter_value by name (position ignored), or by
+  // position (name null). A request finds a value by its name first.
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
   void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
   void set_compiler_facade(CMP_FACADE* facade) { m_facade = facade; }

@@ -267,9 +267,9 @@ constexpr std::array<KIND_RULE, 15> kKindRules = {{
     {ACF_PARAM_ENUMERATION, as_given},
     {ACF_PARAM_AGGREGATE,
      [](const std::string& t, unsigned k, const VhdlIdDef* g) {
-       if (!g) return ZELT2_LITERAL::refuse();
-       ZELT2_LITERAL literal = zelt2_vhdl_aggregate(t, g, 1);
-       if (!literal.refused) literal.kind = k;
+       ZELT2_LITERAL literal = g ? zelt2_vhdl_aggregate(t, g, 1) : ZELT2_LITERAL::refuse();
+       if (!literal.text) return ZELT2_LITERAL::refuse();
+       literal.kind = k;
        return literal;
      }},
     // A physical value is a number, a blank and a unit.
