@@ -32,13 +32,17 @@ class ElaborationTest : public AnalysisTest {
     AnalysisTest::TearDown();
   }
 
+  // Copies a file of the request fixture project into the project directory.
+  void copy_fixture(const char* name) {
+    std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name, dir() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   // Copies the named files of the request fixture project into the project
   // directory, analyses them into vauldry_work and asserts that analysis
   // succeeded.
   void analyse(std::initializer_list<const char*> names) {
-    const std::string from = std::string(ZELT2_FIXTURES_DIR) + "/projects/request/";
     for (const char* name : names) {
-      std::filesystem::copy_file(from + name, dir() / name, std::filesystem::copy_options::overwrite_existing);
+      copy_fixture(name);
       add_file(name);
     }
     ASSERT_TRUE(AnalysisTest::analyze(analyzer)) << testing::PrintToString(message_lines());
