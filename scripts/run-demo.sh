@@ -2,10 +2,16 @@
 # Runs the command-line host on the demo project (examples/demo): Verilog with
 # an include and a macro, a SystemVerilog package, a VHDL entity and package,
 # a transmitter found only by auto-discovery (in ip/), and a message directive.
+# Then it elaborates the SystemVerilog counter with a parameter override and
+# prints the netlists of its hierarchy.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cd "$(dirname "$0")/../examples/demo"
 args=(--top top -D FAST_FILTER --search-dir ip --list-units
       rtl/demo_pkg.sv rtl/counter.sv rtl/filter_pkg.vhd rtl/filter.vhd rtl/top.v)
+echo "kovane_hdl ${args[*]}"
+"$build/tools/kovane_hdl/kovane_hdl" "${args[@]}"
+echo
+args=(--top counter --elaborate -G STEP=4 rtl/demo_pkg.sv rtl/counter.sv)
 echo "kovane_hdl ${args[*]}"
 "$build/tools/kovane_hdl/kovane_hdl" "${args[@]}"

@@ -19,7 +19,9 @@ TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
                          "--message-level loud a.v",
                          "--set novalue a.v",
                          "--top",
-                         "--device no-such-part a.v"};
+                         "--device no-such-part a.v",
+                         "--elaborate a.v",
+                         "--top t -G NOVALUE a.v"};
   for (const char* arguments : cases) {
     const RUN result = run_command(tool(arguments));
     EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
@@ -51,7 +53,9 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "unit vauldry_work   top                  verilog rtl/top.v:10",
                            "unit vauldry_work   filter               vhdl    rtl/filter.vhd:7",
                            "Warning 13344: Verilog HDL syntax warning at uart_tx.v(8)",
-                           "Analysis succeeded: 5 design units, 0 errors, 1 warnings"})
+                           "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
+                           "netlist vauldry_work.counter(STEP=4): 11 ports",
+                           "Elaboration succeeded: 2 netlists"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
 }
@@ -79,6 +83,25 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
+}
+
+
+TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module leaf #(parameter W = 2) (input [W-1:0] a, output [W-1:0] y);\n  assign y = ~a;\nendmodule\n"
+            "module top #(parameter N = 4) (input [N-1:0] a, output [N-1:0] y);\n"
+            "  leaf #(.W(N)) u (.a(a), .y(y));\nendmodule\n");
+  const RUN ok = run_command(tool("--top top --elaborate -G N=3 top.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.top(N=3): 6 ports, 6 nets; 1 instance")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports, 6 nets; 3 inv")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists")) << ok.output;
+
+  const RUN unknown = run_command(tool("--top top --elaborate -G WIDTH=3 top.v"), dir.path());
+  EXPECT_EQ(unknown.status, 1) << unknown.output;
+  EXPECT_TRUE(contains(unknown.output, "WIDTH")) << unknown.output;
+  EXPECT_TRUE(contains(unknown.output, "Elaboration failed")) << unknown.output;
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ const char* const kCliHelp =
     "  --message-level L       low, medium (default) or high\n"
     "  --set KEY=VALUE         configuration key\n"
     "  --device NAME           target part (sets the device macros)\n"
+    "  --elaborate             elaborate the --top unit after analysis and print its netlists\n"
+    "  -G NAME=VALUE           override a parameter of the top (a Verilog literal: 12, -5, 8'hFF, 1.5, \"abc\")\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 analysis succeeded, 1 analysis failed or posted an error, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 they failed or posted an error, 2 bad arguments.\n";
 
 namespace {
 
@@ -103,8 +105,18 @@ bool add_setting(PARSE_STATE& state, const std::string& value, std::string* erro
   return true;
 }
 
-const std::array<VALUE_OPTION, 10>& value_options() {
-  static const std::array<VALUE_OPTION, 10> options = {{
+bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+    *error = "expected NAME=VALUE, got '" + value + "'";
+    return false;
+  }
+  state.options.parameters.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
+const std::array<VALUE_OPTION, 11>& value_options() {
+  static const std::array<VALUE_OPTION, 11> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -115,6 +127,7 @@ const std::array<VALUE_OPTION, 10>& value_options() {
       {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
+      {"-G", add_parameter},
   }};
   return options;
 }
@@ -124,7 +137,8 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 5> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 6> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+                                                      {"--elaborate", &CLI_OPTIONS::elaborate},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
                                                       {"--help", &CLI_OPTIONS::help},
@@ -176,6 +190,10 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
       return false;
     }
     options->files.push_back({std::string(argument), state.library});
+  }
+  if (options->elaborate && options->top.empty()) {
+    *error = "--elaborate needs --top";
+    return false;
   }
   return true;
 }

@@ -22,6 +22,9 @@ struct CLI_OPTIONS {
   std::string message_level;    // likewise
   std::vector<std::pair<std::string, std::string>> settings;  // configuration keys
   std::string device;
+  // Elaboration of the top after analysis, with overrides of its parameters.
+  bool elaborate = false;
+  std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
   bool list_units = false;
   bool list_messages = false;
   bool help = false;

@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "cli_elaborate.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
@@ -33,21 +34,29 @@ int analyse(const CLI_OPTIONS& options) {
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
   bool analysed = false;
+  bool elaborated = false;
+  std::vector<std::string> netlists;
   try {
     new_verific::ZELT2_ANALYZER analyzer(false);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
+    if (analysed && options.elaborate) elaborated = elaborate_top(options, &netlists);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
   print_messages();
   if (options.list_units) print_units(units);
+  for (const std::string& line : netlists) std::printf("%s\n", line.c_str());
   const MSG_REPORT* report = msg_get_default_report();
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  const bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
+  bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
               units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
+  if (options.elaborate && analysed) {
+    succeeded = succeeded && elaborated;
+    std::printf("Elaboration %s: %zu netlists\n", elaborated ? "succeeded" : "failed", netlists.size());
+  }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
   return succeeded ? kExitSucceeded : kExitFailed;
 }

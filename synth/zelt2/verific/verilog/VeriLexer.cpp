@@ -7,6 +7,7 @@
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexerFrame.h"
+#include "verific/verilog/VeriTextRecorder.h"
 
 namespace Verific {
 
@@ -89,6 +90,12 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 }
 
 VeriToken VeriLexer::Next() {
+  const VeriToken token = Scan();
+  if (m_options.sink) m_options.sink->OnToken(token);
+  return token;
+}
+
+VeriToken VeriLexer::Scan() {
   while (!m_frames.empty()) {
     Frame& f = Top();
     if (f.cur >= f.end) {
@@ -135,7 +142,9 @@ VeriToken VeriLexer::Next() {
       const char* p = f.cur + 2;
       while (p < f.end && Is(*p, kSpace)) ++p;
       if (p < f.end && *p != ')') {
+        const char* start = f.cur;
         SkipAttribute();
+        if (m_options.sink) m_options.sink->OnAttribute({start, size_t(Top().cur - start)}, lf);
         continue;
       }
     }

@@ -20,6 +20,7 @@
 namespace Verific {
 
 struct CommentDirective;
+class VeriTokenSink;
 
 // Compiler-directive state that lasts for a compilation unit.
 struct VeriDirectiveState {
@@ -38,6 +39,7 @@ struct VeriLexOptions {
   bool report_message_directives = true;  // hand message_off/message_on to the handler
   VeriMacroTable* macros = nullptr;       // required
   VeriDirectiveState* directives = nullptr;  // required
+  VeriTokenSink* sink = nullptr;  // sees every token and attribute handed out, when set
 };
 
 class VeriLexer {
@@ -88,6 +90,7 @@ class VeriLexer {
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
+  VeriToken Scan();
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
 
   // Scanning.
