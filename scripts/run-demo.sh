@@ -2,8 +2,9 @@
 # Runs the command-line host on the demo project (examples/demo): Verilog with
 # an include and a macro, a SystemVerilog package, a VHDL entity and package,
 # a transmitter found only by auto-discovery (in ip/), and a message directive.
-# Then it elaborates the SystemVerilog counter with a parameter override and
-# prints the netlists of its hierarchy.
+# Then it elaborates the SystemVerilog counter through the library's
+# elaboration request with a value for its parameter, as the host gives one,
+# and prints the netlists of its hierarchy and the gate netlist made of it.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cd "$(dirname "$0")/../examples/demo"

@@ -22,7 +22,11 @@ const char* const kCliHelp =
     "  --set KEY=VALUE         configuration key\n"
     "  --device NAME           target part (sets the device macros)\n"
     "  --elaborate             elaborate the --top unit after analysis and print its netlists\n"
-    "  -G NAME=VALUE           override a parameter of the top (a Verilog literal: 12, -5, 8'hFF, 1.5, \"abc\")\n"
+    "  -G NAME=VALUE           value of a parameter (generic) of the top, as the host gives it: plain text\n"
+    "                          (12, -5, 1.5, 8'hFF, 10 ns, IDLE) or a typed notation (B\"0101\", X\"1F\",\n"
+    "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
+    "  --search-order LIBS     libraries searched first for units, ';' between names\n"
+    "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
@@ -115,8 +119,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 11>& value_options() {
-  static const std::array<VALUE_OPTION, 11> options = {{
+const std::array<VALUE_OPTION, 12>& value_options() {
+  static const std::array<VALUE_OPTION, 12> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -128,6 +132,7 @@ const std::array<VALUE_OPTION, 11>& value_options() {
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
       {"-G", add_parameter},
+      {"--search-order", assign(&CLI_OPTIONS::search_order)},
   }};
   return options;
 }
@@ -137,8 +142,9 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 6> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 7> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
                                                       {"--elaborate", &CLI_OPTIONS::elaborate},
+                                                      {"--quick-elab", &CLI_OPTIONS::quick_elab},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
                                                       {"--help", &CLI_OPTIONS::help},
@@ -191,9 +197,11 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
-  if (options->elaborate && options->top.empty()) {
+  if ((options->elaborate || options->quick_elab) && options->top.empty()) {
     *error = "--elaborate needs --top";
     return false;
   }
+  // Quick elaboration is an elaboration.
+  options->elaborate = options->elaborate || options->quick_elab;
   return true;
 }

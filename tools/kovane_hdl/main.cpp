@@ -34,28 +34,36 @@ int analyse(const CLI_OPTIONS& options) {
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
   bool analysed = false;
-  bool elaborated = false;
-  std::vector<std::string> netlists;
+  const MSG_REPORT* report = msg_get_default_report();
+  size_t analysis_errors = 0;
+  size_t analysis_warnings = 0;
+  CLI_ELABORATION elaboration;
   try {
-    new_verific::ZELT2_ANALYZER analyzer(false);
+    new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
-    if (analysed && options.elaborate) elaborated = elaborate_top(options, &netlists);
+    analysis_errors = report->count(MSG_POST_TYPE_ERROR);
+    analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
+    if (analysed && options.elaborate) elaboration = elaborate_top(options, project.name_space(), units, &analyzer);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
   print_messages();
   if (options.list_units) print_units(units);
-  for (const std::string& line : netlists) std::printf("%s\n", line.c_str());
-  const MSG_REPORT* report = msg_get_default_report();
+  for (const std::string& line : elaboration.lines) std::printf("%s\n", line.c_str());
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
+  bool succeeded = analysed && analysis_errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
+              units.size(), analysis_errors, analysis_warnings);
   if (options.elaborate && analysed) {
-    succeeded = succeeded && elaborated;
-    std::printf("Elaboration %s: %zu netlists\n", elaborated ? "succeeded" : "failed", netlists.size());
+    // Likewise an error posted during a request that answered true.
+    elaboration.succeeded = elaboration.succeeded && report->count(MSG_POST_TYPE_ERROR) == analysis_errors;
+    succeeded = succeeded && elaboration.succeeded;
+    std::printf("Elaboration %s: %zu netlists, %zu errors, %zu warnings\n",
+                elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists,
+                report->count(MSG_POST_TYPE_ERROR) - analysis_errors,
+                report->count(MSG_POST_TYPE_WARNING) - analysis_warnings);
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
   return succeeded ? kExitSucceeded : kExitFailed;

@@ -1,9 +1,27 @@
 #include "elaboration/zelt2_top_down_steps.h"
 
-// The kit's elaboration and the neighbouring passes join this table as their
-// components are built.
+#include "verific/hier_tree/hier_tree.h"
+#include "verific/verilog/veri_file.h"
+
+namespace {
+
+Verific::Array<Verific::Netlist*>* elaborate_from_tops(const Verific::Array<Verific::VeriModule*>* verilog_tops,
+                                                       const Verific::Array<Verific::VhdlPrimaryUnit*>* vhdl_tops,
+                                                       const ZELT2_OVERRIDES* overrides) {
+  return Verific::hier_tree::ElaborateFromTops(verilog_tops, vhdl_tops, overrides, nullptr);
+}
+
+const Verific::CaseInsensitiveStringSet* readmem_files() { return &Verific::veri_file::ReadmemFiles(); }
+
+}  // namespace
+
+// The kit elaborates VHDL units and the neighbouring passes run as their
+// components join this table.
 ZELT2_ELABORATION_STEPS zelt2_default_elaboration_steps() {
   ZELT2_ELABORATION_STEPS steps{};
+  steps.elaborate_verilog_top = &Verific::veri_file::ElaborateTopModule;
+  steps.elaborate_from_tops = &elaborate_from_tops;
+  steps.readmem_files = &readmem_files;
   return steps;
 }
 

@@ -282,10 +282,12 @@ TEST_F(Request, AStoredNetlistIsOnlyConverted) {
   info->set_parameter_value(" verific_full_arch_name", -1, "rtl", ACF_PARAM_STRING);
   info->set_parameter_value(" verific_full_lib_name", -1, "lib", ACF_PARAM_STRING);
   std::vector<HDB_ENTITY*> none;
+  RuntimeVariables::Assign("veri_loop_limit", 7);
   ASSERT_TRUE(extractor.extract_hierarchy("child", none, info.get(), true, true, true, false));
   EXPECT_TRUE(converted());
   EXPECT_TRUE(kit().calls.empty());
-  EXPECT_EQ(kit_variable("veri_loop_limit"), 0u);  // no kit flag was set
+  EXPECT_EQ(kit_variable("veri_loop_limit"), 7u);  // no kit flag was set
+  EXPECT_EQ(veri_file::NumSearchLibraries(), 0u);
   EXPECT_TRUE(message_ids().empty());
 
   // An unknown key converts nothing.
