@@ -115,7 +115,7 @@ bool zelt2_rename_escaped_names(Netlist* top) {
   while (!queue.empty()) {
     Netlist* netlist = queue.front();
     queue.pop();
-    if (cell_trace) zelt2_debug_print(2, "SEARCHING CELL: %s", netlist->CellName());
+    if (cell_trace) zelt2_debug_print(2, "SEARCHING CELL: %s", netlist->CellName() ? netlist->CellName() : "");
     if (!netlist->IsVhdlLanguage()) rename_ports_and_nets(netlist);
     for (Instance* instance : netlist->Instances()) {
       Netlist* view = instance->View();

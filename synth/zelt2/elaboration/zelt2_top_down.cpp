@@ -169,10 +169,11 @@ void elaborate_vhdl_top(ELABORATION& e) {
 }
 
 void trace_hierarchy(Netlist* netlist, Set<Netlist*>& visited) {
-  zelt2_debug_print(2, "Starting accumulate on Netlist %s", netlist->CellName());
+  zelt2_debug_print(2, "Starting accumulate on Netlist %s", text_of(netlist->CellName()));
   if (visited.Contains(netlist)) return;
   for (Instance* instance : netlist->Instances()) {
-    zelt2_debug_print(2, "Inside netlist %s, looking at instance %s", netlist->CellName(), text_of(instance->Name()));
+    zelt2_debug_print(2, "Inside netlist %s, looking at instance %s", text_of(netlist->CellName()),
+                      text_of(instance->Name()));
     if (instance->View()) trace_hierarchy(instance->View(), visited);
   }
   visited.Insert(netlist);

@@ -123,9 +123,12 @@ bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* over
   return all_taken;
 }
 
-const VhdlEntityDecl* entity_of(const VhdlPrimaryUnit* unit, const VhdlLibrary* library) {
+// The entity of a unit: itself, or the entity a configuration configures
+// (in the configuration's library).
+const VhdlEntityDecl* entity_of(const VhdlPrimaryUnit* unit) {
   if (unit && unit->KindCode() == VhdlKind::CONFIGURATION_DECL) {
     const VhdlExpression* entity_name = static_cast<const VhdlConfigurationDecl*>(unit)->EntityName();
+    const VhdlLibrary* library = unit->Owner();
     unit = entity_name && library ? library->LookupPrimaryUnit(entity_name->Designator()) : nullptr;
   }
   return unit && unit->KindCode() == VhdlKind::ENTITY_DECL ? static_cast<const VhdlEntityDecl*>(unit) : nullptr;
@@ -167,7 +170,7 @@ void zelt2_expected_generics_vhdl(const char* unit_name, const char* library_nam
   const VhdlPrimaryUnit* unit = library ? library->LookupPrimaryUnit(unit_name) : nullptr;
   if (!unit) unit = VhdlLibrary::LookupPrimaryUnitAnywhere(unit_name);
   if (!unit) MSG_INTERNAL_ERROR::report("entity_unit", "ZELT2", __FILE__, __LINE__);
-  const VhdlEntityDecl* entity = entity_of(unit, library ? library : nullptr);
+  const VhdlEntityDecl* entity = entity_of(unit);
   if (!entity) return;
   for (VhdlIdDef* generic : entity->Generics()) generics.push_back(generic);
 }

@@ -60,6 +60,11 @@ void resolve_secondary_top(const HDB_ENTITY* entity, ZELT2_TOPS& tops) {
   }
 }
 
+const char* cell_name_of(const Netlist* netlist) {
+  const char* name = netlist->CellName();
+  return name ? name : "";
+}
+
 // The design name a netlist stands for: a package's cell name, else the
 // unit name the kit keeps on it; null for neither.
 const char* design_name_of(const Netlist* netlist) {
@@ -157,14 +162,14 @@ Netlist* zelt2_pick_top_netlist(const Array<Netlist*>& netlists, ZELT2_TOPS& top
     const char* design = design_name_of(netlist);
     if (!design) continue;
     const bool verilog = netlist->IsVerilogLanguage();
-    zelt2_debug_print(2, "Netlist %s design name %s library name %s language %s", netlist->CellName(), design,
+    zelt2_debug_print(2, "Netlist %s design name %s library name %s language %s", cell_name_of(netlist), design,
                       library ? library : "", verilog ? "verilog" : "vhdl");
     if (verilog && tops.verilog.Size())
       match_verilog(netlist, design, library, tops, top, secondary);
     else if (netlist->IsVhdlLanguage() && tops.vhdl.Size())
       match_vhdl(netlist, design, library, tops, top, secondary);
     else
-      zelt2_debug_print(2, "Skipping netlist %s", netlist->CellName());
+      zelt2_debug_print(2, "Skipping netlist %s", cell_name_of(netlist));
   }
   return top;
 }

@@ -8,6 +8,7 @@
 
 #include "elaboration/zelt2_top_down_overrides.h"
 #include "host/gen/tst_value.h"
+#include "host/msg/msg_internal_error.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlIdDef.h"
 #include "zelt2/support/elaboration_fixture.h"
@@ -92,6 +93,17 @@ TEST_F(Overrides, RefusedVhdlValuesAreErrorsAndTheRestIsEntered) {
   EXPECT_EQ(msg_get_default_report()->entries()[0].text,
             "VHDL Generic Map Aspect error at gen_top.vhd(4): ignored invalid actual generic literal value \"A(1,2)\" "
             "that is associated with formal generic \"g_int\"");
+}
+
+TEST_F(Overrides, AConfigurationHasTheGenericsOfItsEntity) {
+  analyse({"gen_types.vhd", "gen_top.vhd"});
+  std::vector<Verific::VhdlIdDef*> of_entity;
+  std::vector<Verific::VhdlIdDef*> of_configuration;
+  zelt2_expected_generics_vhdl("gen_top", "vauldry_work", of_entity);
+  zelt2_expected_generics_vhdl("GEN_CFG", "other_library", of_configuration);  // found in any library
+  EXPECT_EQ(of_entity.size(), 13u);
+  EXPECT_EQ(of_configuration, of_entity);
+  EXPECT_THROW(zelt2_expected_generics_vhdl("no_such_unit", "vauldry_work", of_entity), MSG_INTERNAL_ERROR_EXCEPTION);
 }
 
 TEST_F(Overrides, RegressionTestsReadBackWhatTheRequestUsed) {
