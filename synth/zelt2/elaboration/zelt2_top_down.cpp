@@ -91,6 +91,15 @@ void apply_library_search_order(BASEX_ELABORATE_INFO* info, bool report) {
   }
 }
 
+void post_error(const std::string& text) { zelt2_post(make_EZELT2_GENERIC_ERROR(text)); }
+
+// A kit step this build does not have fails the request with a message.
+template <class STEP>
+bool available(STEP step, const char* top, const char* language) {
+  if (!step) post_error(std::string(language) + " unit \"" + top + "\" cannot be elaborated in this build");
+  return step != nullptr;
+}
+
 // What one request elaborates with and what it gets.
 struct ELABORATION {
   const char* top;
@@ -123,7 +132,7 @@ void elaborate_hierarchy_tree(ELABORATION& e, bool cross_module_processing) {
 
   const unsigned errors_before = MessageHandler::NumErrorsReported();
   std::unique_ptr<Array<Netlist*>> netlists;
-  if (values_taken && steps().elaborate_from_tops)
+  if (values_taken && available(steps().elaborate_from_tops, e.top, e.is_verilog ? "Verilog" : "VHDL"))
     netlists.reset(steps().elaborate_from_tops(&tops.verilog, &tops.vhdl, qualify ? &qualified : &e.overrides));
   const unsigned errors = errors_since(errors_before);
   zelt2_free_qualified_overrides(qualified);
@@ -150,7 +159,7 @@ void elaborate_verilog_top(ELABORATION& e) {
   std::vector<std::string> expected;
   e.verilog_parameters(e.top, library, expected);
   const bool values_taken = zelt2_fill_verilog_overrides(expected, &e.overrides, e.info);
-  e.succeeded = values_taken && steps().elaborate_verilog_top &&
+  e.succeeded = values_taken && available(steps().elaborate_verilog_top, e.top, "Verilog") &&
                 steps().elaborate_verilog_top(e.top, library, &e.overrides) != 0;
   veri_file::ClearSearchLibraries();
   e.netlist = Netlist::CurrentTopNetlist();
@@ -162,8 +171,8 @@ void elaborate_vhdl_top(ELABORATION& e) {
   std::vector<VhdlIdDef*> expected;
   zelt2_expected_generics_vhdl(e.top, library, expected);
   const bool values_taken = zelt2_fill_vhdl_overrides(expected, &e.overrides, e.info);
-  e.succeeded =
-      values_taken && steps().elaborate_vhdl_top && steps().elaborate_vhdl_top(e.top, library, &e.overrides) != 0;
+  e.succeeded = values_taken && available(steps().elaborate_vhdl_top, e.top, "VHDL") &&
+                steps().elaborate_vhdl_top(e.top, library, &e.overrides) != 0;
   vhdl_file::ClearSearchLibraries();
   e.netlist = Netlist::CurrentTopNetlist();
 }
@@ -178,8 +187,6 @@ void trace_hierarchy(Netlist* netlist, Set<Netlist*>& visited) {
   }
   visited.Insert(netlist);
 }
-
-void post_error(const std::string& text) { zelt2_post(make_EZELT2_GENERIC_ERROR(text)); }
 
 // Quick elaboration converts nothing: it extracts the IP information and
 // answers whether every black box of the design is a unit the host knows.

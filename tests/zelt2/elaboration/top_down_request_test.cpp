@@ -218,6 +218,18 @@ TEST_F(Request, TheCrossModuleKeyChoosesTheElaborationAndItsPasses) {
   EXPECT_TRUE(kit().passes.empty());
 }
 
+TEST_F(Request, AUnitTheKitCannotElaborateFailsWithAMessage) {
+  analyse({"filt.vhd"});
+  cfg_set_value("zelt2_xmr_processing", "off");
+  steps().elaborate_vhdl_top = nullptr;
+  info->set_parameter_value("taps", -1, "5", ACF_PARAM_UNTYPED);
+  EXPECT_FALSE(request("filt"));
+  EXPECT_FALSE(converted());
+  ASSERT_FALSE(message_ids().empty());
+  EXPECT_EQ(msg_get_default_report()->entries().back().text,
+            "Verilog HDL or VHDL error: VHDL unit \"filt\" cannot be elaborated in this build");
+}
+
 TEST_F(Request, KitErrorsOfThisRequestFailItButEarlierOnesDoNot) {
   analyse({"top.v", "counter.v"});
   copy_fixture("rom.hex");
