@@ -41,11 +41,11 @@ class BASEX_ELABORATE_INFO {
   virtual HDB_NAMESPACE* get_settings_namespace() const = 0;
   // The instance being elaborated, or null.
   virtual const HDB_INSTANCE_NAME* get_instance_name() const = 0;
-  // The host's interned copy of a name, made from the name, a second text
-  // the name belongs to (or null) and a separator (or null); a separator
-  // makes a name distinct from the plain one. The three numbers are the
-  // host's bookkeeping; the library passes 0. Null for a null name. The text
-  // lives as long as the context.
+  // The host's copy of a name, made from the name, a second text the name
+  // belongs to (or null) and a separator (or null); a separator makes a name
+  // distinct from the plain one. The three numbers are the host's
+  // bookkeeping; the library passes 0. Null for a null name. The text lives
+  // at least as long as the context; what keeps it longer copies it.
   virtual const char* make_name(const char* name, const char* second, const char* separator, int, int, int) = 0;
   // Takes the message over and posts it.
   virtual void post_message(MSG_POST* message) = 0;

@@ -1,7 +1,7 @@
 #include "host/basex/basex_elaborate_record.h"
 
 #include <nlohmann/json.hpp>
-#include <unordered_set>
+#include <cstring>
 
 #include "host/cdb/cdb_sgate_json.h"
 #include "host/cdb/cdb_sgate_node.h"
@@ -10,16 +10,25 @@
 
 using nlohmann::json;
 
-namespace {
 
-// Made names live as long as the process: stores of the front end keep them
-// beyond one request, as they would the host's own name table.
-std::unordered_set<std::string>& name_pool() {
-  static std::unordered_set<std::string> pool;
-  return pool;
+const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const char* suffix) {
+  const size_t length = std::strlen(text);
+  const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
+  const size_t size = length + suffix_length + 1;
+  if (size > m_left) {
+    const size_t block = size > kBlock ? size : kBlock;
+    m_blocks.emplace_back(new char[block]);
+    m_cursor = m_blocks.back().get();
+    m_left = block;
+  }
+  char* made = m_cursor;
+  std::memcpy(made, text, length);
+  if (suffix_length) std::memcpy(made + length, suffix, suffix_length);
+  made[length + suffix_length] = 0;
+  m_cursor += size;
+  m_left -= size;
+  return made;
 }
-
-}  // namespace
 
 BASEX_ELABORATE_RECORD::BASEX_ELABORATE_RECORD() = default;
 
@@ -46,9 +55,7 @@ const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* seco
                                               int) {
   ++m_make_name_calls;
   if (!name) return nullptr;
-  std::string text = name;
-  if (separator) text += separator;
-  const char* made = name_pool().insert(std::move(text)).first->c_str();
+  const char* made = m_names.copy(name, separator);
   if (second) m_second_texts[made] = second;
   return made;
 }

@@ -79,8 +79,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   bool keep_state_machines_as_logic() const override { return m_keep_state_machines; }
   HDB_NAMESPACE* get_settings_namespace() const override { return m_settings_namespace; }
   const HDB_INSTANCE_NAME* get_instance_name() const override { return m_instance_name; }
-  // The name, followed by the separator when one is given; the second text is
-  // kept apart (second_text_of). Made names live as long as the process.
+  // A copy of the name, followed by the separator when one is given, that
+  // lives as long as the context; the second text is kept apart
+  // (second_text_of).
   const char* make_name(const char* name, const char* second, const char* separator, int, int, int) override;
   void post_message(MSG_POST* message) override;
   void register_parameter(const char* name, const char* value, unsigned kind, bool, bool) override;
@@ -125,6 +126,18 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   nlohmann::json to_json() const;
 
  private:
+  // Made names, in blocks freed with the context.
+  class NAME_BLOCKS {
+   public:
+    const char* copy(const char* text, const char* suffix);
+
+   private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_cursor = nullptr;
+    size_t m_left = 0;
+  };
+
   HDB_DESIGN_UNIT* m_entity = nullptr;
   std::map<std::pair<int, int>, std::unique_ptr<HDB_OPTION>> m_options;
   void* m_conversion_context = nullptr;
@@ -138,6 +151,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   std::string m_dump_directory = ".";
   std::string m_dump_name;
 
+  NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;
   unsigned m_make_name_calls = 0;
   unsigned m_posted = 0;

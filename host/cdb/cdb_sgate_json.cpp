@@ -71,7 +71,11 @@ class HIERARCHY_WRITER {
       for (const CDB_SGATE_NODE* node : netlist->nodes()) nodes.push_back(write_node(*node));
     json machines = json::array();
     for (const CDB_STATE_MACHINE* machine : m_hierarchy.machines()) machines.push_back(write_machine(*machine));
-    return {{"instance", m_hierarchy.get_instance_name()}, {"nodes", nodes}, {"state_machines", machines}};
+    const CDB_SGATE_NETLIST* netlist = m_hierarchy.get_netlist();
+    return {{"instance", m_hierarchy.get_instance_name()},
+            {"verification_mode", netlist && netlist->is_verification_mode()},
+            {"nodes", nodes},
+            {"state_machines", machines}};
   }
 
  private:

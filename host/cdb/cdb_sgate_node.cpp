@@ -1,5 +1,7 @@
 #include "host/cdb/cdb_sgate_node.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "host/cdb/cdb_text.h"
@@ -60,12 +62,36 @@ constexpr KIND_NAME kKindNames[] = {
 CDB_SGATE_NODE::CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type) : m_type(type), m_sub_type(uint8_t(sub_type)) {}
 
 CDB_SGATE_NODE::CDB_SGATE_NODE(const CDB_SGATE_NODE* other)
-    : m_extra(other->m_extra), m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type) {}
+    : m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type),
+      m_extra(other->m_extra) {}
 
 CDB_SGATE_NODE::~CDB_SGATE_NODE() {
-  for (unsigned i = 0; i < m_iterms.size(); ++i) delete m_iterms.at(i);
-  for (unsigned i = 0; i < m_oterms.size(); ++i) delete m_oterms.at(i);
+  for (unsigned i = 0; i < m_inputs; ++i) delete get_input_term(i);
+  for (unsigned i = 0; i < m_outputs; ++i) delete get_output_term(i);
+  if (capacity_for(m_outputs + m_inputs) > kInlineTerms) delete[] m_heap;
   std::free(m_name);
+}
+
+unsigned CDB_SGATE_NODE::capacity_for(unsigned count) {
+  return count <= kInlineTerms ? kInlineTerms : std::bit_ceil(count);
+}
+
+void CDB_SGATE_NODE::open_slots(unsigned at, unsigned count) {
+  const unsigned used = m_outputs + m_inputs;
+  const unsigned old_capacity = capacity_for(used);
+  const unsigned new_capacity = capacity_for(used + count);
+  CDB_SGATE_TERM** from = slots();
+  CDB_SGATE_TERM** to = from;
+  if (new_capacity != old_capacity) {
+    to = new CDB_SGATE_TERM*[new_capacity];
+    std::copy(from, from + at, to);
+  }
+  std::copy_backward(from + at, from + used, to + used + count);
+  std::fill(to + at, to + at + count, nullptr);
+  if (new_capacity != old_capacity) {
+    if (old_capacity > kInlineTerms) delete[] from;
+    m_heap = to;
+  }
 }
 
 const char* CDB_SGATE_NODE::get_string_type_name() const {
@@ -95,51 +121,59 @@ int CDB_SGATE_NODE::get_output_port_number(unsigned port_type) const {
 void CDB_SGATE_NODE::set_input_term(CDB_SGATE_ITERM* term, unsigned position) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  if (position < m_iterms.size() && m_iterms.at(position))
+  if (position < m_inputs && get_input_term(position))
     MSG_INTERNAL_ERROR::report("input slot already taken", "CDB", __FILE__, __LINE__);
-  m_iterms.put(position, term);
+  if (position >= m_inputs) {
+    open_slots(m_outputs + m_inputs, position + 1 - m_inputs);
+    m_inputs = position + 1;
+  }
+  slots()[m_outputs + position] = term;
 }
 
 void CDB_SGATE_NODE::set_output_term(CDB_SGATE_OTERM* term, unsigned position) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  if (position < m_oterms.size() && m_oterms.at(position))
+  if (position < m_outputs && get_output_term(position))
     MSG_INTERNAL_ERROR::report("output slot already taken", "CDB", __FILE__, __LINE__);
-  m_oterms.put(position, term);
+  if (position >= m_outputs) {
+    open_slots(m_outputs, position + 1 - m_outputs);
+    m_outputs = position + 1;
+  }
+  slots()[position] = term;
 }
 
 void CDB_SGATE_NODE::insert_unordered_fanin_term(CDB_SGATE_ITERM* term) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  m_iterms.push_back(term);
+  set_input_term(term, m_inputs);
 }
 
 void CDB_SGATE_NODE::insert_unordered_fanout_term(CDB_SGATE_OTERM* term) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  m_oterms.push_back(term);
+  set_output_term(term, m_outputs);
 }
 
 CDB_SGATE_ITERM* CDB_SGATE_NODE::get_single_iterm() const {
   CDB_SGATE_ITERM* single = nullptr;
-  for (unsigned i = 0; i < m_iterms.size(); ++i) {
-    if (!m_iterms.at(i)) continue;
+  for (unsigned i = 0; i < m_inputs; ++i) {
+    if (!get_input_term(i)) continue;
     if (single) return nullptr;
-    single = m_iterms.at(i);
+    single = get_input_term(i);
   }
   return single;
 }
 
 unsigned CDB_SGATE_NODE::get_number_of_fanin() const {
   unsigned count = 0;
-  for (unsigned i = 0; i < m_iterms.size(); ++i) count += m_iterms.at(i) != nullptr;
+  for (unsigned i = 0; i < m_inputs; ++i) count += get_input_term(i) != nullptr;
   return count;
 }
 
 void CDB_SGATE_NODE::add_output() {
   auto* term = new CDB_SGATE_OTERM(this);
   term->set_port_type(DB_OUT);
-  m_oterms.push_back(term);
+  set_output_term(term, m_outputs);
 }
 
 CDB_SGATE_BUFFER::CDB_SGATE_BUFFER(CDB_BUFFER_TYPE type, bool make_output) : CDB_SGATE_NODE(CDB_SGATE_BUFFER_ENUM, type) {

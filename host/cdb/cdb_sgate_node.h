@@ -17,52 +17,6 @@
 
 class CDB_SGATE_NETLIST;
 
-// A vector of term pointers sized for nodes: one slot inline, more on the heap.
-template <class TERM>
-class CDB_TERM_VECTOR {
- public:
-  CDB_TERM_VECTOR() = default;
-  ~CDB_TERM_VECTOR() {
-    if (m_capacity > 1) delete[] m_many;
-  }
-  CDB_TERM_VECTOR(const CDB_TERM_VECTOR&) = delete;
-  CDB_TERM_VECTOR& operator=(const CDB_TERM_VECTOR&) = delete;
-
-  unsigned size() const { return m_size; }
-  TERM* at(unsigned i) const { return m_capacity > 1 ? m_many[i] : m_one; }
-  void push_back(TERM* term) {
-    reserve(m_size + 1);
-    slot(m_size++) = term;
-  }
-  // Puts the term at position i, growing the vector with empty slots.
-  void put(unsigned i, TERM* term) {
-    reserve(i + 1);
-    while (m_size <= i) slot(m_size++) = nullptr;
-    slot(i) = term;
-  }
-  void reserve(unsigned wanted);
-
- private:
-  TERM*& slot(unsigned i) { return m_capacity > 1 ? m_many[i] : m_one; }
-  union {
-    TERM* m_one = nullptr;
-    TERM** m_many;
-  };
-  uint32_t m_size = 0;
-  uint32_t m_capacity = 1;  // 1: the slot is m_one itself
-};
-
-template <class TERM>
-void CDB_TERM_VECTOR<TERM>::reserve(unsigned wanted) {
-  if (wanted <= m_capacity) return;
-  const uint32_t capacity = wanted < 2 * m_capacity ? 2 * m_capacity : wanted;
-  TERM** many = new TERM*[capacity];
-  for (unsigned i = 0; i < m_size; ++i) many[i] = at(i);
-  if (m_capacity > 1) delete[] m_many;
-  m_many = many;
-  m_capacity = capacity;
-}
-
 class CDB_SGATE_NODE {
  public:
   // Deletes its terms, which leave what they were connected to.
@@ -80,11 +34,15 @@ class CDB_SGATE_NODE {
   const char* get_string_name() const { return m_name; }
   void set_string_name(const char* name);
 
-  unsigned get_input_count() const { return m_iterms.size(); }
-  unsigned get_output_count() const { return m_oterms.size(); }
+  unsigned get_input_count() const { return m_inputs; }
+  unsigned get_output_count() const { return m_outputs; }
   // Null for an empty slot of a fixed pin.
-  CDB_SGATE_ITERM* get_input_term(unsigned position) const { return m_iterms.at(position); }
-  CDB_SGATE_OTERM* get_output_term(unsigned position) const { return m_oterms.at(position); }
+  CDB_SGATE_ITERM* get_input_term(unsigned position) const {
+    return static_cast<CDB_SGATE_ITERM*>(slots()[m_outputs + position]);
+  }
+  CDB_SGATE_OTERM* get_output_term(unsigned position) const {
+    return static_cast<CDB_SGATE_OTERM*>(slots()[position]);
+  }
   // The position of a fixed pin of this kind, or -1.
   int get_input_port_number(unsigned port_type) const;
   int get_output_port_number(unsigned port_type) const;
@@ -96,7 +54,7 @@ class CDB_SGATE_NODE {
   void insert_unordered_fanin_term(CDB_SGATE_ITERM* term);
   void insert_unordered_fanout_term(CDB_SGATE_OTERM* term);
   // The first output term, or null.
-  CDB_SGATE_OTERM* get_preferred_oterm() const { return m_oterms.size() ? m_oterms.at(0) : nullptr; }
+  CDB_SGATE_OTERM* get_preferred_oterm() const { return m_outputs ? get_output_term(0) : nullptr; }
   // The input term when the node has exactly one, else null.
   CDB_SGATE_ITERM* get_single_iterm() const;
   // Input terms present.
@@ -112,18 +70,33 @@ class CDB_SGATE_NODE {
   explicit CDB_SGATE_NODE(const CDB_SGATE_NODE* other);
   // An output term of port type DB_OUT at the end of the outputs.
   void add_output();
-  // A byte the kinds keep their small settings in.
-  uint8_t m_extra = 0;
-
  private:
   friend class CDB_SGATE_NETLIST;
-  CDB_TERM_VECTOR<CDB_SGATE_ITERM> m_iterms;
-  CDB_TERM_VECTOR<CDB_SGATE_OTERM> m_oterms;
+  // The terms share one array, outputs first: three slots inside the node
+  // (a two-input gate and its output), more on the heap, its capacity the
+  // power of two at or above the count.
+  static constexpr unsigned kInlineTerms = 3;
+  static unsigned capacity_for(unsigned count);
+  CDB_SGATE_TERM* const* slots() const { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
+  CDB_SGATE_TERM** slots() { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
+  // Makes room for count more slots at position at, shifting the later ones.
+  void open_slots(unsigned at, unsigned count);
+
+  union {
+    CDB_SGATE_TERM* m_inline[kInlineTerms] = {};
+    CDB_SGATE_TERM** m_heap;
+  };
   char* m_name = nullptr;
+  uint32_t m_outputs = 0;
+  uint32_t m_inputs = 0;
   uint32_t m_slot = 0;  // position in the netlist's node list
   uint8_t m_type;
   uint8_t m_sub_type;
   uint8_t m_flags = 0;
+
+ protected:
+  // A byte the kinds keep their small settings in.
+  uint8_t m_extra = 0;
 };
 
 class CDB_SGATE_BUFFER : public CDB_SGATE_NODE {

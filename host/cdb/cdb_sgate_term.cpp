@@ -25,8 +25,10 @@ struct TERM_POOL {
   char* cursor = nullptr;
   char* end = nullptr;
   std::vector<std::unique_ptr<char[]>> blocks;
+  size_t in_use = 0;
 
   void* take() {
+    ++in_use;
     if (free) {
       FREE_SLOT* slot = free;
       free = slot->next;
@@ -41,7 +43,10 @@ struct TERM_POOL {
     cursor += kSlotSize;
     return slot;
   }
-  void give_back(void* memory) { free = new (memory) FREE_SLOT{free}; }
+  void give_back(void* memory) {
+    --in_use;
+    free = new (memory) FREE_SLOT{free};
+  }
 };
 
 TERM_POOL& pool() {
@@ -61,7 +66,7 @@ void CDB_SGATE_TERM::operator delete(void* term, size_t) {
   if (term) pool().give_back(term);
 }
 
-size_t CDB_SGATE_TERM::pool_bytes() { return pool().blocks.size() * kSlotSize * kSlotsPerBlock; }
+size_t CDB_SGATE_TERM::pool_bytes_in_use() { return pool().in_use * kSlotSize; }
 
 CDB_SGATE_ITERM::~CDB_SGATE_ITERM() {
   if (m_driver) m_driver->remove_fanout(this);

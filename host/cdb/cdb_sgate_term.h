@@ -39,8 +39,8 @@ class CDB_SGATE_TERM {
   // Terms come from a pool of 32-byte slots.
   static void* operator new(size_t size);
   static void operator delete(void* term, size_t size);
-  // Bytes the pool holds from the system, for memory measurements.
-  static size_t pool_bytes();
+  // Bytes of the pool's slots that hold terms, for memory measurements.
+  static size_t pool_bytes_in_use();
 
  protected:
   explicit CDB_SGATE_TERM(CDB_SGATE_NODE* node) : m_node(node) {}

@@ -1,5 +1,5 @@
 // Small synthesis-wide services of the host: where synthesis writes its debug
-// dumps, and the equivalence-checking tool a project targets.
+// dumps and side files, and the random bytes of its test modes.
 #pragma once
 
 #include <string>
@@ -8,6 +8,13 @@
 // "synth_dump_directory", else the working directory (".").
 std::string sutil_get_synth_dump_path();
 
+// ---- Random bytes for test modes ----
+// With reseed, restarts the sequence from a seed made of the text (null: the
+// empty text) and answers 0; otherwise answers the next byte. The sequence
+// is the same in every run and on every machine.
+unsigned char sutil_rand_byte(bool reseed, const char* seed_text);
+
+// ---- Equivalence-checking tools ----
 class ETI_UTIL {
  public:
   // The tool kind of a tool name (case ignored): 0 none or unknown, 1 "lec",

@@ -80,7 +80,10 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   info.set_entity(unit);
   info.set_namespace(ns);
   info.set_settings_namespace(ns);
-  info.set_compiler_facade(KCU_FACADE_UTIL::get_instance()->get_facade());
+  CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
+  // Output files of the compilation are named after the top.
+  if (facade->get_output_base_name().empty()) facade->set_output_base_name(unit->get_name());
+  info.set_compiler_facade(facade);
   give_parameters(options, verilog, info, ns);
 
   CLI_ENTITY_CHECKER checker(units);
@@ -93,6 +96,8 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : new_verific::zelt2_summarise_elaborated_netlists())
     result.lines.push_back(summary_line(netlist));
   result.netlists = result.lines.size();
+  if (options.quick_elab)
+    result.lines.push_back("IP instance report: " + facade->get_output_base_name() + "_tile_ip_instances.json");
   if (info.get_sgate_hierarchy())
     result.lines.push_back("gate netlist " + unit->get_name() + ": " +
                            std::to_string(info.to_json()["hierarchy"]["nodes"].size()) + " nodes");

@@ -27,11 +27,18 @@ const char* const kCliHelp =
     "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
     "  --search-order LIBS     libraries searched first for units, ';' between names\n"
     "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
+    "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
+    "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
+    "                          into the working directory\n"
+    "  --stub NAME=PATH        write NAME_stub.v, the stub of the partition at the\n"
+    "                          hierarchy path PATH (instance names joined by '|')\n"
+    "  --dump-dir DIR          directory of stub files (default: working directory)\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 analysis (and elaboration) succeeded, 1 they failed or posted an error, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed\n"
+    "or an error was posted, 2 bad arguments.\n";
 
 namespace {
 
@@ -99,6 +106,16 @@ bool set_library(PARSE_STATE& state, const std::string& value, std::string*) {
   return true;
 }
 
+bool add_stub(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos) {
+    *error = "expected NAME=PATH, got '" + value + "'";
+    return false;
+  }
+  state.options.stubs.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
 bool add_setting(PARSE_STATE& state, const std::string& value, std::string* error) {
   const size_t equals = value.find('=');
   if (equals == 0 || equals == std::string::npos) {
@@ -119,8 +136,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 12>& value_options() {
-  static const std::array<VALUE_OPTION, 12> options = {{
+const std::array<VALUE_OPTION, 15>& value_options() {
+  static const std::array<VALUE_OPTION, 15> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -133,6 +150,9 @@ const std::array<VALUE_OPTION, 12>& value_options() {
       {"--device", assign(&CLI_OPTIONS::device)},
       {"-G", add_parameter},
       {"--search-order", assign(&CLI_OPTIONS::search_order)},
+      {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
+      {"--stub", add_stub},
+      {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
   }};
   return options;
 }
@@ -142,9 +162,10 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 7> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 8> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
                                                       {"--elaborate", &CLI_OPTIONS::elaborate},
                                                       {"--quick-elab", &CLI_OPTIONS::quick_elab},
+                                                      {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
                                                       {"--help", &CLI_OPTIONS::help},

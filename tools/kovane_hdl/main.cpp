@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "cli_elaborate.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
+#include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
@@ -33,11 +35,15 @@ int analyse(const CLI_OPTIONS& options) {
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
-  bool analysed = false;
   const MSG_REPORT* report = msg_get_default_report();
+  bool analysed = false;
   size_t analysis_errors = 0;
   size_t analysis_warnings = 0;
   CLI_ELABORATION elaboration;
+  size_t elaboration_errors = 0;
+  size_t elaboration_warnings = 0;
+  bool side_outputs = false;
+  std::vector<std::string> side_output_lines;
   try {
     new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
@@ -45,12 +51,17 @@ int analyse(const CLI_OPTIONS& options) {
     analysis_errors = report->count(MSG_POST_TYPE_ERROR);
     analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
     if (analysed && options.elaborate) elaboration = elaborate_top(options, project.name_space(), units, &analyzer);
+    elaboration_errors = report->count(MSG_POST_TYPE_ERROR) - analysis_errors;
+    elaboration_warnings = report->count(MSG_POST_TYPE_WARNING) - analysis_warnings;
+    // After elaboration: partition stubs are written from the elaborated design.
+    side_outputs = write_side_outputs(options, project, units, &side_output_lines);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
   print_messages();
   if (options.list_units) print_units(units);
   for (const std::string& line : elaboration.lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
   bool succeeded = analysed && analysis_errors == 0;
@@ -58,15 +69,14 @@ int analyse(const CLI_OPTIONS& options) {
               units.size(), analysis_errors, analysis_warnings);
   if (options.elaborate && analysed) {
     // Likewise an error posted during a request that answered true.
-    elaboration.succeeded = elaboration.succeeded && report->count(MSG_POST_TYPE_ERROR) == analysis_errors;
+    elaboration.succeeded = elaboration.succeeded && elaboration_errors == 0;
     succeeded = succeeded && elaboration.succeeded;
     std::printf("Elaboration %s: %zu netlists, %zu errors, %zu warnings\n",
-                elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists,
-                report->count(MSG_POST_TYPE_ERROR) - analysis_errors,
-                report->count(MSG_POST_TYPE_WARNING) - analysis_warnings);
+                elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists, elaboration_errors,
+                elaboration_warnings);
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  return succeeded ? kExitSucceeded : kExitFailed;
+  return succeeded && side_outputs ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace

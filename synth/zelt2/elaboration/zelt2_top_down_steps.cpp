@@ -1,5 +1,6 @@
 #include "elaboration/zelt2_top_down_steps.h"
 
+#include "side_outputs/zelt2_ip_info_extraction.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/verilog/veri_file.h"
 
@@ -15,13 +16,15 @@ const Verific::CaseInsensitiveStringSet* readmem_files() { return &Verific::veri
 
 }  // namespace
 
-// The kit elaborates VHDL units and the neighbouring passes run as their
-// components join this table.
+// The kit's VHDL elaboration, the secondary-top and cross-module passes and
+// the design-model conversion join this table as they are built.
 ZELT2_ELABORATION_STEPS zelt2_default_elaboration_steps() {
   ZELT2_ELABORATION_STEPS steps{};
   steps.elaborate_verilog_top = &Verific::veri_file::ElaborateTopModule;
   steps.elaborate_from_tops = &elaborate_from_tops;
   steps.readmem_files = &readmem_files;
+  steps.extract_ip_info = &zelt2_extract_tile_ip_hip_info;
+  steps.check_undefined_entities = &check_undefined_entities;
   return steps;
 }
 

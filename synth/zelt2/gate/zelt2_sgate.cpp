@@ -22,6 +22,7 @@
 #include "host/hdb/hdb_option.h"
 #include "host/msg/msg_internal_error.h"
 #include "verific/database/Netlist.h"
+#include "verific/database/Net.h"
 #include "verific/database/VeriWrite.h"
 
 namespace {
@@ -58,7 +59,6 @@ ZELT2_SGATE_CONVERTER::ZELT2_SGATE_CONVERTER(BASEX_ELABORATE_INFO* info, Verific
     : m_info(info),
       m_netlist(netlist),
       m_conversion_context(info->get_conversion_context()),
-      m_used_node_names(kNameBuckets),
       m_requested_names(kNameBuckets),
       m_ram_verbose(cfg_is_on("zelt2_ram_verbose", false)),
       m_param_verbose(cfg_is_on("zelt2_param_verbose", false)),
@@ -68,14 +68,29 @@ ZELT2_SGATE_CONVERTER::ZELT2_SGATE_CONVERTER(BASEX_ELABORATE_INFO* info, Verific
 
 ZELT2_SGATE_CONVERTER::~ZELT2_SGATE_CONVERTER() = default;
 
-void ZELT2_SGATE_CONVERTER::record_node(const char* instance_name, CDB_SGATE_NODE* node) {
-  (*m_node_by_name)[instance_name] = node;
+void ZELT2_SGATE_CONVERTER::record_node(const Verific::Instance* instance, CDB_SGATE_NODE* node) {
+  m_node_by_name->put(instance, node);
 }
 
-CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::find_node(const char* name) const {
-  if (!m_node_by_name || !name) return nullptr;
-  const auto found = m_node_by_name->find(std::string_view(name));
-  return found == m_node_by_name->end() ? nullptr : found->second;
+CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::find_node(const Verific::Instance* instance) const {
+  return m_node_by_name ? m_node_by_name->get(instance) : nullptr;
+}
+
+bool ZELT2_SGATE_CONVERTER::is_used_node_name(std::string_view name) const {
+  if (!m_used_node_name_set || m_used_node_name_set->size() < m_used_node_names.size()) {
+    m_used_node_name_set = std::make_unique<std::unordered_set<std::string_view>>(kNameBuckets);
+    for (const char* used : m_used_node_names) m_used_node_name_set->insert(used);
+  }
+  return m_used_node_name_set->count(name) != 0;
+}
+
+CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::find_net_driver(std::string_view net_name) const {
+  if (!m_net_to_oterm_by_name || m_net_to_oterm_by_name->size() < m_net_to_oterm.size()) {
+    m_net_to_oterm_by_name = std::make_unique<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>>();
+    for (auto [net, driver] : m_net_to_oterm) (*m_net_to_oterm_by_name)[net->Name()] = driver;
+  }
+  const auto found = m_net_to_oterm_by_name->find(net_name);
+  return found == m_net_to_oterm_by_name->end() ? nullptr : found->second;
 }
 
 void ZELT2_SGATE_CONVERTER::write_kit_netlist(const char* file_suffix, const char* what) const {
@@ -104,9 +119,12 @@ bool ZELT2_SGATE_CONVERTER::fail_conversion() {
   // The maps point into the nodes about to go.
   m_node_by_name.reset();
   m_port_to_io.reset();
-  m_net_to_oterm.reset();
+  m_net_to_oterm.clear();
+  m_net_to_oterm_by_name.reset();
   m_fsm_map.reset();
   m_pending_components.clear();
+  m_used_node_names.clear();
+  m_used_node_name_set.reset();
   m_machines = nullptr;
   if (m_sgate_hierarchy && m_sgate_hierarchy->get_netlist() != m_sgate_netlist) delete m_sgate_netlist;
   delete m_sgate_hierarchy;
@@ -177,7 +195,9 @@ void ZELT2_SGATE_CONVERTER::setup_port_type_registrar() {}
 void ZELT2_SGATE_CONVERTER::ram_pre_process() {}
 
 // RAM inference makes the RAM nodes; until it runs, the node map starts empty.
-void ZELT2_SGATE_CONVERTER::infer_rams() { m_node_by_name = std::make_unique<ZELT2_NAME_MAP<CDB_SGATE_NODE*>>(); }
+void ZELT2_SGATE_CONVERTER::infer_rams() {
+  m_node_by_name = std::make_unique<ZELT2_SGATE_NODE_MAP>(m_netlist->InstanceCount());
+}
 
 // HDL attributes become host assignments in the attribute step.
 bool ZELT2_SGATE_CONVERTER::process_attributes() { return true; }

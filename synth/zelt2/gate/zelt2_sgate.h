@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gate/zelt2_sgate_node_map.h"
 #include "host/cdb/cdb_sgate_types.h"
 
 class BASEX_ELABORATE_INFO;
@@ -71,9 +72,13 @@ class ZELT2_SGATE_CONVERTER {
 
   // ---- The driver (zelt2_sgate.cpp) ----
   bool full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry);
-  // The node made for a kit instance, by the instance's name.
-  void record_node(const char* instance_name, CDB_SGATE_NODE* node);
-  CDB_SGATE_NODE* find_node(const char* name) const;
+  // The node made for a kit instance (a RAM port instance: its RAM's node).
+  void record_node(const Verific::Instance* instance, CDB_SGATE_NODE* node);
+  CDB_SGATE_NODE* find_node(const Verific::Instance* instance) const;
+  // Whether a host name was given to a node.
+  bool is_used_node_name(std::string_view name) const;
+  // The output term that drives the user net of that name, or null.
+  CDB_SGATE_OTERM* find_net_driver(std::string_view net_name) const;
 
   // ---- Parameters (zelt2_sgate_parameters.cpp) ----
   void register_entity_parameters();
@@ -154,10 +159,26 @@ class ZELT2_SGATE_CONVERTER {
   // ---- Read by tests ----
   CDB_SGATE_NETLIST* sgate_netlist() const { return m_sgate_netlist; }
   CDB_SGATE_HIERARCHY* sgate_hierarchy() const { return m_sgate_hierarchy; }
-  const std::unordered_set<std::string>& used_node_names() const { return m_used_node_names; }
   const std::unordered_map<std::string, std::string>& requested_names() const { return m_requested_names; }
 
  private:
+  // What the connection step needs to know of a net, from one walk over it.
+  struct NET_SUMMARY {
+    unsigned connections = 0;  // pins and ports
+    unsigned drivers = 0;      // pins that are not inputs, ports that are not outputs
+    bool bidirectional = false;
+    bool all_pins_input = true;
+    const Verific::Port* input_port = nullptr;  // the first of each direction
+    const Verific::Port* inout_port = nullptr;
+    Verific::PortRef* driving_pin = nullptr;  // the kit's driver, when it is a pin
+    const Verific::Instance* driver = nullptr;
+    unsigned driver_kind = ~0u;  // the driving instance's kit kind
+  };
+  static NET_SUMMARY summarize(Verific::Net* net);
+  static bool needs_tri_bus(const NET_SUMMARY& net);
+  static bool is_dangling(const NET_SUMMARY& net);
+  const char* net_name_for(const Verific::Net* net, const Verific::Instance* driver);
+
   // A component to enter in the store of elaborated netlists once the
   // conversion has succeeded.
   struct PENDING_COMPONENT {
@@ -186,25 +207,31 @@ class ZELT2_SGATE_CONVERTER {
   void register_pending_components();
 
   // Node-creation helpers (zelt2_sgate_nodes.cpp).
-  CDB_SGATE_NODE* create_node(Verific::Instance* instance, unsigned kind, bool* refused);
+  // The node (null for none) and its host name.
+  CDB_SGATE_NODE* create_node(Verific::Instance* instance, unsigned kind, const char** name, bool* refused);
   CDB_SGATE_NODE* create_component(Verific::Instance* instance, Verific::Netlist* view, unsigned kind,
-                                   bool* refused);
+                                   const char** name, bool* refused);
   const char* name_node(Verific::Instance* instance, unsigned kind);
   void refuse_instance(Verific::Instance* instance, unsigned kind);
   void post_located(MSG_POST* message, unsigned long long linefile);
 
   // Connection helpers (zelt2_sgate_connections.cpp, zelt2_sgate_tri_bus.cpp).
   // False when the step must stop; *result becomes false after an error.
-  bool connect_net(Verific::Net* net, bool* result);
-  CDB_SGATE_OTERM* net_driver_term(Verific::Net* net);
+  bool connect_net(Verific::Net* net, const NET_SUMMARY& summary, bool* result);
+  CDB_SGATE_OTERM* net_driver_term(const NET_SUMMARY& summary);
   bool connect_loads(Verific::Net* net, CDB_SGATE_OTERM* driver);
-  void name_net_driver(Verific::Net* net, CDB_SGATE_OTERM* driver, bool tri_bus, bool clash);
+  void name_net_driver(Verific::Net* net, const NET_SUMMARY& summary, CDB_SGATE_OTERM* driver, bool clash);
   void wire_state_register(const Verific::PortRef* portref, CDB_SGATE_OTERM* driver);
   void wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGATE_OTERM* driver);
   void tie_state_register(const Verific::PortRef* portref, bool high);
   void post_no_source(const Verific::PortRef* portref, const Verific::Net* net);
+  // The input term of the pin on the instance's node.
+  CDB_SGATE_ITERM* node_load_iterm(CDB_SGATE_NODE* node, const Verific::PortRef* portref);
   CDB_SGATE_ITERM* get_fixed_iterm(CDB_SGATE_NODE* node, unsigned port_type);
   CDB_SGATE_ITERM* get_fixed_pin_iterm(CDB_SGATE_NODE* node, const Verific::PortRef* portref);
+  // The view's ports for the fixed pins of the gate kinds, in table order;
+  // views are few and shared, so their answers are kept.
+  const std::vector<const Verific::Port*>& fixed_pins_of(const Verific::Netlist* view);
   CDB_SGATE_OTERM* get_component_oterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
   CDB_SGATE_ITERM* get_component_iterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
   bool connect_dangling_input(const Verific::PortRef* portref, Verific::Net* net, CDB_SGATE_OTERM** shared_gate);
@@ -216,18 +243,27 @@ class ZELT2_SGATE_CONVERTER {
   void* m_conversion_context;
   CDB_SGATE_NETLIST* m_sgate_netlist = nullptr;
   CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
-  std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_NODE*>> m_node_by_name;
+  // Keyed by the instance itself: no name is borrowed, and a lookup
+  // hashes a pointer, not a text.
+  std::unique_ptr<ZELT2_SGATE_NODE_MAP> m_node_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_IO*>> m_port_to_io;
-  std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>> m_net_to_oterm;
+  // The driver of each user net, recorded in order; the map by net name is
+  // made on first query, since few conversions ask.
+  std::vector<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>> m_net_to_oterm;
+  mutable std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>> m_net_to_oterm_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_STATE_MACHINE*>> m_fsm_map;
   std::vector<CDB_STATE_MACHINE*>* m_machines = nullptr;
   bool m_enable_tieoff = false;
   bool m_convert_state_machines = false;
   bool m_ip_debug = false;
-  std::unordered_set<std::string> m_used_node_names;
+  // The host names given to nodes (the host keeps the texts), and the set
+  // made from them on first query.
+  std::vector<const char*> m_used_node_names;
+  mutable std::unique_ptr<std::unordered_set<std::string_view>> m_used_node_name_set;
   std::unordered_map<std::string, std::string> m_requested_names;
   bool m_ram_verbose;
   bool m_param_verbose;
   bool m_error_tilde_in_instance_name;
   std::vector<PENDING_COMPONENT> m_pending_components;
+  std::vector<std::pair<const Verific::Netlist*, std::vector<const Verific::Port*>>> m_fixed_pins;
 };

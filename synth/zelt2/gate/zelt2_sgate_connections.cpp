@@ -109,7 +109,7 @@ void ZELT2_SGATE_CONVERTER::post_no_source(const PortRef* portref, const Net* ne
 }
 
 bool ZELT2_SGATE_CONVERTER::check_load_instance(const PortRef* portref, const Net* net) {
-  if (find_node(portref->GetInst()->Name())) return true;
+  if (find_node(portref->GetInst())) return true;
   post_no_source(portref, net);
   return false;
 }
@@ -125,11 +125,20 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_fixed_iterm(CDB_SGATE_NODE* node, un
   return term;
 }
 
+const std::vector<const Port*>& ZELT2_SGATE_CONVERTER::fixed_pins_of(const Netlist* view) {
+  for (const auto& [known, pins] : m_fixed_pins)
+    if (known == view) return pins;
+  std::vector<const Port*> pins;
+  for (const FIXED_PIN& pin : kFixedPins) pins.push_back((view->*pin.pin)());
+  return m_fixed_pins.emplace_back(view, std::move(pins)).second;
+}
+
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_fixed_pin_iterm(CDB_SGATE_NODE* node, const PortRef* portref) {
-  const Netlist* view = portref->GetInst()->View();
+  const std::vector<const Port*>& view_pins = fixed_pins_of(portref->GetInst()->View());
   const Port* port = portref->GetPort();
-  for (const FIXED_PIN& pin : kFixedPins)
-    if (pin.kind == node->get_sgate_type() && (view->*pin.pin)() == port) return get_fixed_iterm(node, pin.port_type);
+  for (size_t i = 0; i < std::size(kFixedPins); ++i)
+    if (kFixedPins[i].kind == node->get_sgate_type() && view_pins[i] == port)
+      return get_fixed_iterm(node, kFixedPins[i].port_type);
   for (const UNKNOWN_PIN& unknown : kUnknownPins)
     if (unknown.kind == node->get_sgate_type()) report(unknown.complaint, __LINE__);
   report("fixed-pin node", __LINE__);
@@ -185,7 +194,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_component_iterm(CDB_SGATE_COMPONENT*
 
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_driver_oterm(const PortRef* portref) {
   const Instance* instance = portref->GetInst();
-  CDB_SGATE_NODE* node = find_node(instance->Name());
+  CDB_SGATE_NODE* node = find_node(instance);
   if (!node) {
     post_no_source(portref, portref->GetNet());
     return nullptr;
@@ -210,12 +219,14 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_driver_oterm(const PortRef* portref)
 }
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_load_iterm(const PortRef* portref, const Net* net) {
+  CDB_SGATE_NODE* node = find_node(portref->GetInst());
+  if (node) return node_load_iterm(node, portref);
+  post_no_source(portref, net);
+  return nullptr;
+}
+
+CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, const PortRef* portref) {
   const Instance* instance = portref->GetInst();
-  CDB_SGATE_NODE* node = find_node(instance->Name());
-  if (!node) {
-    post_no_source(portref, net);
-    return nullptr;
-  }
   CDB_SGATE_ITERM* term = nullptr;
   switch (node->get_sgate_type()) {
     case CDB_SGATE_BUFFER_ENUM:
@@ -275,16 +286,17 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_io_iterm(const Port* port) const {
   return term;
 }
 
-const char* ZELT2_SGATE_CONVERTER::make_net_name(const Net* net) {
+const char* ZELT2_SGATE_CONVERTER::make_net_name(const Net* net) { return net_name_for(net, net->DriverInstance()); }
+
+const char* ZELT2_SGATE_CONVERTER::net_name_for(const Net* net, const Instance* driver) {
   const char* name = net->Name();
   const Port* port = m_netlist->FindPort(name);
   const char* separator = nullptr;
   if (port && !port->IsInput()) {
     separator = "~";
-  } else {
-    const Instance* driver = net->DriverInstance();
-    if (driver && is_flip_flop_kind(driver->View()->Type()) && !Verific::Strings::EqualNoCase(driver->Name(), name))
-      separator = "~";
+  } else if (driver && is_flip_flop_kind(driver->View()->Type()) &&
+             !Verific::Strings::EqualNoCase(driver->Name(), name)) {
+    separator = "~";
   }
   // "|" separates hierarchy levels: such a name is an escaped one.
   const std::string text = name[0] != '\\' && std::strchr(name, '|') ? "\\" + std::string(name) : std::string(name);
@@ -321,7 +333,7 @@ void ZELT2_SGATE_CONVERTER::wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGA
 }
 
 void ZELT2_SGATE_CONVERTER::wire_state_register(const PortRef* portref, CDB_SGATE_OTERM* driver) {
-  CDB_SGATE_NODE* node = find_node(portref->GetInst()->Name());
+  CDB_SGATE_NODE* node = find_node(portref->GetInst());
   if (!node || node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
     report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
   auto* state = static_cast<CDB_SGATE_STATE*>(node);
@@ -341,23 +353,66 @@ void ZELT2_SGATE_CONVERTER::wire_state_register(const PortRef* portref, CDB_SGAT
   }
 }
 
-CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::net_driver_term(Net* net) {
-  if (const Port* input = net->PortWithDirection(Verific::DIR_IN)) return get_io_oterm(input);
-  if (const Port* bidir = net->PortWithDirection(Verific::DIR_INOUT)) return get_io_oterm(bidir);
-  const PortRef* driver = net->DrivingPortRef();
-  if (!driver) report("net->DrivingPortRef()", __LINE__);
-  return get_driver_oterm(driver);
+ZELT2_SGATE_CONVERTER::NET_SUMMARY ZELT2_SGATE_CONVERTER::summarize(Net* net) {
+  NET_SUMMARY summary;
+  for (PortRef* pin : net->PortRefs()) {
+    const Port* port = pin->GetPort();
+    ++summary.connections;
+    summary.drivers += !port->IsInput();
+    summary.bidirectional |= port->IsInout();
+    summary.all_pins_input &= port->IsInput();
+  }
+  for (Port* port : net->Ports()) {
+    ++summary.connections;
+    summary.drivers += !port->IsOutput();
+    summary.bidirectional |= port->IsInout();
+    if (port->IsInput() && !summary.input_port) summary.input_port = port;
+    if (port->IsInout() && !summary.inout_port) summary.inout_port = port;
+  }
+  summary.driving_pin = net->DrivingPortRef();
+  if (summary.driving_pin) {
+    summary.driver = summary.driving_pin->GetInst();
+    summary.driver_kind = summary.driver->View()->Type();
+  }
+  return summary;
+}
+
+bool ZELT2_SGATE_CONVERTER::needs_tri_bus(const NET_SUMMARY& net) {
+  if (!net.drivers) report("Net should have atleast one driver", __LINE__);
+  return net.drivers >= 2 || net.bidirectional;
+}
+
+bool ZELT2_SGATE_CONVERTER::is_dangling(const NET_SUMMARY& net) {
+  if (net.connections < 2) return true;
+  if (net.input_port || net.inout_port) return false;
+  return !net.driving_pin || net.all_pins_input;
+}
+
+bool ZELT2_SGATE_CONVERTER::net_needs_tri_bus(const Net* net) { return needs_tri_bus(summarize(const_cast<Net*>(net))); }
+
+bool ZELT2_SGATE_CONVERTER::net_is_dangling(const Net* net) { return is_dangling(summarize(const_cast<Net*>(net))); }
+
+CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::net_driver_term(const NET_SUMMARY& summary) {
+  if (summary.input_port) return get_io_oterm(summary.input_port);
+  if (summary.inout_port) return get_io_oterm(summary.inout_port);
+  if (!summary.driving_pin) report("net->DrivingPortRef()", __LINE__);
+  return get_driver_oterm(summary.driving_pin);
 }
 
 bool ZELT2_SGATE_CONVERTER::connect_loads(Net* net, CDB_SGATE_OTERM* driver) {
   for (PortRef* pin : net->PortRefs()) {
     if (pin->GetPort()->IsOutput()) continue;
-    if (m_convert_state_machines && is_a_state_instance(pin->GetInst()) && !portref_is_dff_data_in(pin)) {
+    const Instance* instance = pin->GetInst();
+    if (m_convert_state_machines && is_a_state_instance(instance) && !portref_is_dff_data_in(pin)) {
       wire_state_register(pin, driver);
       continue;
     }
-    if (!check_load_instance(pin, net)) return false;
-    CDB_SGATE_ITERM* term = get_load_iterm(pin, net);
+    CDB_SGATE_NODE* node = find_node(instance);
+    if (!node) {
+      post_no_source(pin, net);
+      return false;
+    }
+    CDB_SGATE_ITERM* term = node_load_iterm(node, pin);
     if (!term) continue;
     if (term->is_connected()) report("iterm == NULL || !iterm->is_connected()", __LINE__);
     driver->insert_fanout(term);
@@ -370,7 +425,9 @@ bool ZELT2_SGATE_CONVERTER::connect_loads(Net* net, CDB_SGATE_OTERM* driver) {
   return true;
 }
 
-void ZELT2_SGATE_CONVERTER::name_net_driver(Net* net, CDB_SGATE_OTERM* driver, bool tri_bus, bool clash) {
+void ZELT2_SGATE_CONVERTER::name_net_driver(Net* net, const NET_SUMMARY& summary, CDB_SGATE_OTERM* driver,
+                                            bool clash) {
+  const bool tri_bus = needs_tri_bus(summary);
   CDB_SGATE_NODE* node = driver->get_node();
   if (tri_bus) {
     if (node->get_sgate_type() != CDB_SGATE_TRI_BUS_ENUM) report("Node should be a tri_bus", __LINE__);
@@ -387,7 +444,7 @@ void ZELT2_SGATE_CONVERTER::name_net_driver(Net* net, CDB_SGATE_OTERM* driver, b
     given = m_info->make_name(net->Name(), nullptr, taken ? "~" : nullptr, 0, 0, 0);
     node->set_string_name(given);
   } else if (!driver->get_string_name()) {
-    given = make_net_name(net);
+    given = net_name_for(net, summary.driver);
     driver->set_string_name(given);
     if (driver == node->get_preferred_oterm() &&
         (!node->get_string_name() || is_generated_instance_name(m_netlist, node->get_string_name()))) {
@@ -400,13 +457,12 @@ void ZELT2_SGATE_CONVERTER::name_net_driver(Net* net, CDB_SGATE_OTERM* driver, b
       }
     }
   }
-  (*m_net_to_oterm)[net->Name()] = driver;
-  if (given) m_used_node_names.insert(given);
+  m_net_to_oterm.emplace_back(net, driver);
+  if (given) m_used_node_names.push_back(given);
 }
 
-bool ZELT2_SGATE_CONVERTER::connect_net(Net* net, bool* result) {
-  const bool tri_bus = net_needs_tri_bus(net);
-  CDB_SGATE_OTERM* driver = tri_bus ? create_tri_bus(net) : net_driver_term(net);
+bool ZELT2_SGATE_CONVERTER::connect_net(Net* net, const NET_SUMMARY& summary, bool* result) {
+  CDB_SGATE_OTERM* driver = needs_tri_bus(summary) ? create_tri_bus(net) : net_driver_term(summary);
   if (!driver) {
     *result = false;  // an error was posted; the other nets are still connected
     return true;
@@ -414,19 +470,21 @@ bool ZELT2_SGATE_CONVERTER::connect_net(Net* net, bool* result) {
   bool clash = false;
   driver = insert_keep_buffer(driver, net, &clash);
   if (!connect_loads(net, driver)) return false;
-  name_net_driver(net, driver, tri_bus, clash);
+  name_net_driver(net, summary, driver, clash);
   return true;
 }
 
 bool ZELT2_SGATE_CONVERTER::connect_sgate_nodes() {
-  m_net_to_oterm = std::make_unique<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>>();
+  m_net_to_oterm.clear();
   bool result = connect_constant_nets();
   for (Net* net : m_netlist->Nets()) {
     if (net->IsRamNet()) continue;
-    if ((net->IsTiedHigh() || net->IsTiedLow()) && !net_needs_tri_bus(net)) continue;
-    if (net_is_dangling(net)) {
+    const NET_SUMMARY summary = summarize(net);
+    const bool constant = summary.driver_kind == Verific::PRIM_PWR || summary.driver_kind == Verific::PRIM_GND;
+    if (constant && !needs_tri_bus(summary)) continue;
+    if (is_dangling(summary)) {
       if (!connect_dangling_net(net)) result = false;
-    } else if (!connect_net(net, &result)) {
+    } else if (!connect_net(net, summary, &result)) {
       return false;
     }
   }

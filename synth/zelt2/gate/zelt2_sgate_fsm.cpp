@@ -114,7 +114,7 @@ void ZELT2_SGATE_CONVERTER::order_state_machine_states() {
     int reset_position = -1;
     for (Instance* flip_flop : fsm->StateInstances()) {
       if (!flip_flop) report("state_dff != 0", __LINE__);
-      CDB_SGATE_NODE* node = find_node(flip_flop->Name());
+      CDB_SGATE_NODE* node = find_node(flip_flop);
       if (!node) report("sgate_state != 0", __LINE__);
       if (node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
         report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);

@@ -93,11 +93,13 @@ void ZELT2_SGATE_CONVERTER::create_io_node(Port* port) {
 
 void ZELT2_SGATE_CONVERTER::create_port_prototypes() {
   for (Verific::Instance* instance : m_netlist->Instances()) {
-    CDB_SGATE_NODE* node = find_node(instance->Name());
+    // Only user netlists become components with a port list of their own.
+    const Verific::Netlist* view = instance->View();
+    if (view->Type() != Verific::NETLIST_USER) continue;
+    CDB_SGATE_NODE* node = find_node(instance);
     if (!node || node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
     auto* component = static_cast<CDB_SGATE_COMPONENT*>(node);
-    const Verific::Netlist* view = instance->View();
-    if (view->Type() == Verific::PRIM_FADD || !component->is_port_prototype_known() || is_lpm_view(view)) continue;
+    if (!component->is_port_prototype_known() || is_lpm_view(view)) continue;
     walk_ports_by_bus(view, [this, component](Port* port) { declare_component_port(component, port); });
   }
 }

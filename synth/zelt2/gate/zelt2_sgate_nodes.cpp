@@ -285,7 +285,7 @@ bool ZELT2_SGATE_CONVERTER::copy_component_parameters(Netlist* view, CDB_SGATE_C
 }
 
 CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_component(Instance* instance, Netlist* view, unsigned kind,
-                                                        bool* refused) {
+                                                        const char** made_name, bool* refused) {
   const bool black_box = zelt2_netlist_is_black_box(view);
   auto* component = new CDB_SGATE_COMPONENT(!(black_box && !zelt2_netlist_is_vhdl(view)));
   component->set_is_verific_blackbox(black_box);
@@ -314,6 +314,7 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_component(Instance* instance, Netl
   }
   if (!name) MSG_INTERNAL_ERROR::report("sgate_name != 0", "ZELT2", __FILE__, __LINE__);
   component->set_string_name(name);
+  *made_name = name;
   return component;
 }
 
@@ -329,7 +330,8 @@ const char* ZELT2_SGATE_CONVERTER::name_node(Instance* instance, unsigned kind) 
   return make_node_name(instance->Name(), nullptr, kind == Verific::PRIM_BUF ? "~buf0" : nullptr);
 }
 
-CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned kind, bool* refused) {
+CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned kind, const char** name,
+                                                   bool* refused) {
   const KIND_RULE& rule = rule_of(kind);
   CDB_SGATE_NODE* node = nullptr;
   switch (rule.action) {
@@ -348,7 +350,7 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned 
     case ACTION_BROKEN:
       MSG_INTERNAL_ERROR::report(rule.broken, "ZELT2", __FILE__, __LINE__);
     case ACTION_COMPONENT:
-      return create_component(instance, instance->View(), kind, refused);
+      return create_component(instance, instance->View(), kind, name, refused);
     case ACTION_GND_BUFFER:
       node = new CDB_SGATE_BUFFER(CDB_BUFFER_GND_INPUT, true);
       break;
@@ -384,9 +386,9 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned 
       break;
     }
   }
-  const char* name = name_node(instance, kind);
-  if (!name) MSG_INTERNAL_ERROR::report("sgate_name != 0", "ZELT2", __FILE__, __LINE__);
-  node->set_string_name(name);
+  *name = name_node(instance, kind);
+  if (!*name) MSG_INTERNAL_ERROR::report("sgate_name != 0", "ZELT2", __FILE__, __LINE__);
+  node->set_string_name(*name);
   return node;
 }
 
@@ -403,7 +405,8 @@ bool ZELT2_SGATE_CONVERTER::create_sgate_nodes() {
   for (Instance* instance : m_netlist->Instances()) {
     const unsigned kind = instance->View() ? instance->View()->Type() : Verific::NETLIST_USER;
     bool refused = false;
-    CDB_SGATE_NODE* node = create_node(instance, kind, &refused);
+    const char* name = nullptr;
+    CDB_SGATE_NODE* node = create_node(instance, kind, &name, &refused);
     if (refused) result = false;
     if (!node) continue;
     if (node->get_sgate_type() == CDB_SGATE_BUFFER_ENUM && node->get_sub_type() == CDB_BUFFER_GND_INPUT)
@@ -412,8 +415,8 @@ bool ZELT2_SGATE_CONVERTER::create_sgate_nodes() {
     const bool state = node->get_sgate_type() == CDB_SGATE_STATE_ENUM;
     const Verific::linefile_type position = state ? is_a_state_instance(instance)->Linefile() : instance->Linefile();
     if (position && (instance->Name()[0] != ' ' || node->get_sgate_type() == CDB_SGATE_COMPONENT_ENUM))
-      m_used_node_names.insert(node->get_string_name());
-    record_node(instance->Name(), node);
+      m_used_node_names.push_back(name);
+    record_node(instance, node);
   }
   if (!m_machines->empty()) order_state_machine_states();
   if (!result) {

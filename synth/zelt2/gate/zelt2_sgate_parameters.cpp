@@ -61,7 +61,8 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
     return result;
   }
   const Verific::VeriConst* constant = expression->AsConstantValue();
-  if (!constant) return result;
+  // A real is kept as written: as an integer it would lose its fraction.
+  if (!constant || constant->IsReal()) return result;
   const unsigned width = constant->BitWidth(0);
   if (constant->HasSign() && (width == 32 || width == 64)) {
     const KIT_TEXT decimal(Strings::FromInteger(expression->ToInteger()));

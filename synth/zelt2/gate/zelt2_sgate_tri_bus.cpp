@@ -82,21 +82,6 @@ const CDB_SGATE_ITERM* constant_of_readback_bus(const CDB_SGATE_NODE* bus) {
 
 }  // namespace
 
-bool ZELT2_SGATE_CONVERTER::net_needs_tri_bus(const Net* net) {
-  unsigned drivers = 0;
-  bool bidirectional = false;
-  for (PortRef* pin : const_cast<Net*>(net)->PortRefs()) {
-    drivers += !pin->GetPort()->IsInput();
-    bidirectional |= pin->GetPort()->IsInout();
-  }
-  for (Port* port : const_cast<Net*>(net)->Ports()) {
-    drivers += !port->IsOutput();
-    bidirectional |= port->IsInout();
-  }
-  if (!drivers) report("Net should have atleast one driver", __LINE__);
-  return drivers >= 2 || bidirectional;
-}
-
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::create_tri_bus(Net* net) {
   auto* bus = new CDB_SGATE_TRI_BUS();
   m_sgate_netlist->add_node(bus, true);
@@ -119,7 +104,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::create_tri_bus(Net* net) {
 
 void ZELT2_SGATE_CONVERTER::tie_state_register(const PortRef* portref, bool high) {
   if (portref_is_dff_data_in(portref)) report("!this->portref_is_dff_data_in(portref)", __LINE__);
-  CDB_SGATE_NODE* node = find_node(portref->GetInst()->Name());
+  CDB_SGATE_NODE* node = find_node(portref->GetInst());
   if (!node || node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
     report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
   auto* state = static_cast<CDB_SGATE_STATE*>(node);
@@ -141,8 +126,10 @@ void ZELT2_SGATE_CONVERTER::tie_state_register(const PortRef* portref, bool high
 bool ZELT2_SGATE_CONVERTER::connect_constant_nets() {
   bool result = true;
   for (Net* net : m_netlist->Nets()) {
-    const bool high = net->IsTiedHigh();
-    if ((!high && !net->IsTiedLow()) || net_needs_tri_bus(net)) continue;
+    const Instance* driver = net->DriverInstance();
+    const unsigned kind = driver ? driver->View()->Type() : ~0u;
+    if ((kind != Verific::PRIM_PWR && kind != Verific::PRIM_GND) || net_needs_tri_bus(net)) continue;
+    const bool high = kind == Verific::PRIM_PWR;
     for (PortRef* pin : net->PortRefs()) {
       if (pin->GetPort()->IsOutput()) continue;  // the constant itself
       if (!check_load_instance(pin, net)) {
@@ -160,15 +147,6 @@ bool ZELT2_SGATE_CONVERTER::connect_constant_nets() {
       if (port->IsOutput()) tie(get_io_iterm(port), high);
   }
   return result;
-}
-
-bool ZELT2_SGATE_CONVERTER::net_is_dangling(const Net* net) {
-  if (net->PortCount() + net->PortRefCount() < 2) return true;
-  if (net->PortWithDirection(Verific::DIR_IN) || net->PortWithDirection(Verific::DIR_INOUT)) return false;
-  if (!net->DrivingPortRef()) return true;
-  for (PortRef* pin : const_cast<Net*>(net)->PortRefs())
-    if (!pin->GetPort()->IsInput()) return false;
-  return true;
 }
 
 bool ZELT2_SGATE_CONVERTER::connect_dangling_input(const PortRef* portref, Net* net, CDB_SGATE_OTERM** shared_gate) {

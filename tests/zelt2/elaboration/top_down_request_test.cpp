@@ -324,6 +324,8 @@ TEST_F(Request, QuickElaborationExtractsTheIpInformationAndConvertsNothing) {
   analyse({"top.v", "counter.v"});
   // Without the passes, and without the host's checker, it answers false
   // with a message.
+  steps().extract_ip_info = nullptr;
+  steps().check_undefined_entities = nullptr;
   EXPECT_FALSE(request("top", true));
   EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
   play_quick_elaboration();

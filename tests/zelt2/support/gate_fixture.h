@@ -13,17 +13,33 @@
 
 #include "elaboration/zelt2_top_down_mgr.h"
 #include "gate/zelt2_sgate.h"
+#include "gate/zelt2_sgate_parameters.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/cfg/cfg.h"
 #include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_debug.h"
+#include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
+#include "verific/database/Primitives.h"
 #include "verific/util/SourceFileTable.h"
+#include "zelt2_msg_handler_auto.h"
 
 class GateTest : public ::testing::Test {
+ public:
+  // A Verilog module in library "work".
+  static Verific::NetlistBuilder module(const char* name, const char* library = "work") {
+    Verific::NetlistBuilder builder(name, library);
+    builder.netlist()->PutAttribute(" language", "verilog");
+    return builder;
+  }
+  // A handle on a line of the fixture file "design.v".
+  static Verific::linefile_type at_line(unsigned line, const char* file = "/src/design.v") {
+    return Verific::SourceFileTable::Make(file, line);
+  }
+
  protected:
   void SetUp() override {
     Verific::Libset::Reset();
@@ -44,17 +60,6 @@ class GateTest : public ::testing::Test {
     MSG_DEBUG_CAPTURE::enable(false);
     MSG_DEBUG_CAPTURE::clear();
     msg_get_default_report()->reset();
-  }
-
-  // A Verilog module in library "work".
-  static Verific::NetlistBuilder module(const char* name, const char* library = "work") {
-    Verific::NetlistBuilder builder(name, library);
-    builder.netlist()->PutAttribute(" language", "verilog");
-    return builder;
-  }
-  // A handle on line of fixture file "design.v".
-  static Verific::linefile_type at_line(unsigned line, const char* file = "/src/design.v") {
-    return Verific::SourceFileTable::Make(file, line);
   }
 
   // Converts the netlist with the context info (a fresh one per call).
