@@ -66,7 +66,7 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
 TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   RuntimeVariables::AssignString("veri_elaboration_engine", "/nonexistent/engine");
   EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
-  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9100"});
+  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9115"});
   EXPECT_NE(messages.All()[0].text.find("/nonexistent/engine"), std::string::npos);
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
 }

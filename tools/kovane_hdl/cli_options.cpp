@@ -36,9 +36,10 @@ const char* const kCliHelp =
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
+    "  --                      ends the options: the arguments after it are files\n"
     "\n"
-    "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed\n"
-    "or an error was posted, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed,\n"
+    "an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
 
 namespace {
 
@@ -188,8 +189,17 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
 
 bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
   PARSE_STATE state{*options, {}};
+  bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];
+    if (options_ended) {
+      options->files.push_back({std::string(argument), state.library});
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
     bool handled = false;
     for (const FLAG_OPTION& flag : kFlagOptions)
       if (argument == flag.name) options->*flag.field = handled = true;

@@ -1,6 +1,8 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
 // host's messages and, on request, the registered design units.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -12,6 +14,7 @@
 #include "cli_report.h"
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "analysis/zelt2_analyzer.h"
@@ -25,6 +28,20 @@ constexpr int kExitBadArguments = 2;
 int bad_arguments(const std::string& reason) {
   std::fprintf(stderr, "kovane_hdl: %s\n%s\n", reason.c_str(), kCliUsage);
   return kExitBadArguments;
+}
+
+// Whether a registered unit is the requested top: VHDL names are registered
+// in lower case and match in any case.
+bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) {
+  for (const HDB_ENTITY* unit : units) {
+    const std::string& name = unit->get_name();
+    if (name == top) return true;
+    if (unit->get_type() == HDB_DESIGN_UNIT::VHDL_UNIT && name.size() == top.size() &&
+        std::equal(name.begin(), name.end(), top.begin(),
+                   [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      return true;
+  }
+  return false;
 }
 
 int analyse(const CLI_OPTIONS& options) {
@@ -44,13 +61,16 @@ int analyse(const CLI_OPTIONS& options) {
   size_t elaboration_warnings = 0;
   bool side_outputs = false;
   std::vector<std::string> side_output_lines;
+  bool top_missing = false;
   try {
     new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
     analysis_errors = report->count(MSG_POST_TYPE_ERROR);
     analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
-    if (analysed && options.elaborate) elaboration = elaborate_top(options, project.name_space(), units, &analyzer);
+    top_missing = !options.top.empty() && !is_registered(units, options.top);
+    if (analysed && !top_missing && options.elaborate)
+      elaboration = elaborate_top(options, project.name_space(), units, &analyzer);
     elaboration_errors = report->count(MSG_POST_TYPE_ERROR) - analysis_errors;
     elaboration_warnings = report->count(MSG_POST_TYPE_WARNING) - analysis_warnings;
     // After elaboration: partition stubs are written from the elaborated design.
@@ -58,16 +78,18 @@ int analyse(const CLI_OPTIONS& options) {
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
-  print_messages();
   if (options.list_units) print_units(units);
   for (const std::string& line : elaboration.lines) std::printf("%s\n", line.c_str());
   for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
+  // A top that nothing defines leaves nothing to elaborate: the run fails.
+  if (top_missing) std::printf("Error: no file defines the top-level unit '%s'\n", options.top.c_str());
+  analysis_errors += top_missing ? 1 : 0;
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
   bool succeeded = analysed && analysis_errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
               units.size(), analysis_errors, analysis_warnings);
-  if (options.elaborate && analysed) {
+  if (options.elaborate && analysed && !top_missing) {
     // Likewise an error posted during a request that answered true.
     elaboration.succeeded = elaboration.succeeded && elaboration_errors == 0;
     succeeded = succeeded && elaboration.succeeded;
@@ -95,6 +117,7 @@ int main(int argc, char** argv) {
   }
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
-  msg_get_default_report()->set_echo(false);
+  // Each message shows as it is posted: a long analysis is not silent.
+  msg_get_default_report()->set_echo_stream(stdout);
   return analyse(options);
 }

@@ -340,7 +340,7 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
   const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout ? timeout : 600);
   messages = ParseEngineLog(run.output);
   switch (run.outcome) {
-    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9100", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9115", 0, m_engine.c_str()); return false;
     case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9101", 0, m_engine.c_str()); return false;
     case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9102", 0, m_engine.c_str(), run.status); return false;
     case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9103", 0, m_engine.c_str(), int(timeout)); return false;

@@ -17,6 +17,8 @@ constexpr DEFAULT_FLAG kDefaults[] = {
     {"vhdl_ignore_translate_off", 0},
     {"veri_include_depth_limit", 64},
     {"veri_macro_expansion_limit", 100000},
+    {"veri_error_limit", 100},  // errors after which a file's reading stops
+    {"vhdl_error_limit", 100},
     // Elaboration: RAMs stay RAM nets, state machines stay plain registers,
     // arrays up to 2^28 bits, the loop limits, and the seconds the engine may
     // run.

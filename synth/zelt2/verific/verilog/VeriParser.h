@@ -33,9 +33,6 @@ class VeriParser {
   // Told the token range [first, end) of each compilation-unit item (an
   // import, typedef, ... outside the units) that was read without error.
   void SetCompilationUnitItemHook(std::function<void(size_t, size_t)> hook) { m_on_item = std::move(hook); }
-
-  // Errors after which a file is not read any further.
-  static constexpr unsigned kMaxSyntaxErrors = 100;
   // Nesting of expressions, statements and blocks.
   static constexpr unsigned kMaxDepth = 256;
 
@@ -160,8 +157,15 @@ class VeriParser {
   VeriExprPtr ParseNumber();
   VeriExprPtr ParseConcatenation();
   VeriExprList ParseRepeatedItems();
-  VeriExprPtr ParseAssignmentPattern();
+  // '{...}, or T'{...} after the type T.
+  VeriExprPtr ParseAssignmentPattern(VeriExprPtr type);
   VeriExprPtr ParseNameExpression();
+  VeriExprPtr ParseSelect(VeriExprPtr e);
+  bool SkipWithClause();
+  void ParsePattern();
+  bool AcceptTripleAnd();  // &&& comes as && and &
+  static bool StartsTaggedValue(unsigned kind);
+  static bool IsAssignOperator(unsigned kind);
   VeriExprPtr ParseCallArguments(VeriExprPtr name);
   VeriExprPtr ParseCast(VeriExprPtr target);
   VeriExprPtr ParseInsideList();
@@ -191,7 +195,6 @@ class VeriParser {
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;
   bool m_has_parameter_port_list = false;
   unsigned m_depth = 0;
-  unsigned m_syntax_errors = 0;
   VeriModule* m_unit = nullptr;  // the unit being parsed
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
 };
