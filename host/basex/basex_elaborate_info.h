@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CDB_SGATE_COMPONENT;
 class CDB_SGATE_HIERARCHY;
 class CDB_SGATE_IO;
 class CDB_SGATE_NETLIST;
@@ -21,6 +22,7 @@ class HDB_NAMESPACE;
 class HDB_OPTION;
 class MSG_POST;
 class MSG_TEXT_LOCATION_SCHEMA;
+class UDM_MODULE;
 
 class BASEX_ELABORATE_INFO {
  public:
@@ -88,7 +90,15 @@ class BASEX_ELABORATE_INFO {
   // Where debug dumps of this request go, and the base of their file names.
   virtual std::string get_dump_directory() const = 0;
   virtual std::string get_dump_name() const = 0;
-  // Fills the handle of the design being elaborated into; a context without
-  // a design model leaves it as it is.
-  virtual void get_design_handle(DMS_DESIGN_HANDLE* handle) const;
+
+  // ---- UDM conversion ----
+  // Fills the handle of the design being elaborated into.
+  virtual void get_design_handle(DMS_DESIGN_HANDLE* handle) const = 0;
+  // The gate-netlist component this request elaborates, and the component
+  // whose netlist holds its instance; null for the unit elaborated from the
+  // top (and for a component of the top netlist's parent).
+  virtual CDB_SGATE_COMPONENT* get_component() const = 0;
+  virtual CDB_SGATE_COMPONENT* get_parent_component() const = 0;
+  // The UDM module made or found for the request; the database keeps it.
+  virtual void set_udm_module(UDM_MODULE* module) = 0;
 };

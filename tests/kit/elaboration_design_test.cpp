@@ -264,3 +264,42 @@ TEST_F(ElaboratedDesign, OverrideOfNoParameterIsAnErrorNamingIt) {
   ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-1184"});
   EXPECT_NE(messages.All()[0].text.find("WIDTH"), std::string::npos);
 }
+
+TEST_F(ElaboratedDesign, InterfacePortsBecomeThePortsOfTheirModports) {
+  Netlist* top = Elaborate(R"(
+interface stream_if;
+  logic [7:0] data;
+  logic valid, ready;
+  modport source (output data, valid, input ready);
+  modport sink (input data, valid, output ready);
+endinterface : stream_if
+
+module producer (stream_if.source out, input logic [7:0] value);
+  assign out.data = value;
+  assign out.valid = 1'b1;
+endmodule
+
+module consumer (input logic clk, stream_if.sink in, output logic [7:0] seen);
+  assign in.ready = 1'b1;
+  always_ff @(posedge clk) if (in.valid) seen <= in.data;
+endmodule
+
+module top (input logic clk, input logic [7:0] value, output logic [7:0] seen);
+  stream_if link ();
+  producer p (.out(link), .value(value));
+  consumer c (.clk(clk), .in(link), .seen(seen));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  Netlist* consumer = top->FindInstance("c")->View();
+  ASSERT_NE(consumer->FindPortBus("in.data"), nullptr);
+  EXPECT_TRUE(consumer->FindPortBus("in.data")->Elements()[0]->IsInput());
+  ASSERT_NE(consumer->FindPort("in.ready"), nullptr);
+  EXPECT_TRUE(consumer->FindPort("in.ready")->IsOutput());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("value", 8, 0x5A);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("seen", 8), 0x5Au);
+}

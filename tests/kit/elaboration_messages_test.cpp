@@ -43,7 +43,7 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
       {"hierarchical reference", "module s(input a, output y);\n  reg r;\n  assign y = a;\nendmodule\n"
                                  "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
                                  "  assign z = u.r;\nendmodule\n",
-       {"VERI-9110@7"}, true},
+       {"VERI-9210@7"}, true},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,7 +66,7 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
 TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   RuntimeVariables::AssignString("veri_elaboration_engine", "/nonexistent/engine");
   EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
-  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9115"});
+  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9200"});
   EXPECT_NE(messages.All()[0].text.find("/nonexistent/engine"), std::string::npos);
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
 }
@@ -83,8 +83,8 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
     const char* id;
   };
   RuntimeVariables::Assign("veri_elaboration_engine_timeout", 1);
-  for (const CASE& c : {CASE{crashing, "VERI-9102"}, CASE{hanging, "VERI-9103"}, CASE{silent, "VERI-9104"},
-                        CASE{garbage, "VERI-9105"}}) {
+  for (const CASE& c : {CASE{crashing, "VERI-9202"}, CASE{hanging, "VERI-9203"}, CASE{silent, "VERI-9204"},
+                        CASE{garbage, "VERI-9205"}}) {
     SCOPED_TRACE(c.engine);
     messages.Clear();
     RuntimeVariables::AssignString("veri_elaboration_engine", c.engine.c_str());

@@ -114,6 +114,8 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_TRUE(contains(refused.output, "'three'")) << refused.output;
   EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
+  // The elaboration's error fails the run; the analysis itself succeeded.
+  EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
 }
 
 // A mixed project: its Verilog top elaborates through the library with the

@@ -1,6 +1,7 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
-// host's messages and, on request, the registered design units.
+// host's messages and, on request, the registered design units, side outputs
+// and the netlists of the elaborated top.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -98,7 +99,8 @@ int analyse(const CLI_OPTIONS& options) {
                 elaboration_warnings);
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  return succeeded && side_outputs ? kExitSucceeded : kExitFailed;
+  const bool elaboration_ok = !options.elaborate || elaboration.succeeded;
+  return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace

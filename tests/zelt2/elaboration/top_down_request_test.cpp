@@ -12,6 +12,7 @@
 
 #include "elaboration/zelt2_entity_existence_checker.h"
 #include "host/hdb/hdb_instance_name.h"
+#include "host/udm/udm_design.h"
 #include "host/msg/msg_internal_error.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
@@ -359,6 +360,21 @@ TEST_F(Request, InDesignModelModeAFailedModelConversionSkipsTheGateConversion) {
   info = context_for(unit("top"));
   EXPECT_FALSE(request("top"));
   EXPECT_FALSE(converted());
+}
+
+// The host's mode is read once per process, so the request runs in a fresh one.
+TEST_F(Request, InDesignModelModeTheModelIsConvertedBeforeTheGateNetlist) {
+  analyse({"top.v", "counter.v"});
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        DCL_STATE_MANAGER::set_dni_mode(true);
+        DMS_DESIGN design;
+        info->set_design(&design);
+        const bool converted_both = request("top") && info->udm_module() && converted();
+        std::exit(converted_both ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Request, TheVerboseTraceWalksTheHierarchy) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct ENGINE_DESIGN {
   // Data files the engine reads, by the kit's name for its copy: the user's
   // file (absolute path).
   std::unordered_map<std::string, std::string> data_files;
+  // Interface ports and interface instances, by name: the engine reports
+  // their members as implicit names before it resolves them.
+  std::unordered_set<std::string> interface_names;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

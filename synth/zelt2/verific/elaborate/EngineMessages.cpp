@@ -33,14 +33,14 @@ struct MESSAGE_RULE {
 const MESSAGE_RULE kRules[] = {
     {R"(syntax error, unexpected (.*))", "VERI-1137", KIND::ERROR, "s", {1}, 0},
     {R"(syntax error.*)", "VERI-1138", KIND::ERROR, "", {}, 0},
-    {R"(Identifier `\\([^.']*\..*)' is implicitly declared\.)", "VERI-9110", KIND::ERROR, "s", {1}, 0},
+    {R"(Identifier `\\([^.']*\..*)' is implicitly declared\.)", "VERI-9210", KIND::ERROR, "s", {1}, 0},
     {R"(Identifier `(.*)' is implicitly declared and `default_nettype is set to none\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
     {R"(Identifier `(.*)' is implicitly declared\.)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Can't resolve function name `(.*)'\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
     {R"(Can't resolve task name `(.*)'\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
     {R"(Module `(.*)' referenced in module `.*' in cell `.*' is not part of the design\.)", "VERI-1063", KIND::ERROR, "n", {1}, 0},
     {R"(Module `.*' referenced in module `.*' in cell `.*' does not have a port named '(.*)'\.)", "VERI-1010", KIND::ERROR, "s", {1}, 0},
-    {R"(Can't find object for defparam `(.*)`!)", "VERI-9112", KIND::ERROR, "s", {1}, 0},
+    {R"(Can't find object for defparam `(.*)`!)", "VERI-9212", KIND::ERROR, "s", {1}, 0},
     {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
@@ -51,6 +51,8 @@ const MESSAGE_RULE kRules[] = {
     {R"(Yosys has only limited support for tri-state logic.*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Regarding the user-specified fsm_encoding attribute.*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Replacing memory .* with list of registers.*)", nullptr, KIND::DROP, "", {}, 0},
+    // Said while the engine resolves interfaces in more than one round.
+    {R"(Could not find interface instance for `.*' in `.*')", nullptr, KIND::DROP, "", {}, 0},
 };
 
 // "k3:12: " in front of the text, or " (k3:12)" behind it.
@@ -100,7 +102,15 @@ const std::vector<std::regex>& rule_patterns() {
   return patterns;
 }
 
+// "Identifier `\u.x' is implicitly declared" about a member of an interface.
+bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects) {
+  static const std::regex implicit(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)");
+  std::smatch match;
+  return objects.is_interface && std::regex_match(message.text, match, implicit) && objects.is_interface(match[1]);
+}
+
 void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
+  if (interface_member(message, objects)) return;
   linefile_type lf = KitLinefile(message.file, message.line);
   for (size_t r = 0; r < std::size(kRules); ++r) {
     const MESSAGE_RULE& rule = kRules[r];
@@ -131,7 +141,7 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     return emit(error ? VERIFIC_ERROR : VERIFIC_WARNING, rule.kit_id, lf, kinds, args);
   }
   errors += message.error;
-  const char* id = message.error ? "VERI-9106" : "VERI-9107";
+  const char* id = message.error ? "VERI-9206" : "VERI-9207";
   MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, id, lf, KitMessageFormat(id),
                          message.text.c_str());
 }

@@ -34,6 +34,8 @@ inline constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWA
 inline constexpr unsigned kLabelledEnds[] = {VK_ENDMODULE, VK_ENDFUNCTION, VK_ENDTASK,    VK_ENDINTERFACE, VK_ENDPACKAGE,
                                       VK_ENDPROGRAM, VK_ENDCLASS,   VK_ENDGENERATE, VK_ENDCASE,      VK_ENDCHECKER};
 
+inline constexpr unsigned kUnitEnds[] = {VK_ENDMODULE, VK_ENDINTERFACE, VK_ENDPACKAGE, VK_ENDPROGRAM, VK_ENDCHECKER};
+
 inline constexpr const char* kKeepInstance = "(* keep = \"kovane-kept-instance\" *)";
 
 template <size_t N>
@@ -41,8 +43,22 @@ inline bool among(unsigned kind, const unsigned (&kinds)[N]) {
   return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-bool is_direction(unsigned kind) { return kind == VK_INPUT || kind == VK_OUTPUT || kind == VK_INOUT || kind == VK_REF; }
-bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER || kind == VK_LOCALPARAM || kind == VK_SPECPARAM; }
+inline bool is_direction(unsigned kind) { return kind == VK_INPUT || kind == VK_OUTPUT || kind == VK_INOUT || kind == VK_REF; }
+inline bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER || kind == VK_LOCALPARAM || kind == VK_SPECPARAM; }
+
+// Data types as token lists: where the packed dimensions start, a bare type
+// name's definition, a struct's members, an array's element.
+size_t TypeHeadEnd(const ELAB_TOKENS& type);
+ELAB_TOKENS ResolvedType(ELAB_TOKENS type, const TYPE_WIDTHS& widths);
+struct TYPE_MEMBER {
+  std::string name;
+  ELAB_TOKENS type;
+};
+std::vector<TYPE_MEMBER> TypeMembers(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths);
+struct ARRAY_DIMENSION {
+  std::string left, right, count;  // expressions
+};
+bool ArrayElement(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, ELAB_TOKENS& element, ARRAY_DIMENSION& dimension);
 
 class LOWERING {
  public:
@@ -52,6 +68,21 @@ class LOWERING {
   bool Run();
 
  private:
+  // Where each declarator stands, for the rewrites of declarations.
+  struct DECLARATOR {
+    std::string name;
+    size_t base;         // the declaration's first token
+    size_t type_from;    // its data type
+    size_t type_to;      // past the type's packed dimensions
+    size_t name_at;
+    size_t unpacked_to;  // past the name's unpacked dimensions
+    size_t end;          // the comma or semicolon (or closing parenthesis) after it
+    bool port_list;      // in the unit's header
+    bool port;
+    bool parameter;
+    bool in_subroutine;
+  };
+
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
   size_t Size() const { return m_tokens.size(); }
 
@@ -86,7 +117,9 @@ class LOWERING {
   void ScanHeaderPorts();
   // One declaration: the type part from `base`, the declarators from
   // `names_from` (they differ where a port list continues an earlier type).
-  void ScanDeclaration(size_t base, size_t end, size_t names_from);
+  void ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list = false, bool argument = false);
+  void ScanPortList(size_t open, bool arguments = false);
+  size_t ScanSubroutine(size_t at);
   size_t ScanTypedef(size_t i);
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
@@ -106,6 +139,46 @@ class LOWERING {
   bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const;
   void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
   void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  static ELAB_TOKENS FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked);
+  // Packed arrays of more than one dimension, arrays of structs, and
+  // unpacked arrays the engine cannot keep as memories (ports, parameters,
+  // arrays used whole) become vectors; selections of them become
+  // part-selects of the vector.
+  void FlattenArrays();
+  bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
+  bool UsedWhole(const std::string& name, size_t declared_at) const;
+  void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
+  // The selections after a flattened object (from `after`) as one
+  // part-select of its vector named prefix; end is set past them.
+  std::string SelectionText(size_t after, const std::string& prefix, const OBJECT_TYPE& object,
+                            const TYPE_WIDTHS& widths, size_t& end) const;
+  // A flattened object named at `at` (pkg::name included) and its type;
+  // false for anything else.
+  bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;
+  ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
+  void ExportFlatObjects();
+  void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
+  void Rescan();
+  std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
+  void LocalizeMemberTypes();
+  // Statements and operators (LoweringStatements.cpp).
+  size_t OperandStart(size_t at) const;
+  void RewriteInside();
+  void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
+  void RewriteReturns();
+  void RewriteStreams();
+  void RelaxCombinationalCalls();
+  // Calls that name their arguments (.name(value)) pass them in order, and
+  // arguments left out take their defaults, which leave the declarations.
+  void RewriteNamedArguments();
+  // Assignment patterns become concatenations of the target's fields or
+  // elements, each sized to its type; the target's type comes from a cast
+  // ("type'{...}") or from what the pattern is assigned to.
+  void RewritePatterns();
+  bool PatternTarget(size_t open, const TYPE_WIDTHS& widths, size_t& from, ELAB_TOKENS& type) const;
+  bool LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELAB_TOKENS& type) const;
+  std::string PatternText(size_t open, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
+  std::string SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
   void Refuse(const std::string& what, linefile_type linefile);
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
@@ -134,6 +207,14 @@ class LOWERING {
   TYPEDEFS m_typedefs;
   std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
   std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
+  std::unordered_map<std::string, OBJECT_TYPE> m_types;  // declared name -> its type
+  std::vector<DECLARATOR> m_declarators;
+  // Functions and tasks by name: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
+  bool m_rescan = false;
+  bool m_in_subroutine = false;  // scanning again after rewrites: positions only, no facts
+  std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+
 };
 
 }  // namespace Verific

@@ -155,7 +155,7 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
     if (fact.memory != m_memory.name) continue;
     const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
     if (file.kind != CONST_VALUE::TEXT) {
-      MessageHandler::Error("VERI-9111", fact.linefile, "a $readmem file name that is not a constant string");
+      MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
       continue;
     }
     std::vector<std::pair<long long, std::string>> data;
@@ -305,7 +305,7 @@ void MODULE_IMPORT::ImportMemories() {
         name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")), true}));
     const CELL& cell = *cells.back();
     if (type == "$mem" || type == "$mem_v2") {
-      Error("VERI-9111", cell.linefile, "a memory the engine collected into one cell");
+      Error("VERI-9211", cell.linefile, "a memory the engine collected into one cell");
       continue;
     }
     const std::string id = Member(body, "parameters").value("MEMID", "");

@@ -344,6 +344,15 @@ void MODULE_IMPORT::MakePorts() {
         }
       } else {
         net = BitNet(bit);
+        // Each port has a net of its own: a port that carries another port's
+        // bit (a feedthrough) gets its net through a buffer.
+        if (net->PortCount() > 0) {
+          Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
+          Instance* buffer = m_netlist->AddInstance(nullptr, Verific::Prim::View(PRIM_BUF));
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 1 : 0), own);
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 0 : 1), net);
+          net = own;
+        }
       }
       net->AttachNetlistPort(kit_port);
     }
@@ -369,7 +378,7 @@ Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
   auto found = m_context.black_boxes.find(type);
   if (found == m_context.black_boxes.end()) return nullptr;
   auto vhdl = m_context.design.vhdl_units.find(type);
-  if (vhdl != m_context.design.vhdl_units.end()) Error("VERI-9109", cell.linefile, type.c_str());
+  if (vhdl != m_context.design.vhdl_units.end()) Error("VERI-9209", cell.linefile, type.c_str());
   else Error("VERI-1063", cell.linefile, type.c_str());
   return found->second;
 }
@@ -415,7 +424,7 @@ void MODULE_IMPORT::ImportCells() {
     if (IsMemoryCell(type)) continue;
     if (!ImportEngineCell(*this, cell, type)) {
       const std::string what = "the engine's cell '" + type + "'";
-      Error("VERI-9111", cell.linefile, what.c_str());
+      Error("VERI-9211", cell.linefile, what.c_str());
     }
   }
 }

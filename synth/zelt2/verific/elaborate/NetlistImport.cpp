@@ -303,7 +303,7 @@ Array<Netlist*>* DESIGN_IMPORT::Netlists() {
 Array<Netlist*>* DESIGN_IMPORT::Run() {
   const json& modules = Member(m_netlist, "modules");
   if (!modules.is_object() || !modules.contains(m_context.design.wrapper)) {
-    MessageHandler::Error("VERI-9105", 0, m_engine.c_str(), "the design's top is missing");
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the design's top is missing");
     return nullptr;
   }
   DeclarePackages();
@@ -370,7 +370,7 @@ Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const json& netlist,
   try {
     return import.Run();
   } catch (const json::exception& problem) {
-    MessageHandler::Error("VERI-9105", 0, engine.c_str(), problem.what());
+    MessageHandler::Error("VERI-9205", 0, engine.c_str(), problem.what());
     return nullptr;
   }
 }

@@ -93,6 +93,8 @@ std::string TYPE_WIDTHS::Width(const ELAB_TOKENS& tokens, size_t from, size_t to
   if (const BASE_WIDTH* base = base_of(head.kind)) {
     width = base->width;
     ++at;
+  } else if (head.Is(VT_LBRACKET)) {
+    width = "1";  // an implicit type: bits
   } else if (head.Is(VK_ENUM)) {
     const size_t open = FindAtDepth0(tokens, at, VT_LBRACE);
     if (open >= to) return {};

@@ -16,14 +16,58 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   ResolveImports();
+  LocalizeMemberTypes();
+  RewriteReturns();
+  RewriteInside();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
+  RewriteNamedArguments();
+  RelaxCombinationalCalls();
+  RewriteStreams();
+  RewritePatterns();
+  FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
   RenameUnits();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
   return m_ok;
+}
+
+// A package's functions run where they are called, outside the package:
+// the package's names in their bodies are written package::name (their own
+// arguments, variables and result keep their names).
+void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    std::unordered_set<std::string> own;
+    for (const DECLARATOR& d : m_declarators)
+      if (d.in_subroutine && d.name_at > i && d.name_at < end) own.insert(d.name);
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN), header = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+    for (size_t k = std::min(open, header); k-- > i;)
+      if (IsIdentifier(At(k))) {
+        own.insert(At(k).text);
+        break;
+      }
+    for (size_t k = i + 1; k < end; ++k) {
+      if (!IsIdentifier(At(k)) || own.count(At(k).text) || !scope.names.count(At(k).text)) continue;
+      if ((k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) || (k + 1 < Size() && At(k + 1).Is(VT_SCOPE)))
+        continue;
+      edits.Insert(k, {MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), At(k)), MakeToken(VT_SCOPE, "::", At(k))});
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// Positions after rewrites: the declarations again, without facts.
+void LOWERING::Rescan() {
+  m_rescan = true;
+  m_declarators.clear();
+  ScanItems();
+  m_rescan = false;
 }
 
 size_t LOWERING::UnitKeyword() const {
@@ -93,6 +137,10 @@ std::unordered_set<std::string> LOWERING::LocalNames() const {
   for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
   for (size_t i = 0; i < Size(); ++i) {
     const unsigned kind = At(i).kind;
+    if (kind == VT_LBRACE) {  // struct members and enumeration literals are no names of the scope
+      i = SkipGroup(m_tokens, i) - 1;
+      continue;
+    }
     if ((kind == VK_FUNCTION || kind == VK_TASK) && i + 1 < Size()) {
       const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
       const size_t semi = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
@@ -183,11 +231,13 @@ void LOWERING::ScanItems() {
     const unsigned kind = At(i).kind;
     if (among(kind, kProcessKeywords)) {
       const size_t end = SkipStatement(m_tokens, i + 1);
-      m_facts.processes.emplace_back(At(i).linefile, At(std::min(end, Size()) - 1).linefile);
-      CollectBlockingWrites(i, end);
+      if (!m_rescan) {
+        m_facts.processes.emplace_back(At(i).linefile, At(std::min(end, Size()) - 1).linefile);
+        CollectBlockingWrites(i, end);
+      }
       i = end;
     } else if (kind == VK_FUNCTION || kind == VK_TASK) {
-      i = SkipToMatchingEnd(m_tokens, i);
+      i = ScanSubroutine(i);
     } else if (kind == VK_TYPEDEF) {
       i = ScanTypedef(i);
     } else if (StartsDeclaration(i)) {
@@ -196,6 +246,8 @@ void LOWERING::ScanItems() {
       i = end + 1;
     } else if (kind == VK_IF || kind == VK_FOR || kind == VK_CASE || kind == VK_WHILE) {
       i = SkipGroup(m_tokens, i + 1);
+    } else if (kind == VT_COLON && i + 1 < Size() && IsIdentifier(At(i + 1))) {
+      i += 2;  // a block's label
     } else if (kind == VT_ASSIGN_OP || IsIdentifier(At(i)) || kind == VK_ASSIGN) {
       i = SkipStatement(m_tokens, i);
     } else {
@@ -208,19 +260,62 @@ void LOWERING::ScanHeaderPorts() {
   const size_t body = BodyStart();
   size_t open = UnitKeyword();
   for (; open < body; ++open) {
-    if (At(open).Is(VT_HASH)) {
+    if (At(open).Is(VT_HASH) && open + 1 < body && At(open + 1).Is(VT_LPAREN)) {
+      ScanPortList(open + 1);  // the parameter port list
       open = SkipGroup(m_tokens, open + 1) - 1;
       continue;
     }
     if (At(open).Is(VT_LPAREN)) break;
   }
-  if (open >= body) return;
+  if (open < body) ScanPortList(open);
+}
+
+// A function's or task's arguments and local declarations join the
+// declarations (their names rarely clash with the unit's); they are no facts
+// of the unit.
+size_t LOWERING::ScanSubroutine(size_t at) {
+  const size_t end = SkipToMatchingEnd(m_tokens, at);
+  const size_t header = FindAtDepth0(m_tokens, at + 1, VT_SEMI);
+  const bool rescan = m_rescan;
+  m_rescan = true;
+  m_in_subroutine = true;
+  const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
+  const size_t first = m_declarators.size();
+  if (open < header) ScanPortList(open, true);
+  std::string name;
+  for (size_t k = std::min(open, header); k-- > at;)
+    if (IsIdentifier(At(k))) {
+      name = At(k).text;
+      break;
+    }
+  auto& arguments = m_subroutines[name];
+  arguments.clear();
+  for (size_t d = first; d < m_declarators.size(); ++d) {
+    const DECLARATOR& argument = m_declarators[d];
+    const bool has_default = argument.unpacked_to < argument.end && At(argument.unpacked_to).Is(VT_ASSIGN_OP);
+    arguments.emplace_back(argument.name, has_default ? JoinText(m_tokens, argument.unpacked_to + 1, argument.end) : "");
+  }
+  for (size_t k = header + 1; k < end;) {
+    if (StartsDeclaration(k)) {
+      const size_t stop = DeclarationEnd(k);
+      ScanDeclaration(k, stop, k);
+      k = stop + 1;
+    } else {
+      k = SkipStatement(m_tokens, k);
+    }
+  }
+  m_rescan = rescan;
+  m_in_subroutine = false;
+  return end;
+}
+
+void LOWERING::ScanPortList(size_t open, bool arguments) {
   const size_t close = SkipGroup(m_tokens, open) - 1;
   size_t start = open + 1, base = open + 1;
   for (size_t k = open + 1; k <= close;) {
     if (At(k).Is(VT_COMMA) || k == close) {
       if (is_direction(At(start).kind) || StartsDeclaration(start)) base = start;
-      if (k > start) ScanDeclaration(base, k, start);
+      if (k > start) ScanDeclaration(base, k, start, true, arguments);
       start = k + 1;
       ++k;
       continue;
@@ -229,7 +324,7 @@ void LOWERING::ScanHeaderPorts() {
   }
 }
 
-void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from) {
+void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list, bool argument) {
   size_t k = base;
   while (k < end && (At(k).Is(ELAB_ATTRIBUTE) || is_direction(At(k).kind) || among(At(k).kind, kTypeKeywords) ||
                      is_parameter_keyword(At(k).kind)))
@@ -237,12 +332,13 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from) {
   std::string type_name;
   size_t enum_fact = SIZE_MAX;
   if (k < end && At(k).Is(VK_ENUM)) {
-    enum_fact = ScanEnum(k, "");
+    if (!m_rescan) enum_fact = ScanEnum(k, "");
     k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
   } else if (k < end && (At(k).Is(VK_STRUCT) || At(k).Is(VK_UNION))) {
     k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
-  } else if (k + 1 < end && IsIdentifier(At(k)) && (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_LBRACKET) ||
-                                                    At(k + 1).Is(VT_SCOPE))) {
+  } else if (k + 1 < end && IsIdentifier(At(k)) &&
+             (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_SCOPE) ||
+              (At(k + 1).Is(VT_LBRACKET) && IsTypeName(At(k).text)))) {
     if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
     type_name = At(k).text;
     ++k;
@@ -251,6 +347,18 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from) {
   const size_t packed_from = k;
   while (k < end && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
   const std::string packed = JoinText(m_tokens, packed_from, k);
+  size_t type_from = base;
+  while (type_from < k && (At(type_from).Is(ELAB_ATTRIBUTE) || is_direction(At(type_from).kind) ||
+                           is_parameter_keyword(At(type_from).kind) || At(type_from).Is(VK_VAR) ||
+                           At(type_from).Is(VK_CONST) || At(type_from).Is(VK_STATIC) || At(type_from).Is(VK_AUTOMATIC)))
+    ++type_from;
+  const ELAB_TOKENS type(m_tokens.begin() + long(type_from), m_tokens.begin() + long(k));
+  const size_t type_to = k;
+  bool port = argument, parameter = false;
+  for (size_t p = base; p < type_from; ++p) {
+    port |= is_direction(At(p).kind);
+    parameter |= is_parameter_keyword(At(p).kind);
+  }
   if (names_from > k) k = names_from;
   while (k < end) {
     if (!IsIdentifier(At(k))) {
@@ -266,10 +374,17 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from) {
     while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
     fact.unpacked = JoinText(m_tokens, k + 1, u);
     m_statement_of[fact.name] = base;
-    if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
-    else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
-    m_facts.declarations[fact.name] = std::move(fact);
+    const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
+    m_types[fact.name] = {type, unpacked, FullType(type, unpacked)};
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
+    const size_t item_end = comma < end ? comma : end;
+    m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
+                             m_in_subroutine});
+    if (!m_rescan) {
+      if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
+      else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
+      m_facts.declarations[fact.name] = std::move(fact);
+    }
     k = comma < end ? comma + 1 : end;
   }
 }
@@ -361,88 +476,17 @@ void LOWERING::CollectPackageScope() {
   if (!m_context.packages) return;
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
   for (const std::string& name : LocalNames()) scope.names.insert(name);
-  for (const std::string& type : m_local_types) scope.types.insert(type);
-  for (const auto& [name, definition] : m_typedefs) {
-    ELAB_TOKENS qualified;
-    for (size_t k = 0; k < definition.size(); ++k) {
-      const bool scoped = (k > 0 && definition[k - 1].Is(VT_SCOPE)) ||
-                          (k + 1 < definition.size() && definition[k + 1].Is(VT_SCOPE));
-      if (IsIdentifier(definition[k]) && !scoped && scope.names.count(definition[k].text)) {
-        qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), definition[k]));
-        qualified.push_back(MakeToken(VT_SCOPE, "::", definition[k]));
-      }
-      qualified.push_back(definition[k]);
-    }
-    scope.typedefs[name] = std::move(qualified);
-  }
   for (const ENUM_FACT& fact : m_facts.enums)
     for (const auto& literal : fact.literals) scope.names.insert(literal.first);
-}
-
-TYPE_WIDTHS LOWERING::Widths() const {
-  return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
-    if (!m_context.packages) return nullptr;
-    auto found = m_context.packages->find(package);
-    return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
-  });
-}
-
-void LOWERING::RewriteTypeExpressions() {
-  const TYPE_WIDTHS widths = Widths();
-  TOKEN_EDITS edits;
-  for (size_t i = 1; i < Size(); ++i) {
-    if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
-    else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
-  }
-  edits.Apply(m_tokens);
-}
-
-bool LOWERING::IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
-  if (IsIdentifier(At(at))) {
-    const bool scoped = at >= 2 && At(at - 1).Is(VT_SCOPE) && IsIdentifier(At(at - 2));
-    type_from = scoped ? at - 2 : at;
-    return widths.Find(At(at).text, scoped ? At(at - 2).text : std::string()) != nullptr;
-  }
-  type_from = at;
-  return among(At(at).kind, kCastKeywords);
-}
-
-void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
-  const size_t close = SkipGroup(m_tokens, open);  // past the ')'
-  const ELAB_TOKEN& at = At(open - 1);
-  if (at.Is(VK_SIGNED) || at.Is(VK_UNSIGNED)) {
-    edits.Replace(open - 1, open + 1, MakeTokens(at.Is(VK_SIGNED) ? "$signed (" : "$unsigned (", m_context.dialect, at));
-    return;
-  }
-  size_t from = 0;
-  if (!IsTypeAt(widths, open - 1, from)) return;
-  const std::string width = widths.Width(m_tokens, from, open);
-  if (width.empty()) {
-    Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
-    return;
-  }
-  const bool is_signed = widths.IsSigned(m_tokens, from, open);
-  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
-  if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
-}
-
-void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
-  const size_t close = SkipGroup(m_tokens, open) - 1;
-  if (close <= open + 1) return;
-  size_t last = open + 1;
-  while (last + 1 < close && (At(last + 1).Is(VT_SCOPE) || At(last).Is(VT_SCOPE))) ++last;
-  size_t from = 0;
-  const bool type = among(At(open + 1).kind, kCastKeywords) ||
-                    (IsTypeAt(widths, last, from) && from == open + 1 &&
-                     (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
-  if (!type) return;
-  const std::string width = widths.Width(m_tokens, open + 1, close);
-  if (width.empty()) return;
-  edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+  for (const std::string& type : m_local_types) scope.types.insert(type);
+  for (const auto& [name, definition] : m_typedefs) scope.typedefs[name] = Qualified(definition, scope);
+  for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
+  QualifySubroutineBodies(scope);
+  Rescan();
 }
 
 void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
-  MessageHandler::Error("VERI-9111", linefile, what.c_str());
+  MessageHandler::Error("VERI-9211", linefile, what.c_str());
   m_ok = false;
 }
 
@@ -496,7 +540,9 @@ bool LOWERING::StartsInstantiation(size_t i) const {
     if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
           before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
       return false;
-    if (before == VT_COLON && i > 1 && IsIdentifier(At(i - 2))) return false;  // a label's name
+    if (before == VT_COLON && i > 1 &&
+        (IsIdentifier(At(i - 2)) || At(i - 2).Is(VK_BEGIN) || At(i - 2).Is(VK_END) || At(i - 2).Is(VK_FORK)))
+      return false;  // a label
   }
   if (At(i + 1).Is(VT_HASH)) return true;
   return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
@@ -505,7 +551,8 @@ bool LOWERING::StartsInstantiation(size_t i) const {
 void LOWERING::KeepInstances() {
   TOKEN_EDITS edits;
   for (size_t i = BodyStart(); i < Size(); ++i)
-    if (StartsInstantiation(i)) edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
+    if (StartsInstantiation(i) && !(m_context.interfaces && m_context.interfaces->count(At(i).text)))
+      edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
   edits.Apply(m_tokens);
 }
 

@@ -68,11 +68,26 @@ struct UNIT_FACTS {
   std::string ProcessAt(linefile_type linefile) const;
 };
 
+// A declared object's data type.
+struct OBJECT_TYPE {
+  ELAB_TOKENS type;      // the data type with its packed dimensions
+  ELAB_TOKENS unpacked;  // the unpacked dimensions after the name
+  // The whole object's type: its unpacked dimensions written as the outer
+  // packed ones ([n] as [0:n-1]), then the type's own.
+  ELAB_TOKENS full;
+  bool flat_all = false;  // flattened with its unpacked dimensions
+};
+
 // The names a package declares, for units that import them.
 struct PACKAGE_SCOPE {
   std::unordered_set<std::string> names;
   std::unordered_set<std::string> types;  // typedef names among them
   TYPEDEFS typedefs;  // their definitions, the package's own names written package::name
+  // Objects the package's lowering flattened into vectors, their types
+  // written as the typedefs are.
+  std::unordered_map<std::string, OBJECT_TYPE> flat;
+  // Functions and tasks: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
 };
 
 // What lowering needs from the elaboration around it.
@@ -83,6 +98,9 @@ struct LOWERING_CONTEXT {
   const std::unordered_map<std::string, std::string>* renames = nullptr;
   // The engine name of this unit.
   std::string engine_name;
+  // Names of the interfaces the design holds: their instances are no
+  // instances the netlist keeps (the engine turns them into wires).
+  const std::unordered_set<std::string>* interfaces = nullptr;
   // Mark state-register candidates for the engine's state-machine pass.
   bool mark_state_registers = false;
   // A literal $readmem file name (without quotes) to the name of the kit's

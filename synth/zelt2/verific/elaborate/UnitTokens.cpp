@@ -160,6 +160,7 @@ ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_typ
   TOKEN_READER reader(text, dialect, out);
   reader.Read(0, text.size(), 0);
   for (ELAB_TOKEN& token : out) token.linefile = linefile;
+  if (!out.empty()) out[0].gap = true;  // what the kit writes stands apart from what it follows
   return out;
 }
 

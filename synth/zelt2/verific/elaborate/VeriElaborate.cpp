@@ -55,6 +55,7 @@ class VERI_ELABORATION {
   ENGINE_UNIT* Add(VeriModule* module);
   VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
   void Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  void CollectInterfaceNames(const VeriModule& module);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
   // Overrides.
@@ -132,13 +133,13 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     queue.pop_front();
     const VeriModule& module = *unit->module;
     if (!module.ElabText()) {
-      MessageHandler::Error("VERI-9114", module.Linefile(), module.ModuleName());
+      MessageHandler::Error("VERI-9214", module.Linefile(), module.ModuleName());
       ok = false;
       continue;
     }
     if (module.IsPrimitive()) {
       const std::string what = std::string("user-defined primitive '") + module.ModuleName() + "'";
-      MessageHandler::Error("VERI-9111", module.Linefile(), what.c_str());
+      MessageHandler::Error("VERI-9211", module.Linefile(), what.c_str());
       ok = false;
       continue;
     }
@@ -148,10 +149,22 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     for (const VeriModuleInstantiation* instantiation : module.Instantiations())
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
+    CollectInterfaceNames(module);
     for (size_t i = 0; i + 1 < tokens.size(); ++i)
       if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE)) Reference(*unit, tokens[i].text, queue);
   }
   return ok;
+}
+
+void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
+  if (Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (port->IsInterfacePort()) m_design.interface_names.insert(port->Name());
+  for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
+    const VeriModule* unit = instantiation->IsGatePrimitive() ? nullptr : Resolve(instantiation->ModuleName(), module);
+    if (!unit || !unit->IsInterface()) continue;
+    for (const VeriInstance* instance : instantiation->Instances()) m_design.interface_names.insert(instance->Name());
+  }
 }
 
 // Packages first, each after the packages it uses; then everything else in
@@ -199,13 +212,13 @@ bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
     return false;
   }
   if (parameter->IsLocalParam() || parameter->IsTypeParam()) {
-    MessageHandler::Error("VERI-9112", module.Linefile(), name.c_str());
+    MessageHandler::Error("VERI-9212", module.Linefile(), name.c_str());
     return false;
   }
   const std::string text = value ? value : "";
   const CONST_VALUE constant = EvaluateConstant(text);
   if (constant.kind == CONST_VALUE::NONE) {
-    MessageHandler::Error("VERI-9113", module.Linefile(), text.c_str(), name.c_str());
+    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
   top->overrides.emplace_back(name, text);
@@ -226,7 +239,7 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   if (!ReadKitDataFile(path, linefile, content)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   if (!directory.Write(copy, content)) {
-    MessageHandler::Error("VERI-9108", linefile, directory.File(copy).c_str());
+    MessageHandler::Error("VERI-9208", linefile, directory.File(copy).c_str());
     return {};
   }
   m_design.data_files[copy] = path;
@@ -238,6 +251,9 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
   std::unordered_set<const VeriUnitText*> written_items;
+  std::unordered_set<std::string> interfaces;
+  for (const auto& unit : m_design.units)
+    if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   bool ok = true;
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
@@ -250,6 +266,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
     context.packages = &packages;
+    context.interfaces = &interfaces;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
@@ -326,7 +343,7 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory) {
                        (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
                        directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
                        directory.Write(kScript, Script(!sv_text.empty(), !verilog_text.empty()));
-  if (!written) MessageHandler::Error("VERI-9108", 0, directory.Path().c_str());
+  if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
   return written;
 }
 
@@ -340,16 +357,16 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
   const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout ? timeout : 600);
   messages = ParseEngineLog(run.output);
   switch (run.outcome) {
-    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9115", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9101", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9102", 0, m_engine.c_str(), run.status); return false;
-    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9103", 0, m_engine.c_str(), int(timeout)); return false;
+    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9200", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9201", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9202", 0, m_engine.c_str(), run.status); return false;
+    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9203", 0, m_engine.c_str(), int(timeout)); return false;
     case ENGINE_RUN::EXITED: break;
   }
   if (run.status == 0) return true;
   bool reported = false;
   for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
-  if (!reported) MessageHandler::Error("VERI-9104", 0, m_engine.c_str(), run.status);
+  if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
   return false;
 }
 
@@ -357,12 +374,12 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
                                 bool required) {
   std::string text;
   if (!ReadWholeFile(directory.File(file), text)) {
-    if (required) MessageHandler::Error("VERI-9105", 0, m_engine.c_str(), "the netlist file is missing");
+    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
     return false;
   }
   out = nlohmann::json::parse(text, nullptr, false);
   if (out.is_discarded() || !out.is_object()) {
-    MessageHandler::Error("VERI-9105", 0, m_engine.c_str(), "the netlist file is not JSON");
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
     return false;
   }
   return true;
@@ -373,7 +390,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   OrderUnits();
   ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
-    MessageHandler::Error("VERI-9108", 0, "no private directory");
+    MessageHandler::Error("VERI-9208", 0, "no private directory");
     return nullptr;
   }
   if (!WriteInputs(directory)) return nullptr;
@@ -382,6 +399,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   nlohmann::json netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
+  objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);

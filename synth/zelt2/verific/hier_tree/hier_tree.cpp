@@ -15,7 +15,7 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
   if (vhdl_tops)
     for (VhdlPrimaryUnit* unit : *vhdl_tops) {
       if (!unit) continue;
-      MessageHandler::Error("VERI-9109", unit->Linefile(), unit->UnitName());
+      MessageHandler::Error("VERI-9209", unit->Linefile(), unit->UnitName());
       ok = false;
     }
   std::vector<VeriModule*> tops;
