@@ -15,5 +15,5 @@ bool zelt2_rename_escaped_names(Verific::Netlist* top);
 
 // The name tests.
 bool zelt2_name_ends_in_bracketed_number(const char* name);
-bool zelt2_name_holds_path_characters(const char* name);      // "|" or "~"
-bool zelt2_name_is_illegal_instance_name(const char* name);   // "|", "*" or "~"
+bool zelt2_name_holds_path_characters(const char* name);     // "|" or "~"
+bool zelt2_name_is_illegal_instance_name(const char* name);  // "|", "*" or "~"

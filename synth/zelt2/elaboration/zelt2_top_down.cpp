@@ -217,8 +217,8 @@ ZELT2_EXTRACTOR::ZELT2_EXTRACTOR(ZELT2_ANALYZER* analyzer)
 void ZELT2_EXTRACTOR::clear_topdown_mgr() { delete_topdown_mgr(); }
 
 bool ZELT2_EXTRACTOR::extract_hierarchy(const char* top, std::vector<HDB_ENTITY*>& secondary_tops,
-                                        BASEX_ELABORATE_INFO* elaborate_info, bool is_verilog,
-                                        bool report_search_order, bool check_ksf_parameters, bool quick_elab) {
+                                        BASEX_ELABORATE_INFO* elaborate_info, bool is_verilog, bool report_search_order,
+                                        bool check_ksf_parameters, bool quick_elab) {
   GEN_PROFILER profile("ZELT2", "netlist_extraction");
   zelt2_debug_print(3, "Welcome to zelt2, the new extractor");
   if (cfg_is_on("use_search_path_for_non_hdl_files_in_vhdl", true))
@@ -227,7 +227,8 @@ bool ZELT2_EXTRACTOR::extract_hierarchy(const char* top, std::vector<HDB_ENTITY*
   if (const char* key = elaborate_info->get_parameter_value(" verific_key", -1, nullptr))
     return convert_stored_netlist(key, elaborate_info, quick_elab);
 
-  if (!elaborate_info->get_entity()) MSG_INTERNAL_ERROR::report("elaborate_info->get_entity()", "ZELT2", __FILE__, __LINE__);
+  if (!elaborate_info->get_entity())
+    MSG_INTERNAL_ERROR::report("elaborate_info->get_entity()", "ZELT2", __FILE__, __LINE__);
   apply_library_search_order(elaborate_info, report_search_order);
   zelt2_set_ram_and_fsm_flags(elaborate_info);
   zelt2_set_loop_limits_and_max_array_size(elaborate_info);
@@ -237,7 +238,10 @@ bool ZELT2_EXTRACTOR::extract_hierarchy(const char* top, std::vector<HDB_ENTITY*
   std::list<std::string> ksf_names;
   if (check_ksf_parameters) zelt2_collect_ksf_names(elaborate_info, ksf_names);
 
-  ELABORATION e{top, secondary_tops, elaborate_info, is_verilog,
+  ELABORATION e{top,
+                secondary_tops,
+                elaborate_info,
+                is_verilog,
                 [this, elaborate_info](const char* module, const char* library, std::vector<std::string>& names) {
                   get_expected_parameters_verilog(module, library, names, elaborate_info);
                 },

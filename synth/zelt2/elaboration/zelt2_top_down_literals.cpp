@@ -1,5 +1,6 @@
 #include "elaboration/zelt2_top_down_literals.h"
 
+#include <algorithm>
 #include <array>
 #include <regex>
 #include <string_view>
@@ -129,95 +130,84 @@ std::optional<std::string> vhdl_bit_string(const std::string& digits, unsigned b
 
 // ---- Classification of untyped VHDL text ----
 
-using CLASSIFIER = ZELT2_LITERAL (*)(const std::string& text, const std::smatch& groups, const VhdlIdDef* object);
+// What a matching pattern makes of the text.
+enum class CLASS_RULE {
+  TEXT,          // the whole text
+  GROUP,         // the group's text
+  QUOTED_GROUP,  // the group's text as a string literal
+  NUMBER_GROUP,  // the group's text for an integer type, else a string literal
+  REAL_GROUP,    // the group's text for a real type, else a string literal
+  HEX_GROUP,     // the group's hexadecimal digits as a bit string
+  OCTAL_GROUP,   // the group's octal digits as a bit string
+  VALUE_UNIT,    // the group's number, a blank and the next group's unit
+  AGGREGATE,     // the whole text as an aggregate of the object's type
+};
 
 struct CLASS_PATTERN {
   const char* pattern;
-  CLASSIFIER literal;
+  CLASS_RULE rule;
+  unsigned group;
+  unsigned kind;
 };
 
-// A group's text as the literal of the kind; an empty group gives none.
-ZELT2_LITERAL group_as(const std::smatch& groups, size_t group, unsigned kind) {
-  if (groups[group].length() == 0) return ZELT2_LITERAL::none(ACF_PARAM_UNTYPED);
-  return ZELT2_LITERAL::of(groups[group].str(), kind);
-}
+constexpr std::array<CLASS_PATTERN, 21> kClassPatterns = {{
+    {"'.'", CLASS_RULE::TEXT, 0, ACF_PARAM_CHARACTER},
+    {"\".+\"", CLASS_RULE::TEXT, 0, ACF_PARAM_STRING},
+    {"(S|s)\"(.*)\"", CLASS_RULE::QUOTED_GROUP, 2, ACF_PARAM_STRING},
+    {"(A|a)(\\(.+\\))", CLASS_RULE::AGGREGATE, 0, ACF_PARAM_AGGREGATE},
+    {"(U|u)(F|f)\"([0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"", CLASS_RULE::GROUP, 3, ACF_PARAM_UNSIGNED_REAL},
+    {"(F|f)\"([+|-]?[0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_REAL},
+    {"(U|u)(D|d)\"([0-9]+)\"", CLASS_RULE::GROUP, 3, ACF_PARAM_UNSIGNED_INTEGER},
+    {"(D|d)\"(( )*[+|-]?[0-9]+)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_SIGNED_INTEGER},
+    {"(E|e)\"(.+)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_ENUMERATION},
+    {"(P|p)\"([0-9]+) (.+)\"", CLASS_RULE::VALUE_UNIT, 2, ACF_PARAM_PHYSICAL},
+    {"(X|H)\"(([A-F]|[a-f]|[0-9])+)\"", CLASS_RULE::HEX_GROUP, 2, ACF_PARAM_HEX},
+    {"S(X|H)\"(([A-F]|[a-f]|[0-9])+)\"", CLASS_RULE::HEX_GROUP, 2, ACF_PARAM_SIGNED_HEX},
+    {"(O|Q)\"([0-7]+)\"", CLASS_RULE::OCTAL_GROUP, 2, ACF_PARAM_OCTAL},
+    {"S(O|Q)\"([0-7]+)\"", CLASS_RULE::OCTAL_GROUP, 2, ACF_PARAM_SIGNED_OCTAL},
+    {"(B)\"(.+)\"", CLASS_RULE::QUOTED_GROUP, 2, ACF_PARAM_BINARY},
+    {"(SB)\"(.+)\"", CLASS_RULE::QUOTED_GROUP, 2, ACF_PARAM_SIGNED_BINARY},
+    {"([0-9]+)", CLASS_RULE::NUMBER_GROUP, 1, ACF_PARAM_UNSIGNED_INTEGER},
+    {"(-[0-9]+)", CLASS_RULE::NUMBER_GROUP, 1, ACF_PARAM_SIGNED_INTEGER},
+    {"([0-9]*\\.[0-9]+)", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_UNSIGNED_REAL},
+    {"(-[0-9]*\\.[0-9]+)", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_REAL},
+    {"([0-9]+) (.+)", CLASS_RULE::VALUE_UNIT, 1, ACF_PARAM_PHYSICAL},
+}};
 
-ZELT2_LITERAL bit_string_group(const std::smatch& groups, unsigned bits, unsigned kind) {
-  const std::optional<std::string> literal = vhdl_bit_string(groups[2].str(), bits);
+ZELT2_LITERAL bit_string_literal(const std::string& digits, unsigned bits, unsigned kind) {
+  const std::optional<std::string> literal = vhdl_bit_string(digits, bits);
   return literal ? ZELT2_LITERAL::of(*literal, kind) : ZELT2_LITERAL::refuse();
 }
 
 // A number for an object of another type is a string.
-ZELT2_LITERAL number_group(const std::smatch& groups, unsigned kind, bool type_fits, const VhdlIdDef* object) {
-  if (object && !type_fits) return ZELT2_LITERAL::of(vhdl_string(groups[1].str()), ACF_PARAM_STRING);
-  return group_as(groups, 1, kind);
+ZELT2_LITERAL number_literal(const std::string& number, unsigned kind, bool type_fits, const VhdlIdDef* object) {
+  if (object && !type_fits) return ZELT2_LITERAL::of(vhdl_string(number), ACF_PARAM_STRING);
+  return ZELT2_LITERAL::of(number, kind);
 }
 
-const std::array<CLASS_PATTERN, 21> kClassPatterns = {{
-    {"'.'", [](const std::string& t, const std::smatch&, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(t, ACF_PARAM_CHARACTER);
-     }},
-    {"\".+\"", [](const std::string& t, const std::smatch&, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(t, ACF_PARAM_STRING);
-     }},
-    {"(S|s)\"(.*)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       if (g[2].length() == 0) return ZELT2_LITERAL::none(ACF_PARAM_UNTYPED);
-       return ZELT2_LITERAL::of(vhdl_string(g[2].str()), ACF_PARAM_STRING);
-     }},
-    {"(A|a)(\\(.+\\))", [](const std::string& t, const std::smatch&, const VhdlIdDef* object) {
-       // Without a type the elements cannot be read.
-       if (!object) return ZELT2_LITERAL::refuse();
-       ZELT2_LITERAL literal = zelt2_vhdl_aggregate(t, object, 1);
-       if (!literal.refused) literal.kind = ACF_PARAM_AGGREGATE;
-       return literal;
-     }},
-    {"(U|u)(F|f)\"([0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return group_as(g, 3, ACF_PARAM_UNSIGNED_REAL); }},
-    {"(F|f)\"([+|-]?[0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return group_as(g, 2, ACF_PARAM_REAL); }},
-    {"(U|u)(D|d)\"([0-9]+)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return group_as(g, 3, ACF_PARAM_UNSIGNED_INTEGER);
-     }},
-    {"(D|d)\"(( )*[+|-]?[0-9]+)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return group_as(g, 2, ACF_PARAM_SIGNED_INTEGER); }},
-    {"(E|e)\"(.+)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return group_as(g, 2, ACF_PARAM_ENUMERATION); }},
-    {"(P|p)\"([0-9]+) (.+)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(g[2].str() + " " + g[3].str(), ACF_PARAM_PHYSICAL);
-     }},
-    {"(X|H)\"(([A-F]|[a-f]|[0-9])+)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return bit_string_group(g, 4, ACF_PARAM_HEX); }},
-    {"S(X|H)\"(([A-F]|[a-f]|[0-9])+)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return bit_string_group(g, 4, ACF_PARAM_SIGNED_HEX);
-     }},
-    {"(O|Q)\"([0-7]+)\"",
-     [](const std::string&, const std::smatch& g, const VhdlIdDef*) { return bit_string_group(g, 3, ACF_PARAM_OCTAL); }},
-    {"S(O|Q)\"([0-7]+)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return bit_string_group(g, 3, ACF_PARAM_SIGNED_OCTAL);
-     }},
-    {"(B)\"(.+)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(vhdl_string(g[2].str()), ACF_PARAM_BINARY);
-     }},
-    {"(SB)\"(.+)\"", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(vhdl_string(g[2].str()), ACF_PARAM_SIGNED_BINARY);
-     }},
-    {"([0-9]+)", [](const std::string&, const std::smatch& g, const VhdlIdDef* o) {
-       return number_group(g, ACF_PARAM_UNSIGNED_INTEGER, integer_typed(o), o);
-     }},
-    {"(-[0-9]+)", [](const std::string&, const std::smatch& g, const VhdlIdDef* o) {
-       return number_group(g, ACF_PARAM_SIGNED_INTEGER, integer_typed(o), o);
-     }},
-    {"([0-9]*\\.[0-9]+)", [](const std::string&, const std::smatch& g, const VhdlIdDef* o) {
-       return number_group(g, ACF_PARAM_UNSIGNED_REAL, real_typed(o), o);
-     }},
-    {"(-[0-9]*\\.[0-9]+)", [](const std::string&, const std::smatch& g, const VhdlIdDef* o) {
-       return number_group(g, ACF_PARAM_REAL, real_typed(o), o);
-     }},
-    {"([0-9]+) (.+)", [](const std::string&, const std::smatch& g, const VhdlIdDef*) {
-       return ZELT2_LITERAL::of(g[1].str() + " " + g[2].str(), ACF_PARAM_PHYSICAL);
-     }},
-}};
+ZELT2_LITERAL classified(const CLASS_PATTERN& pattern, const std::string& text, const std::smatch& groups,
+                         const VhdlIdDef* object) {
+  const std::string group = groups[pattern.group].str();
+  if (pattern.rule != CLASS_RULE::TEXT && pattern.rule != CLASS_RULE::AGGREGATE && group.empty())
+    return ZELT2_LITERAL::none(ACF_PARAM_UNTYPED);
+  switch (pattern.rule) {
+    case CLASS_RULE::TEXT: return ZELT2_LITERAL::of(text, pattern.kind);
+    case CLASS_RULE::GROUP: return ZELT2_LITERAL::of(group, pattern.kind);
+    case CLASS_RULE::QUOTED_GROUP: return ZELT2_LITERAL::of(vhdl_string(group), pattern.kind);
+    case CLASS_RULE::NUMBER_GROUP: return number_literal(group, pattern.kind, integer_typed(object), object);
+    case CLASS_RULE::REAL_GROUP: return number_literal(group, pattern.kind, real_typed(object), object);
+    case CLASS_RULE::HEX_GROUP: return bit_string_literal(group, 4, pattern.kind);
+    case CLASS_RULE::OCTAL_GROUP: return bit_string_literal(group, 3, pattern.kind);
+    case CLASS_RULE::VALUE_UNIT: return ZELT2_LITERAL::of(group + " " + groups[pattern.group + 1].str(), pattern.kind);
+    case CLASS_RULE::AGGREGATE: {
+      // Without a type the elements cannot be read.
+      ZELT2_LITERAL literal = object ? zelt2_vhdl_aggregate(text, object, 1) : ZELT2_LITERAL::refuse();
+      if (!literal.refused) literal.kind = pattern.kind;
+      return literal;
+    }
+  }
+  return ZELT2_LITERAL::refuse();
+}
 
 const std::vector<std::regex>& class_regexes() {
   static const std::vector<std::regex> regexes = [] {
@@ -230,57 +220,69 @@ const std::vector<std::regex>& class_regexes() {
 
 // ---- VHDL literals by the kind given ----
 
-using KIND_LITERAL = ZELT2_LITERAL (*)(const std::string& text, unsigned kind, const VhdlIdDef* generic);
-
-struct KIND_RULE {
-  unsigned kind;
-  KIND_LITERAL literal;
+// What the literal of a value of a kind is.
+enum class KIND_RULE {
+  AS_GIVEN,    // the text
+  HEX,         // a bit string of the hexadecimal digits
+  OCTAL,       // a bit string of the octal digits
+  BITS,        // a string for an array type, else a character literal
+  STRING,      // a string literal
+  AGGREGATE,   // the aggregate for the generic's type
+  PHYSICAL,    // the text, which must be a number, a blank and a unit
+  CLASSIFIED,  // what the text's own notation says
 };
 
-ZELT2_LITERAL as_given(const std::string& text, unsigned kind, const VhdlIdDef*) { return ZELT2_LITERAL::of(text, kind); }
-
-ZELT2_LITERAL bit_string_of(const std::string& text, unsigned kind, unsigned bits) {
-  const std::optional<std::string> literal = vhdl_bit_string(text, bits);
-  return literal ? ZELT2_LITERAL::of(*literal, kind) : ZELT2_LITERAL::refuse();
-}
+struct KIND_LITERAL {
+  unsigned kind;
+  KIND_RULE rule;
+};
 
 // Booleans, characters and values the host could not convert have no VHDL
 // generic literal here; they are refused like kinds this table does not know.
-constexpr std::array<KIND_RULE, 15> kKindRules = {{
-    {ACF_PARAM_UNSIGNED_INTEGER, as_given},
-    {ACF_PARAM_SIGNED_INTEGER, as_given},
-    {ACF_PARAM_HEX, [](const std::string& t, unsigned k, const VhdlIdDef*) { return bit_string_of(t, k, 4); }},
-    {ACF_PARAM_SIGNED_HEX, [](const std::string& t, unsigned k, const VhdlIdDef*) { return bit_string_of(t, k, 4); }},
-    {ACF_PARAM_BINARY,
-     [](const std::string& t, unsigned k, const VhdlIdDef* g) {
-       return ZELT2_LITERAL::of(array_typed(g) ? vhdl_string(t) : "'" + t + "'", k);
-     }},
-    {ACF_PARAM_SIGNED_BINARY,
-     [](const std::string& t, unsigned k, const VhdlIdDef* g) {
-       return ZELT2_LITERAL::of(array_typed(g) ? vhdl_string(t) : "'" + t + "'", k);
-     }},
-    {ACF_PARAM_OCTAL, [](const std::string& t, unsigned k, const VhdlIdDef*) { return bit_string_of(t, k, 3); }},
-    {ACF_PARAM_SIGNED_OCTAL, [](const std::string& t, unsigned k, const VhdlIdDef*) { return bit_string_of(t, k, 3); }},
-    {ACF_PARAM_STRING, [](const std::string& t, unsigned k, const VhdlIdDef*) { return ZELT2_LITERAL::of(vhdl_string(t), k); }},
-    {ACF_PARAM_UNSIGNED_REAL, as_given},
-    {ACF_PARAM_REAL, as_given},
-    {ACF_PARAM_ENUMERATION, as_given},
-    {ACF_PARAM_AGGREGATE,
-     [](const std::string& t, unsigned k, const VhdlIdDef* g) {
-       ZELT2_LITERAL literal = g ? zelt2_vhdl_aggregate(t, g, 1) : ZELT2_LITERAL::refuse();
-       if (!literal.text) return ZELT2_LITERAL::refuse();
-       literal.kind = k;
-       return literal;
-     }},
-    // A physical value is a number, a blank and a unit.
-    {ACF_PARAM_PHYSICAL,
-     [](const std::string& t, unsigned k, const VhdlIdDef*) {
-       const size_t blank = t.find(' ');
-       if (blank == std::string::npos || blank == 0 || blank + 1 >= t.size()) return ZELT2_LITERAL::refuse();
-       return ZELT2_LITERAL::of(t, k);
-     }},
-    {ACF_PARAM_UNTYPED, [](const std::string& t, unsigned, const VhdlIdDef* g) { return zelt2_classify_vhdl_text(t, g); }},
+constexpr std::array<KIND_LITERAL, 15> kKindLiterals = {{
+    {ACF_PARAM_UNSIGNED_INTEGER, KIND_RULE::AS_GIVEN},
+    {ACF_PARAM_SIGNED_INTEGER, KIND_RULE::AS_GIVEN},
+    {ACF_PARAM_HEX, KIND_RULE::HEX},
+    {ACF_PARAM_SIGNED_HEX, KIND_RULE::HEX},
+    {ACF_PARAM_BINARY, KIND_RULE::BITS},
+    {ACF_PARAM_SIGNED_BINARY, KIND_RULE::BITS},
+    {ACF_PARAM_OCTAL, KIND_RULE::OCTAL},
+    {ACF_PARAM_SIGNED_OCTAL, KIND_RULE::OCTAL},
+    {ACF_PARAM_STRING, KIND_RULE::STRING},
+    {ACF_PARAM_UNSIGNED_REAL, KIND_RULE::AS_GIVEN},
+    {ACF_PARAM_REAL, KIND_RULE::AS_GIVEN},
+    {ACF_PARAM_ENUMERATION, KIND_RULE::AS_GIVEN},
+    {ACF_PARAM_AGGREGATE, KIND_RULE::AGGREGATE},
+    {ACF_PARAM_PHYSICAL, KIND_RULE::PHYSICAL},
+    {ACF_PARAM_UNTYPED, KIND_RULE::CLASSIFIED},
 }};
+
+ZELT2_LITERAL aggregate_literal(const std::string& text, unsigned kind, const VhdlIdDef* generic) {
+  ZELT2_LITERAL literal = generic ? zelt2_vhdl_aggregate(text, generic, 1) : ZELT2_LITERAL::refuse();
+  if (!literal.text) return ZELT2_LITERAL::refuse();
+  literal.kind = kind;
+  return literal;
+}
+
+ZELT2_LITERAL physical_literal(const std::string& text, unsigned kind) {
+  const size_t blank = text.find(' ');
+  if (blank == std::string::npos || blank == 0 || blank + 1 >= text.size()) return ZELT2_LITERAL::refuse();
+  return ZELT2_LITERAL::of(text, kind);
+}
+
+ZELT2_LITERAL literal_of_kind(KIND_RULE rule, const std::string& text, unsigned kind, const VhdlIdDef* generic) {
+  switch (rule) {
+    case KIND_RULE::AS_GIVEN: return ZELT2_LITERAL::of(text, kind);
+    case KIND_RULE::HEX: return bit_string_literal(text, 4, kind);
+    case KIND_RULE::OCTAL: return bit_string_literal(text, 3, kind);
+    case KIND_RULE::BITS: return ZELT2_LITERAL::of(array_typed(generic) ? vhdl_string(text) : "'" + text + "'", kind);
+    case KIND_RULE::STRING: return ZELT2_LITERAL::of(vhdl_string(text), kind);
+    case KIND_RULE::AGGREGATE: return aggregate_literal(text, kind, generic);
+    case KIND_RULE::PHYSICAL: return physical_literal(text, kind);
+    case KIND_RULE::CLASSIFIED: return zelt2_classify_vhdl_text(text, generic);
+  }
+  return ZELT2_LITERAL::refuse();
+}
 
 bool is_bit_string_kind(unsigned kind) {
   return kind == ACF_PARAM_BINARY || kind == ACF_PARAM_SIGNED_BINARY || kind == ACF_PARAM_HEX ||
@@ -426,12 +428,14 @@ ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind) {
   }
   if (text.empty()) return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
   if (text[0] == '"' || text[0] == '\'') return ZELT2_LITERAL::of(text, kind);
-  if (const std::optional<std::string> inner = quoted_after(text, "Ss")) return ZELT2_LITERAL::of(*inner, ACF_PARAM_STRING);
+  if (const std::optional<std::string> inner = quoted_after(text, "Ss"))
+    return ZELT2_LITERAL::of(*inner, ACF_PARAM_STRING);
   if (std::optional<ZELT2_LITERAL> based = verilog_based(text)) return *based;
   if (text.front() == '{' && text.back() == '}') return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
   if (text.find('\'') != std::string::npos) return ZELT2_LITERAL::of(text, kind);
   if (is_digit(text[0]) || text[0] == '-')
-    return holds_letter(text) ? ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING) : ZELT2_LITERAL::of(text, kind);
+    return holds_letter(text) ? ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING)
+                              : ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "DdFf")) return ZELT2_LITERAL::of(*inner, kind);
   return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
 }
@@ -440,7 +444,7 @@ ZELT2_LITERAL zelt2_classify_vhdl_text(const std::string& text, const VhdlIdDef*
   const std::vector<std::regex>& regexes = class_regexes();
   for (size_t at = 0; at < kClassPatterns.size(); ++at) {
     std::smatch groups;
-    if (std::regex_match(text, groups, regexes[at])) return kClassPatterns[at].literal(text, groups, object);
+    if (std::regex_match(text, groups, regexes[at])) return classified(kClassPatterns[at], text, groups, object);
   }
   return ZELT2_LITERAL::of(vhdl_string(text), ACF_PARAM_STRING);
 }
@@ -448,9 +452,12 @@ ZELT2_LITERAL zelt2_classify_vhdl_text(const std::string& text, const VhdlIdDef*
 ZELT2_LITERAL zelt2_vhdl_aggregate(const std::string& text, const VhdlIdDef* object, unsigned dimension) {
   if (text.size() >= 3 && text[1] == '"' && text.back() == '"') {
     const std::string characters = text.substr(2, text.size() - 3);
-    if (text[0] == 'S') return record_typed(object) ? record_characters(characters, false) : ZELT2_LITERAL::of(text.substr(1), ACF_PARAM_STRING);
+    if (text[0] == 'S')
+      return record_typed(object) ? record_characters(characters, false)
+                                  : ZELT2_LITERAL::of(text.substr(1), ACF_PARAM_STRING);
     if (text[0] == 'B' || text[0] == 'b')
-      return record_typed(object) ? record_characters(characters, true) : ZELT2_LITERAL::of(text.substr(1), ACF_PARAM_BINARY);
+      return record_typed(object) ? record_characters(characters, true)
+                                  : ZELT2_LITERAL::of(text.substr(1), ACF_PARAM_BINARY);
   }
   if (text.size() >= 3 && (text[0] == 'A' || text[0] == 'a') && text[1] == '(' && text.back() == ')')
     return aggregate_of_elements(text, object, dimension);
@@ -458,11 +465,10 @@ ZELT2_LITERAL zelt2_vhdl_aggregate(const std::string& text, const VhdlIdDef* obj
 }
 
 ZELT2_LITERAL zelt2_vhdl_literal(const std::string& value, unsigned kind, const VhdlIdDef* generic) {
-  const KIND_RULE* rule = nullptr;
-  for (const KIND_RULE& candidate : kKindRules)
-    if (candidate.kind == kind) rule = &candidate;
-  if (!rule) return ZELT2_LITERAL::refuse();
-  ZELT2_LITERAL literal = rule->literal(value, kind, generic);
+  const auto rule = std::find_if(kKindLiterals.begin(), kKindLiterals.end(),
+                                 [kind](const KIND_LITERAL& entry) { return entry.kind == kind; });
+  if (rule == kKindLiterals.end()) return ZELT2_LITERAL::refuse();
+  ZELT2_LITERAL literal = literal_of_kind(rule->rule, value, kind, generic);
   if (literal.refused || !literal.text) return literal;
 
   if (integer_typed(generic) && is_bit_string_kind(literal.kind)) return as_integer(literal);

@@ -100,7 +100,8 @@ bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* over
     check_case_twins(names, i, unit);
     unsigned kind = ACF_PARAM_UNTYPED;
     const char* value = info->get_parameter_value(name.c_str(), int(i), &kind);
-    if (super_debug_mode()) zelt2_debug_print(2, "BASEX returned parameter %s = %s", name.c_str(), value ? value : "<no value>");
+    if (super_debug_mode())
+      zelt2_debug_print(2, "BASEX returned parameter %s = %s", name.c_str(), value ? value : "<no value>");
     // A project setting handed over like a parameter is none.
     if (!value || acf_is_variable_allowed_in_section_type(int(kind), HDB_SECTION_SYNTHESIS_SETTINGS)) continue;
     const ZELT2_LITERAL literal = literal_of(i, value, kind);
@@ -164,8 +165,7 @@ void ZELT2_EXTRACTOR::get_expected_parameters_verilog(const char* module_name, c
 
 }  // namespace new_verific
 
-void zelt2_expected_generics_vhdl(const char* unit_name, const char* library_name,
-                                  std::vector<VhdlIdDef*>& generics) {
+void zelt2_expected_generics_vhdl(const char* unit_name, const char* library_name, std::vector<VhdlIdDef*>& generics) {
   const VhdlLibrary* library = vhdl_file::LookupLibrary(library_name, false);
   const VhdlPrimaryUnit* unit = library ? library->LookupPrimaryUnit(unit_name) : nullptr;
   if (!unit) unit = VhdlLibrary::LookupPrimaryUnitAnywhere(unit_name);

@@ -16,19 +16,57 @@
 namespace {
 
 constexpr std::array<std::string_view, 51> kBuiltInLibraries = {
-    "std",                   "ieee",                  "work",                  "vauldry_work",
-    "vauldry",               "vauldry_mf",            "vauldry_mf_components", "vauldry_lnsim",
-    "vauldry_lnsim_components", "vauldry_prim",       "vauldry_primitives",    "vauldry_components",
-    "vauldry_syn_attributes", "vauldry_ver",          "vauldry_hssi",          "vauldry_pcie",
-    "vauldry_iopll",         "vauldry_dsp",           "vauldry_ram",           "vauldry_sim",
-    "vauldry_internal",      "vauldry_ip",            "vauldry_hps",           "vauldry_xcvr",
-    "corvane",               "corvane_components",    "corvane_atoms",         "corvane_hssi",
-    "corvane_pcie",          "corvane_ver",           "corvane_lp",            "corvane_lp_components",
-    "corvane_lp_atoms",      "corvane_lp_ver",        "tessaly_10",            "tessaly_10_components",
-    "tessaly_10_atoms",      "tessaly_10_hssi",       "tessaly_10_pcie",       "tessaly_10_ver",
-    "sgate",                 "sgate_pack",            "lpm",                   "lpm_components",
-    "kov_mf",                "kov_lnsim",             "kov_prim",              "kov_atoms",
-    "kov_ver",               "kov_hssi",              "kov_pcie",
+    "std",
+    "ieee",
+    "work",
+    "vauldry_work",
+    "vauldry",
+    "vauldry_mf",
+    "vauldry_mf_components",
+    "vauldry_lnsim",
+    "vauldry_lnsim_components",
+    "vauldry_prim",
+    "vauldry_primitives",
+    "vauldry_components",
+    "vauldry_syn_attributes",
+    "vauldry_ver",
+    "vauldry_hssi",
+    "vauldry_pcie",
+    "vauldry_iopll",
+    "vauldry_dsp",
+    "vauldry_ram",
+    "vauldry_sim",
+    "vauldry_internal",
+    "vauldry_ip",
+    "vauldry_hps",
+    "vauldry_xcvr",
+    "corvane",
+    "corvane_components",
+    "corvane_atoms",
+    "corvane_hssi",
+    "corvane_pcie",
+    "corvane_ver",
+    "corvane_lp",
+    "corvane_lp_components",
+    "corvane_lp_atoms",
+    "corvane_lp_ver",
+    "tessaly_10",
+    "tessaly_10_components",
+    "tessaly_10_atoms",
+    "tessaly_10_hssi",
+    "tessaly_10_pcie",
+    "tessaly_10_ver",
+    "sgate",
+    "sgate_pack",
+    "lpm",
+    "lpm_components",
+    "kov_mf",
+    "kov_lnsim",
+    "kov_prim",
+    "kov_atoms",
+    "kov_ver",
+    "kov_hssi",
+    "kov_pcie",
 };
 
 const std::set<std::string, std::less<>>& built_in_libraries() {
@@ -81,8 +119,7 @@ void add_analysed_library(SEARCH_ORDER& search, const std::string& name) {
 
 bool zelt2_is_built_in_library(const std::string& name) { return built_in_libraries().count(name) != 0; }
 
-void zelt2_build_library_search_order(std::string& text, std::vector<std::string>& order,
-                                      BASEX_ELABORATE_INFO* info) {
+void zelt2_build_library_search_order(std::string& text, std::vector<std::string>& order, BASEX_ELABORATE_INFO* info) {
   SEARCH_ORDER search{text, order, {}, false};
   std::string value;
   if (const HDB_OPTION* option = info->get_option(HDB_SECTION_SYNTHESIS_SETTINGS, LIBRARY_SEARCH_ORDER)) {

@@ -26,7 +26,8 @@ constexpr std::array<FLAG_VALUE, 4> kInferRams = {{{"veri_extract_multiport_rams
                                                    {"vhdl_extract_multiport_rams", 1},
                                                    {"vhdl_extract_dualport_rams", 0}}};
 // Without RAM inference the dual-port flags keep what an earlier request set.
-constexpr std::array<FLAG_VALUE, 2> kNoRams = {{{"veri_extract_multiport_rams", 0}, {"vhdl_extract_multiport_rams", 0}}};
+constexpr std::array<FLAG_VALUE, 2> kNoRams = {
+    {{"veri_extract_multiport_rams", 0}, {"vhdl_extract_multiport_rams", 0}}};
 
 constexpr int kDefaultLoopLimit = 5000;
 constexpr int kDefaultNonConstantLoopLimit = 250;

@@ -34,8 +34,8 @@ struct ZELT2_ELABORATION_STEPS {
   // Hierarchy-tree elaboration: a new array of netlists the caller deletes,
   // or null. Null: nothing can be elaborated this way.
   Verific::Array<Verific::Netlist*>* (*elaborate_from_tops)(const Verific::Array<Verific::VeriModule*>* verilog_tops,
-                                                           const Verific::Array<Verific::VhdlPrimaryUnit*>* vhdl_tops,
-                                                           const ZELT2_OVERRIDES* overrides);
+                                                            const Verific::Array<Verific::VhdlPrimaryUnit*>* vhdl_tops,
+                                                            const ZELT2_OVERRIDES* overrides);
   // The data files $readmemh / $readmemb read in the process, in the order
   // first read (the set only grows). Null: no file is registered.
   const Verific::CaseInsensitiveStringSet* (*readmem_files)();

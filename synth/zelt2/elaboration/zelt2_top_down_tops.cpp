@@ -184,8 +184,8 @@ void zelt2_collect_ksf_names(BASEX_ELABORATE_INFO* info, std::list<std::string>&
   }
 }
 
-bool zelt2_check_ksf_names(BASEX_ELABORATE_INFO* info, const ZELT2_OVERRIDES& overrides,
-                           std::list<std::string>& names, bool is_verilog) {
+bool zelt2_check_ksf_names(BASEX_ELABORATE_INFO* info, const ZELT2_OVERRIDES& overrides, std::list<std::string>& names,
+                           bool is_verilog) {
   names.remove_if([&](const std::string& name) {
     char* key = Strings::Duplicate(name.c_str());
     if (!is_verilog) Strings::ToLowerInPlace(key);

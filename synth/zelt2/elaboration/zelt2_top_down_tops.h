@@ -60,5 +60,5 @@ Verific::Netlist* zelt2_pick_top_netlist(const Verific::Array<Verific::Netlist*>
 void zelt2_collect_ksf_names(BASEX_ELABORATE_INFO* info, std::list<std::string>& names);
 // Warning 19927 for each KSF name that is no key of the overrides (compared
 // in lower case for a VHDL top). True when none was posted.
-bool zelt2_check_ksf_names(BASEX_ELABORATE_INFO* info, const ZELT2_OVERRIDES& overrides,
-                           std::list<std::string>& names, bool is_verilog);
+bool zelt2_check_ksf_names(BASEX_ELABORATE_INFO* info, const ZELT2_OVERRIDES& overrides, std::list<std::string>& names,
+                           bool is_verilog);

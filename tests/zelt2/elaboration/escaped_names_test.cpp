@@ -123,11 +123,13 @@ TEST_F(EscapedNames, IllegalInstanceNamesOfUserNetlistsAreErrorsAtTheirNetlist) 
   EXPECT_FALSE(zelt2_rename_escaped_names(top.netlist()));
   std::vector<std::string> texts;
   for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries()) texts.push_back(entry.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "Error at /src/design.v(10): Name \"u|1\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
-                       "Error at /src/design.v(10): Name \"u*2\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
-                       "Error at /src/mid.v(7): Name \"u|1\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
-                   }));
+  EXPECT_EQ(
+      texts,
+      (std::vector<std::string>{
+          "Error at /src/design.v(10): Name \"u|1\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
+          "Error at /src/design.v(10): Name \"u*2\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
+          "Error at /src/mid.v(7): Name \"u|1\" is invalid. Avoid using \"|\", \"*\", and \"~\" in instance name.",
+      }));
   EXPECT_EQ(message_ids(), std::vector<unsigned>(3, zelt2_msg_id::EZELT2_INVALID_NAME));
   // Each netlist is searched once, however often it is instantiated.
   size_t searched_mid = 0;
@@ -152,9 +154,9 @@ TEST(EscapedNameTests, BracketedNumbersAndPathCharacters) {
     bool illegal_instance;
   };
   const std::vector<CASE> cases = {
-      {"a[12]", true, false, false}, {"[3]", true, false, false},     {"a[]", false, false, false},
-      {"a[x]", false, false, false}, {"a[1]b", false, false, false},  {"a]", false, false, false},
-      {"x|y", false, true, true},    {"x~y", false, true, true},      {"x*y", false, false, true},
+      {"a[12]", true, false, false}, {"[3]", true, false, false},    {"a[]", false, false, false},
+      {"a[x]", false, false, false}, {"a[1]b", false, false, false}, {"a]", false, false, false},
+      {"x|y", false, true, true},    {"x~y", false, true, true},     {"x*y", false, false, true},
       {"", false, false, false},
   };
   for (const CASE& c : cases) {

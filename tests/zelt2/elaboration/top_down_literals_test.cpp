@@ -192,13 +192,27 @@ TEST(VhdlClassification, KindsOfUntypedTextWithoutAGeneric) {
     unsigned kind;
   };
   const std::vector<CASE> cases = {
-      {"'x'", ACF_PARAM_CHARACTER},     {"\"s\"", ACF_PARAM_STRING},        {"S\"s\"", ACF_PARAM_STRING},
-      {"UF\"1.0\"", ACF_PARAM_UNSIGNED_REAL}, {"F\"-1\"", ACF_PARAM_REAL},   {"UD\"1\"", ACF_PARAM_UNSIGNED_INTEGER},
-      {"D\"-1\"", ACF_PARAM_SIGNED_INTEGER},  {"E\"A\"", ACF_PARAM_ENUMERATION}, {"P\"1 ns\"", ACF_PARAM_PHYSICAL},
-      {"X\"1\"", ACF_PARAM_HEX},        {"SH\"1\"", ACF_PARAM_SIGNED_HEX},  {"Q\"1\"", ACF_PARAM_OCTAL},
-      {"SO\"1\"", ACF_PARAM_SIGNED_OCTAL}, {"B\"1\"", ACF_PARAM_BINARY},   {"SB\"1\"", ACF_PARAM_SIGNED_BINARY},
-      {"12", ACF_PARAM_UNSIGNED_INTEGER}, {"-12", ACF_PARAM_SIGNED_INTEGER}, {".5", ACF_PARAM_UNSIGNED_REAL},
-      {"-0.5", ACF_PARAM_REAL},         {"3 ms", ACF_PARAM_PHYSICAL},       {"word", ACF_PARAM_STRING},
+      {"'x'", ACF_PARAM_CHARACTER},
+      {"\"s\"", ACF_PARAM_STRING},
+      {"S\"s\"", ACF_PARAM_STRING},
+      {"UF\"1.0\"", ACF_PARAM_UNSIGNED_REAL},
+      {"F\"-1\"", ACF_PARAM_REAL},
+      {"UD\"1\"", ACF_PARAM_UNSIGNED_INTEGER},
+      {"D\"-1\"", ACF_PARAM_SIGNED_INTEGER},
+      {"E\"A\"", ACF_PARAM_ENUMERATION},
+      {"P\"1 ns\"", ACF_PARAM_PHYSICAL},
+      {"X\"1\"", ACF_PARAM_HEX},
+      {"SH\"1\"", ACF_PARAM_SIGNED_HEX},
+      {"Q\"1\"", ACF_PARAM_OCTAL},
+      {"SO\"1\"", ACF_PARAM_SIGNED_OCTAL},
+      {"B\"1\"", ACF_PARAM_BINARY},
+      {"SB\"1\"", ACF_PARAM_SIGNED_BINARY},
+      {"12", ACF_PARAM_UNSIGNED_INTEGER},
+      {"-12", ACF_PARAM_SIGNED_INTEGER},
+      {".5", ACF_PARAM_UNSIGNED_REAL},
+      {"-0.5", ACF_PARAM_REAL},
+      {"3 ms", ACF_PARAM_PHYSICAL},
+      {"word", ACF_PARAM_STRING},
   };
   for (const CASE& c : cases) EXPECT_EQ(zelt2_classify_vhdl_text(c.text, nullptr).kind, c.kind) << c.text;
 }

@@ -53,7 +53,8 @@ TEST_F(Overrides, NamesDifferingOnlyInCaseAreReportedOnceAndBothEntered) {
   EXPECT_EQ(entries_of(overrides), (std::map<std::string, std::string>{{"Width", "3"}, {"WIDTH", "5"}}));
   ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_IDENTICAL_PARAM});
   const MSG_LOG_ENTRY& error = msg_get_default_report()->entries()[0];
-  EXPECT_EQ(error.text, "Can't process assignment. Parameter \"WIDTH\" and \"Width\" differ only in case in module \"twins\".");
+  EXPECT_EQ(error.text,
+            "Can't process assignment. Parameter \"WIDTH\" and \"Width\" differ only in case in module \"twins\".");
   EXPECT_EQ(error.line, 2);
 }
 
@@ -88,7 +89,8 @@ TEST_F(Overrides, RefusedVhdlValuesAreErrorsAndTheRestIsEntered) {
   info->set_parameter_value("g_real", -1, "2.5", ACF_PARAM_UNTYPED);
   EXPECT_FALSE(fill_vhdl("gen_top"));
   EXPECT_EQ(entries_of(overrides), (std::map<std::string, std::string>{{"g_real", "2.5"}}));
-  EXPECT_EQ(message_ids(), std::vector<unsigned>(4, zelt2_msg_id::EZELT2_VHDL_UNKNOWN_ACTUAL_LITERAL_VALUE_FOR_GENERIC_IGNORED));
+  EXPECT_EQ(message_ids(),
+            std::vector<unsigned>(4, zelt2_msg_id::EZELT2_VHDL_UNKNOWN_ACTUAL_LITERAL_VALUE_FOR_GENERIC_IGNORED));
   // In declaration order: g_int comes first.
   EXPECT_EQ(msg_get_default_report()->entries()[0].text,
             "VHDL Generic Map Aspect error at gen_top.vhd(4): ignored invalid actual generic literal value \"A(1,2)\" "

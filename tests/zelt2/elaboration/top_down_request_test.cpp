@@ -33,7 +33,7 @@ struct PLAYED_KIT {
   std::vector<std::string> calls;
   std::map<std::string, std::string> overrides;
   std::vector<std::string> search_libraries;  // the Verilog list when it was called
-  std::deque<std::string> readmem_names;       // keep the set's keys alive
+  std::deque<std::string> readmem_names;      // keep the set's keys alive
   CaseInsensitiveStringSet readmem;
   std::vector<std::string> files_read;  // $readmem files the elaboration reads
   bool report_error = false;
@@ -309,7 +309,8 @@ TEST_F(Request, AStoredNetlistIsOnlyConverted) {
   info->set_parameter_value(" verific_full_inst_name", -1, "other", ACF_PARAM_STRING);
   EXPECT_FALSE(extractor.extract_hierarchy("other", none, info.get(), true, true, true, false));
   EXPECT_FALSE(converted());
-  EXPECT_TRUE(debug_line("Something is wrong, we didn't find a component in the map even though it has a verific key!"));
+  EXPECT_TRUE(
+      debug_line("Something is wrong, we didn't find a component in the map even though it has a verific key!"));
 }
 
 TEST_F(Request, BrokenInvariantsOfTheHostAreInternalErrors) {

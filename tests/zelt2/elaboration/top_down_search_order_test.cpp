@@ -25,7 +25,8 @@ class SearchOrder : public ElaborationTest {
   }
   void build(const char* option_value) {
     if (option_value)
-      info->add_option(HDB_SECTION_SYNTHESIS_SETTINGS, new HDB_DERIVED_OPTION<2, 0>(LIBRARY_SEARCH_ORDER, option_value));
+      info->add_option(HDB_SECTION_SYNTHESIS_SETTINGS,
+                       new HDB_DERIVED_OPTION<2, 0>(LIBRARY_SEARCH_ORDER, option_value));
     zelt2_build_library_search_order(text, order, info.get());
   }
   // The order after the libraries the option named.
@@ -42,7 +43,8 @@ TEST_F(SearchOrder, UserLibrariesComeFirstThenVerilogThenVhdlLibraries) {
   analyse_libraries();
   build("  libA ; libB;;libC;");
   ASSERT_GE(order.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3), (std::vector<std::string>{"libA", "libB", "libC"}));
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"libA", "libB", "libC"}));
   // beta, analysed from both languages, stands once at its Verilog place;
   // the built-in libraries are searched but not shown.
   const std::vector<std::string> analysed = analysed_part(3);
@@ -73,7 +75,8 @@ TEST_F(SearchOrder, OddOptionValuesGiveEmptyAndRepeatedNames) {
     text.clear();
     order.clear();
     build(c.value);
-    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + std::ptrdiff_t(c.named.size())), c.named) << c.value;
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + std::ptrdiff_t(c.named.size())), c.named)
+        << c.value;
     EXPECT_EQ(text, c.text) << c.value;
   }
 }

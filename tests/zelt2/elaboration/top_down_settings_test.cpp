@@ -50,11 +50,11 @@ class ElaborationSettings : public ::testing::Test {
 TEST_F(ElaborationSettings, RamsAreExtractedAndStateMachinesStayBinaryByDefault) {
   zelt2_set_ram_and_fsm_flags(&info);
   EXPECT_EQ(ram_and_fsm_variables(), (std::map<std::string, unsigned long>{{"veri_extract_multiport_rams", 1},
-                                                                          {"veri_extract_dualport_rams", 0},
-                                                                          {"vhdl_extract_multiport_rams", 1},
-                                                                          {"vhdl_extract_dualport_rams", 0},
-                                                                          {"veri_create_onehot_fsms", 0},
-                                                                          {"vhdl_create_onehot_fsms", 0}}));
+                                                                           {"veri_extract_dualport_rams", 0},
+                                                                           {"vhdl_extract_multiport_rams", 1},
+                                                                           {"vhdl_extract_dualport_rams", 0},
+                                                                           {"veri_create_onehot_fsms", 0},
+                                                                           {"vhdl_create_onehot_fsms", 0}}));
 }
 
 TEST_F(ElaborationSettings, WithoutRamInferenceTheDualPortFlagsKeepEarlierValues) {
@@ -64,11 +64,11 @@ TEST_F(ElaborationSettings, WithoutRamInferenceTheDualPortFlagsKeepEarlierValues
   option<1>(ONE_HOT_STATE_MACHINES, true);
   zelt2_set_ram_and_fsm_flags(&info);
   EXPECT_EQ(ram_and_fsm_variables(), (std::map<std::string, unsigned long>{{"veri_extract_multiport_rams", 0},
-                                                                          {"veri_extract_dualport_rams", 7},
-                                                                          {"vhdl_extract_multiport_rams", 0},
-                                                                          {"vhdl_extract_dualport_rams", 9},
-                                                                          {"veri_create_onehot_fsms", 1},
-                                                                          {"vhdl_create_onehot_fsms", 1}}));
+                                                                           {"veri_extract_dualport_rams", 7},
+                                                                           {"vhdl_extract_multiport_rams", 0},
+                                                                           {"vhdl_extract_dualport_rams", 9},
+                                                                           {"veri_create_onehot_fsms", 1},
+                                                                           {"vhdl_create_onehot_fsms", 1}}));
 }
 
 TEST_F(ElaborationSettings, LoopLimitsComeFromTheOptionsOrTheirDefaults) {
@@ -108,13 +108,9 @@ TEST_F(ElaborationSettings, TheLoopLimitsAreProjectOptions) {
 
 TEST(MaxArraySize, IsTheLogarithmOfTheDevicesRamBlocks) {
   const std::vector<std::pair<long long, unsigned>> cases = {
-      {50, 20},  // ceil(log2(1000)) + 10
-      {1, 15},
-      {46, 20},
-      {512, 24},
-      {2147483647, 46},  // 20 times the count does not wrap
-      {0, 28},
-      {-3, 28},
+      {50, 20},                                         // ceil(log2(1000)) + 10
+      {1, 15},  {46, 20}, {512, 24}, {2147483647, 46},  // 20 times the count does not wrap
+      {0, 28},  {-3, 28},
   };
   for (const auto& [count, size] : cases) EXPECT_EQ(zelt2_max_array_size_for_ram_blocks(count), size) << count;
 }

@@ -109,7 +109,8 @@ TEST_F(Tops, TheTopAndSecondaryNetlistsArePickedByTheirUnits) {
   Netlist* anonymous = unit_netlist("anonymous", nullptr, "verilog");
   Netlist* package = unit_netlist("pkg", nullptr, "verilog");
   package->PutAttribute(" package", "1");
-  for (Netlist* netlist : std::vector<Netlist*>{counter, anonymous, nullptr, package, top, filt}) netlists.Insert(netlist);
+  for (Netlist* netlist : std::vector<Netlist*>{counter, anonymous, nullptr, package, top, filt})
+    netlists.Insert(netlist);
   std::vector<Netlist*> secondary;
   EXPECT_EQ(zelt2_pick_top_netlist(netlists, tops, secondary), top);
   // counter stands twice among the tops, so its netlist is there twice.
