@@ -165,6 +165,8 @@ void order_groups_by_lane(const ZELT2_PORT_GROUPS& groups, ZELT2_PORT_GROUPS* or
       slots[lane] = port;
       if (verbose) zelt2_debug_print(2, "Instance %s goes in position %d", port->Name(), int(lane));
     }
+    // A port that left for a group of its own leaves no slot behind.
+    while (slots.size() > 1 && !slots.back()) slots.pop_back();
     ordered->push_back(std::move(slots));
   }
 }
