@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -86,7 +87,7 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
   std::string text, used;
   if (!path || !ReadSource(path, text, used)) {
-    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
+    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
