@@ -288,3 +288,15 @@ TEST_F(GateRam, AnUpwardInnerRangeReversesTheLowAddressBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GateRam, AFileThatCannotBeWrittenIsReportedAndNotNamed) {
+  cfg_set_value("flat_mif_directory", dir / "no-such-directory");
+  NetlistBuilder b = single_port({}, ("128'b1" + std::string(127, '0')).c_str());
+  ASSERT_TRUE(convert(b.netlist()));
+  EXPECT_EQ(message_ids(), std::vector<unsigned>{13223});
+  EXPECT_FALSE(node("mem").contains("mif_file"));
+}
+
+}  // namespace
