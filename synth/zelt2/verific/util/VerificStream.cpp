@@ -76,9 +76,17 @@ bool ReadKitStream(verific_stream* stream, std::string& text) {
   return !stream->bad();
 }
 
+void EndLinesAtLoneCarriageReturns(std::string& text) {
+  char* const end = text.data() + text.size();
+  for (char* p = text.data(); (p = static_cast<char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+    if (p + 1 == end || p[1] != '\n') *p = '\n';
+}
+
 bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text) {
   const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
-  return stream && ReadKitStream(stream.get(), text);
+  if (!stream || !ReadKitStream(stream.get(), text)) return false;
+  EndLinesAtLoneCarriageReturns(text);
+  return true;
 }
 
 }  // namespace Verific

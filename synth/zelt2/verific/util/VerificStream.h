@@ -117,8 +117,13 @@ verific_stream* OpenKitStream(verific_stream_factory factory, const char* path);
 // false when the stream fails or is bad.
 bool ReadKitStream(verific_stream* stream, std::string& text);
 
-// Opens path as OpenKitStream does and reads all of it into text; false when
-// it cannot be opened or read.
+// Old Mac files end their lines with a lone carriage return: each becomes a
+// line feed, so the readers count lines and end comments there. A carriage
+// return before a line feed stays.
+void EndLinesAtLoneCarriageReturns(std::string& text);
+
+// Opens path as OpenKitStream does and reads all of it into text, lone
+// carriage returns made line ends; false when it cannot be opened or read.
 bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text);
 
 }  // namespace Verific

@@ -79,8 +79,10 @@ class VeriLexer {
   struct DirectiveRow {
     const char* name;
     DirectiveHandler handler;
+    bool standard;  // a directive of the standard, not a legacy one
   };
   static const DirectiveRow kDirectives[];
+  static bool IsPredefinedMacroName(std::string_view name);
 
   Frame& Top() { return *m_frames.back(); }
   // Starts reading text as the innermost input.
@@ -135,6 +137,7 @@ class VeriLexer {
   void DoBeginKeywords(linefile_type lf);
   void DoEndKeywords(linefile_type lf);
   void DoIgnoreLine(linefile_type lf);
+  void DoPragma(linefile_type lf);
   void DoNothing(linefile_type lf);
   void PushConditional(bool condition);
   bool OpenConditional() const;
@@ -147,7 +150,9 @@ class VeriLexer {
   static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
                                 std::vector<std::pair<size_t, size_t>>& spans);
   bool InsideMacro(std::string_view name) const;
+  std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
+  bool BeingRead(const std::string& path) const;
   bool ReadSource(const std::string& path, std::string& text) const;
   std::string IncludeDirectoryOf() const;
 
@@ -163,6 +168,10 @@ class VeriLexer {
   const unsigned m_include_depth_limit;
   const unsigned m_macro_expansion_limit;
   unsigned m_expansions = 0;  // caused by the current outermost macro use
+  // When not 0, Next() answers the end of input rather than finish one of
+  // the m_floor outermost inputs (it reads a macro's expansion alone).
+  size_t m_floor = 0;
+  bool m_include_overflow = false;  // an `include went past the depth limit
   bool m_translate_off = false;
   bool m_inside_unit = false;
 };

@@ -1,5 +1,6 @@
 // Macro expansion and file inclusion of the Verilog preprocessor.
 #include <algorithm>
+#include <utility>
 
 #include "verific/util/PathUtil.h"
 #include "verific/util/SourceFileTable.h"
@@ -11,6 +12,8 @@ namespace Verific {
 using namespace veri_chars;
 
 namespace {
+
+constexpr std::string_view kNullDevice = "/dev/null";
 
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -208,10 +211,7 @@ void VeriLexer::DoInclude(linefile_type lf) {
     name.assign(start, f.cur);
     if (f.cur < f.end && *f.cur == close) ++f.cur;
   } else if (f.cur < f.end && *f.cur == '`') {
-    ++f.cur;
-    const VeriMacro* macro = m_options.macros->Find(ReadName());
-    name = macro ? Trimmed(macro->body) : std::string();
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    name = ExpandIncludeName();
   }
   const std::string rest = ReadRestOfLine();
   if (name.empty()) {
@@ -221,15 +221,41 @@ void VeriLexer::DoInclude(linefile_type lf) {
   OpenInclude(name, angle, lf);
 }
 
+// The file name of "`include `MACRO(...)": the expansion must be one string
+// literal. Only the expansion's own inputs are read for it.
+std::string VeriLexer::ExpandIncludeName() {
+  const size_t base = m_frames.size();
+  Directive();
+  if (m_frames.size() == base) return {};  // nothing expanded (reported)
+  const size_t floor = std::exchange(m_floor, base + 1);
+  const VeriToken name = Next();
+  const bool alone = Next().kind == VT_EOF;
+  m_floor = floor;
+  if (name.kind != VT_STRING || !alone || name.len < 2) return {};
+  return std::string(name.text + 1, name.len - 2);
+}
+
+// Whether the file at path is being read already, as the file or an include.
+bool VeriLexer::BeingRead(const std::string& path) const {
+  const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
+  for (const auto& frame : m_frames)
+    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) &&
+        PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute)
+      return true;
+  return false;
+}
+
+// Files may include each other, or themselves, behind `ifndef guards: only
+// the depth limit stops an inclusion that never ends. Once it has, such
+// loops are not entered again, so a file that includes itself twice costs
+// no more than one that includes itself once.
 bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type lf) {
   unsigned depth = 0;
   for (const auto& frame : m_frames) depth += frame->kind == FrameKind::INCLUDE;
-  if (depth >= m_include_depth_limit) {
-    m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_include_depth_limit));
-    return false;
-  }
   std::vector<std::string> candidates;
-  if (PathUtil::IsAbsolute(name.c_str())) {
+  if (name == kNullDevice) {
+    candidates.push_back(name);
+  } else if (PathUtil::IsAbsolute(name.c_str())) {
     candidates.push_back(name);
   } else {
     if (!angle) candidates.push_back(join(IncludeDirectoryOf(), name));
@@ -239,13 +265,15 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
   }
   auto text = std::make_unique<std::string>();
   for (const std::string& path : candidates) {
-    if (!ReadSource(path, *text)) continue;
-    const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
-    for (const auto& frame : m_frames) {
-      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute) {
-        m_reporter.Error("VERI-1801", lf, name.c_str());
-        return false;
-      }
+    // The null device is the one device an include may name: an empty file.
+    if (path != kNullDevice && !ReadSource(path, *text)) continue;
+    const bool again = BeingRead(path);
+    if (again && m_include_overflow) return false;  // the loop was reported
+    if (depth >= m_include_depth_limit) {
+      m_include_overflow |= again;
+      if (again) m_reporter.Error("VERI-1801", lf, PrintableName(name).c_str());
+      else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
+      return false;
     }
     if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text));
@@ -253,7 +281,7 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     frame.path = path;
     return true;
   }
-  m_reporter.Error("VERI-1245", lf, name.c_str());
+  m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());
   return false;
 }
 

@@ -27,6 +27,8 @@ VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDia
   ActOnDirectives(Tok());
 }
 
+VhdlParser::~VhdlParser() { DropSequentialBodies(); }
+
 // ---------------------------------------------------------------- tokens
 
 const VhdlTokenInfo& VhdlParser::Tok(unsigned ahead) {
@@ -67,6 +69,20 @@ void VhdlParser::SyntaxError() {
       const std::string text = MessageText(std::string_view(token.text, token.length));
       m_diagnostics.Error(VhdlMsg::kSyntaxError, token.line, text.c_str());
     }
+  }
+  throw ABORT{};
+}
+
+// Nesting deeper than the parser's limit ends the unit like a syntax error,
+// with a message that names the limit.
+void VhdlParser::DepthError() {
+  if (m_diagnostics.Errors() == m_errors_at_unit_start) {
+    const VhdlTokenInfo& token = Tok();
+    const std::string text = MessageText(std::string_view(token.text, token.length));
+    m_diagnostics.Error(VhdlMsg::kNestingLimit, token.line,
+                        ("nesting of expressions and statements near \"" + text + "\" exceeds the limit of " +
+                         std::to_string(DEPTH::kMaxDepth))
+                            .c_str());
   }
   throw ABORT{};
 }
@@ -167,6 +183,7 @@ void VhdlParser::CloseUnit() {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
+  DropSequentialBodies();
   m_arena = m_file_arena.get();
   try {
     m_context = ParseContextItems();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -86,14 +87,14 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
   std::string text, used;
   if (!path || !ReadSource(path, text, used)) {
-    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
+    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
   const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
   VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
-  VhdlAnalyzer analyzer(work, diagnostics);
+  VhdlAnalyzer analyzer(work, diagnostics, VhdlLevelOfDialect(dialect));
   while (!parser.AtEnd()) {
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
