@@ -476,6 +476,7 @@ bool ZELT2_SGATE_CONVERTER::connect_net(Net* net, const NET_SUMMARY& summary, bo
 
 bool ZELT2_SGATE_CONVERTER::connect_sgate_nodes() {
   m_net_to_oterm.clear();
+  m_net_to_oterm.reserve(m_netlist->NetCount());
   bool result = connect_constant_nets();
   for (Net* net : m_netlist->Nets()) {
     if (net->IsRamNet()) continue;
