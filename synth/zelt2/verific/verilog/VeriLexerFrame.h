@@ -14,7 +14,8 @@ namespace Verific {
 
 struct VeriLexer::Frame {
   FrameKind kind = FrameKind::TEXT;
-  std::unique_ptr<std::string> text;  // owned input, NUL-terminated
+  std::shared_ptr<const void> text;  // keeps the input alive; NUL-terminated
+  const char* begin = nullptr;
   const char* cur = nullptr;
   const char* end = nullptr;
   uint64_t file = 0;      // source-file table index of the current position

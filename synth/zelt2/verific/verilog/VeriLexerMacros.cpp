@@ -28,7 +28,7 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
     if (frame.kind != FrameKind::MACRO) return false;
-    const size_t offset = size_t(at - frame.text->data());
+    const size_t offset = size_t(at - frame.begin);
     bool argument = false;
     for (const auto& span : frame.arguments) argument |= offset >= span.first && offset < span.second;
     if (!argument && frame.name == name) return true;
@@ -56,8 +56,7 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   std::vector<std::string> args;
   if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
   std::vector<std::pair<size_t, size_t>> spans;
-  auto expansion = std::make_unique<std::string>(Substitute(*macro, args, spans));
-  Frame& frame = PushFrame(FrameKind::MACRO, std::move(expansion));
+  Frame& frame = PushString(FrameKind::MACRO, Substitute(*macro, args, spans));
   frame.SetFixed(lf);
   frame.name = text;
   frame.use = name.data();
@@ -237,9 +236,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       for (const std::string& dir : *m_options.include_dirs) candidates.push_back(join(dir, name));
     candidates.push_back(name);
   }
-  auto text = std::make_unique<std::string>();
   for (const std::string& path : candidates) {
-    if (!ReadSource(path, *text)) continue;
+    KitTextPtr text = ReadSource(path);
+    if (!text) continue;
     const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
     for (const auto& frame : m_frames) {
       if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute) {
@@ -247,8 +246,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
         return false;
       }
     }
-    if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
-    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text));
+    if (m_included_set.insert(path).second) m_included.push_back(path);
+    const std::string_view view = text->view();
+    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
     frame.file = SourceFileTable::Register(path.c_str());
     frame.path = path;
     return true;

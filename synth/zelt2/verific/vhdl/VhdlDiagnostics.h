@@ -38,6 +38,8 @@ constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot b
 class VhdlDiagnostics {
  public:
   VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {}
+  // Records into the log for a later analysis to report (see KitDiagnosticLog).
+  VhdlDiagnostics(uint64_t file_index, KitDiagnosticLog* log) : m_file(file_index), m_reporter(log) {}
 
   // At a line of the file being read.
   template <class... Args>
@@ -52,6 +54,9 @@ class VhdlDiagnostics {
 
   linefile_type Linefile(unsigned line) const { return m_file ? MakeLineFile(m_file, line) : 0; }
   unsigned Errors() const { return m_reporter.Errors(); }
+  bool Recording() const { return m_reporter.Recording(); }
+  void NoteDirective() { m_reporter.NoteDirective(); }
+  KitReporter& Reporter() { return m_reporter; }
 
  private:
   uint64_t m_file;

@@ -74,6 +74,12 @@ void VhdlParser::SyntaxError() {
 // A directive takes effect once everything before it has been parsed, so its
 // place inside or outside a unit is known.
 void VhdlParser::ActOnDirectives(const VhdlTokenInfo& token) {
+  // A reading recorded ahead of its analysis cannot stand for it once a
+  // directive would change what the analysis reports.
+  if (m_diagnostics.Recording()) {
+    if (token.first_directive != token.end_directive) m_diagnostics.NoteDirective();
+    return;
+  }
   if (!m_collect_directives) return;
   for (uint32_t i = token.first_directive; i < token.end_directive; ++i) {
     const VhdlDirective& directive = m_lexer.DirectiveAt(i);

@@ -14,6 +14,7 @@
 #include "verific/util/SourceFileTable.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlAnalyzer.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlParser.h"
 
@@ -50,17 +51,20 @@ READER_STATE& state() {
 }
 
 // Reads the file, trying the file search directories for a relative path
-// that is not a file as given. Answers the path that was read.
-bool ReadSource(const char* path, std::string& text, std::string& used) {
+// that is not a file as given; sets used to the path that was read. Null when
+// none can be read.
+KitTextPtr ReadSource(const char* path, std::string& used) {
+  if (!path) return nullptr;
   std::vector<std::string> candidates{path};
   if (!PathUtil::IsAbsolute(path) && !PathUtil::IsFile(path))
     for (const std::string& directory : state().file_directories) candidates.push_back(directory + "/" + path);
   for (const std::string& candidate : candidates) {
-    if (!ReadKitFile(state().factory, candidate.c_str(), text)) continue;
-    used = candidate;
-    return true;
+    if (KitTextPtr text = ReadKitFile(state().factory, candidate.c_str())) {
+      used = candidate;
+      return text;
+    }
   }
-  return false;
+  return nullptr;
 }
 
 void Retire(VhdlDesignUnit* unit) {
@@ -84,26 +88,41 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 }  // namespace
 
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
-  std::string text, used;
-  if (!path || !ReadSource(path, text, used)) {
+  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
+  std::unique_ptr<VhdlKeptParse> kept =
+      TakeVhdlKeptParse(path, VhdlParseSettings(dialect, state().factory, ignore_translate_off));
+  std::string used = kept ? path : "";
+  KitTextPtr text = kept ? nullptr : ReadSource(path, used);
+  if (!kept && !text) {
     MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
-  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
-  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
   VhdlAnalyzer analyzer(work, diagnostics);
-  while (!parser.AtEnd()) {
-    std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
-    if (!unit) continue;
+  auto analyse = [&](std::unique_ptr<VhdlDesignUnit> unit, bool parse_errors) {
     const unsigned errors_before = diagnostics.Errors();
     analyzer.Analyze(unit.get());
-    if (!parser.UnitHadErrors() && diagnostics.Errors() == errors_before) {
+    if (!parse_errors && diagnostics.Errors() == errors_before) {
       Store(std::move(unit), work);
     } else {
       diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
     }
+  };
+  if (kept) {
+    // The sorter's parse: its diagnostics come where the parse made them.
+    size_t reported = 0;
+    for (VhdlKeptParse::STEP& step : kept->steps) {
+      kept->diagnostics.Replay(diagnostics.Reporter(), reported, step.mark);
+      reported = step.mark;
+      if (step.unit) analyse(std::move(step.unit), step.had_errors);
+    }
+    kept->diagnostics.Replay(diagnostics.Reporter(), reported, kept->diagnostics.Size());
+  } else {
+    VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off,
+                      true);
+    while (!parser.AtEnd())
+      if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) analyse(std::move(unit), parser.UnitHadErrors());
   }
   MessageHandler::DirectivesCleared();
   return diagnostics.Errors() == 0 ? 1 : 0;
@@ -156,6 +175,9 @@ void vhdl_file::SetIgnoreTranslateOff(int ignore) { RuntimeVariables::Assign(kIg
 
 void vhdl_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }
 
-void vhdl_file::ResetFrontEnd() { state().Clear(); }
+void vhdl_file::ResetFrontEnd() {
+  state().Clear();
+  DropVhdlKeptParses();
+}
 
 }  // namespace Verific
