@@ -76,8 +76,12 @@ bool installed(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// ZELT2_SCALE_DIR keeps the generated projects there (for profiling by hand).
+const char* kept_root() { return std::getenv("ZELT2_SCALE_DIR"); }
+
 fs::path root() {
   static const fs::path dir = [] {
+    if (kept_root()) return fs::path(kept_root());
     std::string pattern = (fs::temp_directory_path() / "zelt2-scale-XXXXXX").string();
     return fs::path(mkdtemp(pattern.data()) ? pattern : "zelt2-scale");
   }();
@@ -108,8 +112,11 @@ const CASE& project(const std::string& name) {
   return cases().emplace(name, std::move(c)).first->second;
 }
 
+// ZELT2_SCALE_TOOL runs another build of the command-line host (before and
+// after a change).
 std::vector<std::string> tool_args(const CASE& c, bool includes) {
-  std::vector<std::string> args{KOVANE_HDL_PATH};
+  const char* other = std::getenv("ZELT2_SCALE_TOOL");
+  std::vector<std::string> args{other ? other : KOVANE_HDL_PATH};
   if (includes) args.insert(args.end(), {"-I", "inc"});
   args.insert(args.end(), c.project.files.begin(), c.project.files.end());
   return args;
@@ -234,6 +241,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   print_summary();
   std::error_code ignored;
-  fs::remove_all(root(), ignored);
+  if (!kept_root()) fs::remove_all(root(), ignored);
   return 0;
 }

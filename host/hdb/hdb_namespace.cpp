@@ -38,27 +38,41 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::create_source_component(const std::string& 
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type) {
   MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
-  refresh_file_index();
+  std::string cwd;
+  refresh_file_index(cwd);
   m_files.push_back(std::make_unique<HDB_SOURCE_FILE>(path, type));
-  index_file(m_files.back().get());
+  index_file(m_files.back().get(), cwd);
   return m_files.back().get();
 }
 
-void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file) const {
-  m_files_by_path[file->get_fullpath()].push_back(file);
+std::string HDB_NAMESPACE::full_path(const FIO_PATH& path, std::string& cwd) const {
+  if (path.is_absolute()) return path.fullpath();
+  if (cwd.empty()) cwd = working_directory();
+  return cwd.empty() ? path.fullpath() : FIO_PATH(cwd + "/" + path.directory() + path.filename()).fullpath();
 }
 
-void HDB_NAMESPACE::refresh_file_index() const {
-  const std::string cwd = working_directory();
+void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file, std::string& cwd) const {
+  const FIO_PATH path(file->get_unmodified_filename());
+  if (!path.is_absolute()) {
+    m_relative_files = true;
+    if (cwd.empty()) cwd = working_directory();
+    m_indexed_cwd = cwd;
+  }
+  m_files_by_path[full_path(path, cwd)].push_back(file);
+}
+
+void HDB_NAMESPACE::refresh_file_index(std::string& cwd) const {
+  if (!m_relative_files) return;
+  if (cwd.empty()) cwd = working_directory();
   if (cwd == m_indexed_cwd) return;
-  m_indexed_cwd = cwd;
   m_files_by_path.clear();
-  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get());
+  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get(), cwd);
 }
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const char* library) const {
-  refresh_file_index();
-  const auto found = m_files_by_path.find(FIO_PATH(path).fullpath());
+  std::string cwd;
+  refresh_file_index(cwd);
+  const auto found = m_files_by_path.find(full_path(FIO_PATH(path), cwd));
   if (found == m_files_by_path.end()) return nullptr;
   for (HDB_SOURCE_FILE* file : found->second) {
     if (!library) return file;
