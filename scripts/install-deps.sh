@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
-          libbenchmark-dev libboost-dev nlohmann-json3-dev)
+          libbenchmark-dev libboost-dev nlohmann-json3-dev
+          libpugixml-dev)
 
 missing=()
 for p in "${packages[@]}"; do

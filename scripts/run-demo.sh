@@ -2,10 +2,24 @@
 # Runs the command-line host on the demo project (examples/demo): Verilog with
 # an include and a macro, a SystemVerilog package, a VHDL entity and package,
 # a transmitter found only by auto-discovery (in ip/), and a message directive.
+# A second run writes the side outputs (port-interface XML, one IP-XACT file
+# per source file) into demo-side-outputs/ of the build directory.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-cd "$(dirname "$0")/../examples/demo"
-args=(--top top -D FAST_FILTER --search-dir ip --list-units
-      rtl/demo_pkg.sv rtl/counter.sv rtl/filter_pkg.vhd rtl/filter.vhd rtl/top.v)
+demo="$(cd "$(dirname "$0")/../examples/demo" && pwd)"
+tool="$build/tools/kovane_hdl/kovane_hdl"
+files=(rtl/demo_pkg.sv rtl/counter.sv rtl/filter_pkg.vhd rtl/filter.vhd rtl/top.v)
+
+cd "$demo"
+args=(--top top -D FAST_FILTER --search-dir ip --list-units "${files[@]}")
 echo "kovane_hdl ${args[*]}"
-"$build/tools/kovane_hdl/kovane_hdl" "${args[@]}"
+"$tool" "${args[@]}"
+
+out="$build/demo-side-outputs"
+rm -rf "$out"
+mkdir -p "$out"
+cd "$out"
+echo
+echo "Side outputs, written in $out:"
+"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --port-xml ports.xml --ipxact "${files[@]/#/$demo/}"
+ls "$out"

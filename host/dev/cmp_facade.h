@@ -2,6 +2,8 @@
 // and its mode word; and SUTIL_DEVICE, the resource view of its device.
 #pragma once
 
+#include <string>
+
 #include "host/dev/dev_part.h"
 
 // Bits of the mode word.
@@ -18,7 +20,13 @@ class CMP_FACADE {
   // Targets a part and its family; DEV_PART_INVALID leaves the family alone.
   void set_part(DEV_PART_ENUM part);
 
+  // The base of the compilation's output file names (a path without
+  // extension, such as "output_files/top"); empty until the host sets it.
+  const std::string& get_output_base_name() const { return m_output_base_name; }
+  void set_output_base_name(const std::string& name) { m_output_base_name = name; }
+
  private:
+  std::string m_output_base_name;
   unsigned m_mode = 0;
   DEV_FAMILY_ENUM m_family = DEV_FAMILY_NONE;
   DEV_PART_ENUM m_part = DEV_PART_INVALID;

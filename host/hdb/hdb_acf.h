@@ -27,6 +27,7 @@ enum ACF_VARIABLE : int {
   LIBRARY_SEARCH_ORDER = 618,
   IOPLL_BOOTSTRAP = 619,
   ONE_HOT_STATE_MACHINES = 627,
+  QUICK_ELAB_TILE_IP = 638,  // on a design entity: it is a tile IP of that tile type
 };
 
 // Section types that hold assignments.

@@ -36,6 +36,12 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::create_source_component(const std::string& 
   return insert_source_component(std::make_unique<HDB_SOURCE_COMPONENT>(name));
 }
 
+HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, const std::string&) const {
+  for (HDB_SOURCE_COMPONENT* component : m_components)
+    if (component->get_name() == name) return component;
+  return nullptr;
+}
+
 HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type) {
   MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
   std::string cwd;

@@ -67,6 +67,9 @@ class HDB_NAMESPACE : public HDB_SECTION {
   HDB_SOURCE_COMPONENT* insert_source_component(std::unique_ptr<HDB_SOURCE_COMPONENT> component);
   // A new design entity of that name, appended to the components.
   HDB_SOURCE_COMPONENT* create_source_component(const std::string& name);
+  // The first design entity of that name (exact text), or null. This host
+  // keeps one component table for all libraries, so the library is not used.
+  HDB_SOURCE_COMPONENT* get_component(const std::string& name, const std::string& library) const;
 
   // The root of the namespace's instance names; null until the host sets one.
   HDB_INSTANCE_NAME* get_root() const { return m_root.get(); }

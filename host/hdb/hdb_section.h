@@ -46,6 +46,8 @@ class HDB_SECTION {
   HDB_SECTION* find_section(int type, const char* name) const;
   // The sub-section of that type and name, created when missing.
   HDB_SECTION* create_section(int type, const std::string& name);
+  // Every direct sub-section, in the order they were made.
+  const std::vector<std::unique_ptr<HDB_SECTION>>& get_sections() const { return m_sections; }
 
   HDB_ASGN_MMAP_ITERATOR begin_assignment() const { return HDB_ASGN_MMAP_ITERATOR(m_assignments.begin()); }
   HDB_ASGN_MMAP_ITERATOR end_assignment() const { return HDB_ASGN_MMAP_ITERATOR(m_assignments.end()); }

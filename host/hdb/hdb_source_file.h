@@ -19,7 +19,11 @@ class HDB_SOURCE_FILE {
     MEMORY_INIT_FILE = 13,  // $readmem data and memory-initialisation files
   };
   // Per-file arguments of the source-file assignment.
-  enum ARGUMENT : int { HDL_VERSION_ARGUMENT = 1 };  // "-hdl_version"
+  enum ARGUMENT : int {
+    HDL_VERSION_ARGUMENT = 1,  // "-hdl_version"
+    KIP_FILE_ARGUMENT = 2,     // the IP file (KIP) the source file belongs to
+    TAG_ARGUMENT = 9,          // a free tag the IP generator writes
+  };
   // Flags: a file read through an include directive; a record the tool made
   // for a file the project does not list.
   enum FLAG : int { INCLUDED_FILE_FLAG = 2, TOOL_CREATED_FLAG = 3 };

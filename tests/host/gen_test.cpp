@@ -2,8 +2,13 @@
 
 #include <vector>
 
+#include <climits>
+
+#include "host/cfg/cfg.h"
 #include "host/gen/gen_profiler.h"
+#include "host/gen/gen_stamp.h"
 #include "host/gen/gen_string.h"
+#include "host/gen/sutil_synthesis.h"
 
 namespace {
 
@@ -20,6 +25,34 @@ TEST(GenString, TrimsEveryWhiteSpaceCharacter) {
       {"", ""},
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(gen_remove_leading_and_trailing_white_spaces(text), trimmed);
+}
+
+TEST(GenString, LeadingNumbersAsAtoiReadsThemClampedToInt) {
+  const std::pair<const char*, int> cases[] = {{"42", 42},          {"  -7 downto 0", -7}, {"+3x", 3},
+                                               {"w - 1", 0},        {"", 0},              {nullptr, 0},
+                                               {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(gen_atoi(text), value) << (text ? text : "null");
+  EXPECT_EQ(gen_tolower("Std_Logic \xC9"), "std_logic \xC9");
+  EXPECT_EQ(gen_stricmp("ADDER", "adder"), 0);
+}
+
+TEST(GenStamp, RegressionTestsGetAFixedTime) {
+  cfg_set_value("regtest_mode", "on");
+  EXPECT_EQ(gen_get_current_date_and_time(), "Thu Jan  1 00:00:00 1970");
+  cfg_reset();
+  EXPECT_NE(gen_get_current_date_and_time(), "Thu Jan  1 00:00:00 1970");
+}
+
+TEST(SutilRandom, ASeedGivesTheSameSequenceEveryTime) {
+  std::vector<unsigned> first, second, other;
+  for (std::vector<unsigned>* bytes : {&first, &second}) {
+    sutil_rand_byte(true, "testing ip extraction");
+    for (int k = 0; k < 64; ++k) bytes->push_back(sutil_rand_byte(false, nullptr));
+  }
+  sutil_rand_byte(true, "another seed");
+  for (int k = 0; k < 64; ++k) other.push_back(sutil_rand_byte(false, nullptr));
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, other);
 }
 
 TEST(GenProfiler, SectionsAreRecordedInOrderOfEntryWithTheirCalls) {

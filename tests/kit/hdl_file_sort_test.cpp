@@ -283,6 +283,9 @@ TEST_F(HdlFileSort, UnitsNamedInsideDesignUnitsOrderTheFiles) {
       "package u is function g return work.helpers.word; end;",
       "entity u is end; architecture a of u is begin x : component work.helpers.comp; end;",
       "entity u is end; architecture a of u is begin x : work.helpers.comp; end;",
+      "package u is new work.generic_pkg generic map (size => work.helpers.c);",
+      "entity u is end; architecture a of u is package i is new work.generic_pkg generic map (work.helpers.c);\n"
+      "begin end;",
   };
   const std::string helpers = WriteFile("helpers.vhd", "package helpers is constant c : integer := 1;\n"
                                                        "subtype word is bit_vector(7 downto 0); component comp end component; end;");
@@ -381,6 +384,68 @@ TEST_F(HdlFileSort, TheSmallSystemSortsFromAnyRegistrationOrder) {
     EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
   for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.file << ":" << m.line << " " << m.id << " " << m.text;
   EXPECT_EQ(Sorted().back(), "soc_cfg.vhd");
+}
+
+}  // namespace
+
+namespace {
+
+// Inside a library compiled under its own name, that name stands for the
+// working library: the user file, given first, must follow the file that
+// defines what it names, and both analyse in the sorted order.
+// A secondary unit sees the library clauses of its primary unit.
+TEST_F(HdlFileSort, AnArchitectureUsesTheLibrariesOfItsEntitysContext) {
+  hdl_file_sort::RegisterFile(WriteFile("top.vhd", "library parts;\nentity top is end;\n"
+                                                   "architecture a of top is begin u : entity parts.leaf; end;\n")
+                                  .c_str(),
+                              "design", 9, 2);
+  hdl_file_sort::RegisterFile(WriteFile("leaf.vhd", "entity leaf is end;\n").c_str(), "parts", 9, 2);
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
+}
+
+TEST_F(HdlFileSort, TheLibrarysOwnNameOrdersTheFilesLikeWork) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  const std::string sub = "entity sub is port (a : in bit; y : out bit); end;\n"
+                          "architecture rtl of sub is begin y <= a; end;\n";
+  const struct {
+    const char* form;
+    std::string user;
+    std::string definition;
+  } cases[] = {
+      {"entity instance",
+       "library MyLib;\nentity top is end;\narchitecture a of top is signal s : bit;\n"
+       "begin u : entity mylib.sub port map (s, s); end;\n",
+       sub},
+      {"configuration instance",
+       "library mylib;\nentity top is end;\narchitecture a of top is signal s : bit;\n"
+       "begin u : configuration MYLIB.sub_cfg port map (s, s); end;\n",
+       sub + "configuration sub_cfg of sub is for rtl end for; end;\n"},
+      {"use clause",
+       "library mylib;\nentity top is end;\narchitecture a of top is use mylib.pkg.all; signal w : word;\n"
+       "begin end;\n",
+       "package pkg is subtype word is bit_vector(7 downto 0); end;\n"},
+      {"component binding",
+       "library mylib;\nentity top is end;\narchitecture a of top is\n"
+       "component c port (a : in bit; y : out bit); end component;\n"
+       "for all : c use entity mylib.sub(rtl);\nsignal s : bit;\nbegin u : c port map (s, s); end;\n",
+       sub},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    vhdl_file::ResetFrontEnd();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+    hdl_file_sort::ResetAll();
+    hdl_file_sort::RegisterFile(WriteFile("top.vhd", c.user).c_str(), "MyLib", 9, 2);
+    hdl_file_sort::RegisterFile(WriteFile("defs.vhd", c.definition).c_str(), "MyLib", 9, 2);
+    MessageCapture messages;
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    EXPECT_EQ(Sorted(), (std::vector<std::string>{"defs.vhd", "top.vhd"}));
+    const HdlSortedFile* record = nullptr;
+    for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+      EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
+    for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.line << " " << m.id << " " << m.text;
+  }
 }
 
 }  // namespace

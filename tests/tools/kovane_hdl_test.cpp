@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +23,9 @@ TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
                          "--message-level loud a.v",
                          "--set novalue a.v",
                          "--top",
-                         "--device no-such-part a.v"};
+                         "--device no-such-part a.v",
+                         "--stub p1 a.v",
+                         "--stub p1=u1 a.v"};
   for (const char* arguments : cases) {
     const RUN result = run_command(tool(arguments));
     EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
@@ -31,7 +37,8 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
   EXPECT_EQ(run_command(tool("--version")).output, "kovane_hdl 0.1\n");
   const RUN help = run_command(tool("--help"));
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(contains(help.output, "--search-dir DIR"));
+  for (const char* option : {"--search-dir DIR", "--port-xml OUT", "--ipxact", "--stub NAME=PATH", "--dump-dir DIR"})
+    EXPECT_TRUE(contains(help.output, option)) << option;
   const RUN catalogue = run_command(tool("--list-messages"));
   EXPECT_EQ(catalogue.status, 0);
   EXPECT_TRUE(
@@ -54,6 +61,11 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Analysis succeeded: 5 design units, 0 errors, 1 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
+  // The side-output stage.
+  EXPECT_TRUE(contains(demo.output, "Port-interface XML written to ports.xml")) << demo.output;
+  EXPECT_TRUE(contains(demo.output, "examples/demo/rtl/filter.vhd\" in \"filter.vhd.xml\"")) << demo.output;
+  for (const char* file : {"ports.xml", "top.v.xml", "filter.vhd.xml"})
+    EXPECT_TRUE(std::filesystem::exists(std::string(KOVANE_BUILD_DIR) + "/demo-side-outputs/" + file)) << file;
 }
 
 TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
@@ -79,6 +91,61 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
+}
+
+// ---- Side outputs ----
+
+std::string copy_side_output_fixture(const TEMP_DIR& dir) {
+  std::filesystem::copy(std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs", dir.path(),
+                        std::filesystem::copy_options::recursive);
+  return dir.path();
+}
+
+TEST(KovaneHdl, PortInterfaceXmlOfTheGivenFiles) {
+  TEMP_DIR dir;
+  copy_side_output_fixture(dir);
+  const RUN run = run_command(tool("--set regtest_mode=on --port-xml ports.xml vec.vhd matrix.vhd"), dir.path());
+  // The two-dimensional port of matrix.vhd cannot be listed: the XML is
+  // written and the run fails.
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(contains(run.output, "Port-interface XML incomplete or not written: ports.xml")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Analysis succeeded: 2 design units")) << run.output;
+  EXPECT_TRUE(matches_golden(read_file(dir / "ports.xml"),
+                             std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/vhdl.xml"));
+}
+
+TEST(KovaneHdl, IpxactFilePerSourceFile) {
+  TEMP_DIR dir;
+  copy_side_output_fixture(dir);
+  const RUN run = run_command(tool("--ipxact --lib core vec.vhd --lib vauldry_work ansi.v adder.v"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"Info 19886: Saving IP-XACT for \"vec.vhd\" in \"vec.vhd.xml\"",
+                           "Info 19886: Saving IP-XACT for \"ansi.v\" in \"ansi.v.xml\"",
+                           "Info 19886: Saving IP-XACT for \"adder.v\" in \"adder.v.xml\""})
+    EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+  const std::string vec = read_file(dir / "vec.vhd.xml");
+  EXPECT_TRUE(contains(vec, "<ipxact:library>core</ipxact:library>")) << vec;
+  EXPECT_TRUE(contains(vec, "<ipxact:typeName>std_logic_vector</ipxact:typeName>")) << vec;
+  EXPECT_TRUE(contains(read_file(dir / "adder.v.xml"), "<ipxact:name>ADDER</ipxact:name>"));
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+    for (const char* file : {"vec.vhd.xml", "ansi.v.xml", "adder.v.xml"}) {
+      const RUN lint = run_command("xmllint --noout " + std::string(file), dir.path());
+      EXPECT_EQ(lint.status, 0) << file << "\n" << lint.output;
+    }
+}
+
+// Stubs need an elaborated design; without one the run says so and fails,
+// and no file is left in the dump directory.
+TEST(KovaneHdl, StubsWithoutAnElaboratedDesign) {
+  TEMP_DIR dir;
+  copy_side_output_fixture(dir);
+  const RUN run = run_command(tool("--top ansi --stub p1= --dump-dir dump ansi.v"), dir.path());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(contains(run.output, "Can't write stub file \"" + dir / "dump/p1_stub.v\": there is no elaborated design"))
+      << run.output;
+  EXPECT_TRUE(contains(run.output, "Stub failed for partition p1 in dump")) << run.output;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "dump"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "dump/p1_stub.v"));
 }
 
 }  // namespace

@@ -21,11 +21,18 @@ const char* const kCliHelp =
     "  --message-level L       low, medium (default) or high\n"
     "  --set KEY=VALUE         configuration key\n"
     "  --device NAME           target part (sets the device macros)\n"
+    "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
+    "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
+    "                          into the working directory\n"
+    "  --stub NAME=PATH        write NAME_stub.v, the stub of the partition at the\n"
+    "                          hierarchy path PATH (instance names joined by '|')\n"
+    "  --dump-dir DIR          directory of stub files (default: working directory)\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 analysis succeeded, 1 analysis failed or posted an error, 2 bad arguments.\n";
+    "Exit status: 0 analysis succeeded, 1 analysis or a side output failed or an error\n"
+    "was posted, 2 bad arguments.\n";
 
 namespace {
 
@@ -93,6 +100,16 @@ bool set_library(PARSE_STATE& state, const std::string& value, std::string*) {
   return true;
 }
 
+bool add_stub(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos) {
+    *error = "expected NAME=PATH, got '" + value + "'";
+    return false;
+  }
+  state.options.stubs.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
 bool add_setting(PARSE_STATE& state, const std::string& value, std::string* error) {
   const size_t equals = value.find('=');
   if (equals == 0 || equals == std::string::npos) {
@@ -103,8 +120,8 @@ bool add_setting(PARSE_STATE& state, const std::string& value, std::string* erro
   return true;
 }
 
-const std::array<VALUE_OPTION, 10>& value_options() {
-  static const std::array<VALUE_OPTION, 10> options = {{
+const std::array<VALUE_OPTION, 13>& value_options() {
+  static const std::array<VALUE_OPTION, 13> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -115,6 +132,9 @@ const std::array<VALUE_OPTION, 10>& value_options() {
       {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
+      {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
+      {"--stub", add_stub},
+      {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
   }};
   return options;
 }
@@ -124,7 +144,8 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 5> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 6> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+                                                      {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
                                                       {"--help", &CLI_OPTIONS::help},

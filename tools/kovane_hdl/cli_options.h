@@ -22,6 +22,12 @@ struct CLI_OPTIONS {
   std::string message_level;    // likewise
   std::vector<std::pair<std::string, std::string>> settings;  // configuration keys
   std::string device;
+  // ---- Side outputs ----
+  std::string port_xml;  // output path of the port-interface XML, or empty
+  bool ipxact = false;   // an IP-XACT file per source file
+  std::vector<std::pair<std::string, std::string>> stubs;  // partition name, hierarchy path
+  std::string dump_dir;  // where stubs go; empty: the working directory
+
   bool list_units = false;
   bool list_messages = false;
   bool help = false;

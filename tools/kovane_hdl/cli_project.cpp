@@ -1,5 +1,6 @@
 #include "cli_project.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "host/cfg/cfg.h"
@@ -36,6 +37,15 @@ CLI_PROJECT::~CLI_PROJECT() {
 
 bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
   for (const auto& [key, value] : options.settings) cfg_set_value(key, value);
+  if (!options.stubs.empty() && options.top.empty()) {
+    *error = "--stub needs --top";
+    return false;
+  }
+  if (!options.dump_dir.empty()) {
+    std::error_code ignored;  // a directory that cannot be made shows when a file is written into it
+    std::filesystem::create_directories(options.dump_dir, ignored);
+    cfg_set_value("synth_dump_directory", options.dump_dir);
+  }
 
   HDB_SECTION* settings = m_namespace.create_section(HDB_SECTION_PROJECT_SETTINGS, "");
   if (!set(settings, VHDL_INPUT_VERSION, options.vhdl_version, error) ||

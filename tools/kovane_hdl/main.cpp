@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
+#include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
@@ -32,24 +34,32 @@ int analyse(const CLI_OPTIONS& options) {
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
+  const MSG_REPORT* report = msg_get_default_report();
   bool analysed = false;
+  size_t errors = 0;
+  size_t warnings = 0;
+  bool side_outputs = false;
+  std::vector<std::string> side_output_lines;
   try {
     new_verific::ZELT2_ANALYZER analyzer(false);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
+    errors = report->count(MSG_POST_TYPE_ERROR);
+    warnings = report->count(MSG_POST_TYPE_WARNING);
+    side_outputs = write_side_outputs(options, project, units, &side_output_lines);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
   print_messages();
   if (options.list_units) print_units(units);
-  const MSG_REPORT* report = msg_get_default_report();
+  for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  const bool succeeded = analysed && report->count(MSG_POST_TYPE_ERROR) == 0;
+  const bool succeeded = analysed && errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), report->count(MSG_POST_TYPE_ERROR), report->count(MSG_POST_TYPE_WARNING));
+              units.size(), errors, warnings);
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  return succeeded ? kExitSucceeded : kExitFailed;
+  return succeeded && side_outputs ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "support/temp_dir.h"
+#include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/vhdl/vhdl_file.h"
@@ -29,6 +32,22 @@ bool AnalyzeStandardLibraries(const std::string& version, unsigned dialect) {
     const std::string path = StandardLibraryRoot() + "/" + entry.library + "/" + version + "/" + entry.file + ".vhd";
     ok = vhdl_file::AnalyzeSourceFile(path.c_str(), entry.library, dialect) && ok;
   }
+  return ok;
+}
+
+bool AnalyzeStandardLibraryTree(const std::string& version, unsigned dialect) {
+  for (const char* library : {"std", "ieee"}) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(StandardLibraryRoot() + "/" + library + "/" + version))
+      if (entry.path().extension() == ".vhd") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) hdl_file_sort::RegisterVhdlFile(file.c_str(), library, dialect);
+  }
+  bool ok = hdl_file_sort::SortFiles() == 1;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    ok = vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record)) && ok;
+  hdl_file_sort::ClearRegisteredFiles();
   return ok;
 }
 

@@ -17,6 +17,10 @@ std::string StandardLibraryRoot();
 // in dependency order with the reader's dialect code; answers whether every
 // file analysed.
 bool AnalyzeStandardLibraries(const std::string& version, unsigned dialect);
+// Analyses every file of std and ieee of the version directory, in the order
+// the file sorter gives them, as the host does; answers whether the sort
+// found no cycle and every file analysed.
+bool AnalyzeStandardLibraryTree(const std::string& version, unsigned dialect);
 
 // Writes text to a file under the test's own temporary directory; answers
 // its path.

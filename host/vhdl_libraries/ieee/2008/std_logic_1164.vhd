@@ -1,5 +1,7 @@
 -- Package STD_LOGIC_1164 of library IEEE (VHDL-2008), as declarations for
 -- analysis.
+use std.textio.all;
+
 package std_logic_1164 is
   type std_ulogic is ('U', 'X', '0', '1', 'Z', 'W', 'L', 'H', '-');
   type std_ulogic_vector is array (natural range <>) of std_ulogic;
@@ -74,4 +76,32 @@ package std_logic_1164 is
   function to_hstring (value : std_ulogic_vector) return string;
   function to_ostring (value : std_ulogic_vector) return string;
   function to_string (value : std_ulogic) return string;
+  alias to_bstring is to_string [std_ulogic_vector return string];
+  alias to_binary_string is to_string [std_ulogic_vector return string];
+  alias to_octal_string is to_ostring [std_ulogic_vector return string];
+  alias to_hex_string is to_hstring [std_ulogic_vector return string];
+  procedure read (l : inout line; value : out std_ulogic; good : out boolean);
+  procedure read (l : inout line; value : out std_ulogic);
+  procedure read (l : inout line; value : out std_ulogic_vector; good : out boolean);
+  procedure read (l : inout line; value : out std_ulogic_vector);
+  procedure write (l : inout line; value : in std_ulogic; justified : in side := right; field : in width := 0);
+  procedure write (l : inout line; value : in std_ulogic_vector; justified : in side := right; field : in width := 0);
+  alias bread is read [line, std_ulogic_vector, boolean];
+  alias bread is read [line, std_ulogic_vector];
+  alias binary_read is read [line, std_ulogic_vector, boolean];
+  alias binary_read is read [line, std_ulogic_vector];
+  procedure oread (l : inout line; value : out std_ulogic_vector; good : out boolean);
+  procedure oread (l : inout line; value : out std_ulogic_vector);
+  alias octal_read is oread [line, std_ulogic_vector, boolean];
+  alias octal_read is oread [line, std_ulogic_vector];
+  procedure hread (l : inout line; value : out std_ulogic_vector; good : out boolean);
+  procedure hread (l : inout line; value : out std_ulogic_vector);
+  alias hex_read is hread [line, std_ulogic_vector, boolean];
+  alias hex_read is hread [line, std_ulogic_vector];
+  alias bwrite is write [line, std_ulogic_vector, side, width];
+  alias binary_write is write [line, std_ulogic_vector, side, width];
+  procedure owrite (l : inout line; value : in std_ulogic_vector; justified : in side := right; field : in width := 0);
+  alias octal_write is owrite [line, std_ulogic_vector, side, width];
+  procedure hwrite (l : inout line; value : in std_ulogic_vector; justified : in side := right; field : in width := 0);
+  alias hex_write is hwrite [line, std_ulogic_vector, side, width];
 end std_logic_1164;

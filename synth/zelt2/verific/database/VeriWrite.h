@@ -14,6 +14,8 @@
 
 #include <iosfwd>
 
+#include "verific/util/KitOutputFile.h"
+
 namespace Verific {
 
 class Netlist;
@@ -31,10 +33,5 @@ class VeriWrite {
   // "endmodule". 1, or 0 for a null netlist (nothing written).
   int WriteModuleStub(std::ostream& out, Netlist* netlist);
 };
-
-// Opens a file for writing; supplied by the program the kit is linked into,
-// which owns file access. Null when the file cannot be opened; the caller
-// deletes the stream.
-std::ostream* OpenKitOutputFile(const char* path);
 
 }  // namespace Verific

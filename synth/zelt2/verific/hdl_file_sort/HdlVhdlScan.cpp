@@ -2,6 +2,8 @@
 // defines and uses.
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/vhdl/VhdlKeptParse.h"
@@ -16,8 +18,9 @@ class VHDL_SCAN {
   VHDL_SCAN(const char* library, HdlFileUnits& units) : m_library(HdlLowerCase(library)), m_units(units) {}
 
   void Unit(const VhdlDesignUnit& unit) {
-    m_libraries = {"work", "std"};
+    StartLibraries(unit);
     Declarations(unit.ContextClause());
+    if (unit.IsPrimaryUnit()) m_primary_libraries[unit.UnitName()] = m_libraries;
     switch (unit.KindCode()) {
       case VhdlKind::ENTITY_DECL: {
         const auto& entity = static_cast<const VhdlEntityDecl&>(unit);
@@ -40,9 +43,12 @@ class VHDL_SCAN {
       case VhdlKind::PACKAGE_BODY:
         Use(m_library, unit.UnitName(), true, unit.Linefile());
         return Declarations(static_cast<const VhdlPackageBody&>(unit).Declarations());
-      case VhdlKind::PACKAGE_INSTANTIATION:
+      case VhdlKind::PACKAGE_INSTANTIATION: {
+        const auto& instance = static_cast<const VhdlPackageInstantiation&>(unit);
         Define(unit, HdlUnitKind::VHDL_PACKAGE);
-        return UseName(static_cast<const VhdlPackageInstantiation&>(unit).UninstantiatedPackage());
+        UseName(instance.UninstantiatedPackage());
+        return GenericMapNames(instance.GenericMap());
+      }
       case VhdlKind::CONFIGURATION_DECL: {
         const auto& configuration = static_cast<const VhdlConfigurationDecl&>(unit);
         Define(unit, HdlUnitKind::VHDL_CONFIGURATION);
@@ -59,6 +65,22 @@ class VHDL_SCAN {
   }
 
  private:
+  // The library names a unit sees before its own context clause: work and
+  // std, the file's library under its own name (a name of the library being
+  // compiled stands for work), and for a secondary unit those of its primary
+  // unit's context clause when this file holds the primary unit.
+  void StartLibraries(const VhdlDesignUnit& unit) {
+    m_libraries = {"work", "std", m_library};
+    const char* primary = nullptr;
+    if (unit.KindCode() == VhdlKind::ARCHITECTURE_BODY)
+      primary = static_cast<const VhdlArchitectureBody&>(unit).PrimaryName();
+    else if (unit.KindCode() == VhdlKind::PACKAGE_BODY)
+      primary = unit.UnitName();
+    if (!primary) return;
+    const auto found = m_primary_libraries.find(primary);
+    if (found != m_primary_libraries.end()) m_libraries = found->second;
+  }
+
   void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
 
   void Use(const std::string& library, const char* name, bool needed_first, linefile_type lf) {
@@ -105,9 +127,12 @@ class VHDL_SCAN {
       case VhdlKind::CONFIGURATION_SPEC:
         Binding(static_cast<const VhdlConfigurationSpec*>(declaration)->Binding());
         break;
-      case VhdlKind::PACKAGE_INSTANTIATION_DECL:
-        UseName(static_cast<const VhdlPackageInstantiationDecl*>(declaration)->UninstantiatedPackage());
+      case VhdlKind::PACKAGE_INSTANTIATION_DECL: {
+        const auto* instance = static_cast<const VhdlPackageInstantiationDecl*>(declaration);
+        UseName(instance->UninstantiatedPackage());
+        GenericMapNames(instance->GenericMap());
         break;
+      }
       // Use clauses may sit in any declarative region the analysis walks.
       case VhdlKind::SUBPROGRAM_DECL: {
         const auto* subprogram = static_cast<const VhdlSubprogramDecl*>(declaration);
@@ -175,6 +200,16 @@ class VHDL_SCAN {
     if (name && name->KindCode() == VhdlKind::SELECTED_NAME) UseName(name);
   }
 
+  // A package instance's actuals may name packages (for package generics)
+  // or their items: lib.pkg, lib.pkg.item.
+  void GenericMapNames(const VhdlExpressionList* map) {
+    if (!map) return;
+    for (const VhdlExpression* element : *map) {
+      const bool named = element->KindCode() == VhdlKind::ASSOCIATION;
+      ExpandedName(named ? static_cast<const VhdlAssociation*>(element)->Actual() : element);
+    }
+  }
+
   void Binding(const VhdlBindingIndication* binding) {
     if (binding && (binding->Aspect() == VT_ENTITY || binding->Aspect() == VT_CONFIGURATION)) UseName(binding->Unit());
   }
@@ -238,6 +273,7 @@ class VHDL_SCAN {
   std::string m_library;
   HdlFileUnits& m_units;
   std::vector<std::string> m_libraries;
+  std::unordered_map<std::string, std::vector<std::string>> m_primary_libraries;
 };
 
 }  // namespace

@@ -24,6 +24,14 @@ class LibraryTable {
     return added;
   }
   const StringMap<LIBRARY*>& Table() const { return m_table; }
+  // Deletes the library of that name; false when there is none.
+  bool Remove(const char* name) {
+    LIBRARY* library = Find(name);
+    if (!library) return false;
+    m_table.Remove(name);
+    delete library;
+    return true;
+  }
   void Clear() {
     for (auto& entry : m_table) delete entry.value;
     m_table.Reset();

@@ -8,6 +8,11 @@
 
 namespace Verific {
 
+struct MessageTypeOverrides {
+  std::unordered_map<std::string, msg_type_t> id_types;
+  std::unordered_map<int, msg_type_t> type_remaps;
+};
+
 namespace {
 
 struct HANDLER_STATE {
@@ -18,8 +23,7 @@ struct HANDLER_STATE {
   bool console = true;
   unsigned errors = 0;
   int mute = 0;
-  std::unordered_map<std::string, msg_type_t> id_types;
-  std::unordered_map<int, msg_type_t> type_remaps;
+  MessageTypeOverrides overrides;
 };
 
 HANDLER_STATE& state() {
@@ -61,11 +65,11 @@ void report_by_id(msg_type_t type, const char* id, linefile_type lf, va_list arg
 msg_type_t MessageHandler::ResolveType(const char* id, msg_type_t type) {
   HANDLER_STATE& s = state();
   if (id) {
-    auto found = s.id_types.find(id);
-    if (found != s.id_types.end()) return found->second;
+    auto found = s.overrides.id_types.find(id);
+    if (found != s.overrides.id_types.end()) return found->second;
   }
-  auto remap = s.type_remaps.find(type);
-  return remap == s.type_remaps.end() ? type : remap->second;
+  auto remap = s.overrides.type_remaps.find(type);
+  return remap == s.overrides.type_remaps.end() ? type : remap->second;
 }
 
 void MessageHandler::VReport(msg_type_t type, const char* id, linefile_type lf, const char* format,
@@ -113,12 +117,17 @@ void MessageHandler::RegisterMessageCallback(MessageCallback callback) { state()
 void MessageHandler::EnableConsoleOutput(int on) { state().console = on != 0; }
 
 void MessageHandler::SetIdType(const char* id, msg_type_t type) {
-  if (id) state().id_types[id] = type;
+  if (id) state().overrides.id_types[id] = type;
 }
-void MessageHandler::RemapType(msg_type_t from, msg_type_t to) { state().type_remaps[from] = to; }
-void MessageHandler::ClearTypeOverrides() {
-  state().id_types.clear();
-  state().type_remaps.clear();
+void MessageHandler::RemapType(msg_type_t from, msg_type_t to) { state().overrides.type_remaps[from] = to; }
+void MessageHandler::ClearTypeOverrides() { state().overrides = {}; }
+
+MessageTypeOverridesPtr MessageHandler::SaveTypeOverrides() {
+  return std::make_shared<const MessageTypeOverrides>(state().overrides);
+}
+
+void MessageHandler::RestoreTypeOverrides(const MessageTypeOverridesPtr& saved) {
+  state().overrides = saved ? *saved : MessageTypeOverrides{};
 }
 
 unsigned MessageHandler::NumErrorsReported() { return state().errors; }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <memory>
 
 #include "verific/util/LineFile.h"
 
@@ -30,6 +31,10 @@ using MessageOnCallback = char (*)(const char* id);
 using MessageOffCallback = void (*)(const char* id);
 using DirectivesClearedCallback = void (*)();
 
+// A copy of the handler's type overrides (per-id types and per-type remaps).
+struct MessageTypeOverrides;
+using MessageTypeOverridesPtr = std::shared_ptr<const MessageTypeOverrides>;
+
 class MessageHandler {
  public:
   // Reporting. The id-only forms take the format from the kit's message table.
@@ -48,6 +53,11 @@ class MessageHandler {
   static void SetIdType(const char* id, msg_type_t type);
   static void RemapType(msg_type_t from, msg_type_t to);
   static void ClearTypeOverrides();
+  // A copy of the overrides now in force, and putting such a copy back in
+  // place of whatever overrides are in force then: a caller that changes
+  // types for a while gives the others theirs back.
+  static MessageTypeOverridesPtr SaveTypeOverrides();
+  static void RestoreTypeOverrides(const MessageTypeOverridesPtr& saved);
   // The type a message of this id and reported type would finally get.
   static msg_type_t ResolveType(const char* id, msg_type_t type);
 

@@ -217,9 +217,20 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
 
 const StringSet& veri_file::IncludedFiles() { return state().included; }
 
+void veri_file::ForgetIncludedFilesAfter(unsigned count) {
+  READER_STATE& s = state();
+  // Each path is stored once, in the order first read, so the newest are at the back.
+  while (s.included_storage.size() > count) {
+    s.included.Remove(s.included_storage.back().c_str());
+    s.included_storage.pop_back();
+  }
+}
+
 void veri_file::DiscardAllModules() {
   for (const auto& lib : state().libraries.Table()) lib.value->DeleteAllModules();
 }
+
+bool veri_file::RemoveLibrary(const char* library) { return library && state().libraries.Remove(library); }
 
 void veri_file::ResetFrontEnd() {
   READER_STATE& s = state();

@@ -85,9 +85,24 @@ class veri_file {
 
   // Paths of the files read through `include, each once, in the order first read.
   static const StringSet& IncludedFiles();
+  // Forgets the included files after the first count: what a private
+  // analysis read is no concern of later ones.
+  static void ForgetIncludedFilesAfter(unsigned count);
+
+  // Writes an IEEE 1685-2014 document to path with one component per module
+  // of the library whose name lies in source_file (unit null: every such
+  // module, else only that one): vendor, library, name and version, a view
+  // with its parameters, the ports with their directions and dimensions, and
+  // the file. The vendor-extension namespace gets the prefix "vauldry".
+  // 1 on success; 0 for an unknown library (VERI-1518) or a file that cannot
+  // be written (VDB-1027).
+  static unsigned WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
+                                  const char* version, const char* extension_namespace, const char* source_file);
 
   // Deletes every unit of every library; the libraries stay.
   static void DiscardAllModules();
+  // Deletes the library and its units; false when there is no such library.
+  static bool RemoveLibrary(const char* library);
   // Back to the state of a fresh process: libraries, units, search lists,
   // include directories, macros and settings. The stream factory stays.
   static void ResetFrontEnd();

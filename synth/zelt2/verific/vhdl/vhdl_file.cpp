@@ -152,6 +152,16 @@ VhdlLibrary* vhdl_file::LookupLibrary(const char* name, bool create) {
 
 const StringMap<VhdlLibrary*>& vhdl_file::LibraryTable() { return state().libraries.Table(); }
 
+bool vhdl_file::RemoveLibrary(const char* name) {
+  VhdlLibrary* library = LookupLibrary(name);
+  if (!library) return false;
+  // Units the library replaced point into it; they go with it.
+  std::erase_if(state().retired, [library](const std::unique_ptr<VhdlDesignUnit>& unit) {
+    return unit->Owner() == library;
+  });
+  return state().libraries.Remove(library->Name());
+}
+
 void vhdl_file::AppendSearchLibrary(const char* name) {
   if (!name) return;
   char* canonical = VhdlCanonicalName(name);

@@ -31,6 +31,20 @@ class vhdl_file {
   static VhdlLibrary* LookupLibrary(const char* name, bool create = false);
   // Every library, in the order they were made.
   static const StringMap<VhdlLibrary*>& LibraryTable();
+  // Takes the library (any case) and its units out of the reader; false when
+  // there is none. Units elsewhere that name its units must go first.
+  static bool RemoveLibrary(const char* name);
+
+  // Writes an IEEE 1685-2014 document to path with one component per entity
+  // of the library whose name lies in source_file (unit null: every such
+  // entity, else only that one, any case): vendor, library, name and version,
+  // a view per architecture with the generics, the ports with their
+  // directions, index ranges and type names, and the file. The
+  // vendor-extension namespace gets the prefix "vauldry". 1 on success; 0 for
+  // an unknown library (nothing reported) or a file that cannot be written
+  // (VDB-1027).
+  static unsigned WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
+                                  const char* version, const char* extension_namespace, const char* source_file);
 
   // Libraries the elaboration searches for units a design names without a
   // library. A name appended twice counts once.

@@ -1,0 +1,31 @@
+#include "host/gen/sutil_synthesis.h"
+
+#include <cstdint>
+
+#include "host/cfg/cfg.h"
+
+std::string sutil_get_synth_dump_path() { return cfg_get_string_value("synth_dump_directory", "."); }
+
+namespace {
+
+uint64_t& rand_state() {
+  static uint64_t state = 0x9E3779B97F4A7C15ull;
+  return state;
+}
+
+}  // namespace
+
+unsigned char sutil_rand_byte(bool reseed, const char* seed_text) {
+  uint64_t& state = rand_state();
+  if (reseed) {
+    // FNV-1a of the text; never zero, which xorshift cannot leave.
+    state = 0xcbf29ce484222325ull;
+    for (const char* c = seed_text ? seed_text : ""; *c; ++c) state = (state ^ uint8_t(*c)) * 0x100000001b3ull;
+    if (!state) state = 1;
+    return 0;
+  }
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return static_cast<unsigned char>(state >> 56);
+}

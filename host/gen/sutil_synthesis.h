@@ -1,0 +1,15 @@
+// Small synthesis-wide services of the host: where synthesis writes its debug
+// dumps and side files, and the random bytes of its test modes.
+#pragma once
+
+#include <string>
+
+// The directory of synthesis debug dumps: the configuration key
+// "synth_dump_directory", else the working directory (".").
+std::string sutil_get_synth_dump_path();
+
+// ---- Random bytes for test modes ----
+// With reseed, restarts the sequence from a seed made of the text (null: the
+// empty text) and answers 0; otherwise answers the next byte. The sequence
+// is the same in every run and on every machine.
+unsigned char sutil_rand_byte(bool reseed, const char* seed_text);

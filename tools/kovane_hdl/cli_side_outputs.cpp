@@ -1,0 +1,71 @@
+#include "cli_side_outputs.h"
+
+#include <utility>
+
+#include "cli_project.h"
+#include "host/fio/fio_file_type.h"
+#include "host/fio/fio_path.h"
+#include "host/gen/sutil_synthesis.h"
+#include "host/hdb/khd_partition.h"
+#include "side_outputs/zelt2_dump_hdl_port_interface.h"
+#include "side_outputs/zelt2_ipxact_printer.h"
+
+namespace {
+
+bool write_port_xml(const CLI_OPTIONS& options, std::vector<std::string>* lines) {
+  std::vector<std::pair<std::string, FIO_FILE_TYPE>> files;
+  for (const CLI_FILE& file : options.files) files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
+  const bool written = ZELT2_DUMP_HDL_PORT_INTERFACE::dump_xml(files, options.port_xml);
+  // False also when the last file could not be listed; the XML is written then.
+  lines->push_back((written ? "Port-interface XML written to " : "Port-interface XML incomplete or not written: ") +
+                   options.port_xml);
+  return written;
+}
+
+bool write_ipxact(CLI_PROJECT& project, std::vector<std::string>* lines) {
+  bool all = true;
+  new_verific::ZELT2_IPXACT_PRINTER printer;
+  for (HDB_SOURCE_FILE* file : *project.files()) {
+    if (printer.print_ipxact(file)) continue;
+    lines->push_back("IP-XACT failed: " + file->get_unmodified_filename());
+    all = false;
+  }
+  return all;
+}
+
+// The partition's unit: the top unit, until elaboration tells the tool the
+// unit at each hierarchy path.
+HDB_ENTITY* top_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units) {
+  for (HDB_ENTITY* unit : units)
+    if (unit->get_name() == options.top) return unit;
+  return nullptr;
+}
+
+bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, std::vector<std::string>* lines) {
+  HDB_ENTITY* unit = top_unit(options, units);
+  if (!unit) {
+    lines->push_back("Stub files failed: the top unit " + options.top + " was not analysed");
+    return false;
+  }
+  bool all = true;
+  new_verific::ZELT2_IPXACT_PRINTER printer;
+  for (const auto& [name, path] : options.stubs) {
+    KHD_PARTITION partition(name, path);
+    const bool written = printer.write_stub_file(partition, unit);
+    lines->push_back((written ? "Stub of partition " : "Stub failed for partition ") + name + " in " +
+                     sutil_get_synth_dump_path());
+    all = all && written;
+  }
+  return all;
+}
+
+}  // namespace
+
+bool write_side_outputs(const CLI_OPTIONS& options, CLI_PROJECT& project, const std::list<HDB_ENTITY*>& units,
+                        std::vector<std::string>* lines) {
+  bool all = true;
+  if (!options.port_xml.empty()) all = write_port_xml(options, lines) && all;
+  if (options.ipxact) all = write_ipxact(project, lines) && all;
+  if (!options.stubs.empty()) all = write_stubs(options, units, lines) && all;
+  return all;
+}
