@@ -203,6 +203,8 @@ void BM_Ghdl(benchmark::State& state, const char* name) {
 
 constexpr int kRuns = 5;
 constexpr int kLargeRuns = 3;
+// Yosys and GHDL take tens of seconds on these projects; one run tells.
+constexpr int kOtherToolRuns = 1;
 
 void print_ratio(const char* what, const std::string& a, const std::string& b, const char* goal) {
   const auto& m = medians();
@@ -228,12 +230,12 @@ void print_summary() {
 BENCHMARK_CAPTURE(BM_Tool, vone_10, "vone_10")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vone_300, "vone_300")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vmany_300, "vmany_300")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Yosys, vone_300, "vone_300")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Yosys, vone_300, "vone_300")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vone_3000, "vone_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vmany_3000, "vmany_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToolIncludes, inc_4000, "inc_4000")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vhdl_2000, "vhdl_2000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Ghdl, vhdl_2000, "vhdl_2000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ghdl, vhdl_2000, "vhdl_2000")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
