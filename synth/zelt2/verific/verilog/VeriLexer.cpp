@@ -4,6 +4,7 @@
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
@@ -41,6 +42,7 @@ bool VeriLexer::PushFile(const char* path) {
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
   frame.file = SourceFileTable::Register(path);
   frame.path = path;
+  frame.absolute = PathUtil::AbsoluteNormalPath(path);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -161,6 +162,13 @@ class VeriLexer {
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
   std::unordered_set<std::string> m_included_set;
+  // Included paths as opened: their absolute form and source-file number,
+  // worked out once however often the file is included.
+  struct INCLUDED_PATH {
+    std::string absolute;
+    uint64_t file;
+  };
+  std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;

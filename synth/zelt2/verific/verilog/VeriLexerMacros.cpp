@@ -239,9 +239,15 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
   for (const std::string& path : candidates) {
     KitTextPtr text = ReadSource(path);
     if (!text) continue;
-    const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
+    auto known = m_included_paths.find(path);
+    if (known == m_included_paths.end())
+      known = m_included_paths
+                  .emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()),
+                                               SourceFileTable::Register(path.c_str())})
+                  .first;
+    const INCLUDED_PATH& included = known->second;
     for (const auto& frame : m_frames) {
-      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute) {
+      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && frame->absolute == included.absolute) {
         m_reporter.Error("VERI-1801", lf, name.c_str());
         return false;
       }
@@ -249,8 +255,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     if (m_included_set.insert(path).second) m_included.push_back(path);
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
-    frame.file = SourceFileTable::Register(path.c_str());
+    frame.file = included.file;
     frame.path = path;
+    frame.absolute = included.absolute;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, name.c_str());
