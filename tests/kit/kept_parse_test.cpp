@@ -1,6 +1,7 @@
-// A file the sorter scanned is analysed from the scan's parse: the analysis
-// reports what it would have reported reading the file itself, in the same
-// order, and reads the file only once. Included files are read once per
+// A Verilog file the sorter scanned is analysed from the scan's parse: the
+// analysis reports what it would have reported reading the file itself, in
+// the same order, and reads the file only once. A VHDL file's analysis after
+// a scan is the same as without one. Included files are read once per
 // request.
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptVerilogParse, ::testing::ValuesIn(kVerilogSo
   return name;
 });
 
-TEST_F(KeptParse, VhdlUnitsWithParseAndAnalysisErrorsComeOutAsFromADirectAnalysis) {
+TEST_F(KeptParse, VhdlUnitsWithParseAndAnalysisErrorsComeOutAsWithoutAScan) {
   const char* text =
       "entity a is end;\narchitecture r of a is signal s : bit; begin s <= '1'; end;\n"
       "architecture bad of a is signal t : no_such_type; begin end;\n"
@@ -137,7 +138,6 @@ TEST_F(KeptParse, VhdlUnitsWithParseAndAnalysisErrorsComeOutAsFromADirectAnalysi
   SetMemoryFile("d.vhd", text);
   const OUTCOME sorted = Vhdl("d.vhd", true);
   expect_same(direct, sorted);
-  EXPECT_EQ(MemoryFileOpens("d.vhd"), 1u);
 }
 
 TEST_F(KeptParse, AHeaderIsReadOncePerRequestAndAfreshByTheNext) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "verific/hdl_file_sort/HdlFileUnits.h"
-#include "verific/vhdl/VhdlKeptParse.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/vhdl/VhdlParser.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 
 namespace Verific {
@@ -280,10 +281,15 @@ class VHDL_SCAN {
 
 void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
                   HdlFileUnits& units) {
+  const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
+  units.read = text != nullptr;
+  if (!units.read) return;
+  VhdlDiagnostics quiet(SourceFileTable::Register(path), true);
+  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
+                    false);
   VHDL_SCAN scan(library, units);
-  // The analysis of the file takes the parse over.
-  units.read = VhdlScanAndKeep(path, vhdl_dialect, settings.vhdl_factory, settings.ignore_translate_off,
-                               [&](const VhdlDesignUnit& unit) { scan.Unit(unit); });
+  while (!parser.AtEnd())
+    if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) scan.Unit(*unit);
 }
 
 }  // namespace Verific

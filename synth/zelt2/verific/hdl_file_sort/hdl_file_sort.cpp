@@ -16,7 +16,6 @@
 #include "verific/util/SourceCache.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/VeriFileScan.h"
-#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -306,7 +305,6 @@ bool Order() {
 void DropKept() {
   SourceCache::Clear();
   DropKeptParses();
-  DropVhdlKeptParses();
 }
 
 // What a scan saw depends on the settings: a change makes files be read again.

@@ -48,6 +48,9 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
   const bool is_standard = std::strcmp(m_work->Name(), "std") == 0 && std::strcmp(unit->UnitName(), "standard") == 0;
   if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
     if (VhdlPrimaryUnit* standard = std_library->LookupPrimaryUnit("standard")) m_standard = standard->LocalScope();
+  m_checker.StartUnit(m_arena, m_standard);
+  m_checker.Enable(true);
+  m_errors_at_start = m_diagnostics.Errors();
   unit->SetLocalScope(UnitScope(unit));
 }
 
@@ -65,6 +68,7 @@ VhdlScope* VhdlAnalyzer::ContextScope(VhdlDesignUnit* unit, VhdlScope* upper) {
   DeclareLibrary(m_work_id, scope);
   if (m_standard) scope->UseAll(m_standard);
   ApplyContextItems(unit->ContextClause(), scope, 0);
+  if (m_diagnostics.Errors() != m_errors_at_start) m_checker.Enable(false);
   return scope;
 }
 
@@ -176,6 +180,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       if (!entity || entity->KindCode() != VhdlKind::ENTITY_DECL) {
         m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDefined, unit->Linefile(), architecture->PrimaryName());
         entity = nullptr;
+        m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, entity ? entity->LocalScope() : nullptr));
       AnalyzeDeclarations(architecture->Declarations(), scope);
@@ -195,6 +200,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       if (!package || package->KindCode() != VhdlKind::PACKAGE_DECL) {
         m_diagnostics.ErrorAt(VhdlMsg::kUnitNotInLibrary, unit->Linefile(), unit->UnitName(), m_work->Name());
         package = nullptr;
+        m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, package ? package->LocalScope() : nullptr));
       AnalyzeDeclarations(static_cast<VhdlPackageBody*>(unit)->Declarations(), scope);
@@ -208,6 +214,9 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
         m_diagnostics.ErrorAt(VhdlMsg::kNotDeclared, generic->Linefile(), generic->Designator());
       else
         unit->Id()->SetScope(package->LocalScope());
+      m_checker.CheckAssociations(static_cast<VhdlPackageInstantiation*>(unit)->GenericMap(),
+                                  package ? static_cast<const VhdlPackageDecl*>(package)->GenericClause() : nullptr,
+                                  scope);
       return scope;
     }
     case VhdlKind::CONFIGURATION_DECL: {
@@ -269,6 +278,8 @@ void VhdlAnalyzer::AnalyzeInterfaceList(const VhdlInterfaceList* list, VhdlScope
         instance->Id()->SetScope(package->LocalScope());
     }
     AnalyzeSubtype(decl->SubtypeIndication(), scope);
+    if (decl->DefaultValue() && decl->SubtypeIndication())
+      m_checker.CheckValue(decl->DefaultValue(), decl->SubtypeIndication()->TypeMark(), scope);
     for (VhdlIdDef* id : *decl->IdList()) Declare(id, scope);
   }
 }
@@ -288,6 +299,8 @@ void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* s
     case VhdlKind::OBJECT_DECL: {
       auto* object = static_cast<VhdlObjectDecl*>(declaration);
       AnalyzeSubtype(object->SubtypeIndication(), scope);
+      if (object->InitialValue() && object->SubtypeIndication())
+        m_checker.CheckValue(object->InitialValue(), object->SubtypeIndication()->TypeMark(), scope);
       for (VhdlIdDef* id : object->Ids()) Declare(id, scope);
       return;
     }
@@ -295,15 +308,27 @@ void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* s
       auto* alias = static_cast<VhdlAliasDecl*>(declaration);
       AnalyzeSubtype(alias->Id()->SubtypeIndication(), scope);
       if (IsName(alias->Target())) ResolveName(alias->Target(), scope);
+      alias->Id()->SetDeclaration(alias);
+      m_checker.CheckAlias(alias->Id(), alias->Target(), scope);
       return Declare(alias->Id(), scope);
     }
     case VhdlKind::ATTRIBUTE_DECL: {
       auto* attribute = static_cast<VhdlAttributeDecl*>(declaration);
-      ResolveTypeMark(attribute->TypeMarkName(), scope);
+      attribute->Id()->SetType(ResolveTypeMark(attribute->TypeMarkName(), scope));
       return Declare(attribute->Id(), scope);
+    }
+    case VhdlKind::ATTRIBUTE_SPEC: {
+      auto* spec = static_cast<VhdlAttributeSpec*>(declaration);
+      const VhdlIdDef* attribute = scope->Lookup(spec->Designator());
+      if (!attribute || attribute->IdKind() != VhdlIdKind::ATTRIBUTE) {
+        m_diagnostics.ErrorAt(VhdlMsg::kAttributeNotDeclared, spec->Linefile(), spec->Designator());
+        return;
+      }
+      return m_checker.CheckValue(spec->Value(), attribute->TypeMark(), scope);
     }
     case VhdlKind::COMPONENT_DECL: {
       auto* component = static_cast<VhdlComponentDecl*>(declaration);
+      component->Id()->SetDeclaration(component);
       Declare(component->Id(), scope);
       VhdlScope* inner = NewScope(scope);
       AnalyzeInterfaceList(component->GenericClause(), inner);
@@ -324,8 +349,12 @@ void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* s
     }
     case VhdlKind::PACKAGE_INSTANTIATION_DECL: {
       auto* instance = static_cast<VhdlPackageInstantiationDecl*>(declaration);
-      if (const VhdlPrimaryUnit* package = PrimaryUnitOf(instance->UninstantiatedPackage(), scope))
-        instance->Id()->SetScope(package->LocalScope());
+      const VhdlPrimaryUnit* package = PrimaryUnitOf(instance->UninstantiatedPackage(), scope);
+      if (package) instance->Id()->SetScope(package->LocalScope());
+      const bool generic = package && package->KindCode() == VhdlKind::PACKAGE_DECL;
+      m_checker.CheckAssociations(
+          instance->GenericMap(), generic ? static_cast<const VhdlPackageDecl*>(package)->GenericClause() : nullptr,
+          scope);
       return Declare(instance->Id(), scope);
     }
     case VhdlKind::NESTED_PACKAGE: {
@@ -362,6 +391,12 @@ void VhdlAnalyzer::AnalyzeTypeDeclaration(VhdlTypeDecl* declaration, VhdlScope* 
   } else {
     Declare(id, scope);
   }
+  if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF) {
+    // Method calls through an object of the type look into its region.
+    VhdlScope* inner = NewScope(scope);
+    id->SetScope(inner);
+    return AnalyzeDeclarations(static_cast<VhdlProtectedTypeDef*>(def)->Declarations(), inner);
+  }
   if (def) AnalyzeTypeDefinition(def, scope);
 }
 
@@ -390,19 +425,7 @@ void VhdlAnalyzer::AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope) {
       for (VhdlIdDef* unit : physical->Units()) Declare(unit, scope);
       return;
     }
-    case VhdlKind::ARRAY_TYPE_DEF: {
-      auto* array = static_cast<VhdlArrayTypeDef*>(def);
-      for (VhdlDiscreteRange* range : array->IndexRanges()) AnalyzeRange(range, scope);
-      VhdlSubtypeIndication* element = array->ElementSubtypeIndication();
-      AnalyzeSubtype(element, scope);
-      VhdlIdDef* subtype = element->TypeMark();
-      if (subtype && (element->IndexConstraint() || element->RangeConstraint() || element->Resolution())) {
-        subtype = Make<VhdlIdDef>(element->Linefile(), subtype->IdName(), VhdlIdKind::SUBTYPE);
-        subtype->SetSubtypeIndication(element);
-      }
-      array->SetElementSubtype(subtype);
-      return;
-    }
+    case VhdlKind::ARRAY_TYPE_DEF: return AnalyzeArrayType(static_cast<VhdlArrayTypeDef*>(def), scope);
     case VhdlKind::RECORD_TYPE_DEF: {
       StringSet names;
       for (VhdlIdDef* element : static_cast<VhdlRecordTypeDef*>(def)->Elements()) {
@@ -418,6 +441,24 @@ void VhdlAnalyzer::AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope) {
       return AnalyzeDeclarations(static_cast<VhdlProtectedTypeDef*>(def)->Declarations(), NewScope(scope));
     default: return;
   }
+}
+
+void VhdlAnalyzer::AnalyzeArrayType(VhdlArrayTypeDef* array, VhdlScope* scope) {
+  const VhdlRangeList& ranges = array->IndexRanges();
+  VhdlIdDef** index_types = m_arena->MakeArray<VhdlIdDef*>(ranges.Size());
+  for (unsigned i = 0; i < ranges.Size(); ++i) {
+    AnalyzeRange(ranges[i], scope);
+    index_types[i] = m_checker.IndexTypeOf(ranges[i], scope);
+  }
+  array->SetIndexTypes({index_types, ranges.Size()});
+  VhdlSubtypeIndication* element = array->ElementSubtypeIndication();
+  AnalyzeSubtype(element, scope);
+  VhdlIdDef* subtype = element->TypeMark();
+  if (subtype && (element->IndexConstraint() || element->RangeConstraint() || element->Resolution())) {
+    subtype = Make<VhdlIdDef>(element->Linefile(), subtype->IdName(), VhdlIdKind::SUBTYPE);
+    subtype->SetSubtypeIndication(element);
+  }
+  array->SetElementSubtype(subtype);
 }
 
 // Whether a bound of a range type definition makes it a floating point type.
@@ -454,12 +495,16 @@ bool VhdlAnalyzer::IsRealBound(const VhdlExpression* bound) const {
 }
 
 void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope) {
+  subprogram->Id()->SetDeclaration(subprogram);
   Declare(subprogram->Id(), scope);
   VhdlScope* inner = NewScope(scope);
   AnalyzeInterfaceList(subprogram->GenericClause(), inner);
   AnalyzeInterfaceList(subprogram->Parameters(), inner);
   if (subprogram->ReturnType()) ResolveTypeMark(subprogram->ReturnType(), inner);
-  if (subprogram->BodyDeclarations()) AnalyzeDeclarations(*subprogram->BodyDeclarations(), inner);
+  if (VhdlExpression* instantiated = subprogram->InstantiatedSubprogram()) ResolveName(instantiated, scope);
+  if (!subprogram->BodyDeclarations()) return;
+  AnalyzeDeclarations(*subprogram->BodyDeclarations(), inner);
+  m_checker.CheckSequential(subprogram->Statements(), {inner, subprogram->Id()});
 }
 
 void VhdlAnalyzer::AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope) {
@@ -486,7 +531,7 @@ void VhdlAnalyzer::AnalyzeRange(VhdlDiscreteRange* range, VhdlScope* scope) {
         if (bound->KindCode() == VhdlKind::ATTRIBUTE_NAME) bound = static_cast<VhdlAttributeName*>(bound)->Prefix();
         if (IsName(bound)) ResolveName(bound, scope);
       }
-      return;
+      return m_checker.CheckRangeBounds(range, scope);
     }
     default: return;
   }
@@ -503,27 +548,21 @@ void VhdlAnalyzer::AnalyzeStatements(VhdlStatementList& list, VhdlScope* scope) 
         AnalyzeInstantiation(static_cast<VhdlComponentInstantiationStatement*>(statement), scope);
         break;
       case VhdlKind::GENERATE_STATEMENT: AnalyzeGenerate(static_cast<VhdlGenerateStatement*>(statement), scope); break;
-      case VhdlKind::BLOCK_STATEMENT: {
-        auto* block = static_cast<VhdlBlockStatement*>(statement);
-        VhdlScope* inner = NewScope(scope);
-        AnalyzeInterfaceList(block->GenericClause(), inner);
-        AnalyzeInterfaceList(block->PortClause(), inner);
-        AnalyzeDeclarations(block->Declarations(), inner);
-        AnalyzeStatements(block->Statements(), inner);
-        break;
-      }
-      case VhdlKind::PROCESS_STATEMENT:
-        AnalyzeDeclarations(static_cast<VhdlProcessStatement*>(statement)->Declarations(), NewScope(scope));
-        break;
+      case VhdlKind::BLOCK_STATEMENT: AnalyzeBlock(static_cast<VhdlBlockStatement*>(statement), scope); break;
+      case VhdlKind::PROCESS_STATEMENT: AnalyzeProcess(static_cast<VhdlProcessStatement*>(statement), scope); break;
       case VhdlKind::CONCURRENT_STATEMENT: {
         // "label : name;" instantiates a component when the name is one.
         auto* concurrent = static_cast<VhdlConcurrentStatement*>(statement);
         VhdlExpression* call = concurrent->Call();
-        if (!statement->Label() || !IsName(call)) break;
-        const VhdlIdDef* id = ResolveName(call, scope);
-        if (id && id->IsComponent())
-          list[i] = Make<VhdlComponentInstantiationStatement>(statement->Linefile(), statement->Label(), VT_COMPONENT,
-                                                              call, nullptr);
+        if (statement->Label() && call && IsName(call)) {
+          const VhdlIdDef* id = ResolveName(call, scope);
+          if (id && id->IsComponent()) {
+            list[i] = Make<VhdlComponentInstantiationStatement>(statement->Linefile(), statement->Label(),
+                                                                VT_COMPONENT, call, nullptr);
+            break;
+          }
+        }
+        m_checker.CheckConcurrent(concurrent, scope);
         break;
       }
       default: break;
@@ -531,18 +570,54 @@ void VhdlAnalyzer::AnalyzeStatements(VhdlStatementList& list, VhdlScope* scope) 
   }
 }
 
+void VhdlAnalyzer::AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope) {
+  VhdlScope* inner = NewScope(scope);
+  if (block->Guard()) m_checker.CheckCondition(block->Guard(), scope);
+  AnalyzeInterfaceList(block->GenericClause(), inner);
+  m_checker.CheckAssociations(block->GenericMap(), block->GenericClause(), scope);
+  AnalyzeInterfaceList(block->PortClause(), inner);
+  m_checker.CheckAssociations(block->PortMap(), block->PortClause(), scope);
+  AnalyzeDeclarations(block->Declarations(), inner);
+  AnalyzeStatements(block->Statements(), inner);
+}
+
+void VhdlAnalyzer::AnalyzeProcess(VhdlProcessStatement* process, VhdlScope* scope) {
+  VhdlScope* inner = NewScope(scope);
+  m_checker.CheckSensitivity(process->SensitivityList(), scope);
+  AnalyzeDeclarations(process->Declarations(), inner);
+  m_checker.CheckSequential(process->Statements(), {inner, nullptr});
+}
+
 void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* statement, VhdlScope* scope) {
   VhdlExpression* name = statement->InstantiatedUnitName();
+  const VhdlInterfaceList* generics = nullptr;
+  const VhdlInterfaceList* ports = nullptr;
   switch (statement->InstantiatedUnitKind()) {
-    case VT_ENTITY: return CheckEntityName(name, scope);
-    case VT_CONFIGURATION: ResolveName(name, scope); return;
+    case VT_ENTITY: {
+      CheckEntityName(name, scope);
+      const VhdlIdDef* id = name->ResolvedId();
+      if (const VhdlDesignUnit* unit = id ? id->DesignUnit() : nullptr; unit && unit->KindCode() == VhdlKind::ENTITY_DECL) {
+        generics = static_cast<const VhdlEntityDecl*>(unit)->GenericClause();
+        ports = static_cast<const VhdlEntityDecl*>(unit)->PortClause();
+      }
+      break;
+    }
+    case VT_CONFIGURATION: ResolveName(name, scope); break;
     default: {
       const VhdlIdDef* id = ResolveName(name, scope);
-      if (!id || !id->IsComponent())
+      if (!id || !id->IsComponent()) {
         m_diagnostics.ErrorAt(VhdlMsg::kComponentNotDeclared, name->Linefile(), name->Designator());
-      return;
+        break;
+      }
+      if (const auto* component = static_cast<const VhdlComponentDecl*>(id->Declaration())) {
+        generics = component->GenericClause();
+        ports = component->PortClause();
+      }
+      break;
     }
   }
+  m_checker.CheckAssociations(statement->GenericMap(), generics, scope);
+  m_checker.CheckAssociations(statement->PortMap(), ports, scope);
 }
 
 // entity lib.e or entity e: a simple name not visible otherwise is looked
@@ -559,8 +634,15 @@ void VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope* scope) {
 }
 
 void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope) {
-  if (generate->Scheme() == VT_FOR) AnalyzeRange(static_cast<VhdlDiscreteRange*>(generate->SchemeExpression()), scope);
+  if (generate->Scheme() == VT_FOR) {
+    auto* range = static_cast<VhdlDiscreteRange*>(generate->SchemeExpression());
+    AnalyzeRange(range, scope);
+    m_checker.DeclareLoopParameter(generate->Parameter(), range, scope);
+  } else if (generate->Scheme() == VT_CASE) {
+    m_checker.CheckValue(generate->SchemeExpression(), nullptr, scope);
+  }
   for (VhdlGenerateBody* body : generate->Bodies()) {
+    if (body->Condition()) m_checker.CheckCondition(body->Condition(), scope);
     VhdlScope* inner = NewScope(scope);
     if (generate->Parameter()) Declare(generate->Parameter(), inner);
     AnalyzeDeclarations(body->Declarations(), inner);
@@ -573,6 +655,11 @@ void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* s
 // Walks a selected name from its first segment: a library leads to one of
 // its units, a package to one of its declarations.
 VhdlIdDef* VhdlAnalyzer::ResolveName(VhdlExpression* name, VhdlScope* scope) {
+  if (name->KindCode() == VhdlKind::SIMPLE_NAME) {  // most are: no segments to gather
+    VhdlIdDef* id = scope->Lookup(name->Designator());
+    SetResolved(name, id);
+    return id;
+  }
   const Array<VhdlExpression*> parts = Segments(name);
   if (parts.Empty()) return nullptr;
   VhdlIdDef* id = scope->Lookup(parts[0]->Designator());

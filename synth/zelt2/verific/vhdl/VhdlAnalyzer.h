@@ -1,20 +1,23 @@
 // The semantic pass over a parsed unit: builds its declarative regions,
-// applies library and use clauses, resolves type marks, and checks the names
-// of entities, architectures, packages and components against the
-// libraries. It does not resolve names inside expressions.
+// applies library and use clauses, resolves type marks, checks the names of
+// entities, architectures, packages and components against the libraries,
+// and has the type checker check expressions and statements.
 #pragma once
 
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlDiagnostics.h"
 #include "verific/vhdl/VhdlScope.h"
+#include "verific/vhdl/VhdlTypeChecker.h"
 
 namespace Verific {
 
+class VhdlArrayTypeDef;
 class VhdlLibrary;
 
 class VhdlAnalyzer {
  public:
-  VhdlAnalyzer(VhdlLibrary* work, VhdlDiagnostics& diagnostics) : m_work(work), m_diagnostics(diagnostics) {}
+  VhdlAnalyzer(VhdlLibrary* work, VhdlDiagnostics& diagnostics, VhdlLevel level)
+      : m_work(work), m_diagnostics(diagnostics), m_checker(diagnostics, level) {}
   void Analyze(VhdlDesignUnit* unit);
 
  private:
@@ -45,6 +48,7 @@ class VhdlAnalyzer {
   void AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* scope);
   void AnalyzeTypeDeclaration(VhdlTypeDecl* declaration, VhdlScope* scope);
   void AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope);
+  void AnalyzeArrayType(VhdlArrayTypeDef* array, VhdlScope* scope);
   void AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope);
   void AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope);
   void AnalyzeRange(VhdlDiscreteRange* range, VhdlScope* scope);
@@ -53,6 +57,8 @@ class VhdlAnalyzer {
   // Statements.
   void AnalyzeStatements(VhdlStatementList& list, VhdlScope* scope);
   void AnalyzeInstantiation(VhdlComponentInstantiationStatement* statement, VhdlScope* scope);
+  void AnalyzeProcess(VhdlProcessStatement* process, VhdlScope* scope);
+  void AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope);
   void AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope);
   void CheckEntityName(VhdlExpression* name, VhdlScope* scope);
 
@@ -62,6 +68,8 @@ class VhdlAnalyzer {
 
   VhdlLibrary* m_work;
   VhdlDiagnostics& m_diagnostics;
+  VhdlTypeChecker m_checker;
+  unsigned m_errors_at_start = 0;  // of the unit being analysed
   VhdlArena* m_arena = nullptr;
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
   // The libraries every unit sees, made once in the file's arena.

@@ -173,8 +173,8 @@ class VhdlComponentDecl : public VhdlDeclaration {
   const VhdlInterfaceList* m_ports = nullptr;
 };
 
-// A function or procedure: a declaration, a body (declarations are kept, the
-// statements are checked and dropped) or an instance of a generic one.
+// A function or procedure: a declaration, a body or an instance of a generic
+// one.
 class VhdlSubprogramDecl : public VhdlDeclaration {
  public:
   VhdlSubprogramDecl(linefile_type lf, VhdlIdDef* id) : VhdlDeclaration(lf), m_id(id) {}
@@ -186,6 +186,8 @@ class VhdlSubprogramDecl : public VhdlDeclaration {
   VhdlExpression* ReturnType() const { return m_return; }
   // Declarations of the body; null for a declaration without body.
   const VhdlDeclarationList* BodyDeclarations() const { return m_body; }
+  const VhdlStatementList& Statements() const { return m_statements; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
   VhdlExpression* InstantiatedSubprogram() const { return m_instantiated; }
   void SetGenericClause(const VhdlInterfaceList* generics) { m_generics = generics; }
   void SetParameters(const VhdlInterfaceList* parameters) { m_parameters = parameters; }
@@ -199,6 +201,7 @@ class VhdlSubprogramDecl : public VhdlDeclaration {
   const VhdlInterfaceList* m_parameters = nullptr;
   VhdlExpression* m_return = nullptr;
   const VhdlDeclarationList* m_body = nullptr;
+  VhdlStatementList m_statements;
   VhdlExpression* m_instantiated = nullptr;
 };
 

@@ -29,6 +29,32 @@ constexpr const char* kUnitNotInLibrary = "VHDL-1491";     // unit %s not found 
 constexpr const char* kNotInPackage = "VHDL-1628";         // '%s' is not compiled in package %s
 constexpr const char* kCannotOpen = "VHDL-1515";           // cannot open vhdl file %s
 constexpr const char* kUnitIgnored = "VHDL-1284";          // Ignored construct %s due to previous errors
+// Names and types in expressions and statements.
+constexpr const char* kNotInRecord = "VHDL-1056";          // element "%s" is not contained in record type "%s"
+constexpr const char* kIntegerLiteral = "VHDL-1278";       // %s type does not match integer literal
+constexpr const char* kRealLiteral = "VHDL-1279";          // %s type does not match real literal
+constexpr const char* kStringLiteral = "VHDL-1276";        // %s type does not match string literal
+constexpr const char* kBitStringLiteral = "VHDL-1277";     // type %s used with bit string literal must be BIT type
+constexpr const char* kCharacterNotInType = "VHDL-1040";   // character '%s' used but not declared for type "%s"
+constexpr const char* kIdentifierType = "VHDL-1235";       // type of identifier "%s" does not agree with its usage as "%s" type
+constexpr const char* kOperatorDefinitions = "VHDL-1052";  // found %d possible definitions of operator "%s"
+constexpr const char* kAmbiguousType = "VHDL-1402";        // type of expression is ambiguous - "%s" or "%s" ...
+constexpr const char* kAmbiguousCall = "VHDL-1146";        // can't determine object and type ... near text "%s" -- found %d ...
+constexpr const char* kFunctionArgument = "VHDL-1088";     // function "%s" does not accept type %s
+constexpr const char* kArgumentCount = "VHDL-1311";        // call to function or procedure "%s" must specify exactly %d ...
+constexpr const char* kNotSubprogram = "VHDL-1237";        // item "%s" cannot be used as subprogram
+constexpr const char* kAggregateType = "VHDL-1275";        // can't determine type of aggregate -- found %d possible types
+constexpr const char* kQualifiedType = "VHDL-1272";        // %s type specified in Qualified Expression must match %s type ...
+constexpr const char* kConversion = "VHDL-1029";           // cannot convert type "%s" to type "%s"
+constexpr const char* kAttributeNotDeclared = "VHDL-1230"; // attribute "%s" is used but not declared
+constexpr const char* kNotArray = "VHDL-1122";             // object cannot be indexed because it has %s type rather than array type
+constexpr const char* kFormalNotDeclared = "VHDL-1084";    // formal "%s" does not exist
+constexpr const char* kAssignConstant = "VHDL-1027";       // value cannot be assigned to constant "%s"
+constexpr const char* kWriteInput = "VHDL-1327";           // can't write to interface object "%s" of mode IN
+constexpr const char* kSignalNeedsLe = "VHDL-1288";        // Signal Assignment Statement must use <= ... signal "%s"
+constexpr const char* kVariableNeedsAssign = "VHDL-1289";  // Variable Assignment Statement must use := ... variable "%s"
+constexpr const char* kNotAssignable = "VHDL-1028";        // cannot assign value to non-object "%s"
+constexpr const char* kNestingLimit = "VHDL-1073";       // %s (nesting of ... exceeds the limit of N)
 constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot be specified inside a design unit
 }  // namespace VhdlMsg
 
@@ -38,8 +64,6 @@ constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot b
 class VhdlDiagnostics {
  public:
   VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {}
-  // Records into the log for a later analysis to report (see KitDiagnosticLog).
-  VhdlDiagnostics(uint64_t file_index, KitDiagnosticLog* log) : m_file(file_index), m_reporter(log) {}
 
   // At a line of the file being read.
   template <class... Args>
@@ -54,9 +78,6 @@ class VhdlDiagnostics {
 
   linefile_type Linefile(unsigned line) const { return m_file ? MakeLineFile(m_file, line) : 0; }
   unsigned Errors() const { return m_reporter.Errors(); }
-  bool Recording() const { return m_reporter.Recording(); }
-  void NoteDirective() { m_reporter.NoteDirective(); }
-  KitReporter& Reporter() { return m_reporter; }
 
  private:
   uint64_t m_file;

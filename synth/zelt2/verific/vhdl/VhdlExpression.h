@@ -159,6 +159,7 @@ class VhdlAttributeName : public VhdlExpression {
   VhdlExpression* Prefix() const { return m_prefix; }
   const char* Attribute() const { return m_attribute; }
   const char* Designator() const override { return m_attribute; }
+  VhdlExpression* Argument() const { return m_argument; }
   void SetSignature(const char* signature) { m_signature = signature; }
   void SetArgument(VhdlExpression* argument) { m_argument = argument; }
   void PrintText(std::ostream& out, unsigned indent) const override;
@@ -178,6 +179,7 @@ class VhdlExternalName : public VhdlExpression {
   VhdlExternalName(linefile_type lf, VhdlToken object_class, const char* path, VhdlSubtypeIndication* subtype)
       : VhdlExpression(lf), m_path(path), m_subtype(subtype), m_class(object_class) {}
   VhdlKind KindCode() const override { return VhdlKind::EXTERNAL_NAME; }
+  VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
@@ -209,6 +211,8 @@ class VhdlPhysicalLiteral : public VhdlExpression {
   VhdlPhysicalLiteral(linefile_type lf, VhdlLiteral* value, const char* unit)
       : VhdlExpression(lf), m_value(value), m_unit(unit) {}
   VhdlKind KindCode() const override { return VhdlKind::PHYSICAL_LITERAL; }
+  VhdlLiteral* Value() const { return m_value; }
+  const char* Unit() const { return m_unit; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
@@ -280,6 +284,8 @@ class VhdlQualifiedExpression : public VhdlExpression {
   VhdlQualifiedExpression(linefile_type lf, VhdlExpression* type_mark, VhdlExpression* operand)
       : VhdlExpression(lf), m_type_mark(type_mark), m_operand(operand) {}
   VhdlKind KindCode() const override { return VhdlKind::QUALIFIED_EXPRESSION; }
+  VhdlExpression* TypeMarkName() const { return m_type_mark; }
+  VhdlExpression* Operand() const { return m_operand; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
@@ -292,6 +298,8 @@ class VhdlAllocator : public VhdlExpression {
  public:
   VhdlAllocator(linefile_type lf, VhdlExpression* subject) : VhdlExpression(lf), m_subject(subject) {}
   VhdlKind KindCode() const override { return VhdlKind::ALLOCATOR; }
+  // A subtype indication or a qualified expression.
+  VhdlExpression* Subject() const { return m_subject; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:

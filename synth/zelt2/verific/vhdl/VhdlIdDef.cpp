@@ -13,12 +13,6 @@ constexpr unsigned kMaxChain = 64;
 
 void VhdlIdDef::PrintText(std::ostream& out, unsigned) const { out << m_name; }
 
-VhdlIdDef* VhdlIdDef::TypeMark() const {
-  if (m_subtype) return m_subtype->TypeMark();
-  return IsType() ? nullptr : m_type;
-}
-
-VhdlIdDef* VhdlIdDef::Type() const { return IsType() ? const_cast<VhdlIdDef*>(this) : TypeMark(); }
 
 VhdlTypeDef* VhdlIdDef::TypeDef() const { return const_cast<VhdlTypeDef*>(BaseDef()); }
 

@@ -57,9 +57,12 @@ class VhdlIdDef : public VhdlTreeNode {
 
   // The type or subtype named by the declaration's type mark (std_logic_vector
   // for a port of std_logic_vector(7 downto 0)); null when unknown.
-  VhdlIdDef* TypeMark() const;
+  VhdlIdDef* TypeMark() const {
+    if (m_subtype) return m_subtype->TypeMark();
+    return IsType() ? nullptr : m_type;
+  }
   // The type an object has; a type or subtype identifier is its own type.
-  VhdlIdDef* Type() const;
+  VhdlIdDef* Type() const { return IsType() ? const_cast<VhdlIdDef*>(this) : TypeMark(); }
   // The subtype indication as written, for objects and subtypes.
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
 
@@ -106,6 +109,10 @@ class VhdlIdDef : public VhdlTreeNode {
   void SetScope(VhdlScope* scope) { m_scope = scope; }
   void SetKind(VhdlIdKind kind) { m_kind = kind; }
   VhdlIdDef* NextHomograph() const { return m_homograph; }
+  // The declaration of a subprogram (VhdlSubprogramDecl) or an alias
+  // (VhdlAliasDecl); null for other identifiers.
+  VhdlTreeNode* Declaration() const { return m_declaration; }
+  void SetDeclaration(VhdlTreeNode* declaration) { m_declaration = declaration; }
   void SetNextHomograph(VhdlIdDef* id) { m_homograph = id; }
 
  private:
@@ -118,6 +125,7 @@ class VhdlIdDef : public VhdlTreeNode {
   VhdlLibrary* m_library = nullptr;
   VhdlScope* m_scope = nullptr;
   VhdlIdDef* m_homograph = nullptr;
+  VhdlTreeNode* m_declaration = nullptr;
   VhdlIdKind m_kind;
   VhdlToken m_mode = VT_EOF;
 };

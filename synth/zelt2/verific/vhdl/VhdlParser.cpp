@@ -27,6 +27,8 @@ VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDia
   ActOnDirectives(Tok());
 }
 
+VhdlParser::~VhdlParser() { DropSequentialBodies(); }
+
 // ---------------------------------------------------------------- tokens
 
 const VhdlTokenInfo& VhdlParser::Tok(unsigned ahead) {
@@ -71,15 +73,23 @@ void VhdlParser::SyntaxError() {
   throw ABORT{};
 }
 
+// Nesting deeper than the parser's limit ends the unit like a syntax error,
+// with a message that names the limit.
+void VhdlParser::DepthError() {
+  if (m_diagnostics.Errors() == m_errors_at_unit_start) {
+    const VhdlTokenInfo& token = Tok();
+    const std::string text = MessageText(std::string_view(token.text, token.length));
+    m_diagnostics.Error(VhdlMsg::kNestingLimit, token.line,
+                        ("nesting of expressions and statements near \"" + text + "\" exceeds the limit of " +
+                         std::to_string(DEPTH::kMaxDepth))
+                            .c_str());
+  }
+  throw ABORT{};
+}
+
 // A directive takes effect once everything before it has been parsed, so its
 // place inside or outside a unit is known.
 void VhdlParser::ActOnDirectives(const VhdlTokenInfo& token) {
-  // A reading recorded ahead of its analysis cannot stand for it once a
-  // directive would change what the analysis reports.
-  if (m_diagnostics.Recording()) {
-    if (token.first_directive != token.end_directive) m_diagnostics.NoteDirective();
-    return;
-  }
   if (!m_collect_directives) return;
   for (uint32_t i = token.first_directive; i < token.end_directive; ++i) {
     const VhdlDirective& directive = m_lexer.DirectiveAt(i);
@@ -173,6 +183,7 @@ void VhdlParser::CloseUnit() {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
+  DropSequentialBodies();
   m_arena = m_file_arena.get();
   try {
     m_context = ParseContextItems();

@@ -19,10 +19,15 @@ class VhdlParser {
   // the file sorter's scans leave them alone.
   VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
              bool ignore_translate_off, bool collect_directives);
+  ~VhdlParser();
+  VhdlParser(const VhdlParser&) = delete;
+  VhdlParser& operator=(const VhdlParser&) = delete;
 
   bool AtEnd() { return Kind() == VT_EOF; }
   // The next design unit; null when it had a syntax error (reported) or the
-  // file ended.
+  // file ended. The sequential statements of its processes and subprogram
+  // bodies last until the next unit is parsed (or the parser goes): time
+  // enough to analyse the unit, without keeping them for good.
   std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
   // Whether errors were reported from the start of the last unit given to
   // its closing semicolon; what is read past it is not the unit's.
@@ -40,6 +45,7 @@ class VhdlParser {
   bool Accept(VhdlToken kind);
   void Expect(VhdlToken kind);
   [[noreturn]] void SyntaxError();
+  [[noreturn]] void DepthError();
   void ActOnDirectives(const VhdlTokenInfo& token);
   void Recover(unsigned consumed_at_start);
   linefile_type Lf(const VhdlTokenInfo& token) const { return m_diagnostics.Linefile(token.line); }
@@ -132,20 +138,36 @@ class VhdlParser {
   VhdlGenerateBody* ParseGenerateBody(VhdlIdDef* alternative, VhdlExpression* condition, VhdlExpressionList choices);
   VhdlIdDef* ParseAlternativeLabel();
   VhdlStatement* ParseConcurrentAssignmentOrCall(VhdlIdDef* label);
-  void ParseSignalAssignmentRest();
-  void ParseSelectedAssignment();
-  void ParseDelayMechanism();
-  void ParseWaveform();
+  // The parts of an assignment while it is read.
+  struct ASSIGNMENT_PARTS {
+    std::vector<VhdlExpression*> values, delays, conditions, choices;
+  };
+  // The parts of the assignment being read, emptied; assignments do not
+  // nest, so one set serves them all without allocating anew.
+  ASSIGNMENT_PARTS& StartParts() {
+    for (auto* list : {&m_parts.values, &m_parts.delays, &m_parts.conditions, &m_parts.choices}) list->clear();
+    return m_parts;
+  }
+  VhdlAssignmentStatement* ParseSignalAssignmentRest(linefile_type lf, VhdlExpression* target);
+  VhdlAssignmentStatement* ParseSelectedAssignment();
+  void ParseDelayMechanism(ASSIGNMENT_PARTS& parts);
+  void ParseWaveform(ASSIGNMENT_PARTS& parts);
+  VhdlAssignmentStatement* MakeAssignment(linefile_type lf, VhdlToken op, VhdlExpression* target,
+                                          const ASSIGNMENT_PARTS& parts);
+  VhdlExpressionList StoreList(const std::vector<VhdlExpression*>& items);
+  VhdlStatement* ParseAssertion();
 
-  // Sequential statements (checked, not kept): a body's statements are
-  // built in the scratch arena, which is emptied after the body.
-  void ParseSequentialBody();
-  void ParseSequentialStatements();
-  void ParseSequentialStatement();
-  void ParseIf(const char* label);
-  void ParseCase(const char* label);
-  void ParseLoop(const char* label);
-  void ParseAssignmentOrCall();
+  // Sequential statements. A body's statements go to the arena of bodies,
+  // which serves one unit at a time.
+  VhdlStatementList ParseSequentialBody();
+  void DropSequentialBodies();
+  VhdlStatementList ParseSequentialStatements();
+  VhdlStatement* ParseSequentialStatement();
+  VhdlStatement* ParseSimpleSequentialStatement();
+  VhdlStatement* ParseIf(const char* label);
+  VhdlStatement* ParseCase(const char* label);
+  VhdlStatement* ParseLoop(const char* label);
+  VhdlStatement* ParseAssignmentOrCall();
   VhdlExpressionList ParseChoices();
 
   // Expressions.
@@ -179,19 +201,19 @@ class VhdlParser {
   // Counts one level of real nesting (an expression inside another, a
   // statement inside another, ...): generated code nests thousands deep, and
   // absurd nesting in bad input, or too little stack left on the caller's
-  // thread for another level, is a syntax error rather than a crash.
+  // thread for another level, is an error rather than a crash.
   class DEPTH {
    public:
     explicit DEPTH(VhdlParser& parser) : m_parser(parser) {
       if (++m_parser.m_depth > kMaxDepth || StackNearlyFull()) {
         --m_parser.m_depth;  // no destructor runs for a guard that throws
-        m_parser.SyntaxError();
+        m_parser.DepthError();
       }
     }
     ~DEPTH() { --m_parser.m_depth; }
+    static constexpr unsigned kMaxDepth = 10000;
 
    private:
-    static constexpr unsigned kMaxDepth = 10000;
     VhdlParser& m_parser;
   };
 
@@ -214,7 +236,11 @@ class VhdlParser {
   std::unique_ptr<VhdlDesignUnit> m_unit;
   VhdlDeclarationList m_context;
   std::vector<void*> m_list;
-  VhdlArena m_scratch;
+  ASSIGNMENT_PARTS m_parts;
+  VhdlArena m_bodies;
+  // Nodes whose statements are in m_bodies, emptied before it is reused.
+  std::vector<VhdlProcessStatement*> m_process_bodies;
+  std::vector<VhdlSubprogramDecl*> m_subprogram_bodies;
 };
 
 }  // namespace Verific

@@ -360,7 +360,8 @@ VhdlSubprogramDecl* VhdlParser::ParseSubprogram(bool allow_body) {
   Expect(VT_IS);
   subprogram->SetBody(Make<VhdlDeclarationList>(ParseDeclarativePart()));
   Expect(VT_BEGIN);
-  ParseSequentialBody();
+  subprogram->SetStatements(ParseSequentialBody());
+  m_subprogram_bodies.push_back(subprogram);
   EndOf(function ? VT_FUNCTION : VT_PROCEDURE, id->IdName(), false);
   return subprogram;
 }

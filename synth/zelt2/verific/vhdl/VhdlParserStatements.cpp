@@ -1,4 +1,6 @@
 // Concurrent and sequential statements of the VHDL parser.
+#include <algorithm>
+
 #include "verific/vhdl/VhdlParser.h"
 
 namespace Verific {
@@ -49,17 +51,12 @@ VhdlStatement* VhdlParser::ParseConcurrentStatement() {
       return ParseInstantiation(label);
     default: break;
   }
-  if (Accept(VT_ASSERT)) {
-    ParseExpression();
-    if (Accept(VT_REPORT)) ParseExpression();
-    if (Accept(VT_SEVERITY)) ParseExpression();
+  if (Kind() == VT_ASSERT) {
+    VhdlStatement* assertion = ParseAssertion();
     Expect(VT_SEMICOLON);
-    return Make<VhdlConcurrentStatement>(lf, label, VT_ASSERT, nullptr);
+    return Make<VhdlConcurrentStatement>(lf, label, VT_ASSERT, nullptr, assertion);
   }
-  if (Kind() == VT_WITH) {
-    ParseSelectedAssignment();
-    return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr);
-  }
+  if (Kind() == VT_WITH) return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr, ParseSelectedAssignment());
   return ParseConcurrentAssignmentOrCall(label);
 }
 
@@ -92,11 +89,10 @@ VhdlStatement* VhdlParser::ParseInstantiation(VhdlIdDef* label) {
 // written without the word "component".
 VhdlStatement* VhdlParser::ParseConcurrentAssignmentOrCall(VhdlIdDef* label) {
   const linefile_type lf = label ? label->Linefile() : Lf();
+  const linefile_type target_lf = Lf();
   VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
-  if (Accept(VT_LE)) {
-    ParseSignalAssignmentRest();
-    return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr);
-  }
+  if (Accept(VT_LE))
+    return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr, ParseSignalAssignmentRest(target_lf, target));
   if (label && (Kind() == VT_GENERIC || Kind() == VT_PORT) && Kind(1) == VT_MAP) {
     auto* statement = Make<VhdlComponentInstantiationStatement>(lf, label, VT_COMPONENT, target, nullptr);
     statement->SetGenericMap(ParseMapAspect(VT_GENERIC));
@@ -107,82 +103,128 @@ VhdlStatement* VhdlParser::ParseConcurrentAssignmentOrCall(VhdlIdDef* label) {
   Expect(VT_SEMICOLON);
   // "label : name;" is a call or a component instance without maps; the
   // analysis decides by what the name denotes.
-  return Make<VhdlConcurrentStatement>(lf, label, VT_PROCEDURE, target);
+  return Make<VhdlConcurrentStatement>(lf, label, VT_PROCEDURE, target, Make<VhdlCallStatement>(target_lf, target));
 }
 
 // After "<=": [guarded] [delay] waveform {when condition else waveform}
 // [when condition];  or the VHDL-2008 force and release forms.
-void VhdlParser::ParseSignalAssignmentRest() {
+VhdlAssignmentStatement* VhdlParser::ParseSignalAssignmentRest(linefile_type lf, VhdlExpression* target) {
+  ASSIGNMENT_PARTS& parts = StartParts();
   if (Accept(VT_RELEASE)) {
     if (!Accept(VT_IN)) Accept(VT_OUT);
     Expect(VT_SEMICOLON);
-    return;
+    return MakeAssignment(lf, VT_LE, target, parts);
   }
   if (Accept(VT_FORCE)) {
     if (!Accept(VT_IN)) Accept(VT_OUT);
   } else {
     Accept(VT_GUARDED);
-    ParseDelayMechanism();
+    ParseDelayMechanism(parts);
   }
-  ParseWaveform();
+  ParseWaveform(parts);
   while (Accept(VT_WHEN)) {
-    ParseExpression();
+    parts.conditions.push_back(ParseExpression());
     if (!Accept(VT_ELSE)) break;
-    ParseWaveform();
+    ParseWaveform(parts);
   }
   Expect(VT_SEMICOLON);
+  return MakeAssignment(lf, VT_LE, target, parts);
 }
 
 // with e select [?] target <= waveform when choices, ...;  (or := in VHDL-2008)
-void VhdlParser::ParseSelectedAssignment() {
+VhdlAssignmentStatement* VhdlParser::ParseSelectedAssignment() {
+  const linefile_type lf = Lf();
   Expect(VT_WITH);
-  ParseExpression();
+  VhdlExpression* selector = ParseExpression();
   Expect(VT_SELECT);
   Accept(VT_QUESTION);
-  if (Kind() == VT_LPAREN)
-    ParseAggregate();
-  else
-    ParseName();
+  VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
+  ASSIGNMENT_PARTS& parts = StartParts();
+  auto choices = [&] {
+    for (VhdlExpression* choice : ParseChoices()) parts.choices.push_back(choice);
+  };
+  VhdlToken op = VT_LE;
   if (Accept(VT_ASSIGN)) {
+    op = VT_ASSIGN;
     do {
-      ParseExpression();
+      parts.values.push_back(ParseExpression());
       Expect(VT_WHEN);
-      ParseChoices();
+      choices();
     } while (Accept(VT_COMMA));
-    Expect(VT_SEMICOLON);
-    return;
-  }
-  Expect(VT_LE);
-  if (Accept(VT_FORCE)) {
-    if (!Accept(VT_IN)) Accept(VT_OUT);
   } else {
-    Accept(VT_GUARDED);
-    ParseDelayMechanism();
+    Expect(VT_LE);
+    if (Accept(VT_FORCE)) {
+      if (!Accept(VT_IN)) Accept(VT_OUT);
+    } else {
+      Accept(VT_GUARDED);
+      ParseDelayMechanism(parts);
+    }
+    do {
+      ParseWaveform(parts);
+      Expect(VT_WHEN);
+      choices();
+    } while (Accept(VT_COMMA));
   }
-  do {
-    ParseWaveform();
-    Expect(VT_WHEN);
-    ParseChoices();
-  } while (Accept(VT_COMMA));
   Expect(VT_SEMICOLON);
+  VhdlAssignmentStatement* assignment = MakeAssignment(lf, op, target, parts);
+  assignment->SetSelector(selector);
+  return assignment;
 }
 
-void VhdlParser::ParseDelayMechanism() {
+void VhdlParser::ParseDelayMechanism(ASSIGNMENT_PARTS& parts) {
   if (Accept(VT_TRANSPORT)) return;
   if (Accept(VT_REJECT)) {
-    ParseExpression();
+    parts.delays.push_back(ParseExpression());
     Expect(VT_INERTIAL);
     return;
   }
   Accept(VT_INERTIAL);
 }
 
-void VhdlParser::ParseWaveform() {
-  if (Accept(VT_UNAFFECTED)) return;
+void VhdlParser::ParseWaveform(ASSIGNMENT_PARTS& parts) {
+  if (Kind() == VT_UNAFFECTED) {
+    parts.values.push_back(Make<VhdlKeywordValue>(Lf(), VT_UNAFFECTED));
+    Advance();
+    return;
+  }
   do {
-    ParseExpression();
-    if (Accept(VT_AFTER)) ParseExpression();
+    parts.values.push_back(ParseExpression());
+    if (Accept(VT_AFTER)) parts.delays.push_back(ParseExpression());
   } while (Accept(VT_COMMA));
+}
+
+VhdlAssignmentStatement* VhdlParser::MakeAssignment(linefile_type lf, VhdlToken op, VhdlExpression* target,
+                                                    const ASSIGNMENT_PARTS& parts) {
+  auto* assignment = Make<VhdlAssignmentStatement>(lf, op, target);
+  assignment->SetValues(StoreList(parts.values));
+  assignment->SetDelays(StoreList(parts.delays));
+  assignment->SetConditions(StoreList(parts.conditions));
+  assignment->SetChoices(StoreList(parts.choices));
+  return assignment;
+}
+
+VhdlExpressionList VhdlParser::StoreList(const std::vector<VhdlExpression*>& items) {
+  VhdlExpression** stored = m_arena->MakeArray<VhdlExpression*>(items.size());
+  std::copy(items.begin(), items.end(), stored);
+  return {stored, items.size()};
+}
+
+// assert condition [report message] [severity level], or report message
+// [severity level]; the semicolon is left.
+VhdlStatement* VhdlParser::ParseAssertion() {
+  const linefile_type lf = Lf();
+  VhdlExpression* condition = nullptr;
+  VhdlExpression* report = nullptr;
+  VhdlExpression* severity = nullptr;
+  if (Accept(VT_ASSERT)) {
+    condition = ParseExpression();
+    if (Accept(VT_REPORT)) report = ParseExpression();
+  } else {
+    Expect(VT_REPORT);
+    report = ParseExpression();
+  }
+  if (Accept(VT_SEVERITY)) severity = ParseExpression();
+  return Make<VhdlAssertStatement>(lf, condition, report, severity);
 }
 
 VhdlStatement* VhdlParser::ParseBlock(VhdlIdDef* label) {
@@ -238,7 +280,8 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   Accept(VT_IS);
   process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
-  ParseSequentialBody();
+  process->SetStatements(ParseSequentialBody());
+  m_process_bodies.push_back(process);
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -314,26 +357,34 @@ VhdlGenerateBody* VhdlParser::ParseGenerateBody(VhdlIdDef* alternative, VhdlExpr
 
 // ---------------------------------------------------------------- sequential
 
-void VhdlParser::ParseSequentialBody() {
-  // Restores the unit's arena and empties the scratch one, also when a
-  // syntax error unwinds the body.
-  struct SCRATCH {
+VhdlStatementList VhdlParser::ParseSequentialBody() {
+  // Restores the arena of the unit, also when a syntax error unwinds the body.
+  struct BODY_ARENA {
     VhdlParser& parser;
     VhdlArena* kept;
-    ~SCRATCH() {
-      parser.m_arena = kept;
-      parser.m_scratch.Reset();
-    }
-  } scratch{*this, m_arena};
-  m_arena = &m_scratch;
-  ParseSequentialStatements();
+    ~BODY_ARENA() { parser.m_arena = kept; }
+  } body_arena{*this, m_arena};
+  m_arena = &m_bodies;
+  return ParseSequentialStatements();
 }
 
-void VhdlParser::ParseSequentialStatements() {
-  while (!EndsStatements(Kind())) ParseSequentialStatement();
+void VhdlParser::DropSequentialBodies() {
+  for (VhdlProcessStatement* process : m_process_bodies) process->SetStatements({});
+  for (VhdlSubprogramDecl* subprogram : m_subprogram_bodies) subprogram->SetStatements({});
+  m_process_bodies.clear();
+  m_subprogram_bodies.clear();
+  m_bodies.Reset();
 }
 
-void VhdlParser::ParseSequentialStatement() {
+VhdlStatementList VhdlParser::ParseSequentialStatements() {
+  const size_t mark = ListMark();
+  while (!EndsStatements(Kind()))
+    if (VhdlStatement* statement = ParseSequentialStatement()) ListPush(statement);
+  return ListTake<VhdlStatement>(mark);
+}
+
+// A statement; null for the null statement.
+VhdlStatement* VhdlParser::ParseSequentialStatement() {
   DEPTH depth(*this);
   const char* label = nullptr;
   if (AtIdentifier() && Kind(1) == VT_COLON) {
@@ -342,117 +393,139 @@ void VhdlParser::ParseSequentialStatement() {
     Advance();
   }
   switch (Kind()) {
-    case VT_WAIT:
-      Advance();
-      if (Accept(VT_ON)) {
-        do {
-          ParseName();
-        } while (Accept(VT_COMMA));
-      }
-      if (Accept(VT_UNTIL)) ParseExpression();
-      if (Accept(VT_FOR)) ParseExpression();
-      break;
-    case VT_ASSERT:
-    case VT_REPORT:
-      if (Accept(VT_ASSERT)) {
-        ParseExpression();
-        if (!Accept(VT_REPORT)) break;
-      } else {
-        Advance();
-      }
-      ParseExpression();
-      if (Accept(VT_SEVERITY)) ParseExpression();
-      break;
     case VT_IF: return ParseIf(label);
     case VT_CASE: return ParseCase(label);
     case VT_FOR:
     case VT_WHILE:
     case VT_LOOP: return ParseLoop(label);
-    case VT_NEXT:
-    case VT_EXIT:
-      Advance();
-      if (AtIdentifier()) Advance();
-      if (Accept(VT_WHEN)) ParseExpression();
-      break;
-    case VT_RETURN:
-      Advance();
-      if (Kind() != VT_SEMICOLON) ParseExpression();
-      break;
-    case VT_NULL: Advance(); break;
     case VT_WITH:
       if (m_level < VHDL_2008) SyntaxError();
       return ParseSelectedAssignment();
+    default: break;
+  }
+  VhdlStatement* statement = ParseSimpleSequentialStatement();
+  if (statement && statement->KindCode() == VhdlKind::ASSIGNMENT_STATEMENT) return statement;
+  Expect(VT_SEMICOLON);
+  return statement;
+}
+
+// wait, assert, report, next, exit, return, null, assignments and calls;
+// all but assignments leave their semicolon.
+VhdlStatement* VhdlParser::ParseSimpleSequentialStatement() {
+  const linefile_type lf = Lf();
+  switch (Kind()) {
+    case VT_WAIT: {
+      Advance();
+      const size_t mark = ListMark();
+      if (Accept(VT_ON)) {
+        do {
+          ListPush(ParseName());
+        } while (Accept(VT_COMMA));
+      }
+      const VhdlExpressionList names = ListTake<VhdlExpression>(mark);
+      VhdlExpression* until = Accept(VT_UNTIL) ? ParseExpression() : nullptr;
+      VhdlExpression* timeout = Accept(VT_FOR) ? ParseExpression() : nullptr;
+      return Make<VhdlWaitStatement>(lf, names, until, timeout);
+    }
+    case VT_ASSERT:
+    case VT_REPORT: return ParseAssertion();
+    case VT_NEXT:
+    case VT_EXIT: {
+      const VhdlToken word = Kind();
+      Advance();
+      if (AtIdentifier()) Advance();
+      return Make<VhdlExitStatement>(lf, word, Accept(VT_WHEN) ? ParseExpression() : nullptr);
+    }
+    case VT_RETURN:
+      Advance();
+      return Make<VhdlReturnStatement>(lf, Kind() != VT_SEMICOLON ? ParseExpression() : nullptr);
+    case VT_NULL: Advance(); return nullptr;
     default: return ParseAssignmentOrCall();
   }
-  if (Kind() == VT_SEVERITY) {  // assert without report
-    Advance();
-    ParseExpression();
-  }
-  Expect(VT_SEMICOLON);
 }
 
-void VhdlParser::ParseIf(const char* label) {
+VhdlStatement* VhdlParser::ParseIf(const char* label) {
+  const linefile_type lf = Lf();
   Expect(VT_IF);
+  const size_t mark = ListMark();
   do {
-    ParseExpression();
+    const linefile_type branch_lf = Lf();
+    VhdlExpression* condition = ParseExpression();
     Expect(VT_THEN);
-    ParseSequentialStatements();
+    ListPush(Make<VhdlAlternative>(branch_lf, condition, VhdlExpressionList(), ParseSequentialStatements()));
   } while (Accept(VT_ELSIF));
-  if (Accept(VT_ELSE)) ParseSequentialStatements();
+  if (Kind() == VT_ELSE) {
+    const linefile_type branch_lf = Lf();
+    Advance();
+    ListPush(Make<VhdlAlternative>(branch_lf, nullptr, VhdlExpressionList(), ParseSequentialStatements()));
+  }
+  const VhdlAlternativeList branches = ListTake<VhdlAlternative>(mark);
   Expect(VT_END);
   Expect(VT_IF);
   EndName(label);
   Expect(VT_SEMICOLON);
+  return Make<VhdlIfStatement>(lf, branches);
 }
 
-void VhdlParser::ParseCase(const char* label) {
+VhdlStatement* VhdlParser::ParseCase(const char* label) {
+  const linefile_type lf = Lf();
   Expect(VT_CASE);
   Accept(VT_QUESTION);
-  ParseExpression();
+  VhdlExpression* expression = ParseExpression();
   Expect(VT_IS);
-  while (Accept(VT_WHEN)) {
-    ParseChoices();
+  const size_t mark = ListMark();
+  while (Kind() == VT_WHEN) {
+    const linefile_type alternative_lf = Lf();
+    Advance();
+    const VhdlExpressionList choices = ParseChoices();
     Expect(VT_ARROW);
-    ParseSequentialStatements();
+    ListPush(Make<VhdlAlternative>(alternative_lf, nullptr, choices, ParseSequentialStatements()));
   }
+  const VhdlAlternativeList alternatives = ListTake<VhdlAlternative>(mark);
   Expect(VT_END);
   Expect(VT_CASE);
   Accept(VT_QUESTION);
   EndName(label);
   Expect(VT_SEMICOLON);
+  return Make<VhdlCaseStatement>(lf, expression, alternatives);
 }
 
-void VhdlParser::ParseLoop(const char* label) {
+VhdlStatement* VhdlParser::ParseLoop(const char* label) {
+  const linefile_type lf = Lf();
+  VhdlIdDef* parameter = nullptr;
+  VhdlExpression* scheme = nullptr;
   if (Accept(VT_WHILE)) {
-    ParseExpression();
+    scheme = ParseExpression();
   } else if (Accept(VT_FOR)) {
-    ExpectIdentifier();
+    parameter = ExpectId(VhdlIdKind::LOOP_PARAMETER);
     Expect(VT_IN);
-    ParseDiscreteRange();
+    scheme = ParseDiscreteRange();
   }
+  auto* loop = Make<VhdlLoopStatement>(lf, parameter, scheme);
   Expect(VT_LOOP);
-  ParseSequentialStatements();
+  loop->SetStatements(ParseSequentialStatements());
   Expect(VT_END);
   Expect(VT_LOOP);
   EndName(label);
   Expect(VT_SEMICOLON);
+  return loop;
 }
 
-void VhdlParser::ParseAssignmentOrCall() {
-  if (Kind() == VT_LPAREN)
-    ParseAggregate();
-  else
-    ParseName();
-  if (Accept(VT_LE)) return ParseSignalAssignmentRest();
-  if (Accept(VT_ASSIGN)) {
-    ParseExpression();
-    while (Accept(VT_WHEN)) {
-      ParseExpression();
-      if (!Accept(VT_ELSE)) break;
-      ParseExpression();
-    }
+// An assignment (with its semicolon) or a procedure call (without).
+VhdlStatement* VhdlParser::ParseAssignmentOrCall() {
+  const linefile_type lf = Lf();
+  VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
+  if (Accept(VT_LE)) return ParseSignalAssignmentRest(lf, target);
+  if (!Accept(VT_ASSIGN)) return Make<VhdlCallStatement>(lf, target);
+  ASSIGNMENT_PARTS& parts = StartParts();
+  parts.values.push_back(ParseExpression());
+  while (Accept(VT_WHEN)) {
+    parts.conditions.push_back(ParseExpression());
+    if (!Accept(VT_ELSE)) break;
+    parts.values.push_back(ParseExpression());
   }
   Expect(VT_SEMICOLON);
+  return MakeAssignment(lf, VT_ASSIGN, target, parts);
 }
 
 VhdlExpressionList VhdlParser::ParseChoices() {

@@ -1,19 +1,11 @@
 #include "verific/vhdl/VhdlScope.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "verific/containers/OrderedTable.h"
 
 namespace Verific {
-
-// The slot of the name, or the empty slot where it would go.
-VhdlIdDef** VhdlScope::TABLE::Slot(const char* name) const {
-  const unsigned mask = m_capacity - 1;
-  for (unsigned i = unsigned(CStringHash()(name)) & mask;; i = (i + 1) & mask)
-    if (!m_slots[i] || std::strcmp(m_slots[i]->IdName(), name) == 0) return &m_slots[i];
-}
-
-VhdlIdDef* VhdlScope::TABLE::Find(const char* name) const { return m_capacity ? *Slot(name) : nullptr; }
 
 VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
   if ((m_count + 1) * 2 > m_capacity) {
@@ -24,15 +16,16 @@ VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
     m_slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
     std::memset(m_slots, 0, sizeof(VhdlIdDef*) * m_capacity);
     for (unsigned i = 0; i < old_capacity; ++i)
-      if (old[i]) *Slot(old[i]->IdName()) = old[i];
+      if (old[i]) *Slot(old[i]->IdName(), Hash(old[i]->IdName())) = old[i];
   }
-  VhdlIdDef** slot = Slot(id->IdName());
+  VhdlIdDef** slot = Slot(id->IdName(), Hash(id->IdName()));
   if (!*slot) ++m_count;
   *slot = id;
   return slot;
 }
 
 VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
+  ++m_changes;
   if (VhdlIdDef* earlier = m_declarations.Find(id->IdName())) {
     if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
     id->SetNextHomograph(earlier);
@@ -42,8 +35,12 @@ VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
 }
 
 void VhdlScope::UseAll(const VhdlScope* package) {
-  for (unsigned i = 0; i < m_used_count; ++i)
-    if (m_used_regions[i] == package) return;
+  ++m_changes;
+  // Already visible through this region or one around it (an architecture
+  // repeats its entity's use clauses): looked in once is enough.
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    for (unsigned i = 0; i < s->m_used_count; ++i)
+      if (s->m_used_regions[i] == package) return;
   if (m_used_count == m_used_capacity) {
     const VhdlScope** old = m_used_regions;
     m_used_capacity = m_used_capacity ? m_used_capacity * 2 : 4;
@@ -53,19 +50,50 @@ void VhdlScope::UseAll(const VhdlScope* package) {
   m_used_regions[m_used_count++] = package;
 }
 
-VhdlIdDef* VhdlScope::FindUsed(const char* name) const {
-  if (VhdlIdDef* id = m_used_names.Find(name)) return id;
+VhdlIdDef* VhdlScope::FindUsed(const char* name, size_t hash) const {
+  if (VhdlIdDef* id = m_used_names.Find(name, hash)) return id;
   // A later use clause wins over an earlier one for the same name.
   for (unsigned i = m_used_count; i-- > 0;)
-    if (VhdlIdDef* id = m_used_regions[i]->FindLocal(name)) return id;
+    if (VhdlIdDef* id = m_used_regions[i]->m_declarations.Find(name, hash)) return id;
   return nullptr;
 }
 
+namespace {
+
+// Adds an overloadable identifier and its homographs of the same region;
+// answers false when id hides what lies further out.
+bool Gather(VhdlIdDef* id, VhdlIdVector& found) {
+  if (!id->IsOverloadable()) {
+    if (found.empty()) found.push_back(id);
+    return false;
+  }
+  for (VhdlIdDef* h = id; h; h = h->NextHomograph())
+    if (std::find(found.begin(), found.end(), h) == found.end()) found.push_back(h);
+  return true;
+}
+
+}  // namespace
+
+void VhdlScope::LookupAll(const char* name, VhdlIdVector& found) const {
+  found.clear();
+  const size_t hash = TABLE::Hash(name);
+  for (const VhdlScope* s = this; s; s = s->m_upper)
+    if (VhdlIdDef* id = s->m_declarations.Find(name, hash); id && !Gather(id, found)) return;
+  // Overloadable declarations around do not hide those use clauses bring
+  // unless they are homographs, which overload resolution sorts out.
+  for (const VhdlScope* s = this; s; s = s->m_upper) {
+    if (VhdlIdDef* id = s->m_used_names.Find(name, hash); id && !Gather(id, found)) return;
+    for (unsigned i = s->m_used_count; i-- > 0;)
+      if (VhdlIdDef* id = s->m_used_regions[i]->m_declarations.Find(name, hash); id && !Gather(id, found)) return;
+  }
+}
+
 VhdlIdDef* VhdlScope::Lookup(const char* name) const {
+  const size_t hash = TABLE::Hash(name);
   for (const VhdlScope* s = this; s; s = s->m_upper)
-    if (VhdlIdDef* id = s->FindLocal(name)) return id;
+    if (VhdlIdDef* id = s->m_declarations.Find(name, hash)) return id;
   for (const VhdlScope* s = this; s; s = s->m_upper)
-    if (VhdlIdDef* id = s->FindUsed(name)) return id;
+    if (VhdlIdDef* id = s->FindUsed(name, hash)) return id;
   return nullptr;
 }
 

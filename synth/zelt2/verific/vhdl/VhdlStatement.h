@@ -1,6 +1,6 @@
-// Concurrent statements and the items of configurations. Processes and
-// subprogram bodies keep their declarations; their sequential statements are
-// checked by the parser and not kept.
+// Concurrent and sequential statements and the items of configurations.
+// The sequential statements of processes and subprogram bodies are kept
+// while their unit is analysed, not for good.
 #pragma once
 
 #include "verific/vhdl/VhdlDeclaration.h"
@@ -132,26 +132,203 @@ class VhdlProcessStatement : public VhdlStatement {
   void SetSensitivityList(const VhdlExpressionList* list) { m_sensitivity = list; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
   void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
+  const VhdlStatementList& Statements() const { return m_statements; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
   const VhdlExpressionList* m_sensitivity = nullptr;
   VhdlDeclarationList m_declarations;
+  VhdlStatementList m_statements;
 };
 
-// Concurrent signal assignments, assertions and procedure calls.
+// Concurrent signal assignments, assertions and procedure calls: the
+// sequential statement each stands for, in Body.
 class VhdlConcurrentStatement : public VhdlStatement {
  public:
   // kind: VT_LE (signal assignment), VT_ASSERT, or VT_PROCEDURE for a call.
-  VhdlConcurrentStatement(linefile_type lf, VhdlIdDef* label, VhdlToken kind, VhdlExpression* call)
-      : VhdlStatement(lf, label), m_call(call), m_kind(kind) {}
+  VhdlConcurrentStatement(linefile_type lf, VhdlIdDef* label, VhdlToken kind, VhdlExpression* call,
+                          VhdlStatement* body)
+      : VhdlStatement(lf, label), m_call(call), m_body(body), m_kind(kind) {}
   VhdlKind KindCode() const override { return VhdlKind::CONCURRENT_STATEMENT; }
   VhdlToken StatementKind() const { return m_kind; }
   // The procedure name of a call.
   VhdlExpression* Call() const { return m_call; }
+  VhdlStatement* Body() const { return m_body; }
 
  private:
   VhdlExpression* m_call;
+  VhdlStatement* m_body;
   VhdlToken m_kind;
+};
+
+// ---------------------------------------------------------------- sequential
+// Sequential statements keep what names and types are checked on; their
+// labels are not kept.
+
+// target <= waveform / target := value, in its simple, conditional and
+// selected forms; force and release are signal assignments too.
+class VhdlAssignmentStatement : public VhdlStatement {
+ public:
+  // op: VT_LE for signals, VT_ASSIGN for variables.
+  VhdlAssignmentStatement(linefile_type lf, VhdlToken op, VhdlExpression* target)
+      : VhdlStatement(lf, nullptr), m_target(target), m_op(op) {}
+  VhdlKind KindCode() const override { return VhdlKind::ASSIGNMENT_STATEMENT; }
+  VhdlToken Op() const { return m_op; }
+  VhdlExpression* Target() const { return m_target; }
+  // The values of every waveform element and alternative, of the target's
+  // type (or the keyword unaffected).
+  const VhdlExpressionList& Values() const { return m_values; }
+  // after and reject times.
+  const VhdlExpressionList& Delays() const { return m_delays; }
+  // when conditions of conditional forms.
+  const VhdlExpressionList& Conditions() const { return m_conditions; }
+  // with selector select ... when choices: the selector and every choice.
+  VhdlExpression* Selector() const { return m_selector; }
+  const VhdlExpressionList& Choices() const { return m_choices; }
+  void SetValues(VhdlExpressionList values) { m_values = values; }
+  void SetDelays(VhdlExpressionList delays) { m_delays = delays; }
+  void SetConditions(VhdlExpressionList conditions) { m_conditions = conditions; }
+  void SetSelector(VhdlExpression* selector) { m_selector = selector; }
+  void SetChoices(VhdlExpressionList choices) { m_choices = choices; }
+
+ private:
+  VhdlExpression* m_target;
+  VhdlExpression* m_selector = nullptr;
+  VhdlExpressionList m_values;
+  VhdlExpressionList m_delays;
+  VhdlExpressionList m_conditions;
+  VhdlExpressionList m_choices;
+  VhdlToken m_op;
+};
+
+// A procedure call.
+class VhdlCallStatement : public VhdlStatement {
+ public:
+  VhdlCallStatement(linefile_type lf, VhdlExpression* call) : VhdlStatement(lf, nullptr), m_call(call) {}
+  VhdlKind KindCode() const override { return VhdlKind::CALL_STATEMENT; }
+  VhdlExpression* Call() const { return m_call; }
+
+ private:
+  VhdlExpression* m_call;
+};
+
+// A branch of an if statement (condition null for else) or an alternative
+// of a case statement (its choices).
+class VhdlAlternative : public VhdlTreeNode {
+ public:
+  VhdlAlternative(linefile_type lf, VhdlExpression* condition, VhdlExpressionList choices,
+                  VhdlStatementList statements)
+      : VhdlTreeNode(lf), m_condition(condition), m_choices(choices), m_statements(statements) {}
+  VhdlKind KindCode() const override { return VhdlKind::ALTERNATIVE; }
+  VhdlExpression* Condition() const { return m_condition; }
+  const VhdlExpressionList& Choices() const { return m_choices; }
+  const VhdlStatementList& Statements() const { return m_statements; }
+
+ private:
+  VhdlExpression* m_condition;
+  VhdlExpressionList m_choices;
+  VhdlStatementList m_statements;
+};
+
+using VhdlAlternativeList = VhdlNodeList<VhdlAlternative*>;
+
+class VhdlIfStatement : public VhdlStatement {
+ public:
+  VhdlIfStatement(linefile_type lf, VhdlAlternativeList branches) : VhdlStatement(lf, nullptr), m_branches(branches) {}
+  VhdlKind KindCode() const override { return VhdlKind::IF_STATEMENT; }
+  const VhdlAlternativeList& Branches() const { return m_branches; }
+
+ private:
+  VhdlAlternativeList m_branches;
+};
+
+class VhdlCaseStatement : public VhdlStatement {
+ public:
+  VhdlCaseStatement(linefile_type lf, VhdlExpression* expression, VhdlAlternativeList alternatives)
+      : VhdlStatement(lf, nullptr), m_expression(expression), m_alternatives(alternatives) {}
+  VhdlKind KindCode() const override { return VhdlKind::CASE_STATEMENT; }
+  VhdlExpression* Expression() const { return m_expression; }
+  const VhdlAlternativeList& Alternatives() const { return m_alternatives; }
+
+ private:
+  VhdlExpression* m_expression;
+  VhdlAlternativeList m_alternatives;
+};
+
+// loop, while condition loop, for parameter in range loop.
+class VhdlLoopStatement : public VhdlStatement {
+ public:
+  VhdlLoopStatement(linefile_type lf, VhdlIdDef* parameter, VhdlExpression* scheme)
+      : VhdlStatement(lf, nullptr), m_parameter(parameter), m_scheme(scheme) {}
+  VhdlKind KindCode() const override { return VhdlKind::LOOP_STATEMENT; }
+  // for loops: the parameter, and its range as the scheme.
+  VhdlIdDef* Parameter() const { return m_parameter; }
+  // The while condition or the for range; null for a plain loop.
+  VhdlExpression* Scheme() const { return m_scheme; }
+  const VhdlStatementList& Statements() const { return m_statements; }
+  void SetStatements(VhdlStatementList statements) { m_statements = statements; }
+
+ private:
+  VhdlIdDef* m_parameter;
+  VhdlExpression* m_scheme;
+  VhdlStatementList m_statements;
+};
+
+// next and exit [label] [when condition].
+class VhdlExitStatement : public VhdlStatement {
+ public:
+  VhdlExitStatement(linefile_type lf, VhdlToken word, VhdlExpression* condition)
+      : VhdlStatement(lf, nullptr), m_condition(condition), m_word(word) {}
+  VhdlKind KindCode() const override { return VhdlKind::EXIT_STATEMENT; }
+  VhdlToken Word() const { return m_word; }
+  VhdlExpression* Condition() const { return m_condition; }
+
+ private:
+  VhdlExpression* m_condition;
+  VhdlToken m_word;
+};
+
+class VhdlReturnStatement : public VhdlStatement {
+ public:
+  VhdlReturnStatement(linefile_type lf, VhdlExpression* value) : VhdlStatement(lf, nullptr), m_value(value) {}
+  VhdlKind KindCode() const override { return VhdlKind::RETURN_STATEMENT; }
+  VhdlExpression* Value() const { return m_value; }
+
+ private:
+  VhdlExpression* m_value;
+};
+
+// wait [on names] [until condition] [for time].
+class VhdlWaitStatement : public VhdlStatement {
+ public:
+  VhdlWaitStatement(linefile_type lf, VhdlExpressionList names, VhdlExpression* until, VhdlExpression* timeout)
+      : VhdlStatement(lf, nullptr), m_names(names), m_until(until), m_timeout(timeout) {}
+  VhdlKind KindCode() const override { return VhdlKind::WAIT_STATEMENT; }
+  const VhdlExpressionList& Names() const { return m_names; }
+  VhdlExpression* Until() const { return m_until; }
+  VhdlExpression* Timeout() const { return m_timeout; }
+
+ private:
+  VhdlExpressionList m_names;
+  VhdlExpression* m_until;
+  VhdlExpression* m_timeout;
+};
+
+// assert condition [report message] [severity level], and report message
+// [severity level] (condition null).
+class VhdlAssertStatement : public VhdlStatement {
+ public:
+  VhdlAssertStatement(linefile_type lf, VhdlExpression* condition, VhdlExpression* report, VhdlExpression* severity)
+      : VhdlStatement(lf, nullptr), m_condition(condition), m_report(report), m_severity(severity) {}
+  VhdlKind KindCode() const override { return VhdlKind::ASSERT_STATEMENT; }
+  VhdlExpression* Condition() const { return m_condition; }
+  VhdlExpression* Report() const { return m_report; }
+  VhdlExpression* Severity() const { return m_severity; }
+
+ private:
+  VhdlExpression* m_condition;
+  VhdlExpression* m_report;
+  VhdlExpression* m_severity;
 };
 
 // for block_spec use ...; items end for;

@@ -71,11 +71,15 @@ class VhdlArrayTypeDef : public VhdlTypeDef {
   // element subtype indication has a constraint. Set by the analysis.
   VhdlIdDef* ElementSubtype() const { return m_element_subtype; }
   void SetElementSubtype(VhdlIdDef* subtype) { m_element_subtype = subtype; }
+  // The base type of each index, null where unknown. Set by the analysis.
+  const VhdlIdList& IndexTypes() const { return m_index_types; }
+  void SetIndexTypes(VhdlIdList types) { m_index_types = types; }
 
  private:
   VhdlRangeList m_index;
   VhdlSubtypeIndication* m_element;
   VhdlIdDef* m_element_subtype = nullptr;
+  VhdlIdList m_index_types;
 };
 
 class VhdlRecordTypeDef : public VhdlTypeDef {

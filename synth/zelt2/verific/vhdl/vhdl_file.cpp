@@ -14,7 +14,6 @@
 #include "verific/util/SourceFileTable.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlAnalyzer.h"
-#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlParser.h"
 
@@ -88,41 +87,27 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 }  // namespace
 
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
-  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
-  std::unique_ptr<VhdlKeptParse> kept =
-      TakeVhdlKeptParse(path, VhdlParseSettings(dialect, state().factory, ignore_translate_off));
-  std::string used = kept ? path : "";
-  KitTextPtr text = kept ? nullptr : ReadSource(path, used);
-  if (!kept && !text) {
+  std::string used;
+  const KitTextPtr text = ReadSource(path, used);
+  if (!text) {
     MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
-  VhdlAnalyzer analyzer(work, diagnostics);
-  auto analyse = [&](std::unique_ptr<VhdlDesignUnit> unit, bool parse_errors) {
+  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
+  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
+  VhdlAnalyzer analyzer(work, diagnostics, VhdlLevelOfDialect(dialect));
+  while (!parser.AtEnd()) {
+    std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
+    if (!unit) continue;
     const unsigned errors_before = diagnostics.Errors();
     analyzer.Analyze(unit.get());
-    if (!parse_errors && diagnostics.Errors() == errors_before) {
+    if (!parser.UnitHadErrors() && diagnostics.Errors() == errors_before) {
       Store(std::move(unit), work);
     } else {
       diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
     }
-  };
-  if (kept) {
-    // The sorter's parse: its diagnostics come where the parse made them.
-    size_t reported = 0;
-    for (VhdlKeptParse::STEP& step : kept->steps) {
-      kept->diagnostics.Replay(diagnostics.Reporter(), reported, step.mark);
-      reported = step.mark;
-      if (step.unit) analyse(std::move(step.unit), step.had_errors);
-    }
-    kept->diagnostics.Replay(diagnostics.Reporter(), reported, kept->diagnostics.Size());
-  } else {
-    VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off,
-                      true);
-    while (!parser.AtEnd())
-      if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) analyse(std::move(unit), parser.UnitHadErrors());
   }
   MessageHandler::DirectivesCleared();
   return diagnostics.Errors() == 0 ? 1 : 0;
@@ -185,9 +170,6 @@ void vhdl_file::SetIgnoreTranslateOff(int ignore) { RuntimeVariables::Assign(kIg
 
 void vhdl_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }
 
-void vhdl_file::ResetFrontEnd() {
-  state().Clear();
-  DropVhdlKeptParses();
-}
+void vhdl_file::ResetFrontEnd() { state().Clear(); }
 
 }  // namespace Verific

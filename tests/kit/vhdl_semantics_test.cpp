@@ -1,0 +1,269 @@
+// Names and types in VHDL statements and expressions: each case is a piece
+// of an architecture and the kit ids its analysis reports (none: it
+// analyses clean).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/kit_test_support.h"
+#include "support/vhdl_test_support.h"
+
+using namespace Verific;
+using namespace kit_test;
+using namespace vhdl_test;
+
+namespace {
+
+// A package of the test's own, then an entity and an architecture with the
+// case's declarations and statements.
+const char* const kPackage =
+    "package pkg is\n"
+    "  type rec is record f : bit; g : integer; end record;\n"
+    "  type state_t is (idle, run, done);\n"
+    "  type mem_t is array (0 to 3) of bit_vector(7 downto 0);\n"
+    "  constant width : natural := 8;\n"
+    "  function f(x : integer) return bit;\n"
+    "  function f(x : integer) return boolean;\n"
+    "  procedure p(x : bit_vector);\n"
+    "  procedure p(x : string);\n"
+    "  procedure q(x : integer; y : bit := '0');\n"
+    "end;\n";
+
+std::string Design(const std::string& declarations, const std::string& statements) {
+  return std::string(kPackage) +
+         "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse work.pkg.all;\n"
+         "entity t is port (clk : in std_logic; a, b : in std_logic_vector(7 downto 0); y : out std_logic;\n"
+         "  u : out unsigned(7 downto 0)); end;\n"
+         "architecture rtl of t is\n"
+         "  signal s : std_logic; signal n : integer; signal r : rec; signal st : state_t; signal m : mem_t;\n"
+         "  signal bv : bit_vector(3 downto 0);\n" +
+         declarations + "\nbegin\n" + statements + "\nend;\n";
+}
+
+struct CASE {
+  const char* what;
+  unsigned dialect;  // 0 VHDL-1993, 3 VHDL-2008
+  const char* declarations;
+  const char* statements;
+  std::vector<std::string> ids;  // in report order, without the unit's "ignored" message
+};
+
+std::vector<std::string> Ids(const MessageCapture& messages) {
+  std::vector<std::string> ids;
+  for (const KitMessage& m : messages.All())
+    if (m.id != "VHDL-1284") ids.push_back(m.id);
+  return ids;
+}
+
+void RunCase(const CASE& c) {
+  SCOPED_TRACE(c.what);
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries(c.dialect == 3 ? "2008" : "1993", c.dialect));
+  MessageCapture messages;
+  const std::string text = Design(c.declarations, c.statements);
+  const unsigned ok = vhdl_file::AnalyzeSourceFile(WriteFile("case.vhd", text).c_str(), "work", c.dialect);
+  EXPECT_EQ(Ids(messages), c.ids) << text;
+  EXPECT_EQ(ok, c.ids.empty() ? 1u : 0u);
+}
+
+TEST(VhdlSemantics, UndeclaredNamesAreErrors) {
+  const CASE cases[] = {
+      {"signal", 0, "", "y <= no_such_signal;", {"VHDL-1241"}},
+      {"variable", 0, "", "process begin v := '1'; wait; end process;", {"VHDL-1241"}},
+      {"procedure", 0, "", "no_such_proc(a);", {"VHDL-1241"}},
+      {"function", 0, "", "y <= no_such_func(a);", {"VHDL-1241"}},
+      {"in a condition", 0, "", "y <= '1' when nothing = '1' else '0';", {"VHDL-1241"}},
+      {"in a range", 0, "signal w : bit_vector(no_width - 1 downto 0);", "", {"VHDL-1241"}},
+      {"in an initial value", 0, "constant c : integer := no_value;", "", {"VHDL-1241"}},
+      {"in a port map actual", 0, "component c port (x : in std_logic); end component;",
+       "u1 : c port map (x => no_actual);", {"VHDL-1241"}},
+      {"formal of a port map", 0, "component c port (x : in std_logic); end component;",
+       "u1 : c port map (no_formal => s);", {"VHDL-1084"}},
+      {"in a sensitivity list", 0, "", "process (clk, no_sig) begin end process;", {"VHDL-1241"}},
+      {"package item", 0, "", "n <= work.pkg.no_such_thing;", {"VHDL-1628"}},
+      {"package item called", 0, "", "work.pkg.no_such_proc(n);", {"VHDL-1628"}},
+      {"unit of a library", 0, "", "n <= work.no_pkg.c;", {"VHDL-1491"}},
+      {"record element", 0, "", "r.h <= '1';", {"VHDL-1056"}},
+      {"record element in an aggregate", 0, "", "r <= (f => '1', h => 3);", {"VHDL-1056"}},
+      {"attribute", 0, "", "n <= a'no_attribute;", {"VHDL-1230"}},
+      {"physical unit", 0, "", "y <= '1' after 10 nanos;", {"VHDL-1241"}},
+      {"declared names resolve", 0, "constant c : integer := width * 2;",
+       "n <= c + width; r.f <= '1'; st <= run; m(2)(3) <= '1'; bv <= m(1)(3 downto 0);", {}},
+      {"names of loops and subprograms", 0,
+       "function inc(x : integer) return integer is variable t : integer; begin t := x + 1; return t; end;",
+       "process variable acc : integer; begin for i in 0 to 3 loop acc := inc(i); end loop; n <= acc; wait; "
+       "end process;",
+       {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, LiteralsMustFitTheirContext) {
+  const CASE cases[] = {
+      {"integer for std_logic", 0, "", "y <= 42;", {"VHDL-1278"}},
+      {"real for std_logic", 0, "", "y <= 1.5;", {"VHDL-1279"}},
+      {"real for integer", 0, "", "n <= 1.5;", {"VHDL-1279"}},
+      {"string for a scalar", 0, "", "y <= \"01\";", {"VHDL-1276"}},
+      {"bit string for a scalar", 0, "", "y <= x\"1\";", {"VHDL-1277"}},
+      {"character of another type", 0, "", "y <= 'q';", {"VHDL-1040"}},
+      {"string with a character of no element", 0, "", "u <= \"1010z010\";", {"VHDL-1040"}},
+      {"integer for an enumeration", 0, "", "st <= 1;", {"VHDL-1278"}},
+      {"fitting literals", 0, "",
+       "y <= 'Z'; u <= \"1010ZZ10\"; u <= x\"FF\"; n <= 16#1F#; bv <= \"0101\"; st <= idle; "
+       "y <= '1' after 2 ns;",
+       {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
+  const CASE cases[] = {
+      {"no + for std_logic_vector", 0, "", "y <= '0'; u <= unsigned(a + b);", {"VHDL-1052"}},
+      {"result of the wrong type", 0, "", "y <= unsigned(a) + unsigned(b);", {"VHDL-1052"}},
+      {"operands of different types", 0, "", "n <= n + y;", {"VHDL-1052"}},
+      {"logical operator on a bit and a vector", 0, "", "y <= a(0) and b;", {"VHDL-1052"}},
+      {"unique numeric_std overloads", 0, "",
+       "u <= unsigned(a) + unsigned(b); u <= unsigned(a) + 1; u <= resize(unsigned(a(3 downto 0)), 8);\n"
+       "u <= to_unsigned(5, 8); n <= to_integer(unsigned(a)); u <= shift_left(unsigned(a), 2);\n"
+       "y <= '1' when unsigned(a) = 3 else '0'; y <= a(0) xor b(1); u <= unsigned(a and b);\n"
+       "y <= '1' when signed(a) < -1 else '0';",
+       {}},
+      {"std_logic_1164 functions", 0, "",
+       "process (clk) begin if rising_edge(clk) then y <= to_x01(s); end if; end process;\n"
+       "bv <= to_bitvector(a(3 downto 0)); y <= not s;",
+       {}},
+      {"function result of the wrong type", 0, "", "y <= rising_edge(clk);", {"VHDL-1088"}},
+      {"wrong argument count", 0, "", "u <= to_unsigned(5);", {"VHDL-1311"}},
+      {"ambiguous overloads of a result type", 0, "", "assert f(1) = f(2);", {"VHDL-1052"}},
+      {"overload chosen by the context", 0, "", "y <= '1' when f(1) else '0'; bv(0) <= f(2);", {}},
+      {"ambiguous procedure call", 0, "", "p(\"0101\");", {"VHDL-1146"}},
+      {"procedure call with a default", 0, "", "q(3); q(x => 4, y => '1');", {}},
+      {"procedure with a named formal it lacks", 0, "", "q(z => 4);", {"VHDL-1088"}},
+      {"signal called as a procedure", 0, "", "s(1);", {"VHDL-1237"}},
+      {"type conversion between unrelated types", 0, "", "n <= integer(a);", {"VHDL-1029"}},
+      {"qualified expression of another type", 0, "", "u <= std_logic_vector'(a);", {"VHDL-1272"}},
+      {"universal expressions", 0, "constant k : integer := 2 ** 4 - 1;",
+       "n <= k * 2 + width / 2 mod 3; y <= a(width - 1);", {}},
+      {"physical arithmetic", 0, "constant t1 : time := 10 ns * 2 + 1 ps;", "n <= t1 / 1 ns;", {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, CompositesAttributesAndAssignments) {
+  const CASE cases[] = {
+      {"aggregates", 0, "constant z : std_logic_vector(7 downto 0) := (others => '0');",
+       "r <= (f => '1', g => 3); r <= ('0', 4); u <= (0 => '1', others => '0'); "
+       "m <= (others => (others => '0'));",
+       {}},
+      {"aggregate element of the wrong type", 0, "", "u <= (others => 3);", {"VHDL-1278"}},
+      {"aggregate for a scalar", 0, "", "y <= ('0', '1');", {"VHDL-1275"}},
+      {"attributes", 0, "",
+       "n <= a'length; y <= a(a'high); y <= a(a'low); n <= st_to_int; "
+       "process (clk) begin if clk'event and clk = '1' then n <= state_t'pos(st); end if; end process;\n"
+       "process begin for i in a'range loop y <= a(i); end loop; "
+       "report integer'image(n) & state_t'image(st); wait; end process;",
+       {"VHDL-1241"}},
+      {"indexing a scalar", 0, "", "y <= s(0);", {"VHDL-1122"}},
+      {"write to an input", 0, "", "a(0) <= '1';", {"VHDL-1327"}},
+      {"write to a constant", 0, "constant c : bit := '0';", "process begin c := '1'; wait; end process;",
+       {"VHDL-1027"}},
+      {"signal assigned with :=", 0, "", "process begin s := '1'; wait; end process;", {"VHDL-1288"}},
+      {"variable assigned with <=", 0, "", "process variable v : bit; begin v <= '1'; wait; end process;",
+       {"VHDL-1289"}},
+      {"condition of the wrong type", 0, "", "process begin if s then null; end if; wait; end process;",
+       {"VHDL-1235"}},
+      {"case choices of the selector's type", 0, "",
+       "process (st) begin case st is when idle => y <= '0'; when run | done => y <= '1'; end case; end process;\n"
+       "with st select y <= '0' when idle, '1' when others;",
+       {}},
+      {"case choice of another type", 0, "",
+       "process (st) begin case st is when 0 => y <= '0'; when others => null; end case; end process;",
+       {"VHDL-1278"}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, Vhdl2008Features) {
+  const CASE cases[] = {
+      {"std_ulogic condition", 3, "", "process begin if s then y <= '1'; end if; wait; end process;", {}},
+      {"conditional and matching operators", 3, "",
+       "y <= and a; y <= a ?= b; u <= unsigned(a) sll 1; n <= maximum(n, 3);\n"
+       "process (all) begin y <= '1' when s else '0'; end process;",
+       {}},
+      {"array aggregate of slices", 3, "", "u <= unsigned(a(3 downto 0) & b(3 downto 0)); bv <= (bv(1 downto 0), \"01\");",
+       {}},
+      {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
+      {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
+      {"undeclared name in a 2008 process", 3, "", "process (all) begin y <= nothing; end process;", {"VHDL-1241"}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  MessageCapture messages;
+  const char* text =
+      "package gp is generic (type t; function eq(a, b : t) return boolean; n : natural := 1);\n"
+      "  function same(a, b : t) return boolean;\n"
+      "end package;\n"
+      "package body gp is\n"
+      "  function same(a, b : t) return boolean is begin return eq(a, b) and n > 0; end;\n"
+      "end package body;\n"
+      "package ip is new work.gp generic map (t => integer, eq => \"=\");\n"
+      "use work.ip.all;\n"
+      "entity g is end;\n"
+      "architecture a of g is\n"
+      "  signal ok : boolean;\n"
+      "begin\n"
+      "  ok <= same(1, 2);\n"
+      "end;\n";
+  EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("generic.vhd", text).c_str(), "work", 3), 1u);
+  EXPECT_EQ(Ids(messages), std::vector<std::string>{});
+}
+
+// The packages of the whole standard tree: std.env, fixed_pkg,
+// numeric_std_unsigned and their kind.
+TEST(VhdlSemantics, NamesOfTheNewerStandardPackages) {
+  const struct {
+    const char* what;
+    const char* context;
+    const char* statements;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"std.env procedures", "", "process begin std.env.stop; std.env.finish(0); end process;", {}},
+      {"no such item of std.env", "", "process begin std.env.no_such_thing(1); end process;", {"VHDL-1628"}},
+      {"numeric_std_unsigned", "use ieee.numeric_std_unsigned.all;\n", "v <= v + 1; n <= to_integer(v);", {}},
+      {"fixed_pkg", "use ieee.fixed_pkg.all;\n", "f <= to_sfixed(1.5, f); f <= resize(f * f, f);", {}},
+      {"fixed_pkg names undeclared without its use clause", "", "f <= to_sfixed(1.5, f);", {"VHDL-1241"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraryTree("2008", 3));
+    MessageCapture messages;
+    const std::string text = std::string("library ieee;\nuse ieee.std_logic_1164.all;\n") + c.context +
+                             "entity n is end;\narchitecture a of n is\n"
+                             "  signal v : std_logic_vector(7 downto 0); signal n : integer;\n"
+                             "  signal f : ieee.fixed_pkg.sfixed(3 downto -4);\n"
+                             "begin\n" + c.statements + "\nend;\n";
+    const unsigned ok = vhdl_file::AnalyzeSourceFile(WriteFile("newer.vhd", text).c_str(), "work", 3);
+    EXPECT_EQ(Ids(messages), c.ids) << text;
+    EXPECT_EQ(ok, c.ids.empty() ? 1u : 0u);
+  }
+}
+
+TEST(VhdlSemantics, NestingBeyondTheLimitSaysSo) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MessageCapture messages;
+  const std::string deep = "package p is constant c : integer := " + std::string(20000, '(') + "1" +
+                           std::string(20000, ')') + "; end;";
+  EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("deep.vhd", deep).c_str(), "work", 0), 0u);
+  ASSERT_FALSE(messages.All().empty());
+  EXPECT_EQ(messages.All()[0].id, "VHDL-1073");
+  EXPECT_NE(messages.All()[0].text.find("limit of 10000"), std::string::npos) << messages.All()[0].text;
+}
+
+}  // namespace
