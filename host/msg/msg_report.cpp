@@ -24,7 +24,10 @@ void MSG_REPORT::record(const MSG_POST& message) {
   entry.hierarchy_path = message.get_hierarchy_path();
   entry.severity_level = message.get_severity_level();
   m_entries.push_back(entry);
-  if (m_echo) std::fprintf(stderr, "%s\n", msg_log_line(entry).c_str());
+  if (m_echo) {
+    std::fprintf(m_echo, "%s\n", msg_log_line(entry).c_str());
+    std::fflush(m_echo);
+  }
 }
 
 size_t MSG_REPORT::count(MSG_POST_TYPE kind) const {

@@ -2,6 +2,7 @@
 // every message shown, which tests read instead of scraping the console.
 #pragma once
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,8 +37,10 @@ class MSG_REPORT {
   size_t suppressed_posts() const { return m_suppressed_posts; }
   void count_suppressed_post() { ++m_suppressed_posts; }
 
-  // Shown messages also go to standard error unless echo is off.
-  void set_echo(bool on) { m_echo = on; }
+  // Shown messages also go to standard error, as they are posted, unless
+  // echo is off; a console host may send them to another stream.
+  void set_echo(bool on) { m_echo = on ? stderr : nullptr; }
+  void set_echo_stream(std::FILE* stream) { m_echo = stream; }
   // Forgets the log and every enable or suppress state.
   void reset();
   void clear_log() { m_entries.clear(); }
@@ -46,7 +49,7 @@ class MSG_REPORT {
   std::set<unsigned> m_suppressed;
   std::vector<MSG_LOG_ENTRY> m_entries;
   size_t m_suppressed_posts = 0;
-  bool m_echo = true;
+  std::FILE* m_echo = stderr;
 };
 
 MSG_REPORT* msg_get_default_report();

@@ -1,7 +1,7 @@
 // Fuzz entry point of the Verilog reader: any bytes, read as a source file
 // (which may include itself or a second file), as a file scan for the
-// sorter and as expression text, must give diagnostics and a result, never
-// a crash or a hang.
+// sorter and as expression text, with tight limits and with the readers'
+// defaults, must give diagnostics and a result, never a crash or a hang.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,17 +16,19 @@
 
 using namespace Verific;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool once = [] {
-    MessageHandler::EnableConsoleOutput(0);
-    RuntimeVariables::Assign("veri_include_depth_limit", 8);
-    RuntimeVariables::Assign("veri_macro_expansion_limit", 2000);
-    return true;
-  }();
-  (void)once;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  kit_test::SetMemoryFile("seed.v", text);
-  kit_test::SetMemoryFile("other.vh", text.substr(text.size() / 2));
+namespace {
+
+// Limits small enough for inputs of a few kilobytes to reach them, so their
+// ends are exercised; or none set, so the readers' defaults hold.
+void SetLimits(bool tight) {
+  RuntimeVariables::ResetAll();
+  if (!tight) return;
+  RuntimeVariables::Assign("veri_include_depth_limit", 8);
+  RuntimeVariables::Assign("veri_macro_expansion_limit", 2000);
+  RuntimeVariables::Assign("veri_error_limit", 3);
+}
+
+void ReadAsVerilog(const std::string& text) {
   veri_file::ResetFrontEnd();
   SourceFileTable::Clear();
   veri_file::SetStreamFactory(kit_test::OpenMemoryFile);
@@ -61,5 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   veri_file::ResetFrontEnd();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool once = [] {
+    MessageHandler::EnableConsoleOutput(0);
+    return true;
+  }();
+  (void)once;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  kit_test::SetMemoryFile("seed.v", text);
+  kit_test::SetMemoryFile("other.vh", text.substr(text.size() / 2));
+  for (const bool tight : {true, false}) {
+    SetLimits(tight);
+    ReadAsVerilog(text);
+  }
+  RuntimeVariables::ResetAll();
   return 0;
 }

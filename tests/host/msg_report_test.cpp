@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "host/msg/msg_base.h"
 #include "host/msg/msg_call_log.h"
 #include "host/msg/msg_index.h"
@@ -138,6 +141,32 @@ TEST_F(MsgReportTest, ShownMessagesAreEchoedToStandardError) {
   testing::internal::CaptureStderr();
   error.post();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 13225: Can't open \"x.v\"\n");
+}
+
+// A console host shows each message on its own stream the moment it is
+// posted, not when the analysis ends.
+TEST_F(MsgReportTest, EchoGoesToTheChosenStreamAsEachMessageIsPosted) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  report()->set_echo_stream(stream);
+  auto shown = [stream] {
+    std::string text(size_t(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    text.resize(std::fread(text.data(), 1, text.size(), stream));
+    return text;
+  };
+  MSG_W warning(nullptr);
+  warning.fill_args("first/WZELT2_FIRST");
+  warning.set_id(13228);
+  warning.post();
+  EXPECT_EQ(shown(), "Warning 13228: first\n");
+  MSG_E error(nullptr);
+  error.fill_args("second/EZELT2_SECOND");
+  error.set_id(13223);
+  error.post();
+  EXPECT_EQ(shown(), "Warning 13228: first\nError 13223: second\n");
+  report()->set_echo(false);
+  std::fclose(stream);
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ const SOURCE kVerilogSources[] = {
      "`include \"defs.vh\"\nmodule a; localparam P = `UNDEFINED; endmodule\nmodule b(input x); assign y = ; "
      "endmodule\nmodule a; endmodule\nmodule c; endmodule\n`ifdef OPEN\n",
      1},
+    {"errors past the limit", [] {
+       static std::string text = "`include \"defs.vh\"\n";
+       for (int i = 0; i < 150; ++i) text += "module m" + std::to_string(i) + "; wire w = ; endmodule\n";
+       return text.c_str();
+     }(), 1},
     {"message directive",
      "`include \"defs.vh\"\nmodule a; endmodule\n// vauldry message_off VERI-1206\nmodule a; endmodule\n", 2},
 };

@@ -68,7 +68,7 @@ TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
     EXPECT_EQ(Analyze(c.text, dialect), 0u);
     ASSERT_FALSE(messages.All().empty());
     EXPECT_EQ(messages.All().front().id, c.first_id);
-    EXPECT_LE(messages.Count("VERI-1137"), VeriParser::kMaxSyntaxErrors);
+    EXPECT_LE(messages.Count("VERI-1137"), RuntimeVariables::GetValue("veri_error_limit"));
   }
   EXPECT_EQ(veri_file::AnalyzeExpressionText(c.text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
   VeriScanOptions options;
@@ -93,4 +93,25 @@ TEST_F(VerilogTest, OddButValidFilesAreRead) {
   EXPECT_EQ(Analyze("module m; localparam P = 1; // " + std::string(1 << 20, 'x') + "\nendmodule\n"), 1u);
   EXPECT_EQ(Analyze("module m; wire " + std::string(100000, 'w') + "; endmodule\n"), 1u);  // a very long name
   EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+}
+
+// Old Mac files end lines with a lone carriage return: a line comment ends
+// there, and positions count those lines.
+TEST_F(VerilogTest, ALoneCarriageReturnEndsALine) {
+  EXPECT_EQ(Analyze("module a; // a comment\rendmodule\rmodule b;\r  wire ;\rendmodule\r\n"), 0u);
+  EXPECT_NE(Unit("a"), nullptr);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VERI-1137@4"}));
+}
+
+// A file's reading stops at its error limit, scanner and parser errors
+// alike, with a message saying so; nothing of the rest is read.
+TEST_F(VerilogTest, ReadingStopsAtTheErrorLimit) {
+  RuntimeVariables::Assign("veri_error_limit", 5);
+  std::string junk;
+  for (int i = 0; i < 1000; ++i) junk += "` } ";
+  EXPECT_EQ(Analyze(junk + "\nmodule after; endmodule\n"), 0u);
+  ASSERT_EQ(messages.All().size(), 6u) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(messages.All().back().id, "VERI-9100");
+  EXPECT_EQ(messages.All().back().text, "analysis of the file stopped after 5 errors");
+  EXPECT_EQ(Unit("after"), nullptr);
 }

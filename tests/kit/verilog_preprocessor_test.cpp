@@ -40,6 +40,8 @@ const EXPANSION_CASE kExpansions[] = {
     {"empty argument takes the default", "`define F(a, b = 7) a + b\nmodule m; localparam P = `F(1, ); endmodule\n", "1 + 7"},
     {"continued line", "`define W (1 + \\\n 2)\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"comment dropped from the body", "`define W 3 // three\nmodule m; localparam P = `W; endmodule\n", "3"},
+    {"comment line inside a continued body", "`define W (1 + \\\n  // one more \\\n  2)\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
+    {"comment line ending a continued body", "`define W (1 + 2) \\\n  // the last line\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"macro in its own argument", "`define INC(x) x + 1\nmodule m; localparam P = `INC(`INC(`INC(5))); endmodule\n", "5 + 1 + 1 + 1"},
     {"macro in a macro", "`define A 4\n`define B (`A * 2)\nmodule m; localparam P = `B; endmodule\n", "(4 * 2)"},
     {"token pasting", "`define CAT(a, b) a``b\nmodule m; localparam foo = 1; localparam P = `CAT(fo, o); endmodule\n", "foo"},
@@ -233,6 +235,15 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"argument not closed", "`define F(a) a\nmodule m; localparam P = `F(1;\nendmodule\n", {"VERI-1790@2", "VERI-1138@4"}, 0},
     {"bad formal", "`define F(1a) a\n", {"VERI-1688@1"}, 0},
     {"predefined macro redefined", "`define __LINE__ 3\n", {"VERI-1014@1"}, 0},
+    {"directive name as macro name", "`define define \"illegal\"\n", {"VERI-1014@1"}, 0},
+    {"line without its level", "`line 1 \"f.v\"\n", {"VERI-1137@1"}, 0},
+    {"line with a bad level", "`line 1 \"f.v\" 3\n", {"VERI-1137@1"}, 0},
+    {"line without its file", "`line 1\n", {"VERI-1137@1"}, 0},
+    {"line file not a string", "`line 1 f.v 2\n", {"VERI-1137@1"}, 0},
+    {"line number not positive", "`line -12 \"f.v\" 0\n", {"VERI-1137@1"}, 0},
+    {"line number past 31 bits", "`line 2147483648 \"f.v\" 0\n", {"VERI-1137@1"}, 0},
+    {"pragma without its name", "`pragma\n", {"VERI-1137@1"}, 0},
+    {"resetall inside a unit", "`resetall\nmodule m;\n`resetall\nendmodule\n", {"VERI-1250@3"}, 0},
     {"missing include", "`include \"nowhere.vh\"\n", {"VERI-1245@1"}, 0},
     {"nested comment", "/* a /* b */\nmodule m; endmodule\n", {"VERI-1049@1"}, 1},
     {"mismatched end label", "module m;\nendmodule : n\n", {"VERI-1252@2"}, 0},
@@ -266,9 +277,11 @@ TEST_F(VerilogTest, MissingFileCannotBeOpened) {
 }
 
 TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
-  kit_test::SetMemoryFile("self.vh", "`include \"self.vh\"\n");
+  // The loop is found at the depth limit, once, however often the file
+  // includes itself.
+  kit_test::SetMemoryFile("self.vh", "`include \"self.vh\"\n`include \"self.vh\"\n");
   EXPECT_EQ(Analyze("`include \"self.vh\"\nmodule m; endmodule\n"), 0u);
-  EXPECT_EQ(messages.Count("VERI-1801"), 1u);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VERI-1801@1"}));
   EXPECT_NE(Unit("m"), nullptr);
 
   messages.Clear();
@@ -288,4 +301,39 @@ TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {
   RuntimeVariables::Assign("veri_macro_expansion_limit", 1000);
   EXPECT_EQ(Analyze(source), 0u);
   EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+}
+
+TEST_F(VerilogTest, GuardedHeadersMayIncludeEachOtherAndThemselves) {
+  kit_test::SetMemoryFile("a.vh", "`ifndef A_VH\n`define A_VH\n`include \"b.vh\"\n`define A 1\n`endif\n");
+  kit_test::SetMemoryFile("b.vh", "`ifndef B_VH\n`define B_VH\n`include \"a.vh\"\n`define B 2\n`endif\n");
+  kit_test::SetMemoryFile("self.vh", "`ifndef SELF_VH\n`define SELF_VH\n`include \"self.vh\"\n`define C 3\n`endif\n");
+  EXPECT_EQ(Analyze("`include \"a.vh\"\n`include \"b.vh\"\n`include \"self.vh\"\n"
+                    "module m; localparam P = `A + `B + `C; endmodule\n"),
+            1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(value_of_p(), "1 + 2 + 3");
+}
+
+TEST_F(VerilogTest, IncludeNamesFromMacrosAndTheNullDevice) {
+  kit_test::SetMemoryFile("inc/one.vh", "`define ONE 1\n");
+  veri_file::AppendIncludeDirectory("inc");
+  EXPECT_EQ(Analyze("`define STR(f) `\"f`\"\n`define NAME \"one.vh\"\n`include `STR(one.vh)\n"
+                    "`undef ONE\n`include `NAME // again\n`include \"/dev/null\"\n"
+                    "module m; localparam P = `ONE; endmodule\n"),
+            1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(value_of_p(), "1");
+  // The expansion must be one string; what follows the include stays unread
+  // by it.
+  EXPECT_EQ(Analyze("`define BAD one.vh\n`include `BAD\nmodule m; endmodule\n"), 0u);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VERI-1137@2"}));
+  EXPECT_NE(Unit("m"), nullptr);
+}
+
+TEST_F(VerilogTest, LineNumbersUpToThirtyOneBitsAreKept) {
+  EXPECT_EQ(Analyze("`line 2147483647 \"big.v\" 1\nmodule m; wire ; endmodule\n"), 0u);
+  const kit_test::KitMessage* error = messages.Find("VERI-1137");
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->file, "big.v");
+  EXPECT_EQ(error->line, 2147483647u);
 }

@@ -225,6 +225,30 @@ TEST_F(VhdlComments, ADirectiveInsideAUnitIsRefused) {
 
 // ------------------------------------------------------------------ bad input
 
+// Old Mac files end lines with a lone carriage return: a comment ends there,
+// and positions count those lines.
+TEST_F(VhdlDiagnostics, ALoneCarriageReturnEndsALine) {
+  MessageCapture messages;
+  EXPECT_EQ(Analyze("entity a is end; -- a comment\rentity b is end;\rarchitecture x of b is\r  signal s : ;\r"
+                    "begin end;\r"),
+            0u);
+  EXPECT_TRUE(Stored("a"));
+  EXPECT_TRUE(Stored("b"));
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@4"}));
+}
+
+// A file's reading stops at its error limit, with a message saying so;
+// nothing of the rest is read.
+TEST_F(VhdlDiagnostics, ReadingStopsAtTheErrorLimit) {
+  RuntimeVariables::Assign("vhdl_error_limit", 5);
+  MessageCapture messages;
+  EXPECT_EQ(Analyze(std::string(1000, '$') + "\nentity after is end;\n"), 0u);
+  ASSERT_EQ(messages.All().size(), 6u) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(messages.All().back().id, "VHDL-9100");
+  EXPECT_EQ(messages.All().back().text, "analysis of the file stopped after 5 errors");
+  EXPECT_FALSE(Stored("after"));
+}
+
 TEST_F(VhdlDiagnostics, AnyByteSequenceGivesDiagnosticsAndNoCrash) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {

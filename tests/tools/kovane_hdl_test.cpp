@@ -93,6 +93,42 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
 }
 
+TEST(KovaneHdl, DoubleDashEndsTheOptions) {
+  TEMP_DIR dir;
+  dir.write("-odd.v", "module odd; endmodule\n");
+  const RUN odd = run_command(tool("--list-units -- -odd.v"), dir.path());
+  EXPECT_EQ(odd.status, 0) << odd.output;
+  EXPECT_TRUE(contains(odd.output, "unit vauldry_work   odd                  verilog -odd.v:1")) << odd.output;
+  EXPECT_EQ(run_command(tool("--list-units -odd.v"), dir.path()).status, 2);
+}
+
+TEST(KovaneHdl, ATopThatNoFileDefinesFailsTheRun) {
+  TEMP_DIR dir;
+  dir.write("a.v", "module a_top; endmodule\n");
+  dir.write("e.vhd", "entity E_Top is end;\n");
+  for (const char* top : {"a_top", "e_top", "E_TOP"}) {
+    const RUN found = run_command(tool(std::string("--top ") + top + " a.v e.vhd"), dir.path());
+    EXPECT_EQ(found.status, 0) << top << "\n" << found.output;
+  }
+  const RUN missing = run_command(tool("--top nowhere a.v e.vhd"), dir.path());
+  EXPECT_EQ(missing.status, 1) << missing.output;
+  EXPECT_TRUE(contains(missing.output, "Error: no file defines the top-level unit 'nowhere'")) << missing.output;
+  EXPECT_TRUE(contains(missing.output, "Analysis failed: 2 design units, 1 errors")) << missing.output;
+  // Verilog names keep their case.
+  EXPECT_EQ(run_command(tool("--top A_TOP a.v"), dir.path()).status, 1);
+}
+
+TEST(KovaneHdl, FileNamesWithControlCharactersAreShownEscaped) {
+  TEMP_DIR dir;
+  const std::string name = "bad\nname\x1b[31m.v";
+  dir.write(name, "module m;\n  wire = ;\nendmodule\n");
+  const RUN run = run_command(tool("'" + name + "' 'miss\ning.v'"), dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.output, "syntax error at bad\\x0Aname\\x1B[31m.v(2)")) << run.output;
+  EXPECT_TRUE(contains(run.output, "\"miss\\x0Aing.v\"")) << run.output;
+  EXPECT_FALSE(contains(run.output, "\x1b")) << run.output;
+}
+
 // ---- Side outputs ----
 
 std::string copy_side_output_fixture(const TEMP_DIR& dir) {

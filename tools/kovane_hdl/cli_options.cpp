@@ -30,9 +30,10 @@ const char* const kCliHelp =
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
+    "  --                      ends the options: the arguments after it are files\n"
     "\n"
-    "Exit status: 0 analysis succeeded, 1 analysis or a side output failed or an error\n"
-    "was posted, 2 bad arguments.\n";
+    "Exit status: 0 analysis succeeded, 1 analysis or a side output failed, an error was posted\n"
+    "or no unit is the --top asked for, 2 bad arguments.\n";
 
 namespace {
 
@@ -168,8 +169,17 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
 
 bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
   PARSE_STATE state{*options, {}};
+  bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];
+    if (options_ended) {
+      options->files.push_back({std::string(argument), state.library});
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
     bool handled = false;
     for (const FLAG_OPTION& flag : kFlagOptions)
       if (argument == flag.name) options->*flag.field = handled = true;

@@ -8,11 +8,6 @@
 #include "host/msg/msg_report.h"
 #include "zelt2_msg_handler_auto.h"
 
-void print_messages() {
-  for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
-    std::printf("%s\n", msg_log_line(entry).c_str());
-}
-
 void print_units(const std::list<HDB_ENTITY*>& units) {
   for (const HDB_ENTITY* unit : units) {
     const auto* location = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(unit->get_location());

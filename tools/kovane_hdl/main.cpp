@@ -1,6 +1,8 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
 // host's messages and, on request, the registered design units.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -11,6 +13,7 @@
 #include "cli_report.h"
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "analysis/zelt2_analyzer.h"
@@ -24,6 +27,20 @@ constexpr int kExitBadArguments = 2;
 int bad_arguments(const std::string& reason) {
   std::fprintf(stderr, "kovane_hdl: %s\n%s\n", reason.c_str(), kCliUsage);
   return kExitBadArguments;
+}
+
+// Whether a registered unit is the requested top: VHDL names are registered
+// in lower case and match in any case.
+bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) {
+  for (const HDB_ENTITY* unit : units) {
+    const std::string& name = unit->get_name();
+    if (name == top) return true;
+    if (unit->get_type() == HDB_DESIGN_UNIT::VHDL_UNIT && name.size() == top.size() &&
+        std::equal(name.begin(), name.end(), top.begin(),
+                   [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      return true;
+  }
+  return false;
 }
 
 int analyse(const CLI_OPTIONS& options) {
@@ -50,9 +67,12 @@ int analyse(const CLI_OPTIONS& options) {
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
-  print_messages();
   if (options.list_units) print_units(units);
   for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
+  // A top that nothing defines leaves nothing to elaborate: the run fails.
+  const bool top_missing = !options.top.empty() && !is_registered(units, options.top);
+  if (top_missing) std::printf("Error: no file defines the top-level unit '%s'\n", options.top.c_str());
+  errors += top_missing ? 1 : 0;
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
   const bool succeeded = analysed && errors == 0;
@@ -78,6 +98,7 @@ int main(int argc, char** argv) {
   }
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
-  msg_get_default_report()->set_echo(false);
+  // Each message shows as it is posted: a long analysis is not silent.
+  msg_get_default_report()->set_echo_stream(stdout);
   return analyse(options);
 }

@@ -13,6 +13,7 @@
 #include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_internal_error.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/vhdl/vhdl_file.h"
 #include "analysis/zelt2_analyzer_impl.h"
@@ -90,7 +91,7 @@ int apply_dialect_keys(int code, bool force_2005) {
 }
 
 void post_illegal_version_argument(const HDB_SOURCE_FILE* file) {
-  zelt2_post(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(file->get_unmodified_filename()));
+  zelt2_post(make_EZELT2_ILLEGAL_HDL_VERSION_ARGUMENT(Verific::PrintableName(file->get_unmodified_filename())));
 }
 
 bool is_allowed_value(int variable, ACF_ENUM value) {

@@ -9,6 +9,7 @@
 #include "host/fio/cpt_ruvel_file.h"
 #include "host/fio/cpt_ruvel_ifstream.h"
 #include "host/osi/osi_file.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
 #include "zelt2_msg_handler_auto.h"
@@ -133,7 +134,7 @@ verific_stream* zelt2_open_kit_stream(const char* path) { return new ZELT2_ISTRE
 FILE* zelt2_kit_fopen(const char* path, const char* mode) {
   const std::string name = path ? path : "";
   FILE* file = name.empty() ? nullptr : cpt_ruvel_f1(path, mode);
-  if (!file) zelt2_post(make_EZELT2_CANT_OPEN_FILE(name));
+  if (!file) zelt2_post(make_EZELT2_CANT_OPEN_FILE(Verific::PrintableName(name)));
   return file;
 }
 

@@ -11,6 +11,7 @@
 #include "host/msg/msg_base.h"
 #include "host/msg/msg_internal_error.h"
 #include "verific/util/DesignStack.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/SourceFileTable.h"
 #include "messages/zelt2_entity_msg_disable.h"
 #include "messages/zelt2_kit_msg_tables.h"
@@ -184,7 +185,12 @@ void zelt2_msg_handler_callback(Verific::msg_type_t type, const char* id, Verifi
 
   const char* file = Verific::SourceFileTable::AbsoluteFileName(lf);
   const int line = int(Verific::SourceFileTable::LineNumber(lf));
-  if (file) MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", zelt2_base_name(file), line);
+  // A file name may hold control characters: shown escaped, they neither split
+  // the message nor reach a terminal.
+  if (file) {
+    const std::string name = Verific::PrintableName(zelt2_base_name(file));
+    MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", name.c_str(), line);
+  }
 
   HDB_MODEL* model = names_model();
   HDB_NAMESPACE* name_space = model ? model->get_namespace() : nullptr;

@@ -338,6 +338,19 @@ TEST_F(KitMsgCallback, WithoutANamesModelMessagesCarryNoInstance) {
   EXPECT_EQ(MSG_DEBUG_CAPTURE::lines().size(), setups.size());
 }
 
+// A file name may hold a line end or a terminal's escape: shown escaped, it
+// neither splits the message nor reaches the terminal; the location keeps
+// the real path.
+TEST_F(KitMsgCallback, ControlCharactersOfFileNamesAreShownEscaped) {
+  const std::string path = "/p/odd\nname\x1b[31m.v";
+  const Verific::linefile_type lf = Verific::MakeLineFile(Verific::SourceFileTable::Register(path.c_str()), 3);
+  report()->clear_log();
+  raise_kit_message(VERIFIC_ERROR, "VERI-1137", lf, {";"});
+  ASSERT_EQ(report()->entries().size(), 1u);
+  EXPECT_EQ(report()->entries()[0].text, "Verilog HDL syntax error at odd\\x0Aname\\x1B[31m.v(3) near text ;");
+  EXPECT_EQ(report()->entries()[0].file, path);
+}
+
 TEST(KitMsgModelCast, OnlyTheHierarchyDatabasesModelCasts) {
   HDB_MODEL model(nullptr);
   OTHER_MODEL other;

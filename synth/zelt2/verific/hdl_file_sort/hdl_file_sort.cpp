@@ -10,6 +10,7 @@
 
 #include "verific/hdl_file_sort/HdlDependencyOrder.h"
 #include "verific/hdl_file_sort/HdlFileUnits.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
 #include "verific/util/PathUtil.h"
@@ -239,7 +240,7 @@ bool Discovery() {
     }
     for (const auto& [name, library] : s.requested)
       if (Definition({"", name, true, 0}, library) < 0 &&
-          look_for(library + '\n' + name, name, [&] { return std::vector<std::string>{library}; }))
+          look_for(library + '\n' + name, name, [&wanted = library] { return std::vector<std::string>{wanted}; }))
         found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
       for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
@@ -289,8 +290,8 @@ bool Order() {
   const HdlOrder order = OrderFiles(unsigned(s.files.size()), dependencies, late);
   for (const std::vector<unsigned>& cycle : order.cycles) {
     std::string text;
-    for (unsigned f : cycle) text += BaseName(s.files[f].path) + " -> ";
-    text += BaseName(s.files[cycle.front()].path);
+    for (unsigned f : cycle) text += PrintableName(BaseName(s.files[f].path)) + " -> ";
+    text += PrintableName(BaseName(s.files[cycle.front()].path));
     MessageHandler::Warning(kCycle, 0, text.c_str());
   }
   s.sorted.clear();

@@ -61,6 +61,16 @@ class KitReporter {
   // Records into the log instead of reporting; counts as a quiet reporter.
   explicit KitReporter(KitDiagnosticLog* log) : m_quiet(true), m_log(log) {}
 
+  // Bad input must not flood the handler: after limit errors (0: no limit)
+  // the reporter says once, by stop_id (its format takes the limit), that the
+  // reading stopped, and drops every later message. The reader ends its
+  // reading when Stopped() answers true.
+  void SetErrorLimit(unsigned limit, const char* stop_id) {
+    m_limit = limit;
+    m_stop_id = stop_id;
+  }
+  bool Stopped() const { return m_stopped; }
+
   // Whatever the reported type, a message that ends up an error (a warning
   // the program raised to an error, say) counts; it counts while the handler
   // is muted too, so a muted reading still fails.
@@ -74,14 +84,23 @@ class KitReporter {
 
  private:
   bool Report(msg_type_t type, const char* id, linefile_type lf, va_list args);
+  bool ReportArgs(msg_type_t type, const char* id, linefile_type lf, ...);
+  void Counted(linefile_type lf);
 
   bool m_quiet;
   KitDiagnosticLog* m_log = nullptr;
+  bool m_stopped = false;
   unsigned m_errors = 0;
+  unsigned m_limit = 0;
+  const char* m_stop_id = nullptr;
 };
 
 // A piece of source text fit for a message: its first 64 bytes, those that do
 // not print shown as \xNN.
 std::string MessageText(std::string_view text);
+// A name (a file name, say) fit for a message: whole, its control characters
+// shown as \xNN, so that it neither splits the message's line nor carries a
+// terminal's escapes; the bytes of UTF-8 characters stay.
+std::string PrintableName(std::string_view name);
 
 }  // namespace Verific

@@ -17,6 +17,8 @@ constexpr DEFAULT_FLAG kDefaults[] = {
     {"vhdl_ignore_translate_off", 0},
     {"veri_include_depth_limit", 64},
     {"veri_macro_expansion_limit", 100000},
+    {"veri_error_limit", 100},  // errors after which a file's reading stops
+    {"vhdl_error_limit", 100},
 };
 
 std::unordered_map<std::string, unsigned long>& assigned() {

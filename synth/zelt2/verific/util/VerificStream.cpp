@@ -66,7 +66,9 @@ bool read_blocks(verific_stream* stream, std::vector<std::unique_ptr<KitText>>& 
 
 }  // namespace
 
-KitTextPtr ReadKitStream(verific_stream* stream) {
+namespace {
+
+std::shared_ptr<KitText> read_stream(verific_stream* stream) {
   if (!stream || stream->fail() || stream->bad()) return nullptr;
   const long long known = std::max(stream->remaining(), 0LL);
   auto first = std::make_unique<KitText>(size_t(known));
@@ -74,12 +76,12 @@ KitTextPtr ReadKitStream(verific_stream* stream) {
     const long long got = read_into(stream, first->data(), known);
     if (got < 0) return nullptr;
     first->Truncate(size_t(got));
-    if (stream->remaining() == 0) return first;
+    if (stream->remaining() == 0) return std::shared_ptr<KitText>(std::move(first));
   }
   // A stream that cannot tell its size, or grew, is read on.
   std::vector<std::unique_ptr<KitText>> blocks;
   if (!read_blocks(stream, blocks) || stream->bad()) return nullptr;
-  if (blocks.empty()) return KitTextPtr(std::move(first));
+  if (blocks.empty()) return std::shared_ptr<KitText>(std::move(first));
   size_t total = first->size();
   for (const auto& block : blocks) total += block->size();
   auto text = std::make_shared<KitText>(total);
@@ -88,9 +90,21 @@ KitTextPtr ReadKitStream(verific_stream* stream) {
   return text;
 }
 
+}  // namespace
+
+KitTextPtr ReadKitStream(verific_stream* stream) { return read_stream(stream); }
+
+void EndLinesAtLoneCarriageReturns(char* text, size_t size) {
+  char* const end = text + size;
+  for (char* p = text; (p = static_cast<char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+    if (p + 1 == end || p[1] != '\n') *p = '\n';
+}
+
 KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path) {
   const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
-  return stream ? ReadKitStream(stream.get()) : nullptr;
+  const std::shared_ptr<KitText> text = stream ? read_stream(stream.get()) : nullptr;
+  if (text) EndLinesAtLoneCarriageReturns(text->data(), text->size());
+  return text;
 }
 
 }  // namespace Verific

@@ -141,8 +141,13 @@ using KitTextPtr = std::shared_ptr<const KitText>;
 // size, else in blocks joined once; null when the stream fails or is bad.
 KitTextPtr ReadKitStream(verific_stream* stream);
 
-// Opens path as OpenKitStream does and reads all of it; null when it cannot
-// be opened or read.
+// Old Mac files end their lines with a lone carriage return: each becomes a
+// line feed, so the readers count lines and end comments there. A carriage
+// return before a line feed stays.
+void EndLinesAtLoneCarriageReturns(char* text, size_t size);
+
+// Opens path as OpenKitStream does and reads all of it, lone carriage returns
+// made line ends; null when it cannot be opened or read.
 KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path);
 
 }  // namespace Verific

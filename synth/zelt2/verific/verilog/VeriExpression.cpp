@@ -240,11 +240,23 @@ void VeriMultiConcat::PrintHead(std::string& out) const {
   PrintClose(out);
 }
 
-void VeriAssignmentPattern::PrintHead(std::string& out) const {
-  PrintOpen(out);
+void VeriAssignmentPattern::PrintHead(std::string& out) const { PrintOpen(out); }
+
+void VeriAssignmentPattern::PrintTail(std::string& out) const {
   out += "'{";
   print_list(m_items, out);
   out += '}';
+  PrintClose(out);
+}
+
+void VeriTaggedValue::PrintHead(std::string& out) const {
+  PrintOpen(out);
+  out += "tagged ";
+  PrintVeriIdentifier(m_member, out);
+  if (m_value) {
+    out += ' ';
+    m_value->Print(out);
+  }
   PrintClose(out);
 }
 

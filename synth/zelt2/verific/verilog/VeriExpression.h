@@ -30,6 +30,7 @@ enum veri_expr_kind : unsigned {
   VERI_EXPR_TYPE,         // a data type used as a value
   VERI_EXPR_RANGE,        // [a:b] in an inside list, a:b:c in delays
   VERI_EXPR_NAMED,        // .name(value) or key: value
+  VERI_EXPR_TAGGED,       // tagged member [value]
 };
 
 class VeriExpression;
@@ -246,14 +247,35 @@ class VeriMultiConcat : public VeriExpression {
 
 class VeriAssignmentPattern : public VeriExpression {
  public:
-  VeriAssignmentPattern(linefile_type lf, VeriExprList items) : VeriExpression(lf), m_items(std::move(items)) {}
+  // type: the T of T'{...}, or null.
+  VeriAssignmentPattern(linefile_type lf, VeriExprPtr type, VeriExprList items)
+      : VeriExpression(lf), m_type(std::move(type)), m_items(std::move(items)) {}
+  ~VeriAssignmentPattern() override { DeleteChain(m_type); }
   veri_expr_kind Kind() const override { return VERI_EXPR_PATTERN; }
+
+ protected:
+  const VeriExprPtr* Link() const override { return &m_type; }
+  void PrintHead(std::string& out) const override;
+  void PrintTail(std::string& out) const override;
+
+ private:
+  VeriExprPtr m_type;
+  VeriExprList m_items;
+};
+
+// tagged member [value]: a value of a tagged union.
+class VeriTaggedValue : public VeriExpression {
+ public:
+  VeriTaggedValue(linefile_type lf, std::string member, VeriExprPtr value)
+      : VeriExpression(lf), m_member(std::move(member)), m_value(std::move(value)) {}
+  veri_expr_kind Kind() const override { return VERI_EXPR_TAGGED; }
 
  protected:
   void PrintHead(std::string& out) const override;
 
  private:
-  VeriExprList m_items;
+  std::string m_member;
+  VeriExprPtr m_value;  // null for a member of type void
 };
 
 class VeriFunctionCall : public VeriExpression {

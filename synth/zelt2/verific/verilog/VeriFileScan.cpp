@@ -38,7 +38,8 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
                          std::to_string(reinterpret_cast<uintptr_t>(factory)) + ' ' +
                          (ignore_translate_off ? "1 " : "0 ") +
                          std::to_string(RuntimeVariables::GetValue("veri_include_depth_limit")) + ' ' +
-                         std::to_string(RuntimeVariables::GetValue("veri_macro_expansion_limit")) + '\n';
+                         std::to_string(RuntimeVariables::GetValue("veri_macro_expansion_limit")) + ' ' +
+                         std::to_string(RuntimeVariables::GetValue("veri_error_limit")) + '\n';
   for (const std::string& dir : include_dirs) settings += dir + '\n';
   return settings + macros.Fingerprint();
 }

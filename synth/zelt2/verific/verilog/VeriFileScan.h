@@ -71,8 +71,8 @@ struct VeriKeptParse {
 };
 
 // What a parse of one file depends on besides its text: dialect, opener,
-// include directories, translate_off switch, the reader's limits and the
-// macros it starts with.
+// include directories, translate_off switch, the reader's limits (include
+// depth, macro expansions, errors) and the macros it starts with.
 std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
                               const std::vector<std::string>& include_dirs, bool ignore_translate_off,
                               const VeriMacroTable& macros);

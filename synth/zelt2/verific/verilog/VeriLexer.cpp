@@ -18,7 +18,11 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
     : m_options(options),
       m_reporter(reporter),
       m_include_depth_limit(unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"))),
-      m_macro_expansion_limit(unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"))) {}
+      m_macro_expansion_limit(unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"))) {
+  // Every reading of Verilog text scans it: the limit of the reading's errors
+  // is set here once for the scanner and the parser.
+  m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("veri_error_limit")), "VERI-9100");
+}
 
 VeriLexer::~VeriLexer() = default;
 
@@ -35,7 +39,7 @@ KitTextPtr VeriLexer::ReadSource(const std::string& path) const {
 bool VeriLexer::PushFile(const char* path) {
   KitTextPtr text = path ? ReadKitFile(m_options.stream_factory, path) : nullptr;
   if (!text) {
-    m_reporter.Error("VERI-1012", 0, path ? path : "");
+    m_reporter.Error("VERI-1012", 0, PrintableName(path ? path : "").c_str());
     return false;
   }
   const std::string_view view = text->view();
@@ -100,10 +104,10 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 }
 
 VeriToken VeriLexer::Next() {
-  while (!m_frames.empty()) {
+  while (!m_frames.empty() && !m_reporter.Stopped()) {
     Frame& f = Top();
     if (f.cur >= f.end) {
-      if (!PopFrame()) break;
+      if (m_frames.size() <= m_floor || !PopFrame()) break;
       continue;
     }
     if (m_translate_off) {
@@ -261,6 +265,7 @@ VeriToken VeriLexer::ScanString(linefile_type lf) {
   const char* start = f.cur++;
   while (f.cur < f.end && *f.cur != '"' && *f.cur != '\n') {
     if (*f.cur == '\\' && f.cur + 1 < f.end) {
+      if (f.cur[1] == '\r' && f.cur + 2 < f.end && f.cur[2] == '\n') ++f.cur;
       if (f.cur[1] == '\n') ++f.line;
       ++f.cur;
     }
@@ -273,8 +278,12 @@ VeriToken VeriLexer::ScanString(linefile_type lf) {
 
 void VeriLexer::SkipString() {
   Frame& f = Top();
-  for (++f.cur; f.cur < f.end && *f.cur != '"' && *f.cur != '\n'; ++f.cur)
-    if (*f.cur == '\\' && f.cur + 1 < f.end && f.cur[1] != '\n') ++f.cur;
+  for (++f.cur; f.cur < f.end && *f.cur != '"' && *f.cur != '\n'; ++f.cur) {
+    if (*f.cur != '\\' || f.cur + 1 >= f.end) continue;
+    ++f.cur;  // the escaped character; an escaped line end continues the string
+    if (*f.cur == '\r' && f.cur + 1 < f.end && f.cur[1] == '\n') ++f.cur;
+    if (*f.cur == '\n') ++f.line;
+  }
   if (f.cur < f.end && *f.cur == '"') ++f.cur;
 }
 

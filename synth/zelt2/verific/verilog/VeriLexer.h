@@ -81,8 +81,10 @@ class VeriLexer {
   struct DirectiveRow {
     const char* name;
     DirectiveHandler handler;
+    bool standard;  // a directive of the standard, not a legacy one
   };
   static const DirectiveRow kDirectives[];
+  static bool IsPredefinedMacroName(std::string_view name);
 
   Frame& Top() { return *m_frames.back(); }
   // Starts reading text as the innermost input.
@@ -138,6 +140,7 @@ class VeriLexer {
   void DoBeginKeywords(linefile_type lf);
   void DoEndKeywords(linefile_type lf);
   void DoIgnoreLine(linefile_type lf);
+  void DoPragma(linefile_type lf);
   void DoNothing(linefile_type lf);
   void PushConditional(bool condition);
   bool OpenConditional() const;
@@ -150,8 +153,10 @@ class VeriLexer {
   static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
                                 std::vector<std::pair<size_t, size_t>>& spans);
   bool InsideMacro(std::string_view name) const;
+  std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
   KitTextPtr ReadSource(const std::string& path) const;
+  bool BeingRead(const std::string& absolute) const;
   std::string IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
@@ -162,18 +167,24 @@ class VeriLexer {
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
   std::unordered_set<std::string> m_included_set;
-  // Included paths as opened: their absolute form and source-file number,
-  // worked out once however often the file is included.
+  // Included paths as opened: their absolute form and source-file number (0
+  // until the file is first read), worked out once however often it is
+  // included.
   struct INCLUDED_PATH {
     std::string absolute;
     uint64_t file;
   };
   std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
+  INCLUDED_PATH& IncludedPath(const std::string& path);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;
   const unsigned m_macro_expansion_limit;
   unsigned m_expansions = 0;  // caused by the current outermost macro use
+  // When not 0, Next() answers the end of input rather than finish one of
+  // the m_floor outermost inputs (it reads a macro's expansion alone).
+  size_t m_floor = 0;
+  bool m_include_overflow = false;  // an `include went past the depth limit
   bool m_translate_off = false;
   bool m_inside_unit = false;
 };

@@ -1,5 +1,5 @@
 // Compiler directives of the Verilog preprocessor.
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "verific/util/SourceFileTable.h"
@@ -11,14 +11,6 @@ namespace Verific {
 using namespace veri_chars;
 
 namespace {
-
-constexpr std::string_view kPredefinedMacros[] = {"__FILE__", "__LINE__"};
-
-bool is_predefined(std::string_view name) {
-  for (std::string_view p : kPredefinedMacros)
-    if (p == name) return true;
-  return false;
-}
 
 struct KEYWORD_VERSION {
   const char* text;
@@ -34,51 +26,53 @@ constexpr KEYWORD_VERSION kKeywordVersions[] = {
 
 }  // namespace
 
+// The standard's directives are predefined macro names: no macro may take
+// one of them.
 const VeriLexer::DirectiveRow VeriLexer::kDirectives[] = {
-    {"define", &VeriLexer::DoDefine},
-    {"undef", &VeriLexer::DoUndef},
-    {"undefineall", &VeriLexer::DoUndefineAll},
-    {"ifdef", &VeriLexer::DoIfdef},
-    {"ifndef", &VeriLexer::DoIfndef},
-    {"elsif", &VeriLexer::DoElsif},
-    {"else", &VeriLexer::DoElse},
-    {"endif", &VeriLexer::DoEndif},
-    {"include", &VeriLexer::DoInclude},
-    {"timescale", &VeriLexer::DoTimescale},
-    {"default_nettype", &VeriLexer::DoDefaultNettype},
-    {"resetall", &VeriLexer::DoResetall},
-    {"celldefine", &VeriLexer::DoCelldefine},
-    {"endcelldefine", &VeriLexer::DoEndcelldefine},
-    {"unconnected_drive", &VeriLexer::DoUnconnectedDrive},
-    {"nounconnected_drive", &VeriLexer::DoNounconnectedDrive},
-    {"line", &VeriLexer::DoLine},
-    {"__FILE__", &VeriLexer::DoFile},
-    {"__LINE__", &VeriLexer::DoLineNumber},
-    {"begin_keywords", &VeriLexer::DoBeginKeywords},
-    {"end_keywords", &VeriLexer::DoEndKeywords},
-    {"pragma", &VeriLexer::DoIgnoreLine},
-    {"protect", &VeriLexer::DoIgnoreLine},
-    {"endprotect", &VeriLexer::DoIgnoreLine},
-    {"uselib", &VeriLexer::DoIgnoreLine},
-    {"default_decay_time", &VeriLexer::DoIgnoreLine},
-    {"default_trireg_strength", &VeriLexer::DoIgnoreLine},
-    {"delay_mode_distributed", &VeriLexer::DoNothing},
-    {"delay_mode_path", &VeriLexer::DoNothing},
-    {"delay_mode_unit", &VeriLexer::DoNothing},
-    {"delay_mode_zero", &VeriLexer::DoNothing},
-    {"accelerate", &VeriLexer::DoNothing},
-    {"noaccelerate", &VeriLexer::DoNothing},
-    {"expand_vectornets", &VeriLexer::DoNothing},
-    {"noexpand_vectornets", &VeriLexer::DoNothing},
-    {"autoexpand_vectornets", &VeriLexer::DoNothing},
-    {"remove_gatenames", &VeriLexer::DoNothing},
-    {"noremove_gatenames", &VeriLexer::DoNothing},
-    {"remove_netnames", &VeriLexer::DoNothing},
-    {"noremove_netnames", &VeriLexer::DoNothing},
-    {"suppress_faults", &VeriLexer::DoNothing},
-    {"nosuppress_faults", &VeriLexer::DoNothing},
-    {"enable_portfaults", &VeriLexer::DoNothing},
-    {"disable_portfaults", &VeriLexer::DoNothing},
+    {"define", &VeriLexer::DoDefine, true},
+    {"undef", &VeriLexer::DoUndef, true},
+    {"undefineall", &VeriLexer::DoUndefineAll, true},
+    {"ifdef", &VeriLexer::DoIfdef, true},
+    {"ifndef", &VeriLexer::DoIfndef, true},
+    {"elsif", &VeriLexer::DoElsif, true},
+    {"else", &VeriLexer::DoElse, true},
+    {"endif", &VeriLexer::DoEndif, true},
+    {"include", &VeriLexer::DoInclude, true},
+    {"timescale", &VeriLexer::DoTimescale, true},
+    {"default_nettype", &VeriLexer::DoDefaultNettype, true},
+    {"resetall", &VeriLexer::DoResetall, true},
+    {"celldefine", &VeriLexer::DoCelldefine, true},
+    {"endcelldefine", &VeriLexer::DoEndcelldefine, true},
+    {"unconnected_drive", &VeriLexer::DoUnconnectedDrive, true},
+    {"nounconnected_drive", &VeriLexer::DoNounconnectedDrive, true},
+    {"line", &VeriLexer::DoLine, true},
+    {"__FILE__", &VeriLexer::DoFile, true},
+    {"__LINE__", &VeriLexer::DoLineNumber, true},
+    {"begin_keywords", &VeriLexer::DoBeginKeywords, true},
+    {"end_keywords", &VeriLexer::DoEndKeywords, true},
+    {"pragma", &VeriLexer::DoPragma, true},
+    {"protect", &VeriLexer::DoIgnoreLine, false},
+    {"endprotect", &VeriLexer::DoIgnoreLine, false},
+    {"uselib", &VeriLexer::DoIgnoreLine, false},
+    {"default_decay_time", &VeriLexer::DoIgnoreLine, false},
+    {"default_trireg_strength", &VeriLexer::DoIgnoreLine, false},
+    {"delay_mode_distributed", &VeriLexer::DoNothing, false},
+    {"delay_mode_path", &VeriLexer::DoNothing, false},
+    {"delay_mode_unit", &VeriLexer::DoNothing, false},
+    {"delay_mode_zero", &VeriLexer::DoNothing, false},
+    {"accelerate", &VeriLexer::DoNothing, false},
+    {"noaccelerate", &VeriLexer::DoNothing, false},
+    {"expand_vectornets", &VeriLexer::DoNothing, false},
+    {"noexpand_vectornets", &VeriLexer::DoNothing, false},
+    {"autoexpand_vectornets", &VeriLexer::DoNothing, false},
+    {"remove_gatenames", &VeriLexer::DoNothing, false},
+    {"noremove_gatenames", &VeriLexer::DoNothing, false},
+    {"remove_netnames", &VeriLexer::DoNothing, false},
+    {"noremove_netnames", &VeriLexer::DoNothing, false},
+    {"suppress_faults", &VeriLexer::DoNothing, false},
+    {"nosuppress_faults", &VeriLexer::DoNothing, false},
+    {"enable_portfaults", &VeriLexer::DoNothing, false},
+    {"disable_portfaults", &VeriLexer::DoNothing, false},
 };
 
 std::string_view VeriLexer::ReadName() {
@@ -137,9 +131,22 @@ void VeriLexer::Directive() {
   ExpandMacro(name, lf);
 }
 
+bool VeriLexer::IsPredefinedMacroName(std::string_view name) {
+  for (const DirectiveRow& row : kDirectives)
+    if (row.standard && name == row.name) return true;
+  return false;
+}
+
 void VeriLexer::DoNothing(linefile_type) {}
 
 void VeriLexer::DoIgnoreLine(linefile_type) { ReadRestOfLine(); }
+
+// `pragma name [expressions]: only the name is required; none is known.
+void VeriLexer::DoPragma(linefile_type lf) {
+  const std::string rest = ReadRestOfLine();
+  if (rest.empty() || !Is(rest.front(), kIdStart))
+    m_reporter.Error("VERI-1137", lf, rest.empty() ? "`pragma" : rest.c_str());
+}
 
 std::string VeriLexer::ReadMacroBody() {
   Frame& f = Top();
@@ -151,7 +158,15 @@ std::string VeriLexer::ReadMacroBody() {
       ++f.line;
       body += '\n';
     } else if (c == '/' && f.cur + 1 < f.end && f.cur[1] == '/') {
-      SkipLineComment();
+      // The comment is dropped, but a backslash that ends its line still
+      // continues the body.
+      std::string_view comment = SkipLineComment();
+      if (!comment.empty() && comment.back() == '\r') comment.remove_suffix(1);
+      if (!comment.empty() && comment.back() == '\\' && f.cur < f.end) {
+        ++f.cur;
+        ++f.line;
+        body += '\n';
+      }
     } else if (c == '/' && f.cur + 1 < f.end && f.cur[1] == '*') {
       SkipBlockComment();
       body += ' ';
@@ -191,7 +206,7 @@ void VeriLexer::DoDefine(linefile_type lf) {
   macro.body = ReadMacroBody();
   if (!formals_ok) {
     m_reporter.Error("VERI-1688", lf, macro.name.c_str());
-  } else if (is_predefined(macro.name)) {
+  } else if (IsPredefinedMacroName(macro.name)) {
     m_reporter.Error("VERI-1014", lf, macro.name.c_str());
   } else {
     const std::string name = macro.name;
@@ -202,7 +217,7 @@ void VeriLexer::DoDefine(linefile_type lf) {
 void VeriLexer::DoUndef(linefile_type lf) {
   SkipBlanks();
   const std::string name(ReadName());
-  if (is_predefined(name)) {
+  if (IsPredefinedMacroName(name)) {
     m_reporter.Error("VERI-1016", lf, name.c_str());
     return;
   }
@@ -284,7 +299,10 @@ void VeriLexer::DoDefaultNettype(linefile_type lf) {
   else m_options.directives->default_nettype = std::string(name);
 }
 
-void VeriLexer::DoResetall(linefile_type) { m_options.directives->Reset(); }
+void VeriLexer::DoResetall(linefile_type lf) {
+  if (m_inside_unit) m_reporter.Error("VERI-1250", lf, "`resetall");
+  else m_options.directives->Reset();
+}
 void VeriLexer::DoCelldefine(linefile_type) { m_options.directives->celldefine = true; }
 void VeriLexer::DoEndcelldefine(linefile_type) { m_options.directives->celldefine = false; }
 
@@ -295,20 +313,31 @@ void VeriLexer::DoUnconnectedDrive(linefile_type) {
 
 void VeriLexer::DoNounconnectedDrive(linefile_type) { m_options.directives->unconnected_drive.clear(); }
 
-// `line number "file" level: the next line is that line of that file.
+// `line number "file" level: the next line is that line of that file. The
+// number is a positive 31-bit integer, the level 0, 1 or 2.
 void VeriLexer::DoLine(linefile_type lf) {
   Frame& f = Top();
   const std::string rest = ReadRestOfLine();
-  const size_t open = rest.find('"');
-  const size_t close = open == std::string::npos ? open : rest.find('"', open + 1);
-  char* end = nullptr;
-  const long line = std::strtol(rest.c_str(), &end, 10);
-  if (end == rest.c_str() || line < 1 || close == std::string::npos) {
+  const char* p = rest.c_str();
+  uint64_t line = 0;  // held at kLineMask + 1 once past the largest line
+  bool ok = Is(*p, kDigit);
+  for (; Is(*p, kDigit); ++p) line = std::min<uint64_t>(line * 10 + unsigned(*p - '0'), kLineMask + 1);
+  ok &= line <= kLineMask && Is(*p, kSpace);
+  while (Is(*p, kSpace)) ++p;
+  const char* name = p + 1;
+  const char* close = *p == '"' ? std::strchr(name, '"') : nullptr;
+  ok &= close != nullptr && line >= 1;
+  if (close) {
+    for (p = close + 1; Is(*p, kSpace); ++p) {
+    }
+    ok &= p > close + 1 && *p >= '0' && *p <= '2' && p[1] == 0;
+  }
+  if (!ok) {
     m_reporter.Error("VERI-1137", lf, rest.empty() ? "`line" : rest.c_str());
     return;
   }
   if (f.kind != FrameKind::FILE && f.kind != FrameKind::INCLUDE) return;
-  f.file = SourceFileTable::Register(rest.substr(open + 1, close - open - 1).c_str());
+  f.file = SourceFileTable::Register(std::string(name, close).c_str());
   f.line = unsigned(line - 1);  // the newline that ends the directive counts
 }
 

@@ -1,5 +1,6 @@
 // Macro expansion and file inclusion of the Verilog preprocessor.
 #include <algorithm>
+#include <utility>
 
 #include "verific/util/PathUtil.h"
 #include "verific/util/SourceFileTable.h"
@@ -11,6 +12,8 @@ namespace Verific {
 using namespace veri_chars;
 
 namespace {
+
+constexpr std::string_view kNullDevice = "/dev/null";
 
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -207,10 +210,7 @@ void VeriLexer::DoInclude(linefile_type lf) {
     name.assign(start, f.cur);
     if (f.cur < f.end && *f.cur == close) ++f.cur;
   } else if (f.cur < f.end && *f.cur == '`') {
-    ++f.cur;
-    const VeriMacro* macro = m_options.macros->Find(ReadName());
-    name = macro ? Trimmed(macro->body) : std::string();
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+    name = ExpandIncludeName();
   }
   const std::string rest = ReadRestOfLine();
   if (name.empty()) {
@@ -220,15 +220,47 @@ void VeriLexer::DoInclude(linefile_type lf) {
   OpenInclude(name, angle, lf);
 }
 
+// The file name of "`include `MACRO(...)": the expansion must be one string
+// literal. Only the expansion's own inputs are read for it.
+std::string VeriLexer::ExpandIncludeName() {
+  const size_t base = m_frames.size();
+  Directive();
+  if (m_frames.size() == base) return {};  // nothing expanded (reported)
+  const size_t floor = std::exchange(m_floor, base + 1);
+  const VeriToken name = Next();
+  const bool alone = Next().kind == VT_EOF;
+  m_floor = floor;
+  if (name.kind != VT_STRING || !alone || name.len < 2) return {};
+  return std::string(name.text + 1, name.len - 2);
+}
+
+// Whether the file of that absolute path is being read already, as the file
+// or an include.
+bool VeriLexer::BeingRead(const std::string& absolute) const {
+  for (const auto& frame : m_frames)
+    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->absolute == absolute)
+      return true;
+  return false;
+}
+
+VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) {
+  auto known = m_included_paths.find(path);
+  if (known == m_included_paths.end())
+    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0}).first;
+  return known->second;
+}
+
+// Files may include each other, or themselves, behind `ifndef guards: only
+// the depth limit stops an inclusion that never ends. Once it has, such
+// loops are not entered again, so a file that includes itself twice costs
+// no more than one that includes itself once.
 bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type lf) {
   unsigned depth = 0;
   for (const auto& frame : m_frames) depth += frame->kind == FrameKind::INCLUDE;
-  if (depth >= m_include_depth_limit) {
-    m_reporter.Error("VERI-1244", lf, name.c_str(), int(m_include_depth_limit));
-    return false;
-  }
   std::vector<std::string> candidates;
-  if (PathUtil::IsAbsolute(name.c_str())) {
+  if (name == kNullDevice) {
+    candidates.push_back(name);
+  } else if (PathUtil::IsAbsolute(name.c_str())) {
     candidates.push_back(name);
   } else {
     if (!angle) candidates.push_back(join(IncludeDirectoryOf(), name));
@@ -237,30 +269,28 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     candidates.push_back(name);
   }
   for (const std::string& path : candidates) {
-    KitTextPtr text = ReadSource(path);
+    // The null device is the one device an include may name: an empty file.
+    KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
     if (!text) continue;
-    auto known = m_included_paths.find(path);
-    if (known == m_included_paths.end())
-      known = m_included_paths
-                  .emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()),
-                                               SourceFileTable::Register(path.c_str())})
-                  .first;
-    const INCLUDED_PATH& included = known->second;
-    for (const auto& frame : m_frames) {
-      if (frame->kind != FrameKind::MACRO && frame->kind != FrameKind::TEXT && frame->absolute == included.absolute) {
-        m_reporter.Error("VERI-1801", lf, name.c_str());
-        return false;
-      }
+    INCLUDED_PATH& included = IncludedPath(path);
+    const bool again = BeingRead(included.absolute);
+    if (again && m_include_overflow) return false;  // the loop was reported
+    if (depth >= m_include_depth_limit) {
+      m_include_overflow |= again;
+      if (again) m_reporter.Error("VERI-1801", lf, PrintableName(name).c_str());
+      else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
+      return false;
     }
     if (m_included_set.insert(path).second) m_included.push_back(path);
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
+    if (!included.file) included.file = SourceFileTable::Register(path.c_str());
     frame.file = included.file;
     frame.path = path;
     frame.absolute = included.absolute;
     return true;
   }
-  m_reporter.Error("VERI-1245", lf, name.c_str());
+  m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());
   return false;
 }
 

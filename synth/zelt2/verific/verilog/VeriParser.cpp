@@ -12,7 +12,6 @@ void VeriParser::DepthError() {
   const VeriToken t = Peek();
   const std::string text(t.View());
   m_reporter.Error("VERI-1244", t.linefile, text.c_str(), int(kMaxDepth));
-  ++m_syntax_errors;
   throw Abort();
 }
 
@@ -91,7 +90,6 @@ void VeriParser::SyntaxError(const VeriToken& at) {
     const std::string text = message_text(at);
     m_reporter.Error("VERI-1137", at.linefile, text.c_str());
   }
-  ++m_syntax_errors;
   throw Abort();
 }
 
@@ -144,7 +142,7 @@ void VeriParser::Recover(unsigned end_kind) {
 
 void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_unit) {
   m_on_unit = &on_unit;
-  while (!At(VT_EOF) && m_syntax_errors < kMaxSyntaxErrors) {
+  while (!At(VT_EOF)) {
     const size_t before = m_taken;
     try {
       ParseDescription();
@@ -190,7 +188,6 @@ void VeriParser::ParseDescription() {
       if (Peek().View() != word) continue;
       const std::string text(word);
       m_reporter.Error("VERI-1385", Peek().linefile, text.c_str());
-      ++m_syntax_errors;
       throw Abort();
     }
   }
@@ -247,7 +244,7 @@ void VeriParser::ParseUnitBody(std::unique_ptr<VeriModule> unit, unsigned end_ki
 void VeriParser::ParseLabelEnd(const std::string& name) {
   if (!Accept(VT_COLON)) return;
   const VeriToken t = Peek();
-  const std::string label = ExpectIdentifier();
+  const std::string label = Accept(VK_NEW) ? "new" : ExpectIdentifier();  // endfunction : new
   if (!name.empty() && label != name) m_reporter.Error("VERI-1252", t.linefile, label.c_str(), name.c_str());
 }
 

@@ -27,8 +27,6 @@ class VeriParser {
   // error) otherwise.
   VeriExprPtr ParseExpressionText();
 
-  // Errors after which a file is not read any further.
-  static constexpr unsigned kMaxSyntaxErrors = 100;
   // Nesting of expressions (a primary inside another: parentheses,
   // concatenations, calls, selects), statements and items; generated code
   // nests thousands deep.
@@ -161,8 +159,15 @@ class VeriParser {
   VeriExprPtr ParseNumber();
   VeriExprPtr ParseConcatenation();
   VeriExprList ParseRepeatedItems();
-  VeriExprPtr ParseAssignmentPattern();
+  // '{...}, or T'{...} after the type T.
+  VeriExprPtr ParseAssignmentPattern(VeriExprPtr type);
   VeriExprPtr ParseNameExpression();
+  VeriExprPtr ParseSelect(VeriExprPtr e);
+  bool SkipWithClause();
+  void ParsePattern();
+  bool AcceptTripleAnd();  // &&& comes as && and &
+  static bool StartsTaggedValue(unsigned kind);
+  static bool IsAssignOperator(unsigned kind);
   VeriExprPtr ParseCallArguments(VeriExprPtr name);
   VeriExprPtr ParseCast(VeriExprPtr target);
   VeriExprPtr ParseInsideList();
@@ -190,7 +195,6 @@ class VeriParser {
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;
   bool m_has_parameter_port_list = false;
   unsigned m_depth = 0;
-  unsigned m_syntax_errors = 0;
   VeriModule* m_unit = nullptr;  // the unit being parsed
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
 };

@@ -53,6 +53,9 @@ VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
 VeriExprPtr VeriParser::ParseConditional() {
   CheckStack();  // a ? b : c ? d : ... recurses through the else branch
   VeriExprPtr cond = ParseBinary(1);
+  // "e matches pattern &&& guard": the match is checked, not kept.
+  if (Accept(VK_MATCHES)) ParsePattern();
+  while (AcceptTripleAnd()) ParseBinary(1);
   if (!At(VT_QUESTION)) return cond;
   const linefile_type lf = Take().linefile;
   VeriExprPtr then_expr = ParseConditional();
@@ -128,19 +131,38 @@ VeriExprPtr VeriParser::ParsePrimary() {
     case VT_LPAREN: {
       Take();
       VeriExprPtr e = ParseMinTypMax();
+      if (IsAssignOperator(Peek().kind) && !At(VT_LE)) {  // (a = b), (a += 1)
+        const VeriToken op = Take();
+        e = std::make_unique<VeriBinaryOperator>(op.linefile, op.kind, std::move(e), ParseExpression());
+      }
       Expect(VT_RPAREN);
       e->SetParenthesized();
       return e;
     }
-    case VT_LBRACE: return ParseConcatenation();
-    case VT_APOS_LBRACE: return ParseAssignmentPattern();
+    case VT_LBRACE: {
+      VeriExprPtr e = ParseConcatenation();
+      while (At(VT_LBRACKET)) e = ParseSelect(std::move(e));  // {a, b}[5:2]
+      return e;
+    }
+    case VT_APOS_LBRACE: return ParseAssignmentPattern(nullptr);
+    case VK_TAGGED: {  // tagged member [value]
+      const linefile_type lf = Take().linefile;
+      std::string member = ExpectIdentifier();
+      VeriExprPtr value = StartsTaggedValue(Peek().kind) ? ParsePrimary() : nullptr;
+      return std::make_unique<VeriTaggedValue>(lf, std::move(member), std::move(value));
+    }
     case VT_IDENTIFIER: case VT_SYSTEM_ID: case VT_DOLLAR: case VK_THIS: case VK_SUPER: case VK_NULL_:
     case VK_LOCAL:
       return ParseNameExpression();
-    case VK_NEW: {
+    case VK_NEW: {  // new, new(args), new[size], new[size](init), new object
       const VeriToken n = Take();
-      VeriExprPtr name = std::make_unique<VeriIdRef>(n.linefile, "new");
-      return At(VT_LPAREN) ? ParseCallArguments(std::move(name)) : std::move(name);
+      VeriExprPtr e = std::make_unique<VeriIdRef>(n.linefile, "new");
+      if (At(VT_LBRACKET)) e = ParseSelect(std::move(e));
+      if (At(VT_LPAREN)) return ParseCallArguments(std::move(e));
+      if (!AtIdentifier() && !At(VK_THIS)) return e;
+      VeriExprList copied;
+      copied.push_back(ParseNameExpression());
+      return std::make_unique<VeriFunctionCall>(n.linefile, std::move(e), std::move(copied));
     }
     case VK_TYPE: case VK_SIGNED: case VK_UNSIGNED: case VK_CONST: {
       const linefile_type lf = t.linefile;
@@ -229,10 +251,11 @@ VeriExprList VeriParser::ParseRepeatedItems() {
   return items;
 }
 
-VeriExprPtr VeriParser::ParseAssignmentPattern() {
-  const linefile_type lf = Take().linefile;  // '{
+VeriExprPtr VeriParser::ParseAssignmentPattern(VeriExprPtr type) {
+  const linefile_type lf = type ? type->Linefile() : Peek().linefile;
+  Take();  // '{
   VeriExprList items;
-  if (Accept(VT_RBRACE)) return std::make_unique<VeriAssignmentPattern>(lf, std::move(items));
+  if (Accept(VT_RBRACE)) return std::make_unique<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
   for (;;) {
     const linefile_type item_lf = Peek().linefile;
     if (Accept(VK_DEFAULT)) {
@@ -251,28 +274,29 @@ VeriExprPtr VeriParser::ParseAssignmentPattern() {
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RBRACE);
-  return std::make_unique<VeriAssignmentPattern>(lf, std::move(items));
+  return std::make_unique<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
 }
 
-// Names with their package scope, members, selects and call arguments.
+// Names with their package or class scope, members, selects and call
+// arguments; a type name may start a typed assignment pattern T'{...}.
 VeriExprPtr VeriParser::ParseNameExpression() {
   const VeriToken first = Take();
   const linefile_type lf = first.linefile;
   std::string name(first.View());
-  VeriExprPtr e;
-  if (first.kind == VT_SYSTEM_ID) {
-    e = std::make_unique<VeriIdRef>(lf, name);
-    return At(VT_LPAREN) ? ParseCallArguments(std::move(e)) : std::move(e);
-  }
   std::string package;
-  while (At(VT_SCOPE)) {
-    Take();
+  while (first.kind != VT_SYSTEM_ID) {
+    // The parameters of a class before its scope: C #(8)::name.
+    if (At(VT_HASH) && Peek(1).kind == VT_LPAREN && Peek(SkipBalancedAhead(1)).kind == VT_SCOPE) {
+      Take();
+      SkipBalanced();
+    }
+    if (!Accept(VT_SCOPE)) break;
     package = name;
-    name = ExpectIdentifier();
+    name = At(VK_NEW) ? std::string(Take().View()) : ExpectIdentifier();  // C::new constructs a C
   }
   if (!package.empty() && package != "$unit" && package != "std" && package != "local")
     AddUnitReference(package, lf);
-  e = std::make_unique<VeriIdRef>(lf, name, package);
+  VeriExprPtr e = std::make_unique<VeriIdRef>(lf, name, package);
   for (;;) {
     const VeriToken t = Peek();
     if (t.kind == VT_DOT && (Peek(1).kind == VT_IDENTIFIER || IsVeriKeyword(Peek(1).kind))) {
@@ -280,22 +304,42 @@ VeriExprPtr VeriParser::ParseNameExpression() {
       const VeriToken member = Take();
       e = std::make_unique<VeriSelectedName>(member.linefile, std::move(e), std::string(member.View()));
     } else if (t.kind == VT_LBRACKET) {
-      const linefile_type index_lf = Take().linefile;
-      VeriExprPtr left = ParseExpression();
-      veri_range_mode mode = VERI_RANGE_SINGLE;
-      VeriExprPtr right;
-      if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
-      else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
-      else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
-      if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
-      Expect(VT_RBRACKET);
-      e = std::make_unique<VeriIndexedName>(index_lf, std::move(e), mode, std::move(left), std::move(right));
+      e = ParseSelect(std::move(e));
     } else if (t.kind == VT_LPAREN && e->Kind() != VERI_EXPR_INDEXED) {
       e = ParseCallArguments(std::move(e));
-    } else {
+    } else if (t.kind == VT_APOS_LBRACE && first.kind != VT_SYSTEM_ID) {
+      return ParseAssignmentPattern(std::move(e));
+    } else if (!SkipWithClause()) {
       return e;
     }
   }
+}
+
+// One [index] or [range] after e.
+VeriExprPtr VeriParser::ParseSelect(VeriExprPtr e) {
+  const linefile_type lf = Take().linefile;  // [
+  VeriExprPtr left = ParseExpression();
+  veri_range_mode mode = VERI_RANGE_SINGLE;
+  VeriExprPtr right;
+  if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
+  else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
+  else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
+  if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
+  Expect(VT_RBRACKET);
+  return std::make_unique<VeriIndexedName>(lf, std::move(e), mode, std::move(left), std::move(right));
+}
+
+// The with clause of array methods (with (item > 0)), of randomize
+// (with {...}, with (x) {...}) and of stream operands (with [0 +: n]) is
+// read over.
+bool VeriParser::SkipWithClause() {
+  if (!At(VK_WITH)) return false;
+  const unsigned next = Peek(1).kind;
+  if (next != VT_LPAREN && next != VT_LBRACE && next != VT_LBRACKET) return false;
+  Take();
+  SkipBalanced();
+  if (next == VT_LPAREN && At(VT_LBRACE)) SkipBalanced();
+  return true;
 }
 
 VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
@@ -317,11 +361,50 @@ VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RPAREN);
-  if (Accept(VK_WITH)) {
-    if (!At(VT_LPAREN) && !At(VT_LBRACE)) SyntaxError();
-    SkipBalanced();
-  }
+  if (At(VK_WITH) && !SkipWithClause()) SyntaxError();
   return std::make_unique<VeriFunctionCall>(lf, std::move(name), std::move(args));
+}
+
+bool VeriParser::AcceptTripleAnd() {
+  if (!At(VT_LOG_AND) || Peek(1).kind != VT_AMP) return false;
+  Take();
+  Take();
+  return true;
+}
+
+bool VeriParser::StartsTaggedValue(unsigned kind) {
+  switch (kind) {
+    case VT_NUMBER: case VT_REAL: case VT_TIME: case VT_UNBASED: case VT_STRING: case VT_LPAREN: case VT_LBRACE:
+    case VT_APOS_LBRACE: case VT_IDENTIFIER: case VT_SYSTEM_ID: case VK_TAGGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A pattern of "matches": .name binds, .* matches anything, tagged member
+// [pattern], '{patterns} or '{member: pattern, ...}, or a constant.
+void VeriParser::ParsePattern() {
+  DepthGuard guard(*this);
+  if (Accept(VT_DOT_STAR)) return;
+  if (Accept(VT_DOT)) {
+    ExpectIdentifier();
+  } else if (Accept(VK_TAGGED)) {
+    ExpectIdentifier();
+    if (At(VT_DOT) || At(VT_DOT_STAR) || StartsTaggedValue(Peek().kind)) ParsePattern();
+  } else if (Accept(VT_APOS_LBRACE)) {
+    while (!At(VT_RBRACE)) {
+      if ((AtIdentifier() || At(VK_DEFAULT)) && Peek(1).kind == VT_COLON) {
+        Take();
+        Take();
+      }
+      ParsePattern();
+      if (!Accept(VT_COMMA)) break;
+    }
+    Expect(VT_RBRACE);
+  } else {
+    ParseBinary(1);
+  }
 }
 
 VeriExprPtr VeriParser::ParseInsideList() {
@@ -347,7 +430,7 @@ VeriExprPtr VeriParser::ParseInsideList() {
 
 VeriExprPtr VeriParser::ParseLvalue() {
   if (At(VT_LBRACE)) return ParseConcatenation();
-  if (At(VT_APOS_LBRACE)) return ParseAssignmentPattern();
+  if (At(VT_APOS_LBRACE)) return ParseAssignmentPattern(nullptr);
   if (At(VT_IDENTIFIER) || At(VT_SYSTEM_ID) || At(VK_THIS) || At(VK_SUPER) || At(VK_LOCAL)) return ParseNameExpression();
   SyntaxError();
 }
@@ -355,10 +438,13 @@ VeriExprPtr VeriParser::ParseLvalue() {
 // A parameter value or call argument: an expression or a data type.
 VeriExprPtr VeriParser::ParseValueOrType() {
   const unsigned k = Peek().kind;
-  if ((StartsKeywordType(k) && Peek(1).kind != VT_APOS_LPAREN) || k == VK_STRUCT || k == VK_ENUM) {
-    const linefile_type lf = Peek().linefile;
+  const linefile_type lf = Peek().linefile;
+  if ((StartsKeywordType(k) && Peek(1).kind != VT_APOS_LPAREN) || k == VK_STRUCT || k == VK_ENUM)
     return std::make_unique<VeriTypeOperand>(lf, ParseDataType(false));
-  }
+  // A class specialization C #(...), unless its scope follows: C #(...)::name.
+  if (k == VT_IDENTIFIER && Peek(1).kind == VT_HASH &&
+      !(Peek(2).kind == VT_LPAREN && Peek(SkipBalancedAhead(2)).kind == VT_SCOPE))
+    return std::make_unique<VeriTypeOperand>(lf, ParseNamedType());
   return ParseExpression();
 }
 

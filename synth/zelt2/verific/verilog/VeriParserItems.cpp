@@ -32,6 +32,16 @@ constexpr SKIPPED kSkippedBlocks[] = {
 constexpr unsigned kSkippedStatements[] = {VK_SPECPARAM, VK_LET,      VK_NETTYPE, VK_ALIAS,   VK_EXTERN,
                                            VK_TIMEUNIT,  VK_TIMEPRECISION, VK_MODPORT, VK_GLOBAL};
 
+// System tasks that may stand as items: they report during elaboration.
+constexpr std::string_view kElaborationTasks[] = {"$fatal", "$error", "$warning", "$info"};
+
+template <size_t N>
+bool in_names(const std::string_view (&names)[N], std::string_view name) {
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
 constexpr unsigned kProcesses[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 template <size_t N>
@@ -60,6 +70,10 @@ void VeriParser::ParseItem(Scope scope) {
   const unsigned k = Peek().kind;
   for (const SKIPPED& s : kSkippedBlocks) {
     if (k == s.start) return SkipToEnd(s.end);
+  }
+  if (k == VK_GLOBAL && Peek(1).kind == VK_CLOCKING) {
+    Take();
+    return SkipToEnd(VK_ENDCLOCKING);
   }
   if (in(kSkippedStatements, k)) return SkipPast(VT_SEMI);
   if (in(kProcesses, k)) {
@@ -98,9 +112,13 @@ void VeriParser::ParseItem(Scope scope) {
     case VK_CONSTRAINT:
       Take();
       ExpectIdentifier();
+      while (Accept(VT_SCOPE)) ExpectIdentifier();  // the body of a class's extern constraint
       if (At(VT_LBRACE)) SkipBalanced();
       else Expect(VT_SEMI);
       return;
+    case VT_SYSTEM_ID:
+      if (in_names(kElaborationTasks, Peek().View())) return ParseSystemTaskStatement();
+      break;
     case VT_IDENTIFIER:
       if (Peek(1).kind == VT_COLON) {  // a label before an assertion or a block
         Take();
@@ -139,21 +157,32 @@ bool VeriParser::ParseDeclarationItem(Scope scope) {
   return false;
 }
 
-// ID #( or ID ID ( or ID ID [dims] ( start an instantiation.
+// ID [#(...)] ID [dims] ( starts an instantiation. Parameters alone do not
+// tell: "c #(15) x;" declares x of a class specialization.
 bool VeriParser::IdentifierItemIsInstantiation() {
-  const unsigned next = Peek(1).kind;
-  if (next == VT_HASH) return true;
-  if (next != VT_IDENTIFIER) return false;
-  size_t i = 2;
+  size_t i = 1;
+  if (Peek(1).kind == VT_HASH) {
+    if (Peek(2).kind != VT_LPAREN) return true;  // the delay of a primitive's instance
+    i = SkipBalancedAhead(2);
+  }
+  if (Peek(i).kind != VT_IDENTIFIER) return false;
+  ++i;
   while (Peek(i).kind == VT_LBRACKET) i = SkipBalancedAhead(i);
   return Peek(i).kind == VT_LPAREN;
 }
 
-// ID [::ID] [dims] ID: a declaration with a named type.
+// ID [#(...)] [::ID [#(...)] ...] [dims] ID: a declaration with a named
+// type, where a class's parameters may follow each name.
 bool VeriParser::IdentifierStartsDeclaration() {
   size_t i = 1;
-  while (Peek(i).kind == VT_SCOPE && Peek(i + 1).kind == VT_IDENTIFIER) i += 2;
-  if (Peek(i).kind == VT_HASH) return true;
+  for (;;) {
+    if (Peek(i).kind == VT_HASH) {
+      if (Peek(i + 1).kind != VT_LPAREN) return true;
+      i = SkipBalancedAhead(i + 1);
+    }
+    if (Peek(i).kind != VT_SCOPE || Peek(i + 1).kind != VT_IDENTIFIER) break;
+    i += 2;
+  }
   while (Peek(i).kind == VT_LBRACKET) i = SkipBalancedAhead(i);
   return Peek(i).kind == VT_IDENTIFIER;
 }
@@ -576,9 +605,20 @@ void VeriParser::ParseBind() {
   ParseInstantiation();
 }
 
+// A class is read over. Classes nest: every class keyword but that of a
+// forward typedef ("typedef [interface] class name;") opens one more that
+// needs its endclass.
 void VeriParser::ParseClass() {
   SkipPast(VK_CLASS);
-  SkipToEnd(VK_ENDCLASS);
+  unsigned open = 1;
+  for (bool in_typedef = false; open > 0;) {
+    if (At(VT_EOF)) SyntaxError();
+    const unsigned k = Take().kind;
+    if (k == VK_CLASS && !in_typedef) ++open;
+    if (k == VK_ENDCLASS) --open;
+    if (k == VK_TYPEDEF || k == VT_SEMI) in_typedef = k == VK_TYPEDEF;
+  }
+  if (Accept(VT_COLON)) ExpectIdentifier();
 }
 
 }  // namespace Verific

@@ -11,17 +11,18 @@ constexpr unsigned kAssignOperators[] = {VT_ASSIGN_OP,    VT_LE,        VT_PLUS_
                                          VT_PIPE_ASSIGN,  VT_CARET_ASSIGN, VT_SHL_ASSIGN, VT_SHR_ASSIGN,
                                          VT_ASHL_ASSIGN,  VT_ASHR_ASSIGN};
 
-bool is_assign_operator(unsigned kind) {
-  for (unsigned k : kAssignOperators)
-    if (k == kind) return true;
-  return false;
-}
 
 bool is_block_end(unsigned kind) {
   return kind == VK_END || kind == VK_JOIN || kind == VK_JOIN_ANY || kind == VK_JOIN_NONE;
 }
 
 }  // namespace
+
+bool VeriParser::IsAssignOperator(unsigned kind) {
+  for (unsigned k : kAssignOperators)
+    if (k == kind) return true;
+  return false;
+}
 
 void VeriParser::ParseStatementOrNull() {
   if (!Accept(VT_SEMI)) ParseStatement();
@@ -99,7 +100,7 @@ void VeriParser::ParseStatement() {
       ParseLvalue();
       Expect(VT_SEMI);
       return;
-    case VK_ASSERT: case VK_ASSUME: case VK_COVER: return ParseProceduralAssertion();
+    case VK_ASSERT: case VK_ASSUME: case VK_COVER: case VK_EXPECT: return ParseProceduralAssertion();
     case VK_VOID:
       Take();
       Expect(VT_APOS_LPAREN);
@@ -142,7 +143,6 @@ void VeriParser::ParseIf() {
   Take();
   Expect(VT_LPAREN);
   ParseExpression();
-  if (Accept(VK_MATCHES)) ParseExpression();
   Expect(VT_RPAREN);
   ParseStatementOrNull();
   if (Accept(VK_ELSE)) ParseStatementOrNull();
@@ -150,17 +150,21 @@ void VeriParser::ParseIf() {
 
 void VeriParser::ParseCase() {
   const unsigned kind = Take().kind;
-  bool inside = false;
+  bool inside = false, matches = false;
   if (kind != VK_RANDCASE) {
     Expect(VT_LPAREN);
     ParseExpression();
     Expect(VT_RPAREN);
     inside = Accept(VK_INSIDE);
-    if (!inside) Accept(VK_MATCHES);
+    matches = !inside && Accept(VK_MATCHES);
   }
   while (!At(VK_ENDCASE)) {
     if (Accept(VK_DEFAULT)) {
       Accept(VT_COLON);
+    } else if (matches) {  // pattern [&&& guard] :
+      ParsePattern();
+      while (AcceptTripleAnd()) ParseExpression();
+      Expect(VT_COLON);
     } else {
       for (;;) {
         if (inside && At(VT_LBRACKET)) ParseDimension();
@@ -210,7 +214,7 @@ void VeriParser::ParseForStep() {
       if (At(VT_INC) || At(VT_DEC)) {
         Take();
       } else {
-        if (!is_assign_operator(Peek().kind) || At(VT_LE)) SyntaxError();
+        if (!IsAssignOperator(Peek().kind) || At(VT_LE)) SyntaxError();
         Take();
         ParseExpression();
       }
@@ -303,7 +307,7 @@ void VeriParser::ParseSimpleStatement() {
     return;
   }
   ParseLvalue();
-  if (is_assign_operator(Peek().kind)) {
+  if (IsAssignOperator(Peek().kind)) {
     Take();
     if (At(VT_HASH)) ParseDelayValue();
     else if (At(VT_AT)) ParseEventControl();

@@ -6,6 +6,7 @@
 
 #include "verific/util/KitReporter.h"
 #include "verific/util/LineFile.h"
+#include "verific/util/RuntimeVariables.h"
 
 namespace Verific {
 
@@ -56,6 +57,7 @@ constexpr const char* kVariableNeedsAssign = "VHDL-1289";  // Variable Assignmen
 constexpr const char* kNotAssignable = "VHDL-1028";        // cannot assign value to non-object "%s"
 constexpr const char* kNestingLimit = "VHDL-1073";       // %s (nesting of ... exceeds the limit of N)
 constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot be specified inside a design unit
+constexpr const char* kStopped = "VHDL-9100";              // analysis of the file stopped after %d errors
 }  // namespace VhdlMsg
 
 // The messages of one analysis (or none, when quiet, as for the file
@@ -63,7 +65,10 @@ constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot b
 // that end up errors.
 class VhdlDiagnostics {
  public:
-  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {}
+  // The reading stops after the errors the runtime flag vhdl_error_limit allows.
+  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {
+    m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("vhdl_error_limit")), VhdlMsg::kStopped);
+  }
 
   // At a line of the file being read.
   template <class... Args>
@@ -78,6 +83,7 @@ class VhdlDiagnostics {
 
   linefile_type Linefile(unsigned line) const { return m_file ? MakeLineFile(m_file, line) : 0; }
   unsigned Errors() const { return m_reporter.Errors(); }
+  bool Stopped() const { return m_reporter.Stopped(); }
 
  private:
   uint64_t m_file;

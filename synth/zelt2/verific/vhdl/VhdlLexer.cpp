@@ -131,6 +131,7 @@ VhdlTokenInfo VhdlLexer::Scan() {
     VhdlTokenInfo token;
     token.line = m_line;
     token.text = m_at;
+    if (m_diagnostics.Stopped()) m_at = m_end;  // too many errors: the rest is not read
     if (m_at >= m_end) return token;
     const char c = *m_at;
     VhdlToken kind = VT_COUNT;

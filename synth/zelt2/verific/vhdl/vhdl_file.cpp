@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -90,7 +91,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
   std::string used;
   const KitTextPtr text = ReadSource(path, used);
   if (!text) {
-    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, path ? path : "");
+    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
