@@ -6,6 +6,7 @@
 #include "host/cdb/cdb_sgate_json.h"
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/msg/msg_base.h"
+#include "host/udm/udm_design.h"
 
 using nlohmann::json;
 
@@ -145,4 +146,8 @@ json BASEX_ELABORATE_RECORD::to_json() const {
   for (const UNUSED_ATTRIBUTE& u : m_unused_attributes)
     unused.push_back({{"name", u.name}, {"value", u.value}, {"outcome", u.outcome}, {"object", u.object}});
   return out;
+}
+
+void BASEX_ELABORATE_RECORD::get_design_handle(DMS_DESIGN_HANDLE* handle) const {
+  *handle = DMS_DESIGN_HANDLE(m_design);
 }

@@ -91,3 +91,19 @@ bool acf_parse_boolean(const std::string& text, bool* value) {
     if (same_text(off, text)) return *value = false, true;
   return false;
 }
+
+// ---- Assignment variables of source-level assignments ----
+namespace {
+struct ASSIGNMENT_NAME {
+  int id;
+  const char* name;
+};
+constexpr ASSIGNMENT_NAME kAssignmentNames[] = {{REMOVE_REDUNDANT_USER_CELLS, "REMOVE_REDUNDANT_USER_CELLS"},
+                                                {IGNORE_LCELL, "IGNORE_LCELL"}};
+}  // namespace
+
+std::string acf_get_variable_user_name(int id) {
+  for (const ASSIGNMENT_NAME& entry : kAssignmentNames)
+    if (entry.id == id) return entry.name;
+  return {};
+}
