@@ -71,8 +71,10 @@ class FOREIGN_MODULE {
   virtual std::string StateName(const std::string& register_name, unsigned long long code) const = 0;
   // The initial contents of a memory (by its kit name), most significant
   // bit of the highest engine address first; empty when the kit keeps the
-  // engine's.
-  virtual std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size) const = 0;
+  // engine's. by_offset: the engine addresses the memory by the index's
+  // offset from its low bound (else the rightmost element is address 0).
+  virtual std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size,
+                                 bool by_offset) const = 0;
 };
 
 }  // namespace Verific

@@ -13,6 +13,10 @@ namespace {
 
 // An identifier of the engine's output: plain, or escaped up to a blank.
 constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
+// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
+// "    mem[3] = 8'b00010010;": the name, the address, the width.
+constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
+constexpr const char* kMemoryDeclaration = R"(^  reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
 
 struct LINE {
   size_t begin, end;  // without the line end
@@ -41,12 +45,25 @@ unsigned indentation(const std::string& line) {
   return n;
 }
 
+// A word of a memory's initial block with the kit's bits for its address
+// (init: the bits of the highest address first).
+std::string MemoryWordLine(const std::string& line, const std::smatch& match, const std::string& init) {
+  const unsigned width = unsigned(std::atoi(match[3].str().c_str()));
+  const size_t address = size_t(std::atoll(match[2].str().c_str()));
+  const size_t words = width ? init.size() / width : 0;
+  if (address >= words) return line;
+  return line.substr(0, size_t(match.position(3))) + match[3].str() + "'b" +
+         init.substr((words - 1 - address) * width, width) + ";";
+}
+
 }  // namespace
 
 std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
   static const std::regex module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
   static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
   static const std::regex instance_name("^    " + std::string(kIdentifier) + " \\($");
+  static const std::regex memory(kMemoryDeclaration);
+  static const std::regex memory_word(kMemoryWord);
   std::vector<GHDL_MODULE> modules;
   GHDL_MODULE* current = nullptr;
   std::string pending_type;  // an instance whose name follows its parameters
@@ -76,7 +93,13 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
       continue;
     }
     if (!line.empty()) empty = false;
-    if (std::regex_match(line, match, instance_head)) {
+    if (std::regex_match(line, match, memory)) {
+      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
+                                   unsigned(std::atoi(match[1].str().c_str())) + 1,
+                                   unsigned(std::atoi(match[5].str().c_str())) + 1});
+    } else if (!current->memories.empty() && std::regex_match(line, match, memory_word)) {
+      if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
+    } else if (std::regex_match(line, match, instance_head)) {
       if (match[2] == "#(") pending_type = strip_escape(match[1]);
       else current->cells.push_back({strip_escape(match[3]), strip_escape(match[1])});
     } else if (!pending_type.empty() && std::regex_match(line, match, instance_name)) {
@@ -94,6 +117,9 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
   static const std::regex case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
   static const std::regex parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
+  static const std::regex memory(kMemoryDeclaration);
+  static const std::regex memory_word(kMemoryWord);
+  const std::string* memory_init = nullptr;  // of the memory declared last
   std::unordered_map<std::string, unsigned> widths;
   std::string out;
   bool mapped = false, in_header = true, after_position = false;
@@ -131,7 +157,12 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       mapped = false;
     }
     if (indentation(line) == 2) after_position = false;
-    if (std::regex_match(line, match, declaration)) {
+    if (std::regex_match(line, match, memory)) {
+      auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
+      memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
+    } else if (memory_init && std::regex_match(line, match, memory_word)) {
+      line = MemoryWordLine(line, match, *memory_init);
+    } else if (std::regex_match(line, match, declaration)) {
       const std::string name = strip_escape(match[5]);
       widths[name] = match[2].matched ? unsigned(std::abs(std::atoi(match[3].str().c_str()) - std::atoi(match[4].str().c_str())) + 1) : 1;
       if (edit.state_signals.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);

@@ -15,11 +15,22 @@
 
 namespace Verific {
 
+// A memory the engine inferred: "reg [width-1:0] name[size-1:0]".
+struct GHDL_MEMORY {
+  std::string name;
+  unsigned width = 0, size = 0;
+  // The engine wrote only zeros as its initial words: it then addresses the
+  // memory by the index's offset from its low bound, and may have lost
+  // values the kit knows.
+  bool zero_init = true;
+};
+
 struct GHDL_MODULE {
   std::string name;
   size_t begin = 0, end = 0;  // its text: from "module" to after "endmodule"
   std::vector<ENGINE_CELL_VIEW> cells;
   bool placeholder = false;  // an empty module with parameters: an unbound component
+  std::vector<GHDL_MEMORY> memories;
 };
 
 // The modules of the engine's Verilog text, in order.
@@ -30,6 +41,9 @@ struct GHDL_MODULE_EDIT {
   std::string rename;                    // empty: keep the name
   std::set<std::string> state_signals;   // wires to mark for state-machine extraction
   std::set<std::string> kept_signals;    // wires to keep
+  // Memories' initial contents as the kit computed them, by memory: the
+  // bits of the highest address first (the engine loses some of them).
+  std::unordered_map<std::string, std::string> memory_inits;
 };
 
 // The module's text rewritten.

@@ -174,6 +174,10 @@ std::string VHDL_ELABORATION::Design() {
     if (foreign != m_design.foreign.end() && foreign->second) {
       if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
       edit.kept_signals.insert(foreign->second->kept_signals.begin(), foreign->second->kept_signals.end());
+      for (const GHDL_MEMORY& memory : module->memories) {
+        std::string init = foreign->second->MemoryInit(memory.name, memory.width, memory.size, memory.zero_init);
+        if (!init.empty()) edit.memory_inits.emplace(memory.name, std::move(init));
+      }
     }
     text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
   }

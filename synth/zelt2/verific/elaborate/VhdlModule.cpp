@@ -416,7 +416,26 @@ std::string VHDL_MODULE::StateName(const std::string& register_name, unsigned lo
   return code < literals.size() ? literals[code] : std::string();
 }
 
-std::string VHDL_MODULE::MemoryInit(const std::string&, unsigned, unsigned) const { return {}; }
+std::string VHDL_MODULE::MemoryInit(const std::string& memory_name, unsigned width, unsigned size,
+                                    bool by_offset) const {
+  VHDL_MATCH match;
+  if (!Match(memory_name, true, match) || !match.signal) return {};
+  const VhdlExpression* initial = m_declared.Find(match.signal);
+  if (!initial) return {};
+  VHDL_EVALUATOR evaluator(m_declared, match.env);
+  const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(match.signal);
+  // Left element first, which is the highest address unless the engine
+  // addresses an ascending range by offset.
+  std::string bits = VhdlValueBits(evaluator.Value(initial, &subtype), subtype);
+  if (bits.size() != size_t(width) * size) return {};
+  if (by_offset && !subtype.index.empty() && subtype.index[0].ascending) {
+    std::string reversed;
+    reversed.reserve(bits.size());
+    for (size_t word = size; word-- > 0;) reversed.append(bits, word * width, width);
+    bits = std::move(reversed);
+  }
+  return bits;
+}
 
 std::vector<std::string> VHDL_MODULE::StateSignals() const {
   std::vector<std::string> names;

@@ -39,7 +39,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   std::vector<std::pair<std::string, std::string>> Attributes(const std::string& name) const override;
   void RegisterTypeRanges(Netlist& netlist) const override;
   std::string StateName(const std::string& register_name, unsigned long long code) const override;
-  std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size) const override;
+  std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size, bool by_offset) const override;
 
   // An engine instance or signal name of this module.
   bool Match(const std::string& engine_name, bool signal, VHDL_MATCH& match) const;

@@ -233,12 +233,11 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   std::string text = context + "\nentity " + name + " is\n";
   if (!generics.empty()) text += "  " + generics + "\n";
   if (!ports.empty()) text += "  " + ports + "\n";
+  // The wrapper is read into the top's own library: "work" names it. The
+  // engine cannot synthesise an instance of a configuration: the wrapper
+  // names the architecture the configuration chose.
   text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  u : ";
-  if (state.choice.configuration_unit)
-    text += std::string("configuration ") + state.library + "." + state.choice.configuration_unit->UnitName();
-  else
-    text += std::string("entity ") + state.library + "." + state.choice.entity->UnitName() + "(" +
-            state.choice.architecture->UnitName() + ")";
+  text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
     text += " generic map (";
@@ -305,6 +304,11 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   if (!ok) return false;
   state.env = EntityGenerics(entity->GenericClause(), declared, given);
   if (!passed.empty()) {
+    if (state.choice.configuration && !state.choice.configuration->Items().Empty()) {
+      MessageHandler::Error("VHDL-9213", top.unit->Linefile(),
+                            "a real, time, array or record generic override of a configuration that binds instances");
+      return false;
+    }
     const std::string name = kWrapperPrefix + std::to_string(jobs.size());
     wrappers.push_back({state.library, name + ".vhd", Wrapper(state, passed, name)});
     job.unit = name;
