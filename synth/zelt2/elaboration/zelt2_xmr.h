@@ -7,6 +7,7 @@
 // ports and nets added along the instance path.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "verific/containers/Array.h"
@@ -32,3 +33,7 @@ bool process_secondary_top_levels(Verific::Netlist* top, std::vector<Verific::Ne
 // Verilog into the synthesis dump directory, named after the netlist and
 // the stage.
 void dump_xmr_netlist(Verific::Netlist* netlist, const char* stage);
+// The dump's path: "<directory>/<netlist>_<stage>.v", the netlist's name
+// with separators, drive colons and control characters turned into '_' and a
+// leading '.' guarded, so that no name can place the file elsewhere.
+std::string zelt2_xmr_dump_path(const std::string& directory, const char* netlist, const char* stage);

@@ -16,9 +16,6 @@ using Verific::Netlist;
 using Verific::Port;
 using Verific::PortRef;
 
-#define ZELT2_XMR_ASSERT(condition) \
-  if (!(condition)) MSG_INTERNAL_ERROR::report(#condition, "ZELT2", __FILE__, __LINE__)
-
 const char* zelt2_xmr_name(const char* name) { return name ? name : ""; }
 
 ZELT2_INST_GRAPH_NODE* ZELT2_INST_GRAPH::get_node_for_netlist(const Netlist* netlist) const {
@@ -136,7 +133,8 @@ void build_inst_graph(const Verific::Array<Netlist*>& netlists, std::vector<Net*
                       ZELT2_INST_GRAPH& graph) {
   for (Netlist* netlist : netlists) {
     if (!netlist) continue;
-    ZELT2_XMR_ASSERT(graph.get_node_for_netlist(netlist) == nullptr);
+    ZELT2_XMR_ASSERT_TEXT(graph.get_node_for_netlist(netlist) == nullptr,
+                          "inst_graph->get_node_for_netlist(netlist) == nullptr");
     graph.add_node(netlist);
   }
   for (size_t index = 0; index < graph.node_count(); ++index) {
@@ -188,7 +186,7 @@ class ANCESTOR_SEARCH {
     } else if (node->parents.empty()) {
       // A path that ends in a top apart from the net is a broken invariant,
       // unless the net's own way up was cut by a netlist with several parents.
-      if (!m_chain_ends_shared) MSG_INTERNAL_ERROR::report("ancestor_node", "ZELT2", __FILE__, __LINE__);
+      if (!m_chain_ends_shared) ZELT2_XMR_ASSERT_TEXT(false, "ancestor_node");
       m_unreachable = true;
     } else {
       int best_depth = -1;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/msg/msg_internal_error.h"
 #include "verific/containers/Array.h"
 
 namespace Verific {
@@ -19,6 +20,13 @@ class PortRef;
 }  // namespace Verific
 
 struct ZELT2_INST_GRAPH_NODE;
+
+// Broken invariants of the passes, reported under the component's name.
+#define ZELT2_XMR_ASSERT_TEXT(condition, text) \
+  do {                                                                  \
+    if (!(condition)) MSG_INTERNAL_ERROR::report(text, "ZELT2", "zelt2_xmr", __LINE__); \
+  } while (0)
+#define ZELT2_XMR_ASSERT(condition) ZELT2_XMR_ASSERT_TEXT(condition, #condition)
 
 // The instance that makes child a part of parent.
 struct ZELT2_INST_GRAPH_EDGE {
