@@ -224,12 +224,10 @@ void report_unroutable(Net* net, const XMR_CONNECTION& connection, const ZELT2_A
   zelt2_post(error);
 }
 
-bool route_global_net_connection(PortRef* portref, Port* port, Net* net, const ZELT2_INST_GRAPH& graph,
+// Routes one external connection of the net; false when no single route
+// exists (reported).
+bool route_global_net_connection(const XMR_CONNECTION& connection, Net* net, const ZELT2_INST_GRAPH& graph,
                                  XMR_TABLES& tables) {
-  const bool is_pr = portref != nullptr;
-  ZELT2_XMR_ASSERT((is_pr && (port == nullptr)) || (!is_pr && port));
-  const XMR_CONNECTION connection = is_pr ? XMR_CONNECTION{portref->GetInst(), portref->GetPort()}
-                                          : XMR_CONNECTION{nullptr, port};
   const XMR_KIND& kind = connection_kind(connection);
   Netlist* connection_netlist = connection.netlist();
   detach(kind, connection, net);
@@ -275,10 +273,14 @@ bool route_global_net(Net* net, const ZELT2_INST_GRAPH& graph) {
   zelt2_debug_print(2, "Global net %s netlist %s: Found %d external ports, %d external portrefs",
                     zelt2_xmr_name(net->Name()), zelt2_xmr_name(net->Owner()->Name()), int(ports.size()),
                     int(portrefs.size()));
+  // Pins are kept as instance and port: the walk below changes the net.
+  std::vector<XMR_CONNECTION> connections;
+  for (PortRef* portref : portrefs) connections.push_back({portref->GetInst(), portref->GetPort()});
+  for (Port* port : ports) connections.push_back({nullptr, port});
   XMR_TABLES tables;
   bool routed = true;
-  for (PortRef* portref : portrefs) routed &= route_global_net_connection(portref, nullptr, net, graph, tables);
-  for (Port* port : ports) routed &= route_global_net_connection(nullptr, port, net, graph, tables);
+  for (const XMR_CONNECTION& connection : connections)
+    routed &= route_global_net_connection(connection, net, graph, tables);
   return routed;
 }
 

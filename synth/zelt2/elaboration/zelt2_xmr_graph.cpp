@@ -214,6 +214,81 @@ class ANCESTOR_SEARCH {
 
 }  // namespace
 
+namespace {
+
+using NODE_SET = std::unordered_set<const ZELT2_INST_GRAPH_NODE*>;
+
+void collect_above(const ZELT2_INST_GRAPH_NODE* node, NODE_SET& above) {
+  if (!above.insert(node).second) return;
+  for (const ZELT2_INST_GRAPH_EDGE* edge : node->parents) collect_above(edge->parent, above);
+}
+
+// The netlists of the set that lie on some way up from below to top.
+void collect_below_within(const ZELT2_INST_GRAPH_NODE* top, const NODE_SET& within, NODE_SET& below) {
+  if (!within.count(top) || !below.insert(top).second) return;
+  for (const ZELT2_INST_GRAPH_EDGE* edge : top->children) collect_below_within(edge->child, within, below);
+}
+
+// The way up from node to target when it is the only one; false when there
+// are several.
+bool single_way_up(const ZELT2_INST_GRAPH_NODE* node, const ZELT2_INST_GRAPH_NODE* target, const NODE_SET& on_way,
+                   std::vector<Instance*>& up) {
+  while (node != target) {
+    const ZELT2_INST_GRAPH_EDGE* next = nullptr;
+    for (const ZELT2_INST_GRAPH_EDGE* edge : node->parents) {
+      if (!on_way.count(edge->parent)) continue;
+      if (next) return false;
+      next = edge;
+    }
+    if (!next) return false;
+    up.push_back(next->instance);
+    node = next->parent;
+  }
+  return true;
+}
+
+// From the connection's netlist up to the netlists above the net's: the one
+// netlist where every way meets, or null when they meet in several or one
+// ends in a top apart from the net. Down gets the instances of every way,
+// top first.
+const ZELT2_INST_GRAPH_NODE* meeting_netlist(const ZELT2_INST_GRAPH_NODE* node, const NODE_SET& above,
+                                             NODE_SET& visited, std::vector<Instance*>& down, bool* split) {
+  if (above.count(node)) return node;
+  if (node->parents.empty()) *split = true;
+  if (!visited.insert(node).second) return nullptr;
+  const ZELT2_INST_GRAPH_NODE* meeting = nullptr;
+  for (const ZELT2_INST_GRAPH_EDGE* edge : node->parents) {
+    const ZELT2_INST_GRAPH_NODE* found = meeting_netlist(edge->parent, above, visited, down, split);
+    if (found && meeting && found != meeting) *split = true;
+    if (found) meeting = found;
+    down.push_back(edge->instance);
+  }
+  return meeting;
+}
+
+// When the net's netlist is shared, a connection can still be routed when
+// exactly one way leads from the net's netlist to where the connection's
+// ways meet (a parent reading a net of its own instance of the netlist).
+ZELT2_INST_GRAPH_NODE* find_single_route(const ZELT2_INST_GRAPH_NODE* node_a, const ZELT2_INST_GRAPH_NODE* node_b,
+                                         std::vector<Instance*>& up, std::vector<Instance*>& down) {
+  NODE_SET above;
+  collect_above(node_a, above);
+  NODE_SET visited;
+  bool split = false;
+  std::vector<Instance*> way_down;
+  const ZELT2_INST_GRAPH_NODE* meeting = meeting_netlist(node_b, above, visited, way_down, &split);
+  if (!meeting || split) return nullptr;
+  NODE_SET on_way;
+  collect_below_within(meeting, above, on_way);
+  std::vector<Instance*> way_up;
+  if (!single_way_up(node_a, meeting, on_way, way_up)) return nullptr;
+  up = std::move(way_up);
+  down = std::move(way_down);
+  return const_cast<ZELT2_INST_GRAPH_NODE*>(meeting);
+}
+
+}  // namespace
+
 ZELT2_INST_GRAPH_NODE* find_common_ancestor(const ZELT2_INST_GRAPH& graph, Netlist* net_netlist,
                                             Netlist* connection_netlist, std::vector<Instance*>& up,
                                             std::vector<Instance*>& down, ZELT2_ANCESTOR_SEARCH* outcome) {
@@ -229,13 +304,15 @@ ZELT2_INST_GRAPH_NODE* find_common_ancestor(const ZELT2_INST_GRAPH& graph, Netli
     walk = walk->parents[0]->parent;
     depths[walk] = ++depth;
   }
-  ANCESTOR_SEARCH search(depths, walk->parents.size() > 1, down);
+  std::vector<Instance*> searched;
+  ANCESTOR_SEARCH search(depths, walk->parents.size() > 1, searched);
   const ZELT2_INST_GRAPH_NODE* ancestor = search.find_ancestor_node(node_b);
   if (search.unreachable() || !ancestor) {
-    if (outcome) outcome->shared = walk->netlist;
-    return nullptr;
+    ZELT2_INST_GRAPH_NODE* meeting = find_single_route(node_a, node_b, up, down);
+    if (!meeting && outcome) outcome->shared = walk->netlist;
+    return meeting;
   }
-
+  down.insert(down.end(), searched.begin(), searched.end());
   for (const ZELT2_INST_GRAPH_NODE* node = node_a; node != ancestor && node->parents.size() == 1;) {
     up.push_back(node->parents[0]->instance);
     node = node->parents[0]->parent;

@@ -74,10 +74,12 @@ struct ZELT2_ANCESTOR_SEARCH {
 
 // The deepest netlist above both: up gets the instances from the net's
 // netlist up to it (bottom first), down those from it down to the
-// connection's netlist along every path searched (top first). Null when
-// there is none because a netlist on the way up has several parents (the
-// outcome names it); a path to a top apart from the net otherwise is a
-// broken invariant.
+// connection's netlist along every path searched (top first). When the way
+// up from the net's netlist ends at a netlist with several parents, the
+// connection is still routed where a single way leads from the net's
+// netlist to where the connection's ways meet; otherwise null, and the
+// outcome names that netlist. A path to a top apart from the net in any
+// other case is a broken invariant.
 ZELT2_INST_GRAPH_NODE* find_common_ancestor(const ZELT2_INST_GRAPH& graph, Verific::Netlist* net_netlist,
                                             Verific::Netlist* connection_netlist, std::vector<Verific::Instance*>& up,
                                             std::vector<Verific::Instance*>& down, ZELT2_ANCESTOR_SEARCH* outcome);

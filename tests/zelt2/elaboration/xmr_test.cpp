@@ -270,6 +270,32 @@ TEST_F(XmrTest, ADownwardReadIntoAModuleInstantiatedTwiceIsAnError) {
                                      "@/src/design.v:42"});
 }
 
+// M is shared by A and B; A reads the flag of its own instance of M. The
+// one way from M to A carries the route; B's instance of M is left open.
+TEST_F(XmrTest, AParentReadingItsOwnInstanceOfASharedModuleIsRouted) {
+  NetlistBuilder m = module("M");
+  m.Input("i").Gate(Verific::PRIM_BUF, "drv", "flag", {"i"});
+  NetlistBuilder a = module("A");
+  a.Input("i").Add("u_m", m.netlist(), {{"i", "i"}});
+  NetlistBuilder b = module("B");
+  b.Input("i").Add("u_m", m.netlist(), {{"i", "i"}});
+  NetlistBuilder top = module("top");
+  top.Input("i").Add("u_a", a.netlist(), {{"i", "i"}});
+  top.Add("u_b", b.netlist(), {{"i", "i"}});
+  Instance* g = reader(a, "g", m.GetNet("flag"));
+
+  EXPECT_TRUE(route(top.netlist()));
+
+  expect_port(m.netlist(), "ext_net_flag_load_out", Verific::DIR_OUT, "flag");
+  expect_net(a.netlist(), "ext_net_flag_ld", "u_m", "ext_net_flag_load_out");
+  EXPECT_EQ(input_net(g), a.netlist()->FindNet("ext_net_flag_ld"));
+  EXPECT_EQ(b.netlist()->FindNet("ext_net_flag_ld"), nullptr);
+  EXPECT_EQ(top.netlist()->FindNet("ext_net_flag_ld"), nullptr);
+  expect_no_global_nets(all);
+  EXPECT_TRUE(msg_get_default_report()->entries().empty());
+  EXPECT_EQ(flat_driver(top.netlist(), "u_a/g"), "u_a/u_m/drv");
+}
+
 // A write to the net of an input port of a netlist instantiated once lands
 // on the parent's net at that port; with the step off, or on an open pin
 // made there, as the configuration says.
