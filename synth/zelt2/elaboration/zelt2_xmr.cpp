@@ -188,20 +188,20 @@ void route_up(const std::vector<Instance*>& up, Net* net, const std::string& por
 // From the common ancestor down to the connection's netlist: a port on each
 // view fed by the parent's net, and a net inside the view.
 void route_down(const std::vector<Instance*>& down, const std::string& port_name, unsigned direction,
-                const std::string& net_name, XMR_TABLES* net_hash) {
+                const std::string& net_name, XMR_TABLES& tables) {
   for (Instance* instance : down) {
     Netlist* inst_netlist = instance->Owner();
-    const auto net_iter = net_hash->nets.find({inst_netlist, net_name});
-    ZELT2_XMR_ASSERT(net_iter != net_hash->nets.end());
+    const auto net_iter = tables.nets.find({inst_netlist, net_name});
+    ZELT2_XMR_ASSERT_TEXT(net_iter != tables.nets.end(), "net_iter != net_hash->end()");
     Net* net = net_iter->second;
     ZELT2_XMR_ASSERT(inst_netlist == net->Owner());
-    Port* new_port = route_port(*net_hash, instance->View(), port_name, direction);
+    Port* new_port = route_port(tables, instance->View(), port_name, direction);
     PortRef* pr = instance->PortRefAtPort(new_port);
     if (!pr || !pr->GetNet())
       net->AttachInstancePort(instance, new_port);
     else
       ZELT2_XMR_ASSERT(pr->GetNet() == net);
-    Net* new_net = route_net(*net_hash, instance->View(), net_name);
+    Net* new_net = route_net(tables, instance->View(), net_name);
     if (!new_port->GetNet())
       new_net->AttachNetlistPort(new_port);
     else
@@ -213,8 +213,8 @@ void route_down(const std::vector<Instance*>& down, const std::string& port_name
 // instances and the connection lies outside it: the connection cannot tell
 // which of them it means.
 void report_unroutable(Net* net, const XMR_CONNECTION& connection, const ZELT2_ANCESTOR_SEARCH& outcome) {
-  const std::string text = "cross-module reference to net '" + std::string(zelt2_xmr_name(net->Name())) +
-                           "' of '" + zelt2_xmr_name(net->Owner()->DesignCellName()) + "' from '" +
+  const std::string text = "cross-module reference to net '" + std::string(zelt2_xmr_name(net->Name())) + "' of '" +
+                           zelt2_xmr_name(net->Owner()->DesignCellName()) + "' from '" +
                            zelt2_xmr_name(connection.netlist()->DesignCellName()) + "' cannot be routed: '" +
                            zelt2_xmr_name(outcome.shared->DesignCellName()) +
                            "' is instantiated more than once on the way";
@@ -231,6 +231,7 @@ bool route_global_net_connection(const XMR_CONNECTION& connection, Net* net, con
   const XMR_KIND& kind = connection_kind(connection);
   Netlist* connection_netlist = connection.netlist();
   detach(kind, connection, net);
+  Net* const global_net = net;
   Netlist* net_netlist = net->Owner();
   ZELT2_XMR_ASSERT(net_netlist != connection_netlist);
 
@@ -246,21 +247,21 @@ bool route_global_net_connection(const XMR_CONNECTION& connection, Net* net, con
   if (!ancestor) {
     ZELT2_XMR_ASSERT_TEXT(outcome.shared, "We should have an ancestor node");
     report_unroutable(net, connection, outcome);
-    attach(connection, net);
+    attach(connection, global_net);
     return false;
   }
 
   const char* global_name = zelt2_xmr_name(net->Name());
   const std::string net_name = made_name(global_name, kind.net_word);
   tables.nets[{net_netlist, net_name}] = net;
-  route_up(up, net, made_name(global_name, kind.kind_word, kind.net_side_word),
-           kind.net_side_direction, net_name, tables);
-  route_down(down, made_name(global_name, kind.kind_word, kind.connection_side_word),
-             kind.connection_side_direction, net_name, &tables);
+  route_up(up, net, made_name(global_name, kind.kind_word, kind.net_side_word), kind.net_side_direction, net_name,
+           tables);
+  route_down(down, made_name(global_name, kind.kind_word, kind.connection_side_word), kind.connection_side_direction,
+             net_name, tables);
 
   const auto net_iter = tables.nets.find({connection_netlist, net_name});
-  ZELT2_XMR_ASSERT(net_iter != tables.nets.end());
-  ZELT2_XMR_ASSERT(connection_netlist == net_iter->second->Owner());
+  ZELT2_XMR_ASSERT_TEXT(net_iter != tables.nets.end(), "net_iter != net_hash->end()");
+  ZELT2_XMR_ASSERT_TEXT(connection_netlist == net_iter->second->Owner(), "connection_netlist == net->Owner()");
   attach(connection, net_iter->second);
   return true;
 }

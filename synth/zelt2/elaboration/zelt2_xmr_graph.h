@@ -22,8 +22,8 @@ class PortRef;
 struct ZELT2_INST_GRAPH_NODE;
 
 // Broken invariants of the passes, reported under the component's name.
-#define ZELT2_XMR_ASSERT_TEXT(condition, text) \
-  do {                                                                  \
+#define ZELT2_XMR_ASSERT_TEXT(condition, text)                                          \
+  do {                                                                                  \
     if (!(condition)) MSG_INTERNAL_ERROR::report(text, "ZELT2", "zelt2_xmr", __LINE__); \
   } while (0)
 #define ZELT2_XMR_ASSERT(condition) ZELT2_XMR_ASSERT_TEXT(condition, #condition)

@@ -144,7 +144,8 @@ class XmrTest : public ::testing::Test {
   static std::vector<std::string> message_texts() {
     std::vector<std::string> texts;
     for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
-      texts.push_back(std::to_string(entry.id) + " " + entry.text + " @" + entry.file + ":" + std::to_string(entry.line));
+      texts.push_back(std::to_string(entry.id) + " " + entry.text + " @" + entry.file + ":" +
+                      std::to_string(entry.line));
     return texts;
   }
 
@@ -361,10 +362,8 @@ TEST(XmrDumpPath, NamesCannotLeaveTheDumpDirectory) {
     const char* netlist;
     const char* expected;
   } cases[] = {
-      {"top", "/dump/top_after_xmr.v"},
-      {"../../etc/x", "/dump/_.._.._etc_x_after_xmr.v"},
-      {"a\\b:c", "/dump/a_b_c_after_xmr.v"},
-      {"..", "/dump/_.._after_xmr.v"},
+      {"top", "/dump/top_after_xmr.v"},      {"../../etc/x", "/dump/_.._.._etc_x_after_xmr.v"},
+      {"a\\b:c", "/dump/a_b_c_after_xmr.v"}, {"..", "/dump/_.._after_xmr.v"},
       {"", "/dump/__after_xmr.v"},
   };
   for (const auto& c : cases) EXPECT_EQ(zelt2_xmr_dump_path("/dump", c.netlist, "after_xmr"), c.expected) << c.netlist;
