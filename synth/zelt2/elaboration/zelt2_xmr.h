@@ -24,8 +24,9 @@ bool route_cross_module_references(Verific::Array<Verific::Netlist*>* netlists, 
 
 // Checks the secondary tops (neither instantiated nor with ports: errors
 // otherwise), instantiates those that take part in cross-module connections
-// into the main top, and moves the global nets of the other netlists of the
-// elaboration to where their connections meet. False when a check failed.
+// into the main top, and moves the global nets of the other top-level
+// netlists of the elaboration (those no instance uses) to where their
+// connections meet. False when a check failed.
 bool process_secondary_top_levels(Verific::Netlist* top, std::vector<Verific::Netlist*>& secondary,
                                   Verific::Array<Verific::Netlist*>* netlists);
 
