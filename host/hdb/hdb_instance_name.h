@@ -1,11 +1,15 @@
-// One design instance of the project hierarchy, and the per-instance message
-// disabling the host keeps for it.
+// One design instance of the project hierarchy, the options set on it and the
+// per-instance message disabling the host keeps for it.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/hdb/hdb_assignment.h"
+#include "host/hdb/hdb_option.h"
 
 class HDB_SOURCE_COMPONENT;
 
@@ -16,7 +20,21 @@ struct HDB_INDEX_RANGE {
   unsigned size() const { return unsigned(m_left <= m_right ? m_right - m_left : m_left - m_right) + 1; }
 };
 
-class HDB_INSTANCE_NAME {
+// What options can be set on: each option with the assignment that set it.
+class HDB_OPTION_TARGET {
+ public:
+  // The options in the order they were set.
+  const std::vector<HDB_OPTION*>& options() const { return m_options; }
+  // Takes both over; the option refers to the assignment.
+  HDB_OPTION* add_option(std::unique_ptr<HDB_OPTION> option, std::unique_ptr<HDB_ASSIGNMENT> assignment);
+
+ private:
+  std::vector<HDB_OPTION*> m_options;
+  std::vector<std::unique_ptr<HDB_OPTION>> m_owned_options;
+  std::vector<std::unique_ptr<HDB_ASSIGNMENT>> m_assignments;
+};
+
+class HDB_INSTANCE_NAME : public HDB_OPTION_TARGET {
  public:
   // parent null: a root instance. The parent must outlive the child.
   HDB_INSTANCE_NAME(const HDB_INSTANCE_NAME* parent, const std::string& name)

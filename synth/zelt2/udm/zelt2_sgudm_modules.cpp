@@ -508,8 +508,10 @@ void ZELT_SGUDM::define_module_from_master(const HDB_INSTANCE_NAME* master_hiera
     adapt_ports_to_master(master);
     const std::string old_name = m_module->get_name(kNameStyle);
     caches.m_module_to_master[old_name] = found_name;
-    if (!parent_component) broken("parent_component", __LINE__);
-    UDM_MODULE* parent_module = module_of_component(parent_component);
+    // A component of the top hierarchy has no parent component: its instance
+    // lies in the top module.
+    UDM_MODULE* parent_module =
+        parent_component ? module_of_component(parent_component) : m_db->get_top_module(4);
     if (!parent_module) broken("parent_module", __LINE__);
     UDM_INSTANCE* target =
         m_db_cache->find_instance(parent_module, component_instance_name(m_component).c_str());
