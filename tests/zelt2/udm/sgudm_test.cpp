@@ -403,6 +403,35 @@ TEST_F(SgudmTest, StatesAreNumberedEncodedAndGetTheMachinesControls) {
   EXPECT_NE(net_of(uutil_get_dff_data(instance(top, "s1"))), "");
 }
 
+TEST_F(SgudmTest, AResetDrivenFromInsideReachesTheClearsOnADrivenNet) {
+  CDB_SGATE_HIERARCHY* h = hierarchy(root);
+  CDB_SGATE_IO* clk = io(h, root, "clk", CDB_IO_INPUT);
+  CDB_SGATE_IO* rst = io(h, root, "rst", CDB_IO_INPUT);
+  // The reset comes from a gate that drives nothing else: its net is made
+  // for the controls and still has the gate as its driver.
+  auto* gate = add(h, new CDB_SGATE_COMB(CDB_COMB_INVERTER, true), name(root, "rn"));
+  wire(rst->get_preferred_oterm(), more_input(gate));
+  auto* machine = new CDB_STATE_MACHINE();
+  machine->set_string_name("m");
+  machine->set_num_states(2);
+  h->get_machines()->push_back(machine);
+  auto* s0 = add(h, new CDB_SGATE_STATE(machine, {}, true), name(root, "s0"));
+  auto* s1 = add(h, new CDB_SGATE_STATE(machine, {}, false), name(root, "s1"));
+  machine->set_states({s0, s1});
+  machine->set_clk(clk->get_preferred_oterm(), false);
+  machine->set_reset(gate->get_preferred_oterm(), true);
+  UDM_MODULE* top = convert("top", h);
+  for (const char* state : {"s0", "s1"}) {
+    UDM_INST_PORT* clear = uutil_get_dff_clr(instance(top, state));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(net_of(clear), "rn") << state;
+    EXPECT_TRUE(clear->is_inverted()) << state;
+    EXPECT_EQ(net_of(uutil_get_dff_ena(instance(top, state))), "") << state;
+  }
+  EXPECT_EQ(net_of(pin(instance(top, "rn"), "o")), "rn");
+  EXPECT_FALSE(property<bool>(module("top.m"), "GTN:APP:clock_inverted"));
+}
+
 // ---- Connections ----
 
 TEST_F(SgudmTest, NetsInversionsConstantsAndSweeping) {
