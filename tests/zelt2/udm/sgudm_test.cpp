@@ -490,6 +490,35 @@ TEST_F(SgudmTest, NetsInversionsConstantsAndSweeping) {
   EXPECT_NE(std::find(net_names(top).begin(), net_names(top).end(), std::string("gnd")), net_names(top).end());
 }
 
+TEST_F(SgudmTest, OperatorBitsMeetTheLibraryPrimitivesBusPins) {
+  CDB_SGATE_HIERARCHY* h = hierarchy(root);
+  const std::vector<CDB_SGATE_IO*> x = vector_port(h, root, "x", 1, 0, CDB_IO_INPUT);
+  const std::vector<CDB_SGATE_IO*> y = vector_port(h, root, "y", 1, 0, CDB_IO_OUTPUT);
+  CDB_SGATE_IO* c = io(h, root, "c", CDB_IO_OUTPUT);
+  auto* sum = add(h, new CDB_SGATE_OPERATOR(CDB_OPER_ADDITION), name(root, "add"));
+  for (unsigned bit = 0; bit < 2; ++bit) {
+    wire(x[bit]->get_preferred_oterm(), sum->get_iterm(CDB_OPER_PORT_A, bit));
+    sum->get_iterm(CDB_OPER_PORT_B, bit)->set_gnd();
+    wire(sum->get_oterm(CDB_OPER_PORT_RESULT, bit), input_at(y[bit], 0));
+  }
+  wire(sum->get_oterm(CDB_OPER_PORT_CARRY_OUT, 0), input_at(c, 0));
+  UDM_MODULE* top = convert("top", h);
+  UDM_INSTANCE* adder = instance(top, "add");
+  ASSERT_NE(adder, nullptr);
+  EXPECT_EQ(net_of(pin(adder, "a[1]")), "x[1]");
+  EXPECT_EQ(net_of(pin(adder, "a[0]")), "x[0]");
+  EXPECT_EQ(net_of(pin(adder, "b[1]")), "gnd");
+  EXPECT_EQ(net_of(pin(adder, "o[1]")), net_of(port(top, "y[1]")));
+  EXPECT_NE(net_of(pin(adder, "o[0]")), net_of(pin(adder, "o[1]")));
+  EXPECT_EQ(net_of(pin(adder, "cout")), net_of(port(top, "c")));
+  EXPECT_EQ(net_of(pin(adder, "cin")), "");
+  // Other operator kinds have no primitive here.
+  CDB_SGATE_HIERARCHY* other = hierarchy(name(nullptr, "other"));
+  add(other, new CDB_SGATE_OPERATOR(CDB_OPER_SHIFT_LEFT), name(root, "shift"));
+  BASEX_ELABORATE_RECORD* record = context("other", other);
+  EXPECT_THROW(zelt_udm_convert_sgate_netlist(record, nullptr, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
 TEST_F(SgudmTest, ADrivenPinThatHasANetAlreadyMergesTheTwoNets) {
   // A bidirectional component port stands for one pin with both terms: the
   // component drives it first, then a port drives it too.
