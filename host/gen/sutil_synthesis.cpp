@@ -1,5 +1,7 @@
 #include "host/gen/sutil_synthesis.h"
 
+#include <strings.h>
+
 #include <cstdint>
 
 #include "host/cfg/cfg.h"
@@ -28,4 +30,21 @@ unsigned char sutil_rand_byte(bool reseed, const char* seed_text) {
   state ^= state >> 7;
   state ^= state << 17;
   return static_cast<unsigned char>(state >> 56);
+}
+
+namespace {
+
+struct TOOL_KIND {
+  const char* name;
+  int kind;
+};
+
+constexpr TOOL_KIND kToolKinds[] = {{"lec", 1}, {"formal_verification", 2}, {"equivalence_checking", 3}};
+
+}  // namespace
+
+int ETI_UTIL::eda_tool_type_string_to_enum(const std::string& name, const void*) {
+  for (const TOOL_KIND& tool : kToolKinds)
+    if (strcasecmp(tool.name, name.c_str()) == 0) return tool.kind;
+  return 0;
 }

@@ -13,3 +13,12 @@ std::string sutil_get_synth_dump_path();
 // empty text) and answers 0; otherwise answers the next byte. The sequence
 // is the same in every run and on every machine.
 unsigned char sutil_rand_byte(bool reseed, const char* seed_text);
+
+// ---- Equivalence-checking tools ----
+class ETI_UTIL {
+ public:
+  // The tool kind of a tool name (case ignored): 0 none or unknown, 1 "lec",
+  // 2 "formal_verification", 3 "equivalence_checking". The second argument
+  // is the host's family context; null for none.
+  static int eda_tool_type_string_to_enum(const std::string& name, const void* family);
+};

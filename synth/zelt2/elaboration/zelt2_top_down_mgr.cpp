@@ -33,15 +33,17 @@ bool ZELT2_TOPDOWN_KEY_LESS::operator()(const ZELT2_TOPDOWN_KEY& a, const ZELT2_
 
 void ZELT2_TOPDOWN_MGR::insert_netlist(const ZELT2_TOPDOWN_KEY& key, ZELT2_TOPDOWN_ENTRY* entry) {
   std::unique_ptr<ZELT2_TOPDOWN_ENTRY> added(entry);
-  std::unique_ptr<ZELT2_TOPDOWN_ENTRY>& slot = m_entries[key];
-  if (!slot) {
-    slot = std::move(added);
+  const auto found = m_entries.find(key);
+  if (found == m_entries.end()) {
+    const auto keep = [this](const char* text) -> const char* {
+      return text ? m_key_texts.emplace_back(text).c_str() : nullptr;
+    };
+    m_entries.emplace(ZELT2_TOPDOWN_KEY{keep(key.entity), keep(key.architecture), keep(key.library)}, std::move(added));
   } else if (overwrite_elaborated_entries()) {
-    m_retired.push_back(std::move(slot));
-    slot = std::move(added);
+    m_retired.push_back(std::move(found->second));
+    found->second = std::move(added);
   } else {
-    slot->netlist = added->netlist;
-    m_retired.push_back(std::move(added));
+    found->second->netlist = added->netlist;
   }
 }
 

@@ -5,7 +5,9 @@
 // host's clone of the converted netlist and how often it is still to be used.
 #pragma once
 
+#include <deque>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,7 @@ namespace Verific {
 class Netlist;
 }
 
-// Names interned by the host, not owned by the store; any may be null.
+// Any name may be null. The store keeps copies of the names of its keys.
 struct ZELT2_TOPDOWN_KEY {
   const char* entity;
   const char* architecture;
@@ -43,9 +45,9 @@ class ZELT2_TOPDOWN_MGR {
  public:
   // Takes the entry over. With "zelt_clone_overwrite_elab" on (read once per
   // process) it replaces the key's entry; otherwise a present key keeps its
-  // entry and record and takes only the new entry's netlist. An entry that
-  // leaves the map lives on until the store is destroyed, since a conversion
-  // may still hold it.
+  // entry and record, takes only the new entry's netlist, and the new entry
+  // is freed. A replaced entry lives on until the store is destroyed, since
+  // a conversion may still hold it.
   void insert_netlist(const ZELT2_TOPDOWN_KEY& key, ZELT2_TOPDOWN_ENTRY* entry);
   // The entry of exactly this key, or null.
   ZELT2_TOPDOWN_ENTRY* find_netlist(const ZELT2_TOPDOWN_KEY& key) const;
@@ -56,6 +58,7 @@ class ZELT2_TOPDOWN_MGR {
  private:
   std::map<ZELT2_TOPDOWN_KEY, std::unique_ptr<ZELT2_TOPDOWN_ENTRY>, ZELT2_TOPDOWN_KEY_LESS> m_entries;
   std::vector<std::unique_ptr<ZELT2_TOPDOWN_ENTRY>> m_retired;
+  std::deque<std::string> m_key_texts;  // the names the map's keys point to
   unsigned m_component_counter = 0;
 };
 

@@ -82,7 +82,7 @@ TEST_F(TopDownMgr, AnExistingKeyKeepsItsEntryAndRecordAndTakesTheNewNetlist) {
   EXPECT_EQ(kept->netlist, second);
   ASSERT_NE(kept->record, nullptr);
   EXPECT_EQ(kept->record->total_uses, 3);
-  EXPECT_EQ(later->netlist, second);  // not stored, but alive while a conversion may hold it
+  EXPECT_EQ(store->size(), 1u);  // the duplicate entry is freed: nobody else holds it
 }
 
 // The key is read once per process, so the child runs in a fresh one.

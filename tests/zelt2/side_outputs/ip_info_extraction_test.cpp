@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/basex/basex_elaborate_info.h"
+#include "host/basex/basex_elaborate_record.h"
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
 #include "host/gen/gen_profiler.h"
@@ -28,15 +28,12 @@ namespace {
 
 const std::string kExpected = std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/";
 
-class ELABORATE_CONTEXT : public BASEX_ELABORATE_INFO {
+class ELABORATE_CONTEXT : public BASEX_ELABORATE_RECORD {
  public:
-  ELABORATE_CONTEXT(HDB_NAMESPACE* ns, CMP_FACADE* facade) : m_ns(ns), m_facade(facade) {}
-  HDB_NAMESPACE* get_namespace() const override { return m_ns; }
-  CMP_FACADE* get_compiler_facade() const override { return m_facade; }
-
- private:
-  HDB_NAMESPACE* m_ns;
-  CMP_FACADE* m_facade;
+  ELABORATE_CONTEXT(HDB_NAMESPACE* ns, CMP_FACADE* facade) {
+    set_namespace(ns);
+    set_compiler_facade(facade);
+  }
 };
 
 // A design unit's netlist as the elaboration leaves it: its unit name, its

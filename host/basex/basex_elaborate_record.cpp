@@ -1,0 +1,148 @@
+#include "host/basex/basex_elaborate_record.h"
+
+#include <nlohmann/json.hpp>
+#include <cstring>
+
+#include "host/cdb/cdb_sgate_json.h"
+#include "host/cdb/cdb_sgate_node.h"
+#include "host/msg/msg_base.h"
+
+using nlohmann::json;
+
+
+const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const char* suffix) {
+  const size_t length = std::strlen(text);
+  const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
+  const size_t size = length + suffix_length + 1;
+  if (size > m_left) {
+    const size_t block = size > kBlock ? size : kBlock;
+    m_blocks.emplace_back(new char[block]);
+    m_cursor = m_blocks.back().get();
+    m_left = block;
+  }
+  char* made = m_cursor;
+  std::memcpy(made, text, length);
+  if (suffix_length) std::memcpy(made + length, suffix, suffix_length);
+  made[length + suffix_length] = 0;
+  m_cursor += size;
+  m_left -= size;
+  return made;
+}
+
+BASEX_ELABORATE_RECORD::BASEX_ELABORATE_RECORD() = default;
+
+BASEX_ELABORATE_RECORD::~BASEX_ELABORATE_RECORD() = default;
+
+void BASEX_ELABORATE_RECORD::add_option(int section_type, HDB_OPTION* option) {
+  if (option) m_options[{section_type, option->get_id()}].reset(option);
+}
+
+void BASEX_ELABORATE_RECORD::set_parameter_value(const char* name, int position, const char* value, unsigned kind) {
+  m_parameter_values[{name ? name : "", name ? -1 : position}] = {value ? value : "", kind};
+}
+
+HDB_OPTION* BASEX_ELABORATE_RECORD::get_option(int section_type, int option_id) const {
+  const auto found = m_options.find({section_type, option_id});
+  return found == m_options.end() ? nullptr : found->second.get();
+}
+
+const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* second, const char* separator, int, int,
+                                              int) {
+  ++m_make_name_calls;
+  if (!name) return nullptr;
+  const char* made = m_names.copy(name, separator);
+  if (second) m_second_texts[made] = second;
+  return made;
+}
+
+const char* BASEX_ELABORATE_RECORD::second_text_of(const char* made_name) const {
+  const auto found = made_name ? m_second_texts.find(made_name) : m_second_texts.end();
+  return found == m_second_texts.end() ? nullptr : found->second.c_str();
+}
+
+void BASEX_ELABORATE_RECORD::post_message(MSG_POST* message) {
+  if (!message) return;
+  const std::unique_ptr<MSG_POST> owned(message);
+  ++m_posted;
+  if (!owned->is_null() && owned->get_type() == MSG_POST_TYPE_ERROR) ++m_posted_errors;
+  owned->post();
+}
+
+void BASEX_ELABORATE_RECORD::register_parameter(const char* name, const char* value, unsigned kind, bool, bool) {
+  m_parameters.push_back({name ? name : "", value ? value : "", kind});
+}
+
+void BASEX_ELABORATE_RECORD::register_io_node(CDB_SGATE_NETLIST*, CDB_SGATE_IO* node, int default_code, bool) {
+  const char* name = node ? node->get_string_name() : nullptr;
+  m_io_nodes.push_back({name ? name : "", default_code});
+}
+
+void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) {
+  const std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> owned(location);
+  NAME_LOCATION entry{name ? name : "", "", 0, 0};
+  if (owned) {
+    entry.file = owned->get_file();
+    entry.line = owned->get_line();
+    entry.column = owned->get_column();
+  }
+  m_name_locations.push_back(entry);
+}
+
+void BASEX_ELABORATE_RECORD::register_bus(const char* name, unsigned depth,
+                                          const std::vector<std::pair<int, int>>& ranges) {
+  m_buses.push_back({name ? name : "", depth, ranges});
+}
+
+void BASEX_ELABORATE_RECORD::set_instance_assignment(const char* name, int id, const char* value) {
+  m_assignments.push_back({name ? name : "", id, value ? value : ""});
+}
+
+void BASEX_ELABORATE_RECORD::set_entity_assignment(int id, const char* value) {
+  m_assignments.push_back({"", id, value ? value : ""});
+}
+
+void BASEX_ELABORATE_RECORD::report_unused_attribute(const char* name, const char* value,
+                                                     const MSG_TEXT_LOCATION_SCHEMA*, int outcome, const char* object) {
+  m_unused_attributes.push_back({name ? name : "", value ? value : "", outcome, object ? object : ""});
+}
+
+void BASEX_ELABORATE_RECORD::set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy) {
+  ++m_hierarchies_set;
+  m_hierarchy.reset(hierarchy);
+}
+
+const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int position, unsigned* kind) const {
+  const auto found = m_parameter_values.find({name ? name : "", name ? -1 : position});
+  if (found == m_parameter_values.end()) return nullptr;
+  if (kind) *kind = found->second.second;
+  return found->second.first.c_str();
+}
+
+json BASEX_ELABORATE_RECORD::to_json() const {
+  json out;
+  out["netlist_created"] = m_netlist_created;
+  out["hierarchy"] = m_hierarchy ? cdb_sgate_hierarchy_to_json(*m_hierarchy) : json();
+  json& parameters = out["parameters"] = json::array();
+  for (const PARAMETER& p : m_parameters) parameters.push_back({{"name", p.name}, {"value", p.value}, {"kind", p.kind}});
+  json& io_nodes = out["io_nodes"] = json::array();
+  for (const IO_NODE& io : m_io_nodes) io_nodes.push_back({{"name", io.name}, {"default", io.default_code}});
+  json& locations = out["name_locations"] = json::array();
+  for (const NAME_LOCATION& l : m_name_locations)
+    locations.push_back({{"name", l.name}, {"file", l.file}, {"line", l.line}, {"column", l.column}});
+  json& buses = out["buses"] = json::array();
+  for (const BUS& bus : m_buses) {
+    json ranges = json::array();
+    for (const auto& [left, right] : bus.ranges) ranges.push_back({left, right});
+    buses.push_back({{"name", bus.name}, {"depth", bus.depth}, {"ranges", ranges}});
+  }
+  json& assignments = out["assignments"] = json::array();
+  for (const ASSIGNMENT& a : m_assignments) {
+    json entry = {{"id", a.id}, {"value", a.value}};
+    if (!a.target.empty()) entry["target"] = a.target;
+    assignments.push_back(entry);
+  }
+  json& unused = out["unused_attributes"] = json::array();
+  for (const UNUSED_ATTRIBUTE& u : m_unused_attributes)
+    unused.push_back({{"name", u.name}, {"value", u.value}, {"outcome", u.outcome}, {"object", u.object}});
+  return out;
+}

@@ -1,0 +1,153 @@
+// An elaboration context that keeps what it is told: the settings of the
+// request are set by its owner, and everything the front end registers or
+// hands over is recorded in order. Tests and the command-line host use it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/basex/basex_elaborate_info.h"
+#include "host/cdb/cdb_sgate_netlist.h"
+#include "host/hdb/hdb_option.h"
+
+class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
+ public:
+  struct PARAMETER {
+    std::string name;
+    std::string value;
+    unsigned kind = 0;
+  };
+  struct IO_NODE {
+    std::string name;
+    int default_code = 0;
+  };
+  struct NAME_LOCATION {
+    std::string name;
+    std::string file;
+    int line = 0;
+    int column = 0;
+  };
+  struct BUS {
+    std::string name;
+    unsigned depth = 0;
+    std::vector<std::pair<int, int>> ranges;
+  };
+  struct ASSIGNMENT {
+    std::string target;  // empty for an entity assignment
+    int id = 0;
+    std::string value;
+  };
+  struct UNUSED_ATTRIBUTE {
+    std::string name;
+    std::string value;
+    int outcome = 0;
+    std::string object;
+  };
+
+  BASEX_ELABORATE_RECORD();
+  ~BASEX_ELABORATE_RECORD() override;
+
+  // ---- The request's settings ----
+  void set_entity(HDB_DESIGN_UNIT* entity) { m_entity = entity; }
+  // Takes the option over.
+  void add_option(int section_type, HDB_OPTION* option);
+  void set_conversion_context(void* context) { m_conversion_context = context; }
+  void set_keep_state_machines_as_logic(bool keep) { m_keep_state_machines = keep; }
+  void set_settings_namespace(HDB_NAMESPACE* ns) { m_settings_namespace = ns; }
+  void set_instance_name(const HDB_INSTANCE_NAME* instance) { m_instance_name = instance; }
+  // A value for get_parameter_value by name (position -1) or by position.
+  void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
+  void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
+  void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
+
+  // ---- BASEX_ELABORATE_INFO ----
+  HDB_DESIGN_UNIT* get_entity() const override { return m_entity; }
+  HDB_OPTION* get_option(int section_type, int option_id) const override;
+  void* get_conversion_context() override { return m_conversion_context; }
+  bool keep_state_machines_as_logic() const override { return m_keep_state_machines; }
+  HDB_NAMESPACE* get_settings_namespace() const override { return m_settings_namespace; }
+  const HDB_INSTANCE_NAME* get_instance_name() const override { return m_instance_name; }
+  // A copy of the name, followed by the separator when one is given, that
+  // lives as long as the context; the second text is kept apart
+  // (second_text_of).
+  const char* make_name(const char* name, const char* second, const char* separator, int, int, int) override;
+  void post_message(MSG_POST* message) override;
+  void register_parameter(const char* name, const char* value, unsigned kind, bool, bool) override;
+  void register_io_node(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* node, int default_code, bool) override;
+  void register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) override;
+  void register_bus(const char* name, unsigned depth, const std::vector<std::pair<int, int>>& ranges) override;
+  void set_instance_assignment(const char* name, int id, const char* value) override;
+  void set_entity_assignment(int id, const char* value) override;
+  void report_unused_attribute(const char* name, const char* value, const MSG_TEXT_LOCATION_SCHEMA* location,
+                               int outcome, const char* object) override;
+  void set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy) override;
+  CDB_SGATE_HIERARCHY* get_sgate_hierarchy() const override { return m_hierarchy.get(); }
+  void set_netlist_created(bool created) override { m_netlist_created = created; }
+  const char* get_parameter_value(const char* name, int position, unsigned* kind) const override;
+  HDB_NAMESPACE* get_namespace() const override { return m_namespace; }
+  CMP_FACADE* get_compiler_facade() const override { return m_compiler_facade; }
+
+  // ---- What was recorded ----
+  // The second text a made name was last made with, or null.
+  const char* second_text_of(const char* made_name) const;
+  unsigned make_name_calls() const { return m_make_name_calls; }
+  unsigned posted_messages() const { return m_posted; }
+  unsigned posted_errors() const { return m_posted_errors; }
+  const std::vector<PARAMETER>& parameters() const { return m_parameters; }
+  const std::vector<IO_NODE>& io_nodes() const { return m_io_nodes; }
+  const std::vector<NAME_LOCATION>& name_locations() const { return m_name_locations; }
+  const std::vector<BUS>& buses() const { return m_buses; }
+  // Instance and entity assignments in the order they were set.
+  const std::vector<ASSIGNMENT>& assignments() const { return m_assignments; }
+  const std::vector<UNUSED_ATTRIBUTE>& unused_attributes() const { return m_unused_attributes; }
+  unsigned hierarchies_set() const { return m_hierarchies_set; }
+  bool netlist_created() const { return m_netlist_created; }
+  // The caller owns the hierarchy from now on.
+  CDB_SGATE_HIERARCHY* release_sgate_hierarchy() { return m_hierarchy.release(); }
+
+  // The hierarchy (null when none) and everything registered, as JSON; the
+  // format is described in the repository's README.
+  nlohmann::json to_json() const;
+
+ private:
+  // Made names, in blocks freed with the context.
+  class NAME_BLOCKS {
+   public:
+    const char* copy(const char* text, const char* suffix);
+
+   private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_cursor = nullptr;
+    size_t m_left = 0;
+  };
+
+  HDB_DESIGN_UNIT* m_entity = nullptr;
+  std::map<std::pair<int, int>, std::unique_ptr<HDB_OPTION>> m_options;
+  void* m_conversion_context = nullptr;
+  bool m_keep_state_machines = false;
+  HDB_NAMESPACE* m_settings_namespace = nullptr;
+  const HDB_INSTANCE_NAME* m_instance_name = nullptr;
+  std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
+  HDB_NAMESPACE* m_namespace = nullptr;
+  CMP_FACADE* m_compiler_facade = nullptr;
+
+  NAME_BLOCKS m_names;
+  std::map<std::string, std::string> m_second_texts;
+  unsigned m_make_name_calls = 0;
+  unsigned m_posted = 0;
+  unsigned m_posted_errors = 0;
+  std::vector<PARAMETER> m_parameters;
+  std::vector<IO_NODE> m_io_nodes;
+  std::vector<NAME_LOCATION> m_name_locations;
+  std::vector<BUS> m_buses;
+  std::vector<ASSIGNMENT> m_assignments;
+  std::vector<UNUSED_ATTRIBUTE> m_unused_attributes;
+  std::unique_ptr<CDB_SGATE_HIERARCHY> m_hierarchy;
+  unsigned m_hierarchies_set = 0;
+  bool m_netlist_created = false;
+};

@@ -1,0 +1,117 @@
+#include "host/cdb/cdb_sgate_component.h"
+
+#include <string>
+
+CDB_SGATE_COMPONENT::CDB_SGATE_COMPONENT(bool port_prototype_known) : CDB_SGATE_NODE(CDB_SGATE_COMPONENT_ENUM, 0) {
+  set_flag(kPrototypeKnown, port_prototype_known);
+}
+
+CDB_SGATE_COMPONENT::CDB_SGATE_COMPONENT(const CDB_SGATE_COMPONENT& other)
+    : CDB_SGATE_NODE(&other),
+      m_ports(other.m_ports),
+      m_port_index(other.m_port_index),
+      m_parameters(other.m_parameters),
+      m_library(other.m_library) {}
+
+void CDB_SGATE_COMPONENT::add_terms(PORT_ENTRY& entry, bool input, bool output) {
+  if (input && entry.iterm < 0) {
+    auto* term = new CDB_SGATE_ITERM(this);
+    term->set_port_type(DB_DATAIN);
+    term->set_port_index(entry.bit);
+    entry.iterm = int(get_input_count());
+    insert_unordered_fanin_term(term);
+  }
+  if (output && entry.oterm < 0) {
+    auto* term = new CDB_SGATE_OTERM(this);
+    term->set_port_type(DB_OUT);
+    term->set_port_index(entry.bit);
+    entry.oterm = int(get_output_count());
+    insert_unordered_fanout_term(term);
+  }
+}
+
+CDB_SGATE_COMPONENT::PORT_ENTRY* CDB_SGATE_COMPONENT::find_or_add(const std::string& key, const PORT_ENTRY& prototype,
+                                                                  bool create) {
+  const auto found = m_port_index.find(key);
+  if (found != m_port_index.end()) return &m_ports[found->second];
+  if (!create) return nullptr;
+  m_port_index.emplace(key, unsigned(m_ports.size()));
+  m_ports.push_back(prototype);
+  return &m_ports.back();
+}
+
+void CDB_SGATE_COMPONENT::answer(const PORT_ENTRY& entry, CDB_SGATE_ITERM** iterm, CDB_SGATE_OTERM** oterm) const {
+  if (iterm) *iterm = entry.iterm < 0 ? nullptr : get_input_term(unsigned(entry.iterm));
+  if (oterm) *oterm = entry.oterm < 0 ? nullptr : get_output_term(unsigned(entry.oterm));
+}
+
+bool CDB_SGATE_COMPONENT::retrieve_known_port(const char* name, PORT_DIR direction, CDB_SGATE_ITERM** iterm,
+                                              CDB_SGATE_OTERM** oterm, bool create) {
+  PORT_ENTRY prototype;
+  prototype.name = name ? name : "";
+  prototype.direction = direction;
+  prototype.known = true;
+  PORT_ENTRY* entry = find_or_add("K" + prototype.name, prototype, create);
+  if (!entry) return false;
+  const bool wants_input = direction != PORT_OUTPUT;
+  const bool wants_output = direction != PORT_INPUT;
+  if ((wants_input && entry->iterm < 0 && entry->oterm >= 0) || (wants_output && entry->oterm < 0 && entry->iterm >= 0))
+    entry->direction = PORT_BIDIR;
+  add_terms(*entry, wants_input, wants_output);
+  answer(*entry, iterm, oterm);
+  return true;
+}
+
+bool CDB_SGATE_COMPONENT::retrieve_unknown_port(const char* name, unsigned bit, CDB_SGATE_ITERM** iterm,
+                                                CDB_SGATE_OTERM** oterm, bool create) {
+  PORT_ENTRY prototype;
+  prototype.name = name ? name : "";
+  prototype.bit = bit;
+  prototype.direction = PORT_BIDIR;
+  PORT_ENTRY* entry = find_or_add("U" + prototype.name + '[' + std::to_string(bit) + ']', prototype, create);
+  if (!entry) return false;
+  add_terms(*entry, true, true);
+  answer(*entry, iterm, oterm);
+  return true;
+}
+
+bool CDB_SGATE_COMPONENT::retrieve_nameless_port(int position, unsigned bit, CDB_SGATE_ITERM** iterm,
+                                                 CDB_SGATE_OTERM** oterm, bool create) {
+  PORT_ENTRY prototype;
+  prototype.position = position;
+  prototype.bit = bit;
+  prototype.direction = PORT_BIDIR;
+  PORT_ENTRY* entry = find_or_add("N" + std::to_string(position) + '[' + std::to_string(bit) + ']', prototype, create);
+  if (!entry) return false;
+  add_terms(*entry, true, true);
+  answer(*entry, iterm, oterm);
+  return true;
+}
+
+void CDB_SGATE_COMPONENT::set_parameter(const char* name, const char* value, unsigned type) {
+  const std::string key = name ? name : "";
+  for (PARAMETER& parameter : m_parameters)
+    if (parameter.position < 0 && parameter.name == key) {
+      parameter.value = value ? value : "";
+      parameter.type = type;
+      return;
+    }
+  m_parameters.push_back({key, -1, value ? value : "", type});
+}
+
+void CDB_SGATE_COMPONENT::set_parameter_at_pos(int position, const char* value, unsigned type) {
+  for (PARAMETER& parameter : m_parameters)
+    if (parameter.position == position) {
+      parameter.value = value ? value : "";
+      parameter.type = type;
+      return;
+    }
+  m_parameters.push_back({std::string(), position, value ? value : "", type});
+}
+
+const char* CDB_SGATE_COMPONENT::get_parameter_value(const char* name) const {
+  if (!name) return nullptr;
+  for (const PARAMETER& parameter : m_parameters)
+    if (parameter.position < 0 && parameter.name == name) return parameter.value.c_str();
+  return nullptr;
+}

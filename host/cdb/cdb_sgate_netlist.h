@@ -1,0 +1,110 @@
+// The gate netlist (its nodes in insertion order) and the gate hierarchy a
+// front end hands the host: one netlist, the instance it was elaborated for,
+// and the state machines of the netlist.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CDB_SGATE_NODE;
+class CDB_STATE_MACHINE;
+class HDB_INSTANCE_NAME;
+
+class CDB_SGATE_NETLIST {
+ public:
+  CDB_SGATE_NETLIST() = default;
+  // Deletes the nodes it took over.
+  ~CDB_SGATE_NETLIST();
+  CDB_SGATE_NETLIST(const CDB_SGATE_NETLIST&) = delete;
+  CDB_SGATE_NETLIST& operator=(const CDB_SGATE_NETLIST&) = delete;
+
+  // Appends the node; with take_over the netlist deletes it. A node in a
+  // netlist already is an internal error.
+  void add_node(CDB_SGATE_NODE* node, bool take_over);
+  // Destroys a node of this netlist; its slot in the walk is skipped from now on.
+  void delete_node(CDB_SGATE_NODE* node);
+  // Nodes present.
+  size_t get_node_count() const { return m_live; }
+
+  // The nodes in insertion order; deleted ones are skipped.
+  class NODE_ITERATOR {
+   public:
+    NODE_ITERATOR(const std::vector<CDB_SGATE_NODE*>* nodes, size_t at) : m_nodes(nodes), m_at(at) { settle(); }
+    CDB_SGATE_NODE* operator*() const { return (*m_nodes)[m_at]; }
+    NODE_ITERATOR& operator++() {
+      ++m_at;
+      settle();
+      return *this;
+    }
+    bool operator!=(const NODE_ITERATOR& other) const { return m_at != other.m_at; }
+    bool operator==(const NODE_ITERATOR& other) const { return m_at == other.m_at; }
+
+   private:
+    void settle() {
+      while (m_at < m_nodes->size() && !(*m_nodes)[m_at]) ++m_at;
+    }
+    const std::vector<CDB_SGATE_NODE*>* m_nodes;
+    size_t m_at;
+  };
+  NODE_ITERATOR begin_node_list() const { return NODE_ITERATOR(&m_nodes, 0); }
+  NODE_ITERATOR end_node_list() const { return NODE_ITERATOR(&m_nodes, m_nodes.size()); }
+  struct NODE_RANGE {
+    const CDB_SGATE_NETLIST* netlist;
+    NODE_ITERATOR begin() const { return netlist->begin_node_list(); }
+    NODE_ITERATOR end() const { return netlist->end_node_list(); }
+  };
+  NODE_RANGE nodes() const { return {this}; }
+
+  // The netlist is built for an equivalence-checking tool.
+  void initialize_verification_mode() { m_verification_mode = true; }
+  bool is_verification_mode() const { return m_verification_mode; }
+  // State machines keep the position their reset state had before it was put first.
+  void set_keep_orig_reset_position(bool keep) { m_keep_orig_reset_position = keep; }
+  bool keeps_orig_reset_position() const { return m_keep_orig_reset_position; }
+
+ private:
+  std::vector<CDB_SGATE_NODE*> m_nodes;
+  size_t m_live = 0;
+  bool m_verification_mode = false;
+  bool m_keep_orig_reset_position = false;
+};
+
+class CDB_HIERARCHY_BASE {
+ public:
+  CDB_HIERARCHY_BASE() = default;
+  virtual ~CDB_HIERARCHY_BASE();
+  CDB_HIERARCHY_BASE(const CDB_HIERARCHY_BASE&) = delete;
+  CDB_HIERARCHY_BASE& operator=(const CDB_HIERARCHY_BASE&) = delete;
+
+  // Keeps the instance's hierarchical path ("a|b|c"); null keeps none.
+  void set_instance_name(const HDB_INSTANCE_NAME* instance);
+  const std::string& get_instance_name() const { return m_instance_path; }
+
+ protected:
+  void set_instance_path(const std::string& path) { m_instance_path = path; }
+
+ private:
+  std::string m_instance_path;
+};
+
+class CDB_SGATE_HIERARCHY : public CDB_HIERARCHY_BASE {
+ public:
+  CDB_SGATE_HIERARCHY() = default;
+  // Deletes its netlist and state machines.
+  ~CDB_SGATE_HIERARCHY() override;
+
+  // Takes the netlist over (a netlist set before is deleted).
+  void set_netlist(CDB_SGATE_NETLIST* netlist);
+  CDB_SGATE_NETLIST* get_netlist() const { return m_netlist; }
+  // The machines in the order they were made; the hierarchy owns them.
+  std::vector<CDB_STATE_MACHINE*>* get_machines() { return &m_machines; }
+  const std::vector<CDB_STATE_MACHINE*>& machines() const { return m_machines; }
+
+  // A deep copy: every node, term, connection, name and machine.
+  CDB_SGATE_HIERARCHY* clone() const;
+
+ private:
+  CDB_SGATE_NETLIST* m_netlist = nullptr;
+  std::vector<CDB_STATE_MACHINE*> m_machines;
+};

@@ -1,0 +1,216 @@
+#include "host/cdb/cdb_sgate_node.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+#include "host/cdb/cdb_text.h"
+#include "host/msg/msg_internal_error.h"
+
+namespace {
+
+struct FIXED_PIN {
+  CDB_SGATE_TYPE kind;
+  uint16_t port_type;
+  uint8_t position;
+};
+
+constexpr FIXED_PIN kFixedPins[] = {
+    {CDB_SGATE_BUFFER_ENUM, DB_DATAIN, 0},
+    {CDB_SGATE_DFF_ENUM, DB_DATAIN, 0},     {CDB_SGATE_DFF_ENUM, DB_CLK, 1},
+    {CDB_SGATE_DFF_ENUM, DB_ACLR, 2},       {CDB_SGATE_DFF_ENUM, DB_APRE, 3},
+    {CDB_SGATE_IO_ENUM, DB_DATAIN, 0},
+    {CDB_SGATE_IO_BUF_ENUM, DB_DATAIN, 0},  {CDB_SGATE_IO_BUF_ENUM, DB_OE, 1},
+    {CDB_SGATE_STATE_ENUM, DB_DATAIN, 0},
+    {CDB_SGATE_MUX_ENUM, DB_DATAA, 0},      {CDB_SGATE_MUX_ENUM, DB_DATAB, 1},
+    {CDB_SGATE_MUX_ENUM, DB_SELECT, 2},
+    {CDB_SGATE_LATCH_ENUM, DB_DATAIN, 0},   {CDB_SGATE_LATCH_ENUM, DB_LATCH_ENABLE, 1},
+    {CDB_SGATE_LATCH_ENUM, DB_APRE, 2},     {CDB_SGATE_LATCH_ENUM, DB_ACLR, 3},
+};
+
+// Kinds whose one output is fixed at position 0.
+constexpr CDB_SGATE_TYPE kSingleOutputKinds[] = {
+    CDB_SGATE_BUFFER_ENUM, CDB_SGATE_COMB_ENUM,  CDB_SGATE_DFF_ENUM,     CDB_SGATE_IO_ENUM,    CDB_SGATE_IO_BUF_ENUM,
+    CDB_SGATE_STATE_ENUM,  CDB_SGATE_MUX_ENUM,   CDB_SGATE_TRI_BUS_ENUM, CDB_SGATE_LATCH_ENUM,
+};
+
+struct KIND_NAME {
+  CDB_SGATE_TYPE kind;
+  const char* name;
+};
+
+constexpr KIND_NAME kKindNames[] = {
+    {CDB_SGATE_BUFFER_ENUM, "buffer"},
+    {CDB_SGATE_COMB_ENUM, "comb"},
+    {CDB_SGATE_DFF_ENUM, "dff"},
+    {CDB_SGATE_IO_ENUM, "io"},
+    {CDB_SGATE_IO_BUF_ENUM, "io_buf"},
+    {CDB_SGATE_STATE_ENUM, "state"},
+    {CDB_SGATE_MUX_ENUM, "mux"},
+    {CDB_SGATE_CARRY_SUM_ENUM, "carry_sum"},
+    {CDB_SGATE_TRI_BUS_ENUM, "tri_bus"},
+    {CDB_SGATE_LATCH_ENUM, "latch"},
+    {CDB_SGATE_COMPONENT_ENUM, "component"},
+    {CDB_SGATE_OPERATOR_ENUM, "operator"},
+    {CDB_SGATE_ASYNCHRONOUS_RAM_ENUM, "asynchronous_ram"},
+    {CDB_SGATE_SYNCHRONOUS_RAM_ENUM, "synchronous_ram"},
+};
+
+
+}  // namespace
+
+CDB_SGATE_NODE::CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type) : m_type(type), m_sub_type(uint8_t(sub_type)) {}
+
+CDB_SGATE_NODE::CDB_SGATE_NODE(const CDB_SGATE_NODE* other)
+    : m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type),
+      m_extra(other->m_extra) {}
+
+CDB_SGATE_NODE::~CDB_SGATE_NODE() {
+  for (unsigned i = 0; i < m_inputs; ++i) delete get_input_term(i);
+  for (unsigned i = 0; i < m_outputs; ++i) delete get_output_term(i);
+  if (capacity_for(m_outputs + m_inputs) > kInlineTerms) delete[] m_heap;
+  std::free(m_name);
+}
+
+unsigned CDB_SGATE_NODE::capacity_for(unsigned count) {
+  return count <= kInlineTerms ? kInlineTerms : std::bit_ceil(count);
+}
+
+void CDB_SGATE_NODE::open_slots(unsigned at, unsigned count) {
+  const unsigned used = m_outputs + m_inputs;
+  const unsigned old_capacity = capacity_for(used);
+  const unsigned new_capacity = capacity_for(used + count);
+  CDB_SGATE_TERM** from = slots();
+  CDB_SGATE_TERM** to = from;
+  if (new_capacity != old_capacity) {
+    to = new CDB_SGATE_TERM*[new_capacity];
+    std::copy(from, from + at, to);
+  }
+  std::copy_backward(from + at, from + used, to + used + count);
+  std::fill(to + at, to + at + count, nullptr);
+  if (new_capacity != old_capacity) {
+    if (old_capacity > kInlineTerms) delete[] from;
+    m_heap = to;
+  }
+}
+
+const char* CDB_SGATE_NODE::get_string_type_name() const {
+  for (const KIND_NAME& entry : kKindNames)
+    if (entry.kind == m_type) return entry.name;
+  return "unknown";
+}
+
+void CDB_SGATE_NODE::set_string_name(const char* name) {
+  std::free(m_name);
+  m_name = cdb_copy_text(name);
+}
+
+int CDB_SGATE_NODE::get_input_port_number(unsigned port_type) const {
+  for (const FIXED_PIN& pin : kFixedPins)
+    if (pin.kind == m_type && pin.port_type == port_type) return pin.position;
+  return -1;
+}
+
+int CDB_SGATE_NODE::get_output_port_number(unsigned port_type) const {
+  if (port_type != DB_OUT) return -1;
+  for (CDB_SGATE_TYPE kind : kSingleOutputKinds)
+    if (kind == m_type) return 0;
+  return -1;
+}
+
+void CDB_SGATE_NODE::set_input_term(CDB_SGATE_ITERM* term, unsigned position) {
+  if (!term || term->get_node() != this)
+    MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
+  if (position < m_inputs && get_input_term(position))
+    MSG_INTERNAL_ERROR::report("input slot already taken", "CDB", __FILE__, __LINE__);
+  if (position >= m_inputs) {
+    open_slots(m_outputs + m_inputs, position + 1 - m_inputs);
+    m_inputs = position + 1;
+  }
+  slots()[m_outputs + position] = term;
+}
+
+void CDB_SGATE_NODE::set_output_term(CDB_SGATE_OTERM* term, unsigned position) {
+  if (!term || term->get_node() != this)
+    MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
+  if (position < m_outputs && get_output_term(position))
+    MSG_INTERNAL_ERROR::report("output slot already taken", "CDB", __FILE__, __LINE__);
+  if (position >= m_outputs) {
+    open_slots(m_outputs, position + 1 - m_outputs);
+    m_outputs = position + 1;
+  }
+  slots()[position] = term;
+}
+
+void CDB_SGATE_NODE::insert_unordered_fanin_term(CDB_SGATE_ITERM* term) {
+  if (!term || term->get_node() != this)
+    MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
+  set_input_term(term, m_inputs);
+}
+
+void CDB_SGATE_NODE::insert_unordered_fanout_term(CDB_SGATE_OTERM* term) {
+  if (!term || term->get_node() != this)
+    MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
+  set_output_term(term, m_outputs);
+}
+
+CDB_SGATE_ITERM* CDB_SGATE_NODE::get_single_iterm() const {
+  CDB_SGATE_ITERM* single = nullptr;
+  for (unsigned i = 0; i < m_inputs; ++i) {
+    if (!get_input_term(i)) continue;
+    if (single) return nullptr;
+    single = get_input_term(i);
+  }
+  return single;
+}
+
+unsigned CDB_SGATE_NODE::get_number_of_fanin() const {
+  unsigned count = 0;
+  for (unsigned i = 0; i < m_inputs; ++i) count += get_input_term(i) != nullptr;
+  return count;
+}
+
+void CDB_SGATE_NODE::add_output() {
+  auto* term = new CDB_SGATE_OTERM(this);
+  term->set_port_type(DB_OUT);
+  set_output_term(term, m_outputs);
+}
+
+CDB_SGATE_BUFFER::CDB_SGATE_BUFFER(CDB_BUFFER_TYPE type, bool make_output) : CDB_SGATE_NODE(CDB_SGATE_BUFFER_ENUM, type) {
+  if (make_output) add_output();
+}
+
+CDB_SGATE_COMB::CDB_SGATE_COMB(CDB_COMB_TYPE type, bool make_output) : CDB_SGATE_NODE(CDB_SGATE_COMB_ENUM, type) {
+  if (make_output) add_output();
+}
+
+CDB_SGATE_DFF::CDB_SGATE_DFF(bool make_output) : CDB_SGATE_NODE(CDB_SGATE_DFF_ENUM, 0) {
+  if (make_output) add_output();
+}
+
+int CDB_SGATE_DFF::get_power_up_level() const {
+  if (!(m_extra & kLevelSet)) return -1;
+  return (m_extra & kLevelOne) ? 1 : 0;
+}
+
+void CDB_SGATE_DFF::set_power_up_level(int level) {
+  const uint8_t wanted = level ? kLevelOne : 0;
+  if (get_power_up_level() != (level ? 1 : 0)) m_extra |= kChanged;
+  m_extra = uint8_t((m_extra & ~kLevelOne) | kLevelSet | wanted);
+}
+
+void CDB_SGATE_DFF::set_power_up_dc(bool dc) { m_extra = uint8_t(dc ? m_extra | kDontCare : m_extra & ~kDontCare); }
+
+void CDB_SGATE_DFF::set_power_up_given(bool given) { m_extra = uint8_t(given ? m_extra | kGiven : m_extra & ~kGiven); }
+
+CDB_SGATE_IO::CDB_SGATE_IO(CDB_IO_TYPE type) : CDB_SGATE_NODE(CDB_SGATE_IO_ENUM, type) {
+  if (type != CDB_IO_OUTPUT) add_output();
+}
+
+CDB_SGATE_IO_BUF::CDB_SGATE_IO_BUF(CDB_IO_BUF_TYPE type) : CDB_SGATE_NODE(CDB_SGATE_IO_BUF_ENUM, type) { add_output(); }
+
+CDB_SGATE_MUX::CDB_SGATE_MUX() : CDB_SGATE_NODE(CDB_SGATE_MUX_ENUM, 0) { add_output(); }
+
+CDB_SGATE_LATCH::CDB_SGATE_LATCH() : CDB_SGATE_NODE(CDB_SGATE_LATCH_ENUM, 0) { add_output(); }
+
+CDB_SGATE_TRI_BUS::CDB_SGATE_TRI_BUS() : CDB_SGATE_NODE(CDB_SGATE_TRI_BUS_ENUM, 0) { add_output(); }

@@ -1,0 +1,196 @@
+// Gate nodes: the base every node kind shares (a name, a kind and sub-kind,
+// its input and output terms) and the kinds with fixed pins: buffer,
+// combinational gate, flip-flop, I/O port, tri-state buffer, multiplexer,
+// latch and tri-state bus. Components, operators, RAMs and state nodes have
+// headers of their own.
+//
+// Fixed pins sit at fixed positions of the input vector (get_input_port_number)
+// and are made when first asked for; a combinational gate or a bus takes its
+// inputs in any number (insert_unordered_fanin_term). Single-output kinds get
+// their output term (port type DB_OUT) when they are made.
+#pragma once
+
+#include <cstdint>
+
+#include "host/cdb/cdb_sgate_term.h"
+#include "host/cdb/cdb_sgate_types.h"
+
+class CDB_SGATE_NETLIST;
+
+class CDB_SGATE_NODE {
+ public:
+  // Deletes its terms, which leave what they were connected to.
+  virtual ~CDB_SGATE_NODE();
+  CDB_SGATE_NODE(const CDB_SGATE_NODE&) = delete;
+  CDB_SGATE_NODE& operator=(const CDB_SGATE_NODE&) = delete;
+
+  CDB_SGATE_TYPE get_sgate_type() const { return CDB_SGATE_TYPE(m_type); }
+  // The kind's own sub-kind (buffer, gate, I/O, operator type), else 0.
+  unsigned get_sub_type() const { return m_sub_type; }
+  // "buffer", "comb", "dff", ...
+  const char* get_string_type_name() const;
+
+  // The copy given here, or null.
+  const char* get_string_name() const { return m_name; }
+  void set_string_name(const char* name);
+
+  unsigned get_input_count() const { return m_inputs; }
+  unsigned get_output_count() const { return m_outputs; }
+  // Null for an empty slot of a fixed pin.
+  CDB_SGATE_ITERM* get_input_term(unsigned position) const {
+    return static_cast<CDB_SGATE_ITERM*>(slots()[m_outputs + position]);
+  }
+  CDB_SGATE_OTERM* get_output_term(unsigned position) const {
+    return static_cast<CDB_SGATE_OTERM*>(slots()[position]);
+  }
+  // The position of a fixed pin of this kind, or -1.
+  int get_input_port_number(unsigned port_type) const;
+  int get_output_port_number(unsigned port_type) const;
+  // Take the term over at the position (a fixed pin's, or any); a taken slot
+  // is an internal error.
+  void set_input_term(CDB_SGATE_ITERM* term, unsigned position);
+  void set_output_term(CDB_SGATE_OTERM* term, unsigned position);
+  // Take the term over at the end of the inputs / outputs.
+  void insert_unordered_fanin_term(CDB_SGATE_ITERM* term);
+  void insert_unordered_fanout_term(CDB_SGATE_OTERM* term);
+  // The first output term, or null.
+  CDB_SGATE_OTERM* get_preferred_oterm() const { return m_outputs ? get_output_term(0) : nullptr; }
+  // The input term when the node has exactly one, else null.
+  CDB_SGATE_ITERM* get_single_iterm() const;
+  // Input terms present.
+  unsigned get_number_of_fanin() const;
+
+  // A node of the same kind and settings, without terms (the clone of a
+  // netlist adds them); the caller owns it.
+  virtual CDB_SGATE_NODE* clone_shell() const = 0;
+
+ protected:
+  CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type);
+  // Copies kind, sub-kind, settings and name, not the terms.
+  explicit CDB_SGATE_NODE(const CDB_SGATE_NODE* other);
+  // An output term of port type DB_OUT at the end of the outputs.
+  void add_output();
+ private:
+  friend class CDB_SGATE_NETLIST;
+  // The terms share one array, outputs first: three slots inside the node
+  // (a two-input gate and its output), more on the heap, its capacity the
+  // power of two at or above the count.
+  static constexpr unsigned kInlineTerms = 3;
+  static unsigned capacity_for(unsigned count);
+  CDB_SGATE_TERM* const* slots() const { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
+  CDB_SGATE_TERM** slots() { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
+  // Makes room for count more slots at position at, shifting the later ones.
+  void open_slots(unsigned at, unsigned count);
+
+  union {
+    CDB_SGATE_TERM* m_inline[kInlineTerms] = {};
+    CDB_SGATE_TERM** m_heap;
+  };
+  char* m_name = nullptr;
+  uint32_t m_outputs = 0;
+  uint32_t m_inputs = 0;
+  uint32_t m_slot = 0;  // position in the netlist's node list
+  uint8_t m_type;
+  uint8_t m_sub_type;
+  uint8_t m_flags = 0;
+
+ protected:
+  // A byte the kinds keep their small settings in.
+  uint8_t m_extra = 0;
+};
+
+class CDB_SGATE_BUFFER : public CDB_SGATE_NODE {
+ public:
+  // make_output: make the output term now.
+  CDB_SGATE_BUFFER(CDB_BUFFER_TYPE type, bool make_output);
+  CDB_BUFFER_TYPE get_buffer_type() const { return CDB_BUFFER_TYPE(get_sub_type()); }
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_BUFFER(this); }
+
+ private:
+  explicit CDB_SGATE_BUFFER(const CDB_SGATE_BUFFER* other) : CDB_SGATE_NODE(other) {}
+};
+
+class CDB_SGATE_COMB : public CDB_SGATE_NODE {
+ public:
+  CDB_SGATE_COMB(CDB_COMB_TYPE type, bool make_output);
+  CDB_COMB_TYPE get_comb_type() const { return CDB_COMB_TYPE(get_sub_type()); }
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_COMB(this); }
+
+ private:
+  explicit CDB_SGATE_COMB(const CDB_SGATE_COMB* other) : CDB_SGATE_NODE(other) {}
+};
+
+class CDB_SGATE_DFF : public CDB_SGATE_NODE {
+ public:
+  explicit CDB_SGATE_DFF(bool make_output);
+  // -1 when no level was set, else 0 or 1. Setting a different level marks the
+  // node changed.
+  int get_power_up_level() const;
+  void set_power_up_level(int level);
+  bool power_up_changed() const { return m_extra & kChanged; }
+  // The level is don't-care.
+  void set_power_up_dc(bool dc);
+  bool is_power_up_dc() const { return m_extra & kDontCare; }
+  // The level was given by the design, not inferred.
+  void set_power_up_given(bool given);
+  bool is_power_up_given() const { return m_extra & kGiven; }
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_DFF(this); }
+
+ private:
+  explicit CDB_SGATE_DFF(const CDB_SGATE_DFF* other) : CDB_SGATE_NODE(other) {}
+  static constexpr uint8_t kLevelSet = 1, kLevelOne = 2, kChanged = 4, kDontCare = 8, kGiven = 16;
+};
+
+class CDB_SGATE_IO : public CDB_SGATE_NODE {
+ public:
+  // Input and bidirectional ports have their output term at once; the input
+  // term of output and bidirectional ports is made when asked for.
+  explicit CDB_SGATE_IO(CDB_IO_TYPE type);
+  CDB_IO_TYPE get_io_type() const { return CDB_IO_TYPE(get_sub_type()); }
+  // The value of an undriven input: 0 none, 1 gnd, 2 vcc.
+  enum DEFAULT_VALUE : uint8_t { DEFAULT_NONE = 0, DEFAULT_GND = 1, DEFAULT_VCC = 2 };
+  DEFAULT_VALUE get_default_value() const { return DEFAULT_VALUE(m_extra); }
+  void set_default_value(DEFAULT_VALUE value) { m_extra = value; }
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_IO(this); }
+
+ private:
+  explicit CDB_SGATE_IO(const CDB_SGATE_IO* other) : CDB_SGATE_NODE(other) {}
+};
+
+class CDB_SGATE_IO_BUF : public CDB_SGATE_NODE {
+ public:
+  explicit CDB_SGATE_IO_BUF(CDB_IO_BUF_TYPE type);
+  CDB_IO_BUF_TYPE get_io_buf_type() const { return CDB_IO_BUF_TYPE(get_sub_type()); }
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_IO_BUF(this); }
+
+ private:
+  explicit CDB_SGATE_IO_BUF(const CDB_SGATE_IO_BUF* other) : CDB_SGATE_NODE(other) {}
+};
+
+class CDB_SGATE_MUX : public CDB_SGATE_NODE {
+ public:
+  CDB_SGATE_MUX();
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_MUX(this); }
+
+ private:
+  explicit CDB_SGATE_MUX(const CDB_SGATE_MUX* other) : CDB_SGATE_NODE(other) {}
+};
+
+class CDB_SGATE_LATCH : public CDB_SGATE_NODE {
+ public:
+  CDB_SGATE_LATCH();
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_LATCH(this); }
+
+ private:
+  explicit CDB_SGATE_LATCH(const CDB_SGATE_LATCH* other) : CDB_SGATE_NODE(other) {}
+};
+
+// Gathers every driver of a net with several: one input term per driver.
+class CDB_SGATE_TRI_BUS : public CDB_SGATE_NODE {
+ public:
+  CDB_SGATE_TRI_BUS();
+  CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_TRI_BUS(this); }
+
+ private:
+  explicit CDB_SGATE_TRI_BUS(const CDB_SGATE_TRI_BUS* other) : CDB_SGATE_NODE(other) {}
+};

@@ -1,0 +1,138 @@
+#include "host/cdb/cdb_sgate_term.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "host/cdb/cdb_text.h"
+#include "host/msg/msg_internal_error.h"
+
+namespace {
+
+constexpr size_t kSlotSize = 32;
+constexpr size_t kSlotsPerBlock = 1000;  // blocks stay below the system's threshold for mapped memory
+
+static_assert(sizeof(CDB_SGATE_ITERM) <= kSlotSize && sizeof(CDB_SGATE_OTERM) <= kSlotSize);
+
+// Slots of freed terms are reused; blocks go back to the system only at exit.
+// The host runs conversions on one thread, like the pool.
+struct TERM_POOL {
+  struct FREE_SLOT {
+    FREE_SLOT* next;
+  };
+  FREE_SLOT* free = nullptr;
+  char* cursor = nullptr;
+  char* end = nullptr;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t in_use = 0;
+
+  void* take() {
+    ++in_use;
+    if (free) {
+      FREE_SLOT* slot = free;
+      free = slot->next;
+      return slot;
+    }
+    if (cursor == end) {
+      blocks.emplace_back(new char[kSlotSize * kSlotsPerBlock]);
+      cursor = blocks.back().get();
+      end = cursor + kSlotSize * kSlotsPerBlock;
+    }
+    void* slot = cursor;
+    cursor += kSlotSize;
+    return slot;
+  }
+  void give_back(void* memory) {
+    --in_use;
+    free = new (memory) FREE_SLOT{free};
+  }
+};
+
+TERM_POOL& pool() {
+  static TERM_POOL the_pool;
+  return the_pool;
+}
+
+
+}  // namespace
+
+void* CDB_SGATE_TERM::operator new(size_t size) {
+  if (size > kSlotSize) throw std::bad_alloc();
+  return pool().take();
+}
+
+void CDB_SGATE_TERM::operator delete(void* term, size_t) {
+  if (term) pool().give_back(term);
+}
+
+size_t CDB_SGATE_TERM::pool_bytes_in_use() { return pool().in_use * kSlotSize; }
+
+CDB_SGATE_ITERM::~CDB_SGATE_ITERM() {
+  if (m_driver) m_driver->remove_fanout(this);
+}
+
+void CDB_SGATE_ITERM::set_vcc() {
+  if (m_driver) MSG_INTERNAL_ERROR::report("a term with a driver is tied to vcc", "CDB", __FILE__, __LINE__);
+  m_flags = uint8_t((m_flags & ~kGnd) | kVcc);
+}
+
+void CDB_SGATE_ITERM::set_gnd() {
+  if (m_driver) MSG_INTERNAL_ERROR::report("a term with a driver is tied to gnd", "CDB", __FILE__, __LINE__);
+  m_flags = uint8_t((m_flags & ~kVcc) | kGnd);
+}
+
+void CDB_SGATE_ITERM::disconnect() {
+  if (m_driver) m_driver->remove_fanout(this);
+  m_flags = uint8_t(m_flags & ~(kVcc | kGnd));
+}
+
+CDB_SGATE_OTERM::~CDB_SGATE_OTERM() {
+  while (m_last) remove_fanout(m_last);
+  std::free(m_name);
+}
+
+void CDB_SGATE_OTERM::insert_fanout(CDB_SGATE_ITERM* iterm) {
+  if (!iterm || iterm->is_connected())
+    MSG_INTERNAL_ERROR::report("iterm && !iterm->is_connected()", "CDB", __FILE__, __LINE__);
+  iterm->m_driver = this;
+  if (m_last) {
+    iterm->m_next = m_last->m_next;
+    m_last->m_next = iterm;
+  } else {
+    iterm->m_next = iterm;
+  }
+  m_last = iterm;
+}
+
+void CDB_SGATE_OTERM::remove_fanout(CDB_SGATE_ITERM* iterm) {
+  CDB_SGATE_ITERM* before = m_last;
+  while (before->m_next != iterm) before = before->m_next;
+  if (before == iterm) {
+    m_last = nullptr;  // it was the only one
+  } else {
+    before->m_next = iterm->m_next;
+    if (m_last == iterm) m_last = before;
+  }
+  iterm->m_driver = nullptr;
+  iterm->m_next = nullptr;
+}
+
+unsigned CDB_SGATE_OTERM::get_fanout_count() const {
+  unsigned count = 0;
+  for (const CDB_SGATE_ITERM* at = get_first_fanout(); at; at = get_next_fanout(at)) ++count;
+  return count;
+}
+
+void CDB_SGATE_OTERM::set_all_fanouts_constant(bool vcc) {
+  const bool value = vcc != is_inverted();
+  while (CDB_SGATE_ITERM* fanout = get_first_fanout()) {
+    remove_fanout(fanout);
+    value ? fanout->set_vcc() : fanout->set_gnd();
+  }
+}
+
+void CDB_SGATE_OTERM::set_string_name(const char* name) {
+  std::free(m_name);
+  m_name = cdb_copy_text(name);
+}

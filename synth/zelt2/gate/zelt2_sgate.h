@@ -1,0 +1,269 @@
+// The gate-netlist converter: turns one elaborated kit netlist into the host's
+// gate hierarchy and hands it over through the elaboration context. The
+// elaboration request makes one converter per netlist, calls
+// netlist_conversion once and destroys it.
+//
+// netlist_conversion runs the preparation passes on the kit netlist (each in
+// a file of its own, shared with the UDM conversion), then makes the gate
+// nodes, the port nodes and the component port lists, connects them net by
+// net, hands the hierarchy over and registers the unit's parameters. A
+// netlist used in several places of the design is converted once and later
+// requests get copies (the clone cache).
+//
+// The converter keeps only its own maps: kit names used as keys are copied,
+// and after a failed conversion no pointer to a deleted host object remains.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gate/zelt2_sgate_node_map.h"
+#include "host/cdb/cdb_sgate_types.h"
+
+class BASEX_ELABORATE_INFO;
+class CDB_SGATE_COMPONENT;
+class CDB_SGATE_HIERARCHY;
+class CDB_SGATE_IO;
+class CDB_SGATE_ITERM;
+class CDB_SGATE_NETLIST;
+class CDB_SGATE_NODE;
+class CDB_SGATE_OPERATOR;
+class CDB_SGATE_OTERM;
+class CDB_SGATE_STATE;
+class CDB_STATE_MACHINE;
+class MSG_POST;
+struct ZELT2_TOPDOWN_ENTRY;
+
+namespace Verific {
+class Fsm;
+class Instance;
+class Net;
+class Netlist;
+class Port;
+class PortRef;
+}  // namespace Verific
+
+// Hashing for maps keyed by copied names and looked up by any text.
+struct ZELT2_NAME_HASH {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+};
+template <class VALUE>
+using ZELT2_NAME_MAP = std::unordered_map<std::string, VALUE, ZELT2_NAME_HASH, std::equal_to<>>;
+
+// "zelt_clone_netlists" (default on), read once per process.
+bool zelt2_clone_netlists();
+
+class ZELT2_SGATE_CONVERTER {
+ public:
+  ZELT2_SGATE_CONVERTER(BASEX_ELABORATE_INFO* info, Verific::Netlist* netlist);
+  ~ZELT2_SGATE_CONVERTER();
+  ZELT2_SGATE_CONVERTER(const ZELT2_SGATE_CONVERTER&) = delete;
+  ZELT2_SGATE_CONVERTER& operator=(const ZELT2_SGATE_CONVERTER&) = delete;
+
+  // Converts the netlist, or hands the host a cached conversion. entry: the
+  // store's entry of a component unit, null for the unit elaborated from the
+  // top. True when the host received a gate hierarchy.
+  bool netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry);
+
+  // ---- The driver (zelt2_sgate.cpp) ----
+  bool full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry);
+  // The node made for a kit instance (a RAM port instance: its RAM's node).
+  void record_node(const Verific::Instance* instance, CDB_SGATE_NODE* node);
+  CDB_SGATE_NODE* find_node(const Verific::Instance* instance) const;
+  // Whether a host name was given to a node.
+  bool is_used_node_name(std::string_view name) const;
+  // The output term that drives the user net of that name, or null.
+  CDB_SGATE_OTERM* find_net_driver(std::string_view net_name) const;
+
+  // ---- Parameters (zelt2_sgate_parameters.cpp) ----
+  void register_entity_parameters();
+
+  // ---- Nodes (zelt2_sgate_nodes.cpp) ----
+  bool create_sgate_nodes();
+  // The host name of a node made from a kit name: names the kit made up
+  // (leading blank) avoid every port and instance name; a name a port has
+  // takes the suffix ("~reg0", or "_reg0" with a second text).
+  const char* make_node_name(const char* name, const char* second, const char* suffix);
+  // Copies the view's parameters onto the component; false when a value
+  // could not be read (an error was posted).
+  bool copy_component_parameters(Verific::Netlist* view, CDB_SGATE_COMPONENT* component);
+  static std::string convert_vhdl_generate_name(const char* name);
+
+  // ---- Port nodes and component ports (zelt2_sgate_io.cpp) ----
+  void create_io_nodes();
+  void create_io_node(Verific::Port* port);
+  void create_port_prototypes();
+  void declare_component_port(CDB_SGATE_COMPONENT* component, Verific::Port* port);
+  void retrieve_known_component_port(CDB_SGATE_COMPONENT* component, const Verific::Netlist* netlist,
+                                     const char* name, unsigned direction, CDB_SGATE_ITERM** iterm,
+                                     CDB_SGATE_OTERM** oterm);
+  // A port of a component without a known port list: its name without the
+  // bus index, its position under positional connection (-1 otherwise) and its
+  // bus index.
+  static void parse_component_port_name(const Verific::Port* port, std::string* base, int* position,
+                                        int* bus_index);
+
+  // ---- Connections (zelt2_sgate_connections.cpp) ----
+  bool connect_sgate_nodes();
+  CDB_SGATE_OTERM* get_driver_oterm(const Verific::PortRef* portref);
+  bool check_load_instance(const Verific::PortRef* portref, const Verific::Net* net);
+  CDB_SGATE_ITERM* get_load_iterm(const Verific::PortRef* portref, const Verific::Net* net);
+  CDB_SGATE_OTERM* get_io_oterm(const Verific::Port* port) const;
+  CDB_SGATE_ITERM* get_io_iterm(const Verific::Port* port) const;
+  const char* make_net_name(const Verific::Net* net);
+  const char* make_tri_bus_name(const Verific::Net* net, bool clash);
+  static bool is_generated_instance_name(const Verific::Netlist* netlist, const char* name);
+  static bool portref_is_dff_data_in(const Verific::PortRef* portref);
+  static bool portref_is_dff_clock(const Verific::PortRef* portref);
+  static bool portref_is_dff_reset(const Verific::PortRef* portref);
+  static bool portref_is_dff_set(const Verific::PortRef* portref);
+
+  // ---- Tri-state buses, constant and dangling nets (zelt2_sgate_tri_bus.cpp) ----
+  bool connect_constant_nets();
+  static bool net_is_dangling(const Verific::Net* net);
+  // False when a pin's instance has no node (an error was posted).
+  bool connect_dangling_net(Verific::Net* net);
+  static bool net_needs_tri_bus(const Verific::Net* net);
+  // Null when a driver has no node (an error was posted).
+  CDB_SGATE_OTERM* create_tri_bus(Verific::Net* net);
+  void clean_up_constant_drivers();
+  void assign_keep_buffer_options();
+
+  // ---- Operator terms (zelt2_sgate_operator_terms.cpp) ----
+  static void split_operator_port_name(const char* name, std::string* base, unsigned* index);
+  static void split_bus_port_name(const std::string& name, std::string* base, unsigned* index);
+  CDB_SGATE_OTERM* get_operator_oterm(CDB_SGATE_OPERATOR* op, const Verific::PortRef* portref);
+  CDB_SGATE_ITERM* get_operator_iterm(CDB_SGATE_OPERATOR* op, const Verific::PortRef* portref);
+
+  // ---- Clone cache (zelt2_sgate_clone_cache.cpp) ----
+  bool netlist_caching(ZELT2_TOPDOWN_ENTRY* entry);
+  bool shallow_netlist_cloning(ZELT2_TOPDOWN_ENTRY* entry);
+  bool netlist_cloning(ZELT2_TOPDOWN_ENTRY* entry);
+  // The places the netlist takes in the elaborated hierarchy.
+  static unsigned long long count_netlist_instances(Verific::Netlist* netlist);
+
+  // ---- State machines (zelt2_sgate_fsm.cpp) ----
+  // The converted state machine that has the instance as a state flip-flop.
+  Verific::Fsm* is_a_state_instance(const Verific::Instance* instance) const;
+  void create_sgate_state_machines();
+  Verific::Instance* setup_state_node(const Verific::Instance* instance, CDB_SGATE_STATE* state);
+  static void set_state_user_code(CDB_SGATE_STATE* state, const char* text);
+  void order_state_machine_states();
+  CDB_SGATE_ITERM* get_state_iterm(CDB_SGATE_STATE* state);
+
+  // ---- Read by tests ----
+  CDB_SGATE_NETLIST* sgate_netlist() const { return m_sgate_netlist; }
+  CDB_SGATE_HIERARCHY* sgate_hierarchy() const { return m_sgate_hierarchy; }
+  const std::unordered_map<std::string, std::string>& requested_names() const { return m_requested_names; }
+
+ private:
+  // What the connection step needs to know of a net, from one walk over it.
+  struct NET_SUMMARY {
+    unsigned connections = 0;  // pins and ports
+    unsigned drivers = 0;      // pins that are not inputs, ports that are not outputs
+    bool bidirectional = false;
+    bool all_pins_input = true;
+    const Verific::Port* input_port = nullptr;  // the first of each direction
+    const Verific::Port* inout_port = nullptr;
+    Verific::PortRef* driving_pin = nullptr;  // the kit's driver, when it is a pin
+    const Verific::Instance* driver = nullptr;
+    unsigned driver_kind = ~0u;  // the driving instance's kit kind
+  };
+  static NET_SUMMARY summarize(Verific::Net* net);
+  static bool needs_tri_bus(const NET_SUMMARY& net);
+  static bool is_dangling(const NET_SUMMARY& net);
+  const char* net_name_for(const Verific::Net* net, const Verific::Instance* driver);
+
+  // A component to enter in the store of elaborated netlists once the
+  // conversion has succeeded.
+  struct PENDING_COMPONENT {
+    CDB_SGATE_COMPONENT* component;
+    Verific::Netlist* view;
+    const Verific::Instance* instance;
+  };
+
+  // Steps that later parts of the conversion fill in (RAMs, attributes,
+  // power-up values, buses, port types).
+  void setup_port_type_registrar();
+  void ram_pre_process();
+  void infer_rams();
+  bool process_attributes();
+  void apply_power_up_values();
+  void check_state_machines();
+  CDB_SGATE_OTERM* insert_keep_buffer(CDB_SGATE_OTERM* driver, const Verific::Net* net, bool* clash);
+  void register_buses_and_locations();
+  void post_process_netlist();
+  void dump_port_types();
+
+  // Driver helpers.
+  void write_kit_netlist(const char* file_suffix, const char* what) const;
+  void set_verification_mode();
+  bool fail_conversion();
+  void register_pending_components();
+
+  // Node-creation helpers (zelt2_sgate_nodes.cpp).
+  // The node (null for none) and its host name.
+  CDB_SGATE_NODE* create_node(Verific::Instance* instance, unsigned kind, const char** name, bool* refused);
+  CDB_SGATE_NODE* create_component(Verific::Instance* instance, Verific::Netlist* view, unsigned kind,
+                                   const char** name, bool* refused);
+  const char* name_node(Verific::Instance* instance, unsigned kind);
+  void refuse_instance(Verific::Instance* instance, unsigned kind);
+  void post_located(MSG_POST* message, unsigned long long linefile);
+
+  // Connection helpers (zelt2_sgate_connections.cpp, zelt2_sgate_tri_bus.cpp).
+  // False when the step must stop; *result becomes false after an error.
+  bool connect_net(Verific::Net* net, const NET_SUMMARY& summary, bool* result);
+  CDB_SGATE_OTERM* net_driver_term(const NET_SUMMARY& summary);
+  bool connect_loads(Verific::Net* net, CDB_SGATE_OTERM* driver);
+  void name_net_driver(Verific::Net* net, const NET_SUMMARY& summary, CDB_SGATE_OTERM* driver, bool clash);
+  void wire_state_register(const Verific::PortRef* portref, CDB_SGATE_OTERM* driver);
+  void wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGATE_OTERM* driver);
+  void tie_state_register(const Verific::PortRef* portref, bool high);
+  void post_no_source(const Verific::PortRef* portref, const Verific::Net* net);
+  // The input term of the pin on the instance's node.
+  CDB_SGATE_ITERM* node_load_iterm(CDB_SGATE_NODE* node, const Verific::PortRef* portref);
+  CDB_SGATE_ITERM* get_fixed_iterm(CDB_SGATE_NODE* node, unsigned port_type);
+  CDB_SGATE_ITERM* get_fixed_pin_iterm(CDB_SGATE_NODE* node, const Verific::PortRef* portref);
+  // The view's ports for the fixed pins of the gate kinds, in table order;
+  // views are few and shared, so their answers are kept.
+  const std::vector<const Verific::Port*>& fixed_pins_of(const Verific::Netlist* view);
+  CDB_SGATE_OTERM* get_component_oterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
+  CDB_SGATE_ITERM* get_component_iterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
+  bool connect_dangling_input(const Verific::PortRef* portref, Verific::Net* net, CDB_SGATE_OTERM** shared_gate);
+  bool connect_dangling_bidir(const Verific::PortRef* portref, Verific::Net* net);
+  void connect_dangling_port(Verific::Port* port, Verific::Net* net);
+
+  BASEX_ELABORATE_INFO* m_info;
+  Verific::Netlist* m_netlist;
+  void* m_conversion_context;
+  CDB_SGATE_NETLIST* m_sgate_netlist = nullptr;
+  CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
+  // Keyed by the instance itself: no name is borrowed, and a lookup
+  // hashes a pointer, not a text.
+  std::unique_ptr<ZELT2_SGATE_NODE_MAP> m_node_by_name;
+  std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_IO*>> m_port_to_io;
+  // The driver of each user net, recorded in order; the map by net name is
+  // made on first query, since few conversions ask.
+  std::vector<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>> m_net_to_oterm;
+  mutable std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>> m_net_to_oterm_by_name;
+  std::unique_ptr<ZELT2_NAME_MAP<CDB_STATE_MACHINE*>> m_fsm_map;
+  std::vector<CDB_STATE_MACHINE*>* m_machines = nullptr;
+  bool m_enable_tieoff = false;
+  bool m_convert_state_machines = false;
+  bool m_ip_debug = false;
+  // The host names given to nodes (the host keeps the texts), and the set
+  // made from them on first query.
+  std::vector<const char*> m_used_node_names;
+  mutable std::unique_ptr<std::unordered_set<std::string_view>> m_used_node_name_set;
+  std::unordered_map<std::string, std::string> m_requested_names;
+  bool m_ram_verbose;
+  bool m_param_verbose;
+  bool m_error_tilde_in_instance_name;
+  std::vector<PENDING_COMPONENT> m_pending_components;
+  std::vector<std::pair<const Verific::Netlist*, std::vector<const Verific::Port*>>> m_fixed_pins;
+};

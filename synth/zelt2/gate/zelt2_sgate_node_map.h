@@ -1,0 +1,65 @@
+// The converter's map from kit instance to gate node: open addressing over a
+// power-of-two table of (instance, node) pairs, so that a lookup in a netlist
+// of millions of instances touches one cache line in the common case. The
+// home slot follows the instance's address: the kit allocates instances one
+// after another, and the conversion walks them and their neighbours in that
+// order, so neighbouring lookups share cache lines. Entries are only added
+// or replaced, never removed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CDB_SGATE_NODE;
+
+namespace Verific {
+class Instance;
+}
+
+class ZELT2_SGATE_NODE_MAP {
+ public:
+  explicit ZELT2_SGATE_NODE_MAP(size_t expected = 0) { rehash(capacity_for(expected)); }
+
+  // Enters the node under the instance, replacing an earlier one.
+  void put(const Verific::Instance* instance, CDB_SGATE_NODE* node) {
+    if (2 * (m_size + 1) > m_slots.size()) rehash(2 * m_slots.size());
+    SLOT& slot = find_slot(instance);
+    if (!slot.instance) ++m_size;
+    slot = {instance, node};
+  }
+  // Null when the instance has no node.
+  CDB_SGATE_NODE* get(const Verific::Instance* instance) const {
+    return const_cast<ZELT2_SGATE_NODE_MAP*>(this)->find_slot(instance).node;
+  }
+  size_t size() const { return m_size; }
+
+ private:
+  struct SLOT {
+    const Verific::Instance* instance;
+    CDB_SGATE_NODE* node;
+  };
+
+  static size_t capacity_for(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    return capacity;
+  }
+  size_t home(const Verific::Instance* instance) const {
+    return size_t(uintptr_t(instance) >> 4) & (m_slots.size() - 1);
+  }
+  SLOT& find_slot(const Verific::Instance* instance) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = home(instance);; at = (at + 1) & mask)
+      if (m_slots[at].instance == instance || !m_slots[at].instance) return m_slots[at];
+  }
+  void rehash(size_t capacity) {
+    std::vector<SLOT> old(capacity, SLOT{nullptr, nullptr});
+    old.swap(m_slots);
+    for (const SLOT& slot : old)
+      if (slot.instance) find_slot(slot.instance) = slot;
+  }
+
+  std::vector<SLOT> m_slots;
+  size_t m_size = 0;
+};

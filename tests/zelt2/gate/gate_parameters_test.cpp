@@ -1,0 +1,110 @@
+// Parameter and generic values in the host's notation, registered with the
+// elaboration context after the hand-over and copied onto components.
+#include "zelt2/support/gate_fixture.h"
+
+using namespace Verific;
+
+namespace {
+
+struct VALUE_CASE {
+  const char* value;
+  const char* type;  // VHDL only
+  const char* text;
+  unsigned kind;
+};
+
+TEST_F(GateTest, VerilogValuesInTheHostNotation) {
+  const VALUE_CASE cases[] = {
+      {"5", nullptr, "5", 491},
+      {"-3", nullptr, "-3", 491},
+      {"4'b0101", nullptr, "0101", 495},
+      {"3'sb101", nullptr, "101", 496},
+      {"8'hA5", nullptr, "10100101", 495},
+      {"64'sh8000000000000001", nullptr, "-9223372036854775807", 491},
+      {"\"abc\"", nullptr, "\"abc\"", 507},
+      {"1.5", nullptr, "1.5", 507},
+  };
+  const Netlist* netlist = module("m").netlist();
+  for (const VALUE_CASE& c : cases) {
+    const ZELT2_CONVERTED_PARAMETER converted = convert_verilog_parameter_value(netlist, c.value, false);
+    EXPECT_EQ(converted.text, c.text) << c.value;
+    EXPECT_EQ(converted.kind, c.kind) << c.value;
+    EXPECT_FALSE(converted.unreadable) << c.value;
+  }
+  EXPECT_THROW(convert_vhdl_parameter_value(netlist, "1", nullptr, false), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
+TEST_F(GateTest, VhdlValuesInTheHostNotation) {
+  const VALUE_CASE cases[] = {
+      {"\"0101\"", nullptr, "0101", 495}, {"\"0101\"", "STRING", "\"0101\"", 507},
+      {"\"01a1\"", nullptr, "\"01a1\"", 507}, {"\"\"", nullptr, "\"\"", 507},
+      {"12", "INTEGER", "12", 507},           {"\"0101", nullptr, "\"0101", 507},
+  };
+  NetlistBuilder builder("e");
+  builder.netlist()->PutAttribute(" language", "vhdl");
+  for (const VALUE_CASE& c : cases) {
+    const ZELT2_CONVERTED_PARAMETER converted = convert_vhdl_parameter_value(builder.netlist(), c.value, c.type, false);
+    EXPECT_EQ(converted.text, c.text) << c.value;
+    EXPECT_EQ(converted.kind, c.kind) << c.value;
+  }
+}
+
+TEST_F(GateTest, EntityParametersAreRegisteredAfterTheHandOver) {
+  NetlistBuilder b = module("top");
+  b.Input("a").Output("y");
+  b.Gate(PRIM_BUF, "g", "y", {"a"});
+  b.netlist()->AddParameter("W", "8");
+  b.netlist()->AddParameter("MODE", "4'b0011");
+  b.netlist()->AddParameter("NOVALUE", nullptr);
+  ASSERT_TRUE(convert(b.netlist()));
+  const auto& parameters = info->parameters();
+  ASSERT_EQ(parameters.size(), 2u);
+  EXPECT_EQ(parameters[0].name, "W");
+  EXPECT_EQ(parameters[0].value, "8");
+  EXPECT_EQ(parameters[0].kind, 491u);
+  EXPECT_EQ(parameters[1].name, "MODE");
+  EXPECT_EQ(parameters[1].value, "0011");
+  EXPECT_EQ(parameters[1].kind, 495u);
+}
+
+TEST_F(GateTest, AnUnreadableValueIsAnErrorNamingTheParameterNotTheEndOfTheProcess) {
+  NetlistBuilder b = module("top");
+  b.Input("a").Output("y");
+  b.Gate(PRIM_BUF, "g", "y", {"a"});
+  b.netlist()->AddParameter("BAD", "5 +");
+  ASSERT_TRUE(convert(b.netlist()));
+  ASSERT_EQ(info->parameters().size(), 1u);
+  EXPECT_EQ(info->parameters()[0].value, "5 +");
+  EXPECT_EQ(info->parameters()[0].kind, 507u);
+  ASSERT_EQ(msg_get_default_report()->count_id(zelt2_msg_id::EZELT2_GENERIC_ERROR), 1u);
+  EXPECT_NE(msg_get_default_report()->entries().back().text.find("parameter \"BAD\""), std::string::npos);
+
+  // Without the strict check the value passes as written.
+  msg_get_default_report()->reset();
+  msg_get_default_report()->set_echo(false);
+  cfg_set_value("zelt2_strict_param", "off");
+  new_context();
+  ASSERT_TRUE(convert(b.netlist()));
+  EXPECT_EQ(msg_get_default_report()->count_id(zelt2_msg_id::EZELT2_GENERIC_ERROR), 0u);
+}
+
+TEST_F(GateTest, ComponentsCarryTheirViewsParametersByNameAndPosition) {
+  NetlistBuilder child = module("child");
+  child.Input("i").Output("o");
+  child.Gate(PRIM_BUF, "g", "o", {"i"});
+  child.netlist()->AddParameter("W", "16");
+  child.netlist()->AddParameter(nullptr, "3'b101");
+  child.netlist()->AddParameter("EMPTY", nullptr);
+  child.netlist()->AddParameter("S", "\"txt\"");
+  NetlistBuilder top = module("top");
+  top.Input("a").Output("y");
+  top.Add("u1", child.netlist(), {{"i", "a"}, {"o", "y"}});
+  ASSERT_TRUE(convert(top.netlist()));
+  const nlohmann::json parameters = node("u1")["parameters"];
+  ASSERT_GE(parameters.size(), 3u);
+  EXPECT_EQ(parameters[0], (nlohmann::json{{"name", "W"}, {"value", "16"}, {"type", 491}}));
+  EXPECT_EQ(parameters[1], (nlohmann::json{{"position", 1}, {"value", "101"}, {"type", 495}}));
+  EXPECT_EQ(parameters[2], (nlohmann::json{{"name", "S"}, {"value", "\"txt\""}, {"type", 507}}));
+}
+
+}  // namespace
