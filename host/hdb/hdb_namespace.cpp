@@ -63,3 +63,8 @@ HDB_ENTITY* HDB_NAMESPACE::find_entity(const std::string& name, const std::strin
     if ((*at)->get_name() == name && (*at)->get_library() == library) return at->get();
   return nullptr;
 }
+
+HDB_TYPE_DB* HDB_NAMESPACE::create_type_db() {
+  if (!m_type_db) m_type_db = std::make_unique<HDB_TYPE_DB>();
+  return m_type_db.get();
+}

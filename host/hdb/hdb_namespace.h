@@ -11,6 +11,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_section.h"
 #include "host/hdb/hdb_source_file.h"
+#include "host/hdb/hdb_type.h"
 
 // A design entity of the project. Its own settings (such as its assignment
 // section, type 37) are its sub-sections.
@@ -91,9 +92,15 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // Every entity, in the order they were inserted.
   const std::vector<std::unique_ptr<HDB_ENTITY>>& get_entities() const { return m_entities; }
 
+  // The project's type database; null until it is created.
+  HDB_TYPE_DB* get_type_db() const { return m_type_db.get(); }
+  // Creates the database when there is none; answers it.
+  HDB_TYPE_DB* create_type_db();
+
  private:
   HDB_SOURCE_COMPONENT_COL m_components;
   std::unique_ptr<HDB_INSTANCE_NAME> m_root;
   std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
+  std::unique_ptr<HDB_TYPE_DB> m_type_db;
 };
