@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class CDB_SGATE_COMPONENT;
 class CDB_SGATE_HIERARCHY;
 class CDB_SGATE_IO;
 class CDB_SGATE_NETLIST;
@@ -19,6 +20,8 @@ class HDB_NAMESPACE;
 class HDB_OPTION;
 class MSG_POST;
 class MSG_TEXT_LOCATION_SCHEMA;
+class DMS_DESIGN_HANDLE;
+class UDM_MODULE;
 
 class BASEX_ELABORATE_INFO {
  public:
@@ -78,6 +81,17 @@ class BASEX_ELABORATE_INFO {
   virtual HDB_NAMESPACE* get_namespace() const = 0;
   // The compiler facade of the current compilation.
   virtual CMP_FACADE* get_compiler_facade() const = 0;
+
+  // ---- UDM conversion ----
+  // Fills the handle of the design being elaborated into.
+  virtual void get_design_handle(DMS_DESIGN_HANDLE* handle) const = 0;
+  // The gate-netlist component this request elaborates, and the component
+  // whose netlist holds its instance; null for the unit elaborated from the
+  // top (and for a component of the top netlist's parent).
+  virtual CDB_SGATE_COMPONENT* get_component() const = 0;
+  virtual CDB_SGATE_COMPONENT* get_parent_component() const = 0;
+  // The UDM module made or found for the request; the database keeps it.
+  virtual void set_udm_module(UDM_MODULE* module) = 0;
 
   // ---- HDL attributes and port types ----
   // Applies the assignments a design wrote as text to the design unit, or to

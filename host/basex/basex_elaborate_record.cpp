@@ -9,6 +9,7 @@
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_type.h"
 #include "host/msg/msg_base.h"
+#include "host/udm/udm_design.h"
 
 using nlohmann::json;
 
@@ -210,4 +211,8 @@ json BASEX_ELABORATE_RECORD::to_json() const {
     unused.push_back({{"name", u.name}, {"value", u.value}, {"outcome", u.outcome}, {"object", u.object}});
   out["port_types"] = ports_to_json(m_entity);
   return out;
+}
+
+void BASEX_ELABORATE_RECORD::get_design_handle(DMS_DESIGN_HANDLE* handle) const {
+  *handle = DMS_DESIGN_HANDLE(m_design);
 }

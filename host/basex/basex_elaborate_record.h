@@ -14,6 +14,8 @@
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/hdb/hdb_option.h"
 
+class DMS_DESIGN;
+
 class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
  public:
   struct PARAMETER {
@@ -65,6 +67,14 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
   void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
 
+  // The design the handle refers to (null: none), and the component elaborated
+  // with the one whose netlist holds it.
+  void set_design(DMS_DESIGN* design) { m_design = design; }
+  void set_component(CDB_SGATE_COMPONENT* component, CDB_SGATE_COMPONENT* parent) {
+    m_component = component;
+    m_parent_component = parent;
+  }
+
   // ---- BASEX_ELABORATE_INFO ----
   HDB_DESIGN_UNIT* get_entity() const override { return m_entity; }
   HDB_OPTION* get_option(int section_type, int option_id) const override;
@@ -99,6 +109,11 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
                                     std::string* reason) override;
   bool port_type_registration_enabled() const override { return m_port_type_registration; }
 
+  void get_design_handle(DMS_DESIGN_HANDLE* handle) const override;
+  CDB_SGATE_COMPONENT* get_component() const override { return m_component; }
+  CDB_SGATE_COMPONENT* get_parent_component() const override { return m_parent_component; }
+  void set_udm_module(UDM_MODULE* module) override { m_udm_module = module; }
+
   // ---- What was recorded ----
   // The second text a made name was last made with, or null.
   const char* second_text_of(const char* made_name) const;
@@ -114,6 +129,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   const std::vector<UNUSED_ATTRIBUTE>& unused_attributes() const { return m_unused_attributes; }
   unsigned hierarchies_set() const { return m_hierarchies_set; }
   bool netlist_created() const { return m_netlist_created; }
+  UDM_MODULE* udm_module() const { return m_udm_module; }
   // The caller owns the hierarchy from now on.
   CDB_SGATE_HIERARCHY* release_sgate_hierarchy() { return m_hierarchy.release(); }
 
@@ -165,4 +181,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   std::unique_ptr<CDB_SGATE_HIERARCHY> m_hierarchy;
   unsigned m_hierarchies_set = 0;
   bool m_netlist_created = false;
+  DMS_DESIGN* m_design = nullptr;
+  CDB_SGATE_COMPONENT* m_component = nullptr;
+  CDB_SGATE_COMPONENT* m_parent_component = nullptr;
+  UDM_MODULE* m_udm_module = nullptr;
 };

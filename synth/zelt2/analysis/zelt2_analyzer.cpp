@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/msg/msg_internal_error.h"
+#include "host/udm/udm_design.h"
 #include "verific/database/Libset.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
@@ -18,6 +19,7 @@
 #include "messages/zelt2_msg_directives.h"
 #include "elaboration/zelt2_top_down_mgr.h"
 #include "analysis/zelt2_utility.h"
+#include "udm/zelt2_udm.h"
 
 using namespace Verific;
 
@@ -92,6 +94,7 @@ void ZELT2_ANALYZER::delete_all_zelt_static_data() {
   MessageHandler::ClearTypeOverrides();
   RuntimeVariables::ResetAll();
   ++kit_reset_count;  // the standard VHDL libraries are gone with the rest
+  if (DCL_STATE_MANAGER::is_dni_mode()) zelt_udm_clear_cache();
 
   // Left behind by a request that stopped half way (an internal error), these
   // would change what the next request does: the sorter's tables, and the

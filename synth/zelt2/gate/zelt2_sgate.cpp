@@ -96,9 +96,13 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::find_net_driver(std::string_view net_nam
 
 void ZELT2_SGATE_CONVERTER::write_kit_netlist(const char* file_suffix, const char* what) const {
   const HDB_DESIGN_UNIT* entity = m_info->get_entity();
+  // A unit's name (an escaped Verilog name may hold any character) must not
+  // lead the dump out of its directory.
+  std::string unit = entity ? entity->get_name() : "";
+  for (char& c : unit)
+    if (c == '/' || c == '\\') c = '_';
   std::string path;
-  MEM_DETAIL::stl_raw_sprintf(path, "%s/%s%s", sutil_get_synth_dump_path().c_str(), entity ? entity->get_name().c_str() : "",
-                  file_suffix);
+  MEM_DETAIL::stl_raw_sprintf(path, "%s/%s%s", sutil_get_synth_dump_path().c_str(), unit.c_str(), file_suffix);
   zelt2_debug_print(2, what, path.c_str());
   Verific::VeriWrite().WriteNetlistFile(path.c_str(), m_netlist);
   zelt2_debug_print(2, "DONE");

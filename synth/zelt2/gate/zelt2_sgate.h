@@ -10,8 +10,9 @@
 // netlist used in several places of the design is converted once and later
 // requests get copies (the clone cache).
 //
-// The converter keeps only its own maps: kit names used as keys are copied,
-// and after a failed conversion no pointer to a deleted host object remains.
+// The converter keeps only its own maps: nodes are found by the kit instance
+// itself and names used as keys are copied, and after a failed conversion no
+// pointer to a deleted host object remains.
 #pragma once
 
 #include <memory>

@@ -61,7 +61,10 @@ void drop_all(Net* net, std::vector<std::string>* drop) {
 
 // The instance that can keep the net: its buffer driver (or the flip-flop
 // behind it that bears the net's name), or its flip-flop driver of that name.
-Instance* keeper_candidate(Net* net, std::vector<std::string>* drop, bool debug) {
+// *insertable: no driver can keep the net, but a new keeper may (a tri-state
+// driver excludes one).
+Instance* keeper_candidate(Net* net, std::vector<std::string>* drop, bool debug, bool* insertable) {
+  *insertable = false;
   Instance* driver = net->DriverInstance();
   const unsigned kind = driver && driver->View() ? driver->View()->Type() : ~0u;
   if (kind == Verific::PRIM_BUF) {
@@ -92,12 +95,19 @@ Instance* keeper_candidate(Net* net, std::vector<std::string>* drop, bool debug)
     }
     if (debug) zelt2_kit_debug_print("Can't use DFF driver as keeper because it has the wrong name!");
   }
+  *insertable = true;
   return nullptr;
 }
 
 }  // namespace
 
 bool find_keeper_for_net(Net* net, int* requires_keep_buffer, bool debug) {
+  return find_keeper_for_net(net, requires_keep_buffer, ZELT2_KEEP_OPTIONS{debug, nullptr});
+}
+
+bool find_keeper_for_net(Net* net, int* requires_keep_buffer, const ZELT2_KEEP_OPTIONS& options) {
+  const bool debug = options.debug;
+  const bool udm = options.insert_keeper != nullptr;
   if (!requires_keep_buffer) MSG_INTERNAL_ERROR::report("requires_keep_buffer", "ZELT2", __FILE__, __LINE__);
   *requires_keep_buffer = 0;
   if (!net->Name()) return false;
@@ -106,7 +116,8 @@ bool find_keeper_for_net(Net* net, int* requires_keep_buffer, bool debug) {
   *requires_keep_buffer = 1;
 
   if (debug) zelt2_debug_print(2, "Hunting for keeper for net %s...", net->Name());
-  if (Instance* keeper = keeper_candidate(net, &drop, debug)) {
+  bool insertable = false;
+  if (Instance* keeper = keeper_candidate(net, &drop, debug, &insertable)) {
     const Instance* holder = keeper->Owner()->FindInstance(net->Name());
     if (holder && holder != keeper) {
       if (debug) zelt2_kit_debug_print("Can't rename keeper because another instance in the current netlist stole the name!");
@@ -114,12 +125,16 @@ bool find_keeper_for_net(Net* net, int* requires_keep_buffer, bool debug) {
       if (keeper->View()->Type() == Verific::PRIM_BUF) {
         keeper->PutAttribute(" buffer_type", "KEEP_BUFFER");
         keeper->Rename(net->Name());
-        if (debug) zelt2_kit_debug_print("Change buffer feeding net %s to a KEEP_BUFFER with same name", net->Name());
+        if (debug)
+          zelt2_kit_debug_print(udm ? "DDM: Change buffer feeding net %s to a KEEP_BUFFER with same name"
+                                    : "Change buffer feeding net %s to a KEEP_BUFFER with same name",
+                                net->Name());
       }
       return true;
     }
   }
-  if (debug) zelt2_kit_debug_print("Couldn't find appropriate keeper");
+  if (insertable && udm && options.insert_keeper(net)) return true;
+  if (debug) zelt2_kit_debug_print(udm ? "Couldn't find or create appropriate keeper" : "Couldn't find appropriate keeper");
   if (net->PortWithDirection(Verific::DIR_INOUT)) {
     if (debug) zelt2_kit_debug_print("Removing keep attribute from net w/o keeper and w/ direct connection to bidir port");
     drop_all(net, &drop);
@@ -128,11 +143,15 @@ bool find_keeper_for_net(Net* net, int* requires_keep_buffer, bool debug) {
 }
 
 void add_keep_buffers(Verific::Netlist* netlist, bool debug) {
+  add_keep_buffers(netlist, ZELT2_KEEP_OPTIONS{debug, nullptr});
+}
+
+void add_keep_buffers(Verific::Netlist* netlist, const ZELT2_KEEP_OPTIONS& options) {
   int nets_with_keep = 0;
   int keepers = 0;
   for (Net* net : netlist->Nets()) {
     int requires_keeper = 0;
-    keepers += find_keeper_for_net(net, &requires_keeper, debug);
+    keepers += find_keeper_for_net(net, &requires_keeper, options);
     nets_with_keep += requires_keeper;
   }
   if (nets_with_keep || keepers)

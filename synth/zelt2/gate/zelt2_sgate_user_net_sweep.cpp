@@ -64,6 +64,16 @@ void mark_directional(Instance* buffer, SWEEP_COUNTS* counts) {
   ++counts->directional;
 }
 
+// A buffer kept for its output net's attributes takes the net's name when it
+// has no source position of its own.
+void keep_for_attributed_net(Instance* buffer, const Net* out) {
+  zelt2_debug_print(2, "Don't remove buffer %s because out net %s has %d attributes", buffer->Name(),
+                    out->Name() ? out->Name() : "", int(out->AttributeCount()));
+  if (buffer->Linefile() || !out->IsFromUserSource() || !out->Name()) return;
+  zelt2_debug_print(2, "Renaming buffer %s to out net name %s", buffer->Name(), out->Name());
+  buffer->Rename(out->Name());
+}
+
 void sweep_buffer(Instance* buffer, const ZELT2_USER_NET_SWEEP_OPTIONS& options, bool directional_to_io,
                   SWEEP_COUNTS* counts) {
   ++counts->total;
@@ -82,6 +92,9 @@ void sweep_buffer(Instance* buffer, const ZELT2_USER_NET_SWEEP_OPTIONS& options,
   } else if (!out) {
     delete buffer;
     ++counts->swept;
+  } else if (options.keep_buffers_on_attributed_nets && out->AttributeCount() > 0) {
+    keep_for_attributed_net(buffer, out);
+    ++counts->kept_with_attributes;
   } else if (in->IsConstantDriven(0) && has_inout_port(out)) {
     buffer->PutAttribute(" buffer_type", "CONSTANT_BUFFER");
     ++counts->constant;

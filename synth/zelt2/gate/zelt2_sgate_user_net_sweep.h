@@ -18,6 +18,8 @@ struct ZELT2_USER_NET_SWEEP_OPTIONS {
   bool dont_add_directional_buffers = false;      // "zelt_dont_add_directional_buffers"
   bool dont_add_directional_buffers_to_io = true; // "zelt_dont_add_directional_buffers_to_io"
   bool fast_loop_buffer_deletion = true;          // "zelt2_faster_loop_buffer_deletion"
+  // The UDM conversion keeps a buffer whose output net has attributes.
+  bool keep_buffers_on_attributed_nets = false;
 };
 
 // The gate-netlist conversion's reading of the keys: the first three at every

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "verific/util/StackReserve.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriModule.h"
 
@@ -26,16 +27,19 @@ class VeriParser {
   // error) otherwise.
   VeriExprPtr ParseExpressionText();
 
-  // Nesting of expressions, statements and blocks.
-  static constexpr unsigned kMaxDepth = 256;
+  // Nesting of expressions (a primary inside another: parentheses,
+  // concatenations, calls, selects), statements and items; generated code
+  // nests thousands deep.
+  static constexpr unsigned kMaxDepth = 10000;
 
  private:
   struct Abort {};  // unwinds to the enclosing unit after a syntax error
-  // Counts the nesting of the parse functions; too deep is an error.
+  // Counts one level of real nesting; too deep, or too little stack left for
+  // another level on the caller's thread, is an error.
   class DepthGuard {
    public:
     explicit DepthGuard(VeriParser& parser) : m_parser(parser) {
-      if (++m_parser.m_depth > kMaxDepth) {
+      if (++m_parser.m_depth > kMaxDepth || StackNearlyFull()) {
         --m_parser.m_depth;
         m_parser.DepthError();
       }
@@ -48,6 +52,11 @@ class VeriParser {
     VeriParser& m_parser;
   };
   [[noreturn]] void DepthError();
+  // Recursion that is no nesting of its own (operator precedence, operator
+  // chains) still needs the stack.
+  void CheckStack() {
+    if (StackNearlyFull()) DepthError();
+  }
   enum class Scope { UNIT, PACKAGE, COMPILATION_UNIT, GENERATE, FUNCTION };
 
   // Tokens.

@@ -1,0 +1,32 @@
+// Memory for the objects of one UDM database: blocks of the same size are
+// cut from large chunks and come back to a free list of their size, so a
+// netlist of a million instances costs a few thousand allocations.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class UDM_OBJECT_POOL {
+ public:
+  UDM_OBJECT_POOL() = default;
+  UDM_OBJECT_POOL(const UDM_OBJECT_POOL&) = delete;
+  UDM_OBJECT_POOL& operator=(const UDM_OBJECT_POOL&) = delete;
+
+  void* allocate(size_t size);
+  // size must be the size the block was allocated with.
+  void release(void* block, size_t size);
+
+ private:
+  static constexpr size_t kGrain = 16;
+  static constexpr size_t kLargest = 1024;  // larger blocks come from the heap
+  static constexpr size_t kChunk = 1 << 20;
+
+  struct FREE_BLOCK {
+    FREE_BLOCK* next;
+  };
+  FREE_BLOCK* m_free[kLargest / kGrain + 1] = {};
+  std::vector<std::unique_ptr<char[]>> m_chunks;
+  char* m_at = nullptr;
+  size_t m_left = 0;
+};

@@ -1,0 +1,231 @@
+// The UDM conversion: in the host's design-model mode each elaborated kit
+// netlist also becomes a module of the host's UDM netlist (ZELT_UDM). The base
+// ZELT_UDM_BASE holds the design's database handles, the module being filled
+// and its constant nets; process-wide caches let later conversions find the
+// modules earlier ones made, until zelt_udm_clear_cache empties them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "udm/zelt2_udm_enum_init.h"
+#include "udm/zelt2_udm_pointer_map.h"
+#include "zelt2_platform.h"
+
+class BASEX_ELABORATE_INFO;
+class CDB_SGATE_COMPONENT;
+class DDM_LIBRARY_MANAGER;
+class UDM_DB;
+class UDM_DB_CACHE;
+class UDM_INSTANCE;
+class UDM_INST_PORT;
+class UDM_MODULE;
+class UDM_NET;
+class UDM_NET_BUS;
+class UDM_STRING_TRAIT;
+
+namespace Verific {
+class Fsm;
+class Instance;
+class Net;
+class NetBus;
+class Netlist;
+class PortRef;
+class TypeRange;
+}  // namespace Verific
+
+// ---- Process-wide caches ----
+
+struct ZELT_UDM_CACHES {
+  // Debug number of a gate-netlist component -> its module's name and the
+  // component whose netlist holds its instance.
+  std::unordered_map<unsigned, std::pair<std::string, CDB_SGATE_COMPONENT*>> m_component_to_module;
+  // Hierarchy path of a converted gate hierarchy -> its module's name. Paths,
+  // not addresses: a freed and reused instance-name object must not find a
+  // module of another hierarchy.
+  std::unordered_map<std::string, std::string> m_hierarchy_to_module;
+  // Kit netlist (library, cell and view names; see zelt_udm_netlist_key) ->
+  // the module made from it. Names, not addresses, for the same reason.
+  std::unordered_map<std::string, std::string> m_netlist_to_module;
+  // Module replaced by a master -> that master's name.
+  std::unordered_map<std::string, std::string> m_module_to_master;
+  // Per database and base name, the suffix the next unique module name tries
+  // first (the names below it were taken when it was set).
+  std::unordered_map<std::string, unsigned> m_module_name_suffixes;
+};
+
+ZELT_UDM_CACHES& zelt_udm_caches();
+// The key of a kit netlist in m_netlist_to_module.
+std::string zelt_udm_netlist_key(const Verific::Netlist* netlist);
+
+// Empties the process-wide caches of the UDM conversions.
+ZELT2_EXPORT void zelt_udm_clear_cache();
+
+// "zelt_debug_udm_conversion", read once per process.
+bool zelt_udm_debug_conversion();
+
+// ---- The converter base ----
+
+class ZELT_UDM_BASE {
+ public:
+  ZELT_UDM_BASE(const ZELT_UDM_BASE&) = delete;
+  ZELT_UDM_BASE& operator=(const ZELT_UDM_BASE&) = delete;
+
+  // The module's supply and ground nets, made on first use.
+  UDM_NET* vdd_net();
+  UDM_NET* gnd_net();
+  // name, or name_<n> with the first n that no module of the database has.
+  std::string unique_module_name(const char* name);
+  // Statistics, dumps and the sweeps the configuration asks for, on m_module.
+  void post_process_udm_netlist();
+
+  UDM_DB* m_db = nullptr;
+  UDM_DB_CACHE* m_db_cache = nullptr;
+  DDM_LIBRARY_MANAGER* m_libmgr = nullptr;
+  UDM_STRING_TRAIT* m_created_by = nullptr;
+  UDM_MODULE* m_module = nullptr;
+  UDM_NET* m_vdd_net = nullptr;
+  UDM_NET* m_gnd_net = nullptr;
+  BASEX_ELABORATE_INFO* m_info = nullptr;
+
+ protected:
+  explicit ZELT_UDM_BASE(BASEX_ELABORATE_INFO* info) : m_info(info) {}
+  ~ZELT_UDM_BASE() = default;
+  void init_created_by_trait();
+  // Sets created_by's second character (the first stays).
+  void complete_created_by(char converter);
+
+ private:
+  UDM_NET* constant_net(UDM_NET** held, const char* name);
+};
+
+// The primitive module of the library for a gate kind and its counts; null
+// (with a debug line) when the kind has no library master.
+UDM_MODULE* request_primitive_module(ZELT_UDM_BASE* converter, int kind, int subtype, int num_inputs,
+                                     int num_inputs2, int num_outputs, bool is_signed);
+// The widths of an operator instance's view: first and second operand, output
+// (at least 1), and whether it is signed.
+void operator_port_widths(const Verific::Instance* instance, int* first, int* second, int* output, bool* is_signed);
+// The text of a netlist's type-range table, and of one range appended to text.
+void type_range_table_text(const Verific::Netlist* netlist, std::string& text);
+void type_range_text(const Verific::TypeRange* range, std::string& text);
+// The state machine of a flip-flop when the machine's reset is consistent.
+Verific::Fsm* convertible_fsm_of(const Verific::Instance* instance);
+// One "source_assignment" statement of the module's database.
+void create_source_assignment(UDM_MODULE* module, const char* from, const char* to, int variable, const char* value,
+                              const std::string& file, int line);
+
+// ---- The kit-netlist converter ----
+
+class ZELT_UDM : public ZELT_UDM_BASE {
+ public:
+  ZELT_UDM(BASEX_ELABORATE_INFO* info, Verific::Netlist* netlist);
+  ~ZELT_UDM();
+
+  // Finds or makes the netlist's module, fills it and hands it to the host.
+  // True when it was converted or found converted already.
+  bool netlist_conversion();
+
+  // Modules (zelt2_udm_modules.cpp).
+  UDM_MODULE* create_module_from_netlist(Verific::Netlist* netlist, const char* name, const char* library);
+  UDM_MODULE* find_module_of_netlist(const char* name, const Verific::Netlist* netlist);
+  UDM_MODULE* find_or_create_view_module(const Verific::Instance* instance);
+  UDM_MODULE* find_or_create_primitive_module(const Verific::Instance* instance, int kind, int subtype);
+
+  // Instances (zelt2_udm_instances.cpp).
+  bool create_udm_instances();
+  const char* instance_name(const Verific::Instance* instance);
+  const char* unique_instance_name(const char* name);
+  static void convert_vhdl_generate_name(std::string& name);
+
+  // State machines (zelt2_udm_fsm.cpp).
+  void create_udm_state_machines();
+  void set_state_instance_traits(const Verific::Instance* instance, UDM_INSTANCE* made);
+
+  // Connections (zelt2_udm_connections.cpp).
+  bool create_udm_connections();
+  UDM_INST_PORT* primitive_inst_port(const Verific::PortRef* reference, UDM_INSTANCE* instance, const char* port_name);
+
+  // Parameters (zelt2_udm_parameters.cpp).
+  bool register_netlist_parameters();
+
+  // Where each pin of a kit view goes on a library primitive: the instance
+  // port index, or the broken invariant its use would be.
+  struct PIN_PLACE {
+    int index;
+    const char* error;
+  };
+  struct PIN_PLACES {
+    bool positional;
+    std::vector<PIN_PLACE> pins;  // by the view's port index
+  };
+
+  Verific::Netlist* m_netlist;
+  std::unordered_map<const Verific::Instance*, UDM_INSTANCE*> m_ram_port_to_inst;
+  std::unordered_map<const Verific::Fsm*, UDM_MODULE*> m_fsm_to_module;
+  // The UDM names of kit instances: a made instance's is its UDM instance's
+  // (so connections find the instance without looking its name up); names
+  // asked for before, or without, an instance wait in m_pending_names.
+  ZELT_UDM_POINTER_MAP<Verific::Instance, UDM_INSTANCE*> m_instance_names;
+  std::unordered_map<const Verific::Instance*, const char*> m_pending_names;
+  bool m_convert_fsms = false;
+  bool m_ip_debug = false;
+  bool m_ram_verbose = false;
+  bool m_param_verbose = false;
+  bool m_error_tilde_in_instance_name = false;
+
+ private:
+  // Driver steps (zelt2_udm.cpp).
+  void prepare_netlist();
+  void write_kit_netlist(const std::string& unit_name, const char* file_suffix, const char* what) const;
+  void infer_rams();
+  bool process_attributes();
+  void add_missing_ports(UDM_MODULE* module);
+  UDM_MODULE* find_or_create_own_module(const char* unit_name);
+  bool module_is_complete(const UDM_MODULE* module) const;
+  void clear_module_contents(UDM_MODULE* module);
+  bool fill_module();
+  void hand_over(bool result);
+
+  // Instance steps (zelt2_udm_instances.cpp).
+  bool create_udm_instance(Verific::Instance* instance);
+  void register_component(UDM_MODULE* module, const Verific::Netlist* view);
+  void number_state_registers();
+  bool name_is_free(const char* name, bool check_ports) const;
+  UDM_INSTANCE* made_instance(const Verific::Instance* instance);
+  // The name waiting for the instance, or a new one.
+  const char* take_instance_name(const Verific::Instance* instance);
+  const char* give_instance_name(const Verific::Instance* instance);
+
+  // Connection steps (zelt2_udm_connections.cpp).
+  void set_net_initial_value(const Verific::Net* net, UDM_NET* made, NETBUS_INIT_VECS& cache);
+  void place_in_bus(const Verific::Net* net, UDM_NET* made,
+                    std::unordered_map<const Verific::NetBus*, UDM_NET_BUS*>& buses);
+  void connect_instance_ports(Verific::Net* net, UDM_NET* made);
+  UDM_INST_PORT* find_pin(const Verific::PortRef* reference, UDM_INSTANCE* target, const char* port_name);
+  const PIN_PLACES& pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
+  // The pin places of the view on the master, remembered for the last few
+  // pairs asked for.
+  const PIN_PLACES& cached_pin_places(const Verific::Netlist* view, const UDM_MODULE* master);
+  UDM_INST_PORT* placed_pin(const PIN_PLACES& places, const Verific::PortRef* reference, UDM_INSTANCE* instance);
+  void connect_module_ports(Verific::Net* net, UDM_NET* made);
+  void remove_if_dangling(UDM_NET* made);
+
+  // Names given to instances that are not their own kit names (adopted net
+  // names, names without their leading blank, RAM names), so that no two UDM
+  // instances share a name.
+  std::unordered_set<std::string> m_taken_names;
+  // Primitive modules already answered in this conversion, by request.
+  std::unordered_map<unsigned long long, UDM_MODULE*> m_primitive_masters;
+  std::map<std::pair<const Verific::Netlist*, const UDM_MODULE*>, PIN_PLACES> m_pin_places;
+  struct RECENT_PLACES {
+    const Verific::Netlist* view = nullptr;
+    const UDM_MODULE* master = nullptr;
+    const PIN_PLACES* places = nullptr;
+  };
+  RECENT_PLACES m_recent_places[64];
+};

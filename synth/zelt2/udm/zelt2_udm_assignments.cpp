@@ -1,0 +1,65 @@
+// Source-level assignments of the design model: "source_assignment"
+// constraint statements in the module's UDM database.
+#include <string>
+#include <vector>
+
+#include "analysis/zelt2_utility.h"
+#include "host/cfg/cfg.h"
+#include "host/hdb/hdb_acf.h"
+#include "host/msg/msg_internal_error.h"
+#include "host/udm/udm_constraint.h"
+#include "host/udm/udm_design.h"
+#include "host/udm/udm_netlist.h"
+#include "udm/zelt2_udm.h"
+
+namespace {
+
+bool verbose() {
+  static const bool on = cfg_is_on("kis_udm_assignment_processing_verbose", false);
+  return on;
+}
+
+UDM_CONSTRAINT_ARG* object_argument(UDM_DB* db, const char* argument, int type, const UDM_MODULE* module,
+                                    const char* name) {
+  UDM_CONSTRAINT_COLLECTION* collection = UDM_CONSTRAINT_COLLECTION::allocate();
+  collection->add_relative_object(
+      GTN_RELATIVE_OBJECT_MANAGER::get()->find_or_create_relative_object(db, type, module, name));
+  return UDM_CONSTRAINT_ARG::allocate_collection_arg(argument, collection);
+}
+
+}  // namespace
+
+void create_source_assignment(UDM_MODULE* module, const char* from, const char* to, int variable, const char* value,
+                              const std::string& file, int line) {
+  const bool debug = verbose();
+  if (!DCL_STATE_MANAGER::is_dni_mode())
+    MSG_INTERNAL_ERROR::report("DCL_STATE_MANAGER::is_dni_mode()", "ZELT2", __FILE__, __LINE__);
+  UDM_DB* db = module->get_db();
+  GTN_CONSTRAINT_STMT* statement = GTN_CONSTRAINT_STMT_MANAGER::get()->create(db, "source_assignment", file, line);
+  if (!statement) MSG_INTERNAL_ERROR::report("Failed to allocate a constraint statement", "ZELT2", __FILE__, __LINE__);
+  statement->set_flag(5);
+
+  std::vector<UDM_CONSTRAINT_ARG*> arguments;
+  const std::string user_name = acf_get_variable_user_name(variable);
+  if (!user_name.empty()) arguments.push_back(UDM_CONSTRAINT_ARG::allocate_string_arg("-name", user_name.c_str()));
+  const std::string target = to ? to : "";
+  if (!target.empty() && dcl_has_wildcards(target.c_str())) statement->set_flag(3);
+  arguments.push_back(object_argument(db, "-to", target.empty() ? 1 : 0, module, target.c_str()));
+  if (from && *from) {
+    if (dcl_has_wildcards(from)) statement->set_flag(4);
+    arguments.push_back(object_argument(db, "-from", 0, module, from));
+  }
+  if (!value) MSG_INTERNAL_ERROR::report("Source assignment has null value", "ZELT2", __FILE__, __LINE__);
+  arguments.push_back(UDM_CONSTRAINT_ARG::allocate_string_arg("value", value));
+  if (debug)
+    zelt2_debug_print(2, "Created relative assignment object for module %s to-type %s to_string %s", module->name(),
+                      target.empty() ? "module" : "unknown", target.c_str());
+
+  for (auto at = arguments.rbegin(); at != arguments.rend(); ++at) {
+    statement->add_constraint_arg(*at);
+    if (debug)
+      zelt2_debug_print(2, "  -- argument %s value %s", (*at)->get_name().c_str(),
+                        (*at)->get_value_type() == UDM_CONSTRAINT_ARG::STRING_VALUE ? (*at)->get_string_value().c_str()
+                                                                                      : "not string");
+  }
+}
