@@ -71,6 +71,12 @@ TEST_F(GateTest, AttributesBecomeAssignmentsOrAreReported) {
       {"", "vauldry_attribute", "\"-name PRESERVE_REGISTER on; -name MAXIMUM_FANOUT 4 -to g\"",
        {":443=on", "g:522=4"}, 0, {}},
       {"", " cell_name", "top", {}, 0, {}},  // the kit's own attributes are never reported
+      {"", "ramstyle", "c9k", {"r:598=C9K"}, 0, {}},
+      {"", "syn_romstyle", "auto", {}, 0, {}},  // the automatic choice asks for nothing
+      {"", "ramstyle", "fast", {}, 4, {}},
+      {"r", "ramstyle", "\" logic , no_rw_check\"", {"r:598=LOGIC"}, 0, {}},
+      {"r", "ramstyle", "no_rw_check", {}, 10, {}},
+      {"g", "syn_ramstyle", "c9k", {}, 10, {}},
       // On an instance.
       {"r", "preserve", "1", {"r:443=on"}, 0, {}},
       {"r", "preserve", "0", {}, 0, {}},
@@ -259,6 +265,17 @@ TEST_F(GateTest, ExplicitCodesGoToTheStatesInTheOrderTheyWereWritten) {
   EXPECT_EQ(node("s2")["user_code"], json::array({0, 0, 1}));
   EXPECT_TRUE(info->unused_attributes().empty());
   EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("Skip setting encoding because state buffer s0 is not the first one in machine state"));
+}
+
+TEST_F(GateTest, ARamStyleOnTheModuleLeavesStateRegistersToTheirMachine) {
+  info->add_option(12, new HDB_DERIVED_OPTION<1, 0>(627, true));
+  NetlistBuilder b = module("top");
+  encoded_machine(b, "one-hot");
+  b.Input("e").Output("f");
+  b.Gate(PRIM_DFF, "plain", "f", {"e", "clk"});
+  b.netlist()->PutAttribute("romstyle", "t20k");
+  ASSERT_TRUE(convert(b.netlist()));
+  EXPECT_EQ(assignment_texts(*info), (std::vector<std::string>{"plain:598=T20K", "state:394=ONE-HOT"}));
 }
 
 TEST_F(GateTest, ABadMachineEncodingIsReportedOnce) {
