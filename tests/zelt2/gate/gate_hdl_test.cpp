@@ -1,6 +1,7 @@
 // The gate conversion of a small real design, elaborated by the kit through
 // the elaboration request: its state machine, the assignments its attributes
-// set, its keep net, its buses, and the types of its Verilog ports.
+// set, its keep net, a power-up value, its buses, and the types of its
+// Verilog ports.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +21,7 @@ constexpr const char* kDesign = R"((* dont_merge, mystery *)
 module gates (input wire [1:0] sel,
               input wire clk, input wire rst, input wire go,
               input wire [3:0][7:0] data,
-              output wire busy, output wire [7:0] q, output wire kept);
+              output wire busy, output wire [7:0] q, output wire kept, output wire armed);
   localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;
   reg [1:0] state, next;
   always @(posedge clk or posedge rst)
@@ -40,6 +41,9 @@ module gates (input wire [1:0] sel,
   assign q = r;
   (* keep *) wire t = go & sel[0];
   assign kept = t ^ r[0];
+  reg a = 1'b1;
+  always @(posedge clk) a <= go;
+  assign armed = a & go;
 endmodule
 )";
 
@@ -108,6 +112,12 @@ class GateHdl : public ElaborationTest {
     expect(unused.size() == 1 && unused[0]["name"] == "mystery" && unused[0]["outcome"] == 2, unused.dump());
     // The keep net keeps its name on a keep buffer.
     expect(node("t")["kind"] == "buffer" && node("t")["sub_kind"] == "keep", node("t").dump());
+    // The register with an initial value powers up to it.
+    std::vector<json> power_ups;
+    for (const json& n : nodes)
+      if (n.contains("power_up")) power_ups.push_back(n);
+    expect(power_ups.size() == 1 && power_ups[0]["kind"] == "dff" && power_ups[0]["power_up"] == 1,
+           json(power_ups).dump());
     // Buses and port types of the vectors, the packed two-dimensional one too.
     std::map<std::string, json> buses;
     for (const json& bus : record["buses"]) buses[bus["name"]] = bus["ranges"];
