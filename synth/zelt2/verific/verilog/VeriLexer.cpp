@@ -118,19 +118,18 @@ VeriToken VeriLexer::Next() {
       SkipInactive();
       continue;
     }
-    const char c = *f.cur;
-    if (c == '\n') {
-      ++f.line;
-      ++f.cur;
-      continue;
+    // Blanks and line ends, most of any source, in one tight loop.
+    const char* p = f.cur;
+    for (; p < f.end; ++p) {
+      if (*p == '\n') ++f.line;
+      else if (!Is(*p, kSpace)) break;
     }
-    if (Is(c, kSpace)) {
-      ++f.cur;
-      continue;
-    }
+    f.cur = p;
+    if (p == f.end) continue;
+    const char c = *p;
     const linefile_type lf = Position();
-    if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
-      HandlePragma(f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
+    if (c == '/' && p + 1 < f.end && (p[1] == '/' || p[1] == '*')) {
+      HandlePragma(p[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
       continue;
     }
     if (c == '`') {
@@ -146,19 +145,18 @@ VeriToken VeriLexer::Next() {
       case '"': return ScanString(lf);
       default: break;
     }
-    if (c == '(' && f.cur + 1 < f.end && f.cur[1] == '*') {
-      const char* p = f.cur + 2;
-      while (p < f.end && Is(*p, kSpace)) ++p;
-      if (p < f.end && *p != ')') {
+    if (c == '(' && p + 1 < f.end && p[1] == '*') {
+      const char* q = p + 2;
+      while (q < f.end && Is(*q, kSpace)) ++q;
+      if (q < f.end && *q != ')') {
         SkipAttribute();
         continue;
       }
     }
     unsigned length = 1;
-    const unsigned kind = VeriMatchOperator(f.cur, f.end, &length);
-    const char* start = f.cur;
-    f.cur += length;
-    return Make(kind, start, f.cur, lf);
+    const unsigned kind = VeriMatchOperator(p, f.end, &length);
+    f.cur = p + length;
+    return Make(kind, p, f.cur, lf);
   }
   VeriToken eof;
   eof.linefile = m_frames.empty() ? 0 : Position();
@@ -385,6 +383,8 @@ void VeriLexer::SkipTranslateOff() {
 void VeriLexer::SkipInactive() {
   Frame& f = Top();
   while (f.cur < f.end && !Active()) {
+    while (f.cur < f.end && !Is(*f.cur, kInactiveStop)) ++f.cur;
+    if (f.cur == f.end) break;
     const char c = *f.cur;
     if (c == '\n') {
       ++f.line;
