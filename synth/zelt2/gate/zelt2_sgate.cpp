@@ -9,6 +9,7 @@
 #include "gate/zelt2_sgate_pull_values.h"
 #include "gate/zelt2_sgate_user_net_sweep.h"
 #include "gate/zelt2_sgate_wysiwyg_constants.h"
+#include "ram/zelt2_ram_pre_process.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
@@ -151,7 +152,7 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
   apply_pull_default_values(m_netlist, m_param_verbose);
   process_wysiwygs_fed_by_constants(m_netlist, m_param_verbose, "process_wysiwygs_fed_by_constants");
   remove_pass_gates(m_netlist);
-  ram_pre_process();
+  ram_pre_process(m_netlist, m_info);
 
   m_enable_tieoff = cfg_is_on("zelt_enable_tieoff", false);
   m_convert_state_machines =
@@ -194,14 +195,6 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
 
 // The port-type registrar comes with the port-type registration.
 void ZELT2_SGATE_CONVERTER::setup_port_type_registrar() {}
-
-// RAM write groups are merged by the RAM pre-processing.
-void ZELT2_SGATE_CONVERTER::ram_pre_process() {}
-
-// RAM inference makes the RAM nodes; until it runs, the node map starts empty.
-void ZELT2_SGATE_CONVERTER::infer_rams() {
-  m_node_by_name = std::make_unique<ZELT2_SGATE_NODE_MAP>(m_netlist->InstanceCount());
-}
 
 // HDL attributes become host assignments in the attribute step.
 bool ZELT2_SGATE_CONVERTER::process_attributes() { return true; }
