@@ -186,7 +186,9 @@ VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
   const char* start = ++f.cur;  // the name is the text after the backslash
   while (f.cur < f.end && !Is(*f.cur, kSpace) && *f.cur != '\n') ++f.cur;
   if (f.cur == start) return Make(VT_ERROR, start - 1, start, lf);
-  return Make(VT_IDENTIFIER, start, f.cur, lf);
+  VeriToken t = Make(VT_IDENTIFIER, start, f.cur, lf);
+  t.escaped = true;
+  return t;
 }
 
 VeriToken VeriLexer::ScanSystemIdentifier(linefile_type lf) {
