@@ -77,6 +77,9 @@ size_t VeriTextRecorder::EntryOf(size_t token) const {
 std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   auto unit = std::make_unique<VeriUnitText>();
   const size_t from = EntryOf(first), to = std::max(from, EntryOf(end));
+  size_t size = 0;  // the text with a blank or a line end per token
+  for (size_t at = from; at < to; ++at) size += m_entries[at].length + 1;
+  unit->m_text.reserve(size);
   linefile_type previous = 0;
   for (size_t at = from; at < to; ++at) {
     const ENTRY& e = m_entries[at];
