@@ -47,6 +47,7 @@ const EXPECTED kExpected[] = {
     {"y_grow", 8, [](unsigned a, unsigned) { return grow(a, 1); }},
     {"y_named", 8, [](unsigned a, unsigned) { return grow(a, 3); }},
     {"y_inside", 1, [](unsigned a, unsigned) { return unsigned(a == 3 || (a >= 10 && a <= 20) || a == 255); }},
+    {"y_covers", 1, [](unsigned a, unsigned k) { return unsigned((a & (k * 0x55u)) == k * 0x55u); }},
     {"y_wild", 1, [](unsigned a, unsigned) { return unsigned((a & 0xA3) == 0x83); }},
     {"y_pack", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
     {"y_rev", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},

@@ -98,8 +98,9 @@ class LOWERING {
   const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
                                   const std::string& name) const;
   // Names the unit declares itself: its ports, parameters, and every name a
-  // declaration, typedef, function, task or genvar statement introduces.
-  std::unordered_set<std::string> LocalNames() const;
+  // declaration, typedef, function, task or genvar statement introduces;
+  // scope_only: not the names inside functions and tasks.
+  std::unordered_set<std::string> LocalNames(bool scope_only = false) const;
   bool IsTypeName(const std::string& name) const;
   // A declaration starts here: a direction, a parameter keyword, a data or
   // net type keyword, an enum/struct type, or a type name followed by a name.

@@ -136,15 +136,34 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
     return;
   }
   size_t from = 0;
-  if (!IsTypeAt(widths, open - 1, from)) return;
+  if (!IsTypeAt(widths, open - 1, from)) {
+    // A size cast W'(x): the engine reads "~ W'(x)" as (~W)'(x), so the cast
+    // goes into parentheses of its own.
+    size_t prefix = open - 1;
+    if (IsIdentifier(at)) {
+      while (prefix >= 2 && At(prefix - 1).Is(VT_SCOPE) && IsIdentifier(At(prefix - 2))) prefix -= 2;
+    } else if (at.Is(VT_RPAREN)) {
+      for (unsigned depth = 0; prefix > 0; --prefix) {
+        if (At(prefix).Is(VT_RPAREN)) ++depth;
+        else if (At(prefix).Is(VT_LPAREN) && --depth == 0) break;
+      }
+      if (!At(prefix).Is(VT_LPAREN)) return;
+    } else if (!at.Is(VT_NUMBER)) {
+      return;
+    }
+    edits.Insert(prefix, {MakeToken(VT_LPAREN, "(", at)});
+    edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+    return;
+  }
   const std::string width = widths.Width(m_tokens, from, open);
   if (width.empty()) {
     Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
     return;
   }
   const bool is_signed = widths.IsSigned(m_tokens, from, open);
-  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
-  if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+  // In parentheses of its own, as above.
+  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "((") + width + ")", m_context.dialect, at));
+  edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
 }
 
 void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {

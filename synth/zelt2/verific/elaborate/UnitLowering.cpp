@@ -51,6 +51,9 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
         own.insert(At(k).text);
         break;
       }
+    for (size_t k = i + 1; k + 2 < end; ++k)  // loop variables: for (int k = ...
+      if (At(k).Is(VK_FOR) && At(k + 1).Is(VT_LPAREN) && StartsDeclaration(k + 2))
+        for (const std::string& name : DeclaredNames(k + 2, DeclarationEnd(k + 2))) own.insert(name);
     for (size_t k = i + 1; k < end; ++k) {
       if (!IsIdentifier(At(k)) || own.count(At(k).text) || !scope.names.count(At(k).text)) continue;
       if ((k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) || (k + 1 < Size() && At(k + 1).Is(VT_SCOPE)))
@@ -132,7 +135,7 @@ const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::strin
   return nullptr;
 }
 
-std::unordered_set<std::string> LOWERING::LocalNames() const {
+std::unordered_set<std::string> LOWERING::LocalNames(bool scope_only) const {
   std::unordered_set<std::string> names;
   for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
   for (size_t i = 0; i < Size(); ++i) {
@@ -150,6 +153,11 @@ std::unordered_set<std::string> LOWERING::LocalNames() const {
           names.insert(At(k).text);
           break;
         }
+      if (scope_only && !(i > 0 && At(i - 1).Is(VT_STRING))) {  // arguments and locals are no names of the scope
+        // (an import "DPI-C" function has no body)
+        i = SkipToMatchingEnd(m_tokens, i) - 1;
+        continue;
+      }
     }
     if (!StartsDeclaration(i) && kind != VK_TYPEDEF && kind != VK_GENVAR) continue;
     const size_t end = DeclarationEnd(i);
@@ -184,7 +192,7 @@ bool LOWERING::StartsDeclaration(size_t i) const {
   while (k < Size() && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
   if (k + 1 >= Size() || !IsIdentifier(At(k))) return false;
   const unsigned after = At(k + 1).kind;
-  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP ||
+  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP || after == VT_RPAREN ||
          (after == VT_LBRACKET && IsTypeName(At(i + (At(i + 1).Is(VT_SCOPE) ? 2 : 0)).text));
 }
 
@@ -475,7 +483,7 @@ void LOWERING::CollectBlockingWrites(size_t from, size_t to) {
 void LOWERING::CollectPackageScope() {
   if (!m_context.packages) return;
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
-  for (const std::string& name : LocalNames()) scope.names.insert(name);
+  for (const std::string& name : LocalNames(true)) scope.names.insert(name);
   for (const ENUM_FACT& fact : m_facts.enums)
     for (const auto& literal : fact.literals) scope.names.insert(literal.first);
   for (const std::string& type : m_local_types) scope.types.insert(type);
