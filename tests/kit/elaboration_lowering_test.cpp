@@ -51,6 +51,12 @@ const EXPECTED kExpected[] = {
     {"y_wild", 1, [](unsigned a, unsigned) { return unsigned((a & 0xA3) == 0x83); }},
     {"y_pack", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
     {"y_rev", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
+    {"y_each", 8,
+     [](unsigned a, unsigned) {
+       unsigned out = 0;
+       for (unsigned bit = 0; bit < 8; ++bit) out |= ((a >> bit) & 1) << (7 - bit);
+       return out;
+     }},
     {"y_pick", 8, [](unsigned a, unsigned k) { return (k & 1) ? (~a & 255) : a; }},
     {"y_case", 8,
      [](unsigned a, unsigned k) { return (a <= 9 ? 1u : a == 42 || a == 43 ? 2u : 3u) + (k == 3 ? 10u : 0u); }},

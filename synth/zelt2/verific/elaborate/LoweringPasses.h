@@ -165,6 +165,9 @@ class LOWERING {
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
   void RewriteInside();
+  void RewriteForeach();
+  bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
+                      std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;
   void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
   void RewriteReturns();
   void RewriteStreams();

@@ -25,6 +25,7 @@ bool LOWERING::Run() {
   RelaxCombinationalCalls();
   RewriteStreams();
   RewritePatterns();
+  RewriteForeach();
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
