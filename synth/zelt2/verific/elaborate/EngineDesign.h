@@ -44,6 +44,9 @@ struct ENGINE_DESIGN {
   // Interface ports and interface instances, by name: the engine reports
   // their members as implicit names before it resolves them.
   std::unordered_set<std::string> interface_names;
+  // Variants of units with type parameters, by their engine names: the
+  // types bound (as the instance wrote them, its values kovane_tp_N).
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

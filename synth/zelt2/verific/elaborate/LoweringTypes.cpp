@@ -148,6 +148,8 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
         else if (At(prefix).Is(VT_LPAREN) && --depth == 0) break;
       }
       if (!At(prefix).Is(VT_LPAREN)) return;
+      // a call: $bits(T)'(x), f(a)'(x)
+      if (prefix > 0 && (IsIdentifier(At(prefix - 1)) || At(prefix - 1).text.rfind('$', 0) == 0)) --prefix;
     } else if (!at.Is(VT_NUMBER)) {
       return;
     }

@@ -16,6 +16,7 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   ResolveImports();
+  BindTypeParameters();
   LocalizeMemberTypes();
   RewriteReturns();
   RewriteInside();
@@ -26,6 +27,7 @@ bool LOWERING::Run() {
   RewriteStreams();
   RewritePatterns();
   RewriteForeach();
+  RewriteTypeArguments();
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
@@ -97,6 +99,11 @@ void LOWERING::DropIfQualifiers() {
   TOKEN_EDITS edits;
   for (size_t i = 0; i + 1 < Size(); ++i)
     if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
+      edits.Remove(i, i + 1);
+    // A variable's lifetime (automatic x = 0; in a function): the engine
+    // reads none.
+    else if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) && i > 0 &&
+             (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE)))
       edits.Remove(i, i + 1);
   edits.Apply(m_tokens);
 }
@@ -176,6 +183,7 @@ std::unordered_set<std::string> LOWERING::LocalNames(bool scope_only) const {
 
 bool LOWERING::IsTypeName(const std::string& name) const {
   if (m_local_types.count(name)) return true;
+  if (m_context.unit_scope_types && m_context.unit_scope_types->count(name)) return true;
   if (!m_context.packages) return false;
   for (const auto& [package, scope] : *m_context.packages)
     if (scope.types.count(name)) return true;
@@ -223,7 +231,7 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
       continue;
     }
     if (IsIdentifier(At(k)) && k + 1 <= end) {
-      const unsigned next = k + 1 < Size() ? At(k + 1).kind : VT_SEMI;
+      const unsigned next = k + 1 < Size() ? At(k + 1).kind : unsigned(VT_SEMI);
       const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
       if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
                       next == VT_RPAREN || k + 1 == end))
@@ -236,8 +244,11 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
 
 void LOWERING::ScanItems() {
   ScanHeaderPorts();
+  m_block_depth = 0;
   for (size_t i = BodyStart(); i < Size();) {
     const unsigned kind = At(i).kind;
+    if (kind == VK_BEGIN) ++m_block_depth;
+    if (kind == VK_END && m_block_depth) --m_block_depth;
     if (among(kind, kProcessKeywords)) {
       const size_t end = SkipStatement(m_tokens, i + 1);
       if (!m_rescan) {
@@ -276,7 +287,11 @@ void LOWERING::ScanHeaderPorts() {
     }
     if (At(open).Is(VT_LPAREN)) break;
   }
-  if (open < body) ScanPortList(open);
+  // A list of names only (the ports declared in the body) declares nothing.
+  const bool names_only = open + 2 < body && ((IsIdentifier(At(open + 1)) && (At(open + 2).Is(VT_COMMA) ||
+                                                                                 At(open + 2).Is(VT_RPAREN))) ||
+                                              At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_LBRACE));
+  if (open < body && !names_only) ScanPortList(open);
 }
 
 // A function's or task's arguments and local declarations join the
@@ -388,7 +403,7 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine});
+                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine});
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
@@ -546,7 +561,9 @@ bool LOWERING::StartsInstantiation(size_t i) const {
   if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
   if (i > 0) {
     const unsigned before = At(i - 1).kind;
-    if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
+    const bool after_label = before == VT_IDENTIFIER && i >= 3 && At(i - 2).Is(VT_COLON) &&
+                             (At(i - 3).Is(VK_BEGIN) || At(i - 3).Is(VK_END));  // begin : name
+    if (!after_label && !(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
           before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
       return false;
     if (before == VT_COLON && i > 1 &&
