@@ -8,6 +8,7 @@
 
 #include <array>
 #include <charconv>
+#include <ctime>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ namespace {
 constexpr unsigned kInstances = 1000000;
 constexpr unsigned kInputs = 64;
 constexpr unsigned kOutputs = 64;
+
+double cpu_ns() {
+  timespec now;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
 
 size_t allocated_bytes() {
   const struct mallinfo2 info = mallinfo2();
@@ -102,7 +109,7 @@ void BM_ConvertNetlist(benchmark::State& state) {
   const unsigned instances = unsigned(state.range(0));
   msg_get_default_report()->set_echo(false);
   HDB_NAMESPACE settings;
-  double convert_ns = 0, bytes_per_node = 0, nodes = 0;
+  double convert_ns = 0, convert_cpu_ns = 0, bytes_per_node = 0, nodes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Libset::Reset();
@@ -113,10 +120,12 @@ void BM_ConvertNetlist(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = cpu_ns();
     {
       ZELT2_SGATE_CONVERTER converter(&info, netlist);
       if (!converter.netlist_conversion(nullptr)) state.SkipWithError("conversion failed");
     }
+    convert_cpu_ns += cpu_ns() - cpu_start;
     const auto done = std::chrono::steady_clock::now();
     convert_ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(done - start).count());
 
@@ -132,6 +141,7 @@ void BM_ConvertNetlist(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["convert_ns_per_instance"] = convert_ns / (double(instances) * double(state.iterations()));
+  state.counters["convert_cpu_ns_per_instance"] = convert_cpu_ns / (double(instances) * double(state.iterations()));
   state.counters["gate_nodes"] = nodes;
   state.counters["bytes_per_node"] = bytes_per_node;
   Libset::Reset();

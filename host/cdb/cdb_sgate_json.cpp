@@ -169,6 +169,15 @@ class HIERARCHY_WRITER {
     out["write_depth"] = ram.get_write_depth();
     out["dual_port"] = ram.is_dual_port();
     if (!ram.get_mif_file().empty()) out["mif_file"] = ram.get_mif_file();
+    out["block_type"] = ram.get_block_type();
+    out["no_rw_check"] = ram.get_no_rw_check();
+    out["force_to_zero"] = ram.get_force_to_zero();
+    out["max_depth"] = ram.get_max_depth();
+    json rdw;
+    constexpr const char* kPairs[] = {"read_a_write_a", "read_b_write_b", "read_a_write_b", "read_b_write_a"};
+    for (unsigned i = 0; i < CDB_SGATE_SYNCHRONOUS_RAM::RDW_PAIR_COUNT; ++i)
+      rdw[kPairs[i]] = ram.get_read_during_write(CDB_SGATE_SYNCHRONOUS_RAM::RDW_PAIR(i));
+    out["read_during_write"] = rdw;
   }
 
   void write_state(const CDB_SGATE_STATE& state, json& out) const {

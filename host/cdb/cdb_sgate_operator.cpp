@@ -145,8 +145,13 @@ CDB_SGATE_SYNCHRONOUS_RAM::CDB_SGATE_SYNCHRONOUS_RAM(const CDB_SGATE_SYNCHRONOUS
     : CDB_SGATE_NODE(&other),
       m_read_depth(other.m_read_depth),
       m_write_depth(other.m_write_depth),
-      m_mif_file(other.m_mif_file) {
+      m_mif_file(other.m_mif_file),
+      m_block_type(other.m_block_type),
+      m_max_depth(other.m_max_depth),
+      m_no_rw_check(other.m_no_rw_check),
+      m_force_to_zero(other.m_force_to_zero) {
   for (unsigned i = 0; i < WIDTH_COUNT; ++i) m_widths[i] = other.m_widths[i];
+  for (unsigned i = 0; i < RDW_PAIR_COUNT; ++i) m_rdw[i] = other.m_rdw[i];
 }
 
 unsigned CDB_SGATE_SYNCHRONOUS_RAM::get_pin_width(unsigned port_type, bool output) const {

@@ -60,7 +60,9 @@ class CDB_SGATE_OPERATOR : public CDB_SGATE_NODE {
 };
 
 // A RAM with up to two ports, each reading and writing, byte enables per
-// port, and its depths, initialisation file and dual-port flag.
+// port, and its depths, initialisation file, dual-port flag and the settings
+// from the design's RAM style: block kind, checks, maximum depth and what a
+// read sees while the same or the other port writes.
 class CDB_SGATE_SYNCHRONOUS_RAM : public CDB_SGATE_NODE {
  public:
   enum WIDTH : unsigned {
@@ -98,6 +100,24 @@ class CDB_SGATE_SYNCHRONOUS_RAM : public CDB_SGATE_NODE {
   void set_mif_file(const char* path) { m_mif_file = path ? path : ""; }
   const std::string& get_mif_file() const { return m_mif_file; }
 
+  // The memory block kind (0 automatic, 4 logic cells, others device blocks).
+  void set_block_type(unsigned kind) { m_block_type = kind; }
+  unsigned get_block_type() const { return m_block_type; }
+  // Reads during writes need no checking logic.
+  void set_no_rw_check(bool on) { m_no_rw_check = on; }
+  bool get_no_rw_check() const { return m_no_rw_check; }
+  // Outputs are forced to 0 while the RAM is not read.
+  void set_force_to_zero(bool on) { m_force_to_zero = on; }
+  bool get_force_to_zero() const { return m_force_to_zero; }
+  // The deepest block the RAM may be split into; 0 for no limit.
+  void set_max_depth(unsigned depth) { m_max_depth = depth; }
+  unsigned get_max_depth() const { return m_max_depth; }
+  // What a read on one port sees while a port writes: 0 old data, 1 new
+  // data, 2 new data with delay, 3 don't care (the default).
+  enum RDW_PAIR : unsigned { READ_A_WRITE_A, READ_B_WRITE_B, READ_A_WRITE_B, READ_B_WRITE_A, RDW_PAIR_COUNT };
+  void set_read_during_write(RDW_PAIR pair, unsigned code) { m_rdw[pair] = code; }
+  unsigned get_read_during_write(RDW_PAIR pair) const { return m_rdw[pair]; }
+
   CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_SYNCHRONOUS_RAM(*this); }
 
  private:
@@ -109,4 +129,9 @@ class CDB_SGATE_SYNCHRONOUS_RAM : public CDB_SGATE_NODE {
   unsigned m_read_depth = 0;
   unsigned m_write_depth = 0;
   std::string m_mif_file;
+  unsigned m_block_type = 0;
+  unsigned m_max_depth = 0;
+  unsigned m_rdw[RDW_PAIR_COUNT] = {3, 3, 3, 3};
+  bool m_no_rw_check = false;
+  bool m_force_to_zero = false;
 };

@@ -132,6 +132,12 @@ void CDB_SGATE_OTERM::set_all_fanouts_constant(bool vcc) {
   }
 }
 
+void CDB_SGATE_OTERM::move_invert_to_fanouts() {
+  if (!is_inverted()) return;
+  for (CDB_SGATE_ITERM* fanout = get_first_fanout(); fanout; fanout = get_next_fanout(fanout)) fanout->invert();
+  invert();
+}
+
 void CDB_SGATE_OTERM::set_string_name(const char* name) {
   std::free(m_name);
   m_name = cdb_copy_text(name);

@@ -101,6 +101,9 @@ class CDB_SGATE_OTERM : public CDB_SGATE_TERM {
   // Every fan-out is taken off and tied to the constant this term would give
   // (vcc, or gnd; the other when the term is inverted).
   void set_all_fanouts_constant(bool vcc);
+  // An inverted term passes its inversion on to every fan-out and drives
+  // plainly.
+  void move_invert_to_fanouts();
 
   // The copy given here, or null.
   const char* get_string_name() const { return m_name; }

@@ -17,6 +17,8 @@ class CMP_FACADE {
   // Targets a family without a part.
   void set_family(DEV_FAMILY_ENUM family) { m_family = family; }
   DEV_PART_ENUM get_part() const { return m_part; }
+  // The device of the part; DEV_DEVICE_NONE without a part.
+  DEV_DEVICE_ENUM get_device() const { return DEV_PART_MANAGER::get_device_of(m_part); }
   // Targets a part and its family; DEV_PART_INVALID leaves the family alone.
   void set_part(DEV_PART_ENUM part);
 

@@ -76,12 +76,14 @@ FIO_PATH::FIO_PATH(const std::string& directory, const std::string& filename)
 std::string FIO_PATH::fullpath() const {
   if (empty()) return {};
   std::string text = m_directory + m_filename;
-  if (!is_absolute(text)) {
+  if (!::is_absolute(text)) {
     char cwd[kPathBufferSize] = {};
     if (osi_getcwd(cwd, kPathBufferSize)) text = std::string(cwd) + "/" + text;
   }
   return fold(text);
 }
+
+bool FIO_PATH::is_absolute() const { return ::is_absolute(m_directory + m_filename); }
 
 void FIO_PATH::filename(const std::string& name) {
   m_filename = name;

@@ -17,6 +17,9 @@ class FIO_PATH {
   // gives the directory without its final '/', except the root. An empty path
   // stays empty.
   std::string fullpath() const;
+  // Whether the path is absolute, so its full path does not depend on the
+  // working directory.
+  bool is_absolute() const;
 
   // The directory part, ending with '/' (empty for a bare file name).
   const std::string& directory() const { return m_directory; }

@@ -55,6 +55,8 @@ std::string gen_get_project_dir_path() {
 
 std::string gen_get_db_dir_path_string() { return gen_get_project_dir_path() + "/db"; }
 
+FIO_PATH gen_get_db_dir_full_name() { return FIO_PATH(gen_get_db_dir_path_string()); }
+
 FIO_PATH gen_get_project_gigacells_dir_path() { return FIO_PATH(gen_get_project_dir_path() + "/gigacells/"); }
 
 std::string gen_get_project_library_paths() { return library_paths().project; }

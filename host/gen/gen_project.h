@@ -37,6 +37,8 @@ enum GEN_LIBRARY_TYPE : int {
 std::string gen_get_project_dir_path();
 // The project's database directory.
 std::string gen_get_db_dir_path_string();
+// The same, as a path ("<project>/db"): its base name names the database.
+FIO_PATH gen_get_db_dir_full_name();
 FIO_PATH gen_get_project_gigacells_dir_path();
 
 // Library search paths: directories separated by ';', possibly empty. The

@@ -8,6 +8,10 @@
 
 std::string sutil_get_synth_dump_path() { return cfg_get_string_value("synth_dump_directory", "."); }
 
+std::string sutil_get_flat_mif_directory_path() {
+  return cfg_get_string_value("flat_mif_directory", sutil_get_synth_dump_path());
+}
+
 namespace {
 
 uint64_t& rand_state() {

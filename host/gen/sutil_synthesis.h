@@ -7,6 +7,9 @@
 // The directory of synthesis debug dumps: the configuration key
 // "synth_dump_directory", else the working directory (".").
 std::string sutil_get_synth_dump_path();
+// The flat directory of memory-initialisation files written for RAMs: the
+// configuration key "flat_mif_directory", else the synthesis dump directory.
+std::string sutil_get_flat_mif_directory_path();
 
 // ---- Random bytes for test modes ----
 // With reseed, restarts the sequence from a seed made of the text (null: the

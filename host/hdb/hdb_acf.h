@@ -11,14 +11,16 @@ using ACF_ENUM = int;
 constexpr ACF_ENUM ACF_ENUM_INVALID = -1;
 
 // Value kinds, the same numbers as the option kinds: 1 boolean, 2 text,
-// 6 enumeration value.
-enum ACF_VALUE_KIND : int { ACF_KIND_BOOLEAN = 1, ACF_KIND_STRING = 2, ACF_KIND_ENUM = 6 };
+// 3 integer, 6 enumeration value.
+enum ACF_VALUE_KIND : int { ACF_KIND_BOOLEAN = 1, ACF_KIND_STRING = 2, ACF_KIND_INTEGER = 3, ACF_KIND_ENUM = 6 };
 
 // The variables the front end reads.
 enum ACF_VARIABLE : int {
   DISABLED_MSG_NUMBER = 150,
   VERILOG_INPUT_VERSION = 367,
   VHDL_INPUT_VERSION = 369,
+  LOOP_LIMIT = 399,
+  NON_CONSTANT_LOOP_LIMIT = 400,
   VERILOG_MACRO_DEFINITIONS = 378,
   IGNORE_TRANSLATE_OFF = 538,
   MESSAGE_LEVEL = 549,
@@ -28,6 +30,29 @@ enum ACF_VARIABLE : int {
   IOPLL_BOOTSTRAP = 619,
   ONE_HOT_STATE_MACHINES = 627,
   QUICK_ELAB_TILE_IP = 638,  // on a design entity: it is a tile IP of that tile type
+};
+
+// Kinds of the parameter values the host hands an elaboration (its
+// ACF_VARIABLE_TYPE_ENUM values for them).
+enum ACF_PARAMETER_KIND : unsigned {
+  ACF_PARAM_UNSIGNED_INTEGER = 490,
+  ACF_PARAM_SIGNED_INTEGER = 491,
+  ACF_PARAM_BOOLEAN = 492,
+  ACF_PARAM_HEX = 493,
+  ACF_PARAM_SIGNED_HEX = 494,
+  ACF_PARAM_BINARY = 495,
+  ACF_PARAM_SIGNED_BINARY = 496,
+  ACF_PARAM_OCTAL = 497,
+  ACF_PARAM_SIGNED_OCTAL = 498,
+  ACF_PARAM_STRING = 499,
+  ACF_PARAM_CHARACTER = 500,
+  ACF_PARAM_UNSIGNED_REAL = 501,
+  ACF_PARAM_NOT_CONVERTIBLE = 502,
+  ACF_PARAM_REAL = 503,
+  ACF_PARAM_ENUMERATION = 504,
+  ACF_PARAM_AGGREGATE = 505,
+  ACF_PARAM_PHYSICAL = 506,
+  ACF_PARAM_UNTYPED = 507,  // the kind is taken from the text
 };
 
 // Section types that hold assignments.

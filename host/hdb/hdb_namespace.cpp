@@ -2,6 +2,20 @@
 
 #include "host/fio/fio_path.h"
 #include "host/msg/msg_call_log.h"
+#include "host/osi/osi_file.h"
+
+namespace {
+
+constexpr int kPathBufferSize = 4096;
+
+std::string working_directory() {
+  char cwd[kPathBufferSize] = {};
+  return osi_getcwd(cwd, kPathBufferSize) ? std::string(cwd) : std::string();
+}
+
+std::string entity_key(const std::string& library, const std::string& name) { return library + '\n' + name; }
+
+}  // namespace
 
 HDB_SOURCE_COMPONENT* HDB_SOURCE_COMPONENT_COL::insert(std::unique_ptr<HDB_SOURCE_COMPONENT> component) {
   m_components.push_back(std::move(component));
@@ -30,17 +44,46 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, cons
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type) {
   MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
+  std::string cwd;
+  refresh_file_index(cwd);
   m_files.push_back(std::make_unique<HDB_SOURCE_FILE>(path, type));
+  index_file(m_files.back().get(), cwd);
   return m_files.back().get();
 }
 
+std::string HDB_NAMESPACE::full_path(const FIO_PATH& path, std::string& cwd) const {
+  if (path.is_absolute()) return path.fullpath();
+  if (cwd.empty()) cwd = working_directory();
+  return cwd.empty() ? path.fullpath() : FIO_PATH(cwd + "/" + path.directory() + path.filename()).fullpath();
+}
+
+void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file, std::string& cwd) const {
+  const FIO_PATH path(file->get_unmodified_filename());
+  if (!path.is_absolute()) {
+    m_relative_files = true;
+    if (cwd.empty()) cwd = working_directory();
+    m_indexed_cwd = cwd;
+  }
+  m_files_by_path[full_path(path, cwd)].push_back(file);
+}
+
+void HDB_NAMESPACE::refresh_file_index(std::string& cwd) const {
+  if (!m_relative_files) return;
+  if (cwd.empty()) cwd = working_directory();
+  if (cwd == m_indexed_cwd) return;
+  m_files_by_path.clear();
+  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get(), cwd);
+}
+
 HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const char* library) const {
-  const std::string wanted = FIO_PATH(path).fullpath();
-  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) {
-    if (file->get_fullpath() != wanted) continue;
-    if (!library) return file.get();
+  std::string cwd;
+  refresh_file_index(cwd);
+  const auto found = m_files_by_path.find(full_path(FIO_PATH(path), cwd));
+  if (found == m_files_by_path.end()) return nullptr;
+  for (HDB_SOURCE_FILE* file : found->second) {
+    if (!library) return file;
     const char* own = file->get_library();
-    if (own && std::string(own) == library) return file.get();
+    if (own && std::string(own) == library) return file;
   }
   return nullptr;
 }
@@ -48,18 +91,16 @@ HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const 
 bool HDB_NAMESPACE::insert_entity(HDB_ENTITY* entity) {
   if (!entity || entity->get_name().empty()) return false;
   MSG_CALL_LOG::record("HDB_NAMESPACE::insert_entity " + entity->get_library() + "." + entity->get_name());
-  for (const std::unique_ptr<HDB_ENTITY>& known : m_entities) {
-    if (known.get() == entity) return false;
-    if (known->get_name() == entity->get_name() && known->get_library() == entity->get_library() &&
-        known->get_file() != entity->get_file())
-      return false;
-  }
+  if (m_entity_set.count(entity)) return false;
+  std::vector<HDB_ENTITY*>& same = m_entities_by_name[entity_key(entity->get_library(), entity->get_name())];
+  if (!same.empty() && same.front()->get_file() != entity->get_file()) return false;
+  same.push_back(entity);
+  m_entity_set.insert(entity);
   m_entities.emplace_back(entity);
   return true;
 }
 
 HDB_ENTITY* HDB_NAMESPACE::find_entity(const std::string& name, const std::string& library) const {
-  for (auto at = m_entities.rbegin(); at != m_entities.rend(); ++at)
-    if ((*at)->get_name() == name && (*at)->get_library() == library) return at->get();
-  return nullptr;
+  const auto found = m_entities_by_name.find(entity_key(library, name));
+  return found == m_entities_by_name.end() || found->second.empty() ? nullptr : found->second.back();
 }

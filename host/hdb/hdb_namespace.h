@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/hdb/hdb_design_unit.h"
@@ -92,8 +94,23 @@ class HDB_NAMESPACE : public HDB_SECTION {
   const std::vector<std::unique_ptr<HDB_ENTITY>>& get_entities() const { return m_entities; }
 
  private:
+  // Records by absolute path, each path's in creation order. A relative path
+  // is taken from the working directory, so the index is built again when
+  // that changes. full_path gives a path's absolute form from the working
+  // directory, which it reads once per lookup, and only when needed.
+  std::string full_path(const FIO_PATH& path, std::string& cwd) const;
+  void index_file(HDB_SOURCE_FILE* file, std::string& cwd) const;
+  void refresh_file_index(std::string& cwd) const;
+
   HDB_SOURCE_COMPONENT_COL m_components;
   std::unique_ptr<HDB_INSTANCE_NAME> m_root;
   std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
+  mutable std::unordered_map<std::string, std::vector<HDB_SOURCE_FILE*>> m_files_by_path;
+  mutable std::string m_indexed_cwd;
+  mutable bool m_relative_files = false;
+  // Entities: every one inserted, and those of one library and name (library,
+  // '\n', name) in insertion order; all of them come from one source file.
+  std::unordered_set<const HDB_ENTITY*> m_entity_set;
+  std::unordered_map<std::string, std::vector<HDB_ENTITY*>> m_entities_by_name;
 };

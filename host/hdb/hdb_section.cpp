@@ -1,6 +1,7 @@
 #include "host/hdb/hdb_section.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_call_log.h"
@@ -30,6 +31,13 @@ std::unique_ptr<HDB_OPTION> option_of(const ACF_VARIABLE_INFO& variable, const s
     }
     case ACF_KIND_STRING:
       return std::make_unique<HDB_DERIVED_OPTION<2, 0>>(variable.id, text);
+    case ACF_KIND_INTEGER: {
+      int value = 0;
+      const char* end = text.data() + text.size();
+      const auto [stop, error] = std::from_chars(text.data(), end, value);
+      if (text.empty() || stop != end || error != std::errc()) return nullptr;
+      return std::make_unique<HDB_DERIVED_OPTION<3, 0>>(variable.id, value);
+    }
   }
   return nullptr;
 }
@@ -44,6 +52,11 @@ void HDB_ASSIGNMENT::set_flag(int flag, void*) {
 
 bool HDB_ASSIGNMENT::test_flag(int flag) const {
   return flag >= 0 && flag < int(m_flags.size()) && m_flags.test(size_t(flag));
+}
+
+const char* HDB_ASSIGNMENT::get_info_argument_value(int argument) const {
+  const auto found = m_info_arguments.find(argument);
+  return found == m_info_arguments.end() ? nullptr : found->second.c_str();
 }
 
 HDB_SECTION* HDB_SECTION::find_section(int type, const char* name) const {
@@ -71,6 +84,7 @@ HDB_ASSIGNMENT* HDB_SECTION::create_assignment(const HDB_CREATE_ASGN_INFO& info)
   if (!variable || !acf_is_variable_allowed_in_section_type(info.acf_type, m_type)) return nullptr;
   std::unique_ptr<HDB_OPTION> option = option_of(*variable, info.value);
   if (!option) return nullptr;
+  option->set_name(variable->name);
   if (!variable->is_list) {
     m_assignments.erase(info.acf_type);
     m_options.erase(info.acf_type);

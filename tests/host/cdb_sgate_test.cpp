@@ -358,6 +358,7 @@ TEST(BasexElaborateRecord, RecordsNamesMessagesAndRegistrations) {
   EXPECT_STREQ(separated, "q~");
   EXPECT_STREQ(info.second_text_of(with_cell), "child");
   EXPECT_EQ(info.make_name(nullptr, nullptr, nullptr, 0, 0, 0), nullptr);
+  EXPECT_EQ(info.make_name_calls(), 4u);
 
   auto* error = new MSG_E(nullptr);
   error->fill_args("broken %1!s!/EZELT2_X", "thing");

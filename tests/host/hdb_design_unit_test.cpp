@@ -21,6 +21,25 @@ TEST(HdbSourceFile, TypesByExtensionAndTheirFileLayerTypes) {
   EXPECT_EQ(HDB_SOURCE_FILE::hdb_type_to_fio_type(HDB_SOURCE_FILE::OTHER_FILE), HDB_SOURCE_FILE::FIO_OTHER);
 }
 
+// A relative record means the file below the working directory of the
+// lookup, so moving to another directory moves it; the first of two records
+// of one path wins.
+TEST(HdbNamespace, RelativeRecordsFollowTheWorkingDirectory) {
+  TEMP_DIR one, two;
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* relative = nullptr;
+  HDB_SOURCE_FILE* absolute = ns.create_source_file(one / "a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  {
+    WORKING_DIR_SCOPE in(one.path());
+    relative = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+    EXPECT_EQ(ns.find_source_file("a.v", nullptr), absolute);
+  }
+  WORKING_DIR_SCOPE in(two.path());
+  EXPECT_EQ(ns.find_source_file(two / "a.v", nullptr), relative);
+  EXPECT_EQ(ns.find_source_file("a.v", nullptr), relative);
+  EXPECT_EQ(ns.find_source_file(one / "a.v", nullptr), absolute);
+}
+
 TEST(HdbNamespace, FindsSourceFilesByAbsolutePathAndOptionalLibrary) {
   TEMP_DIR dir;
   WORKING_DIR_SCOPE in(dir.path());

@@ -10,9 +10,10 @@ using Verific::verific_string_stream;
 TEST(KitStringStream, ReadsTheTextInBlocksAndReportsEndOfText) {
   const std::string text = "module m; endmodule\n";
   verific_string_stream stream(&text);
-  std::string read;
-  ASSERT_TRUE(Verific::ReadKitStream(&stream, read));
-  EXPECT_EQ(read, text);
+  const Verific::KitTextPtr read = Verific::ReadKitStream(&stream);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->view(), text);
+  EXPECT_EQ(read->data()[read->size()], 0);
   EXPECT_TRUE(stream.eof());
 
   verific_string_stream rest(&text);
@@ -25,9 +26,8 @@ TEST(KitStringStream, ReadsTheTextInBlocksAndReportsEndOfText) {
 
 TEST(KitStringStream, AMissingTextIsAFailedStream) {
   verific_string_stream stream(nullptr);
-  std::string read;
   EXPECT_TRUE(stream.fail());
-  EXPECT_FALSE(Verific::ReadKitStream(&stream, read));
+  EXPECT_FALSE(Verific::ReadKitStream(&stream));
 }
 
 // A stream that cannot tell its size is read in blocks and joined.
@@ -39,8 +39,7 @@ TEST(KitStringStream, AStreamOfUnknownSizeIsReadWholeAcrossBlocks) {
   std::string text;
   for (int i = 0; text.size() < 200000; ++i) text += "line " + std::to_string(i) + "\n";
   UNSIZED stream(&text);
-  std::string read;
-  ASSERT_TRUE(Verific::ReadKitStream(&stream, read));
-  EXPECT_EQ(read, text);
-  EXPECT_EQ(read.capacity(), read.size());
+  const Verific::KitTextPtr read = Verific::ReadKitStream(&stream);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->view(), text);
 }

@@ -41,7 +41,7 @@ const BAD_INPUT kBadInputs[] = {
      }(), "VERI-1244"},
     {"deep blocks", [] {
        std::string s = "module m; initial ";
-       for (int i = 0; i < 5000; ++i) s += "begin ";
+       for (int i = 0; i < 50000; ++i) s += "begin ";
        return s;
      }(), "VERI-1244"},
     {"open conditionals", [] {

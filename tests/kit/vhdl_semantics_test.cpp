@@ -258,12 +258,12 @@ TEST(VhdlSemantics, NestingBeyondTheLimitSaysSo) {
   ResetKit();
   ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
   MessageCapture messages;
-  const std::string deep = "package p is constant c : integer := " + std::string(300, '(') + "1" +
-                           std::string(300, ')') + "; end;";
+  const std::string deep = "package p is constant c : integer := " + std::string(20000, '(') + "1" +
+                           std::string(20000, ')') + "; end;";
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("deep.vhd", deep).c_str(), "work", 0), 0u);
   ASSERT_FALSE(messages.All().empty());
   EXPECT_EQ(messages.All()[0].id, "VHDL-1073");
-  EXPECT_NE(messages.All()[0].text.find("limit of 200"), std::string::npos) << messages.All()[0].text;
+  EXPECT_NE(messages.All()[0].text.find("limit of 10000"), std::string::npos) << messages.All()[0].text;
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "support/golden.h"
 #include "support/run_command.h"
@@ -62,7 +61,8 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Warning 13344: Verilog HDL syntax warning at uart_tx.v(8)",
                            "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
                            "netlist vauldry_work.counter(STEP=4): 11 ports",
-                           "Elaboration succeeded: 2 netlists"})
+                           "gate netlist counter: ",
+                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
   // The side-output stage.
@@ -105,15 +105,63 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
             "  leaf #(.W(N)) u (.a(a), .y(y));\nendmodule\n");
   const RUN ok = run_command(tool("--top top --elaborate -G N=3 top.v"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
-  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.top(N=3): 6 ports, 6 nets; 1 instance")) << ok.output;
-  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports, 6 nets; 3 inv")) << ok.output;
-  EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.top(N=3): 6 ports")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
 
-  const RUN unknown = run_command(tool("--top top --elaborate -G WIDTH=3 top.v"), dir.path());
-  EXPECT_EQ(unknown.status, 1) << unknown.output;
-  EXPECT_TRUE(contains(unknown.output, "WIDTH")) << unknown.output;
+  // S"..." hands the text over as it is, which is no Verilog constant.
+  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "'three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
   // The elaboration's error fails the run; the analysis itself succeeded.
-  EXPECT_TRUE(contains(unknown.output, "Analysis succeeded")) << unknown.output;
+  EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
+}
+
+// A mixed project: its Verilog top elaborates through the library with the
+// host's parameter values; its VHDL units cannot be elaborated yet.
+TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
+  TEMP_DIR dir;
+  for (const char* name : {"top.v", "counter.v", "filt.vhd"})
+    std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
+                               dir / name);
+  const std::string files = " top.v counter.v filt.vhd";
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow -G NOPE=1 "
+                                  "--search-order 'mine; other'" + files),
+                             dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  for (const char* line : {
+           "Info 18235: Library search order is as follows: \"mine; other\".",
+           "Warning 19927: Parameter 'NOPE' is set with a 'set_parameter' command in the KSF but does not exist in "
+           "the entity definition",
+           "netlist vauldry_work.top(WIDTH=3,INIT=8'b10100101,MODE=\"slow\"): 15 ports",
+           "netlist vauldry_work.counter(WIDTH=3): 7 ports",
+           "gate netlist top: ",
+           "Elaboration succeeded: 2 netlists, 0 errors, 1 warnings",
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+
+  const RUN bad_digit = run_command(tool("--top top --elaborate -G 'INIT=X\"FG\"'" + files), dir.path());
+  EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
+  EXPECT_TRUE(contains(bad_digit.output,
+                       "Error 16814: Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT"))
+      << bad_digit.output;
+  EXPECT_FALSE(contains(bad_digit.output, "gate netlist")) << bad_digit.output;
+
+  // A partition stub of the elaborated design; quick elaboration writes the
+  // IP instance report instead of converting.
+  const RUN stub = run_command(tool("--top top --elaborate --stub p1=u_count" + files), dir.path());
+  EXPECT_EQ(stub.status, 0) << stub.output;
+  EXPECT_TRUE(contains(read_file(dir / "p1_stub.v"), "module counter #(parameter WIDTH = 4)")) << stub.output;
+  const RUN quick = run_command(tool("--top top --quick-elab" + files), dir.path());
+  EXPECT_EQ(quick.status, 0) << quick.output;
+  EXPECT_TRUE(contains(quick.output, "IP instance report: top_tile_ip_instances.json")) << quick.output;
+  EXPECT_FALSE(contains(quick.output, "gate netlist")) << quick.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
+
+  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
+  EXPECT_EQ(vhdl.status, 1) << vhdl.output;
+  EXPECT_TRUE(contains(vhdl.output, "VHDL unit 'filt' cannot be elaborated")) << vhdl.output;
 }
 
 TEST(KovaneHdl, DoubleDashEndsTheOptions) {

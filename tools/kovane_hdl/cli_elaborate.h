@@ -1,12 +1,29 @@
-// The elaboration step of kovane_hdl: the top through the kit, one line per
-// netlist of its hierarchy.
+// The elaboration step of kovane_hdl: the top unit through the library's
+// elaboration request, as the host elaborates it (its parameter values from
+// -G, set on the top instance like set_parameter assignments of the KSF), and
+// one line per netlist of the elaborated hierarchy.
 #pragma once
 
+#include <list>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
 
-// Elaborates options.top with options.parameters; appends one line per
-// netlist to lines; false when elaboration failed.
-bool elaborate_top(const CLI_OPTIONS& options, std::vector<std::string>* lines);
+class HDB_ENTITY;
+class HDB_NAMESPACE;
+
+namespace new_verific {
+class ZELT2_ANALYZER;
+}
+
+struct CLI_ELABORATION {
+  bool succeeded = false;
+  size_t netlists = 0;
+  // One line per netlist, then one for the gate netlist the host received.
+  std::vector<std::string> lines;
+};
+
+// Elaborates options.top, one of the analysed units.
+CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, const std::list<HDB_ENTITY*>& units,
+                              new_verific::ZELT2_ANALYZER* analyzer);

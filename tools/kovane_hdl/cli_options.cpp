@@ -22,20 +22,25 @@ const char* const kCliHelp =
     "  --set KEY=VALUE         configuration key\n"
     "  --device NAME           target part (sets the device macros)\n"
     "  --elaborate             elaborate the --top unit after analysis and print its netlists\n"
-    "  -G NAME=VALUE           override a parameter of the top (a Verilog literal: 12, -5, 8'hFF, 1.5, \"abc\")\n"
+    "  -G NAME=VALUE           value of a parameter (generic) of the top, as the host gives it: plain text\n"
+    "                          (12, -5, 1.5, 8'hFF, 10 ns, IDLE) or a typed notation (B\"0101\", X\"1F\",\n"
+    "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
+    "  --search-order LIBS     libraries searched first for units, ';' between names\n"
+    "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
     "  --stub NAME=PATH        write NAME_stub.v, the stub of the partition at the\n"
     "                          hierarchy path PATH (instance names joined by '|')\n"
-    "  --dump-dir DIR          directory of stub files (default: working directory)\n"
+    "  --dump-dir DIR          directory of stub files and RAM initialisation files\n"
+    "                          (default: working directory)\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
     "  --                      ends the options: the arguments after it are files\n"
     "\n"
-    "Exit status: 0 analysis (and elaboration) succeeded, 1 analysis, elaboration or a side output\n"
-    "failed, an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed,\n"
+    "an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
 
 namespace {
 
@@ -133,8 +138,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 14>& value_options() {
-  static const std::array<VALUE_OPTION, 14> options = {{
+const std::array<VALUE_OPTION, 15>& value_options() {
+  static const std::array<VALUE_OPTION, 15> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -145,10 +150,11 @@ const std::array<VALUE_OPTION, 14>& value_options() {
       {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
+      {"-G", add_parameter},
+      {"--search-order", assign(&CLI_OPTIONS::search_order)},
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
-      {"-G", add_parameter},
   }};
   return options;
 }
@@ -158,8 +164,9 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 7> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 8> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
                                                       {"--elaborate", &CLI_OPTIONS::elaborate},
+                                                      {"--quick-elab", &CLI_OPTIONS::quick_elab},
                                                       {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
@@ -222,9 +229,11 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
-  if (options->elaborate && options->top.empty()) {
+  if ((options->elaborate || options->quick_elab) && options->top.empty()) {
     *error = "--elaborate needs --top";
     return false;
   }
+  // Quick elaboration is an elaboration.
+  options->elaborate = options->elaborate || options->quick_elab;
   return true;
 }

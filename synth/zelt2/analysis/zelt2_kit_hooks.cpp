@@ -111,6 +111,17 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
   return !m_stream->bad();
 }
 
+// The bytes from here to the end, so the kit reads a file in one go; the
+// host stream's position is left where it was.
+long long ZELT2_ISTREAM::remaining() const {
+  if (!m_stream || !m_stream->good()) return -1;
+  const std::streampos at = m_stream->tellg();
+  if (at < 0 || !m_stream->seekg(0, std::ios::end)) return m_stream->clear(), -1;
+  const std::streampos end = m_stream->tellg();
+  m_stream->seekg(at);
+  return end < at ? -1 : (long long)(end - at);
+}
+
 bool ZELT2_ISTREAM::eof() const { return stream_eof(m_stream); }
 bool ZELT2_ISTREAM::fail() const { return stream_fail(m_stream); }
 bool ZELT2_ISTREAM::bad() const { return stream_bad(m_stream); }

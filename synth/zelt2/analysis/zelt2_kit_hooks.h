@@ -35,6 +35,7 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
   bool getline(std::string&) override { return false; }
   Verific::verific_stream& write(const char*) override { return *this; }
   bool copy_to(std::ostream& out) override;
+  long long remaining() const override;
 
  private:
   CPT_RUVEL_IFSTREAM* m_stream;  // owned

@@ -9,6 +9,7 @@
 #include "gate/zelt2_sgate_pull_values.h"
 #include "gate/zelt2_sgate_user_net_sweep.h"
 #include "gate/zelt2_sgate_wysiwyg_constants.h"
+#include "ram/zelt2_ram_pre_process.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
@@ -95,9 +96,13 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::find_net_driver(std::string_view net_nam
 
 void ZELT2_SGATE_CONVERTER::write_kit_netlist(const char* file_suffix, const char* what) const {
   const HDB_DESIGN_UNIT* entity = m_info->get_entity();
+  // A unit's name (an escaped Verilog name may hold any character) must not
+  // lead the dump out of its directory.
+  std::string unit = entity ? entity->get_name() : "";
+  for (char& c : unit)
+    if (c == '/' || c == '\\') c = '_';
   std::string path;
-  MEM_DETAIL::stl_raw_sprintf(path, "%s/%s%s", sutil_get_synth_dump_path().c_str(), entity ? entity->get_name().c_str() : "",
-                  file_suffix);
+  MEM_DETAIL::stl_raw_sprintf(path, "%s/%s%s", sutil_get_synth_dump_path().c_str(), unit.c_str(), file_suffix);
   zelt2_debug_print(2, what, path.c_str());
   Verific::VeriWrite().WriteNetlistFile(path.c_str(), m_netlist);
   zelt2_debug_print(2, "DONE");
@@ -147,7 +152,7 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
   apply_pull_default_values(m_netlist, m_param_verbose);
   process_wysiwygs_fed_by_constants(m_netlist, m_param_verbose, "process_wysiwygs_fed_by_constants");
   remove_pass_gates(m_netlist);
-  ram_pre_process();
+  ram_pre_process(m_netlist, m_info);
 
   m_enable_tieoff = cfg_is_on("zelt_enable_tieoff", false);
   m_convert_state_machines =
@@ -190,14 +195,6 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
 
 // The port-type registrar comes with the port-type registration.
 void ZELT2_SGATE_CONVERTER::setup_port_type_registrar() {}
-
-// RAM write groups are merged by the RAM pre-processing.
-void ZELT2_SGATE_CONVERTER::ram_pre_process() {}
-
-// RAM inference makes the RAM nodes; until it runs, the node map starts empty.
-void ZELT2_SGATE_CONVERTER::infer_rams() {
-  m_node_by_name = std::make_unique<ZELT2_SGATE_NODE_MAP>(m_netlist->InstanceCount());
-}
 
 // HDL attributes become host assignments in the attribute step.
 bool ZELT2_SGATE_CONVERTER::process_attributes() { return true; }

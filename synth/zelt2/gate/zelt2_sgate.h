@@ -10,8 +10,9 @@
 // netlist used in several places of the design is converted once and later
 // requests get copies (the clone cache).
 //
-// The converter keeps only its own maps: kit names used as keys are copied,
-// and after a failed conversion no pointer to a deleted host object remains.
+// The converter keeps only its own maps: nodes are found by the kit instance
+// itself and names used as keys are copied, and after a failed conversion no
+// pointer to a deleted host object remains.
 #pragma once
 
 #include <memory>
@@ -23,6 +24,7 @@
 
 #include "gate/zelt2_sgate_node_map.h"
 #include "host/cdb/cdb_sgate_types.h"
+#include "ram/zelt2_ram_info.h"
 
 class BASEX_ELABORATE_INFO;
 class CDB_SGATE_COMPONENT;
@@ -34,6 +36,7 @@ class CDB_SGATE_NODE;
 class CDB_SGATE_OPERATOR;
 class CDB_SGATE_OTERM;
 class CDB_SGATE_STATE;
+class CDB_SGATE_SYNCHRONOUS_RAM;
 class CDB_STATE_MACHINE;
 class MSG_POST;
 struct ZELT2_TOPDOWN_ENTRY;
@@ -140,6 +143,34 @@ class ZELT2_SGATE_CONVERTER {
   CDB_SGATE_OTERM* get_operator_oterm(CDB_SGATE_OPERATOR* op, const Verific::PortRef* portref);
   CDB_SGATE_ITERM* get_operator_iterm(CDB_SGATE_OPERATOR* op, const Verific::PortRef* portref);
 
+  // ---- RAM inference (zelt2_sgate_ram.cpp) ----
+  // Each RAM net becomes a RAM node or is bit-blasted in the kit netlist.
+  void infer_rams();
+  enum RAM_DECISION { RAM_KEEP, RAM_BLAST, RAM_LEAVE };
+  RAM_DECISION decide_ram(Verific::Net* ram, ZELT2_RAM_INFO* info);
+  void create_ram_node(Verific::Net* ram, ZELT2_RAM_INFO* info);
+  void register_ram_port_instances(Verific::Net* ram, ZELT2_RAM_INFO* info, CDB_SGATE_SYNCHRONOUS_RAM* node);
+  bool ram_has_illegal_mixed_width(const ZELT2_RAM_INFO& info) const;
+  bool ram_has_async_read_with_byte_enable(const ZELT2_RAM_INFO& info, const Verific::Net* ram) const;
+  void check_byte_enable_width(CDB_SGATE_SYNCHRONOUS_RAM* node, const Verific::Net* ram);
+  const ZELT2_RAM_CONNECT_INFO* ram_connect_info(const Verific::Instance* instance) const;
+
+  // ---- RAM settings (zelt2_sgate_ram_settings.cpp) ----
+  // Sets the style's block kind and flags; answers mixed_rw_old.
+  bool apply_ram_style(Verific::Net* ram, CDB_SGATE_SYNCHRONOUS_RAM* node, bool is_rom);
+  void apply_ram_init_file(Verific::Net* ram, CDB_SGATE_SYNCHRONOUS_RAM* node);
+  void write_ram_initial_value_file(Verific::Net* ram, CDB_SGATE_SYNCHRONOUS_RAM* node);
+  void apply_max_depth(Verific::Net* ram, CDB_SGATE_SYNCHRONOUS_RAM* node);
+  void set_read_during_write_behaviors(Verific::Net* ram, ZELT2_RAM_INFO* info, CDB_SGATE_SYNCHRONOUS_RAM* node,
+                                       bool mixed_rw_old);
+
+  // ---- RAM pins (zelt2_sgate_ram_terms.cpp) ----
+  CDB_SGATE_OTERM* get_ram_oterm(CDB_SGATE_SYNCHRONOUS_RAM* ram, const Verific::PortRef* portref);
+  // Null for a pin that stays unconnected.
+  CDB_SGATE_ITERM* get_ram_iterm(CDB_SGATE_SYNCHRONOUS_RAM* ram, const Verific::PortRef* portref);
+  CDB_SGATE_OPERATOR* create_address_adder(CDB_SGATE_SYNCHRONOUS_RAM* ram, unsigned port_type, unsigned constant,
+                                           unsigned width);
+
   // ---- Clone cache (zelt2_sgate_clone_cache.cpp) ----
   bool netlist_caching(ZELT2_TOPDOWN_ENTRY* entry);
   bool shallow_netlist_cloning(ZELT2_TOPDOWN_ENTRY* entry);
@@ -190,8 +221,6 @@ class ZELT2_SGATE_CONVERTER {
   // Steps that later parts of the conversion fill in (RAMs, attributes,
   // power-up values, buses, port types).
   void setup_port_type_registrar();
-  void ram_pre_process();
-  void infer_rams();
   bool process_attributes();
   void apply_power_up_values();
   void check_state_machines();
@@ -265,5 +294,9 @@ class ZELT2_SGATE_CONVERTER {
   bool m_param_verbose;
   bool m_error_tilde_in_instance_name;
   std::vector<PENDING_COMPONENT> m_pending_components;
+  // The records of the RAMs kept as nodes: the connection records point into
+  // them, so they live as long as the converter.
+  std::vector<std::unique_ptr<ZELT2_RAM_INFO>> m_ram_infos;
+  std::unordered_map<const Verific::Instance*, ZELT2_RAM_CONNECT_INFO> m_ram_port_to_connect_info;
   std::vector<std::pair<const Verific::Netlist*, std::vector<const Verific::Port*>>> m_fixed_pins;
 };

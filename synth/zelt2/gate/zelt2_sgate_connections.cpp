@@ -210,6 +210,8 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_driver_oterm(const PortRef* portref)
     term = get_component_oterm(static_cast<CDB_SGATE_COMPONENT*>(node), portref);
   } else if (kind == CDB_SGATE_OPERATOR_ENUM) {
     term = get_operator_oterm(static_cast<CDB_SGATE_OPERATOR*>(node), portref);
+  } else if (kind == CDB_SGATE_SYNCHRONOUS_RAM_ENUM) {
+    term = get_ram_oterm(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node), portref);
   } else {
     report("get oterm of an unknown type", __LINE__);
   }
@@ -253,6 +255,9 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, co
       break;
     case CDB_SGATE_OPERATOR_ENUM:
       term = get_operator_iterm(static_cast<CDB_SGATE_OPERATOR*>(node), portref);
+      break;
+    case CDB_SGATE_SYNCHRONOUS_RAM_ENUM:
+      term = get_ram_iterm(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node), portref);
       break;
     default:
       report("get iterm of an unknown type", __LINE__);
@@ -476,6 +481,7 @@ bool ZELT2_SGATE_CONVERTER::connect_net(Net* net, const NET_SUMMARY& summary, bo
 
 bool ZELT2_SGATE_CONVERTER::connect_sgate_nodes() {
   m_net_to_oterm.clear();
+  m_net_to_oterm.reserve(m_netlist->NetCount());
   bool result = connect_constant_nets();
   for (Net* net : m_netlist->Nets()) {
     if (net->IsRamNet()) continue;

@@ -1,10 +1,11 @@
 // The converter's map from kit instance to gate node: open addressing over a
 // power-of-two table of (instance, node) pairs, so that a lookup in a netlist
-// of millions of instances touches one cache line in the common case. The
-// home slot follows the instance's address: the kit allocates instances one
-// after another, and the conversion walks them and their neighbours in that
-// order, so neighbouring lookups share cache lines. Entries are only added
-// or replaced, never removed.
+// of millions of instances touches one cache line in the common case. Within
+// a page of kit memory the home slot follows the instance's address: the kit
+// allocates instances one after another, and the conversion walks them and
+// their neighbours in that order, so neighbouring lookups share cache lines;
+// pages themselves are spread over the table. Entries are only added or
+// replaced, never removed.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,9 @@ class ZELT2_SGATE_NODE_MAP {
     return capacity;
   }
   size_t home(const Verific::Instance* instance) const {
-    return size_t(uintptr_t(instance) >> 4) & (m_slots.size() - 1);
+    const uint64_t address = uint64_t(uintptr_t(instance));
+    const uint64_t page = ((address >> 12) * 0x9e3779b97f4a7c15ull) >> 32;
+    return size_t((page << 8) | ((address >> 4) & 0xff)) & (m_slots.size() - 1);
   }
   SLOT& find_slot(const Verific::Instance* instance) {
     const size_t mask = m_slots.size() - 1;

@@ -394,6 +394,7 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned 
 
 bool ZELT2_SGATE_CONVERTER::create_sgate_nodes() {
   bool result = true;
+  m_used_node_names.reserve(m_netlist->InstanceCount() + m_netlist->NetCount());
   if (const unsigned machines = m_netlist->FsmCount()) {
     if (m_convert_state_machines) {
       if (debug_sgate_conversion()) zelt2_debug_print(2, "Converting %d Verific FSMs", int(machines));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cdb/cdb_sgate_term.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
@@ -57,6 +58,26 @@ TEST_F(GateTest, UserNetsNameTheirDrivers) {
     ASSERT_TRUE(convert(b.netlist()));
     EXPECT_EQ(node(c.flip_flop)["outputs"][0]["name"], c.term_name);
   }
+}
+
+TEST_F(GateTest, NetNamesAreDistinctFromOutputPortsAndKeptForLookUp) {
+  NetlistBuilder b = module("top");
+  b.Input("a").Output("y").Output("z");
+  b.Gate(PRIM_INV, "g", "y", {"a"})->SetLinefile(at_line(3));
+  b.Gate(PRIM_INV, "h", "n", {"a"});
+  b.Gate(PRIM_INV, "k", "z", {"n"});
+  from_source(b, {"y", "n"});
+  ZELT2_SGATE_CONVERTER converter(info.get(), b.netlist());
+  EXPECT_STREQ(converter.make_net_name(b.GetNet("y")), "y~");  // an output port has the name
+  EXPECT_STREQ(converter.make_net_name(b.GetNet("n")), "n");
+  ASSERT_TRUE(converter.netlist_conversion(nullptr));
+  ASSERT_NE(converter.find_net_driver("n"), nullptr);
+  EXPECT_STREQ(converter.find_net_driver("n")->get_string_name(), "n");
+  EXPECT_EQ(converter.find_net_driver("a"), nullptr);  // not written in the source
+  EXPECT_TRUE(converter.is_used_node_name("g"));  // written in the source
+  EXPECT_FALSE(converter.is_used_node_name("k"));  // made by the kit
+  EXPECT_TRUE(converter.is_used_node_name("n"));   // given by its net
+  EXPECT_FALSE(converter.is_used_node_name("a"));
 }
 
 TEST_F(GateTest, KitMadeNodesTakeTheirNetsNamePortNodesNever) {

@@ -121,6 +121,12 @@ TEST_F(GateTest, KitNetlistDumpsBeforeAndAfterThePasses) {
         new_context();
         info->set_entity(&unit);
         ok = ok && !convert(loop.netlist()) && std::filesystem::exists(pre) && !std::filesystem::exists(late);
+        // A unit name with path separators stays inside the dump directory.
+        HDB_DESIGN_UNIT escaped(nullptr, nullptr, "../up/x", HDB_DESIGN_UNIT::VERILOG_MODULE, "work");
+        new_context();
+        info->set_entity(&escaped);
+        ok = ok && convert(inverter_top()) &&
+             std::filesystem::exists(dumps.path() + "/.._up_x_elab_netlist_pre_polish.v");
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -22,6 +22,32 @@ std::vector<json> nodes_of_kind(const json& all, const char* kind) {
   return found;
 }
 
+TEST_F(GateTest, NetsThatNeedABusAndNetsThatDangle) {
+  NetlistBuilder b = module("top");
+  b.Input("a").Inout("pad").Output("y").Output("open");
+  b.Gate(PRIM_INV, "g1", "two", {"a"});
+  b.Gate(PRIM_INV, "g2", "two", {"a"});
+  b.Gate(PRIM_INV, "g3", "y", {"two"});
+  b.Gate(PRIM_INV, "g4", "one", {"pad"});
+  b.Gate(PRIM_INV, "g5", "unread", {"one"});
+  b.Gate(PRIM_AND, "g6", "floating_out", {"nothing", "a"});
+  struct CASE {
+    const char* net;
+    bool bus;
+    bool dangling;
+  };
+  const CASE cases[] = {{"two", true, false},   {"pad", true, false},  {"a", false, false},
+                        {"unread", false, true}, {"open", false, true}, {"nothing", false, true}};
+  for (const CASE& c : cases) {
+    Net* net = b.GetNet(c.net);
+    if (net->DriverInstance() || net->PortWithDirection(DIR_IN) || net->PortWithDirection(DIR_INOUT)) {
+      EXPECT_EQ(ZELT2_SGATE_CONVERTER::net_needs_tri_bus(net), c.bus) << c.net;
+    }
+    EXPECT_EQ(ZELT2_SGATE_CONVERTER::net_is_dangling(net), c.dangling) << c.net;
+  }
+  EXPECT_THROW(ZELT2_SGATE_CONVERTER::net_needs_tri_bus(b.GetNet("nothing")), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
 TEST_F(GateTest, ConstantNetsTieTheirLoadsAndMakeNoNode) {
   NetlistBuilder b = module("top");
   b.Input("a").Output("y1").Output("y2").Output("one");

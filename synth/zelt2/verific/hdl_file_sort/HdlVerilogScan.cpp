@@ -35,6 +35,7 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   options.include_dirs = settings.include_dirs.Names();
   options.ignore_translate_off = settings.ignore_translate_off;
   options.macros = &macros;
+  options.keep_parse = true;  // the file's analysis takes the parse over
   VeriScanResult result;
   VeriScanFile(path, options, result);
   units.read = result.read;

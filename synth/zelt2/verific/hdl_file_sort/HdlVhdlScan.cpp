@@ -281,11 +281,11 @@ class VHDL_SCAN {
 
 void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
                   HdlFileUnits& units) {
-  std::string text;
-  units.read = ReadKitFile(settings.vhdl_factory, path, text);
+  const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
+  units.read = text != nullptr;
   if (!units.read) return;
   VhdlDiagnostics quiet(SourceFileTable::Register(path), true);
-  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
+  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
                     false);
   VHDL_SCAN scan(library, units);
   while (!parser.AtEnd())

@@ -14,7 +14,9 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
 #include "verific/util/PathUtil.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/Strings.h"
+#include "verific/verilog/VeriFileScan.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -79,6 +81,7 @@ std::string Extension(const std::string& path) {
 
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
+  SourceCache::Activate();
   const std::string normalised = PathUtil::AbsoluteNormalPath(path);
   const std::string library_key = HdlLowerCase(library ? library : "");
   if (!s.registered.insert(normalised + '\n' + library_key).second) return;
@@ -299,9 +302,17 @@ bool Order() {
   return order.cycles.empty();
 }
 
+// The texts and parses kept for the analyses of this request.
+void DropKept() {
+  SourceCache::Clear();
+  DropKeptParses();
+}
+
 // What a scan saw depends on the settings: a change makes files be read again.
 void ForgetScans() {
   SORT_STATE& s = state();
+  DropKept();
+  if (!s.files.empty()) SourceCache::Activate();
   for (SORT_FILE& file : s.files) {
     file.scanned = false;
     file.units = HdlFileUnits();
@@ -328,6 +339,7 @@ void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsi
 
 void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
+  DropKept();
   s.files.clear();
   s.registered.clear();
   s.paths.clear();
@@ -432,6 +444,9 @@ unsigned hdl_file_sort::VhdlDialectOf(const HdlSortedFile* record) {
   return IsVhdlMode(mode) ? kVhdlDialectOfMode[mode - kFirstVhdlMode] : 0;
 }
 
-void hdl_file_sort::ResetAll() { state() = SORT_STATE(); }
+void hdl_file_sort::ResetAll() {
+  DropKept();
+  state() = SORT_STATE();
+}
 
 }  // namespace Verific

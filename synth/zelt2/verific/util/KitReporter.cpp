@@ -1,37 +1,37 @@
 #include "verific/util/KitReporter.h"
 
 #include <cstdarg>
+#include <optional>
 
+#include "verific/util/DesignStack.h"
 #include "verific/util/MessageHandler.h"
 
 namespace Verific {
 
-namespace {
-
-// Reports by id unless quiet; answers whether the message is an error after
-// the type overrides.
-bool report(bool quiet, msg_type_t type, const char* id, linefile_type lf, va_list args) {
-  if (!quiet) {
+// Reports by id unless quiet (or records); answers whether the message is
+// an error after the type overrides.
+bool KitReporter::Report(msg_type_t type, const char* id, linefile_type lf, va_list args) {
+  if (m_log) {
+    m_log->Record(type, id, lf, args);
+  } else if (!m_quiet) {
     const char* format = KitMessageFormat(id);
     MessageHandler::VReport(type, id, lf, format ? format : id, args);
   }
   return MessageHandler::ResolveType(id, type) == VERIFIC_ERROR;
 }
 
-bool report_args(bool quiet, msg_type_t type, const char* id, linefile_type lf, ...) {
+bool KitReporter::ReportArgs(msg_type_t type, const char* id, linefile_type lf, ...) {
   va_list args;
   va_start(args, lf);
-  const bool error = report(quiet, type, id, lf, args);
+  const bool error = Report(type, id, lf, args);
   va_end(args);
   return error;
 }
 
-}  // namespace
-
 void KitReporter::Counted(linefile_type lf) {
   if (++m_errors < m_limit || !m_limit || !m_stop_id) return;
   m_stopped = true;
-  if (report_args(m_quiet, VERIFIC_ERROR, m_stop_id, lf, int(m_limit))) ++m_errors;
+  if (ReportArgs(VERIFIC_ERROR, m_stop_id, lf, int(m_limit))) ++m_errors;
 }
 
 #define ZELT2_KIT_REPORTER(NAME, TYPE)                            \
@@ -39,13 +39,83 @@ void KitReporter::Counted(linefile_type lf) {
     if (m_stopped) return;                                        \
     va_list args;                                                 \
     va_start(args, lf);                                           \
-    const bool error = report(m_quiet, TYPE, id, lf, args);       \
+    const bool error = Report(TYPE, id, lf, args);                \
     va_end(args);                                                 \
     if (error) Counted(lf);                                       \
   }
 ZELT2_KIT_REPORTER(Error, VERIFIC_ERROR)
 ZELT2_KIT_REPORTER(Warning, VERIFIC_WARNING)
 #undef ZELT2_KIT_REPORTER
+
+// The arguments follow the conversions of the id's format: %s a text, %d and
+// %c an int, %u and %x an unsigned.
+void KitDiagnosticLog::Record(msg_type_t type, const char* id, linefile_type lf, va_list args) {
+  ENTRY entry;
+  entry.type = type;
+  entry.id = id;
+  entry.lf = lf;
+  if (const char* unit = DesignStack::TopVerilogUnitName()) {
+    entry.in_unit = true;
+    entry.unit = unit;
+  }
+  const char* format = KitMessageFormat(id);
+  for (const char* p = format; p && *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    while (*p == '-' || (*p >= '0' && *p <= '9') || *p == '.') ++p;
+    ARG arg;
+    arg.kind = ARG_KIND::INT;
+    switch (*p) {
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        arg.kind = ARG_KIND::TEXT;
+        arg.null_text = text == nullptr;
+        arg.text = text ? text : "";
+        break;
+      }
+      case 'd':
+      case 'c': arg.number = va_arg(args, int); break;
+      case 'u':
+      case 'x':
+        arg.kind = ARG_KIND::UNSIGNED;
+        arg.number = va_arg(args, unsigned);
+        break;
+      default: continue;  // "%%" and the like take no argument
+    }
+    entry.args.push_back(std::move(arg));
+  }
+  m_entries.push_back(std::move(entry));
+}
+
+// Calls the reporter with the recorded arguments as their own types; the
+// kit's formats take at most four.
+template <class... A>
+void KitDiagnosticLog::Emit(KitReporter& reporter, const ENTRY& entry, A... args) {
+  constexpr size_t kMaxArgs = 4;
+  if constexpr (sizeof...(A) < kMaxArgs) {
+    if (sizeof...(A) < entry.args.size()) {
+      const ARG& arg = entry.args[sizeof...(A)];
+      switch (arg.kind) {
+        case ARG_KIND::TEXT: return Emit(reporter, entry, args..., arg.null_text ? nullptr : arg.text.c_str());
+        case ARG_KIND::INT: return Emit(reporter, entry, args..., int(arg.number));
+        case ARG_KIND::UNSIGNED: return Emit(reporter, entry, args..., unsigned(arg.number));
+      }
+    }
+  }
+  if (entry.type == VERIFIC_ERROR)
+    reporter.Error(entry.id, entry.lf, args...);
+  else
+    reporter.Warning(entry.id, entry.lf, args...);
+}
+
+void KitDiagnosticLog::Replay(KitReporter& reporter, size_t from, size_t to) const {
+  for (size_t i = from; i < to && i < m_entries.size(); ++i) {
+    const ENTRY& entry = m_entries[i];
+    std::optional<DesignStackScope> unit;
+    if (entry.in_unit) unit.emplace(entry.unit.c_str(), true);
+    Emit(reporter, entry);
+  }
+}
 
 namespace {
 

@@ -33,60 +33,78 @@ verific_stream* OpenKitStream(verific_stream_factory factory, const char* path) 
   return new verific_ifstream(path);
 }
 
+KitText::KitText(size_t size) : m_bytes(std::make_unique_for_overwrite<char[]>(size + 1)), m_size(size) {
+  m_bytes[size] = 0;
+}
+
+void KitText::Truncate(size_t size) {
+  m_size = std::min(size, m_size);
+  m_bytes[m_size] = 0;
+}
+
 namespace {
 
-// Reads up to n bytes onto the end of text; the count read, or -1 when the
-// stream failed.
-long long read_onto(verific_stream* stream, std::string& text, long long n) {
-  const size_t at = text.size();
-  text.resize(at + size_t(n));
-  if (!stream->read(text.data() + at, n)) {
-    text.resize(at);
-    return -1;
+// Reads up to n bytes to at; the count read, or -1 when the stream failed.
+long long read_into(verific_stream* stream, char* at, long long n) {
+  if (!stream->read(at, n)) return -1;
+  return std::clamp(stream->gcount(), 0LL, n);
+}
+
+// The rest of a stream of unknown length, in blocks; false when it fails.
+bool read_blocks(verific_stream* stream, std::vector<std::unique_ptr<KitText>>& blocks) {
+  constexpr long long kBlock = 1 << 16;
+  while (!stream->eof()) {
+    auto block = std::make_unique<KitText>(size_t(kBlock));
+    const long long got = read_into(stream, block->data(), kBlock);
+    if (got < 0) return false;
+    if (got == 0) break;
+    block->Truncate(size_t(got));
+    blocks.push_back(std::move(block));
   }
-  const long long got = std::clamp(stream->gcount(), 0LL, n);
-  text.resize(at + size_t(got));
-  return got;
+  return true;
 }
 
 }  // namespace
 
-// A stream that tells its size is read in one go; the others in blocks that
-// are joined once at the end, so the text never grows by copies.
-bool ReadKitStream(verific_stream* stream, std::string& text) {
-  text.clear();
-  if (!stream || stream->fail() || stream->bad()) return false;
-  const long long known = stream->remaining();
-  if (known > 0 && read_onto(stream, text, known) < 0) return false;
-  constexpr long long kBlock = 1 << 16;
-  std::vector<std::string> blocks;
-  size_t total = text.size();
-  while (!stream->eof()) {
-    std::string block;
-    const long long got = read_onto(stream, block, kBlock);
-    if (got < 0) return false;
-    if (got == 0) break;
-    total += block.size();
-    blocks.push_back(std::move(block));
+namespace {
+
+std::shared_ptr<KitText> read_stream(verific_stream* stream) {
+  if (!stream || stream->fail() || stream->bad()) return nullptr;
+  const long long known = std::max(stream->remaining(), 0LL);
+  auto first = std::make_unique<KitText>(size_t(known));
+  if (known > 0) {
+    const long long got = read_into(stream, first->data(), known);
+    if (got < 0) return nullptr;
+    first->Truncate(size_t(got));
+    if (stream->remaining() == 0) return std::shared_ptr<KitText>(std::move(first));
   }
-  if (!blocks.empty()) {
-    text.reserve(total);
-    for (const std::string& block : blocks) text += block;
-  }
-  return !stream->bad();
+  // A stream that cannot tell its size, or grew, is read on.
+  std::vector<std::unique_ptr<KitText>> blocks;
+  if (!read_blocks(stream, blocks) || stream->bad()) return nullptr;
+  if (blocks.empty()) return std::shared_ptr<KitText>(std::move(first));
+  size_t total = first->size();
+  for (const auto& block : blocks) total += block->size();
+  auto text = std::make_shared<KitText>(total);
+  char* at = std::copy_n(first->data(), first->size(), text->data());
+  for (const auto& block : blocks) at = std::copy_n(block->data(), block->size(), at);
+  return text;
 }
 
-void EndLinesAtLoneCarriageReturns(std::string& text) {
-  char* const end = text.data() + text.size();
-  for (char* p = text.data(); (p = static_cast<char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+}  // namespace
+
+KitTextPtr ReadKitStream(verific_stream* stream) { return read_stream(stream); }
+
+void EndLinesAtLoneCarriageReturns(char* text, size_t size) {
+  char* const end = text + size;
+  for (char* p = text; (p = static_cast<char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
     if (p + 1 == end || p[1] != '\n') *p = '\n';
 }
 
-bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text) {
+KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path) {
   const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
-  if (!stream || !ReadKitStream(stream.get(), text)) return false;
-  EndLinesAtLoneCarriageReturns(text);
-  return true;
+  const std::shared_ptr<KitText> text = stream ? read_stream(stream.get()) : nullptr;
+  if (text) EndLinesAtLoneCarriageReturns(text->data(), text->size());
+  return text;
 }
 
 }  // namespace Verific

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace Verific {
 
@@ -113,17 +115,39 @@ using verific_stream_factory = verific_stream* (*)(const char* path);
 // The caller owns the stream.
 verific_stream* OpenKitStream(verific_stream_factory factory, const char* path);
 
-// Reads the whole stream into text, which gets no more room than it needs;
-// false when the stream fails or is bad.
-bool ReadKitStream(verific_stream* stream, std::string& text);
+// A source text as read: its bytes and a NUL after them (scanners may look one
+// byte past the end). Shared by whoever still reads it.
+class KitText {
+ public:
+  // Room for size bytes, left unset for the reader to fill.
+  explicit KitText(size_t size);
+  KitText(const KitText&) = delete;
+  KitText& operator=(const KitText&) = delete;
+
+  const char* data() const { return m_bytes.get(); }
+  char* data() { return m_bytes.get(); }
+  size_t size() const { return m_size; }
+  std::string_view view() const { return {m_bytes.get(), m_size}; }
+  // Keeps the first size bytes (no more than there are).
+  void Truncate(size_t size);
+
+ private:
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_size;
+};
+using KitTextPtr = std::shared_ptr<const KitText>;
+
+// Reads the whole stream: in one read of its exact size when it tells its
+// size, else in blocks joined once; null when the stream fails or is bad.
+KitTextPtr ReadKitStream(verific_stream* stream);
 
 // Old Mac files end their lines with a lone carriage return: each becomes a
 // line feed, so the readers count lines and end comments there. A carriage
 // return before a line feed stays.
-void EndLinesAtLoneCarriageReturns(std::string& text);
+void EndLinesAtLoneCarriageReturns(char* text, size_t size);
 
-// Opens path as OpenKitStream does and reads all of it into text, lone
-// carriage returns made line ends; false when it cannot be opened or read.
-bool ReadKitFile(verific_stream_factory factory, const char* path, std::string& text);
+// Opens path as OpenKitStream does and reads all of it, lone carriage returns
+// made line ends; null when it cannot be opened or read.
+KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path);
 
 }  // namespace Verific

@@ -1,14 +1,22 @@
 #include "verific/verilog/VeriFileScan.h"
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTextRecorder.h"
 
 namespace Verific {
 
 namespace {
+
+std::unordered_map<std::string, std::unique_ptr<VeriKeptParse>>& kept_parses() {
+  static std::unordered_map<std::string, std::unique_ptr<VeriKeptParse>> kept;
+  return kept;
+}
 
 // The units' references to units the file does not define, each once, where
 // first used.
@@ -24,6 +32,30 @@ std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& 
 
 }  // namespace
 
+std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
+                              const std::vector<std::string>& include_dirs, bool ignore_translate_off,
+                              const VeriMacroTable& macros) {
+  std::string settings = std::to_string(VeriKnownDialect(dialect)) + ' ' +
+                         std::to_string(reinterpret_cast<uintptr_t>(factory)) + ' ' +
+                         (ignore_translate_off ? "1 " : "0 ") +
+                         std::to_string(RuntimeVariables::GetValue("veri_include_depth_limit")) + ' ' +
+                         std::to_string(RuntimeVariables::GetValue("veri_macro_expansion_limit")) + ' ' +
+                         std::to_string(RuntimeVariables::GetValue("veri_error_limit")) + '\n';
+  for (const std::string& dir : include_dirs) settings += dir + '\n';
+  return settings + macros.Fingerprint();
+}
+
+std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) {
+  if (!path) return nullptr;
+  const auto found = kept_parses().find(path);
+  if (found == kept_parses().end()) return nullptr;
+  std::unique_ptr<VeriKeptParse> kept = std::move(found->second);
+  kept_parses().erase(found);
+  return kept;
+}
+
+void DropKeptParses() { kept_parses().clear(); }
+
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result) {
   result = VeriScanResult();
   VeriMacroTable own_macros;
@@ -36,11 +68,25 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   lex.report_message_directives = false;
   lex.macros = options.macros ? options.macros : &own_macros;
   lex.directives = &directives;
-  KitReporter reporter(!options.report_diagnostics);
+  std::unique_ptr<VeriKeptParse> kept;
+  if (options.keep_parse && path) {
+    kept = std::make_unique<VeriKeptParse>();
+    kept->settings = VeriParseSettings(lex.dialect, lex.stream_factory, options.include_dirs,
+                                       lex.ignore_translate_off, *lex.macros);
+  }
+  KitReporter reporter = kept ? KitReporter(&kept->diagnostics) : KitReporter(!options.report_diagnostics);
+  // A kept parse stands in for the file's analysis, so it records the unit
+  // texts elaboration needs as that analysis would.
+  VeriTextRecorder recorder;
+  std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
+  if (kept) lex.sink = &recorder;
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
+    if (kept) {
+      parser.SetCompilationUnitItemHook([&](size_t first, size_t end) { cu_items.push_back(recorder.Cut(first, end)); });
+    }
     std::vector<VeriUnitReference> uses;
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
@@ -50,11 +96,19 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
         uses.push_back(r);
       }
       result.units.push_back(std::move(unit));
+      if (!kept) return;
+      module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
+      kept->units.push_back(std::move(owned));
+      kept->unit_marks.push_back(kept->diagnostics.Size());
     });
     result.included_files = lexer.IncludedFiles();
     result.references = file_references(result.units, uses);
   }
   result.errors = reporter.Errors();
+  if (kept && result.read && !kept->diagnostics.HasDirectives()) {
+    kept->included_files = result.included_files;
+    kept_parses()[path] = std::move(kept);
+  }
   return result.read && result.errors == 0;
 }
 

@@ -5,9 +5,11 @@
 // reader's libraries and, unless asked, no diagnostic is reported.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "verific/util/KitReporter.h"
 #include "verific/util/LineFile.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriMacroTable.h"
@@ -25,6 +27,8 @@ struct VeriScanOptions {
   // one compilation unit do. Null: a table of the scan's own.
   VeriMacroTable* macros = nullptr;
   bool report_diagnostics = false;
+  // Keep the parse for the analysis of the same file (see VeriKeptParse).
+  bool keep_parse = false;
 };
 
 struct VeriScanUnit {
@@ -51,5 +55,31 @@ struct VeriScanResult {
 // Scans one file; answers false when it cannot be read or has errors (the
 // units found up to then are still given).
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result);
+
+// A scan's parse, kept so that the file's analysis as a compilation unit of
+// its own takes it over instead of reading the file again: the units, the
+// diagnostics the analysis would report (each unit complete after the first
+// unit_marks[i] of them), and the included files. Kept only when the scan
+// read it as that analysis would: the same settings (VeriParseSettings) and
+// no message directives.
+struct VeriKeptParse {
+  std::string settings;
+  std::vector<std::unique_ptr<VeriModule>> units;
+  std::vector<size_t> unit_marks;
+  KitDiagnosticLog diagnostics;
+  std::vector<std::string> included_files;
+};
+
+// What a parse of one file depends on besides its text: dialect, opener,
+// include directories, translate_off switch, the reader's limits (include
+// depth, macro expansions, errors) and the macros it starts with.
+std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
+                              const std::vector<std::string>& include_dirs, bool ignore_translate_off,
+                              const VeriMacroTable& macros);
+
+// Kept parses by path as given; taking one removes it. All are dropped when
+// the sorter forgets its files and when the reader is reset.
+std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path);
+void DropKeptParses();
 
 }  // namespace Verific

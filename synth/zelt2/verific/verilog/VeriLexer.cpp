@@ -4,7 +4,9 @@
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexerFrame.h"
 #include "verific/verilog/VeriTextRecorder.h"
@@ -29,32 +31,41 @@ unsigned VeriLexer::KeywordDialect() const {
   return m_keyword_dialects.empty() ? m_options.dialect : m_keyword_dialects.back();
 }
 
-bool VeriLexer::ReadSource(const std::string& path, std::string& text) const {
-  return ReadKitFile(m_options.stream_factory, path.c_str(), text);
+// Included files come through the request's cache: a header included many
+// times is read once.
+KitTextPtr VeriLexer::ReadSource(const std::string& path) const {
+  return SourceCache::ReadIncluded(m_options.stream_factory, path);
 }
 
 bool VeriLexer::PushFile(const char* path) {
-  auto text = std::make_unique<std::string>();
-  if (!path || !ReadSource(path, *text)) {
+  KitTextPtr text = path ? ReadKitFile(m_options.stream_factory, path) : nullptr;
+  if (!text) {
     m_reporter.Error("VERI-1012", 0, PrintableName(path ? path : "").c_str());
     return false;
   }
-  Frame& frame = PushFrame(FrameKind::FILE, std::move(text));
+  const std::string_view view = text->view();
+  Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
   frame.file = SourceFileTable::Register(path);
   frame.path = path;
+  frame.absolute = PathUtil::AbsoluteNormalPath(path);
   return true;
 }
 
-void VeriLexer::PushText(std::string text, linefile_type lf) {
-  PushFrame(FrameKind::TEXT, std::make_unique<std::string>(std::move(text))).SetFixed(lf);
+void VeriLexer::PushText(std::string text, linefile_type lf) { PushString(FrameKind::TEXT, std::move(text)).SetFixed(lf); }
+
+VeriLexer::Frame& VeriLexer::PushString(FrameKind kind, std::string text) {
+  auto owned = std::make_shared<const std::string>(std::move(text));
+  const std::string_view view = *owned;
+  return PushFrame(kind, std::move(owned), view);
 }
 
-VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::unique_ptr<std::string> text) {
+VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
   auto frame = std::make_unique<Frame>();
   frame->kind = kind;
-  frame->cur = text->data();
-  frame->end = text->data() + text->size();
-  frame->text = std::move(text);
+  frame->begin = text.data();
+  frame->cur = text.data();
+  frame->end = text.data() + text.size();
+  frame->text = std::move(owner);
   frame->conditional_depth = m_conditionals.size();
   m_frames.push_back(std::move(frame));
   return *m_frames.back();
@@ -343,6 +354,9 @@ void VeriLexer::HandlePragma(std::string_view body, linefile_type lf) {
 }
 
 void VeriLexer::HandleMessageDirective(const CommentDirective& directive, linefile_type lf) {
+  // A reading recorded ahead of its analysis cannot stand for it once a
+  // directive would change what the analysis reports.
+  if (m_reporter.Recording()) return m_reporter.NoteDirective();
   if (!m_options.report_message_directives) return;
   const bool on = directive.kind == CommentDirectiveKind::MESSAGE_ON;
   if (m_inside_unit) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/util/KitReporter.h"
@@ -88,7 +90,8 @@ class VeriLexer {
 
   Frame& Top() { return *m_frames.back(); }
   // Starts reading text as the innermost input.
-  Frame& PushFrame(FrameKind kind, std::unique_ptr<std::string> text);
+  Frame& PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text);
+  Frame& PushString(FrameKind kind, std::string text);
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
@@ -155,17 +158,27 @@ class VeriLexer {
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
-  bool BeingRead(const std::string& path) const;
-  bool ReadSource(const std::string& path, std::string& text) const;
+  KitTextPtr ReadSource(const std::string& path) const;
+  bool BeingRead(const std::string& absolute) const;
   std::string IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
-  std::vector<std::unique_ptr<std::string>> m_retired;
+  std::vector<std::shared_ptr<const void>> m_retired;
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
+  std::unordered_set<std::string> m_included_set;
+  // Included paths as opened: their absolute form and source-file number (0
+  // until the file is first read), worked out once however often it is
+  // included.
+  struct INCLUDED_PATH {
+    std::string absolute;
+    uint64_t file;
+  };
+  std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
+  INCLUDED_PATH& IncludedPath(const std::string& path);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;

@@ -14,13 +14,15 @@ namespace Verific {
 
 struct VeriLexer::Frame {
   FrameKind kind = FrameKind::TEXT;
-  std::unique_ptr<std::string> text;  // owned input, NUL-terminated
+  std::shared_ptr<const void> text;  // keeps the input alive; NUL-terminated
+  const char* begin = nullptr;
   const char* cur = nullptr;
   const char* end = nullptr;
   uint64_t file = 0;      // source-file table index of the current position
   unsigned line = 1;
   linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
   std::string path;         // files: the path as opened
+  std::string absolute;     // files: the absolute normalised path
   std::string name;         // macros: the macro's name
   const char* use = nullptr;  // macros: where the macro was used, in the input below
   // Macros: the spans of text that are actual arguments, as offsets.

@@ -31,7 +31,7 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
     if (frame.kind != FrameKind::MACRO) return false;
-    const size_t offset = size_t(at - frame.text->data());
+    const size_t offset = size_t(at - frame.begin);
     bool argument = false;
     for (const auto& span : frame.arguments) argument |= offset >= span.first && offset < span.second;
     if (!argument && frame.name == name) return true;
@@ -59,8 +59,7 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   std::vector<std::string> args;
   if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
   std::vector<std::pair<size_t, size_t>> spans;
-  auto expansion = std::make_unique<std::string>(Substitute(*macro, args, spans));
-  Frame& frame = PushFrame(FrameKind::MACRO, std::move(expansion));
+  Frame& frame = PushString(FrameKind::MACRO, Substitute(*macro, args, spans));
   frame.SetFixed(lf);
   frame.name = text;
   frame.use = name.data();
@@ -235,14 +234,20 @@ std::string VeriLexer::ExpandIncludeName() {
   return std::string(name.text + 1, name.len - 2);
 }
 
-// Whether the file at path is being read already, as the file or an include.
-bool VeriLexer::BeingRead(const std::string& path) const {
-  const std::string absolute = PathUtil::AbsoluteNormalPath(path.c_str());
+// Whether the file of that absolute path is being read already, as the file
+// or an include.
+bool VeriLexer::BeingRead(const std::string& absolute) const {
   for (const auto& frame : m_frames)
-    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) &&
-        PathUtil::AbsoluteNormalPath(frame->path.c_str()) == absolute)
+    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->absolute == absolute)
       return true;
   return false;
+}
+
+VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) {
+  auto known = m_included_paths.find(path);
+  if (known == m_included_paths.end())
+    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0}).first;
+  return known->second;
 }
 
 // Files may include each other, or themselves, behind `ifndef guards: only
@@ -263,11 +268,12 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       for (const std::string& dir : *m_options.include_dirs) candidates.push_back(join(dir, name));
     candidates.push_back(name);
   }
-  auto text = std::make_unique<std::string>();
   for (const std::string& path : candidates) {
     // The null device is the one device an include may name: an empty file.
-    if (path != kNullDevice && !ReadSource(path, *text)) continue;
-    const bool again = BeingRead(path);
+    KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
+    if (!text) continue;
+    INCLUDED_PATH& included = IncludedPath(path);
+    const bool again = BeingRead(included.absolute);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
       m_include_overflow |= again;
@@ -275,10 +281,13 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (std::find(m_included.begin(), m_included.end(), path) == m_included.end()) m_included.push_back(path);
-    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text));
-    frame.file = SourceFileTable::Register(path.c_str());
+    if (m_included_set.insert(path).second) m_included.push_back(path);
+    const std::string_view view = text->view();
+    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
+    if (!included.file) included.file = SourceFileTable::Register(path.c_str());
+    frame.file = included.file;
     frame.path = path;
+    frame.absolute = included.absolute;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());

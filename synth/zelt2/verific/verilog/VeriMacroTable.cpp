@@ -1,5 +1,7 @@
 #include "verific/verilog/VeriMacroTable.h"
 
+#include <algorithm>
+
 namespace Verific {
 
 namespace {
@@ -105,6 +107,27 @@ void VeriMacroTable::DefineUser(const char* name, const char* value, const char*
 }
 
 bool VeriMacroTable::UndefineUser(const char* name) { return name && m_user.erase(name) > 0; }
+
+std::string VeriMacroTable::Fingerprint() const {
+  auto layer = [](const std::unordered_map<std::string, VeriMacro>& macros) {
+    std::vector<std::string> lines;
+    for (const auto& [name, macro] : macros) {
+      std::string line = name + (macro.has_formals ? "(" : " ");
+      for (size_t i = 0; i < macro.formals.size(); ++i)
+        line += macro.formals[i] + (macro.defaults[i] ? "=" + *macro.defaults[i] : "") + ',';
+      lines.push_back(line + ' ' + std::to_string(macro.body.size()) + ':' + macro.body + '\n');
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    return text;
+  };
+  std::vector<std::string> hidden(m_hidden_user.begin(), m_hidden_user.end());
+  std::sort(hidden.begin(), hidden.end());
+  std::string text = "user\n" + layer(m_user) + "unit\n" + layer(m_unit) + "hidden\n";
+  for (const std::string& name : hidden) text += name + '\n';
+  return text;
+}
 
 void VeriMacroTable::CloseUnit() {
   m_unit.clear();

@@ -48,6 +48,9 @@ class VeriMacroTable {
   void CloseUnit();
   void Clear();
 
+  // Every definition in a fixed order: equal for tables that expand alike.
+  std::string Fingerprint() const;
+
  private:
   std::unordered_map<std::string, VeriMacro> m_user;
   std::unordered_map<std::string, VeriMacro> m_unit;

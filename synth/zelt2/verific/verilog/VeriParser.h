@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "verific/util/StackReserve.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriModule.h"
 
@@ -33,16 +34,19 @@ class VeriParser {
   // Told the token range [first, end) of each compilation-unit item (an
   // import, typedef, ... outside the units) that was read without error.
   void SetCompilationUnitItemHook(std::function<void(size_t, size_t)> hook) { m_on_item = std::move(hook); }
-  // Nesting of expressions, statements and blocks.
-  static constexpr unsigned kMaxDepth = 256;
+  // Nesting of expressions (a primary inside another: parentheses,
+  // concatenations, calls, selects), statements and items; generated code
+  // nests thousands deep.
+  static constexpr unsigned kMaxDepth = 10000;
 
  private:
   struct Abort {};  // unwinds to the enclosing unit after a syntax error
-  // Counts the nesting of the parse functions; too deep is an error.
+  // Counts one level of real nesting; too deep, or too little stack left for
+  // another level on the caller's thread, is an error.
   class DepthGuard {
    public:
     explicit DepthGuard(VeriParser& parser) : m_parser(parser) {
-      if (++m_parser.m_depth > kMaxDepth) {
+      if (++m_parser.m_depth > kMaxDepth || StackNearlyFull()) {
         --m_parser.m_depth;
         m_parser.DepthError();
       }
@@ -55,6 +59,11 @@ class VeriParser {
     VeriParser& m_parser;
   };
   [[noreturn]] void DepthError();
+  // Recursion that is no nesting of its own (operator precedence, operator
+  // chains) still needs the stack.
+  void CheckStack() {
+    if (StackNearlyFull()) DepthError();
+  }
   enum class Scope { UNIT, PACKAGE, COMPILATION_UNIT, GENERATE, FUNCTION };
 
   // Tokens.

@@ -51,7 +51,7 @@ const BINARY_OPERATOR* binary_operator(unsigned kind) {
 VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
 
 VeriExprPtr VeriParser::ParseConditional() {
-  DepthGuard guard(*this);  // a ? b : c ? d : ... nests through the else branch
+  CheckStack();  // a ? b : c ? d : ... recurses through the else branch
   VeriExprPtr cond = ParseBinary(1);
   // "e matches pattern &&& guard": the match is checked, not kept.
   if (Accept(VK_MATCHES)) ParsePattern();
@@ -65,7 +65,7 @@ VeriExprPtr VeriParser::ParseConditional() {
 }
 
 VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
-  DepthGuard guard(*this);
+  CheckStack();
   VeriExprPtr left = ParseUnary();
   for (;;) {
     const BINARY_OPERATOR* op = binary_operator(Peek().kind);
@@ -86,7 +86,7 @@ VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
 }
 
 VeriExprPtr VeriParser::ParseUnary() {
-  DepthGuard guard(*this);
+  CheckStack();
   if (in(kUnaryOperators, Peek().kind)) {
     const VeriToken t = Take();
     return std::make_unique<VeriUnaryOperator>(t.linefile, t.kind, ParseUnary());

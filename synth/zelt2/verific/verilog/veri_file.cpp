@@ -12,6 +12,7 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriFileScan.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTextRecorder.h"
@@ -90,6 +91,16 @@ void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<Veri
   for (VeriModule* unit : stale) library.RetireModule(unit);
 }
 
+// The sorter's parse of the file, when it was made as this analysis of a
+// fresh compilation unit would make it.
+std::unique_ptr<VeriKeptParse> take_kept_parse(const char* path, unsigned dialect) {
+  std::unique_ptr<VeriKeptParse> kept = TakeKeptParse(path);
+  const READER_STATE& s = state();
+  if (kept && kept->settings != VeriParseSettings(dialect, s.factory, s.include_dirs, s.ignore_translate_off, s.macros))
+    return nullptr;
+  return kept;
+}
+
 }  // namespace
 
 unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode) {
@@ -100,26 +111,39 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   if (single) close_unit();
   VeriLibrary* lib = LookupLibrary(library && *library ? library : "work", 1);
   KitReporter reporter;
-  VeriTextRecorder recorder;
-  VeriLexOptions options = lex_options(dialect);
-  options.sink = &recorder;
-  VeriLexer lexer(options, reporter);
-  if (!lexer.PushFile(path)) {
-    if (single) close_unit();
-    return 0;
-  }
-  const uint64_t file = SourceFileTable::Register(path);
   std::set<VeriModule*> made;
-  VeriParser parser(lexer, reporter, dialect);
-  parser.SetCompilationUnitItemHook([&](size_t first, size_t end) {
-    s.cu_items.push_back(recorder.Cut(first, end));
-  });
-  parser.ParseDescriptions([&](VeriModule* unit) {
-    unit->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), s.cu_items);
-    add_unit(*lib, unit, file, made, reporter);
-  });
-  retire_stale_units(*lib, file, made);
-  remember_included(lexer.IncludedFiles());
+  if (std::unique_ptr<VeriKeptParse> kept = single ? take_kept_parse(path, dialect) : nullptr) {
+    const uint64_t file = SourceFileTable::Register(path);
+    size_t reported = 0;
+    for (size_t i = 0; i < kept->units.size(); ++i) {
+      kept->diagnostics.Replay(reporter, reported, kept->unit_marks[i]);
+      reported = kept->unit_marks[i];
+      add_unit(*lib, kept->units[i].release(), file, made, reporter);
+    }
+    kept->diagnostics.Replay(reporter, reported, kept->diagnostics.Size());
+    retire_stale_units(*lib, file, made);
+    remember_included(kept->included_files);
+  } else {
+    VeriTextRecorder recorder;
+    VeriLexOptions options = lex_options(dialect);
+    options.sink = &recorder;
+    VeriLexer lexer(options, reporter);
+    if (!lexer.PushFile(path)) {
+      if (single) close_unit();
+      return 0;
+    }
+    const uint64_t file = SourceFileTable::Register(path);
+    VeriParser parser(lexer, reporter, dialect);
+    parser.SetCompilationUnitItemHook([&](size_t first, size_t end) {
+      s.cu_items.push_back(recorder.Cut(first, end));
+    });
+    parser.ParseDescriptions([&](VeriModule* unit) {
+      unit->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), s.cu_items);
+      add_unit(*lib, unit, file, made, reporter);
+    });
+    retire_stale_units(*lib, file, made);
+    remember_included(lexer.IncludedFiles());
+  }
   MessageHandler::DirectivesCleared();
   if (single) close_unit();
   return reporter.Errors() == 0 ? 1 : 0;
@@ -253,6 +277,7 @@ void veri_file::ResetFrontEnd() {
   s.cu_items.clear();
   s.factory = factory;
   ClearReadmemFiles();
+  DropKeptParses();
 }
 
 }  // namespace Verific

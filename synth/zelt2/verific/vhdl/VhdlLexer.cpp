@@ -50,6 +50,26 @@ constexpr DELIMITER kDelimiters[] = {
     {"@", VT_AT, VHDL_2008},         {"^", VT_CARET, VHDL_2008},
 };
 
+// The delimiters by their first character, longest first: a delimiter is
+// found among the few that start alike.
+struct DELIMITERS_BY_FIRST {
+  static constexpr size_t kMaxAlike = 8;
+  unsigned char count[256] = {};
+  unsigned char index[256][kMaxAlike] = {};
+  constexpr DELIMITERS_BY_FIRST() {
+    for (size_t i = 0; i < std::size(kDelimiters); ++i) {
+      const unsigned char first = static_cast<unsigned char>(kDelimiters[i].text[0]);
+      index[first][count[first]++] = static_cast<unsigned char>(i);
+    }
+  }
+};
+constexpr DELIMITERS_BY_FIRST kDelimitersByFirst;
+static_assert([] {
+  for (unsigned char n : kDelimitersByFirst.count)
+    if (n > DELIMITERS_BY_FIRST::kMaxAlike) return false;
+  return true;
+}(), "room for every delimiter of one first character");
+
 // Base specifiers of bit string literals.
 constexpr std::string_view kBaseSpecifiers93[] = {"b", "o", "x"};
 constexpr std::string_view kBaseSpecifiers2008[] = {"b", "o", "x", "d", "ub", "uo", "ux", "sb", "so", "sx"};
@@ -331,7 +351,9 @@ VhdlToken VhdlLexer::StringBody(const char* start, VhdlToken kind) {
 
 VhdlToken VhdlLexer::Delimiter(const char* start) {
   const size_t left = size_t(m_end - start);
-  for (const DELIMITER& d : kDelimiters) {
+  const unsigned char first = static_cast<unsigned char>(*start);
+  for (unsigned i = 0; i < kDelimitersByFirst.count[first]; ++i) {
+    const DELIMITER& d = kDelimiters[kDelimitersByFirst.index[first][i]];
     if (d.since > m_level || d.text.size() > left) continue;
     if (std::memcmp(start, d.text.data(), d.text.size()) == 0) {
       m_at = start + d.text.size();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "verific/util/StackReserve.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLexer.h"
 
@@ -197,17 +198,20 @@ class VhdlParser {
   VhdlDiscreteRange* ParseRangeFrom(linefile_type lf, VhdlExpression* left);
   VhdlDiscreteRange* AsRange(VhdlExpression* expression);
 
-  // Guards the stack against absurd nesting in bad input.
+  // Counts one level of real nesting (an expression inside another, a
+  // statement inside another, ...): generated code nests thousands deep, and
+  // absurd nesting in bad input, or too little stack left on the caller's
+  // thread for another level, is an error rather than a crash.
   class DEPTH {
    public:
     explicit DEPTH(VhdlParser& parser) : m_parser(parser) {
-      if (++m_parser.m_depth > kMaxDepth) {
-        --m_parser.m_depth;
+      if (++m_parser.m_depth > kMaxDepth || StackNearlyFull()) {
+        --m_parser.m_depth;  // no destructor runs for a guard that throws
         m_parser.DepthError();
       }
     }
     ~DEPTH() { --m_parser.m_depth; }
-    static constexpr unsigned kMaxDepth = 200;
+    static constexpr unsigned kMaxDepth = 10000;
 
    private:
     VhdlParser& m_parser;

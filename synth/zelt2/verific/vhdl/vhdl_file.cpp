@@ -51,17 +51,20 @@ READER_STATE& state() {
 }
 
 // Reads the file, trying the file search directories for a relative path
-// that is not a file as given. Answers the path that was read.
-bool ReadSource(const char* path, std::string& text, std::string& used) {
+// that is not a file as given; sets used to the path that was read. Null when
+// none can be read.
+KitTextPtr ReadSource(const char* path, std::string& used) {
+  if (!path) return nullptr;
   std::vector<std::string> candidates{path};
   if (!PathUtil::IsAbsolute(path) && !PathUtil::IsFile(path))
     for (const std::string& directory : state().file_directories) candidates.push_back(directory + "/" + path);
   for (const std::string& candidate : candidates) {
-    if (!ReadKitFile(state().factory, candidate.c_str(), text)) continue;
-    used = candidate;
-    return true;
+    if (KitTextPtr text = ReadKitFile(state().factory, candidate.c_str())) {
+      used = candidate;
+      return text;
+    }
   }
-  return false;
+  return nullptr;
 }
 
 void Retire(VhdlDesignUnit* unit) {
@@ -85,15 +88,16 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 }  // namespace
 
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
-  std::string text, used;
-  if (!path || !ReadSource(path, text, used)) {
+  std::string used;
+  const KitTextPtr text = ReadSource(path, used);
+  if (!text) {
     MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
   const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
-  VhdlParser parser(text.data(), text.size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
+  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
   VhdlAnalyzer analyzer(work, diagnostics, VhdlLevelOfDialect(dialect));
   while (!parser.AtEnd()) {
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();

@@ -1,0 +1,248 @@
+// Whole-tool speed and memory at scale: the command-line host analysing
+// generated projects (the fixture designs replicated with renamed units),
+// each run a child process timed from start to exit, beside Yosys parsing
+// the same Verilog (`read_verilog -sv`) and GHDL analysing the same VHDL
+// (`ghdl -a`) when they are installed.
+//
+// Cases: Verilog of 10k and 300k lines as one file, and 300k and 3M lines as
+// one file and as one file per ~200 lines; one file including 4,000 different
+// headers and one guarded header 20,000 times; VHDL of 2M lines in about
+// 5,000 files. Goals: at least 3M lines per second and 20 times Yosys on
+// 300k lines of Verilog; many files within 1.3 times one file; VHDL at least
+// twice GHDL; the peak memory the analysis adds at most 4 times the source
+// from 10k lines up.
+//
+// Each run's processor time (user and system) and peak resident memory come
+// from the child's own accounting (wait4), so other work on the machine
+// barely moves them; a case reports the median of its runs. The summary at
+// the end prints the ratios the goals name.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scale_sources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scale_sources::PROJECT;
+
+struct RUN {
+  double seconds = 0;       // processor time
+  double wall_seconds = 0;  // for the record
+  double peak_mb = 0;
+  bool ok = false;
+};
+
+// Runs the program in dir with its output thrown away.
+RUN run_child(const fs::path& dir, const std::vector<std::string>& args) {
+  RUN run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
+  // Processor time, user and system: other work on the machine barely moves it.
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peak_mb = double(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+bool installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// ZELT2_SCALE_DIR keeps the generated projects there (for profiling by hand).
+const char* kept_root() { return std::getenv("ZELT2_SCALE_DIR"); }
+
+fs::path root() {
+  static const fs::path dir = [] {
+    if (kept_root()) return fs::path(kept_root());
+    std::string pattern = (fs::temp_directory_path() / "zelt2-scale-XXXXXX").string();
+    return fs::path(mkdtemp(pattern.data()) ? pattern : "zelt2-scale");
+  }();
+  return dir;
+}
+
+struct CASE {
+  PROJECT project;
+  fs::path dir;
+};
+
+// Projects by name, generated on first use.
+std::map<std::string, CASE>& cases() {
+  static std::map<std::string, CASE> c;
+  return c;
+}
+
+const CASE& project(const std::string& name) {
+  auto found = cases().find(name);
+  if (found != cases().end()) return found->second;
+  CASE c;
+  c.dir = root() / name;
+  const size_t lines = std::stoul(name.substr(name.find('_') + 1)) * 1000;
+  if (name.rfind("vone_", 0) == 0) c.project = scale_sources::write_verilog(c.dir, lines, true);
+  if (name.rfind("vmany_", 0) == 0) c.project = scale_sources::write_verilog(c.dir, lines, false);
+  if (name.rfind("vhdl_", 0) == 0) c.project = scale_sources::write_vhdl(c.dir, lines);
+  if (name.rfind("inc_", 0) == 0) c.project = scale_sources::write_includes(c.dir, lines / 1000, 20000);
+  return cases().emplace(name, std::move(c)).first->second;
+}
+
+// ZELT2_SCALE_TOOL runs another build of the command-line host (before and
+// after a change).
+std::vector<std::string> tool_args(const CASE& c, bool includes) {
+  const char* other = std::getenv("ZELT2_SCALE_TOOL");
+  std::vector<std::string> args{other ? other : KOVANE_HDL_PATH};
+  if (includes) args.insert(args.end(), {"-I", "inc"});
+  args.insert(args.end(), c.project.files.begin(), c.project.files.end());
+  return args;
+}
+
+std::vector<std::string> yosys_args(const CASE& c) {
+  std::string script = "read_verilog -sv";
+  for (const std::string& file : c.project.files) script += " " + file;
+  return {"yosys", "-q", "-p", script};
+}
+
+std::vector<std::string> ghdl_args(const CASE& c) {
+  fs::create_directories(c.dir / "ghdl_work");
+  std::vector<std::string> args{"ghdl", "-a", "--workdir=ghdl_work"};
+  args.insert(args.end(), c.project.files.begin(), c.project.files.end());
+  return args;
+}
+
+// Medians by "case/program", for the summary.
+struct MEDIAN {
+  double seconds = 0;
+  double peak_mb = 0;
+  size_t lines = 0;
+  size_t bytes = 0;
+};
+
+std::map<std::string, MEDIAN>& medians() {
+  static std::map<std::string, MEDIAN> m;
+  return m;
+}
+
+// The tool's peak on a tiny project: what the analysis adds is the rest.
+double tool_base_mb() {
+  static const double base = [] {
+    const CASE& c = project("vone_1");
+    return run_child(c.dir, tool_args(c, false)).peak_mb;
+  }();
+  return base;
+}
+
+void measure(benchmark::State& state, const std::string& name, const std::string& program,
+             std::vector<std::string> (*args_of)(const CASE&)) {
+  const CASE& c = project(name);
+  const std::vector<std::string> args = args_of(c);
+  std::vector<RUN> runs;
+  for (auto _ : state) {
+    const RUN run = run_child(c.dir, args);
+    if (!run.ok && program == "kovane_hdl") state.SkipWithError("the analysis failed");
+    state.SetIterationTime(run.seconds);
+    runs.push_back(run);
+  }
+  if (runs.empty()) return;
+  auto by = [&](auto field) {
+    std::vector<double> v;
+    for (const RUN& r : runs) v.push_back(r.*field);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  MEDIAN m{by(&RUN::seconds), by(&RUN::peak_mb), c.project.lines, c.project.bytes};
+  medians()[name + "/" + program] = m;
+  state.counters["lines"] = double(m.lines);
+  state.counters["median_s"] = m.seconds;
+  state.counters["lines_per_s"] = double(m.lines) / m.seconds;
+  state.counters["peak_MB"] = m.peak_mb;
+  if (program == "kovane_hdl")
+    state.counters["added_over_source"] = (m.peak_mb - tool_base_mb()) * 1024 * 1024 / double(m.bytes);
+}
+
+std::vector<std::string> plain_tool(const CASE& c) { return tool_args(c, false); }
+std::vector<std::string> include_tool(const CASE& c) { return tool_args(c, true); }
+
+void BM_Tool(benchmark::State& state, const char* name) { measure(state, name, "kovane_hdl", plain_tool); }
+void BM_ToolIncludes(benchmark::State& state, const char* name) { measure(state, name, "kovane_hdl", include_tool); }
+
+void BM_Yosys(benchmark::State& state, const char* name) {
+  if (!installed("yosys")) return state.SkipWithError("yosys is not installed");
+  measure(state, name, "yosys", yosys_args);
+}
+
+void BM_Ghdl(benchmark::State& state, const char* name) {
+  if (!installed("ghdl")) return state.SkipWithError("ghdl is not installed");
+  measure(state, name, "ghdl", ghdl_args);
+}
+
+constexpr int kRuns = 5;
+constexpr int kLargeRuns = 3;
+// Yosys and GHDL take tens of seconds on these projects; one run tells.
+constexpr int kOtherToolRuns = 1;
+
+void print_ratio(const char* what, const std::string& a, const std::string& b, const char* goal) {
+  const auto& m = medians();
+  if (!m.count(a) || !m.count(b)) return;
+  std::printf("  %-46s %7.2f   (goal %s)\n", what, m.at(b).seconds / m.at(a).seconds, goal);
+}
+
+void print_summary() {
+  std::printf("\nSummary (medians):\n");
+  for (const auto& [name, m] : medians())
+    std::printf("  %-26s %8.3f s %10.0f lines/s %8.1f MB peak\n", name.c_str(), m.seconds,
+                double(m.lines) / m.seconds, m.peak_mb);
+  print_ratio("Yosys time over ours, 300k lines", "vone_300/kovane_hdl", "vone_300/yosys", ">= 20");
+  print_ratio("GHDL time over ours, VHDL 2M lines", "vhdl_2000/kovane_hdl", "vhdl_2000/ghdl", ">= 2");
+  print_ratio("one file over many files, 300k lines (inverse)", "vmany_300/kovane_hdl", "vone_300/kovane_hdl",
+              ">= 0.77, i.e. many <= 1.3x one");
+  print_ratio("one file over many files, 3M lines (inverse)", "vmany_3000/kovane_hdl", "vone_3000/kovane_hdl",
+              ">= 0.77, i.e. many <= 1.3x one");
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Tool, vone_10, "vone_10")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vone_300, "vone_300")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vmany_300, "vmany_300")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Yosys, vone_300, "vone_300")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vone_3000, "vone_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vmany_3000, "vmany_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToolIncludes, inc_4000, "inc_4000")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vhdl_2000, "vhdl_2000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ghdl, vhdl_2000, "vhdl_2000")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_summary();
+  std::error_code ignored;
+  if (!kept_root()) fs::remove_all(root(), ignored);
+  return 0;
+}

@@ -1,0 +1,24 @@
+// What one analysis request would otherwise read again and again: the texts
+// of included files (a header included by every file is read once). Active
+// while the file sorter holds registered files, so a file changed between two
+// requests is read afresh by the next one.
+#pragma once
+
+#include <string>
+
+#include "verific/util/VerificStream.h"
+
+namespace Verific {
+
+class SourceCache {
+ public:
+  static void Activate();
+  // Drops every text and stops caching.
+  static void Clear();
+  static bool Active();
+  // The file's text through the opener, from the cache while active; null
+  // when it cannot be read (that is remembered too).
+  static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path);
+};
+
+}  // namespace Verific

@@ -1,0 +1,91 @@
+// Deep nesting as generated code writes it: both readers take thousands of
+// levels, and on a thread with little stack they stop with a diagnostic
+// instead of overflowing it.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "support/verilog_test_fixture.h"
+#include "support/vhdl_test_support.h"
+#include "verific/vhdl/vhdl_file.h"
+
+using namespace Verific;
+
+namespace {
+
+constexpr int kGeneratedDepth = 5000;
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+struct NESTED {
+  const char* name;
+  std::string text;
+};
+
+const NESTED kNestedVerilog[] = {
+    {"parentheses",
+     "module m; localparam P = " + repeated("(", kGeneratedDepth) + "1" + repeated(" + 1)", kGeneratedDepth) +
+         ";\nendmodule\n"},
+    {"concatenations", "module m; wire [9:0] w = " + repeated("{1'b0, ", kGeneratedDepth) + "1'b1" +
+                           repeated("}", kGeneratedDepth) + ";\nendmodule\n"},
+    {"blocks", "module m; initial " + repeated("begin ", kGeneratedDepth) + repeated("end ", kGeneratedDepth) +
+                   "\nendmodule\n"},
+};
+
+// Runs body on a new thread with a stack of the given size.
+void on_small_stack(size_t bytes, const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+constexpr size_t kSmallStack = 256 * 1024;
+
+}  // namespace
+
+class VerilogNestingTest : public VerilogTest, public ::testing::WithParamInterface<NESTED> {};
+
+TEST_P(VerilogNestingTest, GeneratedDepthIsReadAndASmallStackGetsADiagnostic) {
+  EXPECT_EQ(Analyze(GetParam().text), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_NE(Unit("m"), nullptr);
+  messages.Clear();
+  unsigned result = 2;
+  on_small_stack(kSmallStack, [&] { result = Analyze(GetParam().text); });
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogNestingTest, ::testing::ValuesIn(kNestedVerilog),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class VhdlNestingTest : public vhdl_test::VhdlTest {};
+
+TEST_F(VhdlNestingTest, GeneratedDepthIsReadAndASmallStackGetsASyntaxError) {
+  const std::string text = "package p is constant c : integer := " + repeated("(", kGeneratedDepth) + "1" +
+                           repeated(" + 1)", kGeneratedDepth) + ";\nend;\n";
+  {
+    kit_test::MessageCapture messages;
+    EXPECT_EQ(Analyze(text), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    EXPECT_NE(Unit("p"), nullptr);
+  }
+  kit_test::MessageCapture messages;
+  unsigned result = 2;
+  on_small_stack(kSmallStack, [&] { result = Analyze(text, 0, "small.vhd"); });
+  EXPECT_EQ(result, 0u);
+  EXPECT_FALSE(messages.Errors().empty());
+}

@@ -1,0 +1,155 @@
+// Memory-initialisation files: the exact text, the signature hash, and the
+// choice of file when another unit's file has the name already.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/cfg/cfg.h"
+#include "host/msg/msg_debug.h"
+#include "host/msg/msg_internal_error.h"
+#include "ram/zelt2_mif_writer.h"
+#include "support/temp_dir.h"
+#include "verific/util/Strings.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Kit strings freed with the list.
+struct ENTRIES {
+  ZELT2_MIF_ENTRIES list;
+  ENTRIES(std::initializer_list<const char*> words) {
+    for (const char* word : words) list.Insert(Verific::Strings::Duplicate(word));
+  }
+  ~ENTRIES() {
+    for (char* word : list) Verific::Strings::Release(word);
+  }
+};
+
+// Some debug line holds the text.
+bool debug_mentions(const std::string& text) {
+  for (const MSG_DEBUG_LINE& line : MSG_DEBUG_CAPTURE::lines())
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string text_of(const ENTRIES& entries, const char* signature, unsigned width, unsigned depth, int high, int low) {
+  std::ostringstream out;
+  write_mif_text(out, entries.list, signature, width, depth, high, low);
+  return out.str();
+}
+
+TEST(MifText, MatchesTheGoldenFilesByteForByte) {
+  const ENTRIES words{"00000001", "00000010", "00000100", "10000000"};
+  EXPECT_EQ(text_of(words, "top", 8, 4, 3, 0), read_file(ZELT2_FIXTURES_DIR "/mif/words_0_to_3.mif"));
+  // Negative addresses are written plus the depth; the signature's commas
+  // part its lines.
+  const ENTRIES negative{"0001", "0010", "0100", "1000"};
+  EXPECT_EQ(text_of(negative, "a,b,c", 4, mif_depth_for_range(1, -2), 1, -2),
+            read_file(ZELT2_FIXTURES_DIR "/mif/negative_low_address.mif"));
+}
+
+TEST(MifText, DepthKeepsEveryAddressApart) {
+  struct CASE {
+    int high, low;
+    unsigned depth;
+  };
+  const CASE cases[] = {{0, 0, 1}, {3, 0, 4}, {15, 0, 16}, {16, 0, 32}, {7, 4, 8}, {1, -2, 4}, {1, -3, 8}, {0, -1, 2}};
+  for (const CASE& c : cases) EXPECT_EQ(mif_depth_for_range(c.high, c.low), c.depth) << c.high << " " << c.low;
+  // A depth that would fold -2 onto 0 is refused.
+  const ENTRIES negative{"0", "0", "0", "0"};
+  EXPECT_THROW(text_of(negative, "x", 1, 2, 1, -2), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
+TEST(MifText, BrokenEntriesAreInternalErrors) {
+  const ENTRIES short_word{"0001", "001"};
+  EXPECT_THROW(write_mif_file(short_word.list, 4, 2, 1, 0, "top", "top", 0), MSG_INTERNAL_ERROR_EXCEPTION);
+  const ENTRIES three{"0", "1", "0"};
+  EXPECT_THROW(text_of(three, "x", 1, 4, 3, 0), MSG_INTERNAL_ERROR_EXCEPTION);
+  std::string text;
+  EXPECT_THROW(write_mif_to_string(&text, three.list, 1, 4, 2, 0, ""), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
+TEST(MifText, SignatureHashVectors) {
+  EXPECT_EQ(mif_signature_hash(""), 0u);
+  EXPECT_EQ(mif_signature_hash("a"), 0x61u);
+  EXPECT_EQ(mif_signature_hash("top"), 0x1fc36u);
+  EXPECT_EQ(mif_signature_hash("ram_unit"), 0x185af799u);
+  EXPECT_EQ(mif_signature_hash("\xe9t\xe9"), 0xf0004f05u);  // bytes above 127 count as negative
+}
+
+TEST(MifText, TheStringFormIsTheFileText) {
+  const ENTRIES words{"00000001", "00000010", "00000100", "10000000"};
+  std::string text;
+  EXPECT_TRUE(write_mif_to_string(&text, words.list, 8, 4, 3, 0, "top"));
+  EXPECT_EQ(text, read_file(ZELT2_FIXTURES_DIR "/mif/words_0_to_3.mif"));
+}
+
+class MifFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg_reset();
+    cfg_set_value("flat_mif_directory", dir.path());
+    MSG_DEBUG_CAPTURE::enable(true);
+    MSG_DEBUG_CAPTURE::clear();
+  }
+  void TearDown() override {
+    cfg_reset();
+    MSG_DEBUG_CAPTURE::enable(false);
+  }
+  std::string write(const char* entity, const char* unique, unsigned number = 0) {
+    char* path = write_mif_file(words.list, 2, 2, 1, 0, entity, unique, number);
+    const std::string out = path ? path : "";
+    Verific::Strings::Release(path);
+    return out;
+  }
+  TEMP_DIR dir;
+  ENTRIES words{"01", "10"};
+};
+
+TEST_F(MifFile, AnotherUnitsFileIsNeverTouched) {
+  const std::string first = dir / "ram0_top_1fc36.hdl.mif";
+  EXPECT_EQ(write("top", "top"), first);
+  const std::string own = read_file(first);
+  // The same unit again rewrites its own file.
+  EXPECT_EQ(write("top", "top"), first);
+  EXPECT_TRUE(debug_mentions("with the correct signature - it's safe to rewrite the file"));
+  // Files of other units under the candidate names make the search go on.
+  const std::string foreign = "-- begin_signature\n-- other\n-- end_signature\n";
+  dir.write("ram0_top_1fc36.hdl.mif", foreign);
+  EXPECT_EQ(write("top", "top"), dir / "db.ram0_top_1fc36_0.hdl.mif");
+  dir.write("db.ram0_top_1fc36_0.hdl.mif", foreign);
+  EXPECT_EQ(write("top", "top"), dir / "db.ram0_top_1fc36_1.hdl.mif");
+  EXPECT_EQ(read_file(first), foreign);
+  EXPECT_EQ(read_file(dir / "db.ram0_top_1fc36_1.hdl.mif"), own);
+  EXPECT_TRUE(debug_mentions("doesn't have the correct signature (top/other)"));
+}
+
+TEST_F(MifFile, AFileWithoutASignatureIsMalformedAndKept) {
+  dir.write("ram3_top_1fc36.hdl.mif", "WIDTH=2;\n");
+  EXPECT_EQ(write("top", "top", 3), dir / "db.ram3_top_1fc36_0.hdl.mif");
+  EXPECT_TRUE(debug_mentions("looks like a malformed MIF"));
+  EXPECT_EQ(read_file(dir / "ram3_top_1fc36.hdl.mif"), "WIDTH=2;\n");
+}
+
+TEST_F(MifFile, EntityNamesCannotLeadOutOfTheDirectory) {
+  const std::string path = write("../x/\\y z", "../x/\\y z");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(dir.path()));
+  EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("ram0_.._x__y_z_", 0), 0u);
+}
+
+TEST_F(MifFile, ADirectoryThatCannotBeWrittenGivesNoPath) {
+  cfg_set_value("flat_mif_directory", dir / "no-such-directory");
+  EXPECT_EQ(write("top", "top"), "");
+}
+
+}  // namespace
