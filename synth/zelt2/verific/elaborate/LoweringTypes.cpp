@@ -370,10 +370,39 @@ void LOWERING::RewritePatterns() {
 
 // A struct's or union's member whose type a package declares: the engine
 // cannot look it up there, so the member gets a vector of the type's width.
+// The engine reads an enumeration's base type only as a keyword type: a
+// named base (enum state_t {...}, enum p::word_t {...}) is written out.
+void LOWERING::WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const {
+  size_t k = i + 1;
+  std::string package;
+  if (k + 2 < Size() && IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) {
+    package = At(k).text;
+    k += 2;
+  }
+  if (k + 1 >= Size() || !IsIdentifier(At(k)) || !At(k + 1).Is(VT_LBRACE)) return;
+  ELAB_TOKENS definition;
+  if (!package.empty()) {
+    if (const ELAB_TOKENS* found = widths.Find(At(k).text, package)) definition = *found;
+  } else {
+    // the unit's own typedef of the name, before the enumeration
+    for (size_t j = i; j-- > 1;)
+      if (At(j).Is(VT_SEMI) && At(j - 1).text == At(k).text) {
+        size_t start = j - 1;
+        while (start > 0 && !At(start).Is(VK_TYPEDEF) && !At(start).Is(VT_SEMI)) --start;
+        if (At(start).Is(VK_TYPEDEF)) definition.assign(m_tokens.begin() + long(start + 1), m_tokens.begin() + long(j - 1));
+        break;
+      }
+  }
+  if (definition.empty() || IsIdentifier(definition[0])) return;  // left to the engine's own message
+  for (ELAB_TOKEN& token : definition) token.linefile = At(k).linefile;
+  edits.Replace(i + 1, k + 1, std::move(definition));
+}
+
 void LOWERING::LocalizeMemberTypes() {
   const TYPE_WIDTHS widths = Widths();
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
+    if (At(i).Is(VK_ENUM)) WriteOutEnumBase(widths, i, edits);
     if (!At(i).Is(VK_STRUCT) && !At(i).Is(VK_UNION)) continue;
     const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
     if (open >= Size()) continue;

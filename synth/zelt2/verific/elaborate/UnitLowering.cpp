@@ -231,10 +231,12 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
       continue;
     }
     if (IsIdentifier(At(k)) && k + 1 <= end) {
-      const unsigned next = k + 1 < Size() ? At(k + 1).kind : unsigned(VT_SEMI);
+      // a name with unpacked dimensions, not a type with packed ones (t [3:0] x)
+      size_t after = k + 1;
+      while (after < end && At(after).Is(VT_LBRACKET)) after = SkipGroup(m_tokens, after);
+      const unsigned next = after < Size() ? At(after).kind : unsigned(VT_SEMI);
       const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
-      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
-                      next == VT_RPAREN || k + 1 == end))
+      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RPAREN || after >= end))
         names.push_back(At(k).text);
     }
     ++k;
