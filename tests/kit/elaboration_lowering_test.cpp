@@ -103,3 +103,25 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
   EXPECT_NE(messages.All()[0].text.find("assignment pattern"), std::string::npos);
 }
+
+// Each set of types a unit with type parameters is given makes a netlist of
+// its own, named after the types; interfaces and headers read their types.
+TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesComputeWhatTheLanguageSays) {
+  Netlist* top = Elaborate(fixture("sv_types.sv"), "sv_types");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  EXPECT_NE(NetlistNamed("tp_inc(STEP=3,T=logic [7:0])"), nullptr);
+  EXPECT_NE(NetlistNamed("tp_inc(T=tp_pkg::pair_t)"), nullptr);
+
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0u, 1u, 0x5Au, 0xA7u, 0xFEu, 255u}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y_vec", 8), (a + 3) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_pair", 8), (a + 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_bus", 8), a ^ (((a & 15) << 4) | ((~a >> 4) & 15))) << a;
+    EXPECT_EQ(evaluator.GetBus("y_tag", 3), a & 7) << a;
+    EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;
+  }
+}

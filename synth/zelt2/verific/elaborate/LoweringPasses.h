@@ -163,6 +163,7 @@ class LOWERING {
   void Rescan();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void LocalizeMemberTypes();
+  void WriteOutInterfaceTypedefs();
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
   void RewriteInside();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/util/MessageHandler.h"
 
 namespace Verific {
@@ -370,6 +371,62 @@ void LOWERING::RewritePatterns() {
 
 // A struct's or union's member whose type a package declares: the engine
 // cannot look it up there, so the member gets a vector of the type's width.
+// The engine reads no typedef in an interface, neither its own nor a
+// package's: a vector typedef's name is written out where it is used, a
+// package's vector or enumeration type as a vector of its width (structs
+// stay, for the engine's own message).
+void LOWERING::WriteOutInterfaceTypedefs() {
+  if (!m_unit.IsInterface()) return;
+  const TYPE_WIDTHS widths = Widths();
+  auto is_vector = [](const ELAB_TOKENS& tokens, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k)
+      if (tokens[k].Is(VK_ENUM) || tokens[k].Is(VK_STRUCT) || tokens[k].Is(VK_UNION)) return false;
+    return true;
+  };
+  std::unordered_map<std::string, ELAB_TOKENS> defined;
+  ELAB_TOKENS out;
+  out.reserve(Size());
+  // Appends the token at k, or the type it names; answers the tokens used.
+  auto append = [&](size_t k, ELAB_TOKENS& to) -> size_t {
+    const bool after_dot = k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE));
+    if (IsIdentifier(At(k)) && !after_dot && k + 2 < Size() && At(k + 1).Is(VT_SCOPE) && IsIdentifier(At(k + 2))) {
+      const ELAB_TOKENS* type = widths.Find(At(k + 2).text, At(k).text);
+      const bool vector_or_enum = type && (is_vector(*type, 0, type->size()) || (!type->empty() && type->front().Is(VK_ENUM)));
+      const std::string width = vector_or_enum ? widths.Width(m_tokens, k, k + 3) : "";
+      if (!width.empty()) {
+        const ELAB_TOKENS vector = MakeTokens(std::string("logic ") + (widths.IsSigned(m_tokens, k, k + 3) ? "signed " : "") +
+                                                  "[(" + width + ")-1:0]",
+                                              m_context.dialect, At(k));
+        to.insert(to.end(), vector.begin(), vector.end());
+        return 3;
+      }
+    }
+    const bool plain = IsIdentifier(At(k)) && !after_dot && !(k + 1 < Size() && At(k + 1).Is(VT_SCOPE));
+    auto found = plain ? defined.find(At(k).text) : defined.end();
+    if (found == defined.end()) {
+      to.push_back(At(k));
+      return 1;
+    }
+    for (ELAB_TOKEN token : found->second) {
+      token.linefile = At(k).linefile;
+      to.push_back(std::move(token));
+    }
+    return 1;
+  };
+  for (size_t i = 0; i < Size();) {
+    const size_t semi = At(i).Is(VK_TYPEDEF) ? FindAtDepth0(m_tokens, i, VT_SEMI) : Size();
+    if (!(semi < Size() && semi > i + 2 && IsIdentifier(At(semi - 1)) && is_vector(m_tokens, i + 1, semi))) {
+      i += append(i, out);
+      continue;
+    }
+    ELAB_TOKENS definition;
+    for (size_t k = i + 1; k + 1 < semi;) k += append(k, definition);
+    defined[At(semi - 1).text] = std::move(definition);
+    i = semi + 1;
+  }
+  m_tokens = std::move(out);
+}
+
 // The engine reads an enumeration's base type only as a keyword type: a
 // named base (enum state_t {...}, enum p::word_t {...}) is written out.
 void LOWERING::WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const {

@@ -71,8 +71,8 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
       if (value != values.end()) piece = value->second;
     }
     const char first = piece.empty() ? ' ' : piece[0];
-    if (word(out) && (std::isalnum(static_cast<unsigned char>(first)) || first == '_' || first == '[' || first == '{'))
-      out += ' ';
+    const bool name = std::isalnum(static_cast<unsigned char>(first)) || first == '_';
+    if ((word(out) && (name || first == '[' || first == '{')) || (!out.empty() && out.back() == ']' && name)) out += ' ';
     out += piece;
   }
   return out;

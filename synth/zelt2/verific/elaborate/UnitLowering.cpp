@@ -18,6 +18,7 @@ bool LOWERING::Run() {
   ResolveImports();
   BindTypeParameters();
   LocalizeMemberTypes();
+  WriteOutInterfaceTypedefs();
   RewriteReturns();
   RewriteInside();
   ScanItems();
