@@ -94,14 +94,32 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
 }
 
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
-  EXPECT_EQ(Elaborate("module top(input logic [7:0] a, output logic [7:0] y);\n"
-                      "  assign y = f('{a, a});\n"
-                      "  function automatic logic [7:0] f(logic [15:0] x); return x[7:0]; endfunction\n"
-                      "endmodule\n",
-                      "top"),
-            nullptr);
-  ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
-  EXPECT_NE(messages.All()[0].text.find("assignment pattern"), std::string::npos);
+  struct CASE {
+    const char* source;
+    const char* reported;
+    const char* named;
+  };
+  const CASE cases[] = {
+      {"module top(input logic [7:0] a, output logic [7:0] y);\n"
+       "  assign y = f('{a, a});\n"
+       "  function automatic logic [7:0] f(logic [15:0] x); return x[7:0]; endfunction\n"
+       "endmodule\n",
+       "VERI-9211@2", "assignment pattern"},
+      // the engine calls no function in an interface
+      {"package p;\n  function automatic int half(int x); return x / 2; endfunction\nendpackage\n"
+       "interface bus #(parameter int W = 8);\n  localparam int H = p::half(W);\n  logic [H-1:0] d;\n"
+       "endinterface\n"
+       "module top(output logic [3:0] y);\n  bus b ();\n  assign b.d = 4'h5;\n  assign y = b.d;\nendmodule\n",
+       "VERI-9211@5", "p::half"},
+  };
+  for (const CASE& c : cases) {
+    messages.Clear();
+    EXPECT_EQ(Elaborate(c.source, "top"), nullptr) << c.named;
+    ASSERT_EQ(Reported(), std::vector<std::string>{c.reported}) << c.named;
+    EXPECT_NE(messages.All()[0].text.find(c.named), std::string::npos) << messages.All()[0].text;
+    TearDown();
+    SetUp();
+  }
 }
 
 // Each set of types a unit with type parameters is given makes a netlist of

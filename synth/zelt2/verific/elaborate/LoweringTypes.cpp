@@ -377,6 +377,15 @@ void LOWERING::RewritePatterns() {
 // stay, for the engine's own message).
 void LOWERING::WriteOutInterfaceTypedefs() {
   if (!m_unit.IsInterface()) return;
+  // Nor does it call a function there: the kit names the call rather than
+  // leave the engine to call it undeclared.
+  for (size_t k = 0; k + 3 < Size(); ++k)
+    if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE) && IsIdentifier(At(k + 2)) && At(k + 3).Is(VT_LPAREN) &&
+        m_context.packages) {
+      auto scope = m_context.packages->find(At(k).text);
+      if (scope != m_context.packages->end() && scope->second.subroutines.count(At(k + 2).text))
+        Refuse("a call of function '" + At(k).text + "::" + At(k + 2).text + "' in an interface", At(k).linefile);
+    }
   const TYPE_WIDTHS widths = Widths();
   auto is_vector = [](const ELAB_TOKENS& tokens, size_t from, size_t to) {
     for (size_t k = from; k < to; ++k)
