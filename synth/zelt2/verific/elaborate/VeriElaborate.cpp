@@ -420,7 +420,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   script += std::string("hierarchy -top ") + kWrapperName + "\n";
   script += "proc\ntribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
-    script += "opt_mem\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
+    script += std::string("opt_mem */* */a:") + kPlaceholderMemory + " %d\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
   else
     script += "memory\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))
