@@ -27,6 +27,8 @@ const char* const kCliHelp =
     "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
     "  --search-order LIBS     libraries searched first for units, ';' between names\n"
     "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
+    "  --udm-from-gates OUT    convert the elaborated gate hierarchy to the UDM netlist\n"
+    "                          and write it to OUT as JSON (implies --elaborate)\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
@@ -138,8 +140,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 15>& value_options() {
-  static const std::array<VALUE_OPTION, 15> options = {{
+const std::array<VALUE_OPTION, 16>& value_options() {
+  static const std::array<VALUE_OPTION, 16> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -155,6 +157,7 @@ const std::array<VALUE_OPTION, 15>& value_options() {
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
+      {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},
   }};
   return options;
 }
@@ -229,6 +232,12 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
+  // The gate hierarchy comes from a full elaboration.
+  if (!options->udm_from_gates.empty() && options->quick_elab) {
+    *error = "--udm-from-gates needs a full elaboration, not --quick-elab";
+    return false;
+  }
+  options->elaborate = options->elaborate || !options->udm_from_gates.empty();
   if ((options->elaborate || options->quick_elab) && options->top.empty()) {
     *error = "--elaborate needs --top";
     return false;
