@@ -158,6 +158,8 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
       MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
       continue;
     }
+    // No file: the read stands under a condition such as FILE != "".
+    if (file.text.empty()) continue;
     std::vector<std::pair<long long, std::string>> data;
     if (!ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
       continue;

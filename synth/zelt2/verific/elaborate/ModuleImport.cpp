@@ -10,6 +10,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
+#include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
@@ -26,7 +27,7 @@ constexpr const char* kEngineAttributes[] = {
     "dynports",    "cells_not_processed", "top",     "onehot",           "nosync",          "defaultvalue",
     "is_interface", "interface_type", "interface_modport", "interfaces_replaced_in_module", "single_bit_vector",
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
-    "full_case",   "parallel_case", "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
+    "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
 };
 
