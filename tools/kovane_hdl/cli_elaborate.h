@@ -20,7 +20,10 @@ class ZELT2_ANALYZER;
 struct CLI_ELABORATION {
   bool succeeded = false;
   size_t netlists = 0;
-  // One line per netlist, then one for the gate netlist the host received.
+  // False when a --gates or --udm file could not be written.
+  bool outputs_written = true;
+  // One line per netlist, then one for the gate netlist the host received,
+  // per module of the UDM database, and per output written.
   std::vector<std::string> lines;
 };
 

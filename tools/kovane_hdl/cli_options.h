@@ -28,6 +28,10 @@ struct CLI_OPTIONS {
   std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
   std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
   bool quick_elab = false;
+  // Netlists the elaboration hands the host, written as JSON ("-": standard
+  // output): the gate netlist, and the UDM database of design-model mode.
+  std::string gates;
+  std::string udm;
   // ---- Side outputs ----
   std::string port_xml;  // output path of the port-interface XML, or empty
   bool ipxact = false;   // an IP-XACT file per source file

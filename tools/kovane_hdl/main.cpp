@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_elaborate.h"
+#include "cli_netlists.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
@@ -99,7 +100,7 @@ int analyse(const CLI_OPTIONS& options) {
                 elaboration_warnings);
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  const bool elaboration_ok = !options.elaborate || elaboration.succeeded;
+  const bool elaboration_ok = !options.elaborate || (elaboration.succeeded && elaboration.outputs_written);
   return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
 }
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     std::printf("kovane_hdl 0.1\n");
     return kExitSucceeded;
   }
+  if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput) cli_reserve_standard_output_for_json();
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
   // Each message shows as it is posted: a long analysis is not silent.
