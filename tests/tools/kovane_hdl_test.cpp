@@ -72,6 +72,11 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
+  // The netlist stages.
+  EXPECT_TRUE(contains(demo.output, "udm module counter: 11 ports")) << demo.output;
+  EXPECT_TRUE(contains(demo.output, "1 synchronous_ram)\n")) << demo.output;
+  for (const char* file : {"counter_gates.json", "counter_udm.json", "scratchpad_gates.json"})
+    EXPECT_TRUE(std::filesystem::exists(std::string(KOVANE_BUILD_DIR) + "/demo-netlists/" + file)) << file;
   // The side-output stage.
   EXPECT_TRUE(contains(demo.output, "Port-interface XML written to ports.xml")) << demo.output;
   EXPECT_TRUE(contains(demo.output, "examples/demo/rtl/filter.vhd\" in \"filter.vhd.xml\"")) << demo.output;

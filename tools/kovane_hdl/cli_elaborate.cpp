@@ -133,6 +133,13 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   if (options.quick_elab) return result;
   CLI_GATE_HIERARCHY hierarchy(std::move(record));
   result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &units});
+  for (size_t at = 1; at < hierarchy.records().size(); ++at) {
+    const BASEX_ELABORATE_RECORD& component = *hierarchy.records()[at];
+    std::string path;
+    component.get_instance_name()->get_hpath_to_root(&path);
+    if (auto* unit = dynamic_cast<HDB_ENTITY*>(component.get_entity()))
+      result.instance_units[path.substr(path.find('|') + 1)] = unit;
+  }
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
   return result;
 }

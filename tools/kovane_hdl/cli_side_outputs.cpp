@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli_elaborate.h"
 #include "cli_project.h"
 #include "host/fio/fio_file_type.h"
 #include "host/fio/fio_path.h"
@@ -33,23 +34,28 @@ bool write_ipxact(CLI_PROJECT& project, std::vector<std::string>* lines) {
   return all;
 }
 
-// The partition's unit: the top unit, until elaboration tells the tool the
-// unit at each hierarchy path.
-HDB_ENTITY* top_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units) {
+// The partition's unit: the unit the elaboration converted at its hierarchy
+// path, else (the top itself, or nothing converted) the top unit.
+HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units,
+                                 const CLI_ELABORATION& elaboration, const std::string& path) {
+  const auto found = elaboration.instance_units.find(path);
+  if (found != elaboration.instance_units.end()) return found->second;
   for (HDB_ENTITY* unit : units)
     if (unit->get_name() == options.top) return unit;
   return nullptr;
 }
 
-bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, std::vector<std::string>* lines) {
-  HDB_ENTITY* unit = top_unit(options, units);
-  if (!unit) {
-    lines->push_back("Stub files failed: the top unit " + options.top + " was not analysed");
-    return false;
-  }
+bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, const CLI_ELABORATION& elaboration,
+                 std::vector<std::string>* lines) {
   bool all = true;
   new_verific::ZELT2_IPXACT_PRINTER printer;
   for (const auto& [name, path] : options.stubs) {
+    HDB_ENTITY* unit = partition_unit(options, units, elaboration, path);
+    if (!unit) {
+      lines->push_back("Stub failed for partition " + name + ": the top unit " + options.top + " was not analysed");
+      all = false;
+      continue;
+    }
     KHD_PARTITION partition(name, path);
     const bool written = printer.write_stub_file(partition, unit);
     lines->push_back((written ? "Stub of partition " : "Stub failed for partition ") + name + " in " +
@@ -62,10 +68,10 @@ bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units
 }  // namespace
 
 bool write_side_outputs(const CLI_OPTIONS& options, CLI_PROJECT& project, const std::list<HDB_ENTITY*>& units,
-                        std::vector<std::string>* lines) {
+                        const CLI_ELABORATION& elaboration, std::vector<std::string>* lines) {
   bool all = true;
   if (!options.port_xml.empty()) all = write_port_xml(options, lines) && all;
   if (options.ipxact) all = write_ipxact(project, lines) && all;
-  if (!options.stubs.empty()) all = write_stubs(options, units, lines) && all;
+  if (!options.stubs.empty()) all = write_stubs(options, units, elaboration, lines) && all;
   return all;
 }

@@ -76,7 +76,7 @@ int analyse(const CLI_OPTIONS& options) {
     elaboration_errors = report->count(MSG_POST_TYPE_ERROR) - analysis_errors;
     elaboration_warnings = report->count(MSG_POST_TYPE_WARNING) - analysis_warnings;
     // After elaboration: partition stubs are written from the elaborated design.
-    side_outputs = write_side_outputs(options, project, units, &side_output_lines);
+    side_outputs = write_side_outputs(options, project, units, elaboration, &side_output_lines);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
