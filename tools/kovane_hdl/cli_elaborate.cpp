@@ -78,8 +78,14 @@ bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const C
   nlohmann::json records = nlohmann::json::array();
   for (const auto& record : hierarchy.records()) {
     records.push_back(record->to_json());
-    const std::string gates = cli_gate_summary(records.back(), top);
-    if (!gates.empty()) result->lines.push_back(gates);
+    std::string gates = cli_gate_summary(records.back(), top);
+    if (gates.empty()) {
+      // A request that failed handed nothing over.
+      std::string path = top;
+      if (record->get_instance_name()) record->get_instance_name()->get_hpath_to_root(&path);
+      gates = "gate netlist " + path + ": none received";
+    }
+    result->lines.push_back(gates);
   }
   bool written = true;
   if (!options.gates.empty()) written = write_output("Gate netlists", options.gates, records.dump(2) + "\n", result);
