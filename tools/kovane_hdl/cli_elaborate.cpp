@@ -95,6 +95,17 @@ bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const C
   return write_output("UDM database", options.udm, db.dump(2) + "\n", result) && written;
 }
 
+// The unit of each converted component, by its path below the top.
+void note_instance_units(const CLI_GATE_HIERARCHY& hierarchy, CLI_ELABORATION* result) {
+  for (size_t at = 1; at < hierarchy.records().size(); ++at) {
+    const BASEX_ELABORATE_RECORD& component = *hierarchy.records()[at];
+    std::string path;
+    component.get_instance_name()->get_hpath_to_root(&path);
+    if (auto* unit = dynamic_cast<HDB_ENTITY*>(component.get_entity()))
+      result->instance_units[path.substr(path.find('|') + 1)] = unit;
+  }
+}
+
 }  // namespace
 
 CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, const std::list<HDB_ENTITY*>& units,
@@ -134,18 +145,13 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : new_verific::zelt2_summarise_elaborated_netlists())
     result.lines.push_back(summary_line(netlist));
   result.netlists = result.lines.size();
-  if (options.quick_elab)
+  if (options.quick_elab) {
     result.lines.push_back("IP instance report: " + facade->get_output_base_name() + "_tile_ip_instances.json");
-  if (options.quick_elab) return result;
+    return result;
+  }
   CLI_GATE_HIERARCHY hierarchy(std::move(record));
   result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &units});
-  for (size_t at = 1; at < hierarchy.records().size(); ++at) {
-    const BASEX_ELABORATE_RECORD& component = *hierarchy.records()[at];
-    std::string path;
-    component.get_instance_name()->get_hpath_to_root(&path);
-    if (auto* unit = dynamic_cast<HDB_ENTITY*>(component.get_entity()))
-      result.instance_units[path.substr(path.find('|') + 1)] = unit;
-  }
+  note_instance_units(hierarchy, &result);
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
   return result;
 }
