@@ -289,11 +289,14 @@ TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
   TEMP_DIR dir;
   for (const char* name : {"soc.v", "soc.hex"})
     std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/laned_ram/" + name, dir / name);
-  const RUN run = run_command(tool("--top soc --gates gates.json --dump-dir mif soc.v"), dir.path());
+  const RUN run = run_command(tool("--top soc --gates gates.json --dump-dir mif --stub blink=u_blink soc.v"), dir.path());
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(contains(run.output, "gate netlist soc|u_blink: 15 nodes (4 dff, 6 io, 4 mux, 1 operator)\n"))
       << run.output;
   EXPECT_TRUE(contains(run.output, "Gate netlists written to gates.json")) << run.output;
+  // The partition stub of the component, from the elaborated hierarchy.
+  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, leds, tick);"))
+      << run.output;
 
   const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
   ASSERT_EQ(records.size(), 2u);

@@ -35,11 +35,14 @@ bool write_ipxact(CLI_PROJECT& project, std::vector<std::string>* lines) {
 }
 
 // The partition's unit: the unit the elaboration converted at its hierarchy
-// path, else (the top itself, or nothing converted) the top unit.
+// path, or at the deepest instance of the path that exists (where the walk
+// to the partition's netlist stops too), else the top unit.
 HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units,
-                                 const CLI_ELABORATION& elaboration, const std::string& path) {
-  const auto found = elaboration.instance_units.find(path);
-  if (found != elaboration.instance_units.end()) return found->second;
+                           const CLI_ELABORATION& elaboration, std::string path) {
+  for (; !path.empty(); path.erase(path.find('|') == std::string::npos ? 0 : path.rfind('|'))) {
+    const auto found = elaboration.instance_units.find(path);
+    if (found != elaboration.instance_units.end()) return found->second;
+  }
   for (HDB_ENTITY* unit : units)
     if (unit->get_name() == options.top) return unit;
   return nullptr;
