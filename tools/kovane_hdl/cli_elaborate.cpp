@@ -1,8 +1,8 @@
 #include "cli_elaborate.h"
 
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cli_hierarchy.h"
 #include "cli_netlists.h"

@@ -40,8 +40,8 @@ bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& contex
   return all;
 }
 
-bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context,
-                                           const BASEX_ELABORATE_RECORD& parent, CDB_SGATE_COMPONENT* component) {
+bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,
+                                           CDB_SGATE_COMPONENT* component) {
   const char* name = component->get_string_name();
   m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(parent.get_instance_name(), name ? name : ""));
   auto record = std::make_unique<BASEX_ELABORATE_RECORD>();

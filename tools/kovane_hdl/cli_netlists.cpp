@@ -1,12 +1,13 @@
 #include "cli_netlists.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -81,7 +82,8 @@ std::string cli_gate_summary(const nlohmann::json& record, const std::string& to
   std::map<std::string, size_t> kinds;
   for (const nlohmann::json& node : hierarchy["nodes"]) ++kinds[node["kind"].get<std::string>()];
   const nlohmann::json& instance = hierarchy["instance"];
-  const std::string path = instance.is_string() && !instance.get<std::string>().empty() ? instance.get<std::string>() : top;
+  const std::string path =
+      instance.is_string() && !instance.get<std::string>().empty() ? instance.get<std::string>() : top;
   const std::string line = "gate netlist " + path + ": " + std::to_string(hierarchy["nodes"].size()) + " nodes";
   return kinds.empty() ? line : line + " (" + counts_text(kinds) + ")";
 }

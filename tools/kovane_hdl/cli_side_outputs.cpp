@@ -15,7 +15,8 @@ namespace {
 
 bool write_port_xml(const CLI_OPTIONS& options, std::vector<std::string>* lines) {
   std::vector<std::pair<std::string, FIO_FILE_TYPE>> files;
-  for (const CLI_FILE& file : options.files) files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
+  for (const CLI_FILE& file : options.files)
+    files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
   const bool written = ZELT2_DUMP_HDL_PORT_INTERFACE::dump_xml(files, options.port_xml);
   // False also when the last file could not be listed; the XML is written then.
   lines->push_back((written ? "Port-interface XML written to " : "Port-interface XML incomplete or not written: ") +
