@@ -153,12 +153,15 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
        })
     EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
 
-  const RUN bad_digit = run_command(tool("--top top --elaborate -G 'INIT=X\"FG\"'" + files), dir.path());
+  const RUN bad_digit = run_command(tool("--top top --elaborate --stub p9=u_count -G 'INIT=X\"FG\"'" + files), dir.path());
   EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
   EXPECT_TRUE(contains(bad_digit.output,
                        "Error 16814: Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT"))
       << bad_digit.output;
   EXPECT_FALSE(contains(bad_digit.output, "gate netlist")) << bad_digit.output;
+  // No stub is taken of what a failed elaboration left behind.
+  EXPECT_TRUE(contains(bad_digit.output, "Stub failed for partition p9: the elaboration failed")) << bad_digit.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "p9_stub.v"));
 
   // A partition stub of the elaborated design; quick elaboration writes the
   // IP instance report instead of converting.

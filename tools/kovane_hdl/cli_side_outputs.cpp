@@ -51,6 +51,12 @@ HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTIT
 
 bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, const CLI_ELABORATION& elaboration,
                  std::vector<std::string>* lines) {
+  // What a failed elaboration left in the kit is no design to take stubs of.
+  if (options.elaborate && !elaboration.succeeded) {
+    for (const auto& stub : options.stubs)
+      lines->push_back("Stub failed for partition " + stub.first + ": the elaboration failed");
+    return false;
+  }
   bool all = true;
   new_verific::ZELT2_IPXACT_PRINTER printer;
   for (const auto& [name, path] : options.stubs) {
