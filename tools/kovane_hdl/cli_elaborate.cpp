@@ -6,6 +6,7 @@
 
 #include "cli_hierarchy.h"
 #include "cli_netlists.h"
+#include "cli_udm_from_gates.h"
 #include "cli_units.h"
 #include "elaboration/zelt2_entity_existence_checker.h"
 #include "elaboration/zelt2_netlist_summary.h"
@@ -153,5 +154,8 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &units});
   note_instance_units(hierarchy, &result);
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
+  if (!options.udm_from_gates.empty())
+    result.outputs_written =
+        write_udm_from_gates(options.udm_from_gates, info, unit, &result.lines) && result.outputs_written;
   return result;
 }

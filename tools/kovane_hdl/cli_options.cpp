@@ -33,6 +33,8 @@ const char* const kCliHelp =
     "                          error)\n"
     "  --udm FILE              elaborate in design-model mode and write the UDM database as JSON\n"
     "                          to FILE ('-': standard output)\n"
+    "  --udm-from-gates OUT    convert the elaborated gate hierarchy to the UDM netlist\n"
+    "                          and write it to OUT as JSON (implies --elaborate)\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
@@ -144,8 +146,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 17>& value_options() {
-  static const std::array<VALUE_OPTION, 17> options = {{
+const std::array<VALUE_OPTION, 18>& value_options() {
+  static const std::array<VALUE_OPTION, 18> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -163,6 +165,7 @@ const std::array<VALUE_OPTION, 17>& value_options() {
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
       {"--gates", assign(&CLI_OPTIONS::gates)},
       {"--udm", assign(&CLI_OPTIONS::udm)},
+      {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},
   }};
   return options;
 }
@@ -194,15 +197,16 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
   return true;
 }
 
-// Quick elaboration and the netlist outputs are elaborations; quick
+// Quick elaboration and the netlist outputs are elaborations (the gate
+// hierarchy comes from a full one); quick
 // elaboration converts nothing, and standard output takes one JSON document.
 bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
-  const bool outputs = !options->gates.empty() || !options->udm.empty();
+  const bool outputs = !options->gates.empty() || !options->udm.empty() || !options->udm_from_gates.empty();
   const char* refusal = nullptr;
   if ((options->elaborate || options->quick_elab || outputs) && options->top.empty())
     refusal = "--elaborate needs --top";
   else if (options->quick_elab && outputs)
-    refusal = "--quick-elab converts nothing: no --gates or --udm with it";
+    refusal = "--quick-elab converts nothing: no --gates, --udm or --udm-from-gates with it";
   else if (options->gates == "-" && options->udm == "-")
     refusal = "--gates and --udm cannot both write to standard output";
   if (refusal) *error = refusal;
