@@ -15,6 +15,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/NetlistImport.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -216,6 +217,26 @@ endmodule
   EXPECT_EQ(box->FindPortBus("bus")->Width(), 4u);
   ASSERT_NE(top->FindInstance("u1"), nullptr);
   EXPECT_EQ(top->FindInstance("u1")->View(), box);
+}
+
+// The engine's forms of attribute values back to the HDL's.
+TEST(AttributeText, EngineFormsReadAsTheHdlWroteThem) {
+  const std::pair<nlohmann::json, const char*> rows[] = {
+      {"A1, B2", "\"A1, B2\""},
+      {"x ", "\"x\""},       // a string that reads like bits has a blank added
+      {"01 ", "\"01\""},
+      {"0  ", "\"0 \""},
+      {" ", "\"\""},
+      {"M10K ", "\"M10K \""},  // a blank of the user's own
+      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+      {"00000000000000000000000000010000", "16"},
+      {"11111111111111111111111111111111", "-1"},
+      {"1010", "4'b1010"},
+      {"x", "1'bx"},
+      {"0000000000000000000000000000000x", "32'b0000000000000000000000000000000x"},
+      {7, "7"},
+  };
+  for (const auto& [engine, hdl] : rows) EXPECT_EQ(AttributeText(engine), hdl) << engine.dump();
 }
 
 TEST_F(ElaboratedDesign, UserAttributesReachTheirObjects) {
