@@ -123,6 +123,9 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   info.set_entity(unit);
   info.set_namespace(ns);
   info.set_settings_namespace(ns);
+  // The tool registers port types as the host does; the configuration key
+  // zelt_register_port_types still decides.
+  info.set_port_type_registration(true);
   CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   // Output files of the compilation are named after the top.
   if (facade->get_output_base_name().empty()) facade->set_output_base_name(unit->get_name());
