@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "verific/elaborate/CrossReferences.h"
 #include "verific/elaborate/UnitLowering.h"
 
 namespace Verific {
@@ -47,6 +48,8 @@ struct ENGINE_DESIGN {
   // Variants of units with type parameters, by their engine names: the
   // types bound (as the instance wrote them, its values kovane_tp_N).
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
+  // Hierarchical references: what the kit hands the engine for them.
+  CROSS_REFERENCE_TABLE cross_references;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

@@ -31,6 +31,8 @@ struct IMPORTED_MODULE {
   ENGINE_UNIT* unit = nullptr;  // null for the kit's wrapper
   Netlist* netlist = nullptr;
   PARAMETER_VALUES parameters;  // the instance's parameter values, for the kit's own evaluations
+  // Nets of hierarchical references: the kit's wires and the nets referenced.
+  std::unordered_map<std::string, NETS> cross_reference_nets;
 };
 
 struct IMPORT_CONTEXT {

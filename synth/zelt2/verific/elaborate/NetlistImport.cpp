@@ -375,6 +375,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
   DeclareBlackBoxes();
   for (IMPORTED_MODULE* module : imported) DeclarePorts(*module);
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
+  BindCrossReferences(m_context);
   return Netlists();
 }
 
