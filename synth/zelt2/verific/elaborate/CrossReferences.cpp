@@ -96,6 +96,13 @@ DECLARATION find_declaration(const ELAB_TOKENS& tokens, const std::string& name)
   return {};
 }
 
+// A reference's text as one writes it: no blanks but after an escaped name.
+std::string written_text(const ELAB_TOKENS& tokens, size_t from, size_t to) {
+  std::string text;
+  for (size_t k = from; k < to; ++k) text += tokens[k].text + (tokens[k].text[0] == '\\' ? " " : "");
+  return text;
+}
+
 std::string printed(const VeriExpression* expression) {
   std::string text;
   if (expression) expression->Print(text);
@@ -274,7 +281,9 @@ bool REFERENCE_FINDER::Resolve(const ENGINE_UNIT& unit, const ELAB_TOKENS& token
     const bool more = p + 2 < tokens.size() && tokens[p + 1].Is(VT_DOT) && IsIdentifier(tokens[p + 2]);
     if (instance != instances.end() && p + 1 < tokens.size() && tokens[p + 1].Is(VT_LBRACKET)) {
       reference.to = SkipGroup(tokens, p + 1);
-      reference.text = JoinText(tokens, at, reference.to);
+      while (reference.to + 1 < tokens.size() && tokens[reference.to].Is(VT_DOT) && IsIdentifier(tokens[reference.to + 1]))
+        reference.to += 2;
+      reference.text = written_text(tokens, at, reference.to);
       return Fail(reference, "the path goes through an indexed scope '" + name + "'");
     }
     if (instance != instances.end() && more) {
@@ -284,9 +293,9 @@ bool REFERENCE_FINDER::Resolve(const ENGINE_UNIT& unit, const ELAB_TOKENS& token
       continue;
     }
     reference.to = p + 1;
-    reference.text = JoinText(tokens, at, reference.to);
-    for (size_t k = reference.text.find(" . "); k != std::string::npos; k = reference.text.find(" . "))
-      reference.text.replace(k, 3, ".");
+    while (reference.to + 1 < tokens.size() && tokens[reference.to].Is(VT_DOT) && IsIdentifier(tokens[reference.to + 1]))
+      reference.to += 2;
+    reference.text = written_text(tokens, at, reference.to);
     if (more) return Fail(reference, "module '" + std::string(scope.ModuleName()) + "' has no instance '" + name + "'");
     const DECLARATION declaration = find_declaration(Tokens(scope), name);
     if (!declaration.found)
@@ -314,8 +323,9 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
   const auto& instances = Instances(module);
   bool ok = true;
   for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-    if (!tokens[i].Is(VT_IDENTIFIER) || !tokens[i + 1].Is(VT_DOT) || !IsIdentifier(tokens[i + 2])) continue;
-    if (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))) continue;
+    if (!tokens[i].Is(VT_IDENTIFIER) || (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE)))) continue;
+    const size_t after = tokens[i + 1].Is(VT_LBRACKET) && instances.count(tokens[i].text) ? SkipGroup(tokens, i + 1) : i + 1;
+    if (after + 1 >= tokens.size() || !tokens[after].Is(VT_DOT) || !IsIdentifier(tokens[after + 1])) continue;
     CROSS_REFERENCE reference;
     reference.from = i;
     reference.linefile = tokens[i].linefile;
