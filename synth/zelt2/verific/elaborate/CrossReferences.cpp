@@ -206,8 +206,10 @@ const std::unordered_map<std::string, REFERENCE_FINDER::INSTANCE>& REFERENCE_FIN
   return instances;
 }
 
-// The unit of that name that instantiates this one, at any depth above it.
+// The unit of that name among this one and those that instantiate it, at
+// any depth above it.
 const VeriModule* REFERENCE_FINDER::Ancestor(const VeriModule& module, const std::string& name) {
+  if (name == module.ModuleName()) return &module;
   std::unordered_set<const VeriModule*> seen{&module};
   std::deque<const VeriModule*> queue{&module};
   while (!queue.empty()) {
