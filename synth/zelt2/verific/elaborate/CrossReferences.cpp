@@ -1,7 +1,7 @@
 #include "verific/elaborate/CrossReferences.h"
 
+#include <algorithm>
 #include <deque>
-#include <map>
 #include <unordered_set>
 
 #include "verific/database/Instance.h"
@@ -167,7 +167,7 @@ class REFERENCE_FINDER {
   const std::unordered_map<std::string, INSTANCE>& Instances(const VeriModule& module);
   const VeriModule* Ancestor(const VeriModule& module, const std::string& name);
   bool Find(const ENGINE_UNIT& unit);
-  bool Resolve(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
+  bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
                CROSS_REFERENCE& reference);
   std::string Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes, bool upward) const;
   bool Fail(const CROSS_REFERENCE& reference, const std::string& why) const;
@@ -272,8 +272,8 @@ std::string REFERENCE_FINDER::Dimensions(const DECLARATION& declaration, const s
 
 // Follows the path of a reference from scopes.back(), its first instance
 // name at `first`.
-bool REFERENCE_FINDER::Resolve(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, size_t at,
-                               std::vector<SCOPE> scopes, size_t first, CROSS_REFERENCE& reference) {
+bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
+                               CROSS_REFERENCE& reference) {
   size_t p = first;
   for (;;) {
     const std::string& name = tokens[p].text;
@@ -314,7 +314,6 @@ bool REFERENCE_FINDER::Resolve(const ENGINE_UNIT& unit, const ELAB_TOKENS& token
     reference.owner = owner->get();
     reference.net = name;
     reference.declaration = std::string(declaration.is_signed ? "signed " : "") + dimensions;
-    (void)unit;
     return true;
   }
 }
@@ -333,12 +332,12 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
     reference.linefile = tokens[i].linefile;
     bool resolved = false;
     if (instances.count(tokens[i].text)) {
-      resolved = Resolve(unit, tokens, i, {{&module, nullptr}}, i, reference);
+      resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference);
     } else if (const VeriModule* root = Ancestor(module, tokens[i].text);
                root && !find_declaration(tokens, tokens[i].text).found) {
       reference.upward = true;
       reference.root = root->ModuleName();
-      resolved = Resolve(unit, tokens, i, {{root, nullptr}}, i + 2, reference);
+      resolved = Resolve(tokens, i, {{root, nullptr}}, i + 2, reference);
     } else {
       continue;  // a member of a structure or interface: the engine's
     }
