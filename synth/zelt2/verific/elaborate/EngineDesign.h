@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "verific/elaborate/CrossReferences.h"
+#include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/UnitLowering.h"
 
 namespace Verific {
@@ -50,6 +51,9 @@ struct ENGINE_DESIGN {
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
   // Hierarchical references: what the kit hands the engine for them.
   CROSS_REFERENCE_TABLE cross_references;
+  // Engine modules the VHDL engine made, by engine name: what the kit knows
+  // of them (a null entry: a placeholder the importer passes over).
+  std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

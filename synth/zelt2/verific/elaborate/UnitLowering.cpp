@@ -519,6 +519,7 @@ void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
 
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
+  std::unordered_set<size_t> marked;
   for (size_t i = 0; i + 1 < Size(); ++i) {
     const bool hex = At(i).IsWord("$readmemh");
     if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
@@ -533,9 +534,14 @@ void LOWERING::RewriteReadmems() {
                                         : std::string();
       if (replacement.empty()) m_ok = false;
     } else {
-      m_facts.readmems.push_back({JoinText(m_tokens, comma + 1, memory_end), JoinText(m_tokens, i + 2, comma), hex,
-                                  At(i).linefile});
+      const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
+      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile});
       replacement = m_context.placeholder_data_file;
+      // The placeholder's words must not let the engine fold the memory
+      // into constants: it keeps such memories out of its memory clean-up.
+      for (const DECLARATOR& d : m_declarators)
+        if (d.name == memory && marked.insert(d.base).second)
+          edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
     }
     if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
     i = close;
@@ -592,6 +598,7 @@ std::string LOWERING::EscapedName(const std::string& name) {
 }
 
 void LOWERING::MarkStateRegisters() {
+  Rescan();  // the declarations' positions after the rewrites
   std::unordered_set<std::string> candidates;
   for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
   for (size_t i = 0; i + 3 < Size(); ++i)

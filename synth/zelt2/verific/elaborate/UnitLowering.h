@@ -139,6 +139,8 @@ struct LOWERING_CONTEXT {
 // The prefix of the value parameters a variant adds for the values its
 // instance's types use.
 inline constexpr const char* kTypePlaceholder = "kovane_tp_";
+// The attribute of memories a $readmem fills from a file its instance names.
+inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
 
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).
