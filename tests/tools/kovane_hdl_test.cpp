@@ -130,6 +130,31 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
 }
 
+// Hierarchical references are routed into ports that the summary names; one
+// the kit cannot resolve fails the run at its line.
+TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
+  TEMP_DIR dir;
+  std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/xmr.v", dir / "xmr.v");
+  const RUN ok = run_command(tool("--top xmr --elaborate xmr.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  for (const char* line : {
+           "netlist vauldry_work.core: 13 ports, ",
+           "routed ports: ext_net_y[0]_load_out, ext_net_y[1]_load_out, ext_net_y[2]_load_out, "
+           "ext_net_y[3]_load_out, ext_net_flag_load_out",
+           "netlist vauldry_work.sub: 3 ports, 4 nets; 1 xor; routed ports: ext_net_o_load_in",
+           "Elaboration succeeded: 5 netlists, 0 errors, 0 warnings",
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+
+  dir.write("bad.v", "module s(input a, output y);\n  assign y = a;\nendmodule\n"
+                     "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n  assign z = u.q;\nendmodule\n");
+  const RUN bad = run_command(tool("--top top --elaborate bad.v"), dir.path());
+  EXPECT_EQ(bad.status, 1) << bad.output;
+  EXPECT_TRUE(contains(bad.output, "error at bad.v(6): cross-module reference 'u.q' cannot be resolved: module 's' "
+                                   "declares no net 'q'"))
+      << bad.output;
+}
+
 // A mixed project: its Verilog top and its VHDL entity each elaborate
 // through the library with the host's parameter values.
 TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {

@@ -58,7 +58,11 @@ std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
   std::string kinds;
   for (const auto& [kind, count] : netlist.instances)
     kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
-  return line + (kinds.empty() ? "" : "; " + kinds);
+  line += kinds.empty() ? "" : "; " + kinds;
+  // Cross-module references: the ports their routing added.
+  std::string routed;
+  for (const std::string& port : netlist.routed_ports) routed += (routed.empty() ? "" : ", ") + port;
+  return line + (routed.empty() ? "" : "; routed ports: " + routed);
 }
 
 // Writes one netlist output; false (with a line saying why) when it failed.

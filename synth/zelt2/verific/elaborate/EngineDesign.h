@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "verific/elaborate/CrossReferences.h"
 #include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/UnitLowering.h"
 
@@ -48,6 +49,8 @@ struct ENGINE_DESIGN {
   // Variants of units with type parameters, by their engine names: the
   // types bound (as the instance wrote them, its values kovane_tp_N).
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
+  // Hierarchical references: what the kit hands the engine for them.
+  CROSS_REFERENCE_TABLE cross_references;
   // Engine modules the VHDL engine made, by engine name: what the kit knows
   // of them (a null entry: a placeholder the importer passes over).
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;

@@ -371,11 +371,14 @@ void MODULE_IMPORT::MakePorts() {
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
   const json& ports = Member(m_body, "ports");
-  for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
-    if (entry.value("hide_name", 0) || ports.contains(name)) continue;
-    const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
-    NameVector(name, entry, false, vector);
-  }
+  // The kit's wires for hierarchical references name only bits that no
+  // name of the user's has.
+  for (const bool kit_wires : {false, true})
+    for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
+      if (entry.value("hide_name", 0) || ports.contains(name) || IsCrossReferenceWire(name) != kit_wires) continue;
+      const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
+      NameVector(name, entry, false, vector);
+    }
 }
 
 bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
@@ -452,6 +455,7 @@ void MODULE_IMPORT::Build() {
   ImportMemories();
   ImportFsms();
   RegisterTypeRanges();
+  RecordCrossReferenceNets(m_context.design, m_module, [this](const json& bits) { return Bits(bits); });
 }
 
 }  // namespace Verific

@@ -320,6 +320,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    RewriteCrossReferences(m_design, unit, tokens);
     // A unit's facts come from its first variant; the others' are the same.
     UNIT_FACTS other_facts;
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
@@ -474,6 +475,10 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
+  if (!FindCrossReferences(m_design, [this](const std::string& name, const VeriModule& from) {
+        return Resolve(name, from);
+      }))
+    return nullptr;
   ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
     MessageHandler::Error("VERI-9208", 0, "no private directory");
@@ -492,6 +497,9 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
     };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
+    };
+    objects.driven_elsewhere = [&](const std::string& module, const std::string& object) {
+      return IsCrossReferenceDriven(m_design, netlist, module, object);
     };
   }
   ReportEngineMessages(messages, objects);
