@@ -65,6 +65,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
   void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
   void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
+  void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
 
   // The design the handle refers to (null: none), and the component elaborated
   // with the one whose netlist holds it.
@@ -100,6 +101,13 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   const char* get_parameter_value(const char* name, int position, unsigned* kind) const override;
   HDB_NAMESPACE* get_namespace() const override { return m_namespace; }
   CMP_FACADE* get_compiler_facade() const override { return m_compiler_facade; }
+  // Assignment texts are parsed as the host does (hdb_assignment_text.h);
+  // their statements are recorded as entity or instance assignments.
+  bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                    std::string* reason) override;
+  bool apply_object_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                    std::string* reason) override;
+  bool port_type_registration_enabled() const override { return m_port_type_registration; }
 
   void get_design_handle(DMS_DESIGN_HANDLE* handle) const override;
   CDB_SGATE_COMPONENT* get_component() const override { return m_component; }
@@ -129,7 +137,13 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   // format is described in the repository's README.
   nlohmann::json to_json() const;
 
+  // The host's error for a refused assignment text.
+  static constexpr unsigned kInvalidAssignmentTextId = 12001;
+
  private:
+  bool apply_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                             std::string* reason);
+
   // Made names, in blocks freed with the context.
   class NAME_BLOCKS {
    public:
@@ -151,6 +165,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
   HDB_NAMESPACE* m_namespace = nullptr;
   CMP_FACADE* m_compiler_facade = nullptr;
+  bool m_port_type_registration = false;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;

@@ -22,7 +22,7 @@ CDB_SGATE_NETLIST::~CDB_SGATE_NETLIST() {
 void CDB_SGATE_NETLIST::add_node(CDB_SGATE_NODE* node, bool take_over) {
   if (!node || (node->m_flags & kInNetlist))
     MSG_INTERNAL_ERROR::report("node && !node->in_netlist()", "CDB", __FILE__, __LINE__);
-  node->m_flags = uint8_t(kInNetlist | (take_over ? kOwned : 0));
+  node->m_flags = uint8_t((node->m_flags & ~(kInNetlist | kOwned)) | kInNetlist | (take_over ? kOwned : 0));
   node->m_slot = uint32_t(m_nodes.size());
   m_nodes.push_back(node);
   ++m_live;

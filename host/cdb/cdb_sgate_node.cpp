@@ -63,7 +63,14 @@ CDB_SGATE_NODE::CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type) : m_type(
 
 CDB_SGATE_NODE::CDB_SGATE_NODE(const CDB_SGATE_NODE* other)
     : m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type),
-      m_extra(other->m_extra) {}
+      m_flags(uint8_t(other->m_flags & kIndexedExpression)), m_extra(other->m_extra) {}
+
+void CDB_SGATE_NODE::set_node_flag(uint32_t flag) {
+  if (flag != FLAG_INDEXED_EXPRESSION) MSG_INTERNAL_ERROR::report("flag == FLAG_INDEXED_EXPRESSION", "CDB", __FILE__, __LINE__);
+  m_flags |= kIndexedExpression;
+}
+
+uint32_t CDB_SGATE_NODE::get_node_flags() const { return (m_flags & kIndexedExpression) ? FLAG_INDEXED_EXPRESSION : 0; }
 
 CDB_SGATE_NODE::~CDB_SGATE_NODE() {
   for (unsigned i = 0; i < m_inputs; ++i) delete get_input_term(i);

@@ -60,6 +60,11 @@ class CDB_SGATE_NODE {
   // Input terms present.
   unsigned get_number_of_fanin() const;
 
+  // The host's flag word of the node; only the flags named here are kept.
+  static constexpr uint32_t FLAG_INDEXED_EXPRESSION = 0x4000;  // the node computes an indexed expression
+  void set_node_flag(uint32_t flag);
+  uint32_t get_node_flags() const;
+
   // A node of the same kind and settings, without terms (the clone of a
   // netlist adds them); the caller owns it.
   virtual CDB_SGATE_NODE* clone_shell() const = 0;
@@ -92,7 +97,8 @@ class CDB_SGATE_NODE {
   uint32_t m_slot = 0;  // position in the netlist's node list
   uint8_t m_type;
   uint8_t m_sub_type;
-  uint8_t m_flags = 0;
+  uint8_t m_flags = 0;  // the netlist's marks, then the kept node flags
+  static constexpr uint8_t kIndexedExpression = 0x10;
 
  protected:
   // A byte the kinds keep their small settings in.
@@ -149,12 +155,16 @@ class CDB_SGATE_IO : public CDB_SGATE_NODE {
   CDB_IO_TYPE get_io_type() const { return CDB_IO_TYPE(get_sub_type()); }
   // The value of an undriven input: 0 none, 1 gnd, 2 vcc.
   enum DEFAULT_VALUE : uint8_t { DEFAULT_NONE = 0, DEFAULT_GND = 1, DEFAULT_VCC = 2 };
-  DEFAULT_VALUE get_default_value() const { return DEFAULT_VALUE(m_extra); }
-  void set_default_value(DEFAULT_VALUE value) { m_extra = value; }
+  DEFAULT_VALUE get_default_value() const { return DEFAULT_VALUE(m_extra & kDefaultMask); }
+  void set_default_value(DEFAULT_VALUE value) { m_extra = uint8_t((m_extra & ~kDefaultMask) | value); }
+  // The port joins a global net routed through the hierarchy.
+  void set_global_net_port(bool global) { m_extra = uint8_t(global ? m_extra | kGlobalNet : m_extra & ~kGlobalNet); }
+  bool is_global_net_port() const { return m_extra & kGlobalNet; }
   CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_IO(this); }
 
  private:
   explicit CDB_SGATE_IO(const CDB_SGATE_IO* other) : CDB_SGATE_NODE(other) {}
+  static constexpr uint8_t kDefaultMask = 3, kGlobalNet = 4;
 };
 
 class CDB_SGATE_IO_BUF : public CDB_SGATE_NODE {

@@ -1,5 +1,5 @@
 // Options of a section: typed settings read by variable number. The kind of an
-// option is its value type: 1 boolean, 2 text, 6 enumeration value.
+// option is its value type: 1 boolean, 2 text, 3 integer, 6 enumeration value.
 #pragma once
 
 #include <string>
@@ -29,6 +29,8 @@ template <>
 struct HDB_OPTION_VALUE<1> { using type = bool; };
 template <>
 struct HDB_OPTION_VALUE<2> { using type = std::string; };
+template <>
+struct HDB_OPTION_VALUE<3> { using type = int; };
 template <>
 struct HDB_OPTION_VALUE<6> { using type = int; };
 
