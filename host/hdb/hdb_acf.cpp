@@ -31,8 +31,10 @@ constexpr ACF_VARIABLE_INFO kVariables[] = {
     {STATE_MACHINE_PROCESSING, "STATE_MACHINE_PROCESSING", ACF_KIND_ENUM, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
     {SAFE_STATE_MACHINE, "SAFE_STATE_MACHINE", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
     {MULTIPLIER_STYLE, "MULTIPLIER_STYLE", ACF_KIND_ENUM, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
-    {409, "REMOVE_REDUNDANT_USER_CELLS", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
-    {416, "IGNORE_LCELL", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
+    {KEEP_COMBINATIONAL_NODE, "KEEP_COMBINATIONAL_NODE", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
+    {REMOVE_REDUNDANT_USER_CELLS, "REMOVE_REDUNDANT_USER_CELLS", ACF_KIND_BOOLEAN, false,
+     HDB_SECTION_ENTITY_ASSIGNMENTS},
+    {IGNORE_LCELL, "IGNORE_LCELL", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
     {PRESERVE_REGISTER, "PRESERVE_REGISTER", ACF_KIND_BOOLEAN, false, HDB_SECTION_ENTITY_ASSIGNMENTS},
     {PRESERVE_REGISTER_SYN_ONLY, "PRESERVE_REGISTER_SYN_ONLY", ACF_KIND_BOOLEAN, false,
      HDB_SECTION_ENTITY_ASSIGNMENTS},
@@ -142,21 +144,8 @@ bool acf_parse_boolean(const std::string& text, bool* value) {
   return false;
 }
 
-// ---- Assignment variables of source-level assignments ----
-namespace {
-struct ASSIGNMENT_NAME {
-  int id;
-  const char* name;
-};
-constexpr ASSIGNMENT_NAME kAssignmentNames[] = {{REMOVE_REDUNDANT_USER_CELLS, "REMOVE_REDUNDANT_USER_CELLS"},
-                                                {IGNORE_LCELL, "IGNORE_LCELL"}};
-}  // namespace
-
-std::string acf_get_variable_user_name(int id) {
-  for (const ASSIGNMENT_NAME& entry : kAssignmentNames)
-    if (entry.id == id) return entry.name;
-  return {};
-}
+// Users write a variable by its name.
+std::string acf_get_variable_user_name(int id) { return acf_variable_type_to_string(id); }
 
 bool acf_normalize_value(const ACF_VARIABLE_INFO& variable, const std::string& text, std::string* value) {
   switch (variable.kind) {

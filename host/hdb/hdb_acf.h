@@ -96,7 +96,11 @@ bool acf_is_variable_allowed_in_section_type(int variable, int section_type);
 bool acf_parse_boolean(const std::string& text, bool* value);
 
 // ---- Assignment variables of source-level assignments ----
-enum ACF_ASSIGNMENT_VARIABLE : int { REMOVE_REDUNDANT_USER_CELLS = 409, IGNORE_LCELL = 416 };
+enum ACF_ASSIGNMENT_VARIABLE : int {
+  KEEP_COMBINATIONAL_NODE = 393,
+  REMOVE_REDUNDANT_USER_CELLS = 409,
+  IGNORE_LCELL = 416,
+};
 // The name users write for an assignment variable; empty for one without.
 std::string acf_get_variable_user_name(int id);
 
