@@ -4,7 +4,10 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev
-          libpugixml-dev)
+          libpugixml-dev
+          # The kit's elaboration engine for Verilog and SystemVerilog (run as a
+          # child process, never linked).
+          yosys)
 
 missing=()
 for p in "${packages[@]}"; do

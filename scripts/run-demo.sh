@@ -2,7 +2,10 @@
 # Runs the command-line host on the demo project (examples/demo): Verilog with
 # an include and a macro, a SystemVerilog package, a VHDL entity and package,
 # a transmitter found only by auto-discovery (in ip/), and a message directive.
-# A second run writes the side outputs (port-interface XML, one IP-XACT file
+# Then it elaborates the SystemVerilog counter through the library's
+# elaboration request with a value for its parameter, as the host gives one,
+# and prints the netlists of its hierarchy and the gate netlist made of it.
+# A last run writes the side outputs (port-interface XML, one IP-XACT file
 # per source file) into demo-side-outputs/ of the build directory.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -12,6 +15,10 @@ files=(rtl/demo_pkg.sv rtl/counter.sv rtl/filter_pkg.vhd rtl/filter.vhd rtl/top.
 
 cd "$demo"
 args=(--top top -D FAST_FILTER --search-dir ip --list-units "${files[@]}")
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top counter --elaborate -G STEP=4 rtl/demo_pkg.sv rtl/counter.sv)
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 

@@ -9,18 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include <string>
+
 class CDB_SGATE_COMPONENT;
 class CDB_SGATE_HIERARCHY;
 class CDB_SGATE_IO;
 class CDB_SGATE_NETLIST;
 class CMP_FACADE;
+class DMS_DESIGN_HANDLE;
 class HDB_DESIGN_UNIT;
 class HDB_INSTANCE_NAME;
 class HDB_NAMESPACE;
 class HDB_OPTION;
 class MSG_POST;
 class MSG_TEXT_LOCATION_SCHEMA;
-class DMS_DESIGN_HANDLE;
 class UDM_MODULE;
 struct HDB_ASSIGNMENT_STATEMENT;
 
@@ -82,6 +84,14 @@ class BASEX_ELABORATE_INFO {
   virtual HDB_NAMESPACE* get_namespace() const = 0;
   // The compiler facade of the current compilation.
   virtual CMP_FACADE* get_compiler_facade() const = 0;
+
+  // ---- Elaboration request ----
+  // The unit is elaborated for a hierarchy the user did not write (an IP's
+  // inner hierarchy, for instance).
+  virtual bool is_non_user_hierarchy() const = 0;
+  // Where debug dumps of this request go, and the base of their file names.
+  virtual std::string get_dump_directory() const = 0;
+  virtual std::string get_dump_name() const = 0;
 
   // ---- UDM conversion ----
   // Fills the handle of the design being elaborated into.

@@ -7,6 +7,7 @@
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/hdb/hdb_assignment_text.h"
 #include "host/hdb/hdb_design_unit.h"
+#include "host/hdb/hdb_namespace.h"
 #include "host/hdb/hdb_type.h"
 #include "host/msg/msg_base.h"
 #include "host/udm/udm_design.h"
@@ -47,7 +48,11 @@ void BASEX_ELABORATE_RECORD::set_parameter_value(const char* name, int position,
 
 HDB_OPTION* BASEX_ELABORATE_RECORD::get_option(int section_type, int option_id) const {
   const auto found = m_options.find({section_type, option_id});
-  return found == m_options.end() ? nullptr : found->second.get();
+  if (found != m_options.end()) return found->second.get();
+  const HDB_NAMESPACE* ns = get_namespace();
+  const HDB_SECTION* section = ns ? ns->find_section(section_type, "") : nullptr;
+  const std::vector<HDB_OPTION*> options = section ? section->options_of(option_id) : std::vector<HDB_OPTION*>();
+  return options.empty() ? nullptr : options.back();
 }
 
 const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* second, const char* separator, int, int,
@@ -116,7 +121,8 @@ void BASEX_ELABORATE_RECORD::set_sgate_hierarchy(CDB_SGATE_HIERARCHY* hierarchy)
 }
 
 const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int position, unsigned* kind) const {
-  const auto found = m_parameter_values.find({name ? name : "", name ? -1 : position});
+  auto found = name ? m_parameter_values.find({name, -1}) : m_parameter_values.end();
+  if (found == m_parameter_values.end() && position >= 0) found = m_parameter_values.find({"", position});
   if (found == m_parameter_values.end()) return nullptr;
   if (kind) *kind = found->second.second;
   return found->second.first.c_str();

@@ -61,11 +61,17 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_keep_state_machines_as_logic(bool keep) { m_keep_state_machines = keep; }
   void set_settings_namespace(HDB_NAMESPACE* ns) { m_settings_namespace = ns; }
   void set_instance_name(const HDB_INSTANCE_NAME* instance) { m_instance_name = instance; }
-  // A value for get_parameter_value by name (position -1) or by position.
+  // A value for get_parameter_value by name (position ignored), or by
+  // position (name null). A request finds a value by its name first.
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
   void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
-  void set_compiler_facade(CMP_FACADE* facade) { m_compiler_facade = facade; }
+  void set_compiler_facade(CMP_FACADE* facade) { m_facade = facade; }
   void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
+  void set_non_user_hierarchy(bool non_user) { m_non_user_hierarchy = non_user; }
+  void set_dump_location(const std::string& directory, const std::string& name) {
+    m_dump_directory = directory;
+    m_dump_name = name;
+  }
 
   // The design the handle refers to (null: none), and the component elaborated
   // with the one whose netlist holds it.
@@ -77,6 +83,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
 
   // ---- BASEX_ELABORATE_INFO ----
   HDB_DESIGN_UNIT* get_entity() const override { return m_entity; }
+  // An option added to the record, else the option of the namespace's
+  // section of that type (named "").
   HDB_OPTION* get_option(int section_type, int option_id) const override;
   void* get_conversion_context() override { return m_conversion_context; }
   bool keep_state_machines_as_logic() const override { return m_keep_state_machines; }
@@ -99,8 +107,12 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   CDB_SGATE_HIERARCHY* get_sgate_hierarchy() const override { return m_hierarchy.get(); }
   void set_netlist_created(bool created) override { m_netlist_created = created; }
   const char* get_parameter_value(const char* name, int position, unsigned* kind) const override;
-  HDB_NAMESPACE* get_namespace() const override { return m_namespace; }
-  CMP_FACADE* get_compiler_facade() const override { return m_compiler_facade; }
+  // The namespace set, else the settings namespace.
+  HDB_NAMESPACE* get_namespace() const override { return m_namespace ? m_namespace : m_settings_namespace; }
+  CMP_FACADE* get_compiler_facade() const override { return m_facade; }
+  bool is_non_user_hierarchy() const override { return m_non_user_hierarchy; }
+  std::string get_dump_directory() const override { return m_dump_directory; }
+  std::string get_dump_name() const override { return m_dump_name; }
   // Assignment texts are parsed as the host does (hdb_assignment_text.h);
   // their statements are recorded as entity or instance assignments.
   bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
@@ -164,8 +176,11 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   const HDB_INSTANCE_NAME* m_instance_name = nullptr;
   std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
   HDB_NAMESPACE* m_namespace = nullptr;
-  CMP_FACADE* m_compiler_facade = nullptr;
+  CMP_FACADE* m_facade = nullptr;
   bool m_port_type_registration = false;
+  bool m_non_user_hierarchy = false;
+  std::string m_dump_directory = ".";
+  std::string m_dump_name;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bitset>
+#include <map>
 #include <string>
 
 class HDB_NAMESPACE;
@@ -34,9 +35,16 @@ class HDB_ASSIGNMENT {
   void set_flag(int flag, void* undo);
   bool test_flag(int flag) const;
 
+  // Information arguments: texts the command that made the assignment left
+  // with it, by number (9 names where it came from, such as "KSF"). Null
+  // when the assignment has no such argument.
+  const char* get_info_argument_value(int argument) const;
+  void set_info_argument_value(int argument, const std::string& text) { m_info_arguments[argument] = text; }
+
  private:
   int m_acf_type;
   std::string m_value;
   bool m_is_tool_default;
   std::bitset<32> m_flags;
+  std::map<int, std::string> m_info_arguments;
 };

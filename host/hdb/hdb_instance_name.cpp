@@ -2,6 +2,18 @@
 
 #include "host/msg/msg_call_log.h"
 
+HDB_OPTION* HDB_OPTION_TARGET::add_option(std::unique_ptr<HDB_OPTION> option,
+                                          std::unique_ptr<HDB_ASSIGNMENT> assignment) {
+  if (!option) return nullptr;
+  if (assignment) {
+    option->set_assignment(assignment.get());
+    m_assignments.push_back(std::move(assignment));
+  }
+  m_options.push_back(option.get());
+  m_owned_options.push_back(std::move(option));
+  return m_options.back();
+}
+
 void HDB_INSTANCE_NAME::get_hpath_to_root(std::string* path) const {
   MSG_CALL_LOG::record("HDB_INSTANCE_NAME::get_hpath_to_root");
   if (!path) return;

@@ -1,11 +1,30 @@
-// One design instance of the project hierarchy, and the per-instance message
-// disabling the host keeps for it.
+// One design instance of the project hierarchy, the options set on it and the
+// per-instance message disabling the host keeps for it.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
-class HDB_INSTANCE_NAME {
+#include "host/hdb/hdb_assignment.h"
+#include "host/hdb/hdb_option.h"
+
+// What options can be set on: each option with the assignment that set it.
+class HDB_OPTION_TARGET {
+ public:
+  // The options in the order they were set.
+  const std::vector<HDB_OPTION*>& options() const { return m_options; }
+  // Takes both over; the option refers to the assignment.
+  HDB_OPTION* add_option(std::unique_ptr<HDB_OPTION> option, std::unique_ptr<HDB_ASSIGNMENT> assignment);
+
+ private:
+  std::vector<HDB_OPTION*> m_options;
+  std::vector<std::unique_ptr<HDB_OPTION>> m_owned_options;
+  std::vector<std::unique_ptr<HDB_ASSIGNMENT>> m_assignments;
+};
+
+class HDB_INSTANCE_NAME : public HDB_OPTION_TARGET {
  public:
   // parent null: a root instance. The parent must outlive the child.
   HDB_INSTANCE_NAME(const HDB_INSTANCE_NAME* parent, const std::string& name)

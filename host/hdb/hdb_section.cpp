@@ -34,6 +34,11 @@ bool HDB_ASSIGNMENT::test_flag(int flag) const {
   return flag >= 0 && flag < int(m_flags.size()) && m_flags.test(size_t(flag));
 }
 
+const char* HDB_ASSIGNMENT::get_info_argument_value(int argument) const {
+  const auto found = m_info_arguments.find(argument);
+  return found == m_info_arguments.end() ? nullptr : found->second.c_str();
+}
+
 HDB_SECTION* HDB_SECTION::find_section(int type, const char* name) const {
   MSG_CALL_LOG::record("HDB_SECTION::find_section " + std::to_string(type));
   const std::string wanted = name ? name : "";
@@ -59,6 +64,7 @@ HDB_ASSIGNMENT* HDB_SECTION::create_assignment(const HDB_CREATE_ASGN_INFO& info)
   if (!variable || !acf_is_variable_allowed_in_section_type(info.acf_type, m_type)) return nullptr;
   std::unique_ptr<HDB_OPTION> option = option_of(*variable, info.value);
   if (!option) return nullptr;
+  option->set_name(variable->name);
   if (!variable->is_list) {
     m_assignments.erase(info.acf_type);
     m_options.erase(info.acf_type);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "support/golden.h"
 #include "support/run_command.h"
@@ -24,6 +23,8 @@ TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
                          "--set novalue a.v",
                          "--top",
                          "--device no-such-part a.v",
+                         "--elaborate a.v",
+                         "--top t -G NOVALUE a.v",
                          "--stub p1 a.v",
                          "--stub p1=u1 a.v"};
   for (const char* arguments : cases) {
@@ -58,7 +59,10 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "unit vauldry_work   top                  verilog rtl/top.v:10",
                            "unit vauldry_work   filter               vhdl    rtl/filter.vhd:7",
                            "Warning 13344: Verilog HDL syntax warning at uart_tx.v(8)",
-                           "Analysis succeeded: 5 design units, 0 errors, 1 warnings"})
+                           "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
+                           "netlist vauldry_work.counter(STEP=4): 11 ports",
+                           "gate netlist counter: ",
+                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
   // The side-output stage.
@@ -91,6 +95,100 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
+}
+
+TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module leaf #(parameter W = 2) (input [W-1:0] a, output [W-1:0] y);\n  assign y = ~a;\nendmodule\n"
+            "module top #(parameter N = 4) (input [N-1:0] a, output [N-1:0] y);\n"
+            "  leaf #(.W(N)) u (.a(a), .y(y));\nendmodule\n");
+  const RUN ok = run_command(tool("--top top --elaborate -G N=3 top.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.top(N=3): 6 ports")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
+
+  // S"..." hands the text over as it is, which is no Verilog constant.
+  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "'three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
+  // The elaboration's error fails the run; the analysis itself succeeded.
+  EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
+}
+
+// In design-model mode the UDM conversion keeps the state machine and the
+// RAM of the design as modules of their own.
+TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input clk, input rst, input go, input [3:0] wa, input [3:0] ra, input [7:0] d,\n"
+            "            input we, output busy, output reg [7:0] q);\n"
+            "  localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;\n"
+            "  reg [1:0] state;\n"
+            "  always @(posedge clk or posedge rst)\n"
+            "    if (rst) state <= IDLE;\n"
+            "    else case (state) IDLE: if (go) state <= RUN; RUN: state <= DONE; default: state <= IDLE; endcase\n"
+            "  assign busy = state == RUN;\n"
+            "  reg [7:0] mem [0:15];\n"
+            "  always @(posedge clk) begin\n"
+            "    if (we) mem[wa] <= d;\n"
+            "    q <= mem[ra];\n"
+            "  end\n"
+            "endmodule\n");
+  const RUN run = run_command(tool("--top top --udm top.v"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm module top: ")) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm state machine top.state: 3 states, reset state ")) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm ram top.mem: ")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
+}
+
+// A mixed project: its Verilog top elaborates through the library with the
+// host's parameter values; its VHDL units cannot be elaborated yet.
+TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
+  TEMP_DIR dir;
+  for (const char* name : {"top.v", "counter.v", "filt.vhd"})
+    std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
+                               dir / name);
+  const std::string files = " top.v counter.v filt.vhd";
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow -G NOPE=1 "
+                                  "--search-order 'mine; other'" + files),
+                             dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  for (const char* line : {
+           "Info 18235: Library search order is as follows: \"mine; other\".",
+           "Warning 19927: Parameter 'NOPE' is set with a 'set_parameter' command in the KSF but does not exist in "
+           "the entity definition",
+           "netlist vauldry_work.top(WIDTH=3,INIT=8'b10100101,MODE=\"slow\"): 15 ports",
+           "netlist vauldry_work.counter(WIDTH=3): 7 ports",
+           "gate netlist top: ",
+           "Elaboration succeeded: 2 netlists, 0 errors, 1 warnings",
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+
+  const RUN bad_digit = run_command(tool("--top top --elaborate -G 'INIT=X\"FG\"'" + files), dir.path());
+  EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
+  EXPECT_TRUE(contains(bad_digit.output,
+                       "Error 16814: Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT"))
+      << bad_digit.output;
+  EXPECT_FALSE(contains(bad_digit.output, "gate netlist")) << bad_digit.output;
+
+  // A partition stub of the elaborated design; quick elaboration writes the
+  // IP instance report instead of converting.
+  const RUN stub = run_command(tool("--top top --elaborate --stub p1=u_count" + files), dir.path());
+  EXPECT_EQ(stub.status, 0) << stub.output;
+  EXPECT_TRUE(contains(read_file(dir / "p1_stub.v"), "module counter #(parameter WIDTH = 4)")) << stub.output;
+  const RUN quick = run_command(tool("--top top --quick-elab" + files), dir.path());
+  EXPECT_EQ(quick.status, 0) << quick.output;
+  EXPECT_TRUE(contains(quick.output, "IP instance report: top_tile_ip_instances.json")) << quick.output;
+  EXPECT_FALSE(contains(quick.output, "gate netlist")) << quick.output;
+  EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
+
+  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
+  EXPECT_EQ(vhdl.status, 1) << vhdl.output;
+  EXPECT_TRUE(contains(vhdl.output, "VHDL unit 'filt' cannot be elaborated")) << vhdl.output;
 }
 
 TEST(KovaneHdl, DoubleDashEndsTheOptions) {

@@ -21,6 +21,14 @@ const char* const kCliHelp =
     "  --message-level L       low, medium (default) or high\n"
     "  --set KEY=VALUE         configuration key\n"
     "  --device NAME           target part (sets the device macros)\n"
+    "  --elaborate             elaborate the --top unit after analysis and print its netlists\n"
+    "  -G NAME=VALUE           value of a parameter (generic) of the top, as the host gives it: plain text\n"
+    "                          (12, -5, 1.5, 8'hFF, 10 ns, IDLE) or a typed notation (B\"0101\", X\"1F\",\n"
+    "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
+    "  --search-order LIBS     libraries searched first for units, ';' between names\n"
+    "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
+    "  --udm                   elaborate in design-model mode, state machines extracted, and\n"
+    "                          print the design model's modules, state machines and RAMs\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
@@ -33,8 +41,8 @@ const char* const kCliHelp =
     "  --help, --version\n"
     "  --                      ends the options: the arguments after it are files\n"
     "\n"
-    "Exit status: 0 analysis succeeded, 1 analysis or a side output failed, an error was posted\n"
-    "or no unit is the --top asked for, 2 bad arguments.\n";
+    "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed,\n"
+    "an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
 
 namespace {
 
@@ -122,8 +130,18 @@ bool add_setting(PARSE_STATE& state, const std::string& value, std::string* erro
   return true;
 }
 
-const std::array<VALUE_OPTION, 13>& value_options() {
-  static const std::array<VALUE_OPTION, 13> options = {{
+bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* error) {
+  const size_t equals = value.find('=');
+  if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+    *error = "expected NAME=VALUE, got '" + value + "'";
+    return false;
+  }
+  state.options.parameters.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+  return true;
+}
+
+const std::array<VALUE_OPTION, 15>& value_options() {
+  static const std::array<VALUE_OPTION, 15> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -134,6 +152,8 @@ const std::array<VALUE_OPTION, 13>& value_options() {
       {"--message-level", choose(kMessageLevels, &CLI_OPTIONS::message_level)},
       {"--set", add_setting},
       {"--device", assign(&CLI_OPTIONS::device)},
+      {"-G", add_parameter},
+      {"--search-order", assign(&CLI_OPTIONS::search_order)},
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
@@ -146,7 +166,10 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 6> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 9> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+                                                      {"--udm", &CLI_OPTIONS::udm},
+                                                      {"--elaborate", &CLI_OPTIONS::elaborate},
+                                                      {"--quick-elab", &CLI_OPTIONS::quick_elab},
                                                       {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
@@ -209,5 +232,11 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
+  if ((options->elaborate || options->quick_elab || options->udm) && options->top.empty()) {
+    *error = "--elaborate needs --top";
+    return false;
+  }
+  // Quick elaboration is an elaboration.
+  options->elaborate = options->elaborate || options->quick_elab || options->udm;
   return true;
 }

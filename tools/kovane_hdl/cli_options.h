@@ -22,6 +22,13 @@ struct CLI_OPTIONS {
   std::string message_level;    // likewise
   std::vector<std::pair<std::string, std::string>> settings;  // configuration keys
   std::string device;
+  // Elaboration of the top after analysis, with the values of its parameters
+  // (in the host's notations), the library search order and quick elaboration.
+  bool elaborate = false;
+  std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
+  std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
+  bool quick_elab = false;
+  bool udm = false;  // design-model mode: the UDM conversion precedes the gate conversion
   // ---- Side outputs ----
   std::string port_xml;  // output path of the port-interface XML, or empty
   bool ipxact = false;   // an IP-XACT file per source file

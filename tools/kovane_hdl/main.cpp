@@ -1,6 +1,7 @@
 // kovane_hdl: a small command-line host for the HDL front end. It builds a
 // project from its arguments, has the library analyse it, and prints the
-// host's messages and, on request, the registered design units.
+// host's messages and, on request, the registered design units, side outputs
+// and the netlists of the elaborated top.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_elaborate.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
@@ -53,33 +55,52 @@ int analyse(const CLI_OPTIONS& options) {
   info.m_entities = &units;
   const MSG_REPORT* report = msg_get_default_report();
   bool analysed = false;
-  size_t errors = 0;
-  size_t warnings = 0;
+  size_t analysis_errors = 0;
+  size_t analysis_warnings = 0;
+  CLI_ELABORATION elaboration;
+  size_t elaboration_errors = 0;
+  size_t elaboration_warnings = 0;
   bool side_outputs = false;
   std::vector<std::string> side_output_lines;
+  bool top_missing = false;
   try {
-    new_verific::ZELT2_ANALYZER analyzer(false);
+    new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
-    errors = report->count(MSG_POST_TYPE_ERROR);
-    warnings = report->count(MSG_POST_TYPE_WARNING);
+    analysis_errors = report->count(MSG_POST_TYPE_ERROR);
+    analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
+    top_missing = !options.top.empty() && !is_registered(units, options.top);
+    if (analysed && !top_missing && options.elaborate)
+      elaboration = elaborate_top(options, project.name_space(), units, &analyzer);
+    elaboration_errors = report->count(MSG_POST_TYPE_ERROR) - analysis_errors;
+    elaboration_warnings = report->count(MSG_POST_TYPE_WARNING) - analysis_warnings;
+    // After elaboration: partition stubs are written from the elaborated design.
     side_outputs = write_side_outputs(options, project, units, &side_output_lines);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
   if (options.list_units) print_units(units);
+  for (const std::string& line : elaboration.lines) std::printf("%s\n", line.c_str());
   for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
   // A top that nothing defines leaves nothing to elaborate: the run fails.
-  const bool top_missing = !options.top.empty() && !is_registered(units, options.top);
   if (top_missing) std::printf("Error: no file defines the top-level unit '%s'\n", options.top.c_str());
-  errors += top_missing ? 1 : 0;
+  analysis_errors += top_missing ? 1 : 0;
   // An error the library posts without failing a file (a bad macro definition,
   // a missing standard library file) still fails the run.
-  const bool succeeded = analysed && errors == 0;
+  bool succeeded = analysed && analysis_errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), errors, warnings);
+              units.size(), analysis_errors, analysis_warnings);
+  if (options.elaborate && analysed && !top_missing) {
+    // Likewise an error posted during a request that answered true.
+    elaboration.succeeded = elaboration.succeeded && elaboration_errors == 0;
+    succeeded = succeeded && elaboration.succeeded;
+    std::printf("Elaboration %s: %zu netlists, %zu errors, %zu warnings\n",
+                elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists, elaboration_errors,
+                elaboration_warnings);
+  }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  return succeeded && side_outputs ? kExitSucceeded : kExitFailed;
+  const bool elaboration_ok = !options.elaborate || elaboration.succeeded;
+  return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
 }
 
 }  // namespace

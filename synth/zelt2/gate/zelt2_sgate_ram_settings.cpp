@@ -12,6 +12,7 @@
 #include "host/gen/sutil_synthesis.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
+#include "host/udm/udm_design.h"
 #include "ram/zelt2_mif_writer.h"
 #include "ram/zelt2_ram_decisions.h"
 #include "ram/zelt2_ram_rules.h"
@@ -68,6 +69,14 @@ void ZELT2_SGATE_CONVERTER::write_ram_initial_value_file(Net* ram, CDB_SGATE_SYN
   ram_initial_value_words(ram, &words);
   const HDB_DESIGN_UNIT* entity = m_info->get_entity();
   const std::string unit = entity ? entity->get_name() : m_netlist->CellName();
+  if (DCL_STATE_MANAGER::is_dni_mode()) {
+    // The design model carries the contents itself.
+    zelt2_debug_print(2,
+                      "Not writing mif file for sgate RAM %s in entity %s in DNI mode. Sgates generated will not be "
+                      "functionally correct!",
+                      ram->Name(), unit.c_str());
+    return;
+  }
   const unsigned depth = mif_depth_for_range(words.high, words.low);
   char* path = write_mif_file(words.words, words.width, depth, words.high, words.low, unit.c_str(), unit.c_str(),
                               next_ram_file_number());

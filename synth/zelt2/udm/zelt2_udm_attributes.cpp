@@ -525,7 +525,8 @@ bool ZELT_UDM::process_instance_attribute(Instance* instance, const Attribute* a
         if (kind == NETLIST_USER)
           zelt2_debug_print(2, "DDM: ignore keep on hierarchy instance %s", instance->Name());
         else
-          set_instance_assignment(made, is_flip_flop(kind) ? PRESERVE_REGISTER : KEEP_COMBINATIONAL_NODE, "on");
+          set_instance_assignment(made, is_flip_flop(kind) ? int(PRESERVE_REGISTER) : int(KEEP_COMBINATIONAL_NODE),
+                                  "on");
       }
     } else if (named(attribute, {"keep_syn_only", "syn_keep_syn_only"})) {
       if (parse_bool_attribute_value(attribute->Value(), nullptr)) {
@@ -561,8 +562,8 @@ bool ZELT_UDM::process_net_attribute(Net* net, const Attribute* attribute, UDM_N
       // A register named like the net is what keeping the net keeps.
       const bool named_register = udriver && is_flip_flop(view_type(driver)) && std::string_view(udriver->name()) == name;
       if (!outcome && truth)
-        create_source_assignment(m_module, nullptr, name, named_register ? PRESERVE_REGISTER : KEEP_COMBINATIONAL_NODE,
-                                 "on", "", 0);
+        create_source_assignment(m_module, nullptr, name,
+                                 named_register ? int(PRESERVE_REGISTER) : int(KEEP_COMBINATIONAL_NODE), "on", "", 0);
     } else if (named(attribute, {"keep_syn_only", "syn_keep_syn_only"})) {
       if (parse_bool_attribute_value(attribute->Value(), nullptr))
         create_source_assignment(m_module, nullptr, name, KEEP_LUT_SYN_ONLY, "on", "", 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/dev/cmp_facade.h"
+#include "host/udm/udm_design.h"
 #include "support/temp_dir.h"
 #include "verific/util/RuntimeVariables.h"
 #include "zelt2/support/ram_fixture.h"
@@ -297,6 +298,22 @@ TEST_F(GateRam, AFileThatCannotBeWrittenIsReportedAndNotNamed) {
   ASSERT_TRUE(convert(b.netlist()));
   EXPECT_EQ(message_ids(), std::vector<unsigned>{13223});
   EXPECT_FALSE(node("mem").contains("mif_file"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GateRam, DesignModelModeWritesNoFile) {
+  DCL_STATE_MANAGER::set_dni_mode(true);
+  NetlistBuilder b = single_port({}, ("128'b1" + std::string(127, '0')).c_str());
+  const bool converted = convert(b.netlist());
+  DCL_STATE_MANAGER::set_dni_mode(false);
+  ASSERT_TRUE(converted);
+  EXPECT_FALSE(node("mem").contains("mif_file"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("Not writing mif file for sgate RAM mem in entity top in DNI mode. Sgates "
+                                          "generated will not be functionally correct!"));
 }
 
 }  // namespace

@@ -19,10 +19,35 @@ constexpr DEFAULT_FLAG kDefaults[] = {
     {"veri_macro_expansion_limit", 100000},
     {"veri_error_limit", 100},  // errors after which a file's reading stops
     {"vhdl_error_limit", 100},
+    // Elaboration: RAMs stay RAM nets, state machines stay plain registers,
+    // arrays up to 2^28 bits, the loop limits, and the seconds the engine may
+    // run.
+    {"veri_extract_multiport_rams", 1},
+    {"veri_create_onehot_fsms", 0},
+    {"veri_max_array_size", 28},
+    {"veri_loop_limit", 5000},
+    {"veri_nonconst_loop_limit", 250},
+    {"veri_elaboration_engine_timeout", 600},
+    {"veri_elaboration_keep_files", 0},  // 1 leaves the engine's directory behind
+};
+
+struct DEFAULT_TEXT {
+  const char* name;
+  const char* value;
+};
+
+// The elaboration engine is found on the PATH unless a path is given.
+constexpr DEFAULT_TEXT kTextDefaults[] = {
+    {"veri_elaboration_engine", "yosys"},
 };
 
 std::unordered_map<std::string, unsigned long>& assigned() {
   static std::unordered_map<std::string, unsigned long> values;
+  return values;
+}
+
+std::unordered_map<std::string, std::string>& assigned_texts() {
+  static std::unordered_map<std::string, std::string> values;
   return values;
 }
 
@@ -41,6 +66,22 @@ unsigned long RuntimeVariables::GetValue(const char* name) {
   return 0;
 }
 
-void RuntimeVariables::ResetAll() { assigned().clear(); }
+void RuntimeVariables::AssignString(const char* name, const char* value) {
+  if (name) assigned_texts()[name] = value ? value : "";
+}
+
+const char* RuntimeVariables::GetString(const char* name) {
+  if (!name) return nullptr;
+  auto found = assigned_texts().find(name);
+  if (found != assigned_texts().end()) return found->second.c_str();
+  for (const DEFAULT_TEXT& text : kTextDefaults)
+    if (std::string(text.name) == name) return text.value;
+  return nullptr;
+}
+
+void RuntimeVariables::ResetAll() {
+  assigned().clear();
+  assigned_texts().clear();
+}
 
 }  // namespace Verific

@@ -1,4 +1,5 @@
-// The kit's named runtime flags: unsigned values with kit defaults.
+// The kit's named runtime flags: unsigned values with kit defaults, and a few
+// text settings.
 #pragma once
 
 namespace Verific {
@@ -9,7 +10,12 @@ class RuntimeVariables {
   static void Assign(const char* name, unsigned long value);
   // The flag's value: what was assigned, else the kit's default, else 0.
   static unsigned long GetValue(const char* name);
-  // Every flag back to the kit's default.
+  // Text settings (the elaboration engine's program, ...), kept apart from
+  // the flags: the value is copied; GetString answers the assigned text, else
+  // the kit's default, else null.
+  static void AssignString(const char* name, const char* value);
+  static const char* GetString(const char* name);
+  // Every flag and text setting back to the kit's default.
   static void ResetAll();
 };
 

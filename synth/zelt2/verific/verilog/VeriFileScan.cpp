@@ -7,6 +7,7 @@
 #include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTextRecorder.h"
 
 namespace Verific {
 
@@ -74,10 +75,18 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
                                        lex.ignore_translate_off, *lex.macros);
   }
   KitReporter reporter = kept ? KitReporter(&kept->diagnostics) : KitReporter(!options.report_diagnostics);
+  // A kept parse stands in for the file's analysis, so it records the unit
+  // texts elaboration needs as that analysis would.
+  VeriTextRecorder recorder;
+  std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
+  if (kept) lex.sink = &recorder;
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
+    if (kept) {
+      parser.SetCompilationUnitItemHook([&](size_t first, size_t end) { cu_items.push_back(recorder.Cut(first, end)); });
+    }
     std::vector<VeriUnitReference> uses;
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
@@ -88,6 +97,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
       }
       result.units.push_back(std::move(unit));
       if (!kept) return;
+      module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
       kept->units.push_back(std::move(owned));
       kept->unit_marks.push_back(kept->diagnostics.Size());
     });

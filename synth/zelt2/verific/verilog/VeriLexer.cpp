@@ -9,6 +9,7 @@
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexerFrame.h"
+#include "verific/verilog/VeriTextRecorder.h"
 
 namespace Verific {
 
@@ -104,6 +105,12 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 }
 
 VeriToken VeriLexer::Next() {
+  const VeriToken token = Scan();
+  if (m_options.sink) m_options.sink->OnToken(token);
+  return token;
+}
+
+VeriToken VeriLexer::Scan() {
   while (!m_frames.empty() && !m_reporter.Stopped()) {
     Frame& f = Top();
     if (f.cur >= f.end) {
@@ -150,7 +157,9 @@ VeriToken VeriLexer::Next() {
       const char* p = f.cur + 2;
       while (p < f.end && Is(*p, kSpace)) ++p;
       if (p < f.end && *p != ')') {
+        const char* start = f.cur;
         SkipAttribute();
+        if (m_options.sink) m_options.sink->OnAttribute({start, size_t(Top().cur - start)}, lf);
         continue;
       }
     }

@@ -22,6 +22,7 @@
 namespace Verific {
 
 struct CommentDirective;
+class VeriTokenSink;
 
 // Compiler-directive state that lasts for a compilation unit.
 struct VeriDirectiveState {
@@ -40,6 +41,7 @@ struct VeriLexOptions {
   bool report_message_directives = true;  // hand message_off/message_on to the handler
   VeriMacroTable* macros = nullptr;       // required
   VeriDirectiveState* directives = nullptr;  // required
+  VeriTokenSink* sink = nullptr;  // sees every token and attribute handed out, when set
 };
 
 class VeriLexer {
@@ -93,6 +95,7 @@ class VeriLexer {
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
+  VeriToken Scan();
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
 
   // Scanning.

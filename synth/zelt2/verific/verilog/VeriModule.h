@@ -11,6 +11,7 @@
 #include "verific/containers/Array.h"
 #include "verific/util/LineFile.h"
 #include "verific/verilog/VeriExpression.h"
+#include "verific/verilog/VeriUnitText.h"
 
 namespace Verific {
 
@@ -308,6 +309,14 @@ class VeriModule {
   bool IsCellDefine() const { return m_celldefine; }
   // The dialect the unit was analysed in.
   unsigned Dialect() const { return m_dialect; }
+  // The unit's text for elaboration (null when none was kept) and the
+  // compilation-unit items (imports, typedefs, ...) read before it.
+  const VeriUnitText* ElabText() const { return m_text.get(); }
+  const std::vector<std::shared_ptr<const VeriUnitText>>& CompilationUnitItems() const { return m_cu_items; }
+  void SetElabText(std::unique_ptr<VeriUnitText> text, std::vector<std::shared_ptr<const VeriUnitText>> items) {
+    m_text = std::move(text);
+    m_cu_items = std::move(items);
+  }
 
   // Filled by the parser.
   void SetHasPortList() { m_has_port_list = true; }
@@ -345,6 +354,8 @@ class VeriModule {
   std::string m_default_nettype;
   bool m_celldefine = false;
   unsigned m_dialect = 1;
+  std::unique_ptr<VeriUnitText> m_text;
+  std::vector<std::shared_ptr<const VeriUnitText>> m_cu_items;
 };
 
 }  // namespace Verific

@@ -144,6 +144,7 @@ void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_un
   m_on_unit = &on_unit;
   while (!At(VT_EOF)) {
     const size_t before = m_taken;
+    m_unit_first = m_taken;
     try {
       ParseDescription();
     } catch (const Abort&) {
@@ -182,7 +183,12 @@ void VeriParser::ParseDescription() {
     case VT_SEMI: Take(); return;
     default: break;
   }
-  if (IsSystemVerilog()) return ParseItem(Scope::COMPILATION_UNIT);
+  if (IsSystemVerilog()) {
+    const size_t first = m_taken;
+    ParseItem(Scope::COMPILATION_UNIT);
+    if (m_on_item) m_on_item(first, m_taken);
+    return;
+  }
   if (AtIdentifier()) {
     for (std::string_view word : kSystemVerilogUnitWords) {
       if (Peek().View() != word) continue;

@@ -27,6 +27,13 @@ class VeriParser {
   // error) otherwise.
   VeriExprPtr ParseExpressionText();
 
+  // Token indexes (counted from the first token of the input) of the unit
+  // being handed to on_unit: its first token and the one after its end.
+  size_t UnitFirstToken() const { return m_unit_first; }
+  size_t TokensTaken() const { return m_taken; }
+  // Told the token range [first, end) of each compilation-unit item (an
+  // import, typedef, ... outside the units) that was read without error.
+  void SetCompilationUnitItemHook(std::function<void(size_t, size_t)> hook) { m_on_item = std::move(hook); }
   // Nesting of expressions (a primary inside another: parentheses,
   // concatenations, calls, selects), statements and items; generated code
   // nests thousands deep.
@@ -192,6 +199,8 @@ class VeriParser {
   std::vector<VeriToken> m_ahead;  // tokens read ahead, from m_head on
   size_t m_head = 0;
   size_t m_taken = 0;  // tokens taken so far
+  size_t m_unit_first = 0;
+  std::function<void(size_t, size_t)> m_on_item;
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;
   bool m_has_parameter_port_list = false;
   unsigned m_depth = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "verific/database/Netlist.h"
+#include "verific/elaborate/VeriElaborate.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -13,6 +15,7 @@
 #include "verific/verilog/VeriFileScan.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTextRecorder.h"
 
 namespace Verific {
 
@@ -29,6 +32,8 @@ struct READER_STATE {
   unsigned dialect = veri_file::VERILOG_2K;
   std::deque<std::string> included_storage;
   StringSet included;
+  // Compilation-unit items of the open compilation unit, for the units after them.
+  std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
 };
 
 READER_STATE& state() {
@@ -60,6 +65,7 @@ void remember_included(const std::vector<std::string>& paths) {
 void close_unit() {
   state().macros.CloseUnit();
   state().directives.Reset();
+  state().cu_items.clear();
 }
 
 // Puts a new unit in the library; a unit it replaces that came from another
@@ -118,14 +124,23 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
     retire_stale_units(*lib, file, made);
     remember_included(kept->included_files);
   } else {
-    VeriLexer lexer(lex_options(dialect), reporter);
+    VeriTextRecorder recorder;
+    VeriLexOptions options = lex_options(dialect);
+    options.sink = &recorder;
+    VeriLexer lexer(options, reporter);
     if (!lexer.PushFile(path)) {
       if (single) close_unit();
       return 0;
     }
     const uint64_t file = SourceFileTable::Register(path);
     VeriParser parser(lexer, reporter, dialect);
-    parser.ParseDescriptions([&](VeriModule* unit) { add_unit(*lib, unit, file, made, reporter); });
+    parser.SetCompilationUnitItemHook([&](size_t first, size_t end) {
+      s.cu_items.push_back(recorder.Cut(first, end));
+    });
+    parser.ParseDescriptions([&](VeriModule* unit) {
+      unit->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), s.cu_items);
+      add_unit(*lib, unit, file, made, reporter);
+    });
     retire_stale_units(*lib, file, made);
     remember_included(lexer.IncludedFiles());
   }
@@ -217,6 +232,21 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
 
 const StringSet& veri_file::IncludedFiles() { return state().included; }
 
+unsigned veri_file::ElaborateTopModule(const char* top, const char* library, const StringMap<const char*>* overrides) {
+  VeriModule* module = LookupModule(top, library);
+  if (!module) {
+    MessageHandler::Error("VERI-1063", 0, top ? top : "");
+    return 0;
+  }
+  const unsigned errors = MessageHandler::NumErrorsReported();
+  Array<Netlist*>* netlists = ElaborateVerilogTops({module}, overrides);
+  const bool elaborated = netlists && !netlists->Empty();
+  delete netlists;
+  return elaborated && MessageHandler::NumErrorsReported() == errors ? 1 : 0;
+}
+
+const CaseInsensitiveStringSet& veri_file::ReadmemFiles() { return ReadmemFileSet(); }
+
 void veri_file::ForgetIncludedFilesAfter(unsigned count) {
   READER_STATE& s = state();
   // Each path is stored once, in the order first read, so the newest are at the back.
@@ -244,7 +274,9 @@ void veri_file::ResetFrontEnd() {
   s.dialect = VERILOG_2K;
   s.included.Reset();
   s.included_storage.clear();
+  s.cu_items.clear();
   s.factory = factory;
+  ClearReadmemFiles();
   DropKeptParses();
 }
 

@@ -99,6 +99,17 @@ class veri_file {
   static unsigned WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
                                   const char* version, const char* extension_namespace, const char* source_file);
 
+  // Elaborates the hierarchy under the module top of library (null: the
+  // search libraries, then any) with parameter overrides (name -> Verilog
+  // literal, may be null). Answers non-zero on success and makes the top's
+  // netlist the current top netlist; problems are reported through the
+  // message handler.
+  static unsigned ElaborateTopModule(const char* top, const char* library, const StringMap<const char*>* overrides);
+  // The $readmemh / $readmemb data files elaborations have read, as
+  // absolute normalised paths (compared without case; the set only grows
+  // until the front end is reset).
+  static const CaseInsensitiveStringSet& ReadmemFiles();
+
   // Deletes every unit of every library; the libraries stay.
   static void DiscardAllModules();
   // Deletes the library and its units; false when there is no such library.

@@ -1,0 +1,28 @@
+// A summary of the kit netlists of the last elaborated hierarchy, one entry
+// per netlist, for the command-line host to print.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zelt2_platform.h"
+
+namespace new_verific {
+
+struct ZELT2_NETLIST_SUMMARY {
+  std::string library;
+  std::string cell;
+  unsigned ports = 0;
+  unsigned nets = 0;
+  // Instances by kind: the view's kind word ("and", "dff", ...) or, for
+  // instances of design units, "instance".
+  std::vector<std::pair<std::string, unsigned>> instances;
+};
+
+// The netlists under the kit's current top netlist (the top of the last
+// elaboration), the top's first and then each instantiated netlist once, in
+// instance order; empty when nothing was elaborated.
+ZELT2_EXPORT std::vector<ZELT2_NETLIST_SUMMARY> zelt2_summarise_elaborated_netlists();
+
+}  // namespace new_verific

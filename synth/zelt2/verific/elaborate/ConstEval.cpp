@@ -1,0 +1,102 @@
+#include "verific/elaborate/ConstEval.h"
+
+#include <memory>
+
+#include "verific/elaborate/UnitTokens.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
+#include "verific/verilog/veri_file.h"
+
+namespace Verific {
+
+namespace {
+
+std::string substituted(const std::string& text, const PARAMETER_VALUES* parameters) {
+  if (!parameters || parameters->empty()) return text;
+  const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
+  std::string out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const ELAB_TOKEN& t = tokens[i];
+    const bool scoped = (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))) ||
+                        (i + 1 < tokens.size() && tokens[i + 1].Is(VT_SCOPE));
+    auto found = t.Is(VT_IDENTIFIER) && !scoped ? parameters->find(t.text) : parameters->end();
+    out += ' ';
+    out += found != parameters->end() ? "(" + found->second + ")" : t.text;
+  }
+  return out;
+}
+
+struct EXPRESSION_DELETER {
+  void operator()(VeriExpression* expression) const { delete expression; }
+};
+
+}  // namespace
+
+CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
+  CONST_VALUE value;
+  const std::string source = substituted(text, parameters);
+  MessageHandler::Mute();
+  std::unique_ptr<VeriExpression, EXPRESSION_DELETER> expression(
+      veri_file::AnalyzeExpressionText(source.c_str(), veri_file::SYSTEM_VERILOG));
+  MessageHandler::Unmute();
+  const VeriConst* constant = expression ? expression->AsConstantValue() : nullptr;
+  if (!constant) return value;
+  if (constant->IsReal()) {
+    value.kind = CONST_VALUE::REAL;
+    value.real = constant->RealValue();
+  } else if (constant->IsQuotedText()) {
+    value.kind = CONST_VALUE::TEXT;
+    char* image = constant->ValueText();
+    std::string quoted = image ? image : "";
+    Strings::Release(image);
+    value.text = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted;
+    value.bits = constant->Bits();
+  } else {
+    value.kind = CONST_VALUE::BITS;
+    value.bits = constant->Bits();
+  }
+  return value;
+}
+
+bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value) {
+  const CONST_VALUE constant = EvaluateConstant(text, parameters);
+  if (constant.kind != CONST_VALUE::BITS || constant.bits.HasUnknown()) return false;
+  value = constant.bits.ToInteger();
+  return true;
+}
+
+bool EvaluateDimensions(const std::string& text, const PARAMETER_VALUES* parameters,
+                        std::vector<std::pair<int, int>>& bounds) {
+  const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
+  for (size_t at = 0; at < tokens.size();) {
+    if (!tokens[at].Is(VT_LBRACKET)) return false;
+    int depth = 0;
+    size_t colon = 0, close = 0;
+    for (size_t k = at; k < tokens.size() && !close; ++k) {
+      const unsigned kind = tokens[k].kind;
+      if (kind == VT_LBRACKET || kind == VT_LPAREN || kind == VT_LBRACE) ++depth;
+      else if ((kind == VT_RBRACKET || kind == VT_RPAREN || kind == VT_RBRACE) && --depth == 0) close = k;
+      else if (kind == VT_COLON && depth == 1 && !colon) colon = k;
+    }
+    if (!close) return false;
+    auto join = [&](size_t from, size_t to) {
+      std::string out;
+      for (size_t k = from; k < to; ++k) out += " " + tokens[k].text;
+      return out;
+    };
+    long long left = 0, right = 0;
+    if (!colon) {
+      if (!EvaluateInteger(join(at + 1, close), parameters, left) || left <= 0) return false;
+      bounds.emplace_back(0, int(left - 1));
+    } else {
+      if (!EvaluateInteger(join(at + 1, colon), parameters, left) ||
+          !EvaluateInteger(join(colon + 1, close), parameters, right))
+        return false;
+      bounds.emplace_back(int(left), int(right));
+    }
+    at = close + 1;
+  }
+  return true;
+}
+
+}  // namespace Verific

@@ -1,0 +1,37 @@
+// Constant expressions the kit evaluates itself at elaboration (type bounds,
+// enumeration values, state encodings, $readmem file names): the text is
+// parsed by the kit's expression parser with parameters replaced by their
+// values, and folded.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "verific/verilog/VeriConst.h"
+
+namespace Verific {
+
+// Parameter name -> its value as a Verilog literal.
+using PARAMETER_VALUES = std::unordered_map<std::string, std::string>;
+
+struct CONST_VALUE {
+  enum Kind { NONE, BITS, REAL, TEXT } kind = NONE;
+  VeriBits bits;
+  double real = 0;
+  std::string text;  // a string's characters, without quotes
+};
+
+// Evaluates the Verilog expression text; NONE when it is not constant.
+// Reports nothing.
+CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters = nullptr);
+// The same for an integer: false when not a constant without x or z bits.
+bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value);
+
+// The bounds of each dimension of a text such as "[7:0][0:3]" or "[4]" (a
+// size: [0:3]); false when a bound is not constant.
+bool EvaluateDimensions(const std::string& text, const PARAMETER_VALUES* parameters,
+                        std::vector<std::pair<int, int>>& bounds);
+
+}  // namespace Verific

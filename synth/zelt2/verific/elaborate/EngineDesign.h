@@ -1,0 +1,54 @@
+// What one elaboration hands the engine and what the importer needs to map
+// the engine's netlist back: the kit units with the engine's names for them,
+// their facts, and the tops with their parameter overrides.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "verific/elaborate/UnitLowering.h"
+
+namespace Verific {
+
+class VeriModule;
+
+struct ENGINE_UNIT {
+  VeriModule* module = nullptr;
+  std::string engine_name;
+  std::string library;
+  UNIT_FACTS facts;
+};
+
+struct ENGINE_TOP {
+  ENGINE_UNIT* unit = nullptr;
+  std::string instance;  // its instance in the kit's wrapper
+  // Parameter name -> value as written (a Verilog literal).
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+struct ENGINE_DESIGN {
+  std::vector<std::unique_ptr<ENGINE_UNIT>> units;  // in the order the engine reads them
+  std::unordered_map<std::string, ENGINE_UNIT*> by_engine_name;
+  std::vector<ENGINE_TOP> tops;
+  std::string wrapper;  // the engine name of the kit's wrapper around the tops
+  // Units found only among the VHDL libraries, by name: instances of them
+  // stay black boxes (with the entity's port directions).
+  std::unordered_map<std::string, std::string> vhdl_units;  // name -> library
+  // Data files the engine reads, by the kit's name for its copy: the user's
+  // file (absolute path).
+  std::unordered_map<std::string, std::string> data_files;
+  // Interface ports and interface instances, by name: the engine reports
+  // their members as implicit names before it resolves them.
+  std::unordered_set<std::string> interface_names;
+
+  ENGINE_UNIT* Find(const std::string& engine_name) const {
+    auto found = by_engine_name.find(engine_name);
+    return found == by_engine_name.end() ? nullptr : found->second;
+  }
+};
+
+}  // namespace Verific

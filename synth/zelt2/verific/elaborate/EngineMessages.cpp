@@ -1,0 +1,186 @@
+#include "verific/elaborate/EngineMessages.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <regex>
+
+#include "verific/elaborate/UnitTokens.h"
+#include "verific/util/MessageHandler.h"
+
+namespace Verific {
+
+namespace {
+
+enum class KIND { KEEP, ERROR, WARNING, DROP };
+
+// One pattern: the engine's text (the whole of it), the kit id it becomes
+// and as what, the capture groups that fill the id's format (kinds: s text,
+// d number, n a name the engine wrote with its leading backslash), and the
+// group naming an object "module.object" whose position locates the message
+// when the engine gives none.
+struct MESSAGE_RULE {
+  const char* pattern;
+  const char* kit_id;
+  KIND kind;
+  const char* arguments;  // one kind letter per group used, in format order
+  int groups[3];
+  int object_group;  // 0: none
+  bool unless_black_box = false;  // dropped for a wire on a black box's instance
+};
+
+// First match wins. Texts the engine prints about its own limits or
+// bookkeeping, which say nothing about the design, are dropped.
+const MESSAGE_RULE kRules[] = {
+    {R"(syntax error, unexpected (.*))", "VERI-1137", KIND::ERROR, "s", {1}, 0},
+    {R"(syntax error.*)", "VERI-1138", KIND::ERROR, "", {}, 0},
+    {R"(Identifier `\\([^.']*\..*)' is implicitly declared\.)", "VERI-9210", KIND::ERROR, "s", {1}, 0},
+    {R"(Identifier `(.*)' is implicitly declared and `default_nettype is set to none\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
+    {R"(Identifier `(.*)' is implicitly declared\.)", nullptr, KIND::DROP, "", {}, 0},
+    {R"(Can't resolve function name `(.*)'\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
+    {R"(Can't resolve task name `(.*)'\.)", "VERI-1128", KIND::ERROR, "n", {1}, 0},
+    {R"(Module `(.*)' referenced in module `.*' in cell `.*' is not part of the design\.)", "VERI-1063", KIND::ERROR, "n", {1}, 0},
+    {R"(Module `.*' referenced in module `.*' in cell `.*' does not have a port named '(.*)'\.)", "VERI-1010", KIND::ERROR, "s", {1}, 0},
+    {R"(Can't find object for defparam `(.*)`!)", "VERI-9212", KIND::ERROR, "s", {1}, 0},
+    {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
+    {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
+    {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
+    {R"(found logic loop in module ([^:]*):.*)", "VERI-1931", KIND::WARNING, "", {}, 0},
+    {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
+    {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
+    {R"(Replacing floating point parameter .*)", nullptr, KIND::DROP, "", {}, 0},
+    {R"(Yosys has only limited support for tri-state logic.*)", nullptr, KIND::DROP, "", {}, 0},
+    {R"(Regarding the user-specified fsm_encoding attribute.*)", nullptr, KIND::DROP, "", {}, 0},
+    {R"(Replacing memory .* with list of registers.*)", nullptr, KIND::DROP, "", {}, 0},
+    // Said while the engine resolves interfaces in more than one round.
+    {R"(Could not find interface instance for `.*' in `.*')", nullptr, KIND::DROP, "", {}, 0},
+};
+
+// "k3:12: " in front of the text, or " (k3:12)" behind it.
+void take_position(std::string& text, ENGINE_MESSAGE& message) {
+  static const std::regex front(R"(^([^ :]+):(\d+)(?:\.\d+(?:-\d+\.\d+)?)?: )");
+  static const std::regex back(R"( \(([^ :()]+):(\d+)\)$)");
+  std::smatch match;
+  if (std::regex_search(text, match, front) || std::regex_search(text, match, back)) {
+    message.file = match[1];
+    message.line = unsigned(std::strtoul(match[2].str().c_str(), nullptr, 10));
+    text = match.prefix().str() + match.suffix().str();
+  }
+}
+
+std::string engine_name(const std::string& text) { return !text.empty() && text[0] == '\\' ? text.substr(1) : text; }
+
+// "module.\object" (or "module.cell.port") split at its first dot.
+bool split_object(const std::string& path, std::string& module, std::string& object) {
+  const size_t dot = path.find('.');
+  if (dot == std::string::npos) return false;
+  object = path.substr(dot + 1);
+  const size_t port = object.find('.');
+  if (object[0] != '\\' && port != std::string::npos) object.resize(port);  // a cell's port
+  const size_t bit = object.find(" [");
+  if (bit != std::string::npos) object.resize(bit);  // "\\name [3]"
+  module = engine_name(path.substr(0, dot));
+  object = engine_name(object);
+  return true;
+}
+
+void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& kinds,
+          const std::vector<std::string>& args) {
+  auto number = [](const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); };
+  if (kinds.empty()) return MessageHandler::Report(type, id, lf, KitMessageFormat(id));
+  if (kinds == "dds")
+    return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]), number(args[1]), args[2].c_str());
+  if (kinds == "d") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]));
+  return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
+}
+
+const std::vector<std::regex>& rule_patterns() {
+  static const std::vector<std::regex> patterns = [] {
+    std::vector<std::regex> compiled;
+    for (const MESSAGE_RULE& rule : kRules) compiled.emplace_back(rule.pattern);
+    return compiled;
+  }();
+  return patterns;
+}
+
+// "Identifier `\u.x' is implicitly declared" about a member of an interface.
+bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects) {
+  static const std::regex implicit(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)");
+  std::smatch match;
+  return objects.is_interface && std::regex_match(message.text, match, implicit) && objects.is_interface(match[1]);
+}
+
+void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
+  if (interface_member(message, objects)) return;
+  linefile_type lf = KitLinefile(message.file, message.line);
+  for (size_t r = 0; r < std::size(kRules); ++r) {
+    const MESSAGE_RULE& rule = kRules[r];
+    std::smatch match;
+    if (!std::regex_match(message.text, match, rule_patterns()[r])) continue;
+    if (rule.kind == KIND::DROP) return;
+    std::string module, object;
+    const bool named = rule.object_group && split_object(match[rule.object_group], module, object);
+    if (named && rule.unless_black_box && objects.touches_black_box && objects.touches_black_box(module, object))
+      return;
+    if (!lf && named && objects.locate) lf = objects.locate(module, object);
+    std::vector<std::string> args;
+    std::string kinds = rule.arguments;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      std::string value = match[rule.groups[k]];
+      if (kinds[k] == 'n') {
+        value = engine_name(value);
+        const size_t dot = value.find(".\\");
+        if (dot != std::string::npos) value = value.substr(dot + 2);  // module.\wire
+        const size_t blank = value.find(" [");
+        if (blank != std::string::npos) value.erase(blank, 1);  // "\name [3]"
+        kinds[k] = 's';
+      }
+      args.push_back(value);
+    }
+    const bool error = rule.kind == KIND::ERROR || (rule.kind == KIND::KEEP && message.error);
+    errors += error;
+    return emit(error ? VERIFIC_ERROR : VERIFIC_WARNING, rule.kit_id, lf, kinds, args);
+  }
+  errors += message.error;
+  const char* id = message.error ? "VERI-9206" : "VERI-9207";
+  MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, id, lf, KitMessageFormat(id),
+                         message.text.c_str());
+}
+
+}  // namespace
+
+std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
+  std::vector<ENGINE_MESSAGE> messages;
+  static const std::regex head(R"(^(.*?)(ERROR|Warning): (.*)$)");
+  size_t at = 0;
+  bool continuing = false;
+  while (at < output.size()) {
+    size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch match;
+    if (std::regex_match(line, match, head)) {
+      ENGINE_MESSAGE message;
+      message.error = match[2] == "ERROR";
+      std::string text = match[1].str() + match[3].str();
+      take_position(text, message);
+      message.text = text;
+      messages.push_back(std::move(message));
+      continuing = true;
+    } else if (continuing && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      messages.back().text += " " + line.substr(line.find_first_not_of(" \t"));
+    } else {
+      continuing = false;
+    }
+  }
+  return messages;
+}
+
+unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECTS& objects) {
+  unsigned errors = 0;
+  for (const ENGINE_MESSAGE& message : messages) report_one(message, objects, errors);
+  return errors;
+}
+
+}  // namespace Verific

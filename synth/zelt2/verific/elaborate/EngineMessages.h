@@ -1,0 +1,43 @@
+// The elaboration engine's messages turned into kit messages: its log is cut
+// into messages, and each goes through a table of patterns to a kit message
+// id with its arguments and location. What no pattern knows becomes one
+// generic kit message carrying the engine's own text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+struct ENGINE_MESSAGE {
+  bool error = false;
+  std::string text;         // without the position and the "ERROR:" / "Warning:" word
+  std::string file;         // the engine's file name, or empty
+  unsigned line = 0;
+};
+
+// Splits the engine's output into its messages (indented lines continue the
+// message before them).
+std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output);
+
+// What the messages may ask of the engine's netlist, once it has been read,
+// about an object the engine names as "module.object" (a cell or a wire).
+struct ENGINE_OBJECTS {
+  // Its position; 0 when unknown.
+  std::function<linefile_type(const std::string& module, const std::string& object)> locate;
+  // Whether a wire connects to an instance of a unit the design lacks (whose
+  // port directions nobody knows).
+  std::function<bool(const std::string& module, const std::string& object)> touches_black_box;
+  // Whether a name is an interface port or instance: "name.member" is then
+  // no cross-module reference.
+  std::function<bool(const std::string& name)> is_interface;
+};
+
+// Reports the messages through the kit's message handler; answers the number
+// of errors among them.
+unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECTS& objects);
+
+}  // namespace Verific

@@ -1,0 +1,50 @@
+// Runs the elaboration engine as a child process: an argument vector (never a
+// shell), standard input from nowhere, standard output and error captured, a
+// time bound after which the child and everything it started are killed.
+// Also the private directory the engine works in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Verific {
+
+struct ENGINE_RUN {
+  enum Outcome { NOT_FOUND, NOT_STARTED, EXITED, SIGNALLED, TIMED_OUT };
+  Outcome outcome = NOT_STARTED;
+  int status = 0;      // the exit status, or the signal
+  std::string output;  // standard output and error, in the order written
+};
+
+// argv[0] is the program: a path, or a name looked for on the PATH. The
+// child runs in working_directory.
+ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
+                            unsigned timeout_seconds);
+
+// A directory only this process can use, made under the system's directory
+// for temporary files, and removed with everything in it when the object
+// goes (unless asked to stay, for a developer looking into the engine's run).
+class ENGINE_DIRECTORY {
+ public:
+  explicit ENGINE_DIRECTORY(bool keep = false);
+  ~ENGINE_DIRECTORY();
+  ENGINE_DIRECTORY(const ENGINE_DIRECTORY&) = delete;
+  ENGINE_DIRECTORY& operator=(const ENGINE_DIRECTORY&) = delete;
+
+  // False when the directory could not be made.
+  bool Made() const { return !m_path.empty(); }
+  const std::string& Path() const { return m_path; }
+  // The path of a file in it (names are the kit's own, never user text).
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+  // Writes a file in it; false on failure.
+  bool Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string m_path;
+  bool m_keep;
+};
+
+// The whole content of a file, or false.
+bool ReadWholeFile(const std::string& path, std::string& text);
+
+}  // namespace Verific

@@ -1,0 +1,132 @@
+// State machines: the engine recognised them, recoded them one-hot and built
+// the one-hot register; each becomes an Fsm over that register's flip-flops,
+// one per state, with the state's name (from the register's enumeration, or
+// from the unit's localparams of the state's encoding), its original
+// encoding, the clock, and the asynchronous reset with the state it enters.
+#include <string>
+
+#include "verific/database/Fsm.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/NetlistImport.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+namespace {
+
+const json* module_of(const json* design, const std::string& name) {
+  if (!design) return nullptr;
+  const json& modules = Member(*design, "modules");
+  auto found = modules.find(name);
+  return found == modules.end() ? nullptr : &*found;
+}
+
+std::string parameter_text(const json& cell, const char* key) {
+  const json& parameters = Member(cell, "parameters");
+  auto found = parameters.find(key);
+  return found != parameters.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+unsigned parameter_value(const json& cell, const char* key) {
+  unsigned value = 0;
+  for (char c : parameter_text(cell, key)) value = (value << 1) | (c == '1');
+  return value;
+}
+
+// The code of state k in a state table (most significant state first).
+std::string state_code(const std::string& table, unsigned bits, unsigned states, unsigned k) {
+  const size_t at = size_t(states - 1 - k) * bits;
+  return at + bits <= table.size() ? table.substr(at, bits) : std::string();
+}
+
+// The value of a binary code, false when it has don't-care bits.
+bool code_value(const std::string& code, unsigned long long& value) {
+  value = 0;
+  for (char c : code) {
+    if (c != '0' && c != '1') return false;
+    value = value * 2 + (c == '1');
+  }
+  return true;
+}
+
+}  // namespace
+
+// The state's name: the register's enumeration literal of that value, else
+// the first localparam (or parameter) of that value, else the register's
+// name with the code.
+static std::string state_name(const IMPORTED_MODULE& module, const std::string& reg, const std::string& code) {
+  unsigned long long value = 0;
+  const bool known = code_value(code, value);
+  if (module.unit && known) {
+    const UNIT_FACTS& facts = module.unit->facts;
+    auto variable = facts.enum_variables.find(reg);
+    if (variable != facts.enum_variables.end()) {
+      for (const auto& [literal, text] : facts.enums[variable->second].literals) {
+        long long literal_value = 0;
+        if (EvaluateInteger(text, nullptr, literal_value) && (unsigned long long)literal_value == value) return literal;
+      }
+    }
+    for (const VeriIdDef* parameter : module.unit->module->AllParameters()) {
+      auto found = module.parameters.find(parameter->Name());
+      long long parameter_value = 0;
+      if (found != module.parameters.end() && EvaluateInteger(found->second, nullptr, parameter_value) &&
+          (unsigned long long)parameter_value == value)
+        return parameter->Name();
+    }
+  }
+  return reg + "_" + code;
+}
+
+void MODULE_IMPORT::ImportFsms() {
+  const json* codes = module_of(m_context.fsm_codes, m_module.engine_name);
+  const json* one_hot = module_of(m_context.fsm_one_hot, m_module.engine_name);
+  if (!codes || !one_hot) return;
+  const json& netnames = Member(m_body, "netnames");
+  const json& one_hot_cells = Member(*one_hot, "cells");
+  for (const auto& [name, cell] : Member(*codes, "cells").items()) {
+    if (cell.value("type", "") != "$fsm" || !one_hot_cells.contains(name)) continue;
+    const json& recoded = one_hot_cells[name];
+    std::string reg = parameter_text(cell, "NAME");
+    if (!reg.empty() && reg[0] == '\\') reg.erase(0, 1);
+    const unsigned bits = parameter_value(cell, "STATE_BITS"), states = parameter_value(cell, "STATE_NUM");
+    const std::string table = parameter_text(cell, "STATE_TABLE"), hot = parameter_text(recoded, "STATE_TABLE");
+    auto register_bits = netnames.find(reg);
+    if (register_bits == netnames.end() || !states) continue;
+    const json& q = Member(*register_bits, "bits");
+    std::vector<Instance*> flops;
+    for (unsigned k = 0; k < states; ++k) {
+      const std::string code = state_code(hot, states, states, k);
+      const size_t one = code.find('1');
+      const size_t position = one == std::string::npos ? q.size() : states - 1 - one;
+      Net* net = position < q.size() ? BitNet(BitOf(q[position])) : nullptr;
+      Instance* flop = net ? net->DriverInstance() : nullptr;
+      if (!flop || (flop->View()->Type() != PRIM_DFF && flop->View()->Type() != PRIM_DFFRS)) break;
+      flops.push_back(flop);
+    }
+    if (flops.size() != states) continue;
+    const linefile_type linefile =
+        EngineSourcePosition(Member(*register_bits, "attributes").value("src", ""));
+    Fsm* fsm = new Fsm(reg.c_str(), linefile);
+    for (unsigned k = 0; k < states; ++k) {
+      std::string code = state_code(table, bits, states, k);
+      for (char& c : code)
+        if (c != '0' && c != '1') c = 'x';
+      fsm->AddState(flops[k], state_name(m_module, reg, code).c_str(), code.c_str());
+    }
+    const json &clock = Member(Member(cell, "connections"), "CLK"),
+               &reset = Member(Member(cell, "connections"), "ARST");
+    if (!clock.empty()) fsm->SetClock(BitNet(BitOf(clock[0])));
+    const unsigned reset_state = parameter_value(cell, "STATE_RST");
+    const int reset_bit = reset.empty() ? BIT_X : Resolve(BitOf(reset[0]));
+    if (reset_bit >= 2 && reset_state < states) {
+      fsm->SetReset(BitNet(reset_bit), true, flops[reset_state]);
+      fsm->SetConsistentReset(true);
+    }
+    m_netlist->AddFsm(fsm);
+  }
+}
+
+}  // namespace Verific

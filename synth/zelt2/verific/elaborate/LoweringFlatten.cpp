@@ -1,0 +1,325 @@
+// Arrays the engine cannot read become vectors: packed arrays of more than
+// one dimension, packed arrays of structs, structs holding such members, and
+// unpacked arrays that are ports, parameters or used whole. Unpacked arrays
+// used only element by element stay (the engine keeps them as memories),
+// their elements flattened where needed. Every selection of a flattened
+// object (index, range, indexed part-select, struct member, in any chain)
+// becomes one part-select of the vector at the offset the chain reaches;
+// the kit keeps the declared dimensions for the netlist's type ranges.
+#include <algorithm>
+
+#include "verific/elaborate/LoweringPasses.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr unsigned kNetKeywords[] = {VK_WIRE, VK_TRI, VK_TRI0, VK_TRI1, VK_WAND, VK_WOR, VK_UWIRE, VK_SUPPLY0, VK_SUPPLY1};
+
+// How a type nests: its array levels (its own packed dimensions, then those
+// of a named type's definition) and whether a struct or union lies below
+// them; complex when the engine cannot read it.
+struct SHAPE {
+  unsigned levels = 0;
+  bool is_struct = false;
+  bool complex = false;
+};
+
+SHAPE shape_of(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned depth = 0) {
+  SHAPE shape;
+  if (type.empty() || depth > 32) return shape;
+  const size_t head = TypeHeadEnd(type);
+  for (size_t at = head; at < type.size(); at = SkipGroup(type, at))
+    if (type[at].Is(VT_LBRACKET)) ++shape.levels;
+  size_t base = 0;
+  while (base < type.size() && (type[base].Is(VK_VAR) || type[base].Is(VK_CONST))) ++base;
+  if (base < type.size() && IsIdentifier(type[base])) {
+    const bool scoped = base + 2 < type.size() && type[base + 1].Is(VT_SCOPE);
+    const ELAB_TOKENS* definition = widths.Find(type[base + (scoped ? 2 : 0)].text, scoped ? type[base].text : "");
+    if (definition) {
+      const SHAPE inner = shape_of(*definition, widths, depth + 1);
+      shape.levels += inner.levels;
+      shape.is_struct = inner.is_struct;
+      shape.complex = inner.complex;
+    }
+  } else if (base < type.size() && (type[base].Is(VK_STRUCT) || type[base].Is(VK_UNION))) {
+    shape.is_struct = true;
+    for (const TYPE_MEMBER& member : TypeMembers(ELAB_TOKENS(type.begin(), type.begin() + long(head)), widths))
+      shape.complex |= shape_of(member.type, widths, depth + 1).complex;
+  }
+  shape.complex |= shape.levels >= 2 || (shape.levels >= 1 && shape.is_struct);
+  return shape;
+}
+
+// The position, counted from the least significant end, of index e in a
+// dimension [left:right].
+std::string position(const ARRAY_DIMENSION& d, const std::string& e) {
+  return "((" + d.left + ">=" + d.right + ")?((" + e + ")-" + d.right + "):(" + d.right + "-(" + e + ")))";
+}
+
+std::string times(const std::string& a, const std::string& b) { return "(" + a + ")*(" + b + ")"; }
+
+}  // namespace
+
+bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
+  for (size_t i = 0; i < Size(); ++i) {
+    if (i == declared_at || !IsIdentifier(At(i)) || At(i).text != name) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    if (i + 1 < Size() && (At(i + 1).Is(VT_LBRACKET) || At(i + 1).Is(VT_SCOPE))) continue;
+    // $readmem fills a memory whole: the engine reads that itself.
+    if (i >= 4 && At(i - 1).Is(VT_COMMA) && (At(i - 4).IsWord("$readmemh") || At(i - 4).IsWord("$readmemb"))) continue;
+    return true;
+  }
+  return false;
+}
+
+// FLAT_ALL: the unpacked dimensions go into the vector too; otherwise only
+// the element type is flattened.
+bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
+  OBJECT_TYPE& type = m_types.at(d.name);
+  const bool unpacked = !type.unpacked.empty();
+  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
+  const SHAPE shape = shape_of(type.type, widths);
+  // The engine cannot select a struct's member in a function's variables or
+  // in a package's objects.
+  const bool struct_outside_modules = shape.is_struct && (d.in_subroutine || m_unit.IsPackage());
+  return type.flat_all || shape.complex || struct_outside_modules;
+}
+
+bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
+  if (!IsIdentifier(At(at)) || (at > 0 && (At(at - 1).Is(VT_DOT) || At(at - 1).Is(VT_SCOPE)))) return false;
+  if (at + 2 < Size() && At(at + 1).Is(VT_SCOPE) && IsIdentifier(At(at + 2))) {  // pkg::name
+    auto scope = m_context.packages ? m_context.packages->find(At(at).text) : decltype(m_context.packages->end()){};
+    if (!m_context.packages || scope == m_context.packages->end()) return false;
+    auto found = scope->second.flat.find(At(at + 2).text);
+    if (found == scope->second.flat.end()) return false;
+    object = &found->second;
+    prefix = At(at).text + "::" + At(at + 2).text;
+    after = at + 3;
+    return true;
+  }
+  if (!m_flat.count(At(at).text) || (at + 1 < Size() && At(at + 1).Is(VT_SCOPE))) return false;
+  object = &m_types.at(At(at).text);
+  prefix = At(at).text;
+  after = at + 1;
+  return true;
+}
+
+// The package's own names in its tokens written package::name, for units
+// that see the tokens from outside.
+ELAB_TOKENS LOWERING::Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const {
+  ELAB_TOKENS qualified;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const bool scoped = (k > 0 && tokens[k - 1].Is(VT_SCOPE)) || (k + 1 < tokens.size() && tokens[k + 1].Is(VT_SCOPE));
+    if (IsIdentifier(tokens[k]) && !scoped && scope.names.count(tokens[k].text)) {
+      qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), tokens[k]));
+      qualified.push_back(MakeToken(VT_SCOPE, "::", tokens[k]));
+    }
+    qualified.push_back(tokens[k]);
+  }
+  return qualified;
+}
+
+// The text of tokens [from, to) with the selections of flattened objects
+// rewritten.
+std::string LOWERING::RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const {
+  std::string text;
+  for (size_t at = from; at < to;) {
+    size_t after = 0, end = 0;
+    std::string prefix;
+    const OBJECT_TYPE* object = nullptr;
+    if (FlatObjectAt(at, after, prefix, object)) {
+      text += " " + SelectionText(after, prefix, *object, widths, end);
+      at = std::min(end, to);
+      continue;
+    }
+    text += " " + At(at).text;
+    if (!At(at).text.empty() && At(at).text[0] == '\\') text += " ";
+    ++at;
+  }
+  return text;
+}
+
+// A flattened object and the selections after it, as one part-select of
+// its vector; end is set past them.
+std::string LOWERING::SelectionText(size_t after, const std::string& name, const OBJECT_TYPE& declared,
+                                    const TYPE_WIDTHS& widths, size_t& end) const {
+  const bool all = declared.flat_all;
+  size_t k = after;
+  std::string prefix = name;
+  if (!all) {  // the memory's own indexes stay
+    for (size_t n = 0; n < declared.unpacked.size(); n = SkipGroup(declared.unpacked, n)) {
+      if (k >= Size() || !At(k).Is(VT_LBRACKET)) {
+        end = k;
+        return prefix;
+      }
+      const size_t close = SkipGroup(m_tokens, k) - 1;
+      prefix += "[" + RewrittenText(k + 1, close, widths) + "]";
+      k = close + 1;
+    }
+  }
+  ELAB_TOKENS type = all ? declared.full : declared.type;
+  std::string offset = "0", width = widths.Width(type, 0, type.size());
+  bool selected = false, open_ended = false;
+  while (k < Size() && !open_ended) {
+    if (At(k).Is(VT_LBRACKET)) {
+      ELAB_TOKENS element;
+      ARRAY_DIMENSION dimension;
+      if (!ArrayElement(type, widths, element, dimension)) break;
+      const std::string element_width = widths.Width(element, 0, element.size());
+      const size_t close = SkipGroup(m_tokens, k) - 1;
+      const size_t colon = FindAtDepth0(m_tokens, k + 1, VT_COLON);
+      const size_t plus = FindAtDepth0(m_tokens, k + 1, VT_PLUS_COLON);
+      const size_t minus = FindAtDepth0(m_tokens, k + 1, VT_MINUS_COLON);
+      const size_t split = std::min({colon, plus, minus});
+      if (split < close) {
+        const std::string a = RewrittenText(k + 1, split, widths), b = RewrittenText(split + 1, close, widths);
+        std::string low, count;
+        if (split == colon) {
+          low = b;
+          count = "((" + a + ")>=(" + b + ")?(" + a + ")-(" + b + ")+1:(" + b + ")-(" + a + ")+1)";
+        } else {
+          count = b;
+          const std::string top = split == plus ? "(" + a + ")+(" + b + ")-1" : "(" + a + ")-(" + b + ")+1";
+          const bool up_first = split == plus;
+          const std::string down_low = up_first ? a : top, up_low = up_first ? top : a;
+          low = "((" + dimension.left + ">=" + dimension.right + ")?(" + down_low + "):(" + up_low + "))";
+        }
+        offset = "(" + offset + ")+" + times(position(dimension, low), element_width);
+        width = times(count, element_width);
+        open_ended = true;
+      } else {
+        offset = "(" + offset + ")+" + times(position(dimension, RewrittenText(k + 1, close, widths)), element_width);
+        width = element_width;
+        type = element;
+      }
+      selected = true;
+      k = close + 1;
+    } else if (At(k).Is(VT_DOT) && k + 1 < Size() && IsIdentifier(At(k + 1))) {
+      const std::vector<TYPE_MEMBER> members = TypeMembers(type, widths);
+      auto member = std::find_if(members.begin(), members.end(), [&](const TYPE_MEMBER& m) { return m.name == At(k + 1).text; });
+      if (member == members.end()) break;
+      const ELAB_TOKENS resolved = ResolvedType(type, widths);
+      const bool is_union = !resolved.empty() && resolved[0].Is(VK_UNION);
+      std::string below = "0";  // members after this one lie below it
+      for (auto after = member + 1; after != members.end() && !is_union; ++after)
+        below += "+" + widths.Width(after->type, 0, after->type.size());
+      offset = "(" + offset + ")+(" + below + ")";
+      type = member->type;
+      width = widths.Width(type, 0, type.size());
+      selected = true;
+      k += 2;
+    } else {
+      break;
+    }
+  }
+  end = k;
+  return selected ? prefix + "[(" + offset + ") +: (" + width + ")]" : prefix;
+}
+
+// The declaration rebuilt, each declarator with its own type: the vector's
+// for flattened ones.
+void LOWERING::RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths,
+                                  TOKEN_EDITS& edits) {
+  const DECLARATOR& first = *group.front();
+  const std::string prefix = JoinText(m_tokens, first.base, first.type_from);
+  std::string text;
+  for (const DECLARATOR* d : group) {
+    const OBJECT_TYPE& declared = m_types.at(d->name);
+    std::string type = JoinText(m_tokens, d->type_from, d->type_to);
+    std::string unpacked = JoinText(m_tokens, d->name_at + 1, d->unpacked_to);
+    if (m_flat.count(d->name)) {
+      const bool all = declared.flat_all;
+      const ELAB_TOKENS& shape = all ? declared.full : declared.type;
+      const std::string width = widths.Width(shape, 0, shape.size());
+      const bool net = !declared.type.empty() && among(declared.type[0].kind, kNetKeywords);
+      const bool is_signed = widths.IsSigned(declared.type, 0, declared.type.size());
+      type = std::string(net ? declared.type[0].text : "logic") + (is_signed ? " signed" : "") + " [(" + width + ")-1:0]";
+      if (all) unpacked.clear();
+    }
+    const std::string initial = RewrittenText(d->unpacked_to, d->end, widths);
+    if (!text.empty()) text += d->port_list ? " , " : " ; ";
+    text += prefix + " " + type + " " + At(d->name_at).text + " " + unpacked + initial;
+  }
+  edits.Replace(first.base, group.back()->end, MakeTokens(text, m_context.dialect, At(first.base)));
+}
+
+void LOWERING::FlattenArrays() {
+  Rescan();
+  const TYPE_WIDTHS widths = Widths();
+  for (const DECLARATOR& d : m_declarators)
+    if (NeedsFlattening(d, widths)) m_flat.insert(d.name);
+  TOKEN_EDITS edits;
+  std::vector<std::pair<size_t, size_t>> replaced;
+  // Typedefs the engine cannot read become vectors (their objects are
+  // flattened, so only the width matters).
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_TYPEDEF)) continue;
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    size_t name = semi;
+    while (name > i + 1 && !IsIdentifier(At(name - 1))) --name;
+    if (name <= i + 1) continue;
+    const ELAB_TOKENS definition(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name - 1));
+    if (!shape_of(definition, widths).complex) continue;
+    const std::string width = widths.Width(definition, 0, definition.size());
+    if (width.empty()) continue;
+    edits.Replace(i + 1, name - 1, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(i)));
+    replaced.emplace_back(i + 1, name - 1);
+  }
+  for (const DECLARATOR& d : m_declarators)
+    if (IsTypeName(d.name)) m_flat.erase(d.name);
+  // Declarations, a statement (or a port list entry) at a time.
+  for (size_t k = 0; k < m_declarators.size();) {
+    size_t e = k + 1;
+    while (e < m_declarators.size() && m_declarators[e].base == m_declarators[k].base) ++e;
+    std::vector<const DECLARATOR*> group;
+    bool any = false;
+    for (size_t g = k; g < e; ++g) {
+      group.push_back(&m_declarators[g]);
+      any |= m_flat.count(m_declarators[g].name) != 0;
+    }
+    if (any) {
+      RewriteDeclaration(group, widths, edits);
+      replaced.emplace_back(group.front()->base, group.back()->end);
+    }
+    k = e;
+  }
+  std::sort(replaced.begin(), replaced.end());
+  size_t next = 0;
+  for (size_t i = 0; i < Size();) {
+    while (next < replaced.size() && replaced[next].second <= i) ++next;
+    if (next < replaced.size() && replaced[next].first <= i) {
+      i = replaced[next].second;
+      continue;
+    }
+    size_t after = 0, end = 0;
+    std::string prefix;
+    const OBJECT_TYPE* object = nullptr;
+    if (FlatObjectAt(i, after, prefix, object)) {
+      const std::string text = SelectionText(after, prefix, *object, widths, end);
+      if (end > after) edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
+      i = std::max(end, i + 1);
+      continue;
+    }
+    ++i;
+  }
+  edits.Apply(m_tokens);
+  ExportFlatObjects();
+}
+
+// A package's flattened objects, for the units that select them.
+void LOWERING::ExportFlatObjects() {
+  if (!m_unit.IsPackage() || !m_context.packages) return;
+  PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
+  const TYPE_WIDTHS widths = Widths();
+  for (const auto& [name, object] : m_types) {
+    // Struct-typed objects too: the engine cannot select a member through
+    // the package's name.
+    if (!m_flat.count(name) && !shape_of(object.type, widths).is_struct) continue;
+    scope.flat[name] = {Qualified(object.type, scope), Qualified(object.unpacked, scope), Qualified(object.full, scope),
+                        object.flat_all};
+  }
+}
+
+}  // namespace Verific

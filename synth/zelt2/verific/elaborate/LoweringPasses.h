@@ -1,0 +1,220 @@
+// The passes that lower one unit's tokens (UnitLowering.h), shared by the
+// files that implement them: items and imports (UnitLowering.cpp), types in
+// expressions and assignment patterns (LoweringTypes.cpp), statements and
+// operators (LoweringStatements.cpp).
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "verific/elaborate/TokenScan.h"
+#include "verific/elaborate/UnitLowering.h"
+
+namespace Verific {
+
+inline constexpr unsigned kTypeKeywords[] = {
+    VK_LOGIC,   VK_REG,     VK_BIT,      VK_BYTE,      VK_INT,       VK_INTEGER, VK_SHORTINT, VK_LONGINT,
+    VK_TIME,    VK_REAL,    VK_REALTIME, VK_SHORTREAL, VK_STRING,    VK_WIRE,    VK_TRI,      VK_TRI0,
+    VK_TRI1,    VK_WAND,    VK_WOR,      VK_TRIAND,    VK_TRIOR,     VK_TRIREG,  VK_SUPPLY0,  VK_SUPPLY1,
+    VK_UWIRE,   VK_VAR,     VK_SIGNED,   VK_UNSIGNED,  VK_EVENT,     VK_CONST,   VK_STATIC,   VK_AUTOMATIC,
+    VK_SCALARED, VK_VECTORED, VK_INTERCONNECT,
+};
+
+// Types a cast may name by keyword.
+inline constexpr unsigned kCastKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE, VK_BIT, VK_LOGIC, VK_REG};
+
+inline constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH, VK_INITIAL,
+                                         VK_FINAL};
+
+// End keywords whose ": label" the engine refuses; "end : label" it takes.
+inline constexpr unsigned kLabelledEnds[] = {VK_ENDMODULE, VK_ENDFUNCTION, VK_ENDTASK,    VK_ENDINTERFACE, VK_ENDPACKAGE,
+                                      VK_ENDPROGRAM, VK_ENDCLASS,   VK_ENDGENERATE, VK_ENDCASE,      VK_ENDCHECKER};
+
+inline constexpr unsigned kUnitEnds[] = {VK_ENDMODULE, VK_ENDINTERFACE, VK_ENDPACKAGE, VK_ENDPROGRAM, VK_ENDCHECKER};
+
+inline constexpr const char* kKeepInstance = "(* keep = \"kovane-kept-instance\" *)";
+
+template <size_t N>
+inline bool among(unsigned kind, const unsigned (&kinds)[N]) {
+  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+inline bool is_direction(unsigned kind) { return kind == VK_INPUT || kind == VK_OUTPUT || kind == VK_INOUT || kind == VK_REF; }
+inline bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER || kind == VK_LOCALPARAM || kind == VK_SPECPARAM; }
+
+// Data types as token lists: where the packed dimensions start, a bare type
+// name's definition, a struct's members, an array's element.
+size_t TypeHeadEnd(const ELAB_TOKENS& type);
+ELAB_TOKENS ResolvedType(ELAB_TOKENS type, const TYPE_WIDTHS& widths);
+struct TYPE_MEMBER {
+  std::string name;
+  ELAB_TOKENS type;
+};
+std::vector<TYPE_MEMBER> TypeMembers(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths);
+struct ARRAY_DIMENSION {
+  std::string left, right, count;  // expressions
+};
+bool ArrayElement(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, ELAB_TOKENS& element, ARRAY_DIMENSION& dimension);
+
+class LOWERING {
+ public:
+  LOWERING(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts)
+      : m_unit(unit), m_tokens(tokens), m_context(context), m_facts(facts) {}
+
+  bool Run();
+
+ private:
+  // Where each declarator stands, for the rewrites of declarations.
+  struct DECLARATOR {
+    std::string name;
+    size_t base;         // the declaration's first token
+    size_t type_from;    // its data type
+    size_t type_to;      // past the type's packed dimensions
+    size_t name_at;
+    size_t unpacked_to;  // past the name's unpacked dimensions
+    size_t end;          // the comma or semicolon (or closing parenthesis) after it
+    bool port_list;      // in the unit's header
+    bool port;
+    bool parameter;
+    bool in_subroutine;
+  };
+
+  const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
+  size_t Size() const { return m_tokens.size(); }
+
+  // Index of the unit keyword (after leading attributes).
+  size_t UnitKeyword() const;
+  // Index just past the header's semicolon.
+  size_t BodyStart() const;
+  void DropEndLabels();
+  void DropIfQualifiers();
+  // import p::*; and import p::name; go; the names they bring are written
+  // p::name wherever the unit uses them without declaring them itself.
+  void ResolveImports();
+  const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
+                                  const std::string& name) const;
+  // Names the unit declares itself: its ports, parameters, and every name a
+  // declaration, typedef, function, task or genvar statement introduces.
+  std::unordered_set<std::string> LocalNames() const;
+  bool IsTypeName(const std::string& name) const;
+  // A declaration starts here: a direction, a parameter keyword, a data or
+  // net type keyword, an enum/struct type, or a type name followed by a name.
+  bool StartsDeclaration(size_t i) const;
+  // The statement's end (its semicolon), or in a port or parameter list the
+  // next comma or the list's closing parenthesis.
+  size_t DeclarationEnd(size_t i) const;
+  // Declarator names in [i, end): names followed by ; , = [ ) at depth 0,
+  // after the type.
+  std::vector<std::string> DeclaredNames(size_t i, size_t end) const;
+  // Walks the unit's items: processes, declarations and typedefs become
+  // facts; generate constructs are walked through.
+  void ScanItems();
+  // Ports declared in the header's port list.
+  void ScanHeaderPorts();
+  // One declaration: the type part from `base`, the declarators from
+  // `names_from` (they differ where a port list continues an earlier type).
+  void ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list = false, bool argument = false);
+  void ScanPortList(size_t open, bool arguments = false);
+  size_t ScanSubroutine(size_t at);
+  size_t ScanTypedef(size_t i);
+  // enum [base] { A [= v], ... }: the literals and their values.
+  size_t ScanEnum(size_t at, const std::string& name);
+  unsigned EnumWidth(size_t from, size_t to) const;
+  bool IsMemory(const std::string& name) const;
+  // mem[...] = value inside a process: a write by blocking assignment.
+  void CollectBlockingWrites(size_t from, size_t to);
+  // A package's names: declarators, typedef names, enumeration literals,
+  // functions and tasks.
+  void CollectPackageScope();
+  TYPE_WIDTHS Widths() const;
+  // Where a data type stands in an expression the engine cannot read it:
+  // casts to a typedef or an integer type become casts to its width (signed
+  // where the type is), signed'(x) becomes $signed(x), and $bits of a type
+  // its width.
+  void RewriteTypeExpressions();
+  bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const;
+  void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  static ELAB_TOKENS FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked);
+  // Packed arrays of more than one dimension, arrays of structs, and
+  // unpacked arrays the engine cannot keep as memories (ports, parameters,
+  // arrays used whole) become vectors; selections of them become
+  // part-selects of the vector.
+  void FlattenArrays();
+  bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
+  bool UsedWhole(const std::string& name, size_t declared_at) const;
+  void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
+  // The selections after a flattened object (from `after`) as one
+  // part-select of its vector named prefix; end is set past them.
+  std::string SelectionText(size_t after, const std::string& prefix, const OBJECT_TYPE& object,
+                            const TYPE_WIDTHS& widths, size_t& end) const;
+  // A flattened object named at `at` (pkg::name included) and its type;
+  // false for anything else.
+  bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;
+  ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
+  void ExportFlatObjects();
+  void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
+  void Rescan();
+  std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
+  void LocalizeMemberTypes();
+  // Statements and operators (LoweringStatements.cpp).
+  size_t OperandStart(size_t at) const;
+  void RewriteInside();
+  void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
+  void RewriteReturns();
+  void RewriteStreams();
+  void RelaxCombinationalCalls();
+  // Calls that name their arguments (.name(value)) pass them in order, and
+  // arguments left out take their defaults, which leave the declarations.
+  void RewriteNamedArguments();
+  // Assignment patterns become concatenations of the target's fields or
+  // elements, each sized to its type; the target's type comes from a cast
+  // ("type'{...}") or from what the pattern is assigned to.
+  void RewritePatterns();
+  bool PatternTarget(size_t open, const TYPE_WIDTHS& widths, size_t& from, ELAB_TOKENS& type) const;
+  bool LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELAB_TOKENS& type) const;
+  std::string PatternText(size_t open, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
+  std::string SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
+  void Refuse(const std::string& what, linefile_type linefile);
+  // $readmemh("file", mem ...): the file is the kit's private copy; a file
+  // that only the parameters name is resolved per instance by the kit.
+  void RewriteReadmems();
+  // The engine's names of this unit and of the units it instantiates.
+  void RenameUnits();
+  // An instantiation starts at i: a unit name followed by parameters, or by
+  // an instance name and its connections (or its array range).
+  bool StartsInstantiation(size_t i) const;
+  // Instances stay in the netlist even when nothing reads their outputs:
+  // the engine's clean-up would drop them otherwise. The mark does not reach
+  // the netlist.
+  void KeepInstances();
+  static std::string EscapedName(const std::string& name);
+  // State-register candidates (variables a case statement selects on, and
+  // variables of an enumeration type) get the engine's state-machine mark
+  // in front of their declaration.
+  void MarkStateRegisters();
+
+  const VeriModule& m_unit;
+  ELAB_TOKENS& m_tokens;
+  const LOWERING_CONTEXT& m_context;
+  UNIT_FACTS& m_facts;
+  bool m_ok = true;
+  std::unordered_set<std::string> m_local_types;
+  TYPEDEFS m_typedefs;
+  std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
+  std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
+  std::unordered_map<std::string, OBJECT_TYPE> m_types;  // declared name -> its type
+  std::vector<DECLARATOR> m_declarators;
+  // Functions and tasks by name: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
+  bool m_rescan = false;
+  bool m_in_subroutine = false;  // scanning again after rewrites: positions only, no facts
+  std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+
+};
+
+}  // namespace Verific

@@ -1,0 +1,371 @@
+// Statements and operators the engine refuses: return in functions (a flag
+// that stops later assignments to the result), set membership with inside
+// (comparisons, wildcard items by mask), case ... inside (a case on 1'b1 over
+// memberships), and wildcard equality.
+#include <algorithm>
+
+#include "verific/elaborate/LoweringPasses.h"
+
+namespace Verific {
+
+namespace {
+
+// Binary operators that bind tighter than the relational ones: an operand of
+// inside may be built with them.
+constexpr unsigned kTighterOperators[] = {VT_PLUS, VT_MINUS, VT_STAR, VT_SLASH, VT_PERCENT, VT_POWER,
+                                          VT_SHL,  VT_SHR,   VT_ASHL, VT_ASHR};
+
+// A constant with wildcard digits ("?", x, z) compared by mask: the bits
+// that matter and the value they must have, both as literals of the
+// constant's width; false when the literal has no wildcard digit.
+bool wildcard_mask(const std::string& literal, std::string& mask, std::string& value) {
+  const size_t apostrophe = literal.find('\'');
+  if (apostrophe == std::string::npos || apostrophe + 2 > literal.size()) return false;
+  size_t at = apostrophe + 1;
+  if (literal[at] == 's' || literal[at] == 'S') ++at;
+  const char base = char(std::tolower(static_cast<unsigned char>(literal[at])));
+  const unsigned per_digit = base == 'h' ? 4 : base == 'o' ? 3 : base == 'b' ? 1 : 0;
+  if (!per_digit) return false;
+  std::string bits;
+  bool wild = false;
+  for (char c : literal.substr(at + 1)) {
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '_') continue;
+    if (c == '?' || c == 'x' || c == 'z') {
+      bits.append(per_digit, '?');
+      wild = true;
+      continue;
+    }
+    const unsigned digit = unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+    for (unsigned b = per_digit; b-- > 0;) bits += (digit >> b) & 1 ? '1' : '0';
+  }
+  if (!wild) return false;
+  const std::string width = apostrophe ? literal.substr(0, apostrophe) : std::to_string(bits.size());
+  mask = width + "'b";
+  value = width + "'b";
+  for (char b : bits) {
+    mask += b == '?' ? '0' : '1';
+    value += b == '?' ? '0' : b;
+  }
+  return true;
+}
+
+// "(x) == (a) || (x) >= (lo) && (x) <= (hi) || ..." for the items of the
+// braces at open.
+std::string MembershipText(const ELAB_TOKENS& m_tokens, const std::string& x, size_t open) {
+  auto At = [&](size_t i) -> const ELAB_TOKEN& { return m_tokens[i]; };
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  std::string text;
+  for (size_t at = open + 1; at < close;) {
+    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+    std::string test;
+    if (At(at).Is(VT_LBRACKET)) {
+      const size_t end = SkipGroup(m_tokens, at) - 1;
+      const size_t colon = FindAtDepth0(m_tokens, at + 1, VT_COLON);
+      const std::string low = JoinText(m_tokens, at + 1, colon), high = JoinText(m_tokens, colon + 1, end);
+      test = "(" + (low == "$" ? std::string("1'b1") : "(" + x + ") >= (" + low + ")") + " && " +
+             (high == "$" ? std::string("1'b1") : "(" + x + ") <= (" + high + ")") + ")";
+    } else {
+      std::string mask, value;
+      if (comma == at + 1 && At(at).Is(VT_NUMBER) && wildcard_mask(At(at).text, mask, value))
+        test = "(((" + x + ") & " + mask + ") == " + value + ")";
+      else
+        test = "((" + x + ") == (" + JoinText(m_tokens, at, comma) + "))";
+    }
+    text += (text.empty() ? "" : " || ") + test;
+    at = comma + 1;
+  }
+  return "(" + (text.empty() ? std::string("1'b0") : text) + ")";
+}
+
+}  // namespace
+
+// The start of the operand that ends just before `at`: a primary with its
+// selections, or a chain of such joined by operators that bind tighter than
+// inside.
+size_t LOWERING::OperandStart(size_t at) const {
+  size_t start = at;
+  for (;;) {
+    size_t k = start;
+    // One primary with its selections and member accesses, backwards.
+    while (k > 0) {
+      const ELAB_TOKEN& t = At(k - 1);
+      if (t.Is(VT_RBRACKET) || t.Is(VT_RPAREN) || t.Is(VT_RBRACE)) {
+        int depth = 0;
+        size_t open = k - 1;
+        for (;; --open) {
+          const ELAB_TOKEN& u = At(open);
+          if (u.Is(VT_RBRACKET) || u.Is(VT_RPAREN) || u.Is(VT_RBRACE)) ++depth;
+          else if ((u.Is(VT_LBRACKET) || u.Is(VT_LPAREN) || u.Is(VT_LBRACE) || u.Is(VT_APOS_LBRACE)) && --depth == 0)
+            break;
+          if (open == 0) return start;
+        }
+        k = open;
+        if (At(k).Is(VT_LBRACKET)) continue;  // a selection: its prefix comes next
+        if (k > 0 && (IsIdentifier(At(k - 1)) || At(k - 1).Is(VT_SYSTEM_ID))) --k;  // a call
+        break;
+      }
+      if (IsIdentifier(t) || t.Is(VT_NUMBER) || t.Is(VT_UNBASED) || t.Is(VT_SYSTEM_ID)) {
+        --k;
+        if (k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) {
+          --k;
+          continue;
+        }
+        break;
+      }
+      break;
+    }
+    if (k == start) return start;
+    start = k;
+    if (start > 0 && among(At(start - 1).kind, kTighterOperators)) {
+      --start;
+      continue;
+    }
+    return start;
+  }
+}
+
+void LOWERING::RewriteInside() {
+  TOKEN_EDITS edits;
+  for (size_t i = 1; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_INSIDE)) continue;
+    // case (x) inside: a case on 1'b1 whose items test membership.
+    if (At(i - 1).Is(VT_RPAREN)) {
+      size_t open = i - 1;
+      for (int depth = 0;; --open) {
+        if (At(open).Is(VT_RPAREN)) ++depth;
+        else if (At(open).Is(VT_LPAREN) && --depth == 0) break;
+        if (open == 0) break;
+      }
+      if (open > 0 && (At(open - 1).Is(VK_CASE) || At(open - 1).Is(VK_CASEZ) || At(open - 1).Is(VK_CASEX))) {
+        RewriteCaseInside(open - 1, i, edits);
+        i = SkipToMatchingEnd(m_tokens, open - 1) - 1;
+        continue;
+      }
+    }
+    if (!At(i + 1).Is(VT_LBRACE)) continue;
+    const size_t start = OperandStart(i);
+    if (start == i) continue;
+    const std::string x = JoinText(m_tokens, start, i);
+    const size_t end = SkipGroup(m_tokens, i + 1);
+    edits.Replace(start, end, MakeTokens(MembershipText(m_tokens, x, i + 1), m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+  for (size_t i = 1; i + 1 < Size(); ++i)  // a ==? b and a !=? b
+    if ((At(i).Is(VT_WILD_EQ) || At(i).Is(VT_WILD_NE)) && At(i + 1).Is(VT_NUMBER)) {
+      std::string mask, value;
+      const size_t start = OperandStart(i);
+      if (start == i || !wildcard_mask(At(i + 1).text, mask, value)) continue;
+      const std::string x = JoinText(m_tokens, start, i);
+      const std::string test = "(((" + x + ") & " + mask + ") " + (At(i).Is(VT_WILD_EQ) ? "==" : "!=") + " " + value + ")";
+      edits.Replace(start, i + 2, MakeTokens(test, m_context.dialect, At(i)));
+      i += 1;
+    }
+  edits.Apply(m_tokens);
+}
+
+// The case's items, each a membership of the case expression in its list.
+void LOWERING::RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits) {
+  const size_t open = keyword + 1;
+  const std::string x = JoinText(m_tokens, open + 1, inside - 1);
+  edits.Replace(keyword, inside + 1, MakeTokens("case (1'b1)", m_context.dialect, At(keyword)));
+  const size_t end = SkipToMatchingEnd(m_tokens, keyword);
+  for (size_t at = inside + 1; at < end;) {
+    if (At(at).Is(VK_ENDCASE)) break;
+    if (At(at).Is(VK_DEFAULT)) {
+      at = SkipStatement(m_tokens, FindAtDepth0(m_tokens, at, VT_COLON) + 1);
+      continue;
+    }
+    const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+    if (colon >= end) break;
+    // The labels as one brace list for MembershipText.
+    std::string labels = "{";
+    labels += JoinText(m_tokens, at, colon) + "}";
+    const ELAB_TOKENS list = MakeTokens(labels, m_context.dialect, At(at));
+    edits.Replace(at, colon, MakeTokens(MembershipText(list, x, 0), m_context.dialect, At(at)));
+    at = SkipStatement(m_tokens, colon + 1);
+  }
+}
+
+// return in a function: the result is assigned and a flag set; assignments
+// to the result after that (a later return, or the function's name) are
+// skipped while the flag is set.
+void LOWERING::RewriteReturns() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    const size_t header = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+    bool returns = false;
+    for (size_t k = header; k < end; ++k) returns |= At(k).Is(VK_RETURN);
+    if (!returns || header >= end) {
+      i = end - 1;
+      continue;
+    }
+    const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
+    std::string name;
+    for (size_t k = std::min(paren, header); k-- > i;)
+      if (IsIdentifier(At(k))) {
+        name = At(k).text;
+        break;
+      }
+    const std::string flag = "\\" + name + "$returned ";
+    size_t first = header + 1;  // the first statement, after the declarations
+    while (first < end && (StartsDeclaration(first) || At(first).Is(ELAB_ATTRIBUTE))) first = DeclarationEnd(first) + 1;
+    edits.Insert(header + 1, MakeTokens("reg " + flag + ";", m_context.dialect, At(header)));
+    edits.Insert(first, MakeTokens(flag + "= 1'b0;", m_context.dialect, At(first)));
+    for (size_t k = first; k < end; ++k) {
+      if (At(k).Is(VK_RETURN)) {
+        const size_t semi = FindAtDepth0(m_tokens, k, VT_SEMI);
+        const std::string value = JoinText(m_tokens, k + 1, semi);
+        const std::string assign = value.empty() || At(i).Is(VK_TASK) ? "" : name + " = " + value + "; ";
+        edits.Replace(k, semi + 1,
+                      MakeTokens("if (!" + flag + ") begin " + assign + flag + "= 1'b1; end", m_context.dialect, At(k)));
+        k = semi;
+      } else if (IsIdentifier(At(k)) && At(k).text == name && k + 1 < end && At(k + 1).Is(VT_ASSIGN_OP) &&
+                 (At(k - 1).Is(VT_SEMI) || At(k - 1).Is(VK_BEGIN) || At(k - 1).Is(VK_ELSE) || At(k - 1).Is(VT_RPAREN) ||
+                  At(k - 1).Is(VT_COLON) || At(k - 1).Is(VK_END))) {
+        edits.Insert(k, MakeTokens("if (!" + flag + ")", m_context.dialect, At(k)));
+      }
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::RewriteNamedArguments() {
+  TOKEN_EDITS edits;
+  // The declarations lose their defaults.
+  for (const DECLARATOR& d : m_declarators)
+    if (d.port_list && d.port && d.unpacked_to < d.end && At(d.unpacked_to).Is(VT_ASSIGN_OP) &&
+        m_subroutines.count(d.name) == 0) {
+      bool argument = false;
+      for (const auto& [name, arguments] : m_subroutines)
+        for (const auto& [argument_name, value] : arguments) argument |= argument_name == d.name && !value.empty();
+      if (argument) edits.Remove(d.unpacked_to, d.end);
+    }
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const std::vector<std::pair<std::string, std::string>>* arguments = nullptr;
+    if (i >= 2 && At(i - 1).Is(VT_SCOPE) && m_context.packages) {
+      auto scope = m_context.packages->find(At(i - 2).text);
+      if (scope != m_context.packages->end()) {
+        auto found = scope->second.subroutines.find(At(i).text);
+        if (found != scope->second.subroutines.end()) arguments = &found->second;
+      }
+    } else if (!(i > 0 && (At(i - 1).Is(VK_FUNCTION) || At(i - 1).Is(VK_TASK)))) {
+      auto found = m_subroutines.find(At(i).text);
+      if (found != m_subroutines.end()) arguments = &found->second;
+    }
+    if (!arguments) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    // A declaration's own header is no call.
+    if (close + 1 < Size() && At(close + 1).Is(VT_SEMI) && i > 0 && !At(i - 1).Is(VT_ASSIGN_OP) &&
+        (IsTypeName(At(i - 1).text) || At(i - 1).Is(VT_RBRACKET) || among(At(i - 1).kind, kTypeKeywords)))
+      continue;
+    std::unordered_map<std::string, std::string> named;
+    std::vector<std::string> positional;
+    for (size_t at = i + 2; at < close;) {
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+      if (At(at).Is(VT_DOT) && at + 2 < comma && At(at + 2).Is(VT_LPAREN))
+        named[At(at + 1).text] = JoinText(m_tokens, at + 3, SkipGroup(m_tokens, at + 2) - 1);
+      else
+        positional.push_back(JoinText(m_tokens, at, comma));
+      at = comma + 1;
+    }
+    if (named.empty() && positional.size() >= arguments->size()) continue;
+    std::string list;
+    for (size_t k = 0; k < arguments->size(); ++k) {
+      const auto& [name, fallback] = (*arguments)[k];
+      std::string value = k < positional.size() ? positional[k] : named.count(name) ? named[name] : fallback;
+      list += (k ? ", " : "") + value;
+    }
+    edits.Replace(i + 1, close + 1, MakeTokens("(" + list + ")", m_context.dialect, At(i)));
+    i = close;
+  }
+  edits.Apply(m_tokens);
+}
+
+// Streaming concatenations {<< n {x}} (slices of n bits in reverse order)
+// and {>> {x}} (x itself): the reversal is a helper function of the unit,
+// sized to x's width, which the kit knows for names of known types.
+void LOWERING::RewriteStreams() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  std::string helpers;
+  unsigned count = 0;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!At(i).Is(VT_LBRACE) || !(At(i + 1).Is(VT_SHL) || At(i + 1).Is(VT_SHR))) continue;
+    const size_t close = SkipGroup(m_tokens, i) - 1;
+    const size_t inner = FindAtDepth0(m_tokens, i + 2, VT_LBRACE);
+    if (inner >= close) continue;
+    const std::string slice = inner > i + 2 ? JoinText(m_tokens, i + 2, inner) : "1";
+    const size_t inner_close = SkipGroup(m_tokens, inner) - 1;
+    if (At(i + 1).Is(VT_SHR)) {
+      edits.Replace(i, close + 1, MakeTokens("{" + JoinText(m_tokens, inner + 1, inner_close) + "}", m_context.dialect, At(i)));
+      i = close;
+      continue;
+    }
+    // The operand's width: names of known types, joined by commas.
+    std::string width;
+    for (size_t at = inner + 1; at < inner_close;) {
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), inner_close);
+      auto declared = comma == at + 1 && IsIdentifier(At(at)) ? m_types.find(At(at).text) : m_types.end();
+      const std::string part = declared == m_types.end() ? std::string()
+                                                          : widths.Width(declared->second.full, 0, declared->second.full.size());
+      if (part.empty()) {
+        width.clear();
+        break;
+      }
+      width += (width.empty() ? "" : "+") + part;
+      at = comma + 1;
+    }
+    if (width.empty()) {
+      Refuse("a streaming concatenation of an operand whose width the kit cannot tell", At(i).linefile);
+      continue;
+    }
+    const std::string name = "\\" + m_context.engine_name + "$stream" + std::to_string(++count) + " ";
+    const std::string w = "(" + width + ")", n = "(" + slice + ")";
+    helpers += "function automatic [" + w + "-1:0] " + name + "; input [" + w + "-1:0] v; integer i; begin " +
+               "for (i = 0; i < " + w + "/" + n + "; i = i + 1) " + name + "[i*" + n + " +: " + n + "] = v[" + w +
+               "-" + n + "-i*" + n + " +: " + n + "]; end endfunction\n";
+    edits.Replace(i, close + 1,
+                  MakeTokens(name + "({" + JoinText(m_tokens, inner + 1, inner_close) + "})", m_context.dialect, At(i)));
+    i = close;
+  }
+  if (!helpers.empty()) {
+    size_t end = Size();
+    while (end > 0 && !among(At(end - 1).kind, kUnitEnds)) --end;
+    if (end > 0) edits.Insert(end - 1, MakeTokens(helpers, m_context.dialect, At(end - 1)));
+  }
+  edits.Apply(m_tokens);
+}
+
+// always_comb blocks that call functions: the engine inlines each call where
+// it stands, and a call under a condition leaves the function's own
+// variables unassigned on the other paths, which the engine refuses in
+// always_comb (they end up unused). Such blocks become always @*.
+void LOWERING::RelaxCombinationalCalls() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_ALWAYS_COMB)) continue;
+    const size_t end = SkipStatement(m_tokens, i + 1);
+    for (size_t k = i + 1; k + 1 < end; ++k) {
+      if (!IsIdentifier(At(k)) || !At(k + 1).Is(VT_LPAREN)) continue;
+      const bool scoped = k >= 2 && At(k - 1).Is(VT_SCOPE);
+      bool known = !scoped && m_subroutines.count(At(k).text);
+      if (scoped && m_context.packages) {
+        auto scope = m_context.packages->find(At(k - 2).text);
+        known = scope != m_context.packages->end() && scope->second.subroutines.count(At(k).text);
+      }
+      if (!known) continue;
+      edits.Replace(i, i + 1, MakeTokens("always @*", m_context.dialect, At(i)));
+      break;
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+}  // namespace Verific

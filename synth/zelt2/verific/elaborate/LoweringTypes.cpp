@@ -1,0 +1,375 @@
+// Data types in expressions: casts and $bits of types become widths, and
+// assignment patterns become concatenations of the target's fields or
+// elements, each sized to its type.
+#include <algorithm>
+
+#include "verific/elaborate/LoweringPasses.h"
+#include "verific/util/MessageHandler.h"
+
+namespace Verific {
+
+// Where a type's packed dimensions start: past its base (a keyword, a named
+// type, an enum or struct body) and its signing.
+size_t TypeHeadEnd(const ELAB_TOKENS& t) {
+  size_t at = 0;
+  while (at < t.size() && (t[at].Is(VK_VAR) || t[at].Is(VK_CONST))) ++at;
+  if (at >= t.size() || t[at].Is(VT_LBRACKET)) return at;
+  if (t[at].Is(VK_STRUCT) || t[at].Is(VK_UNION) || t[at].Is(VK_ENUM)) {
+    const size_t open = FindAtDepth0(t, at, VT_LBRACE);
+    at = open < t.size() ? SkipGroup(t, open) : t.size();
+  } else if (IsIdentifier(t[at]) && at + 2 < t.size() && t[at + 1].Is(VT_SCOPE)) {
+    at += 3;
+  } else {
+    ++at;
+  }
+  while (at < t.size() && (t[at].Is(VK_SIGNED) || t[at].Is(VK_UNSIGNED) || t[at].Is(VK_PACKED))) ++at;
+  return at;
+}
+
+// A type written as a bare name stands for its definition.
+ELAB_TOKENS ResolvedType(ELAB_TOKENS t, const TYPE_WIDTHS& widths) {
+  for (unsigned guard = 0; guard < 32 && !t.empty(); ++guard) {
+    if (!IsIdentifier(t[0]) || TypeHeadEnd(t) != t.size()) return t;
+    const bool scoped = t.size() == 3 && t[1].Is(VT_SCOPE);
+    const ELAB_TOKENS* definition = widths.Find(scoped ? t[2].text : t[0].text, scoped ? t[0].text : "");
+    if (!definition) return t;
+    t = *definition;
+  }
+  return t;
+}
+
+// The members of a packed struct or union type, in declaration order; empty
+// for any other type.
+std::vector<TYPE_MEMBER> TypeMembers(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) {
+  const ELAB_TOKENS t = ResolvedType(type, widths);
+  std::vector<TYPE_MEMBER> out;
+  if (t.empty() || !(t[0].Is(VK_STRUCT) || t[0].Is(VK_UNION)) || TypeHeadEnd(t) != t.size()) return out;
+  const size_t open = FindAtDepth0(t, 0, VT_LBRACE);
+  if (open >= t.size()) return out;
+  const size_t close = SkipGroup(t, open) - 1;
+  for (size_t at = open + 1; at < close;) {
+    const size_t semi = std::min(FindAtDepth0(t, at, VT_SEMI), close);
+    size_t name = semi;
+    for (size_t k = at; k < semi; ++k) {
+      if (t[k].Is(VT_LBRACE) || t[k].Is(VT_LBRACKET)) {
+        k = SkipGroup(t, k) - 1;
+        continue;
+      }
+      if (IsIdentifier(t[k]) && (k + 1 == semi || t[k + 1].Is(VT_COMMA)) && !(k > at && t[k - 1].Is(VT_SCOPE))) {
+        name = k;
+        break;
+      }
+    }
+    const ELAB_TOKENS member(t.begin() + long(at), t.begin() + long(name));
+    for (size_t k = name; k < semi; ++k)
+      if (IsIdentifier(t[k]) && (k == name || t[k - 1].Is(VT_COMMA))) out.push_back({t[k].text, member});
+    at = semi + 1;
+  }
+  return out;
+}
+
+// The element type of an array type and its first dimension; false when the
+// type is not an array.
+bool ArrayElement(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, ELAB_TOKENS& element, ARRAY_DIMENSION& dimension) {
+  const ELAB_TOKENS t = ResolvedType(type, widths);
+  const size_t head = TypeHeadEnd(t);
+  if (head >= t.size() || !t[head].Is(VT_LBRACKET)) return false;
+  const size_t close = SkipGroup(t, head) - 1;
+  element.assign(t.begin(), t.begin() + long(head));
+  if (element.empty()) element.push_back(MakeToken(VK_LOGIC, "logic", t[head]));
+  element.insert(element.end(), t.begin() + long(close + 1), t.end());
+  const size_t colon = FindAtDepth0(t, head + 1, VT_COLON);
+  if (colon < close) {
+    dimension.left = "(" + JoinText(t, head + 1, colon) + ")";
+    dimension.right = "(" + JoinText(t, colon + 1, close) + ")";
+  } else {
+    dimension.left = "0";
+    dimension.right = "((" + JoinText(t, head + 1, close) + ")-1)";
+  }
+  dimension.count = "((" + dimension.left + ">=" + dimension.right + ")?(" + dimension.left + "-" + dimension.right +
+                    "+1):(" + dimension.right + "-" + dimension.left + "+1))";
+  return true;
+}
+
+namespace {
+
+struct ITEM {
+  size_t key_from, key_to;  // empty for a positional item
+  size_t from, to;
+};
+
+}  // namespace
+
+TYPE_WIDTHS LOWERING::Widths() const {
+  return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
+    if (!m_context.packages) return nullptr;
+    auto found = m_context.packages->find(package);
+    return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
+  });
+}
+
+void LOWERING::RewriteTypeExpressions() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 1; i < Size(); ++i) {
+    if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
+    else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
+  }
+  edits.Apply(m_tokens);
+}
+
+bool LOWERING::IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
+  if (IsIdentifier(At(at))) {
+    const bool scoped = at >= 2 && At(at - 1).Is(VT_SCOPE) && IsIdentifier(At(at - 2));
+    type_from = scoped ? at - 2 : at;
+    return widths.Find(At(at).text, scoped ? At(at - 2).text : std::string()) != nullptr;
+  }
+  type_from = at;
+  return among(At(at).kind, kCastKeywords);
+}
+
+void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+  const size_t close = SkipGroup(m_tokens, open);  // past the ')'
+  const ELAB_TOKEN& at = At(open - 1);
+  if (at.Is(VK_SIGNED) || at.Is(VK_UNSIGNED)) {
+    edits.Replace(open - 1, open + 1, MakeTokens(at.Is(VK_SIGNED) ? "$signed (" : "$unsigned (", m_context.dialect, at));
+    return;
+  }
+  size_t from = 0;
+  if (!IsTypeAt(widths, open - 1, from)) return;
+  const std::string width = widths.Width(m_tokens, from, open);
+  if (width.empty()) {
+    Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
+    return;
+  }
+  const bool is_signed = widths.IsSigned(m_tokens, from, open);
+  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
+  if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+}
+
+void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  if (close <= open + 1) return;
+  size_t last = open + 1;
+  while (last + 1 < close && (At(last + 1).Is(VT_SCOPE) || At(last).Is(VT_SCOPE))) ++last;
+  size_t from = 0;
+  const bool type = among(At(open + 1).kind, kCastKeywords) ||
+                    (IsTypeAt(widths, last, from) && from == open + 1 &&
+                     (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
+  if (!type) return;
+  const std::string width = widths.Width(m_tokens, open + 1, close);
+  if (width.empty()) return;
+  edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+}
+
+bool LOWERING::LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELAB_TOKENS& type) const {
+  if (from >= to || !IsIdentifier(At(from))) return false;
+  auto declared = m_types.find(At(from).text);
+  if (declared == m_types.end()) return false;
+  type = declared->second.full;
+  for (size_t at = from + 1; at < to;) {
+    if (At(at).Is(VT_LBRACKET)) {
+      at = SkipGroup(m_tokens, at);
+      ELAB_TOKENS element;
+      ARRAY_DIMENSION dimension;
+      if (!ArrayElement(type, widths, element, dimension)) return false;
+      type = element;
+    } else if (At(at).Is(VT_DOT) && at + 1 < to && IsIdentifier(At(at + 1))) {
+      bool found = false;
+      for (const TYPE_MEMBER& member : TypeMembers(type, widths))
+        if (member.name == At(at + 1).text) {
+          type = member.type;
+          found = true;
+        }
+      if (!found) return false;
+      at += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+ELAB_TOKENS LOWERING::FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked) {
+  const size_t head = TypeHeadEnd(type);
+  ELAB_TOKENS full(type.begin(), type.begin() + long(head));
+  if (full.empty() && !unpacked.empty()) full.push_back(MakeToken(VK_LOGIC, "logic", unpacked[0]));
+  for (size_t at = 0; at < unpacked.size();) {
+    const size_t close = SkipGroup(unpacked, at) - 1;
+    if (FindAtDepth0(unpacked, at + 1, VT_COLON) < close) {
+      full.insert(full.end(), unpacked.begin() + long(at), unpacked.begin() + long(close + 1));
+    } else {  // [n] is [0:n-1]
+      ELAB_TOKENS dimension = ReadTextTokens("[0:(" + JoinText(unpacked, at + 1, close) + ")-1]", VERI_DIALECT_SV2012,
+                                             unpacked[at].linefile);
+      full.insert(full.end(), dimension.begin(), dimension.end());
+    }
+    at = close + 1;
+  }
+  full.insert(full.end(), type.begin() + long(head), type.end());
+  return full;
+}
+
+bool LOWERING::PatternTarget(size_t open, const TYPE_WIDTHS& widths, size_t& from, ELAB_TOKENS& type) const {
+  from = open;
+  if (open == 0) return false;
+  size_t type_from = 0;
+  if (IsTypeAt(widths, open - 1, type_from)) {  // type'{...}
+    from = type_from;
+    type.assign(m_tokens.begin() + long(type_from), m_tokens.begin() + long(open));
+    return true;
+  }
+  // A branch of a conditional takes the conditional's target: back to the
+  // assignment at the same depth.
+  size_t assign = open - 1;
+  if (At(assign).Is(VT_QUESTION) || At(assign).Is(VT_COLON)) {
+    for (int depth = 0; assign > 0; --assign) {
+      const ELAB_TOKEN& t = At(assign);
+      if (t.Is(VT_RPAREN) || t.Is(VT_RBRACKET) || t.Is(VT_RBRACE)) ++depth;
+      else if ((t.Is(VT_LPAREN) || t.Is(VT_LBRACKET) || t.Is(VT_LBRACE) || t.Is(VT_APOS_LBRACE)) && depth-- == 0) return false;
+      else if (depth == 0 && (t.Is(VT_ASSIGN_OP) || t.Is(VT_LE))) break;
+      else if (depth == 0 && (t.Is(VT_SEMI) || t.Is(VK_BEGIN) || t.Is(VK_END))) return false;
+    }
+  }
+  if (!(At(assign).Is(VT_ASSIGN_OP) || At(assign).Is(VT_LE))) return false;
+  // The target, backwards: selections, then a name, then on through a dot.
+  size_t start = assign;
+  while (start > 0) {
+    if (At(start - 1).Is(VT_RBRACKET)) {
+      int depth = 0;
+      size_t k = start - 1;
+      for (;; --k) {
+        if (At(k).Is(VT_RBRACKET)) ++depth;
+        else if (At(k).Is(VT_LBRACKET) && --depth == 0) break;
+        if (k == 0) return false;
+      }
+      start = k;
+      continue;
+    }
+    if (!IsIdentifier(At(start - 1))) break;
+    --start;
+    if (start == 0 || !At(start - 1).Is(VT_DOT)) break;
+    --start;
+  }
+  // A declaration's initial value: the dimensions after the name are the
+  // object's own.
+  for (const DECLARATOR& d : m_declarators)
+    if (d.name_at == start) {
+      type = m_types.at(d.name).full;
+      return true;
+    }
+  return LvalueType(start, assign, widths, type);
+}
+
+std::string LOWERING::SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths) {
+  if (to == from + 1 || (At(from).Is(VT_APOS_LBRACE) && SkipGroup(m_tokens, from) == to)) {
+    if (At(from).Is(VT_APOS_LBRACE)) return PatternText(from, type, widths);
+  }
+  const std::string value = JoinText(m_tokens, from, to);
+  const std::string width = type ? widths.Width(*type, 0, type->size()) : std::string();
+  return width.empty() ? "(" + value + ")" : "(" + width + ")'(" + value + ")";
+}
+
+std::string LOWERING::PatternText(size_t open, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths) {
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  std::vector<ITEM> items;
+  for (size_t at = open + 1; at < close;) {
+    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+    const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+    if (colon < comma) items.push_back({at, colon, colon + 1, comma});
+    else items.push_back({at, at, at, comma});
+    at = comma + 1;
+  }
+  // '{n{value}}: a replication.
+  if (items.size() == 1 && items[0].key_from == items[0].key_to) {
+    const size_t brace = FindAtDepth0(m_tokens, items[0].from, VT_LBRACE);
+    if (brace > items[0].from && brace < items[0].to && SkipGroup(m_tokens, brace) == items[0].to) {
+      ELAB_TOKENS element;
+      ARRAY_DIMENSION dimension;
+      const bool array = type && ArrayElement(*type, widths, element, dimension);
+      return "{" + JoinText(m_tokens, items[0].from, brace) + "{" +
+             SizedValue(brace + 1, items[0].to - 1, array ? &element : nullptr, widths) + "}}";
+    }
+  }
+  auto keyed = [&](const std::string& key) -> const ITEM* {
+    for (const ITEM& item : items)
+      if (item.key_to == item.key_from + 1 && At(item.key_from).text == key) return &item;
+    return nullptr;
+  };
+  const ITEM* fallback = keyed("default");
+  const std::vector<TYPE_MEMBER> members = type ? TypeMembers(*type, widths) : std::vector<TYPE_MEMBER>();
+  std::string text;
+  if (!members.empty()) {
+    size_t position = 0;
+    for (const TYPE_MEMBER& member : members) {
+      const ITEM* item = keyed(member.name);
+      if (!item && position < items.size() && items[position].key_from == items[position].key_to) item = &items[position];
+      if (!item) item = fallback;
+      ++position;
+      if (!item) return {};
+      text += (text.empty() ? "" : ", ") + SizedValue(item->from, item->to, &member.type, widths);
+    }
+    return "{" + text + "}";
+  }
+  ELAB_TOKENS element;
+  ARRAY_DIMENSION dimension;
+  if (type && ArrayElement(*type, widths, element, dimension)) {
+    if (fallback && items.size() == 1) return "{" + dimension.count + "{" + SizedValue(fallback->from, fallback->to, &element, widths) + "}}";
+    for (const ITEM& item : items) {
+      if (item.key_from != item.key_to) return {};
+      text += (text.empty() ? "" : ", ") + SizedValue(item.from, item.to, &element, widths);
+    }
+    return "{" + text + "}";
+  }
+  // No type the kit can see: only a fill of all zeros or all ones means the
+  // same whatever the target.
+  if (fallback && items.size() == 1 && fallback->to == fallback->from + 1) {
+    const std::string& value = At(fallback->from).text;
+    if (value == "'0" || value == "0" || value == "1'b0") return "'0";
+    if (value == "'1") return "'1";
+  }
+  return {};
+}
+
+void LOWERING::RewritePatterns() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VT_APOS_LBRACE)) continue;
+    size_t from = i;
+    ELAB_TOKENS type;
+    const bool typed = PatternTarget(i, widths, from, type);
+    const std::string text = PatternText(i, typed ? &type : nullptr, widths);
+    const size_t end = SkipGroup(m_tokens, i);
+    if (text.empty()) Refuse("an assignment pattern whose target type the kit cannot tell", At(i).linefile);
+    else edits.Replace(from, end, MakeTokens(text, m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// A struct's or union's member whose type a package declares: the engine
+// cannot look it up there, so the member gets a vector of the type's width.
+void LOWERING::LocalizeMemberTypes() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_STRUCT) && !At(i).Is(VK_UNION)) continue;
+    const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
+    if (open >= Size()) continue;
+    const size_t close = SkipGroup(m_tokens, open) - 1;
+    for (size_t k = open + 1; k + 2 < close; ++k) {
+      const bool member_start = At(k - 1).Is(VT_LBRACE) || At(k - 1).Is(VT_SEMI);
+      if (!member_start || !IsIdentifier(At(k)) || !At(k + 1).Is(VT_SCOPE) || !IsIdentifier(At(k + 2))) continue;
+      if (!widths.Find(At(k + 2).text, At(k).text)) continue;
+      const std::string width = widths.Width(m_tokens, k, k + 3);
+      if (width.empty()) continue;
+      const bool is_signed = widths.IsSigned(m_tokens, k, k + 3);
+      edits.Replace(k, k + 3, MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]",
+                                         m_context.dialect, At(k)));
+    }
+    i = close;
+  }
+  edits.Apply(m_tokens);
+}
+
+}  // namespace Verific

@@ -1,0 +1,324 @@
+// Memories: each engine memory becomes a RAM net with one port instance per
+// read port and per written lane of each write port. The RAM's dimensions
+// come from the kit's own reading of the declaration; a memory written in
+// lanes (per-bit write enables that switch whole groups of bits together)
+// gets a lane dimension, and each lane's write port its lane number in the
+// low address bits. A synchronous read port becomes an asynchronous one
+// behind a register. The initial contents become the net's initial value;
+// a $readmem file that only the instance's parameters name is read by the
+// kit itself.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+
+#include "verific/database/Instance.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Primitives.h"
+#include "verific/database/RamNet.h"
+#include "verific/database/TypeRange.h"
+#include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/NetlistImport.h"
+#include "verific/elaborate/ReadmemData.h"
+#include "verific/elaborate/VeriElaborate.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
+
+namespace Verific {
+
+namespace {
+
+struct MEMORY {
+  std::string name;
+  const json* declaration = nullptr;  // the engine's "memories" entry
+  unsigned width = 0;
+  int offset = 0;
+  unsigned size = 0;
+  std::vector<const CELL*> reads, writes, inits;
+};
+
+std::string memory_name(const std::string& engine_id) {
+  return !engine_id.empty() && engine_id[0] == '\\' ? engine_id.substr(1) : engine_id;
+}
+
+// Bounds of the first dimension of a declaration's text.
+bool bounds_of(const std::string& dimensions, const PARAMETER_VALUES& parameters, int& left, int& right) {
+  std::vector<std::pair<int, int>> bounds;
+  if (!EvaluateDimensions(dimensions, &parameters, bounds) || bounds.empty()) return false;
+  left = bounds[0].first;
+  right = bounds[0].second;
+  return true;
+}
+
+unsigned span(int left, int right) { return unsigned(std::abs(long(left) - long(right))) + 1; }
+
+class MEMORY_IMPORT {
+ public:
+  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory)
+      : m(m), m_module(module), m_memory(memory) {}
+  void Build();
+
+ private:
+  void Dimensions();
+  unsigned LaneWidth();
+  std::string InitialValue();
+  void ApplyInit(const CELL& init, std::vector<char>& words);
+  void ApplyReadmem(std::vector<char>& words);
+  TypeRange* RamRange() const;
+  NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
+  void ReadPort(const CELL& cell);
+  void WritePort(const CELL& cell, unsigned lane_width);
+  void Tag(Instance* port, const CELL& cell, bool write);
+
+  MODULE_IMPORT& m;
+  const IMPORTED_MODULE& m_module;
+  MEMORY& m_memory;
+  int m_left = 0, m_right = 0;           // the word dimension
+  int m_word_left = 0, m_word_right = 0;  // the word's bits
+  unsigned m_lanes = 1;
+  RamNet* m_ram = nullptr;
+};
+
+void MEMORY_IMPORT::Dimensions() {
+  m_left = m_memory.offset;
+  m_right = m_memory.offset + int(m_memory.size) - 1;
+  m_word_left = int(m_memory.width) - 1;
+  m_word_right = 0;
+  if (!m_module.unit) return;
+  auto found = m_module.unit->facts.declarations.find(m_memory.name);
+  if (found == m_module.unit->facts.declarations.end()) return;
+  int left = 0, right = 0;
+  if (bounds_of(found->second.unpacked, m_module.parameters, left, right) && span(left, right) == m_memory.size &&
+      std::min(left, right) == m_memory.offset) {
+    m_left = left;
+    m_right = right;
+  }
+  if (bounds_of(found->second.packed, m_module.parameters, left, right) && span(left, right) == m_memory.width) {
+    m_word_left = left;
+    m_word_right = right;
+  }
+}
+
+// The widest group of bits that every write port enables together.
+unsigned MEMORY_IMPORT::LaneWidth() {
+  unsigned lane = m_memory.width;
+  for (const CELL* write : m_memory.writes) {
+    const json& enable = write->Connection("EN");
+    for (size_t k = 1; k < enable.size() && k < m_memory.width; ++k)
+      if (m.Resolve(m.BitOf(enable[k])) != m.Resolve(m.BitOf(enable[k - 1]))) lane = std::gcd(lane, unsigned(k));
+  }
+  return lane ? lane : m_memory.width;
+}
+
+TypeRange* MEMORY_IMPORT::RamRange() const {
+  TypeRange* word;
+  if (m_lanes > 1) {
+    const unsigned lane_width = m_memory.width / m_lanes;
+    word = new TypeRangeArray("", int(m_lanes) - 1, 0, new TypeRangeArray("", int(lane_width) - 1, 0, nullptr));
+  } else {
+    word = new TypeRangeArray("", m_word_left, m_word_right, nullptr);
+  }
+  return new TypeRangeArray("", m_left, m_right, word, false);
+}
+
+void MEMORY_IMPORT::ApplyInit(const CELL& init, std::vector<char>& words) {
+  const std::string data = [&] {
+    const json& bits = init.Connection("DATA");
+    std::string out;
+    for (const json& bit : bits) {
+      const int b = m.BitOf(bit);
+      out += b == BIT_1 ? '1' : b == BIT_0 ? '0' : 'x';
+    }
+    return out;
+  }();
+  std::string address_bits;
+  for (const json& bit : init.Connection("ADDR")) address_bits += m.BitOf(bit) == BIT_1 ? '1' : '0';
+  long long address = 0;
+  for (size_t k = address_bits.size(); k-- > 0;) address = address * 2 + (address_bits[k] == '1');
+  const json& enable = init.Connection("EN");
+  const unsigned width = m_memory.width;
+  for (size_t w = 0; w * width < data.size(); ++w) {
+    const long long index = address + (long long)w - m_memory.offset;
+    if (index < 0 || index >= (long long)m_memory.size) continue;
+    for (unsigned b = 0; b < width && w * width + b < data.size(); ++b)
+      if (b >= enable.size() || m.BitOf(enable[b]) == BIT_1) words[size_t(index) * width + b] = data[w * width + b];
+  }
+}
+
+// A $readmem whose file the parameters name: the engine read a placeholder;
+// the kit reads the file the instance names.
+void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
+  if (!m_module.unit) return;
+  for (const READMEM_FACT& fact : m_module.unit->facts.readmems) {
+    if (fact.memory != m_memory.name) continue;
+    const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
+    if (file.kind != CONST_VALUE::TEXT) {
+      MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
+      continue;
+    }
+    std::vector<std::pair<long long, std::string>> data;
+    if (!ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
+      continue;
+    for (const auto& [address, bits] : data) {
+      const long long index = address - m_memory.offset;
+      if (index < 0 || index >= (long long)m_memory.size) continue;
+      for (unsigned b = 0; b < m_memory.width && b < bits.size(); ++b)
+        words[size_t(index) * m_memory.width + b] = bits[b];
+    }
+  }
+}
+
+// "<n>'b" and the bits of {mem[left], ..., mem[right]}; null when nothing
+// is initialised; "0'b" when the memory is too large to carry its value.
+std::string MEMORY_IMPORT::InitialValue() {
+  std::vector<char> words(size_t(m_memory.size) * m_memory.width, 'x');
+  std::vector<const CELL*> inits = m_memory.inits;
+  std::stable_sort(inits.begin(), inits.end(),
+                   [](const CELL* a, const CELL* b) { return a->Param("PRIORITY") < b->Param("PRIORITY"); });
+  for (const CELL* init : inits) ApplyInit(*init, words);
+  ApplyReadmem(words);
+  if (std::all_of(words.begin(), words.end(), [](char c) { return c == 'x'; })) return {};
+  const unsigned long limit_log2 = RuntimeVariables::GetValue("veri_max_array_size");
+  if (limit_log2 < 63 && words.size() >= (size_t(1) << limit_log2)) return "0'b";
+  std::string text = std::to_string(words.size()) + "'b";
+  text.reserve(text.size() + words.size());
+  const bool up = m_left <= m_right;
+  for (unsigned k = 0; k < m_memory.size; ++k) {
+    const unsigned index = up ? k : m_memory.size - 1 - k;  // from the left bound
+    for (unsigned b = m_memory.width; b-- > 0;) {
+      const char bit = words[size_t(index) * m_memory.width + b];
+      text += bit == '1' ? '1' : '0';
+    }
+  }
+  return text;
+}
+
+// The address as the RAM port takes it: the word address (the width its
+// dimension needs), below it the lane number.
+NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits) {
+  const unsigned width = TypeRangeArray("", m_left, m_right, nullptr).IndexWidth();
+  NETS address;
+  for (unsigned k = 0; k < lane_bits; ++k) address.push_back(m.Constant((lane >> k) & 1 ? BIT_1 : BIT_0));
+  const NETS word = m.Extend(m.Bits(cell.Connection("ADDR")), width, false);
+  address.insert(address.end(), word.begin(), word.end());
+  return address;
+}
+
+void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
+  const std::string process = m_module.unit ? m_module.unit->facts.ProcessAt(cell.linefile) : std::string();
+  if (!process.empty()) port->PutAttribute(" PROCESS_ID", process.c_str());
+  else if (!write) port->PutAttribute(" is_concurrent", "1");
+  if (write && m_module.unit && m_module.unit->facts.blocking_writes.count({m_memory.name, cell.linefile}))
+    port->PutAttribute(" BLOCKING", "1");
+}
+
+void MEMORY_IMPORT::ReadPort(const CELL& cell) {
+  const NETS address = Address(cell, 0, 0);
+  const NETS data = m.Bits(cell.Connection("DATA"));
+  Instance* port = m.Oper(Oper::ReadPort(RamRange(), unsigned(address.size()), m_memory.width), cell);
+  m.ConnectBus(port, "read_address", address);
+  m.ConnectPin(port, "ram", m_ram);
+  Tag(port, cell, false);
+  if (!cell.Flag("CLK_ENABLE")) {
+    m.ConnectBus(port, "read_data", data);
+    return;
+  }
+  // A synchronous read: the asynchronous port and a register behind it.
+  NETS read;
+  for (size_t k = 0; k < data.size(); ++k) read.push_back(m.NewNet());
+  m.ConnectBus(port, "read_data", read);
+  Net* clock = m.Bits(cell.Connection("CLK")).at(0);
+  if (!cell.Flag("CLK_POLARITY")) clock = m.Gate(PRIM_INV, {clock}, cell);
+  const NETS enable = m.Bits(cell.Connection("EN"));
+  for (size_t k = 0; k < data.size(); ++k) {
+    Net* d = read[k];
+    if (!enable.empty() && !enable[0]->IsTiedHigh()) {
+      d = m.NewNet();
+      m.Prim(PRIM_MUX, {d, data[k], read[k], enable[0]}, cell);
+    }
+    m.Prim(PRIM_DFF, {data[k], d, clock}, cell, m.RegisterName(data[k]));
+  }
+}
+
+void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
+  const bool clocked = cell.Flag("CLK_ENABLE");
+  const json& enable = cell.Connection("EN");
+  const NETS data = m.Bits(cell.Connection("DATA"));
+  unsigned lane_bits = 0;
+  while ((1u << lane_bits) < m_lanes) ++lane_bits;
+  Net* clock = nullptr;
+  if (clocked) {
+    clock = m.Bits(cell.Connection("CLK")).at(0);
+    if (!cell.Flag("CLK_POLARITY")) clock = m.Gate(PRIM_INV, {clock}, cell);
+  }
+  for (unsigned lane = 0; lane < m_lanes; ++lane) {
+    const int enable_bit = lane * lane_width < enable.size() ? m.Resolve(m.BitOf(enable[lane * lane_width])) : BIT_0;
+    if (enable_bit == BIT_0 || enable_bit == BIT_X) continue;  // this port never writes the lane
+    const NETS address = Address(cell, lane, m_lanes > 1 ? lane_bits : 0);
+    Instance* port =
+        m.Oper(Oper::WritePort(RamRange(), unsigned(address.size()), lane_width, clocked), cell);
+    m.ConnectBus(port, "write_address", address);
+    m.ConnectBus(port, "write_data", NETS(data.begin() + lane * lane_width, data.begin() + (lane + 1) * lane_width));
+    m.ConnectPin(port, "write_enable", m.BitNet(enable_bit));
+    if (clock) m.ConnectPin(port, "clk", clock);
+    m.ConnectPin(port, "ram", m_ram);
+    Tag(port, cell, true);
+  }
+}
+
+void MEMORY_IMPORT::Build() {
+  Dimensions();
+  const unsigned lane_width = LaneWidth();
+  m_lanes = m_memory.width / lane_width;
+  const std::string initial = InitialValue();
+  const json& attributes = m_memory.declaration ? Member(*m_memory.declaration, "attributes") : Member(json(), "");
+  const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
+  m_ram = new RamNet(m_memory.name.c_str(), RamRange(), m_memory.size * m_memory.width,
+                     initial.empty() ? nullptr : initial.c_str(), linefile);
+  m.Target()->AddNet(m_ram);
+  for (auto it = attributes.begin(); it != attributes.end(); ++it)
+    if (!IsEngineAttribute(it.key()))
+      m_ram->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
+  for (const CELL* write : m_memory.writes) WritePort(*write, lane_width);
+  for (const CELL* read : m_memory.reads) ReadPort(*read);
+}
+
+}  // namespace
+
+void MODULE_IMPORT::ImportMemories() {
+  std::map<std::string, MEMORY> memories;
+  for (const auto& [name, entry] : Member(m_body, "memories").items()) {
+    MEMORY& memory = memories[memory_name(name)];
+    memory.name = memory_name(name);
+    memory.declaration = &entry;
+    memory.width = entry.value("width", 0u);
+    memory.offset = entry.value("start_offset", 0);
+    memory.size = entry.value("size", 0u);
+  }
+  std::vector<std::unique_ptr<CELL>> cells;
+  for (const auto& [name, body] : Member(m_body, "cells").items()) {
+    const std::string type = body.value("type", "");
+    if (!IsMemoryCell(type)) continue;
+    cells.push_back(std::make_unique<CELL>(CELL{
+        name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")), true}));
+    const CELL& cell = *cells.back();
+    if (type == "$mem" || type == "$mem_v2") {
+      Error("VERI-9211", cell.linefile, "a memory the engine collected into one cell");
+      continue;
+    }
+    const std::string id = Member(body, "parameters").value("MEMID", "");
+    auto found = memories.find(memory_name(id));
+    if (found == memories.end()) continue;
+    if (type.rfind("$memrd", 0) == 0) found->second.reads.push_back(&cell);
+    else if (type.rfind("$memwr", 0) == 0) found->second.writes.push_back(&cell);
+    else found->second.inits.push_back(&cell);
+  }
+  for (auto& [id, memory] : memories) {
+    if (!memory.width || !memory.size) continue;
+    MEMORY_IMPORT(*this, m_module, memory).Build();
+  }
+}
+
+}  // namespace Verific

@@ -1,0 +1,442 @@
+#include "verific/elaborate/ModuleImport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "verific/database/Bus.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/database/Primitives.h"
+#include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/NetlistImport.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+namespace {
+
+// Attributes the engine or the kit put on objects for their own use.
+constexpr const char* kEngineAttributes[] = {
+    "src",         "hdlname",      "init",          "fsm_encoding",     "always_ff",       "always_comb",
+    "always_latch", "reg",          "wiretype",      "enum_type",        "unused_bits",     "module_not_derived",
+    "dynports",    "cells_not_processed", "top",     "onehot",           "nosync",          "defaultvalue",
+    "is_interface", "interface_type", "interface_modport", "interfaces_replaced_in_module", "single_bit_vector",
+    "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
+    "full_case",   "parallel_case", "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
+    "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
+};
+
+constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};
+
+int constant_slot(int bit) { return bit == BIT_0 ? 0 : bit == BIT_1 ? 1 : bit == BIT_X ? 2 : 3; }
+
+unsigned binary_value(const std::string& bits) {
+  unsigned value = 0;
+  for (char c : bits) value = (value << 1) | (c == '1' ? 1u : 0u);
+  return value;
+}
+
+std::string text_of(const json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<long long>());
+  return {};
+}
+
+}  // namespace
+
+const json& Member(const json& object, const std::string& key) {
+  static const json empty = json::object();
+  if (!object.is_object()) return empty;
+  auto found = object.find(key);
+  return found == object.end() ? empty : *found;
+}
+
+bool IsEngineAttribute(const std::string& name) {
+  if (name.empty() || name[0] == ' ' || name.rfind("enum_value_", 0) == 0 || name.rfind("$", 0) == 0) return true;
+  return std::find_if(std::begin(kEngineAttributes), std::end(kEngineAttributes),
+                      [&](const char* known) { return name == known; }) != std::end(kEngineAttributes);
+}
+
+unsigned CELL::Param(const char* key) const {
+  const json& parameters = Member(body, "parameters");
+  auto found = parameters.find(key);
+  if (found == parameters.end()) return 0;
+  if (found->is_number_integer()) return unsigned(found->get<long long>());
+  return found->is_string() ? binary_value(found->get<std::string>()) : 0;
+}
+
+std::string CELL::ParamBits(const char* key) const {
+  const json& parameters = Member(body, "parameters");
+  auto found = parameters.find(key);
+  if (found == parameters.end()) return {};
+  std::string bits;
+  if (found->is_number_integer()) {
+    const unsigned long long value = found->get<unsigned long long>();
+    for (unsigned k = 0; k < 32; ++k) bits += (value >> k) & 1 ? '1' : '0';
+    return bits;
+  }
+  const std::string text = found->is_string() ? found->get<std::string>() : std::string();
+  return std::string(text.rbegin(), text.rend());
+}
+
+const json& CELL::Connection(const char* port) const {
+  return Member(Member(body, "connections"), port);
+}
+
+bool CELL::Has(const char* port) const {
+  const json& connections = Member(body, "connections");
+  return connections.find(port) != connections.end();
+}
+
+MODULE_IMPORT::MODULE_IMPORT(IMPORT_CONTEXT& context, IMPORTED_MODULE& module)
+    : m_context(context), m_module(module), m_netlist(module.netlist), m_body(*module.body) {}
+
+int MODULE_IMPORT::BitOf(const json& bit) const {
+  if (bit.is_number_integer()) return int(bit.get<long long>());
+  const std::string text = bit.is_string() ? bit.get<std::string>() : std::string("x");
+  return text == "0" ? BIT_0 : text == "1" ? BIT_1 : text == "z" ? BIT_Z : BIT_X;
+}
+
+int MODULE_IMPORT::Resolve(int bit) const {
+  for (unsigned guard = 0; bit >= 2 && size_t(bit) < m_alias.size() && m_alias[size_t(bit)] != bit && guard < 1000000;
+       ++guard)
+    bit = m_alias[size_t(bit)];
+  return bit;
+}
+
+bool MODULE_IMPORT::IsFolded(int bit) const { return bit >= 2 && size_t(bit) < m_folded.size() && m_folded[size_t(bit)]; }
+
+Net* MODULE_IMPORT::NewNet() { return m_netlist->AddNet(new Net(nullptr)); }
+
+Net* MODULE_IMPORT::Constant(int bit) {
+  Net*& net = m_constants[constant_slot(bit)];
+  if (net) return net;
+  net = NewNet();
+  Instance* driver = m_netlist->AddInstance(nullptr, Prim::View(kConstantKinds[constant_slot(bit)]));
+  driver->ConnectPort(driver->View()->PortAtIndex(0), net);
+  return net;
+}
+
+Net* MODULE_IMPORT::BitNet(int bit) {
+  bit = Resolve(bit);
+  if (bit < 2) return Constant(bit);
+  if (size_t(bit) >= m_nets.size()) m_nets.resize(size_t(bit) + 1, nullptr);
+  Net*& net = m_nets[size_t(bit)];
+  if (!net) net = NewNet();
+  return net;
+}
+
+NETS MODULE_IMPORT::Bits(const json& bits) {
+  NETS nets;
+  nets.reserve(bits.size());
+  for (const json& bit : bits) nets.push_back(BitNet(BitOf(bit)));
+  return nets;
+}
+
+Instance* MODULE_IMPORT::Prim(unsigned type, std::initializer_list<Net*> pins, const CELL& cell, const char* name) {
+  Netlist* view = Verific::Prim::View(type, unsigned(pins.size()) - 1);
+  Instance* instance = m_netlist->AddInstance(Instance::Create(name, view, cell.linefile));
+  unsigned index = 0;
+  for (Net* net : pins) {
+    if (net) instance->ConnectPort(view->PortAtIndex(index), net);
+    ++index;
+  }
+  CopyAttributes(cell, instance);
+  return instance;
+}
+
+Net* MODULE_IMPORT::Gate(unsigned type, std::initializer_list<Net*> inputs, const CELL& cell, Net* output) {
+  if (!output) output = NewNet();
+  Netlist* view = Verific::Prim::View(type, unsigned(inputs.size()));
+  Instance* instance = m_netlist->AddInstance(Instance::Create(nullptr, view, cell.linefile));
+  instance->ConnectPort(view->PortAtIndex(0), output);
+  unsigned index = 1;
+  for (Net* net : inputs) instance->ConnectPort(view->PortAtIndex(index++), net);
+  CopyAttributes(cell, instance);
+  return output;
+}
+
+Instance* MODULE_IMPORT::Oper(Netlist* view, const CELL& cell) {
+  Instance* instance = m_netlist->AddInstance(Instance::Create(nullptr, view, cell.linefile));
+  CopyAttributes(cell, instance);
+  return instance;
+}
+
+void MODULE_IMPORT::ConnectBus(Instance* instance, const char* bus, const NETS& nets) {
+  PortBus* ports = instance->View()->FindPortBus(bus);
+  if (!ports) return;
+  const int low = std::min(ports->LeftIndex(), ports->RightIndex());
+  for (size_t k = 0; k < nets.size(); ++k)
+    if (Port* port = ports->ElementAtIndex(low + int(k))) instance->ConnectPort(port, nets[k]);
+}
+
+void MODULE_IMPORT::ConnectPin(Instance* instance, const char* port, Net* net) {
+  if (Port* found = instance->View()->FindPort(port)) instance->ConnectPort(found, net);
+}
+
+NETS MODULE_IMPORT::Extend(const NETS& nets, unsigned width, bool is_signed) {
+  NETS out(nets.begin(), nets.begin() + long(std::min<size_t>(nets.size(), width)));
+  if (out.size() == width) return out;
+  Net* fill = is_signed && !nets.empty() ? nets.back() : Constant(BIT_0);
+  out.resize(width, fill);
+  return out;
+}
+
+NETS MODULE_IMPORT::Invert(const NETS& nets, const CELL& cell) {
+  NETS out;
+  out.reserve(nets.size());
+  for (Net* net : nets) out.push_back(Gate(PRIM_INV, {net}, cell));
+  return out;
+}
+
+Net* MODULE_IMPORT::Reduce(unsigned type, const NETS& nets, const CELL& cell, Net* output) {
+  Instance* instance = Oper(Verific::Oper::Reduce(type, unsigned(nets.size())), cell);
+  ConnectBus(instance, "a", nets);
+  if (!output) output = NewNet();
+  ConnectPin(instance, "o", output);
+  return output;
+}
+
+void MODULE_IMPORT::Drive(const NETS& outputs, const NETS& sources, const CELL& cell) {
+  for (size_t k = 0; k < outputs.size() && k < sources.size(); ++k)
+    if (outputs[k] != sources[k]) Gate(PRIM_BUF, {sources[k]}, cell, outputs[k]);
+}
+
+const char* MODULE_IMPORT::RegisterName(const Net* q) const { return q && q->Name() ? q->Name() : nullptr; }
+
+void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
+  const json& attributes = Member(cell.body, "attributes");
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    const std::string value = text_of(it.value());
+    if (IsEngineAttribute(it.key()) || (it.key() == "keep" && value == "kovane-kept-instance")) continue;
+    instance->PutAttribute(it.key().c_str(), value.c_str());
+  }
+}
+
+void MODULE_IMPORT::Error(const char* id, linefile_type linefile, const char* argument) {
+  MessageHandler::Error(id, linefile, argument);
+}
+
+// Bits of a multiplexer that pass one input whatever the select (equal
+// inputs, an x input) or that pass the select itself (0 and 1) stand for
+// that input: the engine leaves such bits in its wide multiplexers, and
+// memory write enables made of them must show their lanes.
+void MODULE_IMPORT::PlanAliases() {
+  const json& cells = Member(m_body, "cells");
+  std::vector<uint8_t> is_port;
+  for (const auto& [name, port] : Member(m_body, "ports").items())
+    for (const json& bit : Member(port, "bits")) {
+      const int b = BitOf(bit);
+      if (b < 2) continue;
+      if (size_t(b) >= is_port.size()) is_port.resize(size_t(b) + 1, 0);
+      is_port[size_t(b)] = 1;
+    }
+  auto grow = [&](int bit) {
+    if (size_t(bit) < m_alias.size()) return;
+    const size_t old = m_alias.size();
+    m_alias.resize(size_t(bit) + 1);
+    m_folded.resize(size_t(bit) + 1, 0);
+    for (size_t k = old; k < m_alias.size(); ++k) m_alias[k] = int(k);
+  };
+  for (const auto& [name, body] : cells.items()) {
+    if (body.value("type", "") != "$mux") continue;
+    const CELL cell{name, body, 0, true};
+    const json &a = cell.Connection("A"), &b = cell.Connection("B"), &y = cell.Connection("Y"),
+               &s = cell.Connection("S");
+    if (s.size() != 1) continue;
+    for (size_t j = 0; j < y.size() && j < a.size() && j < b.size(); ++j) {
+      const int out = BitOf(y[j]);
+      if (out < 2) continue;
+      const int ra = Resolve(BitOf(a[j])), rb = Resolve(BitOf(b[j])), rs = Resolve(BitOf(s[0]));
+      int target = out;
+      if (ra == rb) target = ra;
+      else if (ra == BIT_X) target = rb;
+      else if (rb == BIT_X) target = ra;
+      else if (ra == BIT_0 && rb == BIT_1) target = rs;
+      if (target == out || Resolve(target) == out) continue;
+      if (target < 2 && size_t(out) < is_port.size() && is_port[size_t(out)]) continue;
+      grow(out);
+      m_alias[size_t(out)] = target;
+      m_folded[size_t(out)] = 1;
+    }
+  }
+}
+
+void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool is_port, bool vector) {
+  const json& bits = Member(entry, "bits");
+  const int width = int(bits.size());
+  const int offset = entry.value("offset", 0);
+  const bool upto = entry.value("upto", 0) != 0;
+  const linefile_type linefile = EngineSourcePosition(Member(entry, "attributes").value("src", ""));
+  const json& attributes = Member(entry, "attributes");
+  const std::string init = attributes.contains("init") ? text_of(attributes["init"]) : std::string();
+  auto index_of = [&](int k) { return upto ? offset + width - 1 - k : offset + k; };
+  std::vector<Net*> made(size_t(width), nullptr);
+  bool whole = true;
+  for (int k = 0; k < width; ++k) {
+    const int bit = Resolve(BitOf(bits[size_t(k)]));
+    if (bit < 2) {
+      whole = false;
+      continue;
+    }
+    if (size_t(bit) >= m_nets.size()) m_nets.resize(size_t(bit) + 1, nullptr);
+    if (size_t(bit) >= m_named.size()) m_named.resize(size_t(bit) + 1, 0);
+    Net*& net = m_nets[size_t(bit)];
+    if (net && (m_named[size_t(bit)] || is_port)) {
+      // Another name has the net: it takes this name's attributes all the same.
+      for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        if (!IsEngineAttribute(it.key())) net->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
+      whole = false;
+      continue;
+    }
+    const std::string bit_name = vector ? name + "[" + std::to_string(index_of(k)) + "]" : name;
+    if (net) net->Rename(bit_name.c_str());
+    else net = m_netlist->AddNet(new Net(bit_name.c_str(), linefile));
+    net->SetLinefile(linefile);
+    m_named[size_t(bit)] = 1;
+    made[size_t(k)] = net;
+    // The engine writes the initial value most significant bit first.
+    const size_t at = init.size() >= size_t(width) ? init.size() - 1 - size_t(k) : std::string::npos;
+    if (at != std::string::npos && (init[at] == '0' || init[at] == '1')) net->SetInitialValueChar(init[at]);
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+      if (!IsEngineAttribute(it.key())) net->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
+  }
+  if (!vector || width == 0 || m_netlist->FindNetBus(name.c_str())) return;
+  const int left = upto ? offset : offset + width - 1, right = upto ? offset + width - 1 : offset;
+  NetBus* bus = m_netlist->AddNetBus(new NetBus(name.c_str(), left, right, linefile));
+  for (int position = 0; position < width; ++position) {
+    const int index = bus->IndexAtPosition(size_t(position));
+    const int k = upto ? offset + width - 1 - index : index - offset;
+    bus->AddNet(made[size_t(k)]);
+  }
+  (void)whole;
+}
+
+// Port nets carry the ports' names; a port bit the engine ties to a
+// constant gets a net of its own with the constant's driver.
+void MODULE_IMPORT::MakePorts() {
+  for (const auto& [name, port] : Member(m_body, "ports").items()) {
+    PortBus* bus = m_netlist->FindPortBus(name.c_str());
+    NameVector(name, port, true, bus != nullptr);
+    const json& bits = Member(port, "bits");
+    const int width = int(bits.size());
+    for (int k = 0; k < width; ++k) {
+      Port* kit_port = nullptr;
+      if (bus) {
+        const int low = std::min(bus->LeftIndex(), bus->RightIndex());
+        const bool upto = bus->LeftIndex() < bus->RightIndex();
+        kit_port = bus->ElementAtIndex(upto ? bus->RightIndex() - k : low + k);
+      } else {
+        kit_port = m_netlist->FindPort(name.c_str());
+      }
+      if (!kit_port) continue;
+      const int bit = Resolve(BitOf(bits[size_t(k)]));
+      Net* net = nullptr;
+      if (bit < 2) {
+        net = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
+        if (!kit_port->IsInput()) {
+          Instance* driver = m_netlist->AddInstance(nullptr, Verific::Prim::View(kConstantKinds[constant_slot(bit)]));
+          driver->ConnectPort(driver->View()->PortAtIndex(0), net);
+        }
+      } else {
+        net = BitNet(bit);
+        // Each port has a net of its own: a port that carries another port's
+        // bit (a feedthrough) gets its net through a buffer.
+        if (net->PortCount() > 0) {
+          Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
+          Instance* buffer = m_netlist->AddInstance(nullptr, Verific::Prim::View(PRIM_BUF));
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 1 : 0), own);
+          buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 0 : 1), net);
+          net = own;
+        }
+      }
+      net->AttachNetlistPort(kit_port);
+    }
+  }
+}
+
+void MODULE_IMPORT::NameNets() {
+  const json& ports = Member(m_body, "ports");
+  for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
+    if (entry.value("hide_name", 0) || ports.contains(name)) continue;
+    const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
+    NameVector(name, entry, false, vector);
+  }
+}
+
+bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
+  if (!m_module.unit) return false;
+  auto found = m_module.unit->facts.declarations.find(name);
+  return found != m_module.unit->facts.declarations.end() && !found->second.packed.empty();
+}
+
+Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
+  auto found = m_context.black_boxes.find(type);
+  if (found == m_context.black_boxes.end()) return nullptr;
+  auto vhdl = m_context.design.vhdl_units.find(type);
+  if (vhdl != m_context.design.vhdl_units.end()) Error("VERI-9209", cell.linefile, type.c_str());
+  else Error("VERI-1063", cell.linefile, type.c_str());
+  return found->second;
+}
+
+void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
+  auto module = m_context.modules.find(type);
+  Netlist* view = module != m_context.modules.end() ? module->second.netlist : BlackBox(cell, type);
+  if (!view) return;
+  Instance* instance = m_netlist->AddInstance(Instance::Create(cell.hidden ? nullptr : cell.name.c_str(), view,
+                                                               cell.linefile));
+  CopyAttributes(cell, instance);
+  for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
+    PortBus* bus = view->FindPortBus(port_name.c_str());
+    Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
+    if (!bus && !scalar) {
+      if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
+      else Error("VERI-1010", cell.linefile, port_name.c_str());
+      continue;
+    }
+    for (size_t k = 0; k < bits.size(); ++k) {
+      Port* port = scalar;
+      if (bus) {
+        const bool upto = bus->LeftIndex() < bus->RightIndex();
+        port = bus->ElementAtIndex(upto ? bus->RightIndex() - int(k) : bus->RightIndex() + int(k));
+      }
+      if (!port || (k > 0 && scalar)) continue;
+      const int bit = Resolve(BitOf(bits[k]));
+      if (bit == BIT_X && !port->IsInput()) continue;  // an open output
+      instance->ConnectPort(port, BitNet(bit));
+    }
+  }
+}
+
+void MODULE_IMPORT::ImportCells() {
+  for (const auto& [name, body] : Member(m_body, "cells").items()) {
+    const std::string type = body.value("type", "");
+    const CELL cell{name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")),
+                    body.value("hide_name", 0) != 0};
+    if (m_context.modules.count(type) || m_context.black_boxes.count(type)) {
+      ImportInstance(cell, type);
+      continue;
+    }
+    if (IsMemoryCell(type)) continue;
+    if (!ImportEngineCell(*this, cell, type)) {
+      const std::string what = "the engine's cell '" + type + "'";
+      Error("VERI-9211", cell.linefile, what.c_str());
+    }
+  }
+}
+
+void MODULE_IMPORT::Build() {
+  PlanAliases();
+  MakePorts();
+  NameNets();
+  ImportCells();
+  ImportMemories();
+  ImportFsms();
+  RegisterTypeRanges();
+}
+
+}  // namespace Verific

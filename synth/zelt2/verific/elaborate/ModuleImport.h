@@ -1,0 +1,125 @@
+// Import of one engine module into its netlist: nets by engine bit, the
+// cells through the cell table (CellImport.cpp), memories (MemoryImport.cpp)
+// and state machines (FsmImport.cpp).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/EngineDesign.h"
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class Instance;
+class Net;
+class Netlist;
+class Port;
+
+using json = nlohmann::json;
+using NETS = std::vector<Net*>;  // least significant bit first
+
+struct IMPORTED_MODULE {
+  std::string engine_name;
+  const json* body = nullptr;
+  ENGINE_UNIT* unit = nullptr;  // null for the kit's wrapper
+  Netlist* netlist = nullptr;
+  PARAMETER_VALUES parameters;  // the instance's parameter values, for the kit's own evaluations
+};
+
+struct IMPORT_CONTEXT {
+  ENGINE_DESIGN& design;
+  std::unordered_map<std::string, IMPORTED_MODULE> modules;  // by engine name
+  std::unordered_map<std::string, Netlist*> black_boxes;     // by cell type
+  std::vector<Netlist*> order;                               // netlists made, in order
+  const json* fsm_codes = nullptr;
+  const json* fsm_one_hot = nullptr;
+};
+
+// An engine cell as its handler sees it.
+struct CELL {
+  const std::string& name;
+  const json& body;
+  linefile_type linefile;
+  bool hidden;
+
+  unsigned Param(const char* key) const;
+  bool Flag(const char* key) const { return Param(key) != 0; }
+  // A parameter's bits, least significant first ('0', '1', 'x', 'z').
+  std::string ParamBits(const char* key) const;
+  const json& Connection(const char* port) const;
+  bool Has(const char* port) const;
+};
+
+// Bits of the engine's netlist: net numbers from 2 up; constants below.
+enum : int { BIT_0 = 0, BIT_1 = 1, BIT_X = -1, BIT_Z = -2 };
+
+class MODULE_IMPORT {
+ public:
+  MODULE_IMPORT(IMPORT_CONTEXT& context, IMPORTED_MODULE& module);
+  void Build();
+
+  // What the cell handlers use.
+  Netlist* Target() const { return m_netlist; }
+  NETS Bits(const json& bits);
+  Net* BitNet(int bit);
+  Net* Constant(int bit);
+  Net* NewNet();
+  // An instance of a primitive: pins in the view's port order (null leaves a
+  // pin open). name may be null.
+  Instance* Prim(unsigned type, std::initializer_list<Net*> pins, const CELL& cell, const char* name = nullptr);
+  Net* Gate(unsigned type, std::initializer_list<Net*> inputs, const CELL& cell, Net* output = nullptr);
+  Instance* Oper(Netlist* view, const CELL& cell);
+  void ConnectBus(Instance* instance, const char* bus, const NETS& nets);
+  void ConnectPin(Instance* instance, const char* port, Net* net);
+  NETS Extend(const NETS& nets, unsigned width, bool is_signed);
+  NETS Invert(const NETS& nets, const CELL& cell);
+  Net* Reduce(unsigned type, const NETS& nets, const CELL& cell, Net* output = nullptr);
+  // Drives each output net from the matching source net through a buffer.
+  void Drive(const NETS& outputs, const NETS& sources, const CELL& cell);
+  // The name of a flip-flop or latch: its output net's, when that has one.
+  const char* RegisterName(const Net* q) const;
+  bool IsFolded(int bit) const;
+  int Resolve(int bit) const;
+  int BitOf(const json& bit) const;
+  void CopyAttributes(const CELL& cell, Instance* instance);
+  void Error(const char* id, linefile_type linefile, const char* argument);
+
+ private:
+  void PlanAliases();
+  void MakePorts();
+  void NameNets();
+  void NameVector(const std::string& name, const json& entry, bool is_port, bool vector);
+  bool IsDeclaredVector(const std::string& name) const;
+  void ImportCells();
+  void ImportInstance(const CELL& cell, const std::string& type);
+  Netlist* BlackBox(const CELL& cell, const std::string& type);
+  void ImportMemories();
+  void ImportFsms();
+  void RegisterTypeRanges();
+
+  IMPORT_CONTEXT& m_context;
+  IMPORTED_MODULE& m_module;
+  Netlist* m_netlist;
+  const json& m_body;
+  std::vector<Net*> m_nets;       // by engine bit
+  std::vector<int> m_alias;       // by engine bit: the bit it stands for
+  std::vector<uint8_t> m_folded;  // by engine bit: a multiplexer bit that became its alias
+  std::vector<uint8_t> m_named;   // by engine bit: its net has a user's name
+  Net* m_constants[4] = {};       // 0, 1, x, z
+};
+
+// A member of a JSON object, or an empty object when there is none (the
+// engine's netlist is read without copying any part of it).
+const json& Member(const json& object, const std::string& key);
+
+// Kit-internal and engine-internal attribute names that are not the user's.
+bool IsEngineAttribute(const std::string& name);
+
+}  // namespace Verific

@@ -1,0 +1,378 @@
+#include "verific/elaborate/NetlistImport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+#include "verific/database/Bus.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/UnitTokens.h"
+#include "verific/elaborate/VhdlUnits.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+namespace {
+
+// The engine names a module for a parameter set "$paramod...\NAME" and
+// keeps the kit's name in "hdlname".
+std::string base_name(const std::string& engine_name, const json& body) {
+  const json& attributes = Member(body, "attributes");
+  std::string name = attributes.contains("hdlname") && attributes["hdlname"].is_string()
+                         ? attributes["hdlname"].get<std::string>()
+                         : engine_name.substr(engine_name.find_last_of('\\') == std::string::npos
+                                                  ? 0
+                                                  : engine_name.find_last_of('\\') + 1);
+  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+  return name;
+}
+
+bool is_bits(const std::string& text) { return text.find_first_not_of("01xz") == std::string::npos; }
+
+std::string two_complement_decimal(const std::string& bits) {
+  unsigned long long value = 0;
+  for (char c : bits) value = (value << 1) | (c == '1');
+  if (!bits.empty() && bits[0] == '1' && bits.size() < 64) value |= ~0ull << bits.size();
+  return std::to_string((long long)value);
+}
+
+// A parameter value as a Verilog literal: integers the way the kit writes
+// them (a plain 32-bit integer in decimal, other widths as sized binary),
+// strings quoted.
+std::string parameter_literal(const json& value, const VeriIdDef& declaration) {
+  if (!value.is_string()) return value.is_number_integer() ? std::to_string(value.get<long long>()) : std::string();
+  std::string text = value.get<std::string>();
+  if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
+    text.pop_back();  // the engine marks a string that looks like bits
+    return "\"" + text + "\"";
+  }
+  if (text.empty() || !is_bits(text)) return "\"" + text + "\"";
+  const VeriDataType* type = declaration.DeclaredDataType();
+  const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
+                               type->Type() == VK_INTEGER || type->Type() == VK_INT);
+  const bool is_signed = !type || type->IsSigned() || type->Type() == VK_INTEGER || type->Type() == VK_INT;
+  if (plain && text.size() == 32 && text.find_first_of("xz") == std::string::npos) return two_complement_decimal(text);
+  return std::to_string(text.size()) + (is_signed && !plain ? "'sb" : "'b") + text;
+}
+
+std::string constant_literal(const CONST_VALUE& value) {
+  switch (value.kind) {
+    case CONST_VALUE::BITS: return value.bits.BinaryImage();
+    case CONST_VALUE::TEXT: return "\"" + value.text + "\"";
+    case CONST_VALUE::REAL: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
+      std::string text = buffer;
+      if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+      return text;
+    }
+    case CONST_VALUE::NONE: break;
+  }
+  return {};
+}
+
+// Two parameter values mean the same: equal numbers (whatever their widths),
+// texts or reals.
+bool same_value(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const CONST_VALUE x = EvaluateConstant(a), y = EvaluateConstant(b);
+  if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
+  if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
+  if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
+  if (x.bits.HasUnknown() || y.bits.HasUnknown()) return false;
+  const unsigned width = std::max(x.bits.Width(), y.bits.Width());
+  const VeriBits wide_x = x.bits.Resized(width), wide_y = y.bits.Resized(width);
+  for (unsigned k = 0; k < width; ++k)
+    if (wide_x.Bit(k) != wide_y.Bit(k)) return false;
+  return true;
+}
+
+std::string printed(const VeriExpression* expression) {
+  std::string text;
+  if (expression) expression->Print(text);
+  return text;
+}
+
+class DESIGN_IMPORT {
+ public:
+  DESIGN_IMPORT(ENGINE_DESIGN& design, const json& netlist, const json* codes, const json* one_hot,
+                const std::string& engine)
+      : m_context{design, {}, {}, {}, codes, one_hot}, m_netlist(netlist), m_engine(engine) {}
+  Array<Netlist*>* Run();
+
+ private:
+  const ENGINE_TOP* TopOf(const std::string& engine_name) const;
+  void Parameters(IMPORTED_MODULE& module, const json& body);
+  Netlist* MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile);
+  void DeclareModule(IMPORTED_MODULE& module);
+  void DeclarePorts(IMPORTED_MODULE& module);
+  void DeclareBlackBoxes();
+  void DeclarePackages();
+  Array<Netlist*>* Netlists();
+
+  IMPORT_CONTEXT m_context;
+  const json& m_netlist;
+  const std::string& m_engine;
+};
+
+// The top whose wrapper instance has this engine module, if any.
+const ENGINE_TOP* DESIGN_IMPORT::TopOf(const std::string& engine_name) const {
+  const json& wrapper = Member(Member(m_netlist, "modules"), m_context.design.wrapper);
+  for (const ENGINE_TOP& top : m_context.design.tops) {
+    const json& cell = Member(Member(wrapper, "cells"), top.instance);
+    if (cell.value("type", "") == engine_name) return &top;
+  }
+  return nullptr;
+}
+
+// Overridable parameters with their values; every parameter and localparam
+// in the environment the kit's own evaluations use.
+void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const json& body) {
+  const VeriModule& unit = *module.unit->module;
+  const json& values = Member(body, "parameter_default_values");
+  const ENGINE_TOP* top = TopOf(module.engine_name);
+  for (const VeriIdDef* parameter : unit.AllParameters()) {
+    std::string text;
+    if (values.contains(parameter->Name())) text = parameter_literal(values[parameter->Name()], *parameter);
+    if (text.empty() && top)
+      for (const auto& [name, value] : top->overrides)
+        if (name == parameter->Name()) text = constant_literal(EvaluateConstant(value));
+    if (text.empty()) text = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &module.parameters));
+    if (text.empty()) continue;
+    module.parameters[parameter->Name()] = text;
+  }
+}
+
+Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile) {
+  Library* lib = Libset::Global()->AddLibrary(library.c_str());
+  Cell* cell = lib->AddCell(new Cell(cell_name.c_str(), linefile));
+  Netlist* netlist = new Netlist(cell->Name(), NETLIST_USER, linefile);
+  cell->AddNetlist(netlist);
+  m_context.order.push_back(netlist);
+  return netlist;
+}
+
+void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
+  const json& body = *module.body;
+  const VeriModule& unit = *module.unit->module;
+  Parameters(module, body);
+  // A unit elaborated with other parameter values than its defaults is a
+  // cell of its own, named after the values that differ.
+  std::string cell_name = unit.ModuleName();
+  if (module.engine_name.rfind("$paramod", 0) == 0) {
+    std::string list;
+    PARAMETER_VALUES defaults;
+    for (const VeriIdDef* parameter : unit.AllParameters()) {
+      const std::string value = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &defaults));
+      if (!value.empty()) defaults[parameter->Name()] = value;
+      auto found = module.parameters.find(parameter->Name());
+      if (parameter->IsLocalParam() || found == module.parameters.end() || same_value(found->second, value)) continue;
+      list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
+    }
+    if (!list.empty()) cell_name += "(" + list + ")";
+  }
+  const linefile_type linefile = EngineSourcePosition(Member(body, "attributes").value("src", ""));
+  Netlist* netlist = MakeNetlist(cell_name, module.unit->library, linefile ? linefile : unit.Linefile());
+  module.netlist = netlist;
+  netlist->PutAttribute(" cell_name", unit.ModuleName());
+  netlist->PutAttribute(" language", "verilog");
+  for (const VeriIdDef* parameter : unit.GetParameters()) {
+    auto found = module.parameters.find(parameter->Name());
+    if (found != module.parameters.end()) netlist->AddParameter(parameter->Name(), found->second.c_str());
+  }
+  const json& attributes = Member(body, "attributes");
+  for (auto it = attributes.begin(); it != attributes.end(); ++it)
+    if (!IsEngineAttribute(it.key()) && it.key() != "blackbox" && it.key() != "keep_hierarchy")
+      netlist->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
+}
+
+void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
+  const json& body = *module.body;
+  const json& netnames = Member(body, "netnames");
+  const UNIT_FACTS* facts = module.unit ? &module.unit->facts : nullptr;
+  for (const auto& [name, entry] : Member(body, "ports").items()) {
+    const std::string direction = entry.value("direction", "inout");
+    const unsigned dir = direction == "input" ? DIR_IN : direction == "output" ? DIR_OUT : DIR_INOUT;
+    const int width = int(Member(entry, "bits").size());
+    const int offset = entry.value("offset", 0);
+    const bool upto = entry.value("upto", 0) != 0;
+    auto declaration = facts ? facts->declarations.find(name) : decltype(facts->declarations.end()){};
+    const bool vector = width > 1 || (facts && declaration != facts->declarations.end() && !declaration->second.packed.empty());
+    const json& attributes = Member(Member(netnames, name), "attributes");
+    const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
+    auto attribute = [&](DesignObj* object) {
+      for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        if (!IsEngineAttribute(it.key()))
+          object->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
+    };
+    if (!vector) {
+      attribute(module.netlist->AddPort(new Port(name.c_str(), dir, linefile)));
+      continue;
+    }
+    const int left = upto ? offset : offset + width - 1, right = upto ? offset + width - 1 : offset;
+    PortBus* bus = module.netlist->AddPortBus(new PortBus(name.c_str(), left, right, linefile));
+    attribute(bus);
+    for (int position = 0; position < width; ++position) {
+      const std::string bit = name + "[" + std::to_string(bus->IndexAtPosition(size_t(position))) + "]";
+      Port* port = module.netlist->AddPort(new Port(bit.c_str(), dir, linefile));
+      attribute(port);
+      bus->AddPort(port);
+    }
+  }
+}
+
+// Units the hierarchy uses but no Verilog library defines: black boxes with
+// the ports their instances connect (directions where a declaration gives
+// them), reported at each instance.
+void DESIGN_IMPORT::DeclareBlackBoxes() {
+  struct PORT {
+    size_t width = 1;
+    unsigned direction = DIR_INOUT;
+  };
+  std::map<std::string, std::vector<std::pair<std::string, PORT>>> boxes;
+  for (const auto& [module_name, body] : Member(m_netlist, "modules").items()) {
+    for (const auto& [cell_name, cell] : Member(body, "cells").items()) {
+      const std::string type = cell.value("type", "");
+      if (type.empty() || type[0] == '$' || m_context.modules.count(type) || type == m_context.design.wrapper) continue;
+      auto& ports = boxes[type];
+      const json& directions = Member(cell, "port_directions");
+      for (const auto& [port, bits] : Member(cell, "connections").items()) {
+        auto found = std::find_if(ports.begin(), ports.end(), [&](const auto& p) { return p.first == port; });
+        if (found == ports.end()) found = ports.insert(ports.end(), {port, PORT{}});
+        found->second.width = std::max(found->second.width, bits.size());
+        const std::string d = directions.value(port, "");
+        if (!d.empty()) found->second.direction = d == "input" ? DIR_IN : d == "output" ? DIR_OUT : DIR_INOUT;
+      }
+    }
+  }
+  for (const auto& [type, ports] : boxes) {
+    auto vhdl = m_context.design.vhdl_units.find(type);
+    std::unordered_map<std::string, unsigned> directions;
+    if (vhdl != m_context.design.vhdl_units.end()) VhdlPortDirections(vhdl->second, type, directions);
+    Netlist* netlist = MakeNetlist(type, vhdl != m_context.design.vhdl_units.end() ? vhdl->second : "work", 0);
+    netlist->PutAttribute(" unknown_design", "1");
+    netlist->PutAttribute(" cell_name", type.c_str());
+    netlist->PutAttribute(" language", vhdl != m_context.design.vhdl_units.end() ? "vhdl" : "verilog");
+    for (const auto& [name, port] : ports) {
+      std::string lower = name;
+      for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      auto declared = directions.find(lower);
+      const unsigned direction = declared != directions.end() ? declared->second : port.direction;
+      if (port.width <= 1) {
+        netlist->AddPort(new Port(name.c_str(), direction));
+        continue;
+      }
+      PortBus* bus = netlist->AddPortBus(new PortBus(name.c_str(), int(port.width) - 1, 0));
+      for (size_t k = port.width; k-- > 0;)
+        bus->AddPort(netlist->AddPort(new Port((name + "[" + std::to_string(k) + "]").c_str(), direction)));
+    }
+    m_context.black_boxes[type] = netlist;
+  }
+}
+
+void DESIGN_IMPORT::DeclarePackages() {
+  for (const auto& unit : m_context.design.units) {
+    if (!unit->module->IsPackage()) continue;
+    Netlist* netlist = MakeNetlist(unit->module->ModuleName(), unit->library, unit->module->Linefile());
+    netlist->PutAttribute(" package", "1");
+    netlist->PutAttribute(" cell_name", unit->module->ModuleName());
+    netlist->PutAttribute(" language", "verilog");
+  }
+}
+
+Array<Netlist*>* DESIGN_IMPORT::Netlists() {
+  auto* netlists = new Array<Netlist*>();
+  std::unordered_set<Netlist*> placed;
+  const json& wrapper = Member(Member(m_netlist, "modules"), m_context.design.wrapper);
+  for (const ENGINE_TOP& top : m_context.design.tops) {
+    const std::string type = Member(Member(wrapper, "cells"), top.instance).value("type", "");
+    auto found = m_context.modules.find(type);
+    if (found == m_context.modules.end() || !found->second.netlist) continue;
+    if (placed.insert(found->second.netlist).second) netlists->Insert(found->second.netlist);
+  }
+  for (Netlist* netlist : m_context.order)
+    if (placed.insert(netlist).second) netlists->Insert(netlist);
+  if (!netlists->Empty()) Netlist::SetCurrentTopNetlist((*netlists)[0]);
+  return netlists;
+}
+
+Array<Netlist*>* DESIGN_IMPORT::Run() {
+  const json& modules = Member(m_netlist, "modules");
+  if (!modules.is_object() || !modules.contains(m_context.design.wrapper)) {
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the design's top is missing");
+    return nullptr;
+  }
+  DeclarePackages();
+  std::vector<IMPORTED_MODULE*> imported;
+  for (const auto& [name, body] : modules.items()) {
+    if (name == m_context.design.wrapper) continue;
+    ENGINE_UNIT* unit = m_context.design.Find(base_name(name, body));
+    if (!unit) continue;  // an interface the engine made, or a unit of its own
+    IMPORTED_MODULE& module = m_context.modules[name];
+    module.engine_name = name;
+    module.body = &body;
+    module.unit = unit;
+    imported.push_back(&module);
+  }
+  for (IMPORTED_MODULE* module : imported) DeclareModule(*module);
+  DeclareBlackBoxes();
+  for (IMPORTED_MODULE* module : imported) DeclarePorts(*module);
+  for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
+  return Netlists();
+}
+
+}  // namespace
+
+linefile_type EngineSourcePosition(const std::string& src) {
+  const size_t colon = src.find(':');
+  if (colon == std::string::npos) return 0;
+  unsigned line = 0;
+  for (size_t k = colon + 1; k < src.size() && src[k] >= '0' && src[k] <= '9'; ++k) line = line * 10 + unsigned(src[k] - '0');
+  return KitLinefile(std::string_view(src).substr(0, colon), line);
+}
+
+linefile_type LocateEngineObject(const json& netlist, const std::string& module, const std::string& object) {
+  const json& modules = Member(netlist, "modules");
+  auto found = modules.find(module);
+  if (found == modules.end()) return 0;
+  for (const char* table : {"cells", "netnames", "memories"}) {
+    const json& entries = Member(*found, table);
+    auto entry = entries.find(object);
+    if (entry != entries.end())
+      return EngineSourcePosition(Member(*entry, "attributes").value("src", ""));
+  }
+  return 0;
+}
+
+bool TouchesBlackBox(const json& netlist, const std::string& module, const std::string& wire) {
+  const json& modules = Member(netlist, "modules");
+  const json& body = Member(modules, module);
+  std::unordered_set<long long> bits;
+  for (const json& bit : Member(Member(Member(body, "netnames"), wire), "bits"))
+    if (bit.is_number_integer()) bits.insert(bit.get<long long>());
+  for (const auto& [name, cell] : Member(body, "cells").items()) {
+    const std::string type = cell.value("type", "");
+    if (type.empty() || type[0] == '$' || modules.contains(type)) continue;
+    for (const auto& [port, connected] : Member(cell, "connections").items())
+      for (const json& bit : connected)
+        if (bit.is_number_integer() && bits.count(bit.get<long long>())) return true;
+  }
+  return false;
+}
+
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const json& netlist, const json* fsm_codes,
+                                     const json* fsm_one_hot, const std::string& engine) {
+  DESIGN_IMPORT import(design, netlist, fsm_codes, fsm_one_hot, engine);
+  try {
+    return import.Run();
+  } catch (const json::exception& problem) {
+    MessageHandler::Error("VERI-9205", 0, engine.c_str(), problem.what());
+    return nullptr;
+  }
+}
+
+}  // namespace Verific

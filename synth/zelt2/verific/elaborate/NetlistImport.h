@@ -1,0 +1,40 @@
+// The importer: the engine's netlist (its JSON) into the netlist database.
+// One user netlist per engine module (a module and parameter set), named
+// after the kit's unit, in a library named after the unit's library; ports,
+// nets, buses and type ranges from the kit's own knowledge of the
+// declarations; engine cells to the database's primitive and operator views
+// through one table; memories to RAM nets with their port instances; state
+// machines to Fsm entries; attributes and source positions onto the objects.
+// Linear in the size of the engine's netlist.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "verific/containers/Array.h"
+#include "verific/elaborate/EngineDesign.h"
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class Netlist;
+
+// The netlists of the design, the tops' first (a new array), or null when the
+// engine's netlist lacks what the kit needs (reported). fsm_codes and
+// fsm_one_hot are the engine's state machines before and after one-hot
+// recoding, or null when no state machines were extracted.
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const nlohmann::json& netlist,
+                                     const nlohmann::json* fsm_codes, const nlohmann::json* fsm_one_hot,
+                                     const std::string& engine);
+
+// The kit's position of an engine source text ("k3:12.5-12.9|..."), 0 when
+// it names no kit file.
+linefile_type EngineSourcePosition(const std::string& src);
+// The position of a cell or wire of an engine module; 0 when unknown.
+linefile_type LocateEngineObject(const nlohmann::json& netlist, const std::string& module, const std::string& object);
+// Whether a wire of an engine module connects to an instance of a module the
+// engine's netlist does not define.
+bool TouchesBlackBox(const nlohmann::json& netlist, const std::string& module, const std::string& wire);
+
+}  // namespace Verific

@@ -1,0 +1,27 @@
+// $readmemh / $readmemb data files as the kit handles them: found beside the
+// working directory or the source file, read through the kit's file hooks
+// (the engine never reads user files), entered in the process-wide set of
+// data files, and, where the kit fills a memory itself, parsed.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+// The absolute normalised path of a data file named in the source at
+// linefile: relative names are looked for from the working directory, then
+// from the source file's directory.
+std::string ResolveDataFile(const std::string& name, linefile_type linefile);
+// Reads the whole file through the kit's file hooks and enters it in the
+// set of data files; false (reported) when it cannot be read.
+bool ReadKitDataFile(const std::string& path, linefile_type linefile, std::string& content);
+// Reads and parses a data file: (address, bits least significant first) per
+// word, addresses counted from start unless the file gives them (@address).
+bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
+                     std::vector<std::pair<long long, std::string>>& words);
+
+}  // namespace Verific

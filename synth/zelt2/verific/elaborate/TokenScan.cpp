@@ -1,0 +1,178 @@
+#include "verific/elaborate/TokenScan.h"
+
+#include <algorithm>
+
+namespace Verific {
+
+namespace {
+
+struct END_KEYWORD {
+  unsigned open;
+  unsigned close;
+};
+
+constexpr END_KEYWORD kEndKeywords[] = {
+    {VK_MODULE, VK_ENDMODULE},       {VK_MACROMODULE, VK_ENDMODULE},     {VK_INTERFACE, VK_ENDINTERFACE},
+    {VK_PACKAGE, VK_ENDPACKAGE},     {VK_PROGRAM, VK_ENDPROGRAM},        {VK_FUNCTION, VK_ENDFUNCTION},
+    {VK_TASK, VK_ENDTASK},           {VK_BEGIN, VK_END},                 {VK_FORK, VK_JOIN},
+    {VK_CASE, VK_ENDCASE},           {VK_CASEX, VK_ENDCASE},             {VK_CASEZ, VK_ENDCASE},
+    {VK_RANDCASE, VK_ENDCASE},       {VK_GENERATE, VK_ENDGENERATE},      {VK_CLASS, VK_ENDCLASS},
+    {VK_COVERGROUP, VK_ENDGROUP},    {VK_PROPERTY, VK_ENDPROPERTY},      {VK_SEQUENCE, VK_ENDSEQUENCE},
+    {VK_CLOCKING, VK_ENDCLOCKING},   {VK_SPECIFY, VK_ENDSPECIFY},        {VK_TABLE, VK_ENDTABLE},
+    {VK_PRIMITIVE, VK_ENDPRIMITIVE}, {VK_CONFIG, VK_ENDCONFIG},          {VK_CHECKER, VK_ENDCHECKER},
+};
+
+bool opens(unsigned kind) {
+  return kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE || kind == VT_APOS_LBRACE ||
+         kind == VT_APOS_LPAREN;
+}
+bool closes(unsigned kind) { return kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE; }
+
+bool is_join(unsigned kind) { return kind == VK_JOIN || kind == VK_JOIN_ANY || kind == VK_JOIN_NONE; }
+
+// Both ends of one pair, for nesting: all case kinds close with endcase.
+bool same_opening(unsigned a, unsigned b) {
+  return a == b || (EndKeywordOf(a) == VK_ENDCASE && EndKeywordOf(b) == VK_ENDCASE) ||
+         ((a == VK_MODULE || a == VK_MACROMODULE) && (b == VK_MODULE || b == VK_MACROMODULE));
+}
+
+size_t skip_label(const ELAB_TOKENS& tokens, size_t at) {
+  if (at + 1 < tokens.size() && tokens[at].Is(VT_COLON) && IsIdentifier(tokens[at + 1])) return at + 2;
+  return at;
+}
+
+}  // namespace
+
+unsigned EndKeywordOf(unsigned kind) {
+  for (const END_KEYWORD& pair : kEndKeywords)
+    if (pair.open == kind) return pair.close;
+  return VT_EOF;
+}
+
+bool IsIdentifier(const ELAB_TOKEN& token) { return token.kind == VT_IDENTIFIER; }
+
+size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at) {
+  int depth = 0;
+  for (size_t i = at; i < tokens.size(); ++i) {
+    if (opens(tokens[i].kind)) ++depth;
+    else if (closes(tokens[i].kind)) --depth;
+    if (depth <= 0) return i + 1;
+  }
+  return tokens.size();
+}
+
+size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind) {
+  for (size_t i = at; i < tokens.size();) {
+    if (tokens[i].kind == kind) return i;
+    if (closes(tokens[i].kind)) return tokens.size();
+    i = opens(tokens[i].kind) ? SkipGroup(tokens, i) : i + 1;
+  }
+  return tokens.size();
+}
+
+size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at) {
+  const unsigned open = tokens[at].kind;
+  const unsigned close = EndKeywordOf(open);
+  int depth = 0;
+  for (size_t i = at; i < tokens.size(); ++i) {
+    const unsigned kind = tokens[i].kind;
+    if (same_opening(kind, open)) ++depth;
+    else if (kind == close || (close == VK_JOIN && is_join(kind))) --depth;
+    else if (open == VK_BEGIN && kind == VK_FORK) ++depth;  // fork ... join nests inside begin ... end
+    else if (open == VK_BEGIN && is_join(kind)) --depth;
+    if (depth == 0) return skip_label(tokens, i + 1);
+  }
+  return tokens.size();
+}
+
+size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at) {
+  const size_t n = tokens.size();
+  while (at < n && tokens[at].Is(ELAB_ATTRIBUTE)) ++at;
+  if (at >= n) return n;
+  const unsigned kind = tokens[at].kind;
+  switch (kind) {
+    case VT_AT:
+      ++at;
+      if (at < n && tokens[at].Is(VT_LPAREN)) at = SkipGroup(tokens, at);
+      else if (at < n) ++at;
+      return SkipStatement(tokens, at);
+    case VT_HASH:
+      ++at;
+      if (at < n && tokens[at].Is(VT_LPAREN)) at = SkipGroup(tokens, at);
+      else if (at < n) ++at;
+      return SkipStatement(tokens, at);
+    case VK_BEGIN:
+    case VK_FORK:
+    case VK_CASE:
+    case VK_CASEX:
+    case VK_CASEZ:
+    case VK_RANDCASE: return SkipToMatchingEnd(tokens, at);
+    case VK_UNIQUE:
+    case VK_UNIQUE0:
+    case VK_PRIORITY: return SkipStatement(tokens, at + 1);
+    case VK_IF: {
+      at = SkipStatement(tokens, SkipGroup(tokens, at + 1));
+      if (at < n && tokens[at].Is(VK_ELSE)) at = SkipStatement(tokens, at + 1);
+      return at;
+    }
+    case VK_FOR:
+    case VK_WHILE:
+    case VK_REPEAT:
+    case VK_FOREACH: return SkipStatement(tokens, SkipGroup(tokens, at + 1));
+    case VK_FOREVER: return SkipStatement(tokens, at + 1);
+    case VK_DO: {
+      at = SkipStatement(tokens, at + 1);  // body
+      return SkipStatement(tokens, at);    // while (...) ;
+    }
+    default: break;
+  }
+  // A label "name :" in front of a statement.
+  if (IsIdentifier(tokens[at]) && at + 1 < n && tokens[at + 1].Is(VT_COLON) && at + 2 < n &&
+      (tokens[at + 2].Is(VK_BEGIN) || tokens[at + 2].Is(VK_FORK)))
+    return SkipStatement(tokens, at + 2);
+  const size_t semi = FindAtDepth0(tokens, at, VT_SEMI);
+  return semi < n ? semi + 1 : n;
+}
+
+std::string JoinText(const ELAB_TOKENS& tokens, size_t from, size_t to) {
+  std::string text;
+  for (size_t i = from; i < to && i < tokens.size(); ++i) {
+    if (!text.empty()) text += ' ';
+    text += tokens[i].text;
+  }
+  return text;
+}
+
+ELAB_TOKEN MakeToken(unsigned kind, std::string text, const ELAB_TOKEN& like) {
+  ELAB_TOKEN token;
+  token.kind = uint16_t(kind);
+  token.text = std::move(text);
+  token.linefile = like.linefile;
+  return token;
+}
+
+ELAB_TOKENS MakeTokens(std::string_view text, unsigned dialect, const ELAB_TOKEN& like) {
+  return ReadTextTokens(text, dialect, like.linefile);
+}
+
+void TOKEN_EDITS::Apply(ELAB_TOKENS& tokens) {
+  if (m_edits.empty()) return;
+  // Insertions go before a replacement that starts at the same token.
+  std::stable_sort(m_edits.begin(), m_edits.end(),
+                   [](const EDIT& a, const EDIT& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
+  ELAB_TOKENS out;
+  out.reserve(tokens.size());
+  size_t at = 0;
+  for (EDIT& edit : m_edits) {
+    if (edit.from < at) continue;  // overlaps an earlier edit
+    out.insert(out.end(), std::make_move_iterator(tokens.begin() + long(at)),
+               std::make_move_iterator(tokens.begin() + long(edit.from)));
+    out.insert(out.end(), std::make_move_iterator(edit.with.begin()), std::make_move_iterator(edit.with.end()));
+    at = std::max(at, edit.to);
+  }
+  out.insert(out.end(), std::make_move_iterator(tokens.begin() + long(at)), std::make_move_iterator(tokens.end()));
+  tokens = std::move(out);
+  m_edits.clear();
+}
+
+}  // namespace Verific

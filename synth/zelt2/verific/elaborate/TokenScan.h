@@ -1,0 +1,53 @@
+// Small helpers for walking a unit's tokens: bracket groups, statements and
+// items, and splicing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verific/elaborate/UnitTokens.h"
+
+namespace Verific {
+
+// The index just past the bracket group ((), [], {}, '{, '() that opens at
+// `at`; tokens.size() when it never closes.
+size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at);
+// The index of the first token of kind `kind` at bracket depth 0 from `at`
+// (tokens.size() when none).
+size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind);
+// The index just past the statement that starts at `at`.
+size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at);
+// The index just past the end keyword matching the construct keyword at
+// `at` (module/endmodule, function/endfunction, begin/end, case/endcase,
+// ...), with its ": label".
+size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at);
+// The end keyword of a construct keyword, or VT_EOF.
+unsigned EndKeywordOf(unsigned kind);
+
+bool IsIdentifier(const ELAB_TOKEN& token);
+// The text of tokens [from, to) joined by blanks.
+std::string JoinText(const ELAB_TOKENS& tokens, size_t from, size_t to);
+// A token made by the kit, on the line of `like`.
+ELAB_TOKEN MakeToken(unsigned kind, std::string text, const ELAB_TOKEN& like);
+// Tokens read from Verilog text the kit writes, on the line of `like`.
+ELAB_TOKENS MakeTokens(std::string_view text, unsigned dialect, const ELAB_TOKEN& like);
+
+// Replacements of token ranges, applied together (ranges must not overlap).
+class TOKEN_EDITS {
+ public:
+  void Replace(size_t from, size_t to, ELAB_TOKENS with) { m_edits.push_back({from, to, std::move(with)}); }
+  void Insert(size_t at, ELAB_TOKENS with) { Replace(at, at, std::move(with)); }
+  void Remove(size_t from, size_t to) { Replace(from, to, {}); }
+  bool Empty() const { return m_edits.empty(); }
+  void Apply(ELAB_TOKENS& tokens);
+
+ private:
+  struct EDIT {
+    size_t from, to;
+    ELAB_TOKENS with;
+  };
+  std::vector<EDIT> m_edits;
+};
+
+}  // namespace Verific

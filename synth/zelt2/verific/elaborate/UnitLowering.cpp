@@ -1,0 +1,599 @@
+#include "verific/elaborate/UnitLowering.h"
+
+#include <algorithm>
+
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/LoweringPasses.h"
+#include "verific/elaborate/TokenScan.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+
+bool LOWERING::Run() {
+  DropEndLabels();
+  DropIfQualifiers();
+  ResolveImports();
+  LocalizeMemberTypes();
+  RewriteReturns();
+  RewriteInside();
+  ScanItems();
+  if (m_unit.IsPackage()) CollectPackageScope();
+  RewriteNamedArguments();
+  RelaxCombinationalCalls();
+  RewriteStreams();
+  RewritePatterns();
+  FlattenArrays();
+  RewriteTypeExpressions();
+  RewriteReadmems();
+  RenameUnits();
+  KeepInstances();
+  if (m_context.mark_state_registers) MarkStateRegisters();
+  return m_ok;
+}
+
+// A package's functions run where they are called, outside the package:
+// the package's names in their bodies are written package::name (their own
+// arguments, variables and result keep their names).
+void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    std::unordered_set<std::string> own;
+    for (const DECLARATOR& d : m_declarators)
+      if (d.in_subroutine && d.name_at > i && d.name_at < end) own.insert(d.name);
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN), header = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+    for (size_t k = std::min(open, header); k-- > i;)
+      if (IsIdentifier(At(k))) {
+        own.insert(At(k).text);
+        break;
+      }
+    for (size_t k = i + 1; k < end; ++k) {
+      if (!IsIdentifier(At(k)) || own.count(At(k).text) || !scope.names.count(At(k).text)) continue;
+      if ((k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) || (k + 1 < Size() && At(k + 1).Is(VT_SCOPE)))
+        continue;
+      edits.Insert(k, {MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), At(k)), MakeToken(VT_SCOPE, "::", At(k))});
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// Positions after rewrites: the declarations again, without facts.
+void LOWERING::Rescan() {
+  m_rescan = true;
+  m_declarators.clear();
+  ScanItems();
+  m_rescan = false;
+}
+
+size_t LOWERING::UnitKeyword() const {
+  size_t i = 0;
+  while (i < Size() && At(i).Is(ELAB_ATTRIBUTE)) ++i;
+  return i;
+}
+
+size_t LOWERING::BodyStart() const {
+  const size_t semi = FindAtDepth0(m_tokens, UnitKeyword(), VT_SEMI);
+  return semi < Size() ? semi + 1 : Size();
+}
+
+void LOWERING::DropEndLabels() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i)
+    if (among(At(i).kind, kLabelledEnds) && At(i + 1).Is(VT_COLON) && IsIdentifier(At(i + 2)))
+      edits.Remove(i + 1, i + 3);
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::DropIfQualifiers() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
+      edits.Remove(i, i + 1);
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::ResolveImports() {
+  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_IMPORT) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
+    const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
+    for (size_t k = i + 1; k + 2 < end; ++k)
+      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) imports.emplace_back(At(k).text, At(k + 2).text);
+    edits.Remove(i, std::min(end + 1, Size()));
+    i = end;
+  }
+  edits.Apply(m_tokens);
+  if (imports.empty() || !m_context.packages) return;
+  const std::unordered_set<std::string> local = LocalNames();
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || local.count(At(i).text)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
+    const std::string* package = ImportedFrom(imports, At(i).text);
+    if (!package) continue;
+    edits.Insert(i, {MakeToken(VT_IDENTIFIER, *package, At(i)), MakeToken(VT_SCOPE, "::", At(i))});
+  }
+  edits.Apply(m_tokens);
+}
+
+const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
+                                const std::string& name) const {
+  for (const auto& [package, item] : imports) {
+    if (item != "*" && item != name) continue;
+    auto scope = m_context.packages->find(package);
+    if (scope != m_context.packages->end() && scope->second.names.count(name)) return &package;
+  }
+  return nullptr;
+}
+
+std::unordered_set<std::string> LOWERING::LocalNames() const {
+  std::unordered_set<std::string> names;
+  for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
+  for (size_t i = 0; i < Size(); ++i) {
+    const unsigned kind = At(i).kind;
+    if (kind == VT_LBRACE) {  // struct members and enumeration literals are no names of the scope
+      i = SkipGroup(m_tokens, i) - 1;
+      continue;
+    }
+    if ((kind == VK_FUNCTION || kind == VK_TASK) && i + 1 < Size()) {
+      const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
+      const size_t semi = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
+      const size_t stop = std::min(paren, semi);
+      for (size_t k = stop; k-- > i;)
+        if (IsIdentifier(At(k))) {
+          names.insert(At(k).text);
+          break;
+        }
+    }
+    if (!StartsDeclaration(i) && kind != VK_TYPEDEF && kind != VK_GENVAR) continue;
+    const size_t end = DeclarationEnd(i);
+    for (const std::string& name : DeclaredNames(i, end)) names.insert(name);
+    if (kind == VK_TYPEDEF && end > i) {
+      for (size_t k = end; k-- > i;)
+        if (IsIdentifier(At(k))) {
+          names.insert(At(k).text);
+          break;
+        }
+    }
+  }
+  return names;
+}
+
+bool LOWERING::IsTypeName(const std::string& name) const {
+  if (m_local_types.count(name)) return true;
+  if (!m_context.packages) return false;
+  for (const auto& [package, scope] : *m_context.packages)
+    if (scope.types.count(name)) return true;
+  return false;
+}
+
+bool LOWERING::StartsDeclaration(size_t i) const {
+  if (i >= Size()) return false;
+  const unsigned kind = At(i).kind;
+  if (is_direction(kind) || is_parameter_keyword(kind) || among(kind, kTypeKeywords)) return true;
+  if (kind == VK_ENUM || kind == VK_STRUCT || kind == VK_UNION) return true;
+  if (!IsIdentifier(At(i))) return false;
+  size_t k = i + 1;
+  if (k + 1 < Size() && At(k).Is(VT_SCOPE)) k += 2;  // pkg::type
+  while (k < Size() && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
+  if (k + 1 >= Size() || !IsIdentifier(At(k))) return false;
+  const unsigned after = At(k + 1).kind;
+  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP ||
+         (after == VT_LBRACKET && IsTypeName(At(i + (At(i + 1).Is(VT_SCOPE) ? 2 : 0)).text));
+}
+
+size_t LOWERING::DeclarationEnd(size_t i) const {
+  for (size_t k = i; k < Size();) {
+    const unsigned kind = At(k).kind;
+    if (kind == VT_SEMI || kind == VT_RPAREN) return k;
+    if (kind == VT_LBRACE || kind == VT_LBRACKET || kind == VT_LPAREN || kind == VT_APOS_LBRACE ||
+        kind == VT_APOS_LPAREN)
+      k = SkipGroup(m_tokens, k);
+    else
+      ++k;
+  }
+  return Size();
+}
+
+std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
+  std::vector<std::string> names;
+  for (size_t k = i; k < end;) {
+    if (At(k).Is(VT_LBRACE) || At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_APOS_LBRACE)) {
+      k = SkipGroup(m_tokens, k);
+      continue;
+    }
+    if (At(k).Is(VT_ASSIGN_OP)) {  // the initial value runs to the next comma
+      const size_t comma = FindAtDepth0(m_tokens, k, VT_COMMA);
+      k = comma < end ? comma : end;
+      continue;
+    }
+    if (IsIdentifier(At(k)) && k + 1 <= end) {
+      const unsigned next = k + 1 < Size() ? At(k + 1).kind : VT_SEMI;
+      const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
+      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
+                      next == VT_RPAREN || k + 1 == end))
+        names.push_back(At(k).text);
+    }
+    ++k;
+  }
+  return names;
+}
+
+void LOWERING::ScanItems() {
+  ScanHeaderPorts();
+  for (size_t i = BodyStart(); i < Size();) {
+    const unsigned kind = At(i).kind;
+    if (among(kind, kProcessKeywords)) {
+      const size_t end = SkipStatement(m_tokens, i + 1);
+      if (!m_rescan) {
+        m_facts.processes.emplace_back(At(i).linefile, At(std::min(end, Size()) - 1).linefile);
+        CollectBlockingWrites(i, end);
+      }
+      i = end;
+    } else if (kind == VK_FUNCTION || kind == VK_TASK) {
+      i = ScanSubroutine(i);
+    } else if (kind == VK_TYPEDEF) {
+      i = ScanTypedef(i);
+    } else if (StartsDeclaration(i)) {
+      const size_t end = DeclarationEnd(i);
+      ScanDeclaration(i, end, i);
+      i = end + 1;
+    } else if (kind == VK_IF || kind == VK_FOR || kind == VK_CASE || kind == VK_WHILE) {
+      i = SkipGroup(m_tokens, i + 1);
+    } else if (kind == VT_COLON && i + 1 < Size() && IsIdentifier(At(i + 1))) {
+      i += 2;  // a block's label
+    } else if (kind == VT_ASSIGN_OP || IsIdentifier(At(i)) || kind == VK_ASSIGN) {
+      i = SkipStatement(m_tokens, i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void LOWERING::ScanHeaderPorts() {
+  const size_t body = BodyStart();
+  size_t open = UnitKeyword();
+  for (; open < body; ++open) {
+    if (At(open).Is(VT_HASH) && open + 1 < body && At(open + 1).Is(VT_LPAREN)) {
+      ScanPortList(open + 1);  // the parameter port list
+      open = SkipGroup(m_tokens, open + 1) - 1;
+      continue;
+    }
+    if (At(open).Is(VT_LPAREN)) break;
+  }
+  if (open < body) ScanPortList(open);
+}
+
+// A function's or task's arguments and local declarations join the
+// declarations (their names rarely clash with the unit's); they are no facts
+// of the unit.
+size_t LOWERING::ScanSubroutine(size_t at) {
+  const size_t end = SkipToMatchingEnd(m_tokens, at);
+  const size_t header = FindAtDepth0(m_tokens, at + 1, VT_SEMI);
+  const bool rescan = m_rescan;
+  m_rescan = true;
+  m_in_subroutine = true;
+  const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
+  const size_t first = m_declarators.size();
+  if (open < header) ScanPortList(open, true);
+  std::string name;
+  for (size_t k = std::min(open, header); k-- > at;)
+    if (IsIdentifier(At(k))) {
+      name = At(k).text;
+      break;
+    }
+  auto& arguments = m_subroutines[name];
+  arguments.clear();
+  for (size_t d = first; d < m_declarators.size(); ++d) {
+    const DECLARATOR& argument = m_declarators[d];
+    const bool has_default = argument.unpacked_to < argument.end && At(argument.unpacked_to).Is(VT_ASSIGN_OP);
+    arguments.emplace_back(argument.name, has_default ? JoinText(m_tokens, argument.unpacked_to + 1, argument.end) : "");
+  }
+  for (size_t k = header + 1; k < end;) {
+    if (StartsDeclaration(k)) {
+      const size_t stop = DeclarationEnd(k);
+      ScanDeclaration(k, stop, k);
+      k = stop + 1;
+    } else {
+      k = SkipStatement(m_tokens, k);
+    }
+  }
+  m_rescan = rescan;
+  m_in_subroutine = false;
+  return end;
+}
+
+void LOWERING::ScanPortList(size_t open, bool arguments) {
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  size_t start = open + 1, base = open + 1;
+  for (size_t k = open + 1; k <= close;) {
+    if (At(k).Is(VT_COMMA) || k == close) {
+      if (is_direction(At(start).kind) || StartsDeclaration(start)) base = start;
+      if (k > start) ScanDeclaration(base, k, start, true, arguments);
+      start = k + 1;
+      ++k;
+      continue;
+    }
+    k = At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN) || At(k).Is(VT_LBRACE) ? SkipGroup(m_tokens, k) : k + 1;
+  }
+}
+
+void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list, bool argument) {
+  size_t k = base;
+  while (k < end && (At(k).Is(ELAB_ATTRIBUTE) || is_direction(At(k).kind) || among(At(k).kind, kTypeKeywords) ||
+                     is_parameter_keyword(At(k).kind)))
+    ++k;
+  std::string type_name;
+  size_t enum_fact = SIZE_MAX;
+  if (k < end && At(k).Is(VK_ENUM)) {
+    if (!m_rescan) enum_fact = ScanEnum(k, "");
+    k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
+  } else if (k < end && (At(k).Is(VK_STRUCT) || At(k).Is(VK_UNION))) {
+    k = SkipGroup(m_tokens, FindAtDepth0(m_tokens, k, VT_LBRACE));
+  } else if (k + 1 < end && IsIdentifier(At(k)) &&
+             (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_SCOPE) ||
+              (At(k + 1).Is(VT_LBRACKET) && IsTypeName(At(k).text)))) {
+    if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
+    type_name = At(k).text;
+    ++k;
+  }
+  while (k < end && (At(k).Is(VK_SIGNED) || At(k).Is(VK_UNSIGNED))) ++k;
+  const size_t packed_from = k;
+  while (k < end && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
+  const std::string packed = JoinText(m_tokens, packed_from, k);
+  size_t type_from = base;
+  while (type_from < k && (At(type_from).Is(ELAB_ATTRIBUTE) || is_direction(At(type_from).kind) ||
+                           is_parameter_keyword(At(type_from).kind) || At(type_from).Is(VK_VAR) ||
+                           At(type_from).Is(VK_CONST) || At(type_from).Is(VK_STATIC) || At(type_from).Is(VK_AUTOMATIC)))
+    ++type_from;
+  const ELAB_TOKENS type(m_tokens.begin() + long(type_from), m_tokens.begin() + long(k));
+  const size_t type_to = k;
+  bool port = argument, parameter = false;
+  for (size_t p = base; p < type_from; ++p) {
+    port |= is_direction(At(p).kind);
+    parameter |= is_parameter_keyword(At(p).kind);
+  }
+  if (names_from > k) k = names_from;
+  while (k < end) {
+    if (!IsIdentifier(At(k))) {
+      ++k;
+      continue;
+    }
+    DECLARATION_FACT fact;
+    fact.name = At(k).text;
+    fact.type_name = type_name;
+    fact.packed = packed;
+    fact.linefile = At(k).linefile;
+    size_t u = k + 1;
+    while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
+    fact.unpacked = JoinText(m_tokens, k + 1, u);
+    m_statement_of[fact.name] = base;
+    const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
+    m_types[fact.name] = {type, unpacked, FullType(type, unpacked)};
+    const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
+    const size_t item_end = comma < end ? comma : end;
+    m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
+                             m_in_subroutine});
+    if (!m_rescan) {
+      if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
+      else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
+      m_facts.declarations[fact.name] = std::move(fact);
+    }
+    k = comma < end ? comma + 1 : end;
+  }
+}
+
+size_t LOWERING::ScanTypedef(size_t i) {
+  const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
+  std::string name;
+  size_t name_at = end;
+  for (size_t k = end; k-- > i + 1;) {
+    if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
+      while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
+      continue;
+    }
+    if (IsIdentifier(At(k))) {
+      name = At(k).text;
+      name_at = k;
+      break;
+    }
+  }
+  m_local_types.insert(name);
+  if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
+  if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
+  return end + 1;
+}
+
+size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
+  ENUM_FACT fact;
+  fact.name = name;
+  const size_t open = FindAtDepth0(m_tokens, at, VT_LBRACE);
+  fact.width = EnumWidth(at + 1, open);
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  long long next = 0;
+  for (size_t k = open + 1; k < close;) {
+    if (!IsIdentifier(At(k))) {
+      ++k;
+      continue;
+    }
+    const std::string literal = At(k).text;
+    size_t stop = FindAtDepth0(m_tokens, k, VT_COMMA);
+    if (stop > close) stop = close;
+    if (k + 1 < stop && At(k + 1).Is(VT_ASSIGN_OP)) {
+      long long value = 0;
+      if (EvaluateInteger(JoinText(m_tokens, k + 2, stop), nullptr, value)) next = value;
+    }
+    fact.literals.emplace_back(literal, VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage());
+    ++next;
+    k = stop + 1;
+  }
+  m_facts.enums.push_back(std::move(fact));
+  return m_facts.enums.size() - 1;
+}
+
+unsigned LOWERING::EnumWidth(size_t from, size_t to) const {
+  if (from >= to) return 32;
+  const unsigned kind = At(from).kind;
+  if (kind == VK_BYTE) return 8;
+  if (kind == VK_SHORTINT) return 16;
+  if (kind == VK_LONGINT) return 64;
+  const size_t bracket = FindAtDepth0(m_tokens, from, VT_LBRACKET);
+  if (bracket >= to) return kind == VK_LOGIC || kind == VK_BIT || kind == VK_REG ? 1 : 32;
+  const size_t colon = FindAtDepth0(m_tokens, bracket + 1, VT_COLON);
+  const size_t close = SkipGroup(m_tokens, bracket) - 1;
+  long long left = 0, right = 0;
+  if (colon < close && EvaluateInteger(JoinText(m_tokens, bracket + 1, colon), nullptr, left) &&
+      EvaluateInteger(JoinText(m_tokens, colon + 1, close), nullptr, right))
+    return unsigned(std::llabs(left - right) + 1);
+  return 32;
+}
+
+bool LOWERING::IsMemory(const std::string& name) const {
+  auto found = m_facts.declarations.find(name);
+  return found != m_facts.declarations.end() && !found->second.unpacked.empty();
+}
+
+void LOWERING::CollectBlockingWrites(size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) {
+    if (!IsIdentifier(At(k)) || !IsMemory(At(k).text) || k + 1 >= to || !At(k + 1).Is(VT_LBRACKET)) continue;
+    if (k > from && (At(k - 1).Is(VT_DOT) || !(At(k - 1).Is(VT_SEMI) || At(k - 1).Is(VK_BEGIN) ||
+                                               At(k - 1).Is(VK_ELSE) || At(k - 1).Is(VT_RPAREN) ||
+                                               At(k - 1).Is(VT_COLON))))
+      continue;
+    size_t e = k + 1;
+    while (e < to && At(e).Is(VT_LBRACKET)) e = SkipGroup(m_tokens, e);
+    if (e < to && At(e).Is(VT_ASSIGN_OP)) m_facts.blocking_writes.emplace(At(k).text, At(k).linefile);
+  }
+}
+
+void LOWERING::CollectPackageScope() {
+  if (!m_context.packages) return;
+  PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
+  for (const std::string& name : LocalNames()) scope.names.insert(name);
+  for (const ENUM_FACT& fact : m_facts.enums)
+    for (const auto& literal : fact.literals) scope.names.insert(literal.first);
+  for (const std::string& type : m_local_types) scope.types.insert(type);
+  for (const auto& [name, definition] : m_typedefs) scope.typedefs[name] = Qualified(definition, scope);
+  for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
+  QualifySubroutineBodies(scope);
+  Rescan();
+}
+
+void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
+  MessageHandler::Error("VERI-9211", linefile, what.c_str());
+  m_ok = false;
+}
+
+void LOWERING::RewriteReadmems() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    const bool hex = At(i).IsWord("$readmemh");
+    if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
+    if (comma >= close) continue;
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA), close);
+    std::string replacement;
+    if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
+      const std::string& literal = At(i + 2).text;
+      replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile)
+                                        : std::string();
+      if (replacement.empty()) m_ok = false;
+    } else {
+      m_facts.readmems.push_back({JoinText(m_tokens, comma + 1, memory_end), JoinText(m_tokens, i + 2, comma), hex,
+                                  At(i).linefile});
+      replacement = m_context.placeholder_data_file;
+    }
+    if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
+    i = close;
+  }
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::RenameUnits() {
+  const size_t keyword = UnitKeyword();
+  size_t name = keyword + 1;
+  while (name < Size() && (At(name).Is(VK_STATIC) || At(name).Is(VK_AUTOMATIC))) ++name;
+  if (name < Size() && At(name).text != m_context.engine_name) m_tokens[name].text = EscapedName(m_context.engine_name);
+  if (!m_context.renames || m_context.renames->empty()) return;
+  for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
+    if (!IsIdentifier(At(i))) continue;
+    auto found = m_context.renames->find(At(i).text);
+    if (found == m_context.renames->end()) continue;
+    const bool instantiation = At(i + 1).Is(VT_HASH) || (IsIdentifier(At(i + 1)) && i + 2 < Size() &&
+                                                         (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET)));
+    const bool scope = At(i + 1).Is(VT_SCOPE);
+    if (instantiation || scope) m_tokens[i].text = EscapedName(found->second);
+  }
+}
+
+bool LOWERING::StartsInstantiation(size_t i) const {
+  if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
+  if (i > 0) {
+    const unsigned before = At(i - 1).kind;
+    if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
+          before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
+      return false;
+    if (before == VT_COLON && i > 1 &&
+        (IsIdentifier(At(i - 2)) || At(i - 2).Is(VK_BEGIN) || At(i - 2).Is(VK_END) || At(i - 2).Is(VK_FORK)))
+      return false;  // a label
+  }
+  if (At(i + 1).Is(VT_HASH)) return true;
+  return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
+}
+
+void LOWERING::KeepInstances() {
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i < Size(); ++i)
+    if (StartsInstantiation(i) && !(m_context.interfaces && m_context.interfaces->count(At(i).text)))
+      edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
+  edits.Apply(m_tokens);
+}
+
+std::string LOWERING::EscapedName(const std::string& name) {
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return "\\" + name;
+  return name;
+}
+
+void LOWERING::MarkStateRegisters() {
+  std::unordered_set<std::string> candidates;
+  for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
+  for (size_t i = 0; i + 3 < Size(); ++i)
+    if ((At(i).Is(VK_CASE) || At(i).Is(VK_CASEZ) || At(i).Is(VK_CASEX)) && At(i + 1).Is(VT_LPAREN) &&
+        IsIdentifier(At(i + 2)) && At(i + 3).Is(VT_RPAREN))
+      candidates.insert(At(i + 2).text);
+  std::set<size_t> statements;
+  for (const std::string& name : candidates) {
+    auto found = m_statement_of.find(name);
+    if (found != m_statement_of.end()) statements.insert(found->second);
+  }
+  TOKEN_EDITS edits;
+  for (size_t at : statements)
+    edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
+  edits.Apply(m_tokens);
+}
+
+
+std::string UNIT_FACTS::ProcessAt(linefile_type linefile) const {
+  for (const auto& [first, last] : processes)
+    if (FileIndexOf(first) == FileIndexOf(linefile) && LineOf(first) <= LineOf(linefile) &&
+        LineOf(linefile) <= LineOf(last)) {
+      const char* file = SourceFileTable::FileName(first);
+      return std::string(file ? file : "") + ":" + std::to_string(LineOf(first));
+    }
+  return {};
+}
+
+bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts) {
+  LOWERING lowering(unit, tokens, context, facts);
+  return lowering.Run();
+}
+
+}  // namespace Verific

@@ -1,0 +1,125 @@
+// What the kit does to a unit's tokens before the engine sees them, and what
+// it learns from them on the way.
+//
+// Rewrites: the engine's names of units (two libraries may each hold a unit
+// of one name), $readmem data files (the engine reads the kit's private
+// copies, never user files), state registers marked for the engine's
+// state-machine pass, and SystemVerilog that the engine refuses rewritten into
+// forms it accepts (imports, end labels, unique/priority if, ...). A construct
+// that cannot be handed over is a kit error naming it.
+//
+// Facts: the processes (always and initial blocks) by source lines, memory
+// writes by blocking assignment, $readmem calls whose file the kit must
+// resolve per instance, enumeration types and declarations the kit keeps as
+// type ranges.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "verific/elaborate/TypeWidths.h"
+#include "verific/elaborate/UnitTokens.h"
+
+namespace Verific {
+
+class VeriModule;
+
+struct ENUM_FACT {
+  std::string name;  // the type's name, or the variable's for an anonymous enum
+  unsigned width = 0;
+  std::vector<std::pair<std::string, std::string>> literals;  // name, value text ("2'b01")
+};
+
+// A declared data object of a unit: a net, variable or port, with its
+// dimensions as written.
+struct DECLARATION_FACT {
+  std::string name;
+  std::string type_name;  // a typedef or enum type, or empty
+  std::string packed;     // "[7:0][3:0]" as written, or empty
+  std::string unpacked;   // "[0:15]" as written, or empty
+  linefile_type linefile = 0;
+};
+
+struct READMEM_FACT {
+  std::string memory;       // the memory's name
+  std::string file;         // the file argument's text (an expression), evaluated per instance
+  bool hex = true;
+  linefile_type linefile = 0;
+};
+
+struct UNIT_FACTS {
+  // Processes: the line-files of their first and last tokens (one file).
+  std::vector<std::pair<linefile_type, linefile_type>> processes;
+  // (memory name, line-file) of writes by blocking assignment.
+  std::set<std::pair<std::string, linefile_type>> blocking_writes;
+  std::vector<READMEM_FACT> readmems;
+  std::vector<ENUM_FACT> enums;
+  std::unordered_map<std::string, DECLARATION_FACT> declarations;
+  // Variables declared with an enumeration type: variable -> enum fact index.
+  std::unordered_map<std::string, size_t> enum_variables;
+
+  // The process that holds a line, as a text naming it; empty outside any.
+  std::string ProcessAt(linefile_type linefile) const;
+};
+
+// A declared object's data type.
+struct OBJECT_TYPE {
+  ELAB_TOKENS type;      // the data type with its packed dimensions
+  ELAB_TOKENS unpacked;  // the unpacked dimensions after the name
+  // The whole object's type: its unpacked dimensions written as the outer
+  // packed ones ([n] as [0:n-1]), then the type's own.
+  ELAB_TOKENS full;
+  bool flat_all = false;  // flattened with its unpacked dimensions
+};
+
+// The names a package declares, for units that import them.
+struct PACKAGE_SCOPE {
+  std::unordered_set<std::string> names;
+  std::unordered_set<std::string> types;  // typedef names among them
+  TYPEDEFS typedefs;  // their definitions, the package's own names written package::name
+  // Objects the package's lowering flattened into vectors, their types
+  // written as the typedefs are.
+  std::unordered_map<std::string, OBJECT_TYPE> flat;
+  // Functions and tasks: their arguments in order, with default values.
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
+};
+
+// What lowering needs from the elaboration around it.
+struct LOWERING_CONTEXT {
+  unsigned dialect = 0;
+  // The engine's names of the units this unit instantiates or imports, where
+  // they differ from the names written.
+  const std::unordered_map<std::string, std::string>* renames = nullptr;
+  // The engine name of this unit.
+  std::string engine_name;
+  // Names of the interfaces the design holds: their instances are no
+  // instances the netlist keeps (the engine turns them into wires).
+  const std::unordered_set<std::string>* interfaces = nullptr;
+  // Mark state-register candidates for the engine's state-machine pass.
+  bool mark_state_registers = false;
+  // A literal $readmem file name (without quotes) to the name of the kit's
+  // private copy for the engine; empty when the file cannot be read (the
+  // reader has reported why).
+  std::function<std::string(const std::string& name, linefile_type linefile)> data_file;
+  // The name of a placeholder data file for $readmem calls whose file only
+  // the instance's parameters give.
+  std::string placeholder_data_file;
+  // Names declared by packages, by package name: filled as packages are
+  // lowered, which come before their users.
+  std::unordered_map<std::string, PACKAGE_SCOPE>* packages = nullptr;
+  // Imports written in the compilation unit before the unit: (package, name
+  // or "*").
+  std::vector<std::pair<std::string, std::string>> unit_scope_imports;
+};
+
+// Lowers one unit's tokens in place and fills its facts; false when the unit
+// holds something the engine cannot be given (reported as kit errors).
+bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts);
+
+}  // namespace Verific

@@ -1,0 +1,62 @@
+// The tokens of a unit's kept text (VeriUnitText), read back for the
+// rewrites that come before the engine, and written out as the engine's
+// input with `line directives that carry every token's source line, so that
+// the engine's positions map back to the kit's line-file handles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verific/util/LineFile.h"
+#include "verific/verilog/VeriTokens.h"
+#include "verific/verilog/VeriUnitText.h"
+
+namespace Verific {
+
+// A "(* ... *)" attribute, kept as one token.
+constexpr uint16_t ELAB_ATTRIBUTE = VT_COUNT + 1;
+
+struct ELAB_TOKEN {
+  uint16_t kind = VT_EOF;
+  bool gap = true;  // blank space in front of it
+  std::string text;
+  linefile_type linefile = 0;
+
+  bool Is(unsigned k) const { return kind == k; }
+  bool IsWord(std::string_view word) const { return text == word; }
+};
+
+using ELAB_TOKENS = std::vector<ELAB_TOKEN>;
+
+// Reads the text back; keywords are those of the dialect.
+void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out);
+// Reads a piece of Verilog the kit wrote itself; every token gets linefile.
+ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_type linefile);
+
+// Engine file names of source files: "k<index of the kit's source-file table>".
+std::string EngineFileName(linefile_type linefile);
+// The kit's handle for an engine position "k<n>:<line>"; 0 for other names.
+linefile_type KitLinefile(std::string_view engine_file, unsigned line);
+
+// Appends the tokens to out as source text, with `line directives wherever
+// the next token's line is not where the text stands.
+class TOKEN_WRITER {
+ public:
+  explicit TOKEN_WRITER(std::string& out) : m_out(out) {}
+  void Write(const ELAB_TOKENS& tokens, size_t from = 0, size_t to = SIZE_MAX);
+  void Write(const ELAB_TOKEN& token);
+  // Ends the current line, so that what follows starts a line of its own.
+  void EndLine();
+
+ private:
+  std::string& m_out;
+  uint64_t m_file = 0;
+  unsigned m_line = 0;
+  bool m_at_line_start = true;
+  bool m_after_scope = false;
+  bool m_after_escaped = false;
+};
+
+}  // namespace Verific

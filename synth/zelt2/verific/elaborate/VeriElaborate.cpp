@@ -1,0 +1,438 @@
+#include "verific/elaborate/VeriElaborate.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "verific/containers/Set.h"
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/EngineMessages.h"
+#include "verific/elaborate/EngineProcess.h"
+#include "verific/elaborate/NetlistImport.h"
+#include "verific/elaborate/ReadmemData.h"
+#include "verific/elaborate/TokenScan.h"
+#include "verific/elaborate/VhdlUnits.h"
+#include "verific/util/DataFileHooks.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
+#include "verific/util/RuntimeVariables.h"
+#include "verific/util/SourceFileTable.h"
+#include "verific/util/Strings.h"
+#include "verific/verilog/veri_file.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kWrapperName = "kovane_elaboration_top";
+constexpr const char* kScript = "run.ys";
+constexpr const char* kNetlistFile = "design.json";
+constexpr const char* kFsmCodesFile = "fsm_codes.json";
+constexpr const char* kFsmOneHotFile = "fsm_onehot.json";
+constexpr const char* kPlaceholderFile = "placeholder.dat";
+
+CaseInsensitiveStringSet& readmem_files() {
+  static CaseInsensitiveStringSet files;
+  return files;
+}
+std::deque<std::string>& readmem_storage() {
+  static std::deque<std::string> storage;
+  return storage;
+}
+
+class VERI_ELABORATION {
+ public:
+  explicit VERI_ELABORATION(const StringMap<const char*>* overrides) : m_overrides(overrides) {}
+  Array<Netlist*>* Run(const std::vector<VeriModule*>& tops);
+
+ private:
+  // Units.
+  ENGINE_UNIT* Add(VeriModule* module);
+  VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
+  void Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  void CollectInterfaceNames(const VeriModule& module);
+  bool Gather(const std::vector<VeriModule*>& tops);
+  void OrderUnits();
+  // Overrides.
+  bool TakeOverrides();
+  bool AddOverride(const std::string& key, const char* value);
+  // The engine's input.
+  bool WriteInputs(const ENGINE_DIRECTORY& directory);
+  bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
+  std::string Wrapper() const;
+  std::string Script(bool has_sv, bool has_verilog) const;
+  std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
+  // The engine's run and output.
+  bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
+  bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out, bool required);
+
+  const StringMap<const char*>* m_overrides;
+  ENGINE_DESIGN m_design;
+  std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_by_module;
+  std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
+  std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
+  std::string m_engine;
+  unsigned m_data_files = 0;
+};
+
+ENGINE_UNIT* VERI_ELABORATION::Add(VeriModule* module) {
+  auto found = m_by_module.find(module);
+  if (found != m_by_module.end()) return found->second;
+  auto unit = std::make_unique<ENGINE_UNIT>();
+  unit->module = module;
+  unit->library = module->GetLibrary() ? module->GetLibrary()->Name() : "work";
+  unit->engine_name = module->ModuleName();
+  // Two libraries may each hold a unit of one name: the engine needs two.
+  if (m_design.by_engine_name.count(unit->engine_name)) unit->engine_name += "$" + unit->library;
+  for (unsigned n = 1; m_design.by_engine_name.count(unit->engine_name) || unit->engine_name == kWrapperName; ++n)
+    unit->engine_name = std::string(module->ModuleName()) + "$" + std::to_string(n);
+  ENGINE_UNIT* added = unit.get();
+  m_by_module[module] = added;
+  m_design.by_engine_name[added->engine_name] = added;
+  m_design.units.push_back(std::move(unit));
+  return added;
+}
+
+// A unit's own library first, then the search libraries, then any library.
+VeriModule* VERI_ELABORATION::Resolve(const std::string& name, const VeriModule& from) const {
+  if (from.GetLibrary())
+    if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
+  return veri_file::LookupModule(name.c_str());
+}
+
+void VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
+  VeriModule* module = Resolve(name, *from.module);
+  if (!module) {
+    std::string library;
+    if (FindVhdlUnit(name, library)) m_design.vhdl_units.emplace(name, library);
+    return;
+  }
+  if (module->IsConfiguration()) return;
+  const bool known = m_by_module.count(module);
+  ENGINE_UNIT* unit = Add(module);
+  if (!known) queue.push_back(unit);
+  if (unit->engine_name != name) m_renames[&from][name] = unit->engine_name;
+}
+
+bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
+  std::deque<ENGINE_UNIT*> queue;
+  for (VeriModule* top : tops) {
+    const bool known = m_by_module.count(top);
+    ENGINE_UNIT* unit = Add(top);
+    if (!known) queue.push_back(unit);
+    m_design.tops.push_back({unit, "u" + std::to_string(m_design.tops.size()), {}});
+  }
+  bool ok = true;
+  while (!queue.empty()) {
+    ENGINE_UNIT* unit = queue.front();
+    queue.pop_front();
+    const VeriModule& module = *unit->module;
+    if (!module.ElabText()) {
+      MessageHandler::Error("VERI-9214", module.Linefile(), module.ModuleName());
+      ok = false;
+      continue;
+    }
+    if (module.IsPrimitive()) {
+      const std::string what = std::string("user-defined primitive '") + module.ModuleName() + "'";
+      MessageHandler::Error("VERI-9211", module.Linefile(), what.c_str());
+      ok = false;
+      continue;
+    }
+    ELAB_TOKENS& tokens = m_tokens[unit];
+    for (const auto& item : module.CompilationUnitItems()) ReadUnitTokens(*item, module.Dialect(), tokens);
+    ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    for (const VeriModuleInstantiation* instantiation : module.Instantiations())
+      if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
+    for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
+    CollectInterfaceNames(module);
+    for (size_t i = 0; i + 1 < tokens.size(); ++i)
+      if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE)) Reference(*unit, tokens[i].text, queue);
+  }
+  return ok;
+}
+
+void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
+  if (Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (port->IsInterfacePort()) m_design.interface_names.insert(port->Name());
+  for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
+    const VeriModule* unit = instantiation->IsGatePrimitive() ? nullptr : Resolve(instantiation->ModuleName(), module);
+    if (!unit || !unit->IsInterface()) continue;
+    for (const VeriInstance* instance : instantiation->Instances()) m_design.interface_names.insert(instance->Name());
+  }
+}
+
+// Packages first, each after the packages it uses; then everything else in
+// the order found.
+void VERI_ELABORATION::OrderUnits() {
+  std::vector<ENGINE_UNIT*> order;
+  std::unordered_set<ENGINE_UNIT*> done;
+  std::function<void(ENGINE_UNIT*)> emit = [&](ENGINE_UNIT* unit) {
+    if (!done.insert(unit).second) return;
+    const ELAB_TOKENS& tokens = m_tokens[unit];
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+      if (!tokens[i].Is(VT_IDENTIFIER) || !(tokens[i + 1].Is(VT_SCOPE) || (i > 0 && tokens[i - 1].Is(VK_IMPORT))))
+        continue;
+      VeriModule* module = Resolve(tokens[i].text, *unit->module);
+      auto found = module ? m_by_module.find(module) : m_by_module.end();
+      if (found != m_by_module.end() && found->second->module->IsPackage()) emit(found->second);
+    }
+    order.push_back(unit);
+  };
+  for (auto& unit : m_design.units)
+    if (unit->module->IsPackage()) emit(unit.get());
+  for (auto& unit : m_design.units) emit(unit.get());
+  std::unordered_map<ENGINE_UNIT*, std::unique_ptr<ENGINE_UNIT>> owned;
+  for (auto& unit : m_design.units) owned[unit.get()] = std::move(unit);
+  m_design.units.clear();
+  for (ENGINE_UNIT* unit : order) m_design.units.push_back(std::move(owned[unit]));
+}
+
+bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
+  ENGINE_TOP* top = &m_design.tops.front();
+  std::string name = key;
+  if (key.rfind("$root.", 0) == 0) {
+    const size_t dot = key.find('.', 6);
+    const std::string top_name = key.substr(6, dot == std::string::npos ? std::string::npos : dot - 6);
+    name = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+    top = nullptr;
+    for (ENGINE_TOP& candidate : m_design.tops)
+      if (top_name == candidate.unit->module->ModuleName()) top = &candidate;
+    if (!top) top = &m_design.tops.front();
+  }
+  const VeriModule& module = *top->unit->module;
+  const VeriIdDef* parameter = module.FindParameter(name.c_str());
+  if (!parameter) {
+    MessageHandler::Error("VERI-1184", module.Linefile(), "module", module.ModuleName(), name.c_str());
+    return false;
+  }
+  if (parameter->IsLocalParam() || parameter->IsTypeParam()) {
+    MessageHandler::Error("VERI-9212", module.Linefile(), name.c_str());
+    return false;
+  }
+  const std::string text = value ? value : "";
+  const CONST_VALUE constant = EvaluateConstant(text);
+  if (constant.kind == CONST_VALUE::NONE) {
+    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
+    return false;
+  }
+  top->overrides.emplace_back(name, text);
+  return true;
+}
+
+bool VERI_ELABORATION::TakeOverrides() {
+  if (!m_overrides) return true;
+  bool ok = true;
+  for (const auto& entry : *m_overrides) ok &= AddOverride(entry.key ? entry.key : "", entry.value);
+  return ok;
+}
+
+std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const std::string& name,
+                                       linefile_type linefile) {
+  const std::string path = ResolveDataFile(name, linefile);
+  std::string content;
+  if (!ReadKitDataFile(path, linefile, content)) return {};
+  const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
+  if (!directory.Write(copy, content)) {
+    MessageHandler::Error("VERI-9208", linefile, directory.File(copy).c_str());
+    return {};
+  }
+  m_design.data_files[copy] = path;
+  return copy;
+}
+
+// Lowers every unit and gathers the engine's two source texts; compilation
+// unit items are written once, before the first unit that follows them.
+bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
+  std::unordered_map<std::string, PACKAGE_SCOPE> packages;
+  std::unordered_set<const VeriUnitText*> written_items;
+  std::unordered_set<std::string> interfaces;
+  for (const auto& unit : m_design.units)
+    if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
+  const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
+  bool ok = true;
+  TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
+  for (auto& unit : m_design.units) {
+    const VeriModule& module = *unit->module;
+    LOWERING_CONTEXT context;
+    context.dialect = module.Dialect();
+    context.renames = &m_renames[unit.get()];
+    context.engine_name = unit->engine_name;
+    context.mark_state_registers = one_hot;
+    context.placeholder_data_file = kPlaceholderFile;
+    context.packages = &packages;
+    context.interfaces = &interfaces;
+    context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
+    const bool sv = IsSystemVerilog(module.Dialect());
+    TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
+    std::string& text = sv ? sv_text : verilog_text;
+    for (const auto& item : module.CompilationUnitItems()) {
+      ELAB_TOKENS item_tokens;
+      ReadUnitTokens(*item, module.Dialect(), item_tokens);
+      if (!item_tokens.empty() && item_tokens[0].Is(VK_IMPORT)) {
+        for (size_t k = 1; k + 2 < item_tokens.size(); ++k)
+          if (item_tokens[k].Is(VT_IDENTIFIER) && item_tokens[k + 1].Is(VT_SCOPE))
+            context.unit_scope_imports.emplace_back(item_tokens[k].text, item_tokens[k + 2].text);
+        continue;
+      }
+      if (!written_items.insert(item.get()).second) continue;
+      writer.Write(item_tokens);
+      writer.EndLine();
+    }
+    ELAB_TOKENS tokens;
+    ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    ok &= LowerUnit(module, tokens, context, unit->facts);
+    const std::string nettype = module.DefaultNettype();
+    if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
+    writer.Write(tokens);
+    writer.EndLine();
+    if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+  }
+  return ok;
+}
+
+// The kit's top over the tops: one instance of each with its overrides.
+std::string VERI_ELABORATION::Wrapper() const {
+  std::string text = std::string("module ") + kWrapperName + ";\n";
+  for (const ENGINE_TOP& top : m_design.tops) {
+    const std::string& name = top.unit->engine_name;
+    text += (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos
+                 ? name
+                 : "\\" + name + " ");
+    if (!top.overrides.empty()) {
+      text += " #(";
+      for (size_t k = 0; k < top.overrides.size(); ++k)
+        text += (k ? ", ." : ".") + top.overrides[k].first + "(" + top.overrides[k].second + ")";
+      text += ")";
+    }
+    // Nothing reads the tops' outputs here: the engine must keep them all the same.
+    text = text.substr(0, text.rfind('\n') + 1) + "(* keep *) " + text.substr(text.rfind('\n') + 1);
+    text += " " + top.instance + " ();\n";
+  }
+  return text + "endmodule\n";
+}
+
+std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
+  std::string script;
+  if (has_sv) script += "read_verilog -defer -sv units.sv\n";
+  if (has_verilog) script += "read_verilog -defer units.v\n";
+  script += "read_verilog -defer wrapper.v\n";
+  script += std::string("hierarchy -top ") + kWrapperName + "\n";
+  script += "proc\ntribuf\nopt_clean\n";
+  if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
+    script += "opt_mem\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
+  else
+    script += "memory\nopt_clean\n";
+  if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))
+    script += std::string("fsm_detect\nfsm_extract\nfsm_opt\nwrite_json ") + kFsmCodesFile +
+              "\nfsm_recode -encoding one-hot\nwrite_json " + kFsmOneHotFile + "\nfsm_map\nopt_clean\n";
+  script += std::string("check\nwrite_json ") + kNetlistFile + "\n";
+  return script;
+}
+
+bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory) {
+  std::string sv_text, verilog_text;
+  if (!LowerAll(directory, sv_text, verilog_text)) return false;
+  m_design.wrapper = kWrapperName;
+  const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text)) &&
+                       (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
+                       directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
+                       directory.Write(kScript, Script(!sv_text.empty(), !verilog_text.empty()));
+  if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
+  return written;
+}
+
+bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages) {
+  const char* engine = RuntimeVariables::GetString("veri_elaboration_engine");
+  m_engine = engine && *engine ? engine : "yosys";
+  std::string program = m_engine;
+  if (program.find('/') != std::string::npos && !PathUtil::IsAbsolute(program.c_str()))
+    program = PathUtil::AbsoluteNormalPath(program.c_str());
+  const unsigned timeout = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
+  const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout ? timeout : 600);
+  messages = ParseEngineLog(run.output);
+  switch (run.outcome) {
+    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9200", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9201", 0, m_engine.c_str()); return false;
+    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9202", 0, m_engine.c_str(), run.status); return false;
+    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9203", 0, m_engine.c_str(), int(timeout)); return false;
+    case ENGINE_RUN::EXITED: break;
+  }
+  if (run.status == 0) return true;
+  bool reported = false;
+  for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
+  if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
+  return false;
+}
+
+bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out,
+                                bool required) {
+  std::string text;
+  if (!ReadWholeFile(directory.File(file), text)) {
+    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
+    return false;
+  }
+  out = nlohmann::json::parse(text, nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
+    return false;
+  }
+  return true;
+}
+
+Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
+  if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
+  OrderUnits();
+  ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
+  if (!directory.Made()) {
+    MessageHandler::Error("VERI-9208", 0, "no private directory");
+    return nullptr;
+  }
+  if (!WriteInputs(directory)) return nullptr;
+  std::vector<ENGINE_MESSAGE> messages;
+  const bool ran = RunEngine(directory, messages);
+  nlohmann::json netlist, codes, one_hot;
+  const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
+  ENGINE_OBJECTS objects;
+  objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
+  if (read) {
+    objects.locate = [&](const std::string& module, const std::string& object) {
+      return LocateEngineObject(netlist, module, object);
+    };
+    objects.touches_black_box = [&](const std::string& module, const std::string& object) {
+      return TouchesBlackBox(netlist, module, object);
+    };
+  }
+  ReportEngineMessages(messages, objects);
+  if (!read) return nullptr;
+  const bool fsms = RuntimeVariables::GetValue("veri_create_onehot_fsms") &&
+                    ReadJson(directory, kFsmCodesFile, codes, false) && ReadJson(directory, kFsmOneHotFile, one_hot, false);
+  return ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+}
+
+}  // namespace
+
+void AddReadmemFile(const char* path) {
+  if (!path || readmem_files().Contains(path)) return;
+  readmem_storage().emplace_back(path);
+  readmem_files().Insert(readmem_storage().back().c_str());
+}
+
+void ClearReadmemFiles() {
+  readmem_files().Reset();
+  readmem_storage().clear();
+}
+
+const CaseInsensitiveStringSet& ReadmemFileSet() { return readmem_files(); }
+
+Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides) {
+  VERI_ELABORATION elaboration(overrides);
+  return elaboration.Run(tops);
+}
+
+}  // namespace Verific

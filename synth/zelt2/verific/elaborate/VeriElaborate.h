@@ -1,0 +1,31 @@
+// Elaboration of Verilog and SystemVerilog hierarchies: the kit gathers the
+// units under the tops through its library search lists, lowers their text,
+// runs the engine once on all of it (read, overrides, hierarchy, processes,
+// tri-states, memories, state machines) and imports the engine's netlist
+// into the netlist database.
+#pragma once
+
+#include <vector>
+
+#include "verific/containers/Array.h"
+#include "verific/containers/Map.h"
+#include "verific/containers/Set.h"
+
+namespace Verific {
+
+class Netlist;
+class VeriModule;
+
+// Every netlist of the hierarchies under the tops, the tops' first (a new
+// array the caller deletes; the netlists belong to the database), or null
+// when elaboration failed (reported through the message handler). Overrides
+// apply to the first top; keys "$root.TOP.NAME" to the top they name.
+Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides);
+
+// Adds a $readmem data file (an absolute normalised path) to the
+// process-wide set.
+void AddReadmemFile(const char* path);
+void ClearReadmemFiles();
+const CaseInsensitiveStringSet& ReadmemFileSet();
+
+}  // namespace Verific

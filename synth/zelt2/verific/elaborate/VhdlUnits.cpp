@@ -1,0 +1,38 @@
+#include "verific/elaborate/VhdlUnits.h"
+
+#include "verific/database/ViewKinds.h"
+#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlIdDef.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/vhdl_file.h"
+
+namespace Verific {
+
+bool FindVhdlUnit(const std::string& name, std::string& library) {
+  for (unsigned k = 0; k < vhdl_file::NumSearchLibraries(); ++k) {
+    VhdlLibrary* search = vhdl_file::LookupLibrary(vhdl_file::SearchLibraryAt(k));
+    if (search && search->LookupPrimaryUnit(name.c_str())) {
+      library = search->Name();
+      return true;
+    }
+  }
+  for (const auto& entry : vhdl_file::LibraryTable()) {
+    if (entry.value && entry.value->LookupPrimaryUnit(name.c_str())) {
+      library = entry.value->Name();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool VhdlPortDirections(const std::string& library, const std::string& name,
+                        std::unordered_map<std::string, unsigned>& directions) {
+  VhdlLibrary* lib = vhdl_file::LookupLibrary(library.c_str());
+  auto* entity = dynamic_cast<VhdlEntityDecl*>(lib ? lib->LookupPrimaryUnit(name.c_str()) : nullptr);
+  if (!entity) return false;
+  for (VhdlIdDef* port : entity->Ports())
+    directions[port->IdName()] = port->IsInputPort() ? DIR_IN : port->IsOutputPort() ? DIR_OUT : DIR_INOUT;
+  return true;
+}
+
+}  // namespace Verific

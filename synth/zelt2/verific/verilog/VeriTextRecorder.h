@@ -1,0 +1,57 @@
+// Records a file's scan for the unit texts of elaboration (VeriUnitText.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verific/verilog/VeriTokens.h"
+#include "verific/verilog/VeriUnitText.h"
+
+namespace Verific {
+
+// Gets every token and attribute of a scan, in order (attributes before the
+// token they stand in front of).
+class VeriTokenSink {
+ public:
+  virtual ~VeriTokenSink() = default;
+  virtual void OnToken(const VeriToken& token) = 0;
+  virtual void OnAttribute(std::string_view text, linefile_type linefile) = 0;
+};
+
+// Records one file's scan and cuts unit texts out of it by token index (the
+// index the parser counts: attributes are not tokens). Only the tokens from
+// the first one still to be cut are kept.
+class VeriTextRecorder : public VeriTokenSink {
+ public:
+  void OnToken(const VeriToken& token) override;
+  void OnAttribute(std::string_view text, linefile_type linefile) override;
+
+  // The text of tokens [first, end) with the attributes in front of first;
+  // everything before end is forgotten.
+  std::unique_ptr<VeriUnitText> Cut(size_t first, size_t end);
+
+ private:
+  struct ENTRY {
+    uint32_t offset;  // in m_chars
+    uint32_t length;
+    linefile_type linefile;
+    bool gap;         // blank space before it in the source
+    bool attribute;
+  };
+  void Append(std::string_view text, linefile_type linefile, bool gap, bool attribute);
+  // The entry index of parser token index.
+  size_t EntryOf(size_t token) const;
+
+  std::string m_chars;
+  std::vector<ENTRY> m_entries;
+  std::vector<uint32_t> m_token_entry;  // per token from m_base: its first entry
+  size_t m_base = 0;  // token index of m_token_entry[0]
+  size_t m_pending_first = SIZE_MAX;  // first entry of attributes waiting for their token
+  const char* m_previous_end = nullptr;
+};
+
+}  // namespace Verific

@@ -1,0 +1,192 @@
+// Elaborated netlists of small designs: each kind of engine cell lands on
+// the database's views as the table says, and the kit netlist computes what
+// the engine's own evaluation of the source computes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/support/elaboration_fixture.h"
+#include "kit/support/netlist_evaluator.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+
+using namespace Verific;
+
+namespace {
+
+const char* const kOperators = R"(
+module ops (input [7:0] a, input [7:0] b, input [2:0] k, input s,
+            output [7:0] y_and, y_or, y_xor, y_xnor, y_not, y_add, y_sub, y_neg, y_mul, y_div, y_mod,
+            output [7:0] y_shl, y_shr, y_sshr, y_mux, y_pm, y_part,
+            output y_lt, y_le, y_gt, y_ge, y_eq, y_ne, y_slt, y_rand, y_ror, y_rxor, y_lnot, y_land, y_lor);
+  assign y_and = a & b;
+  assign y_or = a | b;
+  assign y_xor = a ^ b;
+  assign y_xnor = a ~^ b;
+  assign y_not = ~a;
+  assign y_add = a + b;
+  assign y_sub = a - b;
+  assign y_neg = -a;
+  assign y_mul = a * b;
+  assign y_div = a / b;
+  assign y_mod = a % b;
+  assign y_shl = a << k;
+  assign y_shr = a >> k;
+  assign y_sshr = $signed(a) >>> k;
+  assign y_mux = s ? a : b;
+  reg [7:0] pm;
+  always @* case (k)
+    3'd0: pm = a;
+    3'd1: pm = b;
+    3'd2: pm = a + 8'd1;
+    3'd5: pm = b - 8'd1;
+    default: pm = 8'h5a;
+  endcase
+  assign y_pm = pm;
+  assign y_part = {4'b0, a[k +: 4]};
+  assign y_lt = a < b;
+  assign y_le = a <= b;
+  assign y_gt = a > b;
+  assign y_ge = a >= b;
+  assign y_eq = a == b;
+  assign y_ne = a != b;
+  assign y_slt = $signed(a) < $signed(b);
+  assign y_rand = &a;
+  assign y_ror = |b;
+  assign y_rxor = ^a;
+  assign y_lnot = !a;
+  assign y_land = a && b;
+  assign y_lor = a || s;
+endmodule
+)";
+
+struct OUTPUT {
+  const char* name;
+  unsigned width;
+};
+
+const OUTPUT kOperatorOutputs[] = {
+    {"y_and", 8}, {"y_or", 8},  {"y_xor", 8},  {"y_xnor", 8}, {"y_not", 8},  {"y_add", 8},  {"y_sub", 8},
+    {"y_neg", 8}, {"y_mul", 8}, {"y_div", 8},  {"y_mod", 8},  {"y_shl", 8},  {"y_shr", 8},  {"y_sshr", 8},
+    {"y_mux", 8}, {"y_pm", 8},  {"y_part", 8}, {"y_lt", 1},   {"y_le", 1},   {"y_gt", 1},   {"y_ge", 1},
+    {"y_eq", 1},  {"y_ne", 1},  {"y_slt", 1},  {"y_rand", 1}, {"y_ror", 1},  {"y_rxor", 1}, {"y_lnot", 1},
+    {"y_land", 1}, {"y_lor", 1},
+};
+
+const std::vector<std::map<std::string, uint64_t>> kVectors = {
+    {{"a", 0x35}, {"b", 0x07}, {"k", 2}, {"s", 0}},
+    {{"a", 0xF0}, {"b", 0xF0}, {"k", 5}, {"s", 1}},
+    {{"a", 0x81}, {"b", 0x13}, {"k", 1}, {"s", 0}},
+    {{"a", 0x00}, {"b", 0xFF}, {"k", 7}, {"s", 1}},
+};
+
+uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
+  return output.width == 1 ? uint64_t(evaluator.Get(output.name)) : evaluator.GetBus(output.name, output.width);
+}
+
+}  // namespace
+
+using ElaboratedCells = ElaborationTest;
+
+TEST_F(ElaboratedCells, OperatorsLandOnTheTableViewsAndComputeWhatTheEngineComputes) {
+  Netlist* ops = Elaborate(kOperators, "ops");
+  ASSERT_NE(ops, nullptr) << ::testing::PrintToString(Reported());
+  // One view family per engine cell kind.
+  for (unsigned type : std::initializer_list<unsigned>{OPER_ADDER, OPER_MULTIPLIER, OPER_DIVIDER, OPER_REMAINDER, OPER_SHIFT_LEFT, OPER_SHIFT_RIGHT,
+                        OPER_LESSTHAN, OPER_REDUCE_AND, OPER_REDUCE_OR, OPER_REDUCE_XOR, OPER_REDUCE_NOR,
+                        OPER_SELECTOR, OPER_WIDE_MUX, unsigned(PRIM_MUX), unsigned(PRIM_XNOR), unsigned(PRIM_INV)})
+    EXPECT_GT(Count(ops, type), 0u) << "kind " << type;
+  // Equality is xnor per bit under a reduce-and; inequality a reduce-nand.
+  EXPECT_GT(Count(ops, OPER_REDUCE_NAND), 0u);
+
+  std::vector<std::string> names;
+  for (const OUTPUT& output : kOperatorOutputs) names.push_back(output.name);
+  const auto reference = EngineEvaluate(kOperators, "ops", kVectors, names);
+  ASSERT_EQ(reference.size(), kVectors.size());
+  NetlistEvaluator evaluator(ops);
+  for (size_t v = 0; v < kVectors.size(); ++v) {
+    for (const auto& [name, value] : kVectors[v]) {
+      if (name == "s") evaluator.Set("s", int(value));
+      else evaluator.SetBus(name.c_str(), name == "k" ? 3 : 8, unsigned(value));
+    }
+    evaluator.Settle();
+    for (const OUTPUT& output : kOperatorOutputs)
+      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
+  }
+}
+
+TEST_F(ElaboratedCells, RegistersAndLatchesUseTheFlipFlopAndSetResetViews) {
+  Netlist* regs = Elaborate(R"(
+module regs (input clk, input rst, input set, input d, input en,
+             output reg q_dff, output reg q_adff, output reg q_adff1, output reg q_dffe, output reg q_latch,
+             output reg q_sr);
+  always @(posedge clk) q_dff <= d;
+  always @(posedge clk or posedge rst) if (rst) q_adff <= 1'b0; else q_adff <= d;
+  always @(posedge clk or posedge rst) if (rst) q_adff1 <= 1'b1; else q_adff1 <= d;
+  always @(posedge clk) if (en) q_dffe <= d;
+  always @* if (en) q_latch = d;
+  always @(posedge clk or posedge rst or posedge set)
+    if (rst) q_sr <= 1'b0; else if (set) q_sr <= 1'b1; else q_sr <= d;
+endmodule
+)", "regs");
+  ASSERT_NE(regs, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_EQ(Count(regs, PRIM_DFF), 2u);
+  EXPECT_EQ(Count(regs, PRIM_DFFRS), 3u);
+  EXPECT_EQ(Count(regs, PRIM_DLATCHRS), 1u);
+  EXPECT_EQ(Count(regs, PRIM_DLATCH), 0u);  // plain latches are not a view the converters take
+  // Registers are named after what they drive.
+  ASSERT_NE(regs->FindInstance("q_adff1"), nullptr);
+  EXPECT_EQ(regs->FindInstance("q_adff1")->View()->Type(), unsigned(PRIM_DFFRS));
+
+  NetlistEvaluator evaluator(regs);
+  struct STEP {
+    int rst, set, d, en;
+    bool clock;
+    int q_dff, q_adff, q_adff1, q_dffe, q_latch, q_sr;
+  };
+  const STEP steps[] = {
+      {1, 0, 0, 0, false, 0, 0, 1, 0, 0, 0},  // asynchronous reset acts at once
+      {0, 0, 1, 1, true, 1, 1, 1, 1, 1, 1},
+      {0, 0, 0, 0, true, 0, 0, 0, 1, 1, 0},  // enable low: q_dffe and the latch hold
+      {0, 1, 0, 0, false, 0, 0, 0, 1, 1, 1},  // asynchronous set
+  };
+  for (const STEP& step : steps) {
+    evaluator.Set("rst", step.rst);
+    evaluator.Set("set", step.set);
+    evaluator.Set("d", step.d);
+    evaluator.Set("en", step.en);
+    if (step.clock) evaluator.ClockEdge();
+    else evaluator.Settle();
+    EXPECT_EQ(evaluator.Get("q_dff"), step.q_dff);
+    EXPECT_EQ(evaluator.Get("q_adff"), step.q_adff);
+    EXPECT_EQ(evaluator.Get("q_adff1"), step.q_adff1);
+    EXPECT_EQ(evaluator.Get("q_dffe"), step.q_dffe);
+    EXPECT_EQ(evaluator.Get("q_latch"), step.q_latch);
+    EXPECT_EQ(evaluator.Get("q_sr"), step.q_sr);
+  }
+}
+
+TEST_F(ElaboratedCells, ThreeStateDriversShareTheBus) {
+  Netlist* bus = Elaborate(R"(
+module bus (input [3:0] a, input [3:0] b, input sel, output [3:0] y);
+  assign y = sel ? a : 4'bz;
+  assign y = !sel ? b : 4'bz;
+endmodule
+)", "bus");
+  ASSERT_NE(bus, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_EQ(Count(bus, PRIM_TRI), 8u);
+  Net* y0 = bus->FindNet("y[0]");
+  ASSERT_NE(y0, nullptr);
+  unsigned drivers = 0;
+  for (PortRef* pin : y0->PortRefs()) drivers += pin->GetInst()->View()->Type() == PRIM_TRI;
+  EXPECT_EQ(drivers, 2u);
+  NetlistEvaluator evaluator(bus);
+  evaluator.SetBus("a", 4, 0x9);
+  evaluator.SetBus("b", 4, 0x6);
+  evaluator.Set("sel", 0);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 0x6u);
+}

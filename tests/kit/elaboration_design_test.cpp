@@ -1,0 +1,305 @@
+// Elaborated designs: memories, state machines, black boxes, attributes,
+// parameter sets and overrides.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/support/elaboration_fixture.h"
+#include "kit/support/netlist_evaluator.h"
+#include "support/temp_dir.h"
+#include "verific/database/Bus.h"
+#include "verific/database/Fsm.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/database/TypeRange.h"
+#include "verific/util/RuntimeVariables.h"
+
+using namespace Verific;
+
+using ElaboratedDesign = ElaborationTest;
+
+namespace {
+
+Net* ram_net(Netlist* netlist) {
+  for (Net* net : netlist->Nets())
+    if (net->IsRamNet()) return net;
+  return nullptr;
+}
+
+std::vector<Instance*> ports_of(Net* ram, unsigned type) {
+  std::vector<Instance*> ports;
+  for (PortRef* pin : ram->PortRefs())
+    if (pin->GetInst()->View()->Type() == type) ports.push_back(pin->GetInst());
+  return ports;
+}
+
+}  // namespace
+
+TEST_F(ElaboratedDesign, RamWithInitialDataFileRegisteredReadAndByteLanes) {
+  TEMP_DIR dir;
+  std::string data;
+  for (unsigned k = 0; k < 16; ++k) data += std::to_string(k) + "0" + std::to_string(k) + "0" + "\n";  // 0000, 1010, ...
+  const std::string file = dir.write("init.hex", "// words\n" + data);
+  Netlist* top = Elaborate(R"(
+module ram (input clk, input [3:0] be, input [3:0] wa, input [3:0] ra, input [31:0] d, output reg [31:0] q);
+  (* ramstyle = "M10K" *) reg [31:0] mem [0:15];
+  initial $readmemh(")" + file + R"(", mem);
+  always @(posedge clk) begin
+    if (be[0]) mem[wa][7:0] <= d[7:0];
+    if (be[1]) mem[wa][15:8] <= d[15:8];
+    if (be[2]) mem[wa][23:16] <= d[23:16];
+    if (be[3]) mem[wa][31:24] <= d[31:24];
+    q <= mem[ra];
+  end
+endmodule
+)", "ram");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Net* mem = ram_net(top);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_STREQ(mem->Name(), "mem");
+  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "M10K");
+  EXPECT_EQ(mem->Width(), 512u);
+  // Words, lanes, bits.
+  const TypeRange* range = mem->RamTypeRange();
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->LeftBound(), 0);
+  EXPECT_EQ(range->RightBound(), 15);
+  ASSERT_NE(range->ElementType(), nullptr);
+  EXPECT_EQ(range->ElementType()->LeftBound(), 3);
+  ASSERT_NE(range->ElementType()->ElementType(), nullptr);
+  EXPECT_EQ(range->ElementType()->ElementType()->LeftBound(), 7);
+  // The initial value holds the file's words, mem[0] first.
+  ASSERT_NE(mem->InitialValue(), nullptr);
+  const std::string initial = mem->InitialValue();
+  EXPECT_EQ(initial.substr(0, 6), "512'b0");
+  EXPECT_EQ(initial.substr(5 + 32, 32), "00000000000000000001000000010000");  // mem[1] = 0x00001010
+  EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
+  // One clocked write port per lane, each with its lane number in the low
+  // address bits; one asynchronous read port behind a register.
+  const std::vector<Instance*> writes = ports_of(mem, OPER_CLOCKED_WRITE_PORT);
+  ASSERT_EQ(writes.size(), 4u);
+  for (unsigned lane = 0; lane < 4; ++lane) {
+    Instance* port = writes[lane];
+    EXPECT_EQ(port->View()->AddressWidth(), 6u);
+    EXPECT_EQ(port->View()->DataWidth(), 8u);
+    unsigned number = 0;
+    for (unsigned k = 0; k < 2; ++k) {
+      Net* bit = port->NetAtPort(port->View()->AddressPort(5 - k));
+      ASSERT_TRUE(bit->IsTiedHigh() || bit->IsTiedLow());
+      number |= unsigned(bit->IsTiedHigh()) << k;
+    }
+    EXPECT_EQ(number, lane);
+    EXPECT_NE(port->AttributeValue(" PROCESS_ID"), nullptr);
+  }
+  const std::vector<Instance*> reads = ports_of(mem, OPER_READ_PORT);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0]->AttributeValue(" is_concurrent"), nullptr);
+  EXPECT_STREQ(reads[0]->AttributeValue(" PROCESS_ID"), writes[0]->AttributeValue(" PROCESS_ID"));
+  Net* q0 = top->FindNet("q[0]");
+  ASSERT_NE(q0, nullptr);
+  EXPECT_EQ(q0->DriverInstance()->View()->Type(), unsigned(PRIM_DFF));
+
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("ra", 4, 3);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("q", 32), 0x3030u);
+  evaluator.SetBus("wa", 4, 3);
+  evaluator.SetBus("d", 32, 0xAABBCCDD);
+  evaluator.SetBus("be", 4, 0x5);  // lanes 0 and 2
+  evaluator.ClockEdge();
+  evaluator.SetBus("be", 4, 0);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("q", 32), 0x00BB30DDu);
+}
+
+TEST_F(ElaboratedDesign, ThreeStateMachineWithStateNamesAndResetState) {
+  RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+  Netlist* top = Elaborate(R"(
+module fsm (input clk, input rst, input go, input stop, output busy, output done);
+  localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;
+  reg [1:0] state, next;
+  always @(posedge clk or posedge rst)
+    if (rst) state <= IDLE; else state <= next;
+  always @* begin
+    next = state;
+    case (state)
+      IDLE: if (go) next = RUN;
+      RUN: if (stop) next = DONE;
+      DONE: next = IDLE;
+      default: next = IDLE;
+    endcase
+  end
+  assign busy = state == RUN;
+  assign done = state == DONE;
+endmodule
+)", "fsm");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_EQ(top->FsmCount(), 1u);
+  Fsm* fsm = top->Fsms()[0];
+  EXPECT_STREQ(fsm->Name(), "state");
+  ASSERT_EQ(fsm->NumStates(), 3u);
+  std::map<std::string, std::string> encodings;
+  for (Instance* flop : fsm->StateInstances()) {
+    EXPECT_EQ(flop->View()->Type(), unsigned(PRIM_DFFRS));
+    encodings[fsm->StateNameOf(flop)] = fsm->StateEncodingText(flop);
+  }
+  EXPECT_EQ(encodings, (std::map<std::string, std::string>{{"IDLE", "00"}, {"RUN", "01"}, {"DONE", "10"}}));
+  ASSERT_NE(fsm->ResetState(1), nullptr);
+  EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "IDLE");
+  EXPECT_EQ(fsm->Reset(1), top->FindNet("rst"));
+  EXPECT_EQ(fsm->Clock(), top->FindNet("clk"));
+  EXPECT_TRUE(fsm->HasConsistentReset());
+
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.Settle();
+  evaluator.Set("rst", 0);
+  evaluator.Set("go", 1);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.Get("busy"), 1);
+  evaluator.Set("stop", 1);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.Get("done"), 1);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.Get("done") + evaluator.Get("busy"), 0);
+}
+
+TEST_F(ElaboratedDesign, UnknownModuleBecomesBlackBoxAfterTheError) {
+  Netlist* top = Elaborate(R"(
+module top (input a, input [3:0] b, output y);
+  mystery u1 (.i(a), .bus(b), .o(y));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-1063@3"});
+  Netlist* box = NetlistNamed("mystery");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->AttributeValue(" unknown_design"), nullptr);
+  ASSERT_NE(box->FindPortBus("bus"), nullptr);
+  EXPECT_EQ(box->FindPortBus("bus")->Width(), 4u);
+  ASSERT_NE(top->FindInstance("u1"), nullptr);
+  EXPECT_EQ(top->FindInstance("u1")->View(), box);
+}
+
+TEST_F(ElaboratedDesign, UserAttributesReachTheirObjects) {
+  Netlist* top = Elaborate(R"(
+module top ((* chip_pin = "A1" *) input a, input b, input clk, output q);
+  (* keep *) wire t = a & b;
+  (* dont_merge = "yes" *) reg r;
+  always @(posedge clk) r <= t;
+  assign q = r;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPort("a"), nullptr);
+  EXPECT_STREQ(top->FindPort("a")->AttributeValue("chip_pin"), "A1");
+  ASSERT_NE(top->FindNet("t"), nullptr);
+  EXPECT_NE(top->FindNet("t")->FindAttribute("keep"), nullptr);
+  // The register's net is the port's: it carries the register's attributes.
+  EXPECT_STREQ(top->FindNet("q")->AttributeValue("dont_merge"), "yes");
+  EXPECT_EQ(top->FindNet("t")->AttributeValue("src"), nullptr);  // the engine's own attributes stay out
+  EXPECT_NE(top->FindNet("t")->Linefile(), 0u);
+}
+
+TEST_F(ElaboratedDesign, ParameterisedModuleUsedWithTwoParameterSetsGivesTwoNetlists) {
+  Netlist* top = Elaborate(R"(
+module leaf #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);
+  assign y = ~a;
+endmodule
+module top (input [7:0] a, output [7:0] y, output [3:0] z);
+  leaf #(.W(8)) wide (.a(a), .y(y));
+  leaf narrow (.a(a[3:0]), .y(z));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* wide = top->FindInstance("wide")->View();
+  Netlist* narrow = top->FindInstance("narrow")->View();
+  ASSERT_NE(wide, narrow);
+  EXPECT_STREQ(wide->AttributeValue(" cell_name"), "leaf");
+  EXPECT_STREQ(narrow->AttributeValue(" cell_name"), "leaf");
+  EXPECT_STRNE(wide->CellName(), narrow->CellName());
+  EXPECT_STREQ(wide->FindParameterValue("W"), "8");
+  EXPECT_STREQ(narrow->FindParameterValue("W"), "4");
+  EXPECT_EQ(wide->FindPortBus("a")->Width(), 8u);
+  EXPECT_EQ(narrow->FindPortBus("a")->Width(), 4u);
+  EXPECT_STREQ(wide->AttributeValue(" language"), "verilog");
+  EXPECT_STREQ(wide->GetLibrary()->Name(), "work");
+  EXPECT_EQ(Netlists()->Size(), 3u);
+}
+
+struct OVERRIDE_CASE {
+  const char* parameter;
+  const char* value;
+  const char* expected;  // the netlist's parameter value
+};
+
+TEST_F(ElaboratedDesign, OverridesInEveryNotationReachTheTop) {
+  const OVERRIDE_CASE cases[] = {
+      {"N", "12", "12"},           {"M", "-5", "-5"},         {"B", "8'hFF", "8'b11111111"},
+      {"S", "32'sd5", "5"},        {"R", "1.5", "1.5"},       {"T", "\"abc\"", "\"abc\""},
+  };
+  std::map<std::string, std::string> overrides;
+  for (const OVERRIDE_CASE& c : cases) overrides[c.parameter] = c.value;
+  Netlist* top = Elaborate(R"(
+module top #(parameter N = 1, parameter M = 1, parameter [7:0] B = 0, parameter integer S = 0,
+             parameter real R = 0.0, parameter T = "x") (output [31:0] y, output [31:0] z);
+  assign y = N + M + B + S;
+  assign z = R > 1.0 ? 32'd1 : 32'd0;
+endmodule
+)", "top", overrides);
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const OVERRIDE_CASE& c : cases) EXPECT_STREQ(top->FindParameterValue(c.parameter), c.expected) << c.parameter;
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 32), 12u - 5u + 255u + 5u);
+  EXPECT_EQ(evaluator.GetBus("z", 32), 1u);
+}
+
+TEST_F(ElaboratedDesign, OverrideOfNoParameterIsAnErrorNamingIt) {
+  Analyze("module top #(parameter N = 1) (output [3:0] y);\n  assign y = N;\nendmodule\n");
+  EXPECT_EQ(ElaborateTops({{"top", "work"}}, {{"WIDTH", "3"}}), nullptr);
+  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-1184"});
+  EXPECT_NE(messages.All()[0].text.find("WIDTH"), std::string::npos);
+}
+
+TEST_F(ElaboratedDesign, InterfacePortsBecomeThePortsOfTheirModports) {
+  Netlist* top = Elaborate(R"(
+interface stream_if;
+  logic [7:0] data;
+  logic valid, ready;
+  modport source (output data, valid, input ready);
+  modport sink (input data, valid, output ready);
+endinterface : stream_if
+
+module producer (stream_if.source out, input logic [7:0] value);
+  assign out.data = value;
+  assign out.valid = 1'b1;
+endmodule
+
+module consumer (input logic clk, stream_if.sink in, output logic [7:0] seen);
+  assign in.ready = 1'b1;
+  always_ff @(posedge clk) if (in.valid) seen <= in.data;
+endmodule
+
+module top (input logic clk, input logic [7:0] value, output logic [7:0] seen);
+  stream_if link ();
+  producer p (.out(link), .value(value));
+  consumer c (.clk(clk), .in(link), .seen(seen));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  Netlist* consumer = top->FindInstance("c")->View();
+  ASSERT_NE(consumer->FindPortBus("in.data"), nullptr);
+  EXPECT_TRUE(consumer->FindPortBus("in.data")->Elements()[0]->IsInput());
+  ASSERT_NE(consumer->FindPort("in.ready"), nullptr);
+  EXPECT_TRUE(consumer->FindPort("in.ready")->IsOutput());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("value", 8, 0x5A);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("seen", 8), 0x5Au);
+}

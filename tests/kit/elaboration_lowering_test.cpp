@@ -1,0 +1,98 @@
+// SystemVerilog the engine refuses, lowered by the kit: the elaborated
+// netlist computes what the language says (expected values worked out here),
+// and the kit keeps the declared shapes as type ranges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kit/support/elaboration_fixture.h"
+#include "kit/support/netlist_evaluator.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/TypeRange.h"
+
+using namespace Verific;
+
+namespace {
+
+std::string fixture(const char* name) {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/elaboration/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct EXPECTED {
+  const char* output;
+  unsigned width;
+  unsigned (*value)(unsigned a, unsigned k);
+};
+
+unsigned grow(unsigned a, unsigned by) {
+  const unsigned color = a >> 6, size = a & 63;
+  return color == 0 ? a : (color << 6) | ((size + by) & 63);
+}
+
+unsigned reversed_pairs(unsigned a) {
+  unsigned out = 0;
+  for (unsigned k = 0; k < 4; ++k) out |= ((a >> (2 * k)) & 3) << (6 - 2 * k);
+  return out;
+}
+
+const EXPECTED kExpected[] = {
+    {"y_struct", 8, [](unsigned a, unsigned) { return ((a & 63) << 2) | (a >> 6); }},
+    {"y_default", 8, [](unsigned, unsigned) { return 0x49u; }},
+    {"y_table", 8, [](unsigned, unsigned k) { return 0x11u << k; }},
+    {"y_grow", 8, [](unsigned a, unsigned) { return grow(a, 1); }},
+    {"y_named", 8, [](unsigned a, unsigned) { return grow(a, 3); }},
+    {"y_inside", 1, [](unsigned a, unsigned) { return unsigned(a == 3 || (a >= 10 && a <= 20) || a == 255); }},
+    {"y_wild", 1, [](unsigned a, unsigned) { return unsigned((a & 0xA3) == 0x83); }},
+    {"y_pack", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
+    {"y_rev", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
+    {"y_pick", 8, [](unsigned a, unsigned k) { return (k & 1) ? (~a & 255) : a; }},
+    {"y_case", 8,
+     [](unsigned a, unsigned k) { return (a <= 9 ? 1u : a == 42 || a == 43 ? 2u : 3u) + (k == 3 ? 10u : 0u); }},
+};
+
+}  // namespace
+
+using ElaborationLowering = ElaborationTest;
+
+TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguageSays) {
+  Netlist* top = Elaborate(fixture("sv_features.sv"), "sv_features");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  // The kit keeps the declared shapes: [3:0][1:0] stays two levels.
+  const TypeRange* quads = top->FindTypeRange("quads");
+  ASSERT_NE(quads, nullptr);
+  EXPECT_EQ(quads->LeftBound(), 3);
+  ASSERT_NE(quads->ElementType(), nullptr);
+  EXPECT_EQ(quads->ElementType()->LeftBound(), 1);
+
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0u, 3u, 15u, 42u, 0x83u, 0xB7u, 0x4Cu, 255u}) {
+    for (unsigned k = 0; k < 4; ++k) {
+      evaluator.SetBus("a", 8, a);
+      evaluator.SetBus("k", 2, k);
+      evaluator.Settle();
+      for (const EXPECTED& expected : kExpected) {
+        const unsigned got = expected.width == 1 ? unsigned(evaluator.Get(expected.output))
+                                                 : evaluator.GetBus(expected.output, expected.width);
+        EXPECT_EQ(got, expected.value(a, k)) << expected.output << " a=" << a << " k=" << k;
+      }
+    }
+  }
+}
+
+TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
+  EXPECT_EQ(Elaborate("module top(input logic [7:0] a, output logic [7:0] y);\n"
+                      "  assign y = f('{a, a});\n"
+                      "  function automatic logic [7:0] f(logic [15:0] x); return x[7:0]; endfunction\n"
+                      "endmodule\n",
+                      "top"),
+            nullptr);
+  ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
+  EXPECT_NE(messages.All()[0].text.find("assignment pattern"), std::string::npos);
+}

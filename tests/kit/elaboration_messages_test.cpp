@@ -1,0 +1,115 @@
+// What elaboration reports: the engine's messages under kit ids with their
+// positions, the engine's own failures, and what the kit refuses to hand
+// over; and units resolved through the libraries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "kit/support/elaboration_fixture.h"
+#include "support/temp_dir.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Netlist.h"
+#include "verific/util/RuntimeVariables.h"
+
+using namespace Verific;
+
+using ElaborationMessages = ElaborationTest;
+
+namespace {
+
+struct ENGINE_MESSAGE_CASE {
+  const char* name;
+  const char* source;
+  std::vector<std::string> reported;  // "id@line"
+  bool elaborated;
+};
+
+}  // namespace
+
+TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
+  const ENGINE_MESSAGE_CASE cases[] = {
+      {"unknown function", "module top(input a, output y);\n  assign y = f(a);\nendmodule\n", {"VERI-1128@2"}, false},
+      {"port width", "module s(input [3:0] a, output [3:0] y);\n  assign y = a;\nendmodule\n"
+                     "module top(input [7:0] a, output [7:0] y);\n  s u(.a(a), .y(y));\nendmodule\n",
+       {"VERI-1330@5", "VERI-1330@5"}, true},
+      {"unknown port", "module s(input a, output y);\n  assign y = a;\nendmodule\n"
+                       "module top(input a, output y);\n  s u(.a(a), .q(y));\nendmodule\n",
+       {"VERI-1010@5"}, true},
+      {"two drivers", "module top(input a, input b, output y);\n  assign y = a;\n  assign y = b;\nendmodule\n",
+       {"VDB-1000@1"}, true},
+      {"hierarchical reference", "module s(input a, output y);\n  reg r;\n  assign y = a;\nendmodule\n"
+                                 "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
+                                 "  assign z = u.r;\nendmodule\n",
+       {"VERI-9210@7"}, true},
+  };
+  for (const ENGINE_MESSAGE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(c.source, "top");
+    std::vector<std::string> reported = Reported();
+    // Warnings about undriven wires follow some of these; they are not the point.
+    reported.erase(std::remove_if(reported.begin(), reported.end(),
+                                  [](const std::string& r) { return r.rfind("VDB-1002", 0) == 0; }),
+                   reported.end());
+    EXPECT_EQ(reported, c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.type == VERIFIC_ERROR) EXPECT_EQ(m.file, "test.sv");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
+  RuntimeVariables::AssignString("veri_elaboration_engine", "/nonexistent/engine");
+  EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
+  ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9200"});
+  EXPECT_NE(messages.All()[0].text.find("/nonexistent/engine"), std::string::npos);
+  EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
+}
+
+TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
+  TEMP_DIR dir;
+  const std::string crashing = dir.write("crash.sh", "#!/bin/sh\nkill -SEGV $$\n");
+  const std::string hanging = dir.write("hang.sh", "#!/bin/sh\nexec sleep 30\n");
+  const std::string silent = dir.write("silent.sh", "#!/bin/sh\nexit 3\n");
+  const std::string garbage = dir.write("garbage.sh", "#!/bin/sh\necho 'not json' > design.json\n");
+  for (const std::string& script : {crashing, hanging, silent, garbage}) std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  struct CASE {
+    std::string engine;
+    const char* id;
+  };
+  RuntimeVariables::Assign("veri_elaboration_engine_timeout", 1);
+  for (const CASE& c : {CASE{crashing, "VERI-9202"}, CASE{hanging, "VERI-9203"}, CASE{silent, "VERI-9204"},
+                        CASE{garbage, "VERI-9205"}}) {
+    SCOPED_TRACE(c.engine);
+    messages.Clear();
+    RuntimeVariables::AssignString("veri_elaboration_engine", c.engine.c_str());
+    EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
+    EXPECT_EQ(messages.Ids(), std::vector<std::string>{c.id});
+  }
+}
+
+TEST_F(ElaborationMessages, TwoLibrariesMayEachHoldAModuleOfOneName) {
+  Analyze("module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
+          "module left(input a, output y);\n  leaf u(.a(a), .y(y));\nendmodule\n",
+          veri_file::SYSTEM_VERILOG, "a.sv", "liba");
+  Analyze("module leaf(input a, output y);\n  assign y = a;\nendmodule\n"
+          "module right(input a, output y);\n  leaf u(.a(a), .y(y));\nendmodule\n",
+          veri_file::SYSTEM_VERILOG, "b.sv", "libb");
+  Netlist* left = ElaborateTops({{"left", "liba"}, {"right", "libb"}});
+  ASSERT_NE(left, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* right = (*Netlists())[1];
+  Netlist* left_leaf = left->FindInstance("u")->View();
+  Netlist* right_leaf = right->FindInstance("u")->View();
+  ASSERT_NE(left_leaf, right_leaf);
+  EXPECT_STREQ(left_leaf->GetLibrary()->Name(), "liba");
+  EXPECT_STREQ(right_leaf->GetLibrary()->Name(), "libb");
+  EXPECT_EQ(Count(left_leaf, PRIM_INV), 1u);
+  EXPECT_EQ(Count(right_leaf, PRIM_INV), 0u);
+  EXPECT_STREQ(right_leaf->AttributeValue(" cell_name"), "leaf");
+  EXPECT_EQ(Netlist::CurrentTopNetlist(), left);
+}

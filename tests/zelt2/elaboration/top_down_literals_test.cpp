@@ -1,0 +1,220 @@
+// Parameter values in the host's notations as Verilog and VHDL literals.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "elaboration/zelt2_top_down_literals.h"
+#include "elaboration/zelt2_top_down_overrides.h"
+#include "zelt2/support/elaboration_fixture.h"
+#include "verific/vhdl/VhdlIdDef.h"
+
+namespace {
+
+// What a value becomes: a literal, no literal, or a refusal.
+std::string outcome(const ZELT2_LITERAL& literal) {
+  if (literal.refused) return "<refused>";
+  return literal.text ? *literal.text : "<none>";
+}
+
+struct VERILOG_CASE {
+  const char* value;
+  unsigned kind;
+  const char* literal;
+};
+
+TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
+  const std::vector<VERILOG_CASE> cases = {
+      {"B\"0101\"", ACF_PARAM_UNTYPED, "4'b0101"},
+      {"0101", ACF_PARAM_BINARY, "4'b0101"},
+      {"X\"1F\"", ACF_PARAM_UNTYPED, "8'b00011111"},
+      {"h\"1f\"", ACF_PARAM_UNTYPED, "8'b00011111"},  // lower-case digits are hexadecimal too
+      {"O\"17\"", ACF_PARAM_UNTYPED, "6'b001111"},
+      {"q\"7\"", ACF_PARAM_UNTYPED, "3'b111"},
+      {"12", ACF_PARAM_UNSIGNED_INTEGER, "12"},
+      {"-3", ACF_PARAM_SIGNED_INTEGER, "-3"},
+      {"12ns", ACF_PARAM_UNTYPED, "\"12ns\""},
+      {"\"abc\"", ACF_PARAM_STRING, "\"abc\""},
+      {"S\"abc\"", ACF_PARAM_UNTYPED, "abc"},
+      {"{a, b}", ACF_PARAM_UNTYPED, "\"{a, b}\""},
+      {"8'hFF", ACF_PARAM_UNTYPED, "8'hFF"},
+      {"'b1", ACF_PARAM_UNTYPED, "'b1"},
+      {"D\"-5\"", ACF_PARAM_UNTYPED, "-5"},
+      {"F\"1.5\"", ACF_PARAM_UNTYPED, "1.5"},
+      {"hello", ACF_PARAM_UNTYPED, "\"hello\""},
+      {"say \"hi\"", ACF_PARAM_STRING, "\"say \\\"hi\\\"\""},
+      {"", ACF_PARAM_STRING, "\"\""},
+      // Digits outside the base and notations without digits are refused,
+      // not read as zeros.
+      {"X\"1G\"", ACF_PARAM_UNTYPED, "<refused>"},
+      {"O\"18\"", ACF_PARAM_UNTYPED, "<refused>"},
+      {"B\"\"", ACF_PARAM_UNTYPED, "<refused>"},
+      {"", ACF_PARAM_BINARY, "<refused>"},
+  };
+  for (const VERILOG_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_verilog_literal(c.value, c.kind)), c.literal) << c.value << " kind " << c.kind;
+}
+
+// The generics of gen_top (tests/fixtures/projects/request/gen_top.vhd),
+// whose types decide between readings.
+class VhdlLiteral : public ElaborationTest {
+ protected:
+  void SetUp() override {
+    ElaborationTest::SetUp();
+    analyse({"gen_types.vhd", "gen_top.vhd"});
+    zelt2_expected_generics_vhdl("gen_top", "vauldry_work", generics);
+  }
+  const Verific::VhdlIdDef* generic(const std::string& name) const {
+    for (const Verific::VhdlIdDef* g : generics)
+      if (name == g->IdName()) return g;
+    ADD_FAILURE() << "no generic " << name;
+    return nullptr;
+  }
+  std::vector<Verific::VhdlIdDef*> generics;
+};
+
+struct VHDL_CASE {
+  const char* generic;
+  unsigned kind;
+  std::string value;
+  const char* literal;
+};
+
+TEST_F(VhdlLiteral, TypedValuesFollowTheirKindAndTheGenericsType) {
+  const std::vector<VHDL_CASE> cases = {
+      {"g_bits", ACF_PARAM_HEX, "1F", "\"00011111\""},
+      {"g_bits", ACF_PARAM_SIGNED_HEX, "a5", "\"10100101\""},
+      {"g_bits", ACF_PARAM_OCTAL, "17", "\"001111\""},
+      {"g_bits", ACF_PARAM_BINARY, "0101", "\"0101\""},
+      {"g_bit", ACF_PARAM_BINARY, "1", "'1'"},
+      {"g_int", ACF_PARAM_BINARY, "101", "5"},
+      {"g_int", ACF_PARAM_SIGNED_BINARY, std::string(31, '1'), "2147483647"},
+      {"g_int", ACF_PARAM_HEX, "1F", "31"},
+      {"g_int", ACF_PARAM_UNSIGNED_INTEGER, "42", "42"},
+      {"g_int", ACF_PARAM_SIGNED_INTEGER, "-7", "-7"},
+      {"g_real", ACF_PARAM_REAL, "-1.5", "-1.5"},
+      {"g_str", ACF_PARAM_STRING, "abc", "\"abc\""},
+      {"g_str", ACF_PARAM_STRING, "a\"b", "\"a\"\"b\""},
+      {"g_state", ACF_PARAM_STRING, "RUN", "RUN"},
+      {"g_state", ACF_PARAM_ENUMERATION, "DONE", "DONE"},
+      {"g_time", ACF_PARAM_PHYSICAL, "10 ns", "10 ns"},
+      {"g_time", ACF_PARAM_STRING, "10 ns", "10 ns"},
+      {"g_ints", ACF_PARAM_AGGREGATE, "A(1,2,3)", "(1,2,3)"},
+  };
+  for (const VHDL_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_vhdl_literal(c.value, c.kind, generic(c.generic))), c.literal)
+        << c.generic << " kind " << c.kind << " value " << c.value;
+}
+
+TEST_F(VhdlLiteral, UntypedTextIsClassifiedByItsNotationAndTheGenericsType) {
+  const std::vector<VHDL_CASE> cases = {
+      {"g_char", ACF_PARAM_UNTYPED, "'x'", "'x'"},
+      {"g_str", ACF_PARAM_UNTYPED, "\"as is\"", "\"as is\""},
+      {"g_str", ACF_PARAM_UNTYPED, "S\"text\"", "\"text\""},
+      {"g_int", ACF_PARAM_UNTYPED, "42", "42"},
+      {"g_str", ACF_PARAM_UNTYPED, "42", "\"42\""},
+      {"g_int", ACF_PARAM_UNTYPED, "-42", "-42"},
+      {"g_real", ACF_PARAM_UNTYPED, "1.5", "1.5"},
+      {"g_str", ACF_PARAM_UNTYPED, "1.5", "\"1.5\""},
+      {"g_real", ACF_PARAM_UNTYPED, "-.5", "-.5"},
+      {"g_real", ACF_PARAM_UNTYPED, "UF\"2.5E3\"", "2.5E3"},
+      {"g_real", ACF_PARAM_UNTYPED, "F\"-1.5\"", "-1.5"},
+      {"g_int", ACF_PARAM_UNTYPED, "UD\"7\"", "7"},
+      {"g_int", ACF_PARAM_UNTYPED, "D\" -5\"", " -5"},
+      {"g_state", ACF_PARAM_UNTYPED, "E\"DONE\"", "DONE"},
+      {"g_time", ACF_PARAM_UNTYPED, "P\"5 us\"", "5 us"},
+      {"g_time", ACF_PARAM_UNTYPED, "10 ns", "10 ns"},
+      {"g_bits", ACF_PARAM_UNTYPED, "X\"a5\"", "\"10100101\""},
+      {"g_bits", ACF_PARAM_UNTYPED, "SX\"ff\"", "\"11111111\""},
+      {"g_bits", ACF_PARAM_UNTYPED, "O\"17\"", "\"001111\""},
+      {"g_bits", ACF_PARAM_UNTYPED, "SQ\"7\"", "\"111\""},
+      {"g_bits", ACF_PARAM_UNTYPED, "B\"0101\"", "\"0101\""},
+      {"g_bits", ACF_PARAM_UNTYPED, "SB\"11\"", "\"11\""},
+      {"g_int", ACF_PARAM_UNTYPED, "B\"101\"", "5"},
+      {"g_state", ACF_PARAM_UNTYPED, "IDLE", "IDLE"},
+      {"g_state", ACF_PARAM_UNTYPED, "S\"RUN\"", "RUN"},
+      {"g_str", ACF_PARAM_UNTYPED, "IDLE", "\"IDLE\""},
+      // S with nothing between the quotes gives no literal.
+      {"g_str", ACF_PARAM_UNTYPED, "S\"\"", "<none>"},
+  };
+  for (const VHDL_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_vhdl_literal(c.value, c.kind, generic(c.generic))), c.literal)
+        << c.generic << " value " << c.value;
+}
+
+TEST_F(VhdlLiteral, AggregatesFollowTheArrayOrRecordType) {
+  const std::vector<VHDL_CASE> cases = {
+      {"g_ints", ACF_PARAM_UNTYPED, "A(1,2,3)", "(1,2,3)"},
+      {"g_ints", ACF_PARAM_UNTYPED, "A(1, 2, 3)", "(1,2,3)"},
+      {"g_matrix", ACF_PARAM_UNTYPED, "A(A(1,2),A(3,4))", "((1,2),(3,4))"},
+      {"g_pair", ACF_PARAM_UNTYPED, "A(5,S\"ab\")", "(5,\"ab\")"},
+      {"g_pair", ACF_PARAM_UNTYPED, "A(5,S\"a,b\")", "(5,\"a,b\")"},
+      {"g_nibbles", ACF_PARAM_UNTYPED, "A(B\"0101\",X\"A\")", "(\"0101\",\"1010\")"},
+      {"g_nibbles", ACF_PARAM_AGGREGATE, "A(\"0101\",\"0011\")", "(\"0101\",\"0011\")"},
+  };
+  for (const VHDL_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_vhdl_literal(c.value, c.kind, generic(c.generic))), c.literal)
+        << c.generic << " value " << c.value;
+}
+
+// Values the generic cannot take are refused, never an internal error or a
+// silently different value.
+TEST_F(VhdlLiteral, ValuesTheGenericCannotTakeAreRefused) {
+  const std::vector<VHDL_CASE> cases = {
+      {"g_bool", ACF_PARAM_BOOLEAN, "true", "<refused>"},
+      {"g_char", ACF_PARAM_CHARACTER, "a", "<refused>"},
+      {"g_int", ACF_PARAM_NOT_CONVERTIBLE, "x", "<refused>"},
+      {"g_int", 999, "1", "<refused>"},
+      {"g_bits", ACF_PARAM_HEX, "1G", "<refused>"},
+      {"g_bits", ACF_PARAM_OCTAL, "9", "<refused>"},
+      {"g_int", ACF_PARAM_BINARY, std::string(32, '1'), "<refused>"},
+      {"g_time", ACF_PARAM_PHYSICAL, "10", "<refused>"},
+      {"g_time", ACF_PARAM_PHYSICAL, "10 ", "<refused>"},
+      {"g_int", ACF_PARAM_AGGREGATE, "A(1,2)", "<refused>"},  // a scalar has no elements
+      {"g_ints", ACF_PARAM_AGGREGATE, "A(1,2", "<refused>"},
+      {"g_ints", ACF_PARAM_AGGREGATE, "(1,2)", "<refused>"},
+      {"g_ints", ACF_PARAM_UNTYPED, "A(1,,2)", "<refused>"},
+      {"g_ints", ACF_PARAM_AGGREGATE, "A()", "<refused>"},
+      {"g_matrix", ACF_PARAM_UNTYPED, "A(A(1,2),A(3,4)", "<refused>"},
+      {"g_pair", ACF_PARAM_UNTYPED, "A(1,S\"ab\",3)", "<refused>"},  // the record has two elements
+  };
+  for (const VHDL_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_vhdl_literal(c.value, c.kind, generic(c.generic))), c.literal)
+        << c.generic << " kind " << c.kind << " value " << c.value;
+  // Without a generic an aggregate's elements have no type.
+  EXPECT_TRUE(zelt2_classify_vhdl_text("A(1)", nullptr).refused);
+}
+
+TEST(VhdlClassification, KindsOfUntypedTextWithoutAGeneric) {
+  struct CASE {
+    const char* text;
+    unsigned kind;
+  };
+  const std::vector<CASE> cases = {
+      {"'x'", ACF_PARAM_CHARACTER},
+      {"\"s\"", ACF_PARAM_STRING},
+      {"S\"s\"", ACF_PARAM_STRING},
+      {"UF\"1.0\"", ACF_PARAM_UNSIGNED_REAL},
+      {"F\"-1\"", ACF_PARAM_REAL},
+      {"UD\"1\"", ACF_PARAM_UNSIGNED_INTEGER},
+      {"D\"-1\"", ACF_PARAM_SIGNED_INTEGER},
+      {"E\"A\"", ACF_PARAM_ENUMERATION},
+      {"P\"1 ns\"", ACF_PARAM_PHYSICAL},
+      {"X\"1\"", ACF_PARAM_HEX},
+      {"SH\"1\"", ACF_PARAM_SIGNED_HEX},
+      {"Q\"1\"", ACF_PARAM_OCTAL},
+      {"SO\"1\"", ACF_PARAM_SIGNED_OCTAL},
+      {"B\"1\"", ACF_PARAM_BINARY},
+      {"SB\"1\"", ACF_PARAM_SIGNED_BINARY},
+      {"12", ACF_PARAM_UNSIGNED_INTEGER},
+      {"-12", ACF_PARAM_SIGNED_INTEGER},
+      {".5", ACF_PARAM_UNSIGNED_REAL},
+      {"-0.5", ACF_PARAM_REAL},
+      {"3 ms", ACF_PARAM_PHYSICAL},
+      {"word", ACF_PARAM_STRING},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(zelt2_classify_vhdl_text(c.text, nullptr).kind, c.kind) << c.text;
+}
+
+}  // namespace
