@@ -1,5 +1,6 @@
 #include "elaboration/zelt2_top_down_steps.h"
 
+#include "elaboration/zelt2_xmr.h"
 #include "host/udm/udm_design.h"
 #include "side_outputs/zelt2_ip_info_extraction.h"
 #include "udm/zelt2_udm.h"
@@ -29,13 +30,14 @@ bool convert_design_model(BASEX_ELABORATE_INFO* info, Verific::Netlist* netlist)
 
 }  // namespace
 
-// The kit's VHDL elaboration and the secondary-top and cross-module passes
-// join this table as they are built.
+// The kit's VHDL elaboration joins this table when it is built.
 ZELT2_ELABORATION_STEPS zelt2_default_elaboration_steps() {
   ZELT2_ELABORATION_STEPS steps{};
   steps.elaborate_verilog_top = &Verific::veri_file::ElaborateTopModule;
   steps.elaborate_from_tops = &elaborate_from_tops;
   steps.readmem_files = &readmem_files;
+  steps.process_secondary_tops = &process_secondary_top_levels;
+  steps.route_cross_module_references = &route_cross_module_references;
   steps.design_model_mode = &design_model_mode;
   steps.convert_design_model = &convert_design_model;
   steps.extract_ip_info = &zelt2_extract_tile_ip_hip_info;
