@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "host/udm/udm_constraint.h"
+#include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
+#include "zelt2/support/ram_fixture.h"
 #include "zelt2/support/udm_fixture.h"
 
 using namespace Verific;
@@ -229,6 +231,64 @@ TEST_F(UdmAttributes, EncodingsAndMultiplierStyles) {
   EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains(
       "Skip setting encoding because state buffer r1 is not the first one in machine top.state"));
   EXPECT_EQ(property<int>(instance(module("top"), "m"), "GTN:APP:dedicated_hardware"), 1);  // logic
+}
+
+// The kit puts a bus's attribute on each element; the first port of the
+// UDM bus places the whole bus, pin by pin in the bus's order.
+TEST_F(UdmAttributes, ChipPinsOfABusArePlacedOnce) {
+  const struct {
+    const char* pins;
+    std::vector<std::string> statements;
+    unsigned warning;  // 0: none
+  } cases[] = {
+      {"\"A1, B2\"", {"-name LOCATION -to top/b[1] = Pin_A1", "-name LOCATION -to top/b[0] = Pin_B2"}, 0},
+      {"\"A1\"", {}, 13248},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    NetlistBuilder b = small_design();
+    for (Port* port : b.netlist()->Ports())
+      if (port->Bus() && std::string(port->Bus()->Name()) == "b") port->PutAttribute("chip_pin", c.pins);
+    ASSERT_TRUE(convert(b.netlist())) << c.pins;
+    EXPECT_EQ(statements_of(db()), c.statements) << c.pins;
+    EXPECT_EQ(errors(13248), c.warning ? 1u : 0u) << c.pins;
+    TearDown();
+  }
+}
+
+TEST_F(UdmAttributes, AnEncodingTheFirstStateCannotTakeIsReportedAtTheMachine) {
+  NetlistBuilder b("top");
+  b.Input("clk").Input("rst").Output("s0");
+  Instance* r0 = b.Gate(PRIM_DFFRS, "r0", "s0", {"s0", "clk", "", "rst"});
+  auto* fsm = new Fsm("state", SourceFileTable::Make("/src/top.v", 4));
+  b.netlist()->AddFsm(fsm);
+  fsm->AddState(r0, "IDLE");
+  fsm->SetClock(b.GetNet("clk"));
+  fsm->SetReset(b.GetNet("rst"), true, r0);
+  fsm->SetConsistentReset(true);
+  b.Attribute(r0, "syn_encoding", "\"01 10 11\"");  // three codes for one state
+  info->add_option(HDB_SECTION_SYNTHESIS_SETTINGS, new HDB_DERIVED_OPTION<1, 0>(ONE_HOT_STATE_MACHINES, true));
+  ASSERT_TRUE(convert(b.netlist()));
+  ASSERT_EQ(errors(19215), 1u);
+  for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
+    if (entry.id == 19215) EXPECT_EQ(entry.line, 4);
+  ASSERT_EQ(info->unused_attributes().size(), 1u);
+  EXPECT_EQ(info->unused_attributes()[0].outcome, 9);
+}
+
+// A RAM port has no UDM instance of its own: its attributes are dropped.
+TEST_F(UdmAttributes, ARamPortsAttributesAreDroppedSilently) {
+  NetlistBuilder b("top");
+  b.Input("a", 4).Input("ra", 4).Input("d", 8).Input("we").Input("clk").Output("q", 8);
+  RAM_BUILDER ram(b);
+  ram.ram("mem", RAM_SHAPE{});
+  ram.write("w", RAM_BUILDER::bus("a", 4), "d", 8, "we")->PutAttribute("preserve", "1");
+  ram.read("r", RAM_BUILDER::bus("ra", 4), "q", 8);
+  ASSERT_TRUE(convert(b.netlist()));
+  ASSERT_NE(instance(module("top"), "mem"), nullptr);
+  EXPECT_FALSE(instance(module("top"), "mem")->has_property("GTN:ATTR:preserve"));
+  EXPECT_TRUE(db()->constraint_statements().empty());
+  EXPECT_TRUE(info->unused_attributes().empty());
 }
 
 }  // namespace
