@@ -7,7 +7,9 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           libpugixml-dev
           # The kit's elaboration engine for Verilog and SystemVerilog (run as a
           # child process, never linked).
-          yosys)
+          yosys
+          # The kit's elaboration engine for VHDL (run as a child process).
+          ghdl)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,8 @@
 # a transmitter found only by auto-discovery (in ip/), and a message directive.
 # Then it elaborates the SystemVerilog counter through the library's
 # elaboration request with a value for its parameter, as the host gives one,
-# and prints the netlists of its hierarchy and the gate netlist made of it.
+# and prints the netlists of its hierarchy and the gate netlist made of it;
+# the same for the VHDL filter with a value for its generic.
 # A last run writes the side outputs (port-interface XML, one IP-XACT file
 # per source file) into demo-side-outputs/ of the build directory.
 set -euo pipefail
@@ -19,6 +20,10 @@ echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
 args=(--top counter --elaborate -G STEP=4 rtl/demo_pkg.sv rtl/counter.sv)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top filter --elaborate -G TAPS=2 rtl/filter_pkg.vhd rtl/filter.vhd)
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 

@@ -145,8 +145,8 @@ TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
   EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
 }
 
-// A mixed project: its Verilog top elaborates through the library with the
-// host's parameter values; its VHDL units cannot be elaborated yet.
+// A mixed project: its Verilog top and its VHDL entity each elaborate
+// through the library with the host's parameter values.
 TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   TEMP_DIR dir;
   for (const char* name : {"top.v", "counter.v", "filt.vhd"})
@@ -187,8 +187,8 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
 
   const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
-  EXPECT_EQ(vhdl.status, 1) << vhdl.output;
-  EXPECT_TRUE(contains(vhdl.output, "VHDL unit 'filt' cannot be elaborated")) << vhdl.output;
+  EXPECT_EQ(vhdl.status, 0) << vhdl.output;
+  EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
 }
 
 TEST(KovaneHdl, DoubleDashEndsTheOptions) {

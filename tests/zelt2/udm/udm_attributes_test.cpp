@@ -270,8 +270,10 @@ TEST_F(UdmAttributes, AnEncodingTheFirstStateCannotTakeIsReportedAtTheMachine) {
   info->add_option(HDB_SECTION_SYNTHESIS_SETTINGS, new HDB_DERIVED_OPTION<1, 0>(ONE_HOT_STATE_MACHINES, true));
   ASSERT_TRUE(convert(b.netlist()));
   ASSERT_EQ(errors(19215), 1u);
-  for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries())
-    if (entry.id == 19215) EXPECT_EQ(entry.line, 4);
+  for (const MSG_LOG_ENTRY& entry : msg_get_default_report()->entries()) {
+    if (entry.id != 19215) continue;
+    EXPECT_EQ(entry.line, 4);
+  }
   ASSERT_EQ(info->unused_attributes().size(), 1u);
   EXPECT_EQ(info->unused_attributes()[0].outcome, 9);
 }

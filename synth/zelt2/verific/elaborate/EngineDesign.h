@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/UnitLowering.h"
 
 namespace Verific {
@@ -44,6 +45,9 @@ struct ENGINE_DESIGN {
   // Interface ports and interface instances, by name: the engine reports
   // their members as implicit names before it resolves them.
   std::unordered_set<std::string> interface_names;
+  // Engine modules the VHDL engine made, by engine name: what the kit knows
+  // of them (a null entry: a placeholder the importer passes over).
+  std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

@@ -40,10 +40,13 @@ class SPAWN_SETUP {
 
   // The child in a process group of its own (so a time-out kills all it
   // started), with default signal handling and the output pipe.
-  void Prepare(int write_end, const std::string& directory) {
+  void Prepare(int write_end, const std::string& directory, const std::string& output_file) {
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, write_end, 1);
+    if (output_file.empty())
+      posix_spawn_file_actions_adddup2(&actions, write_end, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, write_end, 2);
     sigset_t none, defaults;
     sigemptyset(&none);
@@ -85,7 +88,7 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) { retur
 }  // namespace
 
 ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
-                            unsigned timeout_seconds) {
+                            unsigned timeout_seconds, const std::string& output_file) {
   ENGINE_RUN run;
   if (argv.empty() || argv[0].empty()) {
     run.outcome = ENGINE_RUN::NOT_FOUND;
@@ -98,7 +101,7 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
   SPAWN_SETUP setup;
-  setup.Prepare(pipe_ends[1], working_directory);
+  setup.Prepare(pipe_ends[1], working_directory, output_file);
   pid_t child = 0;
   const bool searched = argv[0].find('/') == std::string::npos;
   const int spawned = searched ? posix_spawnp(&child, args[0], &setup.actions, &setup.attributes, args.data(), environ)

@@ -17,9 +17,11 @@ struct ENGINE_RUN {
 };
 
 // argv[0] is the program: a path, or a name looked for on the PATH. The
-// child runs in working_directory.
+// child runs in working_directory. With output_file (a kit-chosen name in
+// that directory), the child's standard output goes there and only its
+// standard error is captured.
 ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
-                            unsigned timeout_seconds);
+                            unsigned timeout_seconds, const std::string& output_file = {});
 
 // A directory only this process can use, made under the system's directory
 // for temporary files, and removed with everything in it when the object

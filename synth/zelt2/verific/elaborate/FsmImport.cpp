@@ -60,6 +60,10 @@ bool code_value(const std::string& code, unsigned long long& value) {
 static std::string state_name(const IMPORTED_MODULE& module, const std::string& reg, const std::string& code) {
   unsigned long long value = 0;
   const bool known = code_value(code, value);
+  if (module.source && known) {
+    const std::string name = module.source->StateName(reg, value);
+    if (!name.empty()) return name;
+  }
   if (module.unit && known) {
     const UNIT_FACTS& facts = module.unit->facts;
     auto variable = facts.enum_variables.find(reg);

@@ -319,6 +319,7 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
 // Port nets carry the ports' names; a port bit the engine ties to a
 // constant gets a net of its own with the constant's driver.
 void MODULE_IMPORT::MakePorts() {
+  if (m_module.source) return MakeForeignPorts();
   for (const auto& [name, port] : Member(m_body, "ports").items()) {
     PortBus* bus = m_netlist->FindPortBus(name.c_str());
     NameVector(name, port, true, bus != nullptr);
@@ -360,6 +361,7 @@ void MODULE_IMPORT::MakePorts() {
 }
 
 void MODULE_IMPORT::NameNets() {
+  if (m_module.source) return NameForeignNets();
   const json& ports = Member(m_body, "ports");
   for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
     if (entry.value("hide_name", 0) || ports.contains(name)) continue;
@@ -387,9 +389,14 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   auto module = m_context.modules.find(type);
   Netlist* view = module != m_context.modules.end() ? module->second.netlist : BlackBox(cell, type);
   if (!view) return;
-  Instance* instance = m_netlist->AddInstance(Instance::Create(cell.hidden ? nullptr : cell.name.c_str(), view,
-                                                               cell.linefile));
+  std::string name = cell.hidden ? std::string() : cell.name;
+  if (m_module.source && !cell.hidden) {
+    const std::string kit_name = m_module.source->InstanceName(cell.name);
+    if (!kit_name.empty()) name = kit_name;
+  }
+  Instance* instance = m_netlist->AddInstance(Instance::Create(name.empty() ? nullptr : name.c_str(), view, cell.linefile));
   CopyAttributes(cell, instance);
+  if (module != m_context.modules.end() && module->second.source) return ConnectForeignInstance(instance, cell, module->second);
   for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());

@@ -28,7 +28,11 @@ using NETS = std::vector<Net*>;  // least significant bit first
 struct IMPORTED_MODULE {
   std::string engine_name;
   const json* body = nullptr;
-  ENGINE_UNIT* unit = nullptr;  // null for the kit's wrapper
+  ENGINE_UNIT* unit = nullptr;  // null for the kit's wrapper and for foreign modules
+  const FOREIGN_MODULE* source = nullptr;  // a module of the VHDL engine
+  // Foreign modules: the kit port of each bit of each engine port (least
+  // significant first).
+  std::unordered_map<std::string, std::vector<Port*>> port_bits;
   Netlist* netlist = nullptr;
   PARAMETER_VALUES parameters;  // the instance's parameter values, for the kit's own evaluations
 };
@@ -103,6 +107,11 @@ class MODULE_IMPORT {
   void ImportMemories();
   void ImportFsms();
   void RegisterTypeRanges();
+  // Foreign modules (ForeignImport.cpp).
+  void MakeForeignPorts();
+  void NameForeignNets();
+  void NameLeaves(const std::vector<NAME_LEAF>& leaves, const json& entry, bool is_port);
+  void ConnectForeignInstance(Instance* instance, const CELL& cell, const IMPORTED_MODULE& child);
 
   IMPORT_CONTEXT& m_context;
   IMPORTED_MODULE& m_module;
@@ -114,6 +123,11 @@ class MODULE_IMPORT {
   std::vector<uint8_t> m_named;   // by engine bit: its net has a user's name
   Net* m_constants[4] = {};       // 0, 1, x, z
 };
+
+// Foreign modules: the netlist (cell, view, parameters, attributes) and
+// its ports by the kit's names (ForeignImport.cpp).
+void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module);
+void DeclareForeignPorts(IMPORTED_MODULE& module);
 
 // A member of a JSON object, or an empty object when there is none (the
 // engine's netlist is read without copying any part of it).

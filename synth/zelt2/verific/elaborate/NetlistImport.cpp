@@ -310,6 +310,16 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
   std::vector<IMPORTED_MODULE*> imported;
   for (const auto& [name, body] : modules.items()) {
     if (name == m_context.design.wrapper) continue;
+    auto foreign = m_context.design.foreign.find(name);
+    if (foreign != m_context.design.foreign.end()) {
+      if (!foreign->second) continue;
+      IMPORTED_MODULE& module = m_context.modules[name];
+      module.engine_name = name;
+      module.body = &body;
+      module.source = foreign->second.get();
+      imported.push_back(&module);
+      continue;
+    }
     ENGINE_UNIT* unit = m_context.design.Find(base_name(name, body));
     if (!unit) continue;  // an interface the engine made, or a unit of its own
     IMPORTED_MODULE& module = m_context.modules[name];
@@ -318,9 +328,15 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     module.unit = unit;
     imported.push_back(&module);
   }
-  for (IMPORTED_MODULE* module : imported) DeclareModule(*module);
+  for (IMPORTED_MODULE* module : imported) {
+    if (module->source) DeclareForeignModule(m_context, *module);
+    else DeclareModule(*module);
+  }
   DeclareBlackBoxes();
-  for (IMPORTED_MODULE* module : imported) DeclarePorts(*module);
+  for (IMPORTED_MODULE* module : imported) {
+    if (module->source) DeclareForeignPorts(*module);
+    else DeclarePorts(*module);
+  }
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
   return Netlists();
 }

@@ -35,6 +35,7 @@ TypeRange* array_range(const DECLARATION_FACT& fact, const PARAMETER_VALUES& par
 }  // namespace
 
 void MODULE_IMPORT::RegisterTypeRanges() {
+  if (m_module.source) return m_module.source->RegisterTypeRanges(*m_netlist);
   if (!m_module.unit) return;
   const UNIT_FACTS& facts = m_module.unit->facts;
   for (const auto& [name, fact] : facts.declarations) {

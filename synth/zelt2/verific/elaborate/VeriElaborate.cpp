@@ -11,6 +11,7 @@
 #include "verific/containers/Set.h"
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/NetlistImport.h"
@@ -322,17 +323,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_sv) script += "read_verilog -defer -sv units.sv\n";
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
-  script += std::string("hierarchy -top ") + kWrapperName + "\n";
-  script += "proc\ntribuf\nopt_clean\n";
-  if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
-    script += "opt_mem\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
-  else
-    script += "memory\nopt_clean\n";
-  if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))
-    script += std::string("fsm_detect\nfsm_extract\nfsm_opt\nwrite_json ") + kFsmCodesFile +
-              "\nfsm_recode -encoding one-hot\nwrite_json " + kFsmOneHotFile + "\nfsm_map\nopt_clean\n";
-  script += std::string("check\nwrite_json ") + kNetlistFile + "\n";
-  return script;
+  return script + EngineFlowScript(kWrapperName, kNetlistFile, kFsmCodesFile, kFsmOneHotFile);
 }
 
 bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory) {

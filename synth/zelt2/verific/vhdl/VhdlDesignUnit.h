@@ -36,8 +36,27 @@ class VhdlDesignUnit : public VhdlTreeNode {
   void SetLocalScope(VhdlScope* scope) { m_scope = scope; }
   VhdlArena& Arena() { return *m_arena; }
 
+  // The unit's text as analysed (its context clause to its closing
+  // semicolon), kept for elaboration: the line it starts on, the language
+  // level it was read at, and whether translate_off regions were read as
+  // text. Null when the unit was not read from a file.
+  const char* SourceText() const { return m_text; }
+  unsigned SourceLine() const { return m_text_line; }
+  VhdlLevel SourceLevel() const { return m_text_level; }
+  bool SourceIgnoredTranslateOff() const { return m_text_ignored_translate_off; }
+  void SetSourceText(const char* text, unsigned line, VhdlLevel level, bool ignored_translate_off) {
+    m_text = text;
+    m_text_line = line;
+    m_text_level = level;
+    m_text_ignored_translate_off = ignored_translate_off;
+  }
+
  private:
   std::shared_ptr<VhdlArena> m_arena;  // shared by the units of one file
+  const char* m_text = nullptr;        // in the arena
+  unsigned m_text_line = 0;
+  VhdlLevel m_text_level = VHDL_93;
+  bool m_text_ignored_translate_off = false;
   VhdlIdDef* m_id;
   VhdlDeclarationList m_context;
   VhdlLibrary* m_owner = nullptr;

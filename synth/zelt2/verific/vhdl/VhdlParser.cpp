@@ -175,6 +175,7 @@ void VhdlParser::CloseUnit() {
   if (Kind() != VT_SEMICOLON) SyntaxError();
   // Moving past it reads the next token, whose findings are not the unit's.
   m_errors_at_unit_end = m_diagnostics.Errors();
+  m_unit_end = Tok().text + Tok().length;
   Advance();
 }
 
@@ -185,6 +186,8 @@ std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   m_errors_at_unit_start = m_diagnostics.Errors();
   DropSequentialBodies();
   m_arena = m_file_arena.get();
+  m_unit_begin = m_unit_end = Tok().text;
+  m_unit_line = Tok().line;
   try {
     m_context = ParseContextItems();
     ParseUnitBody();

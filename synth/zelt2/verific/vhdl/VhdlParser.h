@@ -32,6 +32,11 @@ class VhdlParser {
   // Whether errors were reported from the start of the last unit given to
   // its closing semicolon; what is read past it is not the unit's.
   bool UnitHadErrors() const { return m_errors_at_unit_end != m_errors_at_unit_start; }
+  // The text of the last unit given, from its first token (its context
+  // clause's) to its closing semicolon, and the line it starts on.
+  const char* UnitTextBegin() const { return m_unit_begin; }
+  const char* UnitTextEnd() const { return m_unit_end; }
+  unsigned UnitFirstLine() const { return m_unit_line; }
   // A whole text as one expression, built in arena; null after a syntax error.
   VhdlExpression* ParseExpressionText(VhdlArena& arena);
 
@@ -231,6 +236,9 @@ class VhdlParser {
   unsigned m_errors_at_unit_start = 0;
   unsigned m_errors_at_unit_end = 0;
   bool m_in_unit = false;
+  const char* m_unit_begin = nullptr;
+  const char* m_unit_end = nullptr;
+  unsigned m_unit_line = 0;
   VhdlArena* m_arena = nullptr;  // where nodes are made now
   std::shared_ptr<VhdlArena> m_file_arena;
   std::unique_ptr<VhdlDesignUnit> m_unit;

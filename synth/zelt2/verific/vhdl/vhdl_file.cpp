@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/KitReporter.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
@@ -103,6 +104,8 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
     const unsigned errors_before = diagnostics.Errors();
+    unit->SetSourceText(unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
+                        parser.UnitFirstLine(), VhdlLevelOfDialect(dialect), ignore_translate_off);
     analyzer.Analyze(unit.get());
     if (!parser.UnitHadErrors() && diagnostics.Errors() == errors_before) {
       Store(std::move(unit), work);
@@ -170,6 +173,33 @@ void vhdl_file::ClearFileSearchDirectories() { state().file_directories.clear();
 void vhdl_file::SetIgnoreTranslateOff(int ignore) { RuntimeVariables::Assign(kIgnoreTranslateOffFlag, ignore ? 1 : 0); }
 
 void vhdl_file::SetStreamFactory(verific_stream_factory factory) { state().factory = factory; }
+
+unsigned vhdl_file::ElaborateUnit(const char* name, const char* library, const char* architecture,
+                                  const StringMap<const char*>* overrides, void*) {
+  VhdlPrimaryUnit* unit = nullptr;
+  if (name && library) {
+    if (VhdlLibrary* lib = LookupLibrary(library)) unit = lib->LookupPrimaryUnit(name);
+  } else if (name) {
+    for (unsigned k = 0; k < NumSearchLibraries() && !unit; ++k)
+      if (VhdlLibrary* lib = LookupLibrary(SearchLibraryAt(k))) unit = lib->LookupPrimaryUnit(name);
+    if (!unit) unit = VhdlLibrary::LookupPrimaryUnitAnywhere(name);
+  }
+  if (!unit) {
+    MessageHandler::Error("VHDL-1240", 0, name ? name : "", library ? library : "work");
+    return 0;
+  }
+  VHDL_TOP top;
+  top.unit = unit;
+  top.architecture = architecture ? architecture : "";
+  if (overrides)
+    for (const auto& entry : *overrides)
+      if (entry.key) top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
+  const unsigned errors = MessageHandler::NumErrorsReported();
+  Array<Netlist*>* netlists = ElaborateVhdlTops({top});
+  const bool elaborated = netlists && !netlists->Empty();
+  delete netlists;
+  return elaborated && MessageHandler::NumErrorsReported() == errors ? 1 : 0;
+}
 
 void vhdl_file::ResetFrontEnd() { state().Clear(); }
 

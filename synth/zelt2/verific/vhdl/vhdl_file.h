@@ -63,6 +63,15 @@ class vhdl_file {
   // Opens every file the reader reads; null: plain files.
   static void SetStreamFactory(verific_stream_factory factory);
 
+  // Elaborates the hierarchy under the unit (an entity with the architecture
+  // given, else its default one, or a configuration) of library (null: the
+  // search libraries, then any) with generic overrides (generic name ->
+  // VHDL literal; may be null). Answers non-zero on success and makes the
+  // unit's netlist the current top netlist; problems are reported through
+  // the message handler. saved is unused.
+  static unsigned ElaborateUnit(const char* name, const char* library, const char* architecture,
+                                const StringMap<const char*>* overrides, void* saved);
+
   // Forgets every library, unit, expression, search list and the stream
   // factory.
   static void ResetFrontEnd();

@@ -1,0 +1,47 @@
+#include "verific/elaborate/EngineFlow.h"
+
+#include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
+#include "verific/util/RuntimeVariables.h"
+
+namespace Verific {
+
+std::string EngineFlowScript(const std::string& top, const char* netlist_file, const char* fsm_codes_file,
+                             const char* fsm_one_hot_file) {
+  std::string script = "hierarchy -top " + top + "\n";
+  script += "proc\ntribuf\nopt_clean\n";
+  if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
+    script += "opt_mem\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
+  else
+    script += "memory\nopt_clean\n";
+  if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))
+    script += std::string("fsm_detect\nfsm_extract\nfsm_opt\nwrite_json ") + fsm_codes_file +
+              "\nfsm_recode -encoding one-hot\nwrite_json " + fsm_one_hot_file + "\nfsm_map\nopt_clean\n";
+  script += std::string("check\nwrite_json ") + netlist_file + "\n";
+  return script;
+}
+
+std::string EngineProgram(const char* flag, const char* default_program) {
+  const char* named = RuntimeVariables::GetString(flag);
+  std::string program = named && *named ? named : default_program;
+  if (program.find('/') != std::string::npos && !PathUtil::IsAbsolute(program.c_str()))
+    program = PathUtil::AbsoluteNormalPath(program.c_str());
+  return program;
+}
+
+bool RunEngineReported(const std::vector<std::string>& argv, const std::string& directory, const ENGINE_RUN_IDS& ids,
+                       ENGINE_RUN& run, const std::string& output_file) {
+  const unsigned timeout = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
+  run = RunEngineProcess(argv, directory, timeout ? timeout : 600, output_file);
+  const char* name = argv.empty() ? "" : argv[0].c_str();
+  switch (run.outcome) {
+    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error(ids.not_found, 0, name); return false;
+    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error(ids.not_started, 0, name); return false;
+    case ENGINE_RUN::SIGNALLED: MessageHandler::Error(ids.signalled, 0, name, run.status); return false;
+    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error(ids.timed_out, 0, name, int(timeout ? timeout : 600)); return false;
+    case ENGINE_RUN::EXITED: return true;
+  }
+  return false;
+}
+
+}  // namespace Verific

@@ -1,0 +1,35 @@
+// The elaboration engine's passes once it has read a design, shared by the
+// Verilog and the VHDL flows, and its run with the outcomes reported.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "verific/elaborate/EngineProcess.h"
+
+namespace Verific {
+
+// Hierarchy from top, processes, tri-states, memories, state machines (as
+// the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
+// check, and the netlist file.
+std::string EngineFlowScript(const std::string& top, const char* netlist_file, const char* fsm_codes_file,
+                             const char* fsm_one_hot_file);
+
+// Kit ids of an engine run that did not finish as it should.
+struct ENGINE_RUN_IDS {
+  const char* not_found;
+  const char* not_started;
+  const char* signalled;
+  const char* timed_out;
+};
+
+// Runs an engine (argv[0] is the program) in the directory with the kit's
+// time bound; reports a run that did not exit by itself and answers false.
+bool RunEngineReported(const std::vector<std::string>& argv, const std::string& directory, const ENGINE_RUN_IDS& ids,
+                       ENGINE_RUN& run, const std::string& output_file = {});
+
+// The program the runtime flag names (a path made absolute), else the
+// default.
+std::string EngineProgram(const char* flag, const char* default_program);
+
+}  // namespace Verific

@@ -1,0 +1,251 @@
+#include "verific/elaborate/GhdlOutput.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <regex>
+
+#include "verific/elaborate/VhdlText.h"
+#include "verific/util/MessageHandler.h"
+
+namespace Verific {
+
+namespace {
+
+// An identifier of the engine's output: plain, or escaped up to a blank.
+constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
+// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
+// "    mem[3] = 8'b00010010;": the name, the address, the width.
+constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
+constexpr const char* kMemoryDeclaration = R"(^  reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
+
+struct LINE {
+  size_t begin, end;  // without the line end
+};
+
+std::vector<LINE> lines_of(const std::string& text, size_t from, size_t to) {
+  std::vector<LINE> lines;
+  size_t at = from;
+  while (at < to) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos || end > to) end = to;
+    lines.push_back({at, end});
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string strip_escape(const std::string& name) {
+  if (!name.empty() && name[0] == '\\') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+unsigned indentation(const std::string& line) {
+  unsigned n = 0;
+  while (n < line.size() && line[n] == ' ') ++n;
+  return n;
+}
+
+// A word of a memory's initial block with the kit's bits for its address
+// (init: the bits of the highest address first).
+std::string MemoryWordLine(const std::string& line, const std::smatch& match, const std::string& init) {
+  const unsigned width = unsigned(std::atoi(match[3].str().c_str()));
+  const size_t address = size_t(std::atoll(match[2].str().c_str()));
+  const size_t words = width ? init.size() / width : 0;
+  if (address >= words) return line;
+  return line.substr(0, size_t(match.position(3))) + match[3].str() + "'b" +
+         init.substr((words - 1 - address) * width, width) + ";";
+}
+
+}  // namespace
+
+std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
+  static const std::regex module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
+  static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
+  static const std::regex instance_name("^    " + std::string(kIdentifier) + " \\($");
+  static const std::regex memory(kMemoryDeclaration);
+  static const std::regex memory_word(kMemoryWord);
+  std::vector<GHDL_MODULE> modules;
+  GHDL_MODULE* current = nullptr;
+  std::string pending_type;  // an instance whose name follows its parameters
+  bool after_ports = false, empty = true;
+  for (const LINE& l : lines_of(text, 0, text.size())) {
+    const std::string line = text.substr(l.begin, l.end - l.begin);
+    std::smatch match;
+    if (!current) {
+      if (std::regex_match(line, match, module_head)) {
+        modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false});
+        current = &modules.back();
+        pending_type.clear();
+        after_ports = false;
+        empty = true;
+      }
+      continue;
+    }
+    if (line == "endmodule") {
+      current->end = std::min(text.size(), l.end + 1);
+      current->placeholder =
+          empty && text.substr(current->begin, l.begin - current->begin).find("#(parameter") != std::string::npos;
+      current = nullptr;
+      continue;
+    }
+    if (!after_ports) {
+      if (!line.empty() && line.back() == ';') after_ports = true;
+      continue;
+    }
+    if (!line.empty()) empty = false;
+    if (std::regex_match(line, match, memory)) {
+      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
+                                   unsigned(std::atoi(match[1].str().c_str())) + 1,
+                                   unsigned(std::atoi(match[5].str().c_str())) + 1});
+    } else if (!current->memories.empty() && std::regex_match(line, match, memory_word)) {
+      if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
+    } else if (std::regex_match(line, match, instance_head)) {
+      if (match[2] == "#(") pending_type = strip_escape(match[1]);
+      else current->cells.push_back({strip_escape(match[3]), strip_escape(match[1])});
+    } else if (!pending_type.empty() && std::regex_match(line, match, instance_name)) {
+      current->cells.push_back({strip_escape(match[1]), pending_type});
+      pending_type.clear();
+    }
+  }
+  return modules;
+}
+
+std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
+                              const std::unordered_map<std::string, std::string>& renamed_types) {
+  static const std::regex position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
+  static const std::regex declaration(R"(^  (wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
+  static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
+  static const std::regex case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
+  static const std::regex parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
+  static const std::regex memory(kMemoryDeclaration);
+  static const std::regex memory_word(kMemoryWord);
+  const std::string* memory_init = nullptr;  // of the memory declared last
+  std::unordered_map<std::string, unsigned> widths;
+  std::string out;
+  bool mapped = false, in_header = true, after_position = false;
+  bool in_comb = false, has_default = false;
+  std::string case_target;
+  for (const LINE& l : lines_of(text, module.begin, module.end)) {
+    std::string line = text.substr(l.begin, l.end - l.begin);
+    std::smatch match;
+    if (line.rfind("module ", 0) == 0) {
+      out += (edit.rename.empty() ? line : "module " + edit.rename) + "\n";
+      continue;
+    }
+    if (in_header) {
+      // An unbound component's placeholder declares its parameters without
+      // values, which only SystemVerilog allows.
+      if (module.placeholder && std::regex_match(line, match, parameter_name))
+        line = "    " + match[1].str() + " = 0" + match[2].str();
+      if (!line.empty() && line.back() == ';') in_header = false;
+      out += line + "\n";
+      continue;
+    }
+    if (std::regex_match(line, match, position)) {
+      const uint64_t file = VhdlEngineFileIndex(match[1]);
+      if (file) {
+        out += "`line " + match[2].str() + " \"k" + std::to_string(file) + "\" 0\n";
+        mapped = true;
+        after_position = true;
+      }
+      continue;
+    }
+    // A new item after one the positions mapped: back to the engine's own
+    // text, which has no position in the kit's files.
+    if (indentation(line) == 2 && !after_position && mapped) {
+      out += "`line 1 \"ghdl\" 0\n";
+      mapped = false;
+    }
+    if (indentation(line) == 2) after_position = false;
+    if (std::regex_match(line, match, memory)) {
+      auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
+      memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
+    } else if (memory_init && std::regex_match(line, match, memory_word)) {
+      line = MemoryWordLine(line, match, *memory_init);
+    } else if (std::regex_match(line, match, declaration)) {
+      const std::string name = strip_escape(match[5]);
+      widths[name] = match[2].matched ? unsigned(std::abs(std::atoi(match[3].str().c_str()) - std::atoi(match[4].str().c_str())) + 1) : 1;
+      if (edit.state_signals.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
+      else if (edit.kept_signals.count(name)) line = "  (* keep *)" + line.substr(1);
+    } else if (std::regex_match(line, match, instance_head)) {
+      auto renamed = renamed_types.find(strip_escape(match[1]));
+      if (renamed != renamed_types.end()) line = "  " + renamed->second + " " + line.substr(2 + match[1].length() + 1);
+    }
+    // The engine writes one-hot selectors as a case without default, which
+    // a reader takes for a latch; every other value cannot occur.
+    if (line == "  always @*") {
+      in_comb = true;
+      has_default = false;
+      case_target.clear();
+    } else if (in_comb) {
+      if (line.find("default:") != std::string::npos) has_default = true;
+      if (case_target.empty() && std::regex_match(line, match, case_item)) case_target = strip_escape(match[1]);
+      if (line == "    endcase") {
+        if (!has_default && !case_target.empty()) {
+          auto width = widths.find(case_target);
+          out += "      default: " + case_target + " <= " +
+                 (width != widths.end() ? std::to_string(width->second) : std::string()) + "'bx;\n";
+        }
+        in_comb = false;
+      }
+    }
+    out += line + "\n";
+  }
+  if (mapped) out += "`line 1 \"ghdl\" 0\n";
+  return out;
+}
+
+namespace {
+
+bool dropped(const std::string& kind, const std::string& text) {
+  // Said of things the kit handles itself: bindings, user attributes, and
+  // the memories it recognised.
+  static const std::regex quiet(
+      R"(.*(\[-Wbinding\]|\(in default configuration of|unhandled attribute|^found RAM |^found ROM ).*)");
+  (void)kind;
+  return std::regex_match(text, quiet);
+}
+
+}  // namespace
+
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
+  static const std::regex located(
+      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assertion (note|warning|error|failure)\):)?\s?(.*)$)");
+  static const std::regex program(R"(^(\S*ghdl\S*): (.*)$)");
+  unsigned errors = 0;
+  std::string previous;
+  for (const LINE& l : lines_of(output, 0, output.size())) {
+    std::string line = output.substr(l.begin, l.end - l.begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch match;
+    if (line.find("GHDL Bug occurred") != std::string::npos) {
+      MessageHandler::Error("VHDL-9209", 0, engine.c_str(), previous.c_str());
+      ++errors;
+      break;
+    }
+    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '*') continue;
+    previous = line;
+    if (std::regex_match(line, match, located)) {
+      const uint64_t file = VhdlEngineFileIndex(match[1]);
+      const linefile_type lf = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
+      const std::string kind = match[4];
+      const std::string assertion = match[5];
+      const std::string text = match[6];
+      if (dropped(kind, text)) continue;
+      if (kind == "note:" || assertion == "note") {
+        MessageHandler::Info("VHDL-9208", lf, text.c_str());
+      } else if (kind == "warning:" || assertion == "warning") {
+        MessageHandler::Warning("VHDL-9207", lf, text.c_str());
+      } else {
+        MessageHandler::Error("VHDL-9206", lf, text.c_str());
+        ++errors;
+      }
+    } else if (std::regex_match(line, match, program)) {
+      MessageHandler::Error("VHDL-9206", 0, match[2].str().c_str());
+      ++errors;
+    }
+  }
+  return errors;
+}
+
+}  // namespace Verific

@@ -1,0 +1,57 @@
+// The VHDL engine's output: its Verilog netlist, read for the modules and
+// their instances and rewritten for the elaboration engine that reads it
+// next (positions as line directives into the kit's files, one-hot
+// selectors with a default so they make no latches, state registers and
+// kept signals marked, placeholders of components bound elsewhere dropped,
+// modules renamed), and its messages turned into kit messages.
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "verific/elaborate/VhdlSide.h"
+
+namespace Verific {
+
+// A memory the engine inferred: "reg [width-1:0] name[size-1:0]".
+struct GHDL_MEMORY {
+  std::string name;
+  unsigned width = 0, size = 0;
+  // The engine wrote only zeros as its initial words: it then addresses the
+  // memory by the index's offset from its low bound, and may have lost
+  // values the kit knows.
+  bool zero_init = true;
+};
+
+struct GHDL_MODULE {
+  std::string name;
+  size_t begin = 0, end = 0;  // its text: from "module" to after "endmodule"
+  std::vector<ENGINE_CELL_VIEW> cells;
+  bool placeholder = false;  // an empty module with parameters: an unbound component
+  std::vector<GHDL_MEMORY> memories;
+};
+
+// The modules of the engine's Verilog text, in order.
+std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text);
+
+// What the rewrite does to one module.
+struct GHDL_MODULE_EDIT {
+  std::string rename;                    // empty: keep the name
+  std::set<std::string> state_signals;   // wires to mark for state-machine extraction
+  std::set<std::string> kept_signals;    // wires to keep
+  // Memories' initial contents as the kit computed them, by memory: the
+  // bits of the highest address first (the engine loses some of them).
+  std::unordered_map<std::string, std::string> memory_inits;
+};
+
+// The module's text rewritten.
+std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
+                              const std::unordered_map<std::string, std::string>& renamed_types);
+
+// Reports the engine's messages through the message handler; answers the
+// number of errors. engine names the program for its internal errors.
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine);
+
+}  // namespace Verific

@@ -1,0 +1,264 @@
+#include "verific/elaborate/VhdlElaborate.h"
+
+#include <map>
+#include <set>
+
+#include "verific/elaborate/EngineFlow.h"
+#include "verific/elaborate/EngineMessages.h"
+#include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/NetlistImport.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
+#include "verific/verilog/veri_file.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kWrapperName = "kovane_elaboration_top";
+constexpr const char* kDesignFile = "vhdl.v";
+constexpr const char* kScript = "run.ys";
+constexpr const char* kNetlistFile = "design.json";
+constexpr const char* kFsmCodesFile = "fsm_codes.json";
+constexpr const char* kFsmOneHotFile = "fsm_onehot.json";
+
+constexpr ENGINE_RUN_IDS kVhdlEngineIds{"VHDL-9200", "VHDL-9201", "VHDL-9202", "VHDL-9203"};
+constexpr ENGINE_RUN_IDS kEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The output of one synthesis run.
+struct JOB_OUTPUT {
+  std::string text;
+  std::vector<GHDL_MODULE> modules;
+  std::string top;  // the module that stands for the job's top
+};
+
+class VHDL_ELABORATION {
+ public:
+  VHDL_ELABORATION()
+      : m_side([](const std::string& name) { return veri_file::LookupModule(name.c_str()) != nullptr; }),
+        m_directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0) {}
+  Array<Netlist*>* Run(const std::vector<VHDL_TOP>& tops);
+
+ private:
+  bool WriteSources();
+  bool Import(const std::vector<std::string>& libraries);
+  bool Synthesise(size_t job, JOB_OUTPUT& output);
+  bool GhdlRun(const std::vector<std::string>& arguments, const std::string& output_file = {});
+  std::string Design();
+  bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
+  bool ReadJson(const char* file, nlohmann::json& out, bool required);
+
+  VHDL_SIDE m_side;
+  ENGINE_DIRECTORY m_directory;
+  std::string m_ghdl;
+  std::string m_standard;
+  std::vector<std::pair<std::string, std::vector<std::string>>> m_files;  // by library
+  std::vector<JOB_OUTPUT> m_outputs;
+  ENGINE_DESIGN m_design;
+  std::string m_engine;
+};
+
+bool VHDL_ELABORATION::WriteSources() {
+  std::vector<VHDL_SOURCE_FILE> files;
+  if (!m_side.SourceFiles(files)) return false;
+  for (const VHDL_SOURCE_FILE& file : files) {
+    if (!m_directory.Write(file.name, file.text)) {
+      MessageHandler::Error("VHDL-9215", 0, m_directory.File(file.name).c_str());
+      return false;
+    }
+    auto library = std::find_if(m_files.begin(), m_files.end(), [&](const auto& entry) { return entry.first == file.library; });
+    if (library == m_files.end()) library = m_files.insert(m_files.end(), {file.library, {}});
+    library->second.push_back(file.name);
+  }
+  return true;
+}
+
+bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const std::string& output_file) {
+  std::vector<std::string> argv{m_ghdl};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  ENGINE_RUN run;
+  if (!RunEngineReported(argv, m_directory.Path(), kVhdlEngineIds, run, output_file)) return false;
+  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl);
+  if (run.status == 0) return errors == 0;
+  if (!errors) MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status);
+  return false;
+}
+
+// The engine reads the units without analysing them: it analyses those
+// the design uses, in the order they need, while it synthesises.
+bool VHDL_ELABORATION::Import(const std::vector<std::string>&) {
+  for (const auto& [library, files] : m_files) {
+    std::vector<std::string> arguments{"-i", "--std=" + m_standard, "-fsynopsys", "--work=" + library, "--workdir=."};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    if (!GhdlRun(arguments)) return false;
+  }
+  return true;
+}
+
+bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
+  const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
+  std::vector<std::string> arguments{"--synth", "--std=" + m_standard, "-fsynopsys", "--work=" + job.library,
+                                     "--workdir=.", "-P.", "--out=verilog"};
+  for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
+  arguments.push_back(job.unit);
+  if (!job.architecture.empty()) arguments.push_back(job.architecture);
+  const std::string file = "job" + std::to_string(job_index) + ".v";
+  if (!GhdlRun(arguments, file)) return false;
+  if (!ReadWholeFile(m_directory.File(file), output.text)) {
+    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist file is missing");
+    return false;
+  }
+  output.modules = ReadGhdlVerilog(output.text);
+  if (output.modules.empty()) {
+    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist holds no module");
+    return false;
+  }
+  // The engine writes the top last, named after its unit; the wrapper's one
+  // instance stands for the top.
+  const GHDL_MODULE* top = &output.modules.back();
+  for (const GHDL_MODULE& module : output.modules)
+    if (module.name == lower(job.unit)) top = &module;
+  output.top = top->name;
+  if (job.wrapper) {
+    if (top->cells.size() != 1) {
+      MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the kit's wrapper lost its instance");
+      return false;
+    }
+    output.top = top->cells[0].type;
+  }
+  return true;
+}
+
+// One text of every module: a module two runs made is the same when its
+// name is (the engine names modules after their generic values), except a
+// run's top, which bears its unit's name whatever its values.
+std::string VHDL_ELABORATION::Design() {
+  std::map<std::string, std::pair<size_t, const GHDL_MODULE*>> chosen;  // by final name
+  std::vector<std::unordered_map<std::string, std::string>> renames(m_outputs.size());
+  for (size_t job = 0; job < m_outputs.size(); ++job) {
+    for (const GHDL_MODULE& module : m_outputs[job].modules) {
+      std::string name = module.name;
+      const bool is_top = name == m_outputs[job].top && !m_side.Jobs()[job].wrapper;
+      if (is_top && chosen.count(name)) {
+        name += "$" + std::to_string(job);
+        renames[job][module.name] = name;
+      }
+      chosen.emplace(name, std::make_pair(job, &module));
+    }
+    auto renamed = renames[job].find(m_outputs[job].top);
+    if (renamed != renames[job].end()) m_outputs[job].top = renamed->second;
+  }
+  ENGINE_MODULE_VIEWS views;
+  for (const auto& [name, entry] : chosen) {
+    std::vector<ENGINE_CELL_VIEW>& cells = views[name];
+    for (const ENGINE_CELL_VIEW& cell : entry.second->cells) {
+      auto renamed = renames[entry.first].find(cell.type);
+      cells.push_back({cell.name, renamed != renames[entry.first].end() ? renamed->second : cell.type});
+    }
+  }
+  for (size_t job = 0; job < m_outputs.size(); ++job) m_side.Resolve(job, m_outputs[job].top, views, m_design.foreign);
+  // The wrappers themselves are not part of the design.
+  const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
+  std::string text;
+  for (const auto& [name, entry] : chosen) {
+    const auto& [job, module] = entry;
+    if (m_side.Jobs()[job].wrapper && module->name == lower(m_side.Jobs()[job].unit)) continue;
+    GHDL_MODULE_EDIT edit;
+    if (name != module->name) edit.rename = name;
+    auto foreign = m_design.foreign.find(name);
+    if (foreign != m_design.foreign.end() && foreign->second) {
+      if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
+      edit.kept_signals.insert(foreign->second->kept_signals.begin(), foreign->second->kept_signals.end());
+      for (const GHDL_MEMORY& memory : module->memories) {
+        std::string init = foreign->second->MemoryInit(memory.name, memory.width, memory.size, memory.zero_init);
+        if (!init.empty()) edit.memory_inits.emplace(memory.name, std::move(init));
+      }
+    }
+    text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
+  }
+  return text;
+}
+
+bool VHDL_ELABORATION::ReadJson(const char* file, nlohmann::json& out, bool required) {
+  std::string text;
+  if (!ReadWholeFile(m_directory.File(file), text)) {
+    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
+    return false;
+  }
+  out = nlohmann::json::parse(text, nullptr, false);
+  if (out.is_discarded() || !out.is_object()) {
+    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
+    return false;
+  }
+  return true;
+}
+
+bool VHDL_ELABORATION::RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms) {
+  m_engine = EngineProgram("veri_elaboration_engine", "yosys");
+  ENGINE_RUN run;
+  if (!RunEngineReported({m_engine, "-q", "-s", kScript}, m_directory.Path(), kEngineIds, run)) return false;
+  const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
+  const bool read = run.status == 0 && ReadJson(kNetlistFile, netlist, true);
+  ENGINE_OBJECTS objects;
+  if (read)
+    objects.locate = [&](const std::string& module, const std::string& object) {
+      return LocateEngineObject(netlist, module, object);
+    };
+  const unsigned errors = ReportEngineMessages(messages, objects);
+  if (run.status != 0) {
+    if (!errors) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
+    return false;
+  }
+  fsms = read && RuntimeVariables::GetValue("veri_create_onehot_fsms") && ReadJson(kFsmCodesFile, codes, false) &&
+         ReadJson(kFsmOneHotFile, one_hot, false);
+  return read;
+}
+
+Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops) {
+  for (const VHDL_TOP& top : tops)
+    if (!m_side.AddTop(top)) return nullptr;
+  if (m_side.Jobs().empty()) return nullptr;
+  if (!m_directory.Made()) {
+    MessageHandler::Error("VHDL-9215", 0, "no private directory");
+    return nullptr;
+  }
+  m_ghdl = EngineProgram("vhdl_elaboration_engine", "ghdl");
+  m_standard = m_side.NeedsVhdl2008() ? "08" : "93c";
+  if (!WriteSources() || !Import({})) return nullptr;
+  m_outputs.resize(m_side.Jobs().size());
+  for (size_t job = 0; job < m_outputs.size(); ++job)
+    if (!Synthesise(job, m_outputs[job])) return nullptr;
+  const std::string design = Design();
+  std::string wrapper = std::string("module ") + kWrapperName + ";\n";
+  for (size_t job = 0; job < m_outputs.size(); ++job) {
+    wrapper += "  (* keep *) " + m_outputs[job].top + " u" + std::to_string(job) + " ();\n";
+    m_design.tops.push_back({nullptr, "u" + std::to_string(job), {}});
+  }
+  wrapper += "endmodule\n";
+  const std::string script = std::string("read_verilog -defer ") + kDesignFile + "\nread_verilog -defer wrapper.v\n" +
+                             EngineFlowScript(kWrapperName, kNetlistFile, kFsmCodesFile, kFsmOneHotFile);
+  if (!m_directory.Write(kDesignFile, design) || !m_directory.Write("wrapper.v", wrapper) ||
+      !m_directory.Write(kScript, script)) {
+    MessageHandler::Error("VHDL-9215", 0, m_directory.Path().c_str());
+    return nullptr;
+  }
+  nlohmann::json netlist, codes, one_hot;
+  bool fsms = false;
+  if (!RunEngine(netlist, codes, one_hot, fsms)) return nullptr;
+  m_design.wrapper = kWrapperName;
+  return ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+}
+
+}  // namespace
+
+Array<Netlist*>* ElaborateVhdlTops(const std::vector<VHDL_TOP>& tops) {
+  VHDL_ELABORATION elaboration;
+  return elaboration.Run(tops);
+}
+
+}  // namespace Verific

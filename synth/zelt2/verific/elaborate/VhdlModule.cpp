@@ -1,0 +1,470 @@
+#include "verific/elaborate/VhdlModule.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "verific/database/Bus.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/database/TypeRange.h"
+#include "verific/database/ViewKinds.h"
+
+namespace Verific {
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+int clamp(int64_t value) { return int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value))); }
+
+bool has_record(const VHDL_SUBTYPE& subtype) {
+  if (subtype.IsRecord()) return true;
+  return subtype.IsArray() && subtype.element && has_record(*subtype.element);
+}
+
+// The subtype of an array's elements along its first dimension.
+VHDL_SUBTYPE first_dimension_element(const VHDL_SUBTYPE& array) {
+  if (array.index.size() > 1) {
+    VHDL_SUBTYPE rest = array;
+    rest.index.erase(rest.index.begin());
+    return rest;
+  }
+  return array.element ? *array.element : VHDL_SUBTYPE{};
+}
+
+// One bit of the standard logic types: no type range of its own.
+bool is_plain_bit(const VHDL_SUBTYPE& subtype) {
+  const std::string base = subtype.BaseName();
+  return base == "std_ulogic" || base == "bit" || base == "boolean";
+}
+
+bool is_state_type(const VHDL_SUBTYPE& subtype) {
+  if (!subtype.IsEnum() || is_plain_bit(subtype) || subtype.BaseName() == "character") return false;
+  return subtype.Literals().size() >= 2;
+}
+
+// The user's attributes that ask to keep a signal.
+bool is_keep(const std::string& attribute, const std::string& value) {
+  static const char* const kKeep[] = {"keep", "syn_keep", "preserve", "syn_preserve"};
+  const std::string v = [&] {
+    std::string l = value;
+    for (char& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return l;
+  }();
+  if (v != "true" && v != "1") return false;
+  for (const char* keep : kKeep)
+    if (attribute == keep) return true;
+  return false;
+}
+
+std::string bits_of(uint64_t value, unsigned width) {
+  std::string bits(width, '0');
+  for (unsigned k = 0; k < width && k < 64; ++k) bits[width - 1 - k] = char('0' + ((value >> k) & 1));
+  return bits;
+}
+
+std::string attribute_text(const VHDL_VALUE& value, const VhdlExpression* written) {
+  std::string chars;
+  if (value.AsChars(chars)) return chars;
+  if (value.Known()) return VhdlValueText(value);
+  return written ? written->Image() : std::string();
+}
+
+std::vector<const VhdlIdDef*> signals_of(const VhdlDeclarationList* declarations) {
+  std::vector<const VhdlIdDef*> signals;
+  if (!declarations) return signals;
+  for (const VhdlDeclaration* declaration : *declarations) {
+    if (declaration->KindCode() != VhdlKind::OBJECT_DECL) continue;
+    const auto* object = static_cast<const VhdlObjectDecl*>(declaration);
+    if (object->ObjectClass() != VT_SIGNAL) continue;
+    for (const VhdlIdDef* id : object->Ids()) signals.push_back(id);
+  }
+  return signals;
+}
+
+}  // namespace
+
+void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
+                std::vector<NAME_LEAF>& out) {
+  const unsigned width = VhdlSubtypeWidth(subtype);
+  if (subtype.IsRecord()) {
+    unsigned at = offset;
+    for (const auto& [name, field] : subtype.fields) {
+      VhdlLeaves(field, base + "." + name, at, linefile, out);
+      at += VhdlSubtypeWidth(field);
+    }
+    return;
+  }
+  if (subtype.IsArray() && has_record(subtype) && !subtype.index.empty() && subtype.index[0].known) {
+    const VHDL_SUBTYPE element = first_dimension_element(subtype);
+    const unsigned element_width = VhdlSubtypeWidth(element);
+    const int64_t count = subtype.index[0].Length();
+    for (int64_t p = 0; p < count; ++p) {
+      const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
+      VhdlLeaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
+                 linefile, out);
+    }
+    return;
+  }
+  NAME_LEAF leaf;
+  leaf.name = base;
+  leaf.offset = offset;
+  leaf.width = width;
+  leaf.linefile = linefile;
+  if (subtype.IsArray() && subtype.index.size() == 1 && subtype.index[0].known && subtype.element &&
+      VhdlSubtypeWidth(*subtype.element) == 1) {
+    leaf.vector = true;
+    leaf.left = clamp(subtype.index[0].left);
+    leaf.right = clamp(subtype.index[0].right);
+  } else if (width > 1 || subtype.IsArray()) {
+    leaf.vector = true;
+    leaf.left = int(width) - 1;
+    leaf.right = 0;
+  }
+  out.push_back(leaf);
+}
+
+TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
+  const std::string name = subtype.MarkName();
+  if (subtype.IsRecord()) {
+    auto* record = new TypeRangeRecord(name.c_str());
+    for (const auto& [field_name, field] : subtype.fields) {
+      TypeRange* range = VhdlTypeRange(field);
+      record->AddField(field_name.c_str(), range ? range : new TypeRangeScalar(field.MarkName().c_str(), 0, 0));
+    }
+    return record;
+  }
+  if (subtype.IsArray()) {
+    if (!subtype.element || subtype.index.empty()) return nullptr;
+    for (const VHDL_RANGE& range : subtype.index)
+      if (!range.known) return nullptr;
+    TypeRange* element = nullptr;
+    if (VhdlSubtypeWidth(*subtype.element) != 1 || has_record(*subtype.element)) {
+      element = VhdlTypeRange(*subtype.element);
+      if (!element) return nullptr;
+    }
+    for (size_t k = subtype.index.size(); k-- > 0;)
+      element = new TypeRangeArray(name.c_str(), clamp(subtype.index[k].left), clamp(subtype.index[k].right), element, true);
+    return element;
+  }
+  if (subtype.IsEnum()) {
+    const unsigned width = VhdlSubtypeWidth(subtype);
+    if (is_plain_bit(subtype) || !width) return new TypeRangeScalar(name.c_str(), 0, 0);
+    auto* range = new TypeRangeEnum(name.c_str(), width);
+    const std::vector<std::string> literals = subtype.Literals();
+    for (size_t k = 0; k < literals.size(); ++k)
+      range->AddLiteral(literals[k].c_str(), (std::to_string(width) + "'b" + bits_of(k, width)).c_str());
+    return range;
+  }
+  if (subtype.IsInteger() && subtype.range.known)
+    return new TypeRangeScalar(name.c_str(), clamp(subtype.range.Low()), clamp(subtype.range.High()));
+  return subtype.base ? new TypeRangeScalar(name.c_str(), 0, 0) : nullptr;
+}
+
+VHDL_MODULE::VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice,
+                         const VhdlComponentDecl* component, const VHDL_ENV& env, const std::string& engine_name)
+    : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(env) {
+  language = "vhdl";
+  Describe(engine_name);
+}
+
+void VHDL_MODULE::Describe(const std::string& engine_name) {
+  const VhdlInterfaceList* generics = nullptr;
+  if (m_choice.entity) {
+    const VhdlEntityDecl& entity = *m_choice.entity;
+    unit_name = entity.UnitName();
+    view_name = m_choice.architecture->UnitName();
+    library = UnitLibrary(&entity);
+    linefile = entity.Linefile();
+    generics = entity.GenericClause();
+    MakePorts(entity.PortClause());
+    CollectAttributes(entity.Declarations());
+    CollectAttributes(m_choice.architecture->Declarations());
+    state_signals = StateSignals();
+    for (const VhdlIdDef* signal : signals_of(&m_choice.architecture->Declarations()))
+      for (const auto& [attribute, value] : Attributes(signal->IdName()))
+        if (is_keep(attribute, value)) kept_signals.push_back(signal->IdName());
+  } else {
+    unknown = true;
+    unit_name = m_component && m_component->Id() ? m_component->Id()->IdName() : engine_name;
+    view_name = unit_name;
+    library = "work";
+    linefile = m_component ? m_component->Linefile() : 0;
+    if (m_component) {
+      generics = m_component->GenericClause();
+      MakePorts(m_component->PortClause());
+    }
+  }
+  // Parameters, and the cell's name: the unit's, with the generics whose
+  // values differ from the defaults; the engine's module name when the kit
+  // does not know a value.
+  const VHDL_ENV defaults = EntityGenerics(generics, m_declared, {});
+  std::string differing;
+  bool unknown_value = false;
+  if (generics)
+    for (const VhdlInterfaceDecl* decl : *generics)
+      for (const VhdlIdDef* id : *decl->IdList()) {
+        auto found = m_env.find(id);
+        const VHDL_VALUE value = found != m_env.end() ? found->second : VHDL_VALUE{};
+        VHDL_EVALUATOR evaluator(m_declared, m_env);
+        const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(id);
+        const std::string text = VhdlValueText(value);
+        if (!value.Known()) unknown_value = true;
+        else parameters.push_back({id->IdName(), text, upper(subtype.MarkName())});
+        auto standard = defaults.find(id);
+        if (!value.Known() || standard == defaults.end() || !(standard->second == value))
+          differing += (differing.empty() ? "" : ",") + std::string(id->IdName()) + "=" + (text.empty() ? "?" : text);
+      }
+  cell_name = unknown_value ? engine_name : differing.empty() ? unit_name : unit_name + "(" + differing + ")";
+}
+
+void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
+  if (!ports) return;
+  VHDL_EVALUATOR evaluator(m_declared, m_env);
+  for (const VhdlInterfaceDecl* decl : *ports)
+    for (const VhdlIdDef* id : *decl->IdList()) {
+      const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(id);
+      // The engine splits a record port into one port per field.
+      if (subtype.IsRecord()) {
+        for (const auto& [field_name, field] : subtype.fields)
+          m_ports.push_back({std::string(id->IdName()) + "_" + field_name, std::string(id->IdName()) + "." + field_name, id, field});
+      } else {
+        m_ports.push_back({id->IdName(), id->IdName(), id, subtype});
+      }
+    }
+}
+
+void VHDL_MODULE::CollectAttributes(const VhdlDeclarationList& declarations) {
+  VHDL_EVALUATOR evaluator(m_declared, m_env);
+  for (const VhdlDeclaration* declaration : declarations) {
+    if (declaration->KindCode() != VhdlKind::ATTRIBUTE_SPEC) continue;
+    const auto* spec = static_cast<const VhdlAttributeSpec*>(declaration);
+    if (!spec->Designator()) continue;
+    const std::string value = attribute_text(evaluator.Value(spec->Value()), spec->Value());
+    const bool whole_unit = spec->EntityClass() == VT_ENTITY || spec->EntityClass() == VT_ARCHITECTURE;
+    for (const VhdlExpression* named : spec->Entities()) {
+      if (named->KindCode() == VhdlKind::KEYWORD_VALUE || !named->Designator()) continue;
+      m_attributes[whole_unit ? std::string() : std::string(named->Designator())].emplace_back(spec->Designator(), value);
+    }
+  }
+}
+
+bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& statements,
+                          const VhdlDeclarationList* declarations, const VHDL_MATCH& path, bool signal,
+                          VHDL_MATCH& out) const {
+  if (signal)
+    for (const VhdlIdDef* id : signals_of(declarations))
+      if (name == id->IdName()) {
+        out = path;
+        out.signal = id;
+        out.kit_name = path.kit_name + id->IdName();
+        return true;
+      }
+  for (const VhdlStatement* statement : statements) {
+    const char* label = statement->Label() ? statement->Label()->IdName() : nullptr;
+    if (!label) continue;
+    const std::string prefix = std::string(label) + "_";
+    switch (statement->KindCode()) {
+      case VhdlKind::COMPONENT_INSTANTIATION:
+        if (signal || name != label) break;
+        out = path;
+        out.statement = static_cast<const VhdlComponentInstantiationStatement*>(statement);
+        out.kit_name = path.kit_name + label;
+        return true;
+      case VhdlKind::BLOCK_STATEMENT: {
+        if (!starts_with(name, prefix)) break;
+        const auto* block = static_cast<const VhdlBlockStatement*>(statement);
+        VHDL_MATCH inner = path;
+        inner.region.declarations.push_back(&block->Declarations());
+        inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
+        inner.kit_name += std::string(label) + ".";
+        if (MatchIn(name.substr(prefix.size()), block->Statements(), &block->Declarations(), inner, signal, out))
+          return true;
+        break;
+      }
+      case VhdlKind::GENERATE_STATEMENT: {
+        if (!starts_with(name, prefix)) break;
+        const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
+        std::string rest = name.substr(prefix.size());
+        VHDL_MATCH inner = path;
+        inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
+        if (generate->Scheme() == VT_FOR) {
+          // Iterations are "n1", "n2", ... from the left bound.
+          size_t digits = 1;
+          while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+          if (rest.size() < 2 || rest[0] != 'n' || digits == 1 || digits >= rest.size() || rest[digits] != '_') break;
+          const int64_t iteration = std::strtoll(rest.c_str() + 1, nullptr, 10) - 1;
+          VHDL_EVALUATOR evaluator(m_declared, path.env);
+          const VHDL_RANGE range = evaluator.Range(static_cast<const VhdlDiscreteRange*>(generate->SchemeExpression()));
+          const int64_t value = range.known ? (range.ascending ? range.left + iteration : range.left - iteration) : iteration;
+          if (generate->Parameter()) inner.env[generate->Parameter()] = VHDL_VALUE::Integer(value);
+          inner.kit_name += std::string(label) + "[" + std::to_string(value) + "].";
+          rest = rest.substr(digits + 1);
+        } else {
+          inner.kit_name += std::string(label) + ".";
+        }
+        for (const VhdlGenerateBody* body : generate->Bodies()) {
+          if (body->Condition()) {
+            VHDL_EVALUATOR evaluator(m_declared, inner.env);
+            const VHDL_VALUE condition = evaluator.Value(body->Condition());
+            if (condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue()) continue;
+          }
+          VHDL_MATCH in_body = inner;
+          in_body.region.declarations.push_back(&body->Declarations());
+          if (MatchIn(rest, body->Statements(), &body->Declarations(), in_body, signal, out)) return true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return false;
+}
+
+bool VHDL_MODULE::Match(const std::string& engine_name, bool signal, VHDL_MATCH& match) const {
+  if (!m_choice.architecture) return false;
+  VHDL_MATCH path;
+  path.region.unit = m_choice.architecture;
+  path.region.configuration = m_choice.configuration;
+  path.region.declarations.push_back(&m_choice.architecture->Declarations());
+  path.env = m_env;
+  return MatchIn(engine_name, m_choice.architecture->Statements(), &m_choice.architecture->Declarations(), path, signal,
+                 match);
+}
+
+bool VHDL_MODULE::Leaves(const std::string& engine_name, bool is_port, unsigned width,
+                         std::vector<NAME_LEAF>& leaves) const {
+  leaves.clear();
+  std::string kit_name;
+  VHDL_SUBTYPE subtype;
+  linefile_type lf = 0;
+  if (is_port) {
+    auto port = std::find_if(m_ports.begin(), m_ports.end(), [&](const PORT& p) { return p.engine_name == engine_name; });
+    if (port == m_ports.end()) return false;
+    kit_name = port->kit_name;
+    subtype = port->subtype;
+    lf = port->id->Linefile();
+  } else {
+    VHDL_MATCH match;
+    if (!Match(engine_name, true, match)) return false;
+    kit_name = match.kit_name;
+    VHDL_EVALUATOR evaluator(m_declared, match.env);
+    subtype = evaluator.SubtypeOf(match.signal);
+    lf = match.signal->Linefile();
+  }
+  VhdlLeaves(subtype, kit_name, 0, lf, leaves);
+  unsigned total = 0;
+  for (const NAME_LEAF& leaf : leaves) total += leaf.width;
+  if (total != width || leaves.empty()) {
+    // The kit cannot tell the layout: one object of the engine's width.
+    leaves.assign(1, NAME_LEAF{});
+    leaves[0].name = kit_name;
+    leaves[0].width = width;
+    leaves[0].vector = width > 1 || subtype.IsArray();
+    leaves[0].left = int(width) - 1;
+    leaves[0].linefile = lf;
+  }
+  return true;
+}
+
+std::string VHDL_MODULE::InstanceName(const std::string& engine_name) const {
+  VHDL_MATCH match;
+  return Match(engine_name, false, match) ? match.kit_name : std::string();
+}
+
+std::vector<std::pair<std::string, std::string>> VHDL_MODULE::Attributes(const std::string& name) const {
+  auto found = m_attributes.find(name);
+  return found == m_attributes.end() ? std::vector<std::pair<std::string, std::string>>{} : found->second;
+}
+
+void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
+  for (const PORT& port : m_ports) {
+    if (netlist.FindTypeRange(port.id->IdName())) continue;
+    VHDL_EVALUATOR evaluator(m_declared, m_env);
+    TypeRange* range = VhdlTypeRange(evaluator.SubtypeOf(port.id));
+    if (!range) continue;
+    range->SetPortDirection(port.id->IsInputPort() ? DIR_IN : port.id->IsOutputPort() ? DIR_OUT : DIR_INOUT);
+    netlist.RegisterTypeRange(port.id->IdName(), range);
+  }
+  if (!m_choice.architecture) return;
+  VHDL_EVALUATOR evaluator(m_declared, m_env);
+  for (const VhdlIdDef* signal : signals_of(&m_choice.architecture->Declarations())) {
+    const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(signal);
+    if (is_plain_bit(subtype) || netlist.FindTypeRange(signal->IdName())) continue;
+    std::vector<NAME_LEAF> leaves;
+    VhdlLeaves(subtype, signal->IdName(), 0, 0, leaves);
+    if (leaves.empty()) continue;
+    const char* first = leaves[0].name.c_str();
+    if (!netlist.FindNet(first) && !netlist.FindNetBus(first)) continue;
+    if (TypeRange* range = VhdlTypeRange(subtype)) netlist.RegisterTypeRange(signal->IdName(), range);
+  }
+}
+
+std::string VHDL_MODULE::StateName(const std::string& register_name, unsigned long long code) const {
+  VHDL_MATCH match;
+  if (!Match(register_name, true, match)) return {};
+  VHDL_EVALUATOR evaluator(m_declared, match.env);
+  const std::vector<std::string> literals = evaluator.SubtypeOf(match.signal).Literals();
+  return code < literals.size() ? literals[code] : std::string();
+}
+
+std::string VHDL_MODULE::MemoryInit(const std::string& memory_name, unsigned width, unsigned size,
+                                    bool by_offset) const {
+  VHDL_MATCH match;
+  if (!Match(memory_name, true, match) || !match.signal) return {};
+  const VhdlExpression* initial = m_declared.Find(match.signal);
+  if (!initial) return {};
+  VHDL_EVALUATOR evaluator(m_declared, match.env);
+  const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(match.signal);
+  // Left element first, which is the highest address unless the engine
+  // addresses an ascending range by offset.
+  std::string bits = VhdlValueBits(evaluator.Value(initial, &subtype), subtype);
+  if (bits.size() != size_t(width) * size) return {};
+  if (by_offset && !subtype.index.empty() && subtype.index[0].ascending) {
+    std::string reversed;
+    reversed.reserve(bits.size());
+    for (size_t word = size; word-- > 0;) reversed.append(bits, word * width, width);
+    bits = std::move(reversed);
+  }
+  return bits;
+}
+
+std::vector<std::string> VHDL_MODULE::StateSignals() const {
+  std::vector<std::string> names;
+  if (!m_choice.architecture) return names;
+  VHDL_EVALUATOR evaluator(m_declared, m_env);
+  for (const VhdlIdDef* signal : signals_of(&m_choice.architecture->Declarations()))
+    if (is_state_type(evaluator.SubtypeOf(signal))) names.push_back(signal->IdName());
+  return names;
+}
+
+void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env) {
+  if (m_out.count(engine_name)) return;
+  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, env, engine_name);
+  const VHDL_MODULE* module = made.get();
+  m_out[engine_name] = std::move(made);
+  auto cells = m_modules.find(engine_name);
+  if (cells == m_modules.end()) return;
+  for (const ENGINE_CELL_VIEW& cell : cells->second) {
+    if (!m_modules.count(cell.type) || m_out.count(cell.type)) continue;
+    VHDL_MATCH match;
+    if (!module->Match(cell.name, false, match) || !match.statement) continue;
+    VHDL_BINDING binding;
+    if (!BindInstance(*match.statement, match.region, m_is_verilog, m_context, binding)) continue;
+    const VHDL_ENV child = InstanceGenerics(*match.statement, binding, m_declared, match.env);
+    if (binding.kind == VHDL_BINDING::ENTITY)
+      Module(cell.type, binding.choice, child);
+    else if (binding.kind == VHDL_BINDING::UNBOUND)
+      m_out[cell.type] = std::make_unique<VHDL_MODULE>(m_declared, nullptr, binding.component, child, cell.type);
+  }
+}
+
+}  // namespace Verific

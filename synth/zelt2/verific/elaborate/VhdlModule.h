@@ -1,0 +1,98 @@
+// An engine module of the VHDL engine as the kit knows it: the entity,
+// architecture and generic values it stands for, and the kit's names and
+// types of its ports, signals and instances; and the resolution that finds
+// them, walking the engine's hierarchy down from a top with the kit's own
+// reading of the instances, their bindings and generic maps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "verific/elaborate/ForeignModule.h"
+#include "verific/elaborate/VhdlBinding.h"
+#include "verific/elaborate/VhdlSide.h"
+
+namespace Verific {
+
+class TypeRange;
+
+// Where an engine name leads in an architecture: an instance or a signal,
+// the region around it and the values of the generate parameters on the way.
+struct VHDL_MATCH {
+  const VhdlComponentInstantiationStatement* statement = nullptr;
+  const VhdlIdDef* signal = nullptr;
+  VHDL_REGION region;
+  VHDL_ENV env;
+  std::string kit_name;
+};
+
+class VHDL_MODULE : public FOREIGN_MODULE {
+ public:
+  // choice null: a black box for the component's ports and generics.
+  VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice, const VhdlComponentDecl* component,
+              const VHDL_ENV& env, const std::string& engine_name);
+
+  bool Leaves(const std::string& engine_name, bool is_port, unsigned width, std::vector<NAME_LEAF>& leaves) const override;
+  std::string InstanceName(const std::string& engine_name) const override;
+  std::vector<std::pair<std::string, std::string>> Attributes(const std::string& name) const override;
+  void RegisterTypeRanges(Netlist& netlist) const override;
+  std::string StateName(const std::string& register_name, unsigned long long code) const override;
+  std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size, bool by_offset) const override;
+
+  // An engine instance or signal name of this module.
+  bool Match(const std::string& engine_name, bool signal, VHDL_MATCH& match) const;
+  const VHDL_CHOICE& Choice() const { return m_choice; }
+  // Engine names of the signals of enumeration types (state register
+  // candidates).
+  std::vector<std::string> StateSignals() const;
+
+ private:
+  struct PORT {
+    std::string engine_name;
+    std::string kit_name;
+    const VhdlIdDef* id = nullptr;
+    VHDL_SUBTYPE subtype;
+  };
+
+  void MakePorts(const VhdlInterfaceList* ports);
+  void Describe(const std::string& engine_name);
+  void CollectAttributes(const VhdlDeclarationList& declarations);
+  bool MatchIn(const std::string& name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
+               const VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
+
+  const VHDL_DECLARED_VALUES& m_declared;
+  VHDL_CHOICE m_choice;
+  const VhdlComponentDecl* m_component;
+  VHDL_ENV m_env;
+  std::vector<PORT> m_ports;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_attributes;
+};
+
+// Finds the modules under a top: each engine instance leads to its
+// statement, its binding and its generic values.
+class VHDL_RESOLVER {
+ public:
+  VHDL_RESOLVER(const VHDL_DECLARED_VALUES& declared, const ENGINE_MODULE_VIEWS& modules,
+                std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out,
+                bool (*is_verilog_module)(const void*, const std::string&), const void* context)
+      : m_declared(declared), m_modules(modules), m_out(out), m_is_verilog(is_verilog_module), m_context(context) {}
+
+  void Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env);
+
+ private:
+  const VHDL_DECLARED_VALUES& m_declared;
+  const ENGINE_MODULE_VIEWS& m_modules;
+  std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& m_out;
+  bool (*m_is_verilog)(const void*, const std::string&);
+  const void* m_context;
+};
+
+// Leaves of an object of the subtype named base, starting at an engine bit.
+void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
+                std::vector<NAME_LEAF>& out);
+// The type range of a subtype (a new object), or null.
+TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype);
+
+}  // namespace Verific

@@ -1,0 +1,379 @@
+#include "verific/elaborate/VhdlSide.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "verific/elaborate/VhdlBinding.h"
+#include "verific/elaborate/VhdlModule.h"
+#include "verific/elaborate/VhdlText.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/vhdl_file.h"
+
+namespace Verific {
+
+namespace {
+
+constexpr const char* kWrapperPrefix = "kovane_wrapper_";
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// How the engine takes a generic value on its command line, or false when
+// it cannot (the kit's wrapper passes it then).
+bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, std::string& text) {
+  switch (value.kind) {
+    case VHDL_VALUE::INTEGER: text = std::to_string(value.integer); return true;
+    case VHDL_VALUE::ENUM: text = value.literal; return true;
+    case VHDL_VALUE::ARRAY: {
+      // Strings and vectors of bits: the characters themselves.
+      if (!subtype.element || !subtype.element->IsEnum() || subtype.index.size() != 1) return false;
+      return value.AsChars(text);
+    }
+    default: return false;
+  }
+}
+
+// The value an override text gives a generic of the subtype; NONE when the
+// text is no literal of its type.
+VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, const VHDL_DECLARED_VALUES& declared) {
+  VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(text.c_str(), 3, nullptr);
+  if (!expression) return {};
+  const VHDL_ENV none;
+  VHDL_EVALUATOR evaluator(declared, none);
+  VHDL_VALUE value = evaluator.Value(expression, &subtype);
+  vhdl_file::ReleaseExpression(expression);
+  // An integer generic takes a real written without fraction, and nothing
+  // else of another kind.
+  if (subtype.IsInteger() && value.kind != VHDL_VALUE::INTEGER) return {};
+  if (subtype.IsReal() && value.kind == VHDL_VALUE::INTEGER) value = VHDL_VALUE::Real(double(value.integer));
+  if (subtype.IsReal() && value.kind != VHDL_VALUE::REAL) return {};
+  if (subtype.IsEnum() && (value.kind != VHDL_VALUE::ENUM || value.integer < 0)) return {};
+  if (subtype.IsPhysical() && value.kind != VHDL_VALUE::PHYSICAL) return {};
+  if (subtype.IsArray() && value.kind != VHDL_VALUE::ARRAY) return {};
+  if (subtype.IsRecord() && value.kind != VHDL_VALUE::RECORD) return {};
+  // The elements of a vector must be literals of its element type.
+  if (subtype.IsArray() && subtype.element && subtype.element->IsEnum()) {
+    const std::vector<std::string> literals = subtype.element->Literals();
+    for (VHDL_VALUE& element : value.elements) {
+      auto found = std::find(literals.begin(), literals.end(), lower(element.literal));
+      if (element.kind != VHDL_VALUE::ENUM || found == literals.end()) return {};
+      element.literal = *found;
+      element.integer = found - literals.begin();
+    }
+  }
+  return value;
+}
+
+bool in_range(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) {
+  if (!subtype.range.known) return true;
+  if (value.kind == VHDL_VALUE::INTEGER || value.kind == VHDL_VALUE::PHYSICAL || value.kind == VHDL_VALUE::ENUM)
+    return value.integer >= subtype.range.Low() && value.integer <= subtype.range.High();
+  return true;
+}
+
+std::string range_text(const VHDL_SUBTYPE& subtype) {
+  return std::to_string(subtype.range.left) + (subtype.range.ascending ? " to " : " downto ") +
+         std::to_string(subtype.range.right);
+}
+
+// The generic-clause and port-clause texts of an entity, as written.
+void header_clauses(const VhdlEntityDecl& entity, std::string& context, std::string& generics, std::string& ports) {
+  UNIT_TEXT_CLAUSES clauses;
+  if (!EntityHeaderClauses(entity, clauses)) return;
+  context = clauses.context;
+  generics = clauses.generics;
+  ports = clauses.ports;
+}
+
+}  // namespace
+
+struct VHDL_SIDE::IMPL {
+  struct TOP_STATE {
+    VHDL_CHOICE choice;
+    VHDL_ENV env;
+    std::string unit_name;   // the unit the engine synthesises
+    std::string library;
+  };
+
+  std::function<bool(const std::string&)> is_verilog_module;
+  std::vector<VHDL_SYNTH_JOB> jobs;
+  std::vector<TOP_STATE> tops;
+  std::vector<VHDL_SOURCE_FILE> wrappers;
+  // Units the engine reads, in the order gathered.
+  std::vector<const VhdlDesignUnit*> units;
+  std::unordered_set<const VhdlDesignUnit*> unit_set;
+  std::set<std::pair<const VhdlEntityDecl*, const VhdlArchitectureBody*>> walked;
+  std::vector<std::string> verilog_modules;
+  VHDL_DECLARED_VALUES declared;
+  bool packages_gathered = false;
+
+  static bool IsVerilog(const void* self, const std::string& name) {
+    const IMPL* impl = static_cast<const IMPL*>(self);
+    return impl->is_verilog_module && impl->is_verilog_module(name);
+  }
+
+  void AddUnit(const VhdlDesignUnit* unit);
+  void GatherPackages();
+  bool Walk(const VHDL_CHOICE& choice);
+  bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
+  bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
+  std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
+                      const std::string& name);
+};
+
+void VHDL_SIDE::IMPL::AddUnit(const VhdlDesignUnit* unit) {
+  if (!unit || IsStandardLibrary(UnitLibrary(unit)) || !unit_set.insert(unit).second) return;
+  units.push_back(unit);
+  switch (unit->KindCode()) {
+    case VhdlKind::ENTITY_DECL: declared.AddDeclarations(static_cast<const VhdlEntityDecl*>(unit)->Declarations()); break;
+    case VhdlKind::ARCHITECTURE_BODY:
+      declared.AddDeclarations(static_cast<const VhdlArchitectureBody*>(unit)->Declarations());
+      break;
+    case VhdlKind::PACKAGE_DECL: declared.AddDeclarations(static_cast<const VhdlPackageDecl*>(unit)->Declarations()); break;
+    case VhdlKind::PACKAGE_BODY: declared.AddDeclarations(static_cast<const VhdlPackageBody*>(unit)->Declarations()); break;
+    default: break;
+  }
+}
+
+// Packages and contexts of every user library: the engine analyses only
+// those the design uses, and a package reached by a selected name is found
+// as well as one a use clause names.
+void VHDL_SIDE::IMPL::GatherPackages() {
+  if (packages_gathered) return;
+  packages_gathered = true;
+  for (const auto& entry : vhdl_file::LibraryTable()) {
+    if (!entry.value || IsStandardLibrary(entry.value->Name())) continue;
+    for (const auto& unit : entry.value->PrimaryUnitTable()) {
+      const VhdlPrimaryUnit* primary = unit.value;
+      if (!primary || (primary->KindCode() != VhdlKind::PACKAGE_DECL && primary->KindCode() != VhdlKind::CONTEXT_DECL &&
+                       primary->KindCode() != VhdlKind::PACKAGE_INSTANTIATION))
+        continue;
+      AddUnit(primary);
+      for (const auto& secondary : primary->SecondaryUnitTable()) AddUnit(secondary.value);
+    }
+  }
+  // Constants of the standard packages (integer'high and the like come from
+  // the types; a few designs use their constants).
+  for (const char* library : {"std", "ieee"}) {
+    VhdlLibrary* lib = vhdl_file::LookupLibrary(library);
+    if (!lib) continue;
+    for (const auto& unit : lib->PrimaryUnitTable())
+      if (unit.value && unit.value->KindCode() == VhdlKind::PACKAGE_DECL)
+        declared.AddDeclarations(static_cast<const VhdlPackageDecl*>(unit.value)->Declarations());
+  }
+}
+
+bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_REGION region) {
+  bool ok = true;
+  for (const VhdlStatement* statement : statements) {
+    switch (statement->KindCode()) {
+      case VhdlKind::COMPONENT_INSTANTIATION: {
+        VHDL_BINDING binding;
+        if (!BindInstance(*static_cast<const VhdlComponentInstantiationStatement*>(statement), region, &IsVerilog, this,
+                          binding)) {
+          ok = false;
+          break;
+        }
+        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice);
+        else if (binding.kind == VHDL_BINDING::VERILOG &&
+                 std::find(verilog_modules.begin(), verilog_modules.end(), binding.verilog) == verilog_modules.end())
+          verilog_modules.push_back(binding.verilog);
+        break;
+      }
+      case VhdlKind::BLOCK_STATEMENT: {
+        const auto* block = static_cast<const VhdlBlockStatement*>(statement);
+        VHDL_REGION inner = region;
+        inner.declarations.push_back(&block->Declarations());
+        inner.configuration = BlockConfigurationFor(region.configuration, statement);
+        declared.AddDeclarations(block->Declarations());
+        ok &= WalkStatements(block->Statements(), inner);
+        break;
+      }
+      case VhdlKind::GENERATE_STATEMENT: {
+        const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
+        for (const VhdlGenerateBody* body : generate->Bodies()) {
+          VHDL_REGION inner = region;
+          inner.declarations.push_back(&body->Declarations());
+          inner.configuration = BlockConfigurationFor(region.configuration, statement);
+          declared.AddDeclarations(body->Declarations());
+          ok &= WalkStatements(body->Statements(), inner);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  return ok;
+}
+
+bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
+  if (!walked.insert({choice.entity, choice.architecture}).second) return true;
+  AddUnit(choice.entity);
+  AddUnit(choice.architecture);
+  AddUnit(choice.configuration_unit);
+  VHDL_REGION region;
+  region.unit = choice.architecture;
+  region.configuration = choice.configuration;
+  region.declarations.push_back(&choice.architecture->Declarations());
+  return WalkStatements(choice.architecture->Statements(), region);
+}
+
+std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
+                                     const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
+                                     const std::string& name) {
+  std::string context, generics, ports;
+  header_clauses(*state.choice.entity, context, generics, ports);
+  std::string text = context + "\nentity " + name + " is\n";
+  if (!generics.empty()) text += "  " + generics + "\n";
+  if (!ports.empty()) text += "  " + ports + "\n";
+  // The wrapper is read into the top's own library: "work" names it. The
+  // engine cannot synthesise an instance of a configuration: the wrapper
+  // names the architecture the configuration chose.
+  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  u : ";
+  text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
+  const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
+  if (!generic_ids.Empty()) {
+    text += " generic map (";
+    for (unsigned k = 0; k < generic_ids.Size(); ++k) {
+      std::string actual = generic_ids[k]->IdName();
+      for (const auto& [id, literal] : passed)
+        if (id == generic_ids[k]) actual = literal;
+      text += (k ? ", " : "") + std::string(generic_ids[k]->IdName()) + " => " + actual;
+    }
+    text += ")";
+  }
+  const Array<VhdlIdDef*> port_ids = state.choice.entity->Ports();
+  if (!port_ids.Empty()) {
+    text += " port map (";
+    for (unsigned k = 0; k < port_ids.Size(); ++k)
+      text += (k ? ", " : "") + std::string(port_ids[k]->IdName()) + " => " + port_ids[k]->IdName();
+    text += ")";
+  }
+  return text + ";\nend architecture;\n";
+}
+
+bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job) {
+  VhdlEntityDecl* entity = state.choice.entity;
+  const Array<VhdlIdDef*> generics = entity->Generics();
+  VHDL_ENV given;
+  std::vector<std::pair<const VhdlIdDef*, std::string>> passed;  // through the wrapper
+  bool ok = true;
+  for (const auto& [key, literal] : top.overrides) {
+    std::string name = lower(key);
+    // "$root.top.name" names a generic of that top.
+    if (name.rfind("$root.", 0) == 0) {
+      const size_t dot = name.find('.', 6);
+      if (dot == std::string::npos || name.substr(6, dot - 6) != lower(top.unit->UnitName())) continue;
+      name = name.substr(dot + 1);
+    }
+    const VhdlIdDef* generic = nullptr;
+    for (const VhdlIdDef* id : generics)
+      if (name == id->IdName()) generic = id;
+    if (!generic) {
+      MessageHandler::Error("VHDL-9210", top.unit->Linefile(), key.c_str(), top.unit->UnitName());
+      ok = false;
+      continue;
+    }
+    VHDL_EVALUATOR evaluator(declared, given);
+    const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(generic);
+    const VHDL_VALUE value = override_value(literal, subtype, declared);
+    if (!value.Known()) {
+      MessageHandler::Error("VHDL-9212", top.unit->Linefile(), literal.c_str(), generic->IdName(),
+                            subtype.MarkName().c_str());
+      ok = false;
+      continue;
+    }
+    if (!in_range(value, subtype)) {
+      MessageHandler::Error("VHDL-9211", top.unit->Linefile(), literal.c_str(), generic->IdName(),
+                            range_text(subtype).c_str());
+      ok = false;
+      continue;
+    }
+    given[generic] = value;
+    std::string option;
+    if (engine_option_value(value, subtype, option)) job.generics.emplace_back(generic->IdName(), option);
+    else passed.emplace_back(generic, VhdlValueText(value));
+  }
+  if (!ok) return false;
+  state.env = EntityGenerics(entity->GenericClause(), declared, given);
+  if (!passed.empty()) {
+    if (state.choice.configuration && !state.choice.configuration->Items().Empty()) {
+      MessageHandler::Error("VHDL-9213", top.unit->Linefile(),
+                            "a real, time, array or record generic override of a configuration that binds instances");
+      return false;
+    }
+    const std::string name = kWrapperPrefix + std::to_string(jobs.size());
+    wrappers.push_back({state.library, name + ".vhd", Wrapper(state, passed, name)});
+    job.unit = name;
+    job.architecture.clear();
+    job.wrapper = true;
+  }
+  return true;
+}
+
+VHDL_SIDE::VHDL_SIDE(std::function<bool(const std::string&)> is_verilog_module) : m(std::make_unique<IMPL>()) {
+  m->is_verilog_module = std::move(is_verilog_module);
+}
+
+VHDL_SIDE::~VHDL_SIDE() = default;
+
+bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
+  if (!top.unit) return false;
+  m->GatherPackages();
+  IMPL::TOP_STATE state;
+  state.library = UnitLibrary(top.unit);
+  VHDL_SYNTH_JOB job;
+  job.library = state.library;
+  job.unit = top.unit->UnitName();
+  switch (top.unit->KindCode()) {
+    case VhdlKind::ENTITY_DECL:
+      if (!ChooseArchitecture(static_cast<VhdlEntityDecl*>(top.unit), top.architecture.c_str(), top.unit->Linefile(),
+                              state.choice))
+        return false;
+      job.architecture = state.choice.architecture->UnitName();
+      break;
+    case VhdlKind::CONFIGURATION_DECL:
+      if (!ChooseConfiguration(static_cast<const VhdlConfigurationDecl*>(top.unit), state.choice)) return false;
+      break;
+    default: MessageHandler::Error("VHDL-1057", top.unit->Linefile(), top.unit->UnitName()); return false;
+  }
+  if (!m->Walk(state.choice)) return false;
+  if (!m->TakeOverrides(top, state, job)) return false;
+  state.unit_name = job.unit;
+  m->tops.push_back(std::move(state));
+  m->jobs.push_back(std::move(job));
+  return true;
+}
+
+const std::vector<VHDL_SYNTH_JOB>& VHDL_SIDE::Jobs() const { return m->jobs; }
+
+bool VHDL_SIDE::NeedsVhdl2008() const {
+  for (const VhdlDesignUnit* unit : m->units)
+    if (unit->SourceLevel() >= VHDL_2008) return true;
+  return false;
+}
+
+std::vector<std::string> VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
+
+bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
+  if (!EngineSourceFiles(m->units, files)) return false;
+  files.insert(files.end(), m->wrappers.begin(), m->wrappers.end());
+  return true;
+}
+
+void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_MODULE_VIEWS& modules,
+                        std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out) {
+  if (job >= m->tops.size()) return;
+  const IMPL::TOP_STATE& top = m->tops[job];
+  VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
+  resolver.Module(top_module, top.choice, top.env);
+}
+
+}  // namespace Verific

@@ -1,0 +1,98 @@
+// The VHDL side of elaboration, which reads the kit's VHDL trees: it
+// resolves the tops (entities, architectures, configurations), checks and
+// prepares the generic overrides, gathers the user units the VHDL engine
+// must read (never the standard libraries, which the engine brings), and,
+// once the engine has run, tells for each module of its output which unit,
+// architecture and generic values it stands for. Neutral: the engine side
+// includes this without the VHDL reader's headers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "verific/elaborate/ForeignModule.h"
+
+namespace Verific {
+
+class VhdlPrimaryUnit;
+
+struct VHDL_TOP {
+  VhdlPrimaryUnit* unit = nullptr;  // an entity or a configuration
+  std::string architecture;         // empty: the configuration's or the default one
+  // Generic name (any case) -> VHDL literal.
+  std::vector<std::pair<std::string, std::string>> overrides;
+};
+
+// One source text the engine reads into a library. name is the kit's file
+// name ("k12.vhd"): positions in it are the positions of the kit's file 12.
+struct VHDL_SOURCE_FILE {
+  std::string library;
+  std::string name;
+  std::string text;
+};
+
+// One run of the engine's synthesis: the unit (an entity, a configuration or
+// the kit's wrapper around a top whose overrides the engine cannot take)
+// with the generic values the engine takes on its command line.
+struct VHDL_SYNTH_JOB {
+  std::string library;
+  std::string unit;
+  std::string architecture;
+  std::vector<std::pair<std::string, std::string>> generics;
+  bool wrapper = false;  // the top is the wrapper's one instance
+};
+
+// An engine module as the resolution sees it: its instances of other
+// modules.
+struct ENGINE_CELL_VIEW {
+  std::string name;
+  std::string type;
+};
+using ENGINE_MODULE_VIEWS = std::unordered_map<std::string, std::vector<ENGINE_CELL_VIEW>>;
+
+// A Verilog module a VHDL component binds to, with the generic values of
+// one of its instances as Verilog literals (for the engine of the other
+// language).
+struct VHDL_FOREIGN_INSTANCE {
+  std::string module;
+  std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+class VHDL_SIDE {
+ public:
+  // is_verilog_module: whether the Verilog libraries hold a module of that
+  // name, for components that no VHDL entity binds.
+  explicit VHDL_SIDE(std::function<bool(const std::string&)> is_verilog_module);
+  ~VHDL_SIDE();
+  VHDL_SIDE(const VHDL_SIDE&) = delete;
+  VHDL_SIDE& operator=(const VHDL_SIDE&) = delete;
+
+  // Resolves a top and its overrides and gathers its units; false after an
+  // error (reported through the message handler). Each top is one job.
+  bool AddTop(const VHDL_TOP& top);
+  const std::vector<VHDL_SYNTH_JOB>& Jobs() const;
+  // The engine's sources: every gathered unit's text, each file's units at
+  // their own lines, files in the order the kit analysed them; and the
+  // wrappers. False when a unit holds what the engine cannot be given
+  // (reported).
+  bool SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const;
+  // Whether any unit needs the engine's VHDL-2008 mode.
+  bool NeedsVhdl2008() const;
+  // Names of the Verilog modules components bind to.
+  std::vector<std::string> VerilogModules() const;
+  // The modules of the engine's output under the job's top module (the
+  // wrapper's one instance for a wrapper job): which unit, architecture and
+  // generic values each stands for. Modules found are added to out.
+  void Resolve(size_t job, const std::string& top_module, const ENGINE_MODULE_VIEWS& modules,
+               std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out);
+
+ private:
+  struct IMPL;
+  std::unique_ptr<IMPL> m;
+};
+
+}  // namespace Verific

@@ -1,0 +1,37 @@
+// The VHDL engine's input, made from the texts the kit kept of its units:
+// each unit at its own lines of a file named after the kit's file (so the
+// engine's positions are the kit's), comments and translate_off regions
+// blanked out, and constructs the engine cannot take refused with a kit
+// error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "verific/elaborate/VhdlSide.h"
+
+namespace Verific {
+
+class VhdlDesignUnit;
+class VhdlEntityDecl;
+
+// The engine file name of a kit file index and library ordinal: "k12.vhd",
+// "k12_2.vhd" for the same file's units in a second library.
+std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal);
+// The kit's file index of an engine file name; 0 for the kit's own files.
+uint64_t VhdlEngineFileIndex(const std::string& name);
+
+// One file per kit source file and library, in the order of the kit's
+// source files; false when a unit has no kept text or holds what the engine
+// cannot take (reported).
+bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, std::vector<VHDL_SOURCE_FILE>& files);
+
+struct UNIT_TEXT_CLAUSES {
+  std::string context;   // the context clause
+  std::string generics;  // "generic (...);" as written, or empty
+  std::string ports;     // "port (...);" as written, or empty
+};
+// The clauses of an entity's header; false without kept text.
+bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses);
+
+}  // namespace Verific

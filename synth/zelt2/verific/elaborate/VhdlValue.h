@@ -1,0 +1,149 @@
+// Values of VHDL constant expressions as the kit computes them at
+// elaboration (generic values, the bounds of types that depend on them,
+// initial values): literals, names of generics, constants and enumeration
+// literals, operators, aggregates, attributes of arrays and types, type
+// conversions and qualified expressions. What the kit cannot compute (calls of
+// user functions, most of all) is NONE; the engine computes those itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "verific/vhdl/VhdlNodeList.h"
+
+namespace Verific {
+
+class VhdlDeclaration;
+class VhdlDiscreteRange;
+class VhdlExpression;
+class VhdlIdDef;
+class VhdlSubtypeIndication;
+
+struct VHDL_VALUE {
+  enum Kind : unsigned char { NONE, INTEGER, REAL, ENUM, PHYSICAL, ARRAY, RECORD };
+  Kind kind = NONE;
+  int64_t integer = 0;  // INTEGER; PHYSICAL in the type's base unit; ENUM: the position, -1 when not known
+  double real = 0;
+  std::string literal;  // ENUM: the literal ("'1'", "idle")
+  const VhdlIdDef* type = nullptr;  // the base type, where known
+  // ARRAY: the elements from left to right over the index range; RECORD:
+  // the fields in declaration order.
+  std::vector<VHDL_VALUE> elements;
+  std::vector<std::string> field_names;  // RECORD
+  int64_t left = 0, right = 0;
+  bool ascending = true;
+
+  bool Known() const { return kind != NONE; }
+  static VHDL_VALUE Integer(int64_t value);
+  static VHDL_VALUE Real(double value);
+  static VHDL_VALUE Enum(const std::string& literal, int64_t position, const VhdlIdDef* type);
+  static VHDL_VALUE Boolean(bool value);
+  // A string or bit string: elements are character literals.
+  static VHDL_VALUE Chars(const std::string& text, const VhdlIdDef* type = nullptr);
+  // An array of character literals: its characters ("0101"); false otherwise.
+  bool AsChars(std::string& out) const;
+  bool IsTrue() const { return kind == ENUM && literal == "true"; }
+  bool operator==(const VHDL_VALUE& other) const;
+};
+
+struct VHDL_RANGE {
+  bool known = false;
+  int64_t left = 0, right = 0;
+  bool ascending = true;
+  int64_t Low() const { return ascending ? left : right; }
+  int64_t High() const { return ascending ? right : left; }
+  int64_t Length() const { return known ? (High() >= Low() ? High() - Low() + 1 : 0) : 0; }
+  static VHDL_RANGE Of(int64_t left, int64_t right, bool ascending) { return {true, left, right, ascending}; }
+};
+
+// A subtype as far as the kit knows it: the base type, the type mark written
+// (for names), the range of a scalar, the index ranges and element of an
+// array, the fields of a record.
+struct VHDL_SUBTYPE {
+  const VhdlIdDef* base = nullptr;
+  const VhdlIdDef* mark = nullptr;
+  VHDL_RANGE range;  // scalars
+  std::vector<VHDL_RANGE> index;
+  std::shared_ptr<VHDL_SUBTYPE> element;
+  std::vector<std::pair<std::string, VHDL_SUBTYPE>> fields;
+
+  bool IsArray() const;
+  bool IsRecord() const;
+  bool IsEnum() const;
+  bool IsInteger() const;
+  bool IsReal() const;
+  bool IsPhysical() const;
+  // The literals of an enumeration type, in order.
+  std::vector<std::string> Literals() const;
+  // The base type's name ("std_ulogic", "integer", "state_t").
+  std::string BaseName() const;
+  // The name of the type mark, else of the base type.
+  std::string MarkName() const;
+};
+
+// Generics and generate parameters with their values.
+using VHDL_ENV = std::unordered_map<const VhdlIdDef*, VHDL_VALUE>;
+
+// Constants and signals the kit found in the declarative parts it read: the
+// expression of their value.
+class VHDL_DECLARED_VALUES {
+ public:
+  // Every constant and signal of the list (and of nested packages) with an
+  // initial value.
+  void AddDeclarations(const VhdlDeclarationList& declarations);
+  void Add(const VhdlIdDef* id, const VhdlExpression* value) { m_values[id] = value; }
+  const VhdlExpression* Find(const VhdlIdDef* id) const {
+    auto found = m_values.find(id);
+    return found == m_values.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<const VhdlIdDef*, const VhdlExpression*> m_values;
+};
+
+class VHDL_EVALUATOR {
+ public:
+  VHDL_EVALUATOR(const VHDL_DECLARED_VALUES& declared, const VHDL_ENV& env) : m_declared(declared), m_env(env) {}
+
+  // The value of an expression; target (may be null) is the subtype the
+  // context expects, which gives aggregates and strings their type.
+  VHDL_VALUE Value(const VhdlExpression* expression, const VHDL_SUBTYPE* target = nullptr);
+  VHDL_RANGE Range(const VhdlDiscreteRange* range);
+  // The subtype of a subtype indication, of a type or subtype, of an object.
+  VHDL_SUBTYPE Subtype(const VhdlSubtypeIndication* indication);
+  VHDL_SUBTYPE SubtypeOf(const VhdlIdDef* id);
+
+ private:
+  VHDL_VALUE Name(const VhdlExpression* name, const VHDL_SUBTYPE* target);
+  VHDL_VALUE Literal(const VhdlExpression* literal, const VHDL_SUBTYPE* target);
+  VHDL_VALUE Operation(const VhdlExpression* operation, const VHDL_SUBTYPE* target);
+  VHDL_VALUE Aggregate(const VhdlExpression* aggregate, const VHDL_SUBTYPE* target);
+  VHDL_VALUE Call(const VhdlExpression* call, const VHDL_SUBTYPE* target);
+  VHDL_VALUE Attribute(const VhdlExpression* attribute);
+  VHDL_RANGE RangeOfName(const VhdlExpression* name);
+  void Constrain(VHDL_SUBTYPE& subtype, const VhdlSubtypeIndication* indication);
+  VHDL_SUBTYPE TypeSubtype(const VhdlIdDef* type);
+
+  const VHDL_DECLARED_VALUES& m_declared;
+  const VHDL_ENV& m_env;
+  unsigned m_depth = 0;
+};
+
+// The value as VHDL text: 5, 1.5, true, '1', idle, "0101", "text", 10 ns,
+// (1, 2, 3). Empty for NONE.
+std::string VhdlValueText(const VHDL_VALUE& value);
+// The value's bits as the engine lays them out, most significant first
+// ("" when the kit cannot tell): arrays left element first, records last
+// field first, scalars in their subtype's encoding.
+std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype);
+// The number of bits the engine gives an object of the subtype; 0 when the
+// kit cannot tell.
+unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype);
+// Bits of an integer range: unsigned when no bound is negative, else two's
+// complement.
+unsigned VhdlRangeBits(int64_t low, int64_t high);
+
+}  // namespace Verific

@@ -1,0 +1,305 @@
+// VHDL elaboration through the VHDL engine: processes to flip-flops and
+// logic, record ports, state machines with their names, memories, generic
+// overrides of every kind, configurations, and the kit's errors.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "kit/support/kit_test_support.h"
+#include "kit/support/netlist_evaluator.h"
+#include "kit/support/vhdl_test_support.h"
+#include "verific/database/Bus.h"
+#include "verific/database/Fsm.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/database/Primitives.h"
+#include "verific/database/TypeRange.h"
+#include "verific/hier_tree/hier_tree.h"
+#include "verific/util/RuntimeVariables.h"
+
+using namespace Verific;
+
+namespace {
+
+class VhdlElaboration : public vhdl_test::VhdlTest {
+ protected:
+  void SetUp() override {
+    vhdl_test::VhdlTest::SetUp();
+    Libset::Reset();
+  }
+  void TearDown() override {
+    m_netlists.reset();
+    Libset::Reset();
+    vhdl_test::VhdlTest::TearDown();
+  }
+
+  Netlist* Elaborate(const std::string& text, const char* top, const std::map<std::string, std::string>& overrides = {}) {
+    EXPECT_TRUE(Analyze(text)) << ::testing::PrintToString(Reported());
+    return ElaborateTop(top, overrides);
+  }
+  Netlist* ElaborateTop(const char* top, const std::map<std::string, std::string>& overrides = {}) {
+    Array<VhdlPrimaryUnit*> tops;
+    tops.Insert(Unit(top));
+    StringMap<const char*> map;
+    for (const auto& [key, value] : overrides) map.Insert(key.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, &map, nullptr));
+    return m_netlists && !m_netlists->Empty() ? (*m_netlists)[0] : nullptr;
+  }
+  Netlist* NetlistNamed(const std::string& cell_name) const {
+    for (Netlist* netlist : *m_netlists)
+      if (cell_name == netlist->CellName()) return netlist;
+    return nullptr;
+  }
+  static unsigned Count(Netlist* netlist, unsigned type) {
+    unsigned count = 0;
+    for (Instance* instance : netlist->Instances()) count += instance->View()->Type() == type;
+    return count;
+  }
+  std::vector<std::string> Reported() const {
+    std::vector<std::string> out;
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.type == VERIFIC_ERROR || m.type == VERIFIC_WARNING) out.push_back(m.id + "@" + std::to_string(m.line) + " " + m.text);
+    return out;
+  }
+
+  kit_test::MessageCapture messages;
+  std::unique_ptr<Array<Netlist*>> m_netlists;
+};
+
+TEST_F(VhdlElaboration, ProcessesBecomeFlipFlopsAndLogic) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity counter is
+  generic (WIDTH : natural := 4);
+  port (clk, rst, en : in std_logic; q : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of counter is
+  signal count : unsigned(WIDTH - 1 downto 0);
+begin
+  process (clk, rst) begin
+    if rst = '1' then count <= (others => '0');
+    elsif rising_edge(clk) then
+      if en = '1' then count <= count + 1; end if;
+    end if;
+  end process;
+  q <= std_logic_vector(count);
+end architecture;
+)", "counter");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_STREQ(top->CellName(), "counter");
+  EXPECT_STREQ(top->Name(), "rtl");
+  EXPECT_STREQ(top->AttributeValue(" language"), "vhdl");
+  EXPECT_STREQ(top->FindParameterValue("width"), "4");
+  ASSERT_NE(top->FindPortBus("q"), nullptr);
+  EXPECT_EQ(top->FindPortBus("q")->LeftIndex(), 3);
+  EXPECT_NE(top->FindNetBus("count"), nullptr);
+  NetlistEvaluator eval(top);
+  eval.Set("rst", 1);
+  eval.Set("en", 1);
+  eval.Set("clk", 0);
+  eval.Settle();
+  eval.Set("rst", 0);
+  eval.Settle();
+  for (int k = 0; k < 5; ++k) eval.ClockEdge();
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("q", 4), 5u);
+}
+
+Net* ram_net(Netlist* netlist) {
+  for (Net* net : netlist->Nets())
+    if (net->IsRamNet()) return net;
+  return nullptr;
+}
+
+// One design holds a record port, an enumerated state machine and a RAM
+// with an initial value, so that the engine runs once for all three.
+TEST_F(VhdlElaboration, RecordPortStateMachineAndInitialisedRam) {
+  RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package types_pkg is
+  type pair_t is record
+    a : std_logic;
+    b : std_logic_vector(3 downto 0);
+  end record;
+end package;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.types_pkg.all;
+entity unit is
+  port (clk, rst, go : in std_logic; p : in pair_t; q : out pair_t; busy : out std_logic;
+        waddr, raddr : in unsigned(3 downto 0); wdata : in std_logic_vector(7 downto 0); we : in std_logic;
+        rdata : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of unit is
+  type state_t is (idle, run, done);
+  signal state : state_t;
+  type mem_t is array (0 to 15) of std_logic_vector(7 downto 0);
+  signal mem : mem_t := (0 => x"12", 1 => x"34", others => x"00");
+begin
+  process (clk, rst) begin
+    if rst = '1' then state <= idle;
+    elsif rising_edge(clk) then
+      case state is
+        when idle => if go = '1' then state <= run; end if;
+        when run => state <= done;
+        when done => state <= idle;
+      end case;
+    end if;
+  end process;
+  busy <= '1' when state = run else '0';
+  q.a <= not p.a;
+  q.b <= p.b;
+  process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(waddr)) <= wdata; end if;
+      rdata <= mem(to_integer(raddr));
+    end if;
+  end process;
+end architecture;
+)", "unit");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  // The record port keeps its fields, with the record as its type range.
+  ASSERT_NE(top->FindPort("p.a"), nullptr);
+  ASSERT_NE(top->FindPortBus("p.b"), nullptr);
+  EXPECT_EQ(top->FindPortBus("p.b")->Width(), 4u);
+  EXPECT_NE(top->FindTypeRange("p"), nullptr);
+  // The state machine with its state names and reset state.
+  ASSERT_EQ(top->FsmCount(), 1u);
+  Fsm* fsm = top->Fsms()[0];
+  EXPECT_STREQ(fsm->Name(), "state");
+  ASSERT_EQ(fsm->NumStates(), 3u);
+  std::set<std::string> names;
+  for (Instance* flop : fsm->StateInstances()) names.insert(fsm->StateNameOf(flop));
+  EXPECT_EQ(names, (std::set<std::string>{"idle", "run", "done"}));
+  ASSERT_NE(fsm->ResetState(1), nullptr);
+  EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "idle");
+  // The RAM with its initial words (the kit's: the engine loses them when
+  // "others" gives zeros), by the engine's addresses: here the index.
+  Net* mem = ram_net(top);
+  ASSERT_NE(mem, nullptr);
+  EXPECT_STREQ(mem->Name(), "mem");
+  EXPECT_EQ(mem->Width(), 128u);
+  ASSERT_NE(mem->InitialValue(), nullptr);
+  const std::string initial = mem->InitialValue();
+  EXPECT_EQ(initial.substr(0, 5 + 16), "128'b0001001000110100") << initial;
+  EXPECT_EQ(initial.substr(5 + 16), std::string(112, '0'));
+
+  NetlistEvaluator eval(top);
+  eval.Set("rst", 1);
+  eval.Settle();
+  eval.Set("rst", 0);
+  eval.Set("go", 1);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.Get("busy"), 1);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.Get("busy"), 0);
+  eval.Set("p.a", 0);
+  eval.SetBus("p.b", 4, 9);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("q.a"), 1);
+  EXPECT_EQ(eval.GetBus("q.b", 4), 9u);
+  eval.SetBus("raddr", 4, 1);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.GetBus("rdata", 8), 0x34u);
+}
+
+// Generics of every kind, overridden through the configuration that picks
+// the architecture (the one analysed first, not the default): reals and
+// times go through the kit's wrapper, the others on the engine's line.
+TEST_F(VhdlElaboration, ConfigurationWithGenericsOfEachKindOverridden) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+package kinds_pkg is
+  type mode_t is (slow, medium, fast);
+end package;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.kinds_pkg.all;
+entity gen is
+  generic (N : integer := 1; R : real := 1.0; B : boolean := false; C : character := 'a';
+           S : string := "ab"; T : time := 1 ns; V : std_logic_vector(3 downto 0) := "0000";
+           L : std_logic := '0'; M : mode_t := slow);
+  port (n_o, r_o, c_o, s_o, t_o, m_o : out unsigned(7 downto 0); v_o : out std_logic_vector(3 downto 0);
+        b_o, l_o : out std_logic);
+end entity;
+architecture chosen of gen is
+begin
+  n_o <= to_unsigned(N, 8);
+  r_o <= to_unsigned(integer(R * 2.0), 8);
+  c_o <= to_unsigned(character'pos(C), 8);
+  s_o <= to_unsigned(character'pos(S(S'left)) + S'length, 8);
+  t_o <= to_unsigned(T / 1 ns, 8);
+  m_o <= to_unsigned(mode_t'pos(M), 8);
+  v_o <= V;
+  b_o <= '1' when B else '0';
+  l_o <= L;
+end architecture;
+architecture other of gen is
+begin
+  n_o <= (others => '0'); r_o <= (others => '0'); c_o <= (others => '0'); s_o <= (others => '0');
+  t_o <= (others => '0'); m_o <= (others => '0'); v_o <= "0000"; b_o <= '0'; l_o <= '0';
+end architecture;
+configuration cfg of gen is
+  for chosen
+  end for;
+end configuration;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("cfg", {{"N", "7"}, {"R", "2.5"}, {"B", "true"}, {"C", "'z'"}, {"S", "\"xyz\""},
+                                      {"T", "12 ns"}, {"V", "\"1010\""}, {"L", "'1'"}, {"M", "fast"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  // The cell is the unit with its values, its view the architecture chosen.
+  EXPECT_EQ(std::string(top->CellName()).rfind("gen(n=7,", 0), 0u) << top->CellName();
+  EXPECT_STREQ(top->Name(), "chosen");
+  EXPECT_STREQ(top->FindParameterValue("n"), "7");
+  EXPECT_STREQ(top->FindParameterValue("m"), "fast");
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  const std::map<std::string, unsigned> expected{{"n_o", 7}, {"r_o", 5}, {"c_o", 'z'}, {"s_o", 'x' + 3},
+                                                 {"t_o", 12}, {"m_o", 2}};
+  for (const auto& [port, value] : expected) EXPECT_EQ(eval.GetBus(port.c_str(), 8), value) << port;
+  EXPECT_EQ(eval.GetBus("v_o", 4), 10u);
+  EXPECT_EQ(eval.Get("b_o"), 1);
+  EXPECT_EQ(eval.Get("l_o"), 1);
+}
+
+// Overrides the kit refuses before the engine runs, each with its message.
+TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
+  ASSERT_TRUE(Analyze(R"(
+entity small is
+  generic (N : natural range 0 to 9 := 1; B : boolean := false);
+  port (o : out bit);
+end entity;
+architecture a of small is
+begin
+  o <= '1' when B else '0';
+end architecture;
+)"));
+  const struct {
+    const char* name;
+    const char* value;
+    const char* id;
+  } cases[] = {{"N", "12", "VHDL-9211"}, {"N", "true", "VHDL-9212"}, {"B", "3", "VHDL-9212"}, {"Q", "1", "VHDL-9210"}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    EXPECT_EQ(ElaborateTop("small", {{c.name, c.value}}), nullptr) << c.name << "=" << c.value;
+    ASSERT_FALSE(messages.All().empty()) << c.name << "=" << c.value;
+    EXPECT_EQ(messages.All()[0].id, c.id) << c.name << "=" << c.value;
+  }
+}
+
+}  // namespace
