@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "host/cdb/cdb_dsym.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
@@ -110,6 +111,24 @@ const char* CDB_SGATE_NODE::get_string_type_name() const {
 void CDB_SGATE_NODE::set_string_name(const char* name) {
   std::free(m_name);
   m_name = cdb_copy_text(name);
+}
+
+unsigned CDB_SGATE_NODE::next_debug_number() {
+  static unsigned next = 1;
+  return next++;
+}
+
+unsigned CDB_SGATE_NODE::get_input_port_enum(unsigned position) const {
+  for (const FIXED_PIN& pin : kFixedPins)
+    if (pin.kind == m_type && pin.position == position) return pin.port_type;
+  return dsym_get_max_enum();
+}
+
+unsigned CDB_SGATE_NODE::get_output_port_enum(unsigned position) const {
+  if (position != 0) return dsym_get_max_enum();
+  for (CDB_SGATE_TYPE kind : kSingleOutputKinds)
+    if (kind == m_type) return DB_OUT;
+  return dsym_get_max_enum();
 }
 
 int CDB_SGATE_NODE::get_input_port_number(unsigned port_type) const {

@@ -16,6 +16,7 @@
 #include "host/cdb/cdb_sgate_types.h"
 
 class CDB_SGATE_NETLIST;
+class HDB_INSTANCE_NAME;
 
 class CDB_SGATE_NODE {
  public:
@@ -28,11 +29,27 @@ class CDB_SGATE_NODE {
   // The kind's own sub-kind (buffer, gate, I/O, operator type), else 0.
   unsigned get_sub_type() const { return m_sub_type; }
   // "buffer", "comb", "dff", ...
-  const char* get_string_type_name() const;
+  virtual const char* get_string_type_name() const;
 
   // The copy given here, or null.
   const char* get_string_name() const { return m_name; }
   void set_string_name(const char* name);
+
+  // ---- Identity for the UDM conversion ----
+  // The host's instance name of the node; the front ends make nodes without.
+  const HDB_INSTANCE_NAME* get_instance_name() const { return m_instance_name; }
+  void set_instance_name(const HDB_INSTANCE_NAME* name) { m_instance_name = name; }
+  // The name was made up rather than taken from the design.
+  bool has_temporary_name() const { return m_temporary_name; }
+  void set_temporary_name(bool temporary) { m_temporary_name = temporary; }
+  // A number unique among the nodes of the process (a copy gets its own).
+  unsigned get_debug_number() const { return m_debug_number; }
+  // A device cell placed as the design wrote it.
+  virtual bool is_wysiwyg() const { return false; }
+  // The port type of the pin at an input or output position, whether or not
+  // it has a term; dsym_get_max_enum() for a position without a fixed pin.
+  virtual unsigned get_input_port_enum(unsigned position) const;
+  virtual unsigned get_output_port_enum(unsigned position) const;
 
   unsigned get_input_count() const { return m_inputs; }
   unsigned get_output_count() const { return m_outputs; }
@@ -103,6 +120,12 @@ class CDB_SGATE_NODE {
  protected:
   // A byte the kinds keep their small settings in.
   uint8_t m_extra = 0;
+
+ private:
+  static unsigned next_debug_number();
+  const HDB_INSTANCE_NAME* m_instance_name = nullptr;
+  uint32_t m_debug_number = next_debug_number();
+  bool m_temporary_name = false;
 };
 
 class CDB_SGATE_BUFFER : public CDB_SGATE_NODE {

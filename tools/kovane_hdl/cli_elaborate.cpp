@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <strings.h>
 
+#include "cli_udm_from_gates.h"
 #include "elaboration/zelt2_entity_existence_checker.h"
 #include "elaboration/zelt2_netlist_summary.h"
 #include "elaboration/zelt2_top_down.h"
@@ -113,5 +114,7 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   if (info.get_sgate_hierarchy())
     result.lines.push_back("gate netlist " + unit->get_name() + ": " +
                            std::to_string(info.to_json()["hierarchy"]["nodes"].size()) + " nodes");
+  if (!options.udm_from_gates.empty())
+    result.succeeded = write_udm_from_gates(options.udm_from_gates, info, unit, &result.lines);
   return result;
 }

@@ -29,6 +29,8 @@ const char* const kCliHelp =
     "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
     "  --udm                   elaborate in design-model mode, state machines extracted, and\n"
     "                          print the design model's modules, state machines and RAMs\n"
+    "  --udm-from-gates OUT    convert the elaborated gate hierarchy to the UDM netlist\n"
+    "                          and write it to OUT as JSON (implies --elaborate)\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
@@ -140,8 +142,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 15>& value_options() {
-  static const std::array<VALUE_OPTION, 15> options = {{
+const std::array<VALUE_OPTION, 16>& value_options() {
+  static const std::array<VALUE_OPTION, 16> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -157,6 +159,7 @@ const std::array<VALUE_OPTION, 15>& value_options() {
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
+      {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},
   }};
   return options;
 }
@@ -232,11 +235,17 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
-  if ((options->elaborate || options->quick_elab || options->udm) && options->top.empty()) {
+  // The gate hierarchy comes from a full elaboration.
+  if (!options->udm_from_gates.empty() && options->quick_elab) {
+    *error = "--udm-from-gates needs a full elaboration, not --quick-elab";
+    return false;
+  }
+  options->elaborate = options->elaborate || !options->udm_from_gates.empty() || options->udm;
+  if ((options->elaborate || options->quick_elab) && options->top.empty()) {
     *error = "--elaborate needs --top";
     return false;
   }
   // Quick elaboration is an elaboration.
-  options->elaborate = options->elaborate || options->quick_elab || options->udm;
+  options->elaborate = options->elaborate || options->quick_elab;
   return true;
 }

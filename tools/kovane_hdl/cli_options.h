@@ -29,6 +29,8 @@ struct CLI_OPTIONS {
   std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
   bool quick_elab = false;
   bool udm = false;  // design-model mode: the UDM conversion precedes the gate conversion
+  // ---- UDM from the gate hierarchy ----
+  std::string udm_from_gates;  // JSON output path of the converted UDM netlist, or empty
   // ---- Side outputs ----
   std::string port_xml;  // output path of the port-interface XML, or empty
   bool ipxact = false;   // an IP-XACT file per source file
