@@ -131,6 +131,7 @@ const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int po
 bool BASEX_ELABORATE_RECORD::apply_assignment_text(const char* object, const char* text,
                                                    const MSG_TEXT_LOCATION_SCHEMA* location,
                                                    std::vector<HDB_ASSIGNMENT_STATEMENT>* parsed) {
+  if (parsed) parsed->clear();
   std::vector<HDB_ASSIGNMENT_STATEMENT> statements;
   std::string why;
   if (!hdb_parse_assignment_text(text ? text : "", !object, &statements, &why)) {

@@ -66,12 +66,12 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void set_parameter_value(const char* name, int position, const char* value, unsigned kind);
   void set_namespace(HDB_NAMESPACE* ns) { m_namespace = ns; }
   void set_compiler_facade(CMP_FACADE* facade) { m_facade = facade; }
-  void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
   void set_non_user_hierarchy(bool non_user) { m_non_user_hierarchy = non_user; }
   void set_dump_location(const std::string& directory, const std::string& name) {
     m_dump_directory = directory;
     m_dump_name = name;
   }
+  void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
 
   // The design the handle refers to (null: none), and the component elaborated
   // with the one whose netlist holds it.

@@ -146,9 +146,6 @@ bool acf_parse_boolean(const std::string& text, bool* value) {
   return false;
 }
 
-// Users write a variable by its name.
-std::string acf_get_variable_user_name(int id) { return acf_variable_type_to_string(id); }
-
 bool acf_normalize_value(const ACF_VARIABLE_INFO& variable, const std::string& text, std::string* value) {
   switch (variable.kind) {
     case ACF_KIND_BOOLEAN: {
@@ -180,3 +177,6 @@ bool acf_normalize_value(const ACF_VARIABLE_INFO& variable, const std::string& t
   }
   return false;
 }
+
+// ---- Assignment variables of source-level assignments ----
+std::string acf_get_variable_user_name(int id) { return acf_variable_type_to_string(id); }

@@ -204,6 +204,8 @@ class ZELT2_SGATE_CONVERTER {
   bool process_instance_attribute(Verific::Instance* instance, const Verific::Attribute* attribute);
   void set_instance_assignment(const char* node, int id, const char* value);
   void set_entity_assignment(int id, const char* value);
+  // The register's node is to go into the RAM block kind (1 to 9).
+  void set_register_ram_style(Verific::Instance* instance, unsigned kind);
   // After an attribute that was not applied: warning 19887 for an invalid
   // value, then the host's report of the outcome. object: the port or
   // instance, null for the netlist.
@@ -265,6 +267,8 @@ class ZELT2_SGATE_CONVERTER {
   int apply_instance_encoding(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
   int apply_netlist_multstyle(const Verific::Attribute* attribute);
   int apply_instance_multstyle(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
+  int apply_netlist_ramstyle(const Verific::Attribute* attribute);
+  int apply_instance_ramstyle(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
   int apply_chip_pin(Verific::Port* port, const Verific::Attribute* attribute,
                      std::unordered_set<const Verific::PortBus*>* handled_buses);
   void apply_useioff(Verific::Port* port, const char* io_name, const Verific::Attribute* attribute);

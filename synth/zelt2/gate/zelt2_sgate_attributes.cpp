@@ -19,9 +19,11 @@
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/cdb_state_machine.h"
 #include "host/cfg/cfg.h"
+#include "host/gen/gen_string.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_base.h"
 #include "host/msg/msg_internal_error.h"
+#include "ram/zelt2_ram_rules.h"
 #include "verific/database/Bus.h"
 #include "verific/database/DesignObj.h"
 #include "verific/database/Fsm.h"
@@ -42,6 +44,7 @@ enum ZELT2_ATTRIBUTE_ACTION : uint8_t {
   ACTION_ASSIGN,      // assignments when the truth test passes
   ACTION_NOTHING,     // known, applied elsewhere or not at all, never reported
   ACTION_MULTSTYLE,
+  ACTION_RAMSTYLE,
   ACTION_ASSIGNMENT_TEXT,
   ACTION_ENCODING,
   ACTION_INDEXED_EXPRESSION,
@@ -87,6 +90,7 @@ constexpr ZELT2_ATTRIBUTE_RULE kNetlistRules[] = {
     special({"nofsm", "syn_nofsm"}, ACTION_NOTHING),
     assign({"ignore_power_up"}, true, IGNORE_POWER_UP, "on"),
     special({"multstyle", "syn_multstyle"}, ACTION_MULTSTYLE),
+    special({"ramstyle", "syn_ramstyle", "romstyle", "syn_romstyle"}, ACTION_RAMSTYLE),
     special({"vauldry_attribute", "vauldry_internal_option"}, ACTION_ASSIGNMENT_TEXT),
     special({"encoding", "syn_encoding"}, ACTION_ENCODING),
 };
@@ -112,6 +116,7 @@ constexpr ZELT2_ATTRIBUTE_RULE kInstanceRules[] = {
     special({"nofsm", "syn_nofsm"}, ACTION_NOTHING),
     assign({"ignore_power_up"}, true, IGNORE_POWER_UP, "on"),
     special({"multstyle", "syn_multstyle"}, ACTION_MULTSTYLE),
+    special({"ramstyle", "syn_ramstyle", "romstyle", "syn_romstyle"}, ACTION_RAMSTYLE),
     special({"vauldry_attribute", "vauldry_internal_option"}, ACTION_ASSIGNMENT_TEXT),
     special({"encoding", "syn_encoding"}, ACTION_ENCODING),
     special({"indexed_expression"}, ACTION_INDEXED_EXPRESSION),
@@ -127,12 +132,13 @@ constexpr std::string_view kConsumedAttributes[] = {
 };
 
 constexpr int kNotHandled = 2;
-constexpr int kBadMultStyle = 4;
+constexpr int kBadStyle = 4;  // a multiplier or RAM style
 constexpr int kMultStyleOnOtherPrimitive = 5;
 constexpr int kBadPinList = 6;
 constexpr int kRefusedAssignmentText = 7;
 constexpr int kBadNetlistEncoding = 8;
 constexpr int kBadInstanceEncoding = 9;
+constexpr int kRamStyleNotApplied = 10;
 constexpr int kEncodingOnOtherNode = 11;
 constexpr int kPinsOnMultiDimensionalPort = 12;
 constexpr int kPinCountMismatch = 13;
@@ -162,6 +168,18 @@ const char* value_of(const Attribute* attribute) { return attribute->Value() ? a
 
 unsigned view_type(const Instance* instance) {
   return instance->View() ? instance->View()->Type() : Verific::NETLIST_USER;
+}
+
+bool is_flip_flop(const Instance* instance) {
+  const unsigned kind = view_type(instance);
+  return kind == Verific::PRIM_DFF || kind == Verific::PRIM_DFFRS;
+}
+
+// The block kind a RAM style names, or -1 when it names none or does not parse.
+int ram_style_block_kind(const Attribute* attribute) {
+  ZELT2_RAM_STYLE style;
+  if (!parse_ramstyle_attribute(value_of(attribute), &style) || !style.has_block_kind) return -1;
+  return int(style.block_kind);
 }
 
 }  // namespace
@@ -299,7 +317,7 @@ int ZELT2_SGATE_CONVERTER::apply_instance_encoding(Instance* instance, CDB_SGATE
 int ZELT2_SGATE_CONVERTER::apply_netlist_multstyle(const Attribute* attribute) {
   char kind = ZELT2_MULT_STYLE_NONE;
   std::string style;
-  if (!attribute->Value() || !parse_multstyle_value(attribute->Value(), &kind, &style)) return kBadMultStyle;
+  if (!attribute->Value() || !parse_multstyle_value(attribute->Value(), &kind, &style)) return kBadStyle;
   set_entity_assignment(MULTIPLIER_STYLE, style.c_str());
   for (Instance* instance : m_netlist->Instances()) {
     if (view_type(instance) != Verific::OPER_MULTIPLIER) continue;
@@ -322,10 +340,38 @@ int ZELT2_SGATE_CONVERTER::apply_instance_multstyle(Instance* instance, CDB_SGAT
   if (!parsed) {
     zelt2_debug_print(2, "Ignored illegal multstyle = %s attribute attached to instance %s", value_of(attribute),
                       instance->Name());
-    return kBadMultStyle;
+    return kBadStyle;
   }
   if (kind == Verific::OPER_MULTIPLIER) static_cast<CDB_SGATE_OPERATOR*>(node)->set_mult_style(unsigned(style_kind));
   set_instance_assignment(node->get_string_name(), MULTIPLIER_STYLE, style.c_str());
+  return 0;
+}
+
+void ZELT2_SGATE_CONVERTER::set_register_ram_style(Instance* instance, unsigned kind) {
+  CDB_SGATE_NODE* node = find_node(instance);
+  if (!node) report("sgate_node", __LINE__);
+  if (node->get_sgate_type() != CDB_SGATE_DFF_ENUM) report("sgate_node->get_sgate_type() == CDB_SGATE_DFF_ENUM", __LINE__);
+  // The automatic choice (0) leaves the register to the compiler.
+  if (kind < 1 || kind > 9) return;
+  set_instance_assignment(node->get_string_name(), RAM_BLOCK_TYPE, gen_ascii_toupper(ram_block_kind_name(kind)).c_str());
+}
+
+int ZELT2_SGATE_CONVERTER::apply_netlist_ramstyle(const Attribute* attribute) {
+  const int kind = ram_style_block_kind(attribute);
+  if (kind < 0) return kBadStyle;
+  // Registers that became states of a machine are the machine's.
+  for (Instance* instance : m_netlist->Instances()) {
+    if (!is_flip_flop(instance)) continue;
+    const CDB_SGATE_NODE* node = find_node(instance);
+    if (node && node->get_sgate_type() == CDB_SGATE_DFF_ENUM) set_register_ram_style(instance, unsigned(kind));
+  }
+  return 0;
+}
+
+int ZELT2_SGATE_CONVERTER::apply_instance_ramstyle(Instance* instance, CDB_SGATE_NODE* node, const Attribute* attribute) {
+  const int kind = is_flip_flop(instance) && node->get_sgate_type() != CDB_SGATE_STATE_ENUM ? ram_style_block_kind(attribute) : -1;
+  if (kind < 0) return kRamStyleNotApplied;
+  set_register_ram_style(instance, unsigned(kind));
   return 0;
 }
 
@@ -401,6 +447,9 @@ bool ZELT2_SGATE_CONVERTER::process_netlist_attribute(const Attribute* attribute
       case ACTION_MULTSTYLE:
         outcome = apply_netlist_multstyle(attribute);
         break;
+      case ACTION_RAMSTYLE:
+        outcome = apply_netlist_ramstyle(attribute);
+        break;
       case ACTION_ASSIGNMENT_TEXT:
         outcome = apply_assignment_text(nullptr, m_netlist, attribute, &accepted);
         break;
@@ -465,6 +514,9 @@ bool ZELT2_SGATE_CONVERTER::process_instance_attribute(Instance* instance, const
         break;
       case ACTION_MULTSTYLE:
         outcome = apply_instance_multstyle(instance, node, attribute);
+        break;
+      case ACTION_RAMSTYLE:
+        outcome = apply_instance_ramstyle(instance, node, attribute);
         break;
       case ACTION_ASSIGNMENT_TEXT:
         outcome = apply_assignment_text(node_name, instance, attribute, &accepted);

@@ -563,6 +563,7 @@ std::string LOWERING::EscapedName(const std::string& name) {
 }
 
 void LOWERING::MarkStateRegisters() {
+  Rescan();  // the declarations' positions after the rewrites
   std::unordered_set<std::string> candidates;
   for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
   for (size_t i = 0; i + 3 < Size(); ++i)
