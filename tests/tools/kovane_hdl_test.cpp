@@ -155,6 +155,40 @@ TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
       << bad.output;
 }
 
+// In design-model mode the UDM conversion keeps the state machine and the
+// RAM of the design as modules of their own.
+TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input clk, input rst, input go, input [3:0] wa, input [3:0] ra, input [7:0] d,\n"
+            "            input we, output busy, output reg [7:0] q);\n"
+            "  localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;\n"
+            "  reg [1:0] state;\n"
+            "  always @(posedge clk or posedge rst)\n"
+            "    if (rst) state <= IDLE;\n"
+            "    else case (state) IDLE: if (go) state <= RUN; RUN: state <= DONE; default: state <= IDLE; endcase\n"
+            "  assign busy = state == RUN;\n"
+            "  reg [7:0] mem [0:15];\n"
+            "  always @(posedge clk) begin\n"
+            "    if (we) mem[wa] <= d;\n"
+            "    q <= mem[ra];\n"
+            "  end\n"
+            "endmodule\n");
+  const RUN run = run_command(tool("--top top --udm udm.json top.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm module top.state: 0 ports")) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm module top.mem: 26 ports")) << run.output;
+  std::map<std::string, nlohmann::json> properties;
+  const nlohmann::json db = nlohmann::json::parse(read_file(dir / "udm.json"));
+  for (const nlohmann::json& module : db["modules"])
+    properties[module.at("name").get<std::string>()] = module.at("properties");
+  EXPECT_EQ(properties["top.state"]["GTN:APP:num_states"], 3) << properties["top.state"].dump();
+  EXPECT_TRUE(properties["top.state"].contains("GTN:APP:reset_instance")) << properties["top.state"].dump();
+  EXPECT_EQ(properties["top.mem"]["GTN:APP:is_clocked"], true) << properties["top.mem"].dump();
+  EXPECT_EQ(properties["top.mem"]["GTN:APP:is_rom"], false) << properties["top.mem"].dump();
+  EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
+}
+
 // A mixed project: its Verilog top and its VHDL entity each elaborate
 // through the library with the host's parameter values.
 TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
