@@ -11,6 +11,7 @@
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriModule.h"
@@ -377,6 +378,7 @@ bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
 }
 
 Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
+  if (Netlist* bound = BoundNetlist(m_context.design, type, cell.body)) return bound;
   auto found = m_context.black_boxes.find(type);
   if (found == m_context.black_boxes.end()) return nullptr;
   auto vhdl = m_context.design.vhdl_units.find(type);
@@ -424,7 +426,7 @@ void MODULE_IMPORT::ImportCells() {
     const std::string type = body.value("type", "");
     const CELL cell{name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")),
                     body.value("hide_name", 0) != 0};
-    if (m_context.modules.count(type) || m_context.black_boxes.count(type)) {
+    if (m_context.modules.count(type) || m_context.black_boxes.count(type) || m_context.design.other_language.count(type)) {
       ImportInstance(cell, type);
       continue;
     }
