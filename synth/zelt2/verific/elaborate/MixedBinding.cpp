@@ -8,8 +8,7 @@
 #include "verific/containers/Map.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
-#include "verific/vhdl/VhdlLibrary.h"
-#include "verific/vhdl/vhdl_file.h"
+#include "verific/elaborate/VhdlUnits.h"
 #include "verific/verilog/veri_file.h"
 
 namespace Verific {
@@ -82,10 +81,8 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
   if (sets.empty()) return true;
   std::vector<VHDL_TOP> tops;
   for (const INSTANCE_SET& set : sets) {
-    VhdlLibrary* library = vhdl_file::LookupLibrary(design.vhdl_units[set.type].c_str());
     VHDL_TOP top;
-    if (library) top.unit = library->LookupPrimaryUnit(set.type.c_str());
-    if (library && !top.unit) top.unit = library->LookupPrimaryUnit(lower(set.type).c_str());
+    top.unit = LookupVhdlUnit(design.vhdl_units[set.type], set.type);
     if (!top.unit) return false;
     top.overrides = set.parameters;
     top.engine_values = true;

@@ -170,6 +170,9 @@ std::string VHDL_ELABORATION::Design() {
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   std::set<std::string> verilog_modules;
   for (const std::string& module : m_side.VerilogModules()) verilog_modules.insert(lower(module));
+  std::set<std::string> unbound;
+  for (const auto& [name, entry] : chosen)
+    if (entry.second->placeholder && !verilog_modules.count(entry.second->name)) unbound.insert(name);
   std::string text;
   for (const auto& [name, entry] : chosen) {
     const auto& [job, module] = entry;
@@ -179,6 +182,7 @@ std::string VHDL_ELABORATION::Design() {
     if (verilog_modules.count(module->name)) continue;
     GHDL_MODULE_EDIT edit;
     if (name != module->name) edit.rename = name;
+    edit.unbound_types = unbound;
     auto foreign = m_design.foreign.find(name);
     if (foreign != m_design.foreign.end() && foreign->second) {
       if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
