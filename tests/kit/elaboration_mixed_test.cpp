@@ -24,12 +24,13 @@ using namespace Verific;
 namespace {
 
 constexpr const char* kLeaf = R"(
-module leaf #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);
-  assign y = ~a;
+module leaf #(parameter W = 4) (input [W-1:0] A, output [W-1:0] y);
+  assign y = ~A;
 endmodule
 )";
 
 // A VHDL register that inverts through the Verilog leaf when INV is set.
+// Names differ in case across the boundary, as VHDL lets them.
 constexpr const char* kRegister = R"(
 library ieee;
 use ieee.std_logic_1164.all;
@@ -39,8 +40,8 @@ entity vsub is
 end entity;
 architecture rtl of vsub is
   component leaf
-    generic (W : natural := 4);
-    port (a : in std_logic_vector(W - 1 downto 0); y : out std_logic_vector(W - 1 downto 0));
+    generic (w : natural := 4);
+    port (a : in std_logic_vector(w - 1 downto 0); y : out std_logic_vector(w - 1 downto 0));
   end component;
   signal n : std_logic_vector(W - 1 downto 0);
 begin
@@ -55,7 +56,7 @@ end architecture;
 
 constexpr const char* kTop = R"(
 module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r);
-  vsub #(.W(6), .INV(1)) u_a (.clk(clk), .d(d), .q(q));
+  vsub #(.W(6), .INV(1)) u_a (.CLK(clk), .D(d), .q(q));
   vsub #(.W(3)) u_b (.clk(clk), .d(d[2:0]), .q(r));
 endmodule
 )";

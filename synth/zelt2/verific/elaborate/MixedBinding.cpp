@@ -6,9 +6,13 @@
 #include <unordered_set>
 
 #include "verific/containers/Map.h"
+#include "verific/database/Bus.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/elaborate/VhdlUnits.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/verilog/veri_file.h"
 
 namespace Verific {
@@ -110,7 +114,10 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::strin
     std::deque<std::string> texts;  // the map keeps the pointers
     StringMap<const char*> overrides;
     for (const auto& [name, value] : set.parameters) {
+      // The VHDL engine writes the names as the component declares them.
       texts.push_back(name);
+      for (const VeriIdDef* parameter : module->AllParameters())
+        if (lower(parameter->Name()) == lower(name)) texts.back() = parameter->Name();
       const char* key = texts.back().c_str();
       texts.push_back(verilog_literal(value));
       overrides.Insert(key, texts.back().c_str());
@@ -132,6 +139,21 @@ Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, cons
   if (by_type == design.other_language.end()) return nullptr;
   auto found = by_type->second.find(parameters_of(cell).dump());
   return found == by_type->second.end() ? nullptr : found->second;
+}
+
+bool FindPortAnyCase(Netlist& view, const std::string& name, PortBus*& bus, Port*& port) {
+  const std::string wanted = lower(name);
+  for (PortBus* candidate : view.PortBuses())
+    if (candidate && lower(candidate->Name()) == wanted) {
+      bus = candidate;
+      return true;
+    }
+  for (Port* candidate : view.Ports())
+    if (candidate && !candidate->Bus() && lower(candidate->Name()) == wanted) {
+      port = candidate;
+      return true;
+    }
+  return false;
 }
 
 void AppendNetlists(Array<Netlist*>& netlists, const std::vector<Netlist*>& more) {

@@ -16,6 +16,8 @@
 namespace Verific {
 
 class Netlist;
+class Port;
+class PortBus;
 
 // The Verilog engine's cells of VHDL entities (design.vhdl_units). made
 // gets every netlist the VHDL elaboration made. False after an error
@@ -29,6 +31,10 @@ bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<
 // The netlist bound to an engine cell of the other language; null when
 // there is none.
 Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const nlohmann::json& cell);
+
+// A port or port bus of a netlist of the other language by a name that
+// may differ from it in case (VHDL names have none); false when none.
+bool FindPortAnyCase(Netlist& view, const std::string& name, PortBus*& bus, Port*& port);
 
 // Adds the netlists to the array, each once.
 void AppendNetlists(Array<Netlist*>& netlists, const std::vector<Netlist*>& more);

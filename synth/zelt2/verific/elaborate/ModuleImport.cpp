@@ -402,6 +402,7 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
+    if (!bus && !scalar && BoundNetlist(m_context.design, type, cell.body)) FindPortAnyCase(*view, port_name, bus, scalar);
     if (!bus && !scalar) {
       if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
       else Error("VERI-1010", cell.linefile, port_name.c_str());
