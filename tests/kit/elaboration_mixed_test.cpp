@@ -147,6 +147,54 @@ TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
   EXPECT_EQ(eval.GetBus("r", 3), 0x5u);
 }
 
+// Two Verilog modules under a VHDL top each instantiate one VHDL entity with
+// the same value: it is elaborated once, and both instances share its netlist.
+TEST_F(MixedElaboration, AUnitMetAgainUnderAnotherUnitIsElaboratedOnce) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vinv is
+  generic (N : natural := 1);
+  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
+end entity;
+architecture rtl of vinv is
+begin
+  y <= not a;
+end architecture;
+)", 0, "vinv.vhd"));
+  ASSERT_TRUE(AnalyzeVerilog(R"(
+module m1 (input [1:0] a, output [1:0] y);
+  vinv #(.N(2)) u (.a(a), .y(y));
+endmodule
+module m2 (input [1:0] a, output [1:0] y);
+  vinv #(.N(2)) u (.a(a), .y(y));
+endmodule
+)", "m.v"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vpair is
+  port (a, b : in std_logic_vector(1 downto 0); y, z : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of vpair is
+  component m1 port (a : in std_logic_vector(1 downto 0); y : out std_logic_vector(1 downto 0)); end component;
+  component m2 port (a : in std_logic_vector(1 downto 0); y : out std_logic_vector(1 downto 0)); end component;
+begin
+  u1 : m1 port map (a => a, y => y);
+  u2 : m2 port map (a => b, y => z);
+end architecture;
+)", 0, "vpair.vhd"));
+  Netlist* top = ElaborateTops({}, {"vpair"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* shared = ViewOf(ViewOf(top, "u1"), "u");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_STREQ(shared->CellName(), "vinv(n=2)");
+  EXPECT_EQ(ViewOf(ViewOf(top, "u2"), "u"), shared);
+  unsigned vinv_netlists = 0;
+  for (Netlist* netlist : *m_netlists) vinv_netlists += std::string(netlist->CellName()).rfind("vinv", 0) == 0;
+  EXPECT_EQ(vinv_netlists, 1u);
+}
+
 // An instance of a component that no entity or module binds stays a black
 // box that carries the component's ports and the instance's values.
 TEST_F(MixedElaboration, UnboundComponentIsBlackBox) {

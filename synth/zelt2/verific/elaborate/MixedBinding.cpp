@@ -77,14 +77,46 @@ std::string verilog_literal(std::string value) {
   return std::to_string(number);
 }
 
+// The netlists made for cells of the other language while an outer
+// elaboration binds its own: a unit met again with the same values deeper
+// down (under another unit of the other language) binds to the same
+// netlist. Kept while any binding runs.
+struct MADE_FOR_CELLS {
+  unsigned depth = 0;
+  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and values
+};
+
+MADE_FOR_CELLS& made_for_cells() {
+  static MADE_FOR_CELLS made;
+  return made;
+}
+
+class BINDING_SCOPE {
+ public:
+  BINDING_SCOPE() { ++made_for_cells().depth; }
+  ~BINDING_SCOPE() {
+    if (--made_for_cells().depth == 0) made_for_cells().netlists.clear();
+  }
+  BINDING_SCOPE(const BINDING_SCOPE&) = delete;
+  BINDING_SCOPE& operator=(const BINDING_SCOPE&) = delete;
+};
+
 }  // namespace
 
 bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return design.vhdl_units.count(type) != 0; });
   if (sets.empty()) return true;
+  BINDING_SCOPE scope;
   std::vector<VHDL_TOP> tops;
+  std::vector<const INSTANCE_SET*> elaborated;
   for (const INSTANCE_SET& set : sets) {
+    auto known = made_for_cells().netlists.find("vhdl\n" + lower(set.type) + "\n" + set.key);
+    if (known != made_for_cells().netlists.end()) {
+      design.other_language[set.type][set.key] = known->second;
+      continue;
+    }
+    elaborated.push_back(&set);
     VHDL_TOP top;
     top.unit = LookupVhdlUnit(design.vhdl_units[set.type], set.type);
     if (!top.unit) return false;
@@ -92,14 +124,19 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
     top.engine_values = true;
     tops.push_back(std::move(top));
   }
+  if (tops.empty()) return true;
   std::vector<Netlist*> top_netlists;
   Array<Netlist*>* netlists = ElaborateVhdlTops(tops, &top_netlists);
   if (!netlists) return false;
   for (Netlist* netlist : *netlists) made.push_back(netlist);
   delete netlists;
-  for (size_t k = 0; k < sets.size() && k < top_netlists.size(); ++k)
-    if (top_netlists[k]) design.other_language[sets[k].type][sets[k].key] = top_netlists[k];
-  return top_netlists.size() == sets.size();
+  for (size_t k = 0; k < elaborated.size() && k < top_netlists.size(); ++k) {
+    const INSTANCE_SET& set = *elaborated[k];
+    if (!top_netlists[k]) continue;
+    design.other_language[set.type][set.key] = top_netlists[k];
+    made_for_cells().netlists["vhdl\n" + lower(set.type) + "\n" + set.key] = top_netlists[k];
+  }
+  return true;
 }
 
 bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::string>& modules, ENGINE_DESIGN& design,
@@ -108,7 +145,14 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::strin
   for (const std::string& module : modules) by_lower.emplace(lower(module), module);
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
+  BINDING_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
+    const std::string made_key = "verilog\n" + by_lower[lower(set.type)] + "\n" + set.key;
+    auto known = made_for_cells().netlists.find(made_key);
+    if (known != made_for_cells().netlists.end()) {
+      design.other_language[set.type][set.key] = known->second;
+      continue;
+    }
     VeriModule* module = veri_file::LookupModule(by_lower[lower(set.type)].c_str());
     if (!module) return false;
     std::deque<std::string> texts;  // the map keeps the pointers
@@ -127,7 +171,7 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::strin
       delete netlists;
       return false;
     }
-    design.other_language[set.type][set.key] = (*netlists)[0];
+    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = (*netlists)[0];
     for (Netlist* netlist : *netlists) made.push_back(netlist);
     delete netlists;
   }
