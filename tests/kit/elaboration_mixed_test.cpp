@@ -5,6 +5,7 @@
 // unbound component as a black box; the engine's limits as kit errors.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -54,10 +55,34 @@ begin
 end architecture;
 )";
 
+// Values of each kind a Verilog instance can give a VHDL generic.
+constexpr const char* kKinds = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity kinds is
+  generic (R : real := 1.0; S : string := "ab"; V : std_logic_vector(3 downto 0) := "0000"; L : std_logic := '0';
+           B : boolean := false; N : integer := 0);
+  port (r_o, s_o, n_o : out unsigned(7 downto 0); v_o : out std_logic_vector(3 downto 0); l_o, b_o : out std_logic);
+end entity;
+architecture a of kinds is
+begin
+  r_o <= to_unsigned(integer(R * 2.0), 8);
+  s_o <= to_unsigned(character'pos(S(S'left)) + S'length, 8);
+  n_o <= unsigned(to_signed(N, 8));
+  v_o <= V;
+  l_o <= L;
+  b_o <= '1' when B else '0';
+end architecture;
+)";
+
 constexpr const char* kTop = R"(
-module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r);
+module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r,
+             output [7:0] r_o, s_o, n_o, output [3:0] v_o, output l_o, b_o);
   vsub #(.W(6), .INV(1)) u_a (.CLK(clk), .D(d), .q(q));
   vsub #(.W(3)) u_b (.clk(clk), .d(d[2:0]), .q(r));
+  kinds #(.R(2.5), .S("xyz"), .V(4'b1010), .L(1'b1), .B(1), .N(-3))
+    u_k (.r_o(r_o), .s_o(s_o), .n_o(n_o), .v_o(v_o), .l_o(l_o), .b_o(b_o));
 endmodule
 )";
 
@@ -110,6 +135,7 @@ class MixedElaboration : public vhdl_test::VhdlTest {
 TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
   ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
   ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(kKinds, 0, "kinds.vhd")) << ::testing::PrintToString(Reported());
   ASSERT_TRUE(AnalyzeVerilog(kTop, "mtop.v"));
   Netlist* top = ElaborateTops({"mtop"}, {"vsub"});
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
@@ -122,6 +148,7 @@ TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
     const char* cell;
     const char* language;
   } expected[] = {{"mtop", "verilog"},     {"vsub(w=6,inv=true)", "vhdl"}, {"vsub(w=3)", "vhdl"}, {"vsub", "vhdl"},
+                  {"kinds(r=2.5,s=\"xyz\",v=\"1010\",l='1',b=true,n=-3)", "vhdl"},
                   {"leaf(W=6)", "verilog"}, {"leaf(W=3)", "verilog"},       {"leaf(W=2)", "verilog"}};
   for (const auto& e : expected) {
     Netlist* netlist = NetlistNamed(e.cell);
@@ -145,6 +172,11 @@ TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
   eval.Settle();
   EXPECT_EQ(eval.GetBus("q", 6), ~0x2Du & 0x3F);
   EXPECT_EQ(eval.GetBus("r", 3), 0x5u);
+  const std::map<std::string, unsigned> kinds{{"r_o", 5}, {"s_o", 'x' + 3}, {"n_o", 0xFD}};
+  for (const auto& [port, value] : kinds) EXPECT_EQ(eval.GetBus(port.c_str(), 8), value) << port;
+  EXPECT_EQ(eval.GetBus("v_o", 4), 0xAu);
+  EXPECT_EQ(eval.Get("l_o"), 1);
+  EXPECT_EQ(eval.Get("b_o"), 1);
 }
 
 // Two Verilog modules under a VHDL top each instantiate one VHDL entity with
