@@ -7,6 +7,10 @@
 # and prints the netlists of its hierarchy and the gate netlist made of it;
 # the same for the VHDL filter with a value for its generic, and for the
 # mixed top, whose Verilog passes its value to the VHDL filter.
+# The netlists the host receives are written into demo-netlists/ of the
+# build directory: the counter's gate netlist and, in design-model mode, its
+# UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
+# by $readmemh, one RAM with its initialisation file (.mif).
 # A last run writes the side outputs (port-interface XML, one IP-XACT file
 # per source file) into demo-side-outputs/ of the build directory.
 set -euo pipefail
@@ -31,6 +35,21 @@ echo
 args=(--top top -D FAST_FILTER --search-dir ip --elaborate "${files[@]}")
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
+
+netlists="$build/demo-netlists"
+rm -rf "$netlists"
+mkdir -p "$netlists"
+echo
+args=(--top counter -G STEP=4 --gates "$netlists/counter_gates.json" --udm "$netlists/counter_udm.json"
+      rtl/demo_pkg.sv rtl/counter.sv)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top scratchpad --gates "$netlists/scratchpad_gates.json" --dump-dir "$netlists" rtl/scratchpad.v)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo "Netlists, written in $netlists:"
+ls "$netlists"
 
 out="$build/demo-side-outputs"
 rm -rf "$out"

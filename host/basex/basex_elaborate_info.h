@@ -5,6 +5,7 @@
 // command-line host.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,4 +102,17 @@ class BASEX_ELABORATE_INFO {
   virtual CDB_SGATE_COMPONENT* get_parent_component() const = 0;
   // The UDM module made or found for the request; the database keeps it.
   virtual void set_udm_module(UDM_MODULE* module) = 0;
+
+  // ---- HDL attributes and port types ----
+  // Applies the assignments a design wrote as text to the design unit, or to
+  // the named node of its gate netlist. False when the host refuses the text:
+  // it then applies none of it, posts an error at the location (when given)
+  // and puts the reason into *reason (when given).
+  virtual bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                            std::string* reason) = 0;
+  virtual bool apply_object_assignment_text(const char* object, const char* text,
+                                            const MSG_TEXT_LOCATION_SCHEMA* location, std::string* reason) = 0;
+  // The unit's ports are to be entered with their types into its design-unit
+  // record and the project's type database.
+  virtual bool port_type_registration_enabled() const = 0;
 };

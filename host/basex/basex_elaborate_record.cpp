@@ -5,7 +5,10 @@
 
 #include "host/cdb/cdb_sgate_json.h"
 #include "host/cdb/cdb_sgate_node.h"
+#include "host/hdb/hdb_assignment_text.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_namespace.h"
+#include "host/hdb/hdb_type.h"
 #include "host/msg/msg_base.h"
 #include "host/udm/udm_design.h"
 
@@ -125,6 +128,67 @@ const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int po
   return found->second.first.c_str();
 }
 
+bool BASEX_ELABORATE_RECORD::apply_assignment_text(const char* object, const char* text,
+                                                   const MSG_TEXT_LOCATION_SCHEMA* location, std::string* reason) {
+  std::vector<HDB_ASSIGNMENT_STATEMENT> statements;
+  std::string why;
+  if (!hdb_parse_assignment_text(text ? text : "", !object, &statements, &why)) {
+    if (reason) *reason = why;
+    auto* error = new MSG_E(nullptr);
+    error->fill_args("Can't apply assignment text \"%1!s!\": %2!s!/EHDB_INVALID_ASSIGNMENT_TEXT", text ? text : "",
+                     why.c_str());
+    error->set_id(kInvalidAssignmentTextId);
+    if (location) error->add_location(location->get_file(), location, "", "");
+    post_message(error);
+    return false;
+  }
+  for (const HDB_ASSIGNMENT_STATEMENT& statement : statements) {
+    const std::string& target = object ? std::string(object) : statement.target;
+    if (target.empty()) set_entity_assignment(statement.acf_type, statement.value.c_str());
+    else set_instance_assignment(target.c_str(), statement.acf_type, statement.value.c_str());
+  }
+  return true;
+}
+
+bool BASEX_ELABORATE_RECORD::apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                                          std::string* reason) {
+  return apply_assignment_text(nullptr, text, location, reason);
+}
+
+bool BASEX_ELABORATE_RECORD::apply_object_assignment_text(const char* object, const char* text,
+                                                          const MSG_TEXT_LOCATION_SCHEMA* location,
+                                                          std::string* reason) {
+  return apply_assignment_text(object ? object : "", text, location, reason);
+}
+
+namespace {
+
+json type_to_json(const HDB_TYPE* type) {
+  if (!type) return json();
+  json ranges = json::array();
+  for (const HDB_RANGE& range : type->get_ranges()) ranges.push_back({range.left, range.right});
+  json out = {{"kind", type->get_kind_name()}, {"text", type->get_text()}, {"ranges", ranges},
+              {"flag", type->get_flag()}};
+  if (type->get_element()) out["element"] = type_to_json(type->get_element());
+  return out;
+}
+
+json ports_to_json(const HDB_DESIGN_UNIT* unit) {
+  static constexpr const char* kDirections[] = {"input", "output", "inout"};
+  json ports = json::array();
+  const auto* entity = dynamic_cast<const HDB_ENTITY*>(unit);
+  if (!entity) return ports;
+  for (const HDB_ENTITY::PORT& port : entity->get_ports()) {
+    const bool known = port.direction >= 0 && port.direction <= 2;
+    ports.push_back({{"name", port.name},
+                     {"direction", known ? kDirections[port.direction] : "unknown"},
+                     {"type", type_to_json(port.type)}});
+  }
+  return ports;
+}
+
+}  // namespace
+
 json BASEX_ELABORATE_RECORD::to_json() const {
   json out;
   out["netlist_created"] = m_netlist_created;
@@ -151,6 +215,7 @@ json BASEX_ELABORATE_RECORD::to_json() const {
   json& unused = out["unused_attributes"] = json::array();
   for (const UNUSED_ATTRIBUTE& u : m_unused_attributes)
     unused.push_back({{"name", u.name}, {"value", u.value}, {"outcome", u.outcome}, {"object", u.object}});
+  out["port_types"] = ports_to_json(m_entity);
   return out;
 }
 

@@ -71,6 +71,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
     m_dump_directory = directory;
     m_dump_name = name;
   }
+  void set_port_type_registration(bool enabled) { m_port_type_registration = enabled; }
 
   // The design the handle refers to (null: none), and the component elaborated
   // with the one whose netlist holds it.
@@ -112,6 +113,13 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   bool is_non_user_hierarchy() const override { return m_non_user_hierarchy; }
   std::string get_dump_directory() const override { return m_dump_directory; }
   std::string get_dump_name() const override { return m_dump_name; }
+  // Assignment texts are parsed as the host does (hdb_assignment_text.h);
+  // their statements are recorded as entity or instance assignments.
+  bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                    std::string* reason) override;
+  bool apply_object_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                                    std::string* reason) override;
+  bool port_type_registration_enabled() const override { return m_port_type_registration; }
 
   void get_design_handle(DMS_DESIGN_HANDLE* handle) const override;
   CDB_SGATE_COMPONENT* get_component() const override { return m_component; }
@@ -141,7 +149,13 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   // format is described in the repository's README.
   nlohmann::json to_json() const;
 
+  // The host's error for a refused assignment text.
+  static constexpr unsigned kInvalidAssignmentTextId = 12001;
+
  private:
+  bool apply_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
+                             std::string* reason);
+
   // Made names, in blocks freed with the context.
   class NAME_BLOCKS {
    public:
@@ -166,6 +180,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   bool m_non_user_hierarchy = false;
   std::string m_dump_directory = ".";
   std::string m_dump_name;
+  bool m_port_type_registration = false;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;

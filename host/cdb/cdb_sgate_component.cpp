@@ -115,9 +115,3 @@ const char* CDB_SGATE_COMPONENT::get_parameter_value(const char* name) const {
     if (parameter.position < 0 && parameter.name == name) return parameter.value.c_str();
   return nullptr;
 }
-
-// ---- UDM conversion ----
-unsigned CDB_SGATE_COMPONENT::next_debug_number() {
-  static unsigned next = 1;
-  return next++;
-}

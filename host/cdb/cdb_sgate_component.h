@@ -67,12 +67,9 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   void set_ordered_port_connections(bool ordered) { set_flag(kOrdered, ordered); }
   bool has_ordered_port_connections() const { return m_extra & kOrdered; }
 
+  // The UDM conversion knows a component between calls by its node's debug
+  // number (unique in the process; a copy gets its own).
   CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_COMPONENT(*this); }
-
-  // ---- UDM conversion ----
-  // A number unique among the components of the process (a copy gets its
-  // own), by which the UDM conversion knows a component between calls.
-  unsigned get_debug_number() const { return m_debug_number; }
 
  private:
   static constexpr uint8_t kPrototypeKnown = 1, kBlackBox = 2, kOrdered = 4;
@@ -88,6 +85,4 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   std::map<std::string, unsigned> m_port_index;  // lookup key to entry
   std::vector<PARAMETER> m_parameters;
   std::string m_library;
-  unsigned m_debug_number = next_debug_number();
-  static unsigned next_debug_number();
 };

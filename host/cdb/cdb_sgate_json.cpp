@@ -151,6 +151,8 @@ class HIERARCHY_WRITER {
 
   static void write_operator(const CDB_SGATE_OPERATOR& op, json& out) {
     out["signed"] = op.is_signed();
+    constexpr const char* kMultStyles[] = {nullptr, "logic", "dsp", nullptr};
+    if (const char* style = kMultStyles[op.get_mult_style()]) out["mult_style"] = style;
     json ports = json::array();
     for (const CDB_SGATE_OPER_PORT_ENTRY& port : op.get_ports())
       ports.push_back({{"type", port.get_type()}, {"output", port.is_output()}, {"width", port.get_width()}});
@@ -194,6 +196,7 @@ class HIERARCHY_WRITER {
     out["name"] = node.get_string_name() ? json(node.get_string_name()) : json();
     out["inputs"] = write_inputs(node);
     out["outputs"] = write_outputs(node);
+    if (node.get_node_flags() & CDB_SGATE_NODE::FLAG_INDEXED_EXPRESSION) out["indexed_expression"] = true;
     switch (node.get_sgate_type()) {
       case CDB_SGATE_COMPONENT_ENUM:
         write_component(static_cast<const CDB_SGATE_COMPONENT&>(node), out);
@@ -213,9 +216,10 @@ class HIERARCHY_WRITER {
         break;
       }
       case CDB_SGATE_IO_ENUM: {
-        constexpr const char* kDefaults[] = {nullptr, "gnd", "vcc"};
-        if (const char* value = kDefaults[static_cast<const CDB_SGATE_IO&>(node).get_default_value()])
-          out["default"] = value;
+        constexpr const char* kDefaults[] = {nullptr, "gnd", "vcc", nullptr};
+        const auto& io = static_cast<const CDB_SGATE_IO&>(node);
+        if (const char* value = kDefaults[io.get_default_value()]) out["default"] = value;
+        if (io.is_global_net_port()) out["global_net"] = true;
         break;
       }
       default:

@@ -5,6 +5,7 @@
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/cdb/cdb_state_machine.h"
 #include "host/hdb/hdb_instance_name.h"
+#include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_internal_error.h"
 
 namespace {
@@ -22,7 +23,7 @@ CDB_SGATE_NETLIST::~CDB_SGATE_NETLIST() {
 void CDB_SGATE_NETLIST::add_node(CDB_SGATE_NODE* node, bool take_over) {
   if (!node || (node->m_flags & kInNetlist))
     MSG_INTERNAL_ERROR::report("node && !node->in_netlist()", "CDB", __FILE__, __LINE__);
-  node->m_flags = uint8_t(kInNetlist | (take_over ? kOwned : 0));
+  node->m_flags = uint8_t((node->m_flags & ~(kInNetlist | kOwned)) | kInNetlist | (take_over ? kOwned : 0));
   node->m_slot = uint32_t(m_nodes.size());
   m_nodes.push_back(node);
   ++m_live;
@@ -40,7 +41,11 @@ CDB_HIERARCHY_BASE::~CDB_HIERARCHY_BASE() = default;
 
 void CDB_HIERARCHY_BASE::set_instance_name(const HDB_INSTANCE_NAME* instance) {
   m_instance_path.clear();
-  if (instance) instance->get_hpath_to_root(&m_instance_path);
+  m_source_component.clear();
+  if (!instance) return;
+  instance->get_hpath_to_root(&m_instance_path);
+  if (const HDB_SOURCE_COMPONENT* component = instance->get_source_component())
+    m_source_component = component->get_name();
 }
 
 CDB_SGATE_HIERARCHY::~CDB_SGATE_HIERARCHY() {
@@ -115,6 +120,8 @@ class HIERARCHY_COPIER {
  private:
   CDB_SGATE_NODE* copy_node(const CDB_SGATE_NODE& from) {
     CDB_SGATE_NODE* to = from.clone_shell();
+    to->set_instance_name(from.get_instance_name());
+    to->set_temporary_name(from.has_temporary_name());
     m_nodes[&from] = to;
     for (unsigned i = 0; i < from.get_input_count(); ++i)
       if (const CDB_SGATE_ITERM* term = from.get_input_term(i)) {
@@ -155,6 +162,7 @@ class HIERARCHY_COPIER {
 CDB_SGATE_HIERARCHY* CDB_SGATE_HIERARCHY::clone() const {
   auto* copy = new CDB_SGATE_HIERARCHY();
   copy->set_instance_path(get_instance_name());
+  copy->set_source_component_name(get_source_component_name());
   HIERARCHY_COPIER copier;
   if (m_netlist) copy->set_netlist(copier.copy_netlist(*m_netlist));
   for (const CDB_STATE_MACHINE* machine : m_machines) copy->m_machines.push_back(copier.copy_machine(*machine));

@@ -80,12 +80,17 @@ class CDB_HIERARCHY_BASE {
   // Keeps the instance's hierarchical path ("a|b|c"); null keeps none.
   void set_instance_name(const HDB_INSTANCE_NAME* instance);
   const std::string& get_instance_name() const { return m_instance_path; }
+  // The name of the design unit the instance is of (its source component),
+  // kept with the path; empty when the instance names none.
+  const std::string& get_source_component_name() const { return m_source_component; }
 
  protected:
   void set_instance_path(const std::string& path) { m_instance_path = path; }
+  void set_source_component_name(const std::string& name) { m_source_component = name; }
 
  private:
   std::string m_instance_path;
+  std::string m_source_component;
 };
 
 class CDB_SGATE_HIERARCHY : public CDB_HIERARCHY_BASE {

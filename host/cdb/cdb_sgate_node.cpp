@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "host/cdb/cdb_dsym.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
@@ -63,7 +64,14 @@ CDB_SGATE_NODE::CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type) : m_type(
 
 CDB_SGATE_NODE::CDB_SGATE_NODE(const CDB_SGATE_NODE* other)
     : m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type),
-      m_extra(other->m_extra) {}
+      m_flags(uint8_t(other->m_flags & kIndexedExpression)), m_extra(other->m_extra) {}
+
+void CDB_SGATE_NODE::set_node_flag(uint32_t flag) {
+  if (flag != FLAG_INDEXED_EXPRESSION) MSG_INTERNAL_ERROR::report("flag == FLAG_INDEXED_EXPRESSION", "CDB", __FILE__, __LINE__);
+  m_flags |= kIndexedExpression;
+}
+
+uint32_t CDB_SGATE_NODE::get_node_flags() const { return (m_flags & kIndexedExpression) ? FLAG_INDEXED_EXPRESSION : 0; }
 
 CDB_SGATE_NODE::~CDB_SGATE_NODE() {
   for (unsigned i = 0; i < m_inputs; ++i) delete get_input_term(i);
@@ -103,6 +111,24 @@ const char* CDB_SGATE_NODE::get_string_type_name() const {
 void CDB_SGATE_NODE::set_string_name(const char* name) {
   std::free(m_name);
   m_name = cdb_copy_text(name);
+}
+
+unsigned CDB_SGATE_NODE::next_debug_number() {
+  static unsigned next = 1;
+  return next++;
+}
+
+unsigned CDB_SGATE_NODE::get_input_port_enum(unsigned position) const {
+  for (const FIXED_PIN& pin : kFixedPins)
+    if (pin.kind == m_type && pin.position == position) return pin.port_type;
+  return dsym_get_max_enum();
+}
+
+unsigned CDB_SGATE_NODE::get_output_port_enum(unsigned position) const {
+  if (position != 0) return dsym_get_max_enum();
+  for (CDB_SGATE_TYPE kind : kSingleOutputKinds)
+    if (kind == m_type) return DB_OUT;
+  return dsym_get_max_enum();
 }
 
 int CDB_SGATE_NODE::get_input_port_number(unsigned port_type) const {

@@ -16,6 +16,7 @@
 #include "host/cdb/cdb_sgate_types.h"
 
 class CDB_SGATE_NETLIST;
+class HDB_INSTANCE_NAME;
 
 class CDB_SGATE_NODE {
  public:
@@ -28,11 +29,27 @@ class CDB_SGATE_NODE {
   // The kind's own sub-kind (buffer, gate, I/O, operator type), else 0.
   unsigned get_sub_type() const { return m_sub_type; }
   // "buffer", "comb", "dff", ...
-  const char* get_string_type_name() const;
+  virtual const char* get_string_type_name() const;
 
   // The copy given here, or null.
   const char* get_string_name() const { return m_name; }
   void set_string_name(const char* name);
+
+  // ---- Identity for the UDM conversion ----
+  // The host's instance name of the node; the front ends make nodes without.
+  const HDB_INSTANCE_NAME* get_instance_name() const { return m_instance_name; }
+  void set_instance_name(const HDB_INSTANCE_NAME* name) { m_instance_name = name; }
+  // The name was made up rather than taken from the design.
+  bool has_temporary_name() const { return m_temporary_name; }
+  void set_temporary_name(bool temporary) { m_temporary_name = temporary; }
+  // A number unique among the nodes of the process (a copy gets its own).
+  unsigned get_debug_number() const { return m_debug_number; }
+  // A device cell placed as the design wrote it.
+  virtual bool is_wysiwyg() const { return false; }
+  // The port type of the pin at an input or output position, whether or not
+  // it has a term; dsym_get_max_enum() for a position without a fixed pin.
+  virtual unsigned get_input_port_enum(unsigned position) const;
+  virtual unsigned get_output_port_enum(unsigned position) const;
 
   unsigned get_input_count() const { return m_inputs; }
   unsigned get_output_count() const { return m_outputs; }
@@ -59,6 +76,11 @@ class CDB_SGATE_NODE {
   CDB_SGATE_ITERM* get_single_iterm() const;
   // Input terms present.
   unsigned get_number_of_fanin() const;
+
+  // The host's flag word of the node; only the flags named here are kept.
+  static constexpr uint32_t FLAG_INDEXED_EXPRESSION = 0x4000;  // the node computes an indexed expression
+  void set_node_flag(uint32_t flag);
+  uint32_t get_node_flags() const;
 
   // A node of the same kind and settings, without terms (the clone of a
   // netlist adds them); the caller owns it.
@@ -92,11 +114,18 @@ class CDB_SGATE_NODE {
   uint32_t m_slot = 0;  // position in the netlist's node list
   uint8_t m_type;
   uint8_t m_sub_type;
-  uint8_t m_flags = 0;
+  uint8_t m_flags = 0;  // the netlist's marks, then the kept node flags
+  static constexpr uint8_t kIndexedExpression = 0x10;
 
  protected:
   // A byte the kinds keep their small settings in.
   uint8_t m_extra = 0;
+
+ private:
+  static unsigned next_debug_number();
+  const HDB_INSTANCE_NAME* m_instance_name = nullptr;
+  uint32_t m_debug_number = next_debug_number();
+  bool m_temporary_name = false;
 };
 
 class CDB_SGATE_BUFFER : public CDB_SGATE_NODE {
@@ -149,12 +178,16 @@ class CDB_SGATE_IO : public CDB_SGATE_NODE {
   CDB_IO_TYPE get_io_type() const { return CDB_IO_TYPE(get_sub_type()); }
   // The value of an undriven input: 0 none, 1 gnd, 2 vcc.
   enum DEFAULT_VALUE : uint8_t { DEFAULT_NONE = 0, DEFAULT_GND = 1, DEFAULT_VCC = 2 };
-  DEFAULT_VALUE get_default_value() const { return DEFAULT_VALUE(m_extra); }
-  void set_default_value(DEFAULT_VALUE value) { m_extra = value; }
+  DEFAULT_VALUE get_default_value() const { return DEFAULT_VALUE(m_extra & kDefaultMask); }
+  void set_default_value(DEFAULT_VALUE value) { m_extra = uint8_t((m_extra & ~kDefaultMask) | value); }
+  // The port joins a global net routed through the hierarchy.
+  void set_global_net_port(bool global) { m_extra = uint8_t(global ? m_extra | kGlobalNet : m_extra & ~kGlobalNet); }
+  bool is_global_net_port() const { return m_extra & kGlobalNet; }
   CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_IO(this); }
 
  private:
   explicit CDB_SGATE_IO(const CDB_SGATE_IO* other) : CDB_SGATE_NODE(other) {}
+  static constexpr uint8_t kDefaultMask = 3, kGlobalNet = 4;
 };
 
 class CDB_SGATE_IO_BUF : public CDB_SGATE_NODE {

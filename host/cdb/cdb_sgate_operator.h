@@ -49,13 +49,17 @@ class CDB_SGATE_OPERATOR : public CDB_SGATE_NODE {
   CDB_SGATE_ITERM* get_iterm(unsigned port_type, unsigned bit);
   CDB_SGATE_OTERM* get_oterm(unsigned port_type, unsigned bit);
 
-  void set_signed(bool is_signed) { m_extra = is_signed; }
-  bool is_signed() const { return m_extra; }
+  void set_signed(bool is_signed) { m_extra = uint8_t(is_signed ? m_extra | kSigned : m_extra & ~kSigned); }
+  bool is_signed() const { return m_extra & kSigned; }
+  // The multiplier style the design asked for: 0 none, 1 logic, 2 DSP block.
+  void set_mult_style(unsigned style) { m_extra = uint8_t((m_extra & kSigned) | ((style & 3u) << 1)); }
+  unsigned get_mult_style() const { return (m_extra >> 1) & 3u; }
 
   CDB_SGATE_NODE* clone_shell() const override { return new CDB_SGATE_OPERATOR(*this); }
 
  private:
   CDB_SGATE_OPERATOR(const CDB_SGATE_OPERATOR& other);
+  static constexpr uint8_t kSigned = 1;
   std::vector<CDB_SGATE_OPER_PORT_ENTRY> m_ports;  // fixed by the type; never grows after construction
 };
 

@@ -32,6 +32,29 @@ enum ACF_VARIABLE : int {
   QUICK_ELAB_TILE_IP = 638,  // on a design entity: it is a tile IP of that tile type
 };
 
+// The variables HDL attributes set on design entities and their nodes (also
+// through assignment texts); they stand in entity assignment sections.
+enum ACF_ATTRIBUTE_VARIABLE : int {
+  LOCATION = 202,
+  FAST_INPUT_REGISTER = 210,
+  FAST_OUTPUT_REGISTER = 211,
+  FAST_OUTPUT_ENABLE_REGISTER = 212,
+  ALLOW_REGISTER_RETIMING = 329,
+  STATE_MACHINE_PROCESSING = 394,
+  SAFE_STATE_MACHINE = 395,
+  MULTIPLIER_STYLE = 404,
+  PRESERVE_REGISTER = 443,
+  PRESERVE_REGISTER_SYN_ONLY = 444,
+  ALLOW_REGISTER_DUPLICATION = 463,
+  IMPLEMENT_AS_CLOCK_ENABLE = 483,
+  MAXIMUM_FANOUT = 522,
+  PRESERVE_FANOUT_FREE_NODE = 552,
+  DONT_MERGE_REGISTER = 572,
+  RAM_BLOCK_TYPE = 598,
+  KEEP_LUT_SYN_ONLY = 634,
+  IGNORE_POWER_UP = 637,
+};
+
 // Kinds of the parameter values the host hands an elaboration (its
 // ACF_VARIABLE_TYPE_ENUM values for them).
 enum ACF_PARAMETER_KIND : unsigned {
@@ -72,9 +95,16 @@ struct ACF_VARIABLE_INFO {
 
 // The variable of that number, or null.
 const ACF_VARIABLE_INFO* acf_find_variable(int id);
+// The variable of that name (case ignored), or null.
+const ACF_VARIABLE_INFO* acf_find_variable_by_name(const std::string& name);
+// The variable's name; empty for an unknown number.
+std::string acf_variable_type_to_string(int id);
 
 // The user text of an enumeration value; empty for an unknown value.
 std::string acf_enum_type_to_user_string(ACF_ENUM value);
+// The text the host stores for an enumeration value; this host spells every
+// value one way, so it is the user text.
+std::string acf_enum_type_to_string(ACF_ENUM value);
 // The enumeration value of a user text (case ignored), among the values of
 // every variable; ACF_ENUM_INVALID when no value has that text.
 ACF_ENUM acf_string_to_enum_type_enum(const std::string& text);
@@ -89,6 +119,11 @@ bool acf_is_variable_allowed_in_section_type(int variable, int section_type);
 // A boolean value text: "on", "off", "true", "false" (case ignored). False
 // when the text is none of them.
 bool acf_parse_boolean(const std::string& text, bool* value);
+
+// The value text as the host keeps it for the variable ("on" / "off" for a
+// boolean, an enumeration value's own text, a decimal integer as written, any
+// text); false when the text is not a value of the variable.
+bool acf_normalize_value(const ACF_VARIABLE_INFO& variable, const std::string& text, std::string* value);
 
 // ---- Assignment variables of source-level assignments ----
 enum ACF_ASSIGNMENT_VARIABLE : int { REMOVE_REDUNDANT_USER_CELLS = 409, IGNORE_LCELL = 416 };

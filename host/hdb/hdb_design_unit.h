@@ -4,12 +4,15 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/msg/msg_base.h"
 
 class BASEX_ELABORATOR;
 class HDB_SOURCE_FILE;
+class HDB_TYPE;
 class ZELT_ENTITY;
 
 class HDB_DESIGN_UNIT {
@@ -58,6 +61,22 @@ class HDB_ENTITY : public HDB_DESIGN_UNIT {
   // no elaborator; the caller owns it.
   virtual HDB_ENTITY* clone_entity() const;
 
+  // ---- Ports with their types ----
+  // Directions: 0 input, 1 output, 2 inout.
+  struct PORT {
+    std::string name;
+    int direction;
+    const HDB_TYPE* type;  // a type of the project's type database
+  };
+  // Appends a port; a port of that name made earlier is replaced in its place.
+  const PORT* create_port(const std::string& name, int direction, const HDB_TYPE* type);
+  const std::vector<PORT>& get_ports() const { return m_ports; }
+  // One line per port: its name, direction and type's text.
+  void dump_debug_file(std::ostream& out) const;
+
  protected:
   BASEX_ELABORATOR* m_elaborator;
+
+ private:
+  std::vector<PORT> m_ports;
 };

@@ -22,6 +22,15 @@ void HDB_INSTANCE_NAME::get_hpath_to_root(std::string* path) const {
   *path = result;
 }
 
+std::string HDB_INSTANCE_NAME::get_hierarchy_path(const std::string& relative_to, bool, int) const {
+  std::string path = m_name;
+  for (const HDB_INSTANCE_NAME* up = m_parent; up; up = up->m_parent) path = up->m_name + "|" + path;
+  if (!relative_to.empty() && path.size() > relative_to.size() + 1 && path.compare(0, relative_to.size(), relative_to) == 0 &&
+      path[relative_to.size()] == '|')
+    path.erase(0, relative_to.size() + 1);
+  return path;
+}
+
 bool HUT_UTIL::is_message_disabled_for_iname(const HDB_INSTANCE_NAME* instance, unsigned id) {
   MSG_CALL_LOG::record("HUT_UTIL::is_message_disabled_for_iname " + std::to_string(id));
   // A message is disabled for an instance when it is disabled there or above.

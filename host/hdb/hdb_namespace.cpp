@@ -104,3 +104,8 @@ HDB_ENTITY* HDB_NAMESPACE::find_entity(const std::string& name, const std::strin
   const auto found = m_entities_by_name.find(entity_key(library, name));
   return found == m_entities_by_name.end() || found->second.empty() ? nullptr : found->second.back();
 }
+
+HDB_TYPE_DB* HDB_NAMESPACE::create_type_db() {
+  if (!m_type_db) m_type_db = std::make_unique<HDB_TYPE_DB>();
+  return m_type_db.get();
+}

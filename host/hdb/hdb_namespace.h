@@ -13,6 +13,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_section.h"
 #include "host/hdb/hdb_source_file.h"
+#include "host/hdb/hdb_type.h"
 
 // A design entity of the project. Its own settings (such as its assignment
 // section, type 37) are its sub-sections.
@@ -93,6 +94,11 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // Every entity, in the order they were inserted.
   const std::vector<std::unique_ptr<HDB_ENTITY>>& get_entities() const { return m_entities; }
 
+  // The project's type database; null until it is created.
+  HDB_TYPE_DB* get_type_db() const { return m_type_db.get(); }
+  // Creates the database when there is none; answers it.
+  HDB_TYPE_DB* create_type_db();
+
  private:
   // Records by absolute path, each path's in creation order. A relative path
   // is taken from the working directory, so the index is built again when
@@ -113,4 +119,5 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // '\n', name) in insertion order; all of them come from one source file.
   std::unordered_set<const HDB_ENTITY*> m_entity_set;
   std::unordered_map<std::string, std::vector<HDB_ENTITY*>> m_entities_by_name;
+  std::unique_ptr<HDB_TYPE_DB> m_type_db;
 };

@@ -1,43 +1,23 @@
 #include "host/hdb/hdb_section.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_call_log.h"
 
 namespace {
 
-// The enumeration value of a text for one variable, old spellings included.
-ACF_ENUM enum_value_of(int variable, const std::string& text) {
-  const std::string current = acf_convert_old_value_to_new(variable, text, 0);
-  const ACF_ENUM value = acf_string_to_enum_type_enum(current.empty() ? text : current);
-  const std::vector<ACF_ENUM> allowed = acf_get_variable_enum_value_types(variable, 0, 0);
-  return std::find(allowed.begin(), allowed.end(), value) != allowed.end() ? value : ACF_ENUM_INVALID;
-}
-
 // The option an assignment value sets, or null when the value is not valid.
 std::unique_ptr<HDB_OPTION> option_of(const ACF_VARIABLE_INFO& variable, const std::string& text) {
+  std::string value;
+  if (!acf_normalize_value(variable, text, &value)) return nullptr;
   switch (variable.kind) {
-    case ACF_KIND_BOOLEAN: {
-      bool value = false;
-      if (!acf_parse_boolean(text, &value)) return nullptr;
-      return std::make_unique<HDB_DERIVED_OPTION<1, 0>>(variable.id, value);
-    }
-    case ACF_KIND_ENUM: {
-      const ACF_ENUM value = enum_value_of(variable.id, text);
-      if (value == ACF_ENUM_INVALID) return nullptr;
-      return std::make_unique<HDB_DERIVED_OPTION<6, 0>>(variable.id, value);
-    }
+    case ACF_KIND_BOOLEAN:
+      return std::make_unique<HDB_DERIVED_OPTION<1, 0>>(variable.id, value == "on");
+    case ACF_KIND_INTEGER:
+      return std::make_unique<HDB_DERIVED_OPTION<3, 0>>(variable.id, std::stoi(value));
+    case ACF_KIND_ENUM:
+      return std::make_unique<HDB_DERIVED_OPTION<6, 0>>(variable.id, acf_string_to_enum_type_enum(value));
     case ACF_KIND_STRING:
-      return std::make_unique<HDB_DERIVED_OPTION<2, 0>>(variable.id, text);
-    case ACF_KIND_INTEGER: {
-      int value = 0;
-      const char* end = text.data() + text.size();
-      const auto [stop, error] = std::from_chars(text.data(), end, value);
-      if (text.empty() || stop != end || error != std::errc()) return nullptr;
-      return std::make_unique<HDB_DERIVED_OPTION<3, 0>>(variable.id, value);
-    }
+      return std::make_unique<HDB_DERIVED_OPTION<2, 0>>(variable.id, value);
   }
   return nullptr;
 }

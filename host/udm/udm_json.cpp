@@ -52,6 +52,7 @@ JSON ports_json(const UDM_MODULE& module, bool with_properties) {
               {"index", port->get_index()},
               {"direction", direction_word(port)},
               {"net", port->get_net() ? JSON(port->get_net()->name()) : JSON(nullptr)}};
+    if (port->is_inverted()) json["inverted"] = true;
     add_properties(json, *port, with_properties);
     ports.push_back(json);
   }
@@ -78,9 +79,13 @@ JSON instances_json(const UDM_MODULE& module, bool with_properties) {
   JSON instances = JSON::array();
   for (const UDM_INSTANCE* instance : module.iter_instances()) {
     JSON pins = JSON::object();
-    for (const UDM_INST_PORT* pin : instance->iter_inst_ports())
+    JSON inverted = JSON::array();
+    for (const UDM_INST_PORT* pin : instance->iter_inst_ports()) {
       pins[pin->name()] = pin->get_net() ? JSON(pin->get_net()->name()) : JSON(nullptr);
+      if (pin->is_inverted()) inverted.push_back(pin->name());
+    }
     JSON json{{"name", instance->name()}, {"master", instance->get_master()->name()}, {"pins", pins}};
+    if (!inverted.empty()) json["inverted_pins"] = inverted;
     add_properties(json, *instance, with_properties);
     instances.push_back(json);
   }

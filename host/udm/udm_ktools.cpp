@@ -29,6 +29,7 @@ std::unordered_map<const UDM_PORT*, UDM_PORT*> copy_interface(const UDM_MODULE* 
     copy->set_input(port->is_input());
     copy->set_output(port->is_output());
     copy->set_bidir(port->is_bidir());
+    copy->set_inverted(port->is_inverted());
     copy->properties_from(*port);
     ports.emplace(port, copy);
   }
@@ -68,7 +69,8 @@ UDM_MODULE* copy_module(UDM_MODULE* from, const std::string& name) {
     copy->properties_from(*instance);
     for (const UDM_INST_PORT* pin : instance->iter_inst_ports())
       if (UDM_PORT* port = pin->get_master_port())
-        UDM_INST_PORT::allocate(copy, port, pin->get_net() ? nets.at(pin->get_net()) : nullptr);
+        UDM_INST_PORT::allocate(copy, port, pin->get_net() ? nets.at(pin->get_net()) : nullptr)
+            ->set_inverted(pin->is_inverted());
   }
   return to;
 }

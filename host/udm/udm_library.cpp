@@ -184,6 +184,10 @@ DDM_LIBRARY_MANAGER::DDM_LIBRARY_MANAGER() : m_db(std::make_unique<UDM_DB>("prim
 
 DDM_LIBRARY_MANAGER::~DDM_LIBRARY_MANAGER() = default;
 
+bool DDM_LIBRARY_MANAGER::is_lib_cell(const UDM_MODULE* module) const {
+  return module && module->get_db() == m_db.get();
+}
+
 UDM_MODULE* DDM_LIBRARY_MANAGER::get_module(const DDM_LIBRARY_REQUEST& request) {
   ++m_requests;
   SHAPE shape;

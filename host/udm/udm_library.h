@@ -39,6 +39,8 @@ class DDM_LIBRARY_MANAGER {
   // Requests answered so far, those that made a module included.
   unsigned requests() const { return m_requests; }
   UDM_DB* library_db() const { return m_db.get(); }
+  // A module of this library (outputs first, as the masters' tables list them).
+  bool is_lib_cell(const UDM_MODULE* module) const;
 
  private:
   std::unique_ptr<UDM_DB> m_db;

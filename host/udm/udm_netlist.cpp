@@ -41,6 +41,7 @@ UDM_PORT* UDM_PORT::allocate(UDM_MODULE* module, const char* name, unsigned inde
 
 void UDM_PORT::deallocate() {
   connect(nullptr);
+  for (UDM_INSTANCE* instance : m_module->m_instances_of) instance->drop_pin(m_index);
   if (m_bus) m_bus->remove_port(this);
   UDM_DB* db = m_module->m_db;
   forget_in_cache(db, this);
@@ -62,6 +63,8 @@ void UDM_PORT::connect(UDM_NET* net) {
   m_net = net;
   if (net) net->m_ports.push_back(this);
 }
+
+void UDM_PORT::set_name(const char* name) { m_name = m_module->m_db->keep_name(or_empty(name)); }
 
 // ---- Buses ----
 
@@ -102,6 +105,32 @@ void UDM_PORT_BUS::remove_port(UDM_PORT* port) {
   for (UDM_PORT*& element : m_elements)
     if (element == port) element = nullptr;
   if (port && port->m_bus == this) port->m_bus = nullptr;
+}
+
+std::vector<UDM_PORT*> UDM_PORT_BUS::iter_ports() const {
+  std::vector<UDM_PORT*> ports;
+  for (UDM_PORT* port : m_elements)
+    if (port) ports.push_back(port);
+  return ports;
+}
+
+void UDM_PORT_BUS::set_indices(int left, int right) {
+  const std::vector<UDM_PORT*> old = m_elements;
+  const int old_left = m_left;
+  const bool old_ascending = m_left <= m_right;
+  m_left = left;
+  m_right = right;
+  m_elements.assign(size_t(left <= right ? long(right) - left : long(left) - right) + 1, nullptr);
+  for (size_t position = 0; position < old.size(); ++position) {
+    UDM_PORT* port = old[position];
+    if (!port) continue;
+    const int index = old_ascending ? old_left + int(position) : old_left - int(position);
+    const long now = position_of(index);
+    if (now < 0)
+      port->m_bus = nullptr;
+    else
+      m_elements[size_t(now)] = port;
+  }
 }
 
 UDM_NET_BUS* UDM_NET_BUS::allocate(UDM_MODULE* module, const char* name, int left, int right) {
@@ -150,6 +179,21 @@ void UDM_NET::deallocate() {
   m_module->m_nets.remove(this);
   this->~UDM_NET();
   db->pool().release(this, sizeof(UDM_NET));
+}
+
+void UDM_NET::merge(UDM_NET* other) {
+  if (!other || other == this) return;
+  const std::vector<UDM_PORT*> ports = other->m_ports;
+  const std::vector<UDM_INST_PORT*> pins = other->m_inst_ports;
+  for (UDM_PORT* port : ports) port->connect(this);
+  for (UDM_INST_PORT* pin : pins) pin->connect(this);
+  if (!m_bus && other->m_bus) {
+    UDM_NET_BUS* bus = other->m_bus;
+    const auto& elements = bus->elements();
+    for (size_t position = 0; position < elements.size(); ++position)
+      if (elements[position] == other) bus->set_net(bus->index_at(position), this);
+  }
+  other->deallocate();
 }
 
 // ---- Instance ports ----
@@ -249,18 +293,32 @@ std::vector<UDM_INST_PORT*> UDM_INSTANCE::iter_inst_ports() const {
   return pins;
 }
 
+void UDM_INSTANCE::drop_pin(unsigned index) {
+  UDM_INST_PORT* pin = get_inst_port_by_index(index);
+  if (!pin) return;
+  pin->connect(nullptr);
+  pin->m_inst = nullptr;
+  pin->m_inverted = false;
+}
+
 void UDM_INSTANCE::drop_pins() {
   for (unsigned index = 0, limit = pin_limit(); index < limit; ++index)
     if (UDM_INST_PORT* pin = get_inst_port_by_index(index)) {
       pin->connect(nullptr);
       pin->m_inst = nullptr;
+      pin->m_inverted = false;
     }
   m_more_pins.reset();
 }
 
 void UDM_INSTANCE::change_master(UDM_MODULE* master) {
   if (!master) throw std::invalid_argument("UDM_INSTANCE::change_master: no master");
-  std::vector<std::pair<UDM_PORT*, UDM_NET*>> moves;
+  struct MOVE {
+    UDM_PORT* port;
+    UDM_NET* net;
+    bool inverted;
+  };
+  std::vector<MOVE> moves;
   std::unordered_map<std::string_view, UDM_PORT*> ports;
   for (UDM_PORT* port : master->iter_ports()) ports.emplace(port->name(), port);
   for (UDM_INST_PORT* pin : iter_inst_ports()) {
@@ -269,7 +327,7 @@ void UDM_INSTANCE::change_master(UDM_MODULE* master) {
     if (found == ports.end())
       throw std::invalid_argument(std::string("UDM_INSTANCE::change_master: master ") + master->name() +
                                   " has no port " + pin->name());
-    moves.emplace_back(found->second, pin->get_net());
+    moves.push_back({found->second, pin->get_net(), pin->is_inverted()});
   }
   drop_pins();
   m_master->m_instances_of.remove(this);
@@ -277,7 +335,11 @@ void UDM_INSTANCE::change_master(UDM_MODULE* master) {
   master->m_instances_of.push_back(this);
   // The inline pins were sized for the old master; the rest go beyond them.
   for (UDM_PORT* port : master->iter_ports()) UDM_INST_PORT::allocate(this, port, nullptr);
-  for (const auto& [port, net] : moves) get_inst_port_by_index(port->get_index())->connect(net);
+  for (const MOVE& move : moves) {
+    UDM_INST_PORT* pin = get_inst_port_by_index(move.port->get_index());
+    pin->connect(move.net);
+    pin->set_inverted(move.inverted);
+  }
   forget_in_cache(m_parent->m_db, this);
 }
 

@@ -133,7 +133,8 @@ class UDM_PORT : public UDM_PROPERTY_HOLDER {
   // A port of the module at index (below the module's port count, not taken),
   // connected to net when one is given.
   static UDM_PORT* allocate(UDM_MODULE* module, const char* name, unsigned index, UDM_NET* net);
-  // Disconnects the port, leaves its bus and frees its index.
+  // Disconnects the port, leaves its bus, drops the instances' pins for it
+  // and frees its index.
   void deallocate();
 
   void set_input(bool on) { set_direction(INPUT, on); }
@@ -153,6 +154,13 @@ class UDM_PORT : public UDM_PROPERTY_HOLDER {
   const char* name() const { return m_name; }
   std::string get_name(const UDM_NAME_STYLE&) const { return m_name; }
 
+  // ---- Changes after creation ----
+  // Renames the port (the database keeps the name).
+  void set_name(const char* name);
+  // The signal is inverted where it meets the port (uutil_set_port_invert).
+  bool is_inverted() const { return m_inverted; }
+  void set_inverted(bool inverted) { m_inverted = inverted; }
+
  private:
   friend class UDM_MODULE;
   friend class UDM_NET;
@@ -164,6 +172,7 @@ class UDM_PORT : public UDM_PROPERTY_HOLDER {
   const char* m_name;
   unsigned m_index;
   DIRECTION m_direction = NONE;
+  bool m_inverted = false;
   UDM_NET* m_net = nullptr;
   UDM_PORT_BUS* m_bus = nullptr;
 };
@@ -210,7 +219,15 @@ class UDM_PORT_BUS : public UDM_BUS<UDM_PORT> {
   // Places the port at a bus index, taking it out of any bus it was in.
   void set_port(int index, UDM_PORT* port);
   UDM_PORT* get_port(int index) const { return get_element(index); }
+  UDM_PORT* operator[](int index) const { return get_element(index); }
   void remove_port(UDM_PORT* port);
+  int get_left_index() const { return m_left; }
+  int get_right_index() const { return m_right; }
+  // The ports placed, from the left index on.
+  std::vector<UDM_PORT*> iter_ports() const;
+  // A new range; ports keep their bus index, those outside the range leave
+  // the bus.
+  void set_indices(int left, int right);
 
  private:
   friend class UDM_MODULE;
@@ -244,6 +261,9 @@ class UDM_NET : public UDM_PROPERTY_HOLDER {
   // The module ports and instance ports on the net, in connection order.
   const std::vector<UDM_PORT*>& iter_ports() const { return m_ports; }
   const std::vector<UDM_INST_PORT*>& iter_inst_ports() const { return m_inst_ports; }
+  // Moves every port and instance port of other onto this net, takes other's
+  // place in its bus when this net has none, and deallocates other.
+  void merge(UDM_NET* other);
 
   UDM_LINK<UDM_NET> m_link;
 
@@ -281,6 +301,10 @@ class UDM_INST_PORT {
   bool is_output() const;
   const char* name() const;
   std::string get_name(const UDM_NAME_STYLE&) const { return name(); }
+  void disconnect() { connect(nullptr); }
+  // The signal is inverted where it meets the pin (uutil_set_iport_invert).
+  bool is_inverted() const { return m_inverted; }
+  void set_inverted(bool inverted) { m_inverted = inverted; }
 
  private:
   friend class UDM_INSTANCE;
@@ -288,6 +312,7 @@ class UDM_INST_PORT {
   UDM_INSTANCE* m_inst = nullptr;  // null: no pin here yet
   UDM_NET* m_net = nullptr;
   unsigned m_index = 0;
+  bool m_inverted = false;
 };
 
 class UDM_INSTANCE : public UDM_PROPERTY_HOLDER {
@@ -319,6 +344,7 @@ class UDM_INSTANCE : public UDM_PROPERTY_HOLDER {
 
  private:
   friend class UDM_INST_PORT;
+  friend class UDM_PORT;
   UDM_INSTANCE(UDM_MODULE* parent, const char* name, UDM_MODULE* master, const UDM_TRANSFORM& transform,
                unsigned inline_pins);
   ~UDM_INSTANCE() = default;
@@ -329,6 +355,7 @@ class UDM_INSTANCE : public UDM_PROPERTY_HOLDER {
   UDM_INST_PORT* slot(unsigned index);
   unsigned pin_limit() const;
   void drop_pins();
+  void drop_pin(unsigned index);
 
   UDM_MODULE* m_parent;
   UDM_MODULE* m_master;

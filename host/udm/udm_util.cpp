@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "host/cfg/cfg.h"
@@ -101,6 +102,25 @@ void uutil_dump_stats(const UDM_MODULE* module, int, const char* title) {
   udm_debug("%s%sModule %s: %zu ports, %zu nets, %zu instances", title ? title : "", title && *title ? ": " : "",
             module->name(), module->iter_ports().size(), module->iter_nets().size(), module->iter_instances().size());
 }
+
+namespace {
+
+UDM_INST_PORT* pin_named(const UDM_INSTANCE* instance, std::string_view name) {
+  for (UDM_INST_PORT* pin : instance->iter_inst_ports())
+    if (name == pin->name()) return pin;
+  return nullptr;
+}
+
+}  // namespace
+
+UDM_INST_PORT* uutil_get_dff_data(const UDM_INSTANCE* instance) { return pin_named(instance, "d"); }
+UDM_INST_PORT* uutil_get_dff_oport(const UDM_INSTANCE* instance) { return pin_named(instance, "q"); }
+UDM_INST_PORT* uutil_get_dff_clk(const UDM_INSTANCE* instance) { return pin_named(instance, "clk"); }
+UDM_INST_PORT* uutil_get_dff_ena(const UDM_INSTANCE* instance) { return pin_named(instance, "ena"); }
+UDM_INST_PORT* uutil_get_dff_clr(const UDM_INSTANCE* instance) { return pin_named(instance, "clrn"); }
+
+void uutil_set_port_invert(UDM_PORT* port, bool inverted) { port->set_inverted(inverted); }
+void uutil_set_iport_invert(UDM_INST_PORT* pin, bool inverted) { pin->set_inverted(inverted); }
 
 void dump_udm_netlist(const UDM_MODULE* module, const char* stage, bool with_properties) {
   udm_debug("UDM netlist dump of %s at %s", module->name(), stage ? stage : "");

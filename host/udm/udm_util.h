@@ -7,7 +7,9 @@
 
 class UDM_DB_CACHE;
 class UDM_INSTANCE;
+class UDM_INST_PORT;
 class UDM_MODULE;
+class UDM_PORT;
 
 void gtn_set_entity_name(UDM_MODULE* module, const std::string& name);
 std::string gtn_get_entity_name(const UDM_MODULE* module);
@@ -32,3 +34,15 @@ void uutil_dump_stats(const UDM_MODULE* module, int level, const char* title);
 // configuration key "udm_dump_netlist" on, also the module as JSON in
 // "<udm_dump_dir>/<module>_<stage>.json" (default directory ".").
 void dump_udm_netlist(const UDM_MODULE* module, const char* stage, bool with_properties);
+
+// ---- Flip-flop pins and inversion marks ----
+// The pins of a flip-flop instance (a library DFFE): data, output, clock,
+// clock enable and clear; null when the master has no such port.
+UDM_INST_PORT* uutil_get_dff_data(const UDM_INSTANCE* instance);
+UDM_INST_PORT* uutil_get_dff_oport(const UDM_INSTANCE* instance);
+UDM_INST_PORT* uutil_get_dff_clk(const UDM_INSTANCE* instance);
+UDM_INST_PORT* uutil_get_dff_ena(const UDM_INSTANCE* instance);
+UDM_INST_PORT* uutil_get_dff_clr(const UDM_INSTANCE* instance);
+// Marks the signal inverted where it meets a module port or an instance pin.
+void uutil_set_port_invert(UDM_PORT* port, bool inverted);
+void uutil_set_iport_invert(UDM_INST_PORT* pin, bool inverted);

@@ -255,10 +255,13 @@ std::unique_ptr<CDB_SGATE_HIERARCHY> sample_hierarchy() {
   auto* netlist = new CDB_SGATE_NETLIST();
   auto* in = new CDB_SGATE_IO(CDB_IO_INPUT);
   in->set_string_name("a");
+  in->set_global_net_port(true);
+  in->set_default_value(CDB_SGATE_IO::DEFAULT_VCC);
   auto* gate = new CDB_SGATE_COMB(CDB_COMB_XOR, true);
   gate->set_string_name("g");
   gate->get_preferred_oterm()->invert();
   gate->get_preferred_oterm()->set_string_name("n");
+  gate->set_node_flag(CDB_SGATE_NODE::FLAG_INDEXED_EXPRESSION);
   in->get_preferred_oterm()->insert_fanout(add_input(gate));
   add_input(gate)->set_vcc();
   auto* component = new CDB_SGATE_COMPONENT(true);
@@ -278,6 +281,7 @@ std::unique_ptr<CDB_SGATE_HIERARCHY> sample_hierarchy() {
   machine->set_reset_state(state);
   machine->set_clk(in->get_preferred_oterm(), false);
   auto* adder = new CDB_SGATE_OPERATOR(CDB_OPER_ADDITION);
+  adder->set_mult_style(2);
   adder->set_signed(true);
   in->get_preferred_oterm()->insert_fanout(adder->get_iterm(CDB_OPER_PORT_A, 1));
   for (CDB_SGATE_NODE* node : std::vector<CDB_SGATE_NODE*>{in, gate, component, state, adder}) netlist->add_node(node, true);
@@ -291,6 +295,13 @@ TEST(CdbHierarchy, ACloneIsADeepCopyOfNodesTermsNamesAndMachines) {
   const json before = cdb_sgate_hierarchy_to_json(*original);
   std::unique_ptr<CDB_SGATE_HIERARCHY> copy(original->clone());
   EXPECT_EQ(cdb_sgate_hierarchy_to_json(*copy), before);
+  // The settings a node packs together stay apart.
+  const json& nodes = before["nodes"];
+  EXPECT_EQ(nodes[0]["default"], "vcc");
+  EXPECT_EQ(nodes[0]["global_net"], true);
+  EXPECT_EQ(nodes[1]["indexed_expression"], true);
+  EXPECT_EQ(nodes[4]["signed"], true);
+  EXPECT_EQ(nodes[4]["mult_style"], "dsp");
 
   // Nothing is shared: the copy's state points at the copy's machine, and
   // changing the copy leaves the original as it was.

@@ -115,6 +115,40 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("q", 32), 0x00BB30DDu);
 }
 
+// The data file a parameter names is the instance's; an empty name under
+// the usual guard reads nothing and reports nothing.
+TEST_F(ElaboratedDesign, RamDataFileNamedByAParameterIsTheInstancesOwn) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("words.hex", "5\n6\n7\n8\n");
+  Netlist* top = Elaborate(R"(
+module rom #(parameter FILE = "") (input [1:0] a, output [7:0] q);
+  reg [7:0] mem [0:3];
+  initial if (FILE != "") $readmemh(FILE, mem);
+  assign q = mem[a];
+endmodule
+module top (input [1:0] a, output [7:0] q1, output [7:0] q2);
+  rom #(.FILE(")" + file + R"(")) loaded (.a(a), .q(q1));
+  rom blank (.a(a), .q(q2));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  unsigned initialised = 0, plain = 0;
+  for (Netlist* netlist : *Netlists()) {
+    Net* mem = ram_net(netlist);
+    if (!mem) continue;
+    if (mem->InitialValue()) {
+      ++initialised;
+      EXPECT_EQ(std::string(mem->InitialValue()).substr(0, 4 + 8), "32'b00000101");  // mem[0] = 5
+    } else {
+      ++plain;
+    }
+  }
+  EXPECT_EQ(initialised, 1u);
+  EXPECT_EQ(plain, 1u);
+  EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
+}
+
 TEST_F(ElaboratedDesign, ThreeStateMachineWithStateNamesAndResetState) {
   RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
   Netlist* top = Elaborate(R"(

@@ -47,9 +47,16 @@ const EXPECTED kExpected[] = {
     {"y_grow", 8, [](unsigned a, unsigned) { return grow(a, 1); }},
     {"y_named", 8, [](unsigned a, unsigned) { return grow(a, 3); }},
     {"y_inside", 1, [](unsigned a, unsigned) { return unsigned(a == 3 || (a >= 10 && a <= 20) || a == 255); }},
+    {"y_covers", 1, [](unsigned a, unsigned k) { return unsigned((a & (k * 0x55u)) == k * 0x55u); }},
     {"y_wild", 1, [](unsigned a, unsigned) { return unsigned((a & 0xA3) == 0x83); }},
     {"y_pack", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
     {"y_rev", 8, [](unsigned a, unsigned) { return reversed_pairs(a); }},
+    {"y_each", 8,
+     [](unsigned a, unsigned) {
+       unsigned out = 0;
+       for (unsigned bit = 0; bit < 8; ++bit) out |= ((a >> bit) & 1) << (7 - bit);
+       return out;
+     }},
     {"y_pick", 8, [](unsigned a, unsigned k) { return (k & 1) ? (~a & 255) : a; }},
     {"y_case", 8,
      [](unsigned a, unsigned k) { return (a <= 9 ? 1u : a == 42 || a == 43 ? 2u : 3u) + (k == 3 ? 10u : 0u); }},
@@ -87,12 +94,52 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
 }
 
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
-  EXPECT_EQ(Elaborate("module top(input logic [7:0] a, output logic [7:0] y);\n"
-                      "  assign y = f('{a, a});\n"
-                      "  function automatic logic [7:0] f(logic [15:0] x); return x[7:0]; endfunction\n"
-                      "endmodule\n",
-                      "top"),
-            nullptr);
-  ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
-  EXPECT_NE(messages.All()[0].text.find("assignment pattern"), std::string::npos);
+  struct CASE {
+    const char* source;
+    const char* reported;
+    const char* named;
+  };
+  const CASE cases[] = {
+      {"module top(input logic [7:0] a, output logic [7:0] y);\n"
+       "  assign y = f('{a, a});\n"
+       "  function automatic logic [7:0] f(logic [15:0] x); return x[7:0]; endfunction\n"
+       "endmodule\n",
+       "VERI-9211@2", "assignment pattern"},
+      // the engine calls no function in an interface
+      {"package p;\n  function automatic int half(int x); return x / 2; endfunction\nendpackage\n"
+       "interface bus #(parameter int W = 8);\n  localparam int H = p::half(W);\n  logic [H-1:0] d;\n"
+       "endinterface\n"
+       "module top(output logic [3:0] y);\n  bus b ();\n  assign b.d = 4'h5;\n  assign y = b.d;\nendmodule\n",
+       "VERI-9211@5", "p::half"},
+  };
+  for (const CASE& c : cases) {
+    messages.Clear();
+    EXPECT_EQ(Elaborate(c.source, "top"), nullptr) << c.named;
+    ASSERT_EQ(Reported(), std::vector<std::string>{c.reported}) << c.named;
+    EXPECT_NE(messages.All()[0].text.find(c.named), std::string::npos) << messages.All()[0].text;
+    TearDown();
+    SetUp();
+  }
+}
+
+// Each set of types a unit with type parameters is given makes a netlist of
+// its own, named after the types; interfaces and headers read their types.
+TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesComputeWhatTheLanguageSays) {
+  Netlist* top = Elaborate(fixture("sv_types.sv"), "sv_types");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  EXPECT_NE(NetlistNamed("tp_inc(STEP=3,T=logic [7:0])"), nullptr);
+  EXPECT_NE(NetlistNamed("tp_inc(T=tp_pkg::pair_t)"), nullptr);
+
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0u, 1u, 0x5Au, 0xA7u, 0xFEu, 255u}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y_vec", 8), (a + 3) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_pair", 8), (a + 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_bus", 8), a ^ (((a & 15) << 4) | ((~a >> 4) & 15))) << a;
+    EXPECT_EQ(evaluator.GetBus("y_tag", 3), a & 7) << a;
+    EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;
+  }
 }

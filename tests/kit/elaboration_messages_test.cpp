@@ -56,8 +56,11 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
                    reported.end());
     EXPECT_EQ(reported, c.reported);
     EXPECT_EQ(top != nullptr, c.elaborated);
-    for (const kit_test::KitMessage& m : messages.All())
-      if (m.type == VERIFIC_ERROR) EXPECT_EQ(m.file, "test.sv");
+    for (const kit_test::KitMessage& m : messages.All()) {
+      if (m.type == VERIFIC_ERROR) {
+        EXPECT_EQ(m.file, "test.sv");
+      }
+    }
     TearDown();
     SetUp();
   }

@@ -328,3 +328,38 @@ TEST_F(VerilogTest, DiscardAndResetEmptyTheFrontEnd) {
   EXPECT_EQ(veri_file::UserMacroValue("W"), nullptr);
   EXPECT_EQ(veri_file::IncludedFiles().Size(), 0u);
 }
+
+// The unit texts elaboration reads keep views of the scanned text: tokens
+// from macro expansions and included files (whose texts the lexer drops
+// between units) must read back as they were, in every unit of the file
+// (macro text stands apart by blanks; attributes go on one line).
+TEST_F(VerilogTest, UnitTextsKeepTokensFromMacrosIncludesAndAttributes) {
+  kit_test::SetMemoryFile("ports.vh", "input wire [`W-1:0] d,\n");
+  const char* source =
+      "`define W 4\n"
+      "`define BODY(n) assign q = d + n;\n"
+      "module a (\n"
+      "`include \"ports.vh\"\n"
+      "  output wire [`W-1:0] q);\n"
+      "  `BODY(8 'h 1)\n"
+      "endmodule\n"
+      "(* keep,\n   note = \"x\" *)\n"
+      "module b (input \\a+b , output \\c );\n"
+      "  assign \\c = \\a+b ;\n"
+      "endmodule\n"
+      "module c; a u (.d(`W), .q()); endmodule\n";
+  ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  const struct {
+    const char* unit;
+    const char* text;
+  } cases[] = {
+      {"a", "module a (\ninput wire [ 4 -1:0] d,\noutput wire [ 4 -1:0] q);\nassign q = d + 8'h1;\nendmodule"},
+      {"b", "(* keep,    note = \"x\" *)\n\nmodule b (input \\a+b  , output c );\nassign c = \\a+b  ;\nendmodule"},
+      {"c", "module c; a u (.d( 4 ), .q()); endmodule"},
+  };
+  for (const auto& c : cases) {
+    VeriModule* unit = Unit(c.unit);
+    ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
+    EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.unit;
+  }
+}

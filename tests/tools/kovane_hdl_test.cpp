@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "support/golden.h"
@@ -26,7 +29,10 @@ TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
                          "--elaborate a.v",
                          "--top t -G NOVALUE a.v",
                          "--stub p1 a.v",
-                         "--stub p1=u1 a.v"};
+                         "--stub p1=u1 a.v",
+                         "--gates g.json a.v",
+                         "--top t --quick-elab --udm u.json a.v",
+                         "--top t --gates - --udm - a.v"};
   for (const char* arguments : cases) {
     const RUN result = run_command(tool(arguments));
     EXPECT_EQ(result.status, 2) << arguments << "\n" << result.output;
@@ -38,7 +44,8 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
   EXPECT_EQ(run_command(tool("--version")).output, "kovane_hdl 0.1\n");
   const RUN help = run_command(tool("--help"));
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--search-dir DIR", "--port-xml OUT", "--ipxact", "--stub NAME=PATH", "--dump-dir DIR"})
+  for (const char* option : {"--search-dir DIR", "--port-xml OUT", "--ipxact", "--stub NAME=PATH", "--dump-dir DIR",
+                             "--gates FILE", "--udm FILE", "--quick-elab"})
     EXPECT_TRUE(contains(help.output, option)) << option;
   const RUN catalogue = run_command(tool("--list-messages"));
   EXPECT_EQ(catalogue.status, 0);
@@ -68,6 +75,11 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Elaboration succeeded: 4 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
+  // The netlist stages.
+  EXPECT_TRUE(contains(demo.output, "udm module counter: 11 ports")) << demo.output;
+  EXPECT_TRUE(contains(demo.output, "1 synchronous_ram)\n")) << demo.output;
+  for (const char* file : {"counter_gates.json", "counter_udm.json", "scratchpad_gates.json"})
+    EXPECT_TRUE(std::filesystem::exists(std::string(KOVANE_BUILD_DIR) + "/demo-netlists/" + file)) << file;
   // The side-output stage.
   EXPECT_TRUE(contains(demo.output, "Port-interface XML written to ports.xml")) << demo.output;
   EXPECT_TRUE(contains(demo.output, "examples/demo/rtl/filter.vhd\" in \"filter.vhd.xml\"")) << demo.output;
@@ -144,12 +156,15 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
        })
     EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
 
-  const RUN bad_digit = run_command(tool("--top top --elaborate -G 'INIT=X\"FG\"'" + files), dir.path());
+  const RUN bad_digit = run_command(tool("--top top --elaborate --stub p9=u_count -G 'INIT=X\"FG\"'" + files), dir.path());
   EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
   EXPECT_TRUE(contains(bad_digit.output,
                        "Error 16814: Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT"))
       << bad_digit.output;
   EXPECT_FALSE(contains(bad_digit.output, "gate netlist")) << bad_digit.output;
+  // No stub is taken of what a failed elaboration left behind.
+  EXPECT_TRUE(contains(bad_digit.output, "Stub failed for partition p9: the elaboration failed")) << bad_digit.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "p9_stub.v"));
 
   // A partition stub of the elaborated design; quick elaboration writes the
   // IP instance report instead of converting.
@@ -272,6 +287,89 @@ TEST(KovaneHdl, StubsWithoutAnElaboratedDesign) {
   EXPECT_TRUE(contains(run.output, "Stub failed for partition p1 in dump")) << run.output;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "dump"));
   EXPECT_FALSE(std::filesystem::exists(dir / "dump/p1_stub.v"));
+}
+
+// Counts of a kind in the tool's line of a kit netlist ("...; 17 dff, 65 mux").
+size_t kit_count(const std::string& output, const std::string& cell, const std::string& kind) {
+  std::smatch match;
+  const std::regex line("netlist vauldry_work\\." + cell + ":[^\\n]*[;,] ([0-9]+) " + kind + "[,\\n]");
+  return std::regex_search(output, match, line) ? std::stoul(match[1]) : 0;
+}
+
+size_t node_count(const nlohmann::json& record, const std::string& kind, const char* sub_kind = nullptr) {
+  size_t count = 0;
+  for (const nlohmann::json& node : record["hierarchy"]["nodes"])
+    count += node["kind"] == kind && (!sub_kind || node.value("sub_kind", "") == sub_kind);
+  return count;
+}
+
+// A memory written in byte lanes under nested conditions and filled by
+// $readmemh, as processor systems have it, converts into one synchronous RAM
+// node with its initialisation file; the component beside it gets a gate
+// netlist of its own; flip-flops, multiplexers and adders match the kit's.
+TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
+  TEMP_DIR dir;
+  for (const char* name : {"soc.v", "soc.hex"})
+    std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/laned_ram/" + name, dir / name);
+  const RUN run = run_command(tool("--top soc --gates gates.json --dump-dir mif --stub blink=u_blink soc.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "gate netlist soc|u_blink: 15 nodes (4 dff, 6 io, 4 mux, 1 operator)\n"))
+      << run.output;
+  EXPECT_TRUE(contains(run.output, "Gate netlists written to gates.json")) << run.output;
+  // The partition stub of the component, from the elaborated hierarchy.
+  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, leds, tick);"))
+      << run.output;
+
+  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
+  ASSERT_EQ(records.size(), 2u);
+  const std::map<std::string, std::string> cells = {{"soc", "soc"}, {"soc|u_blink", "blinker"}};
+  for (const nlohmann::json& record : records) {
+    const std::string instance = record["hierarchy"]["instance"];
+    ASSERT_TRUE(cells.count(instance)) << instance;
+    const std::string& cell = cells.at(instance);
+    EXPECT_EQ(node_count(record, "dff"), kit_count(run.output, cell, "dff")) << instance;
+    EXPECT_EQ(node_count(record, "mux"), kit_count(run.output, cell, "mux")) << instance;
+    EXPECT_EQ(node_count(record, "operator", "add"), kit_count(run.output, cell, "adder")) << instance;
+  }
+  EXPECT_EQ(kit_count(run.output, "soc", "dff"), 17u) << run.output;  // ready, rdata: the memory is no registers
+
+  ASSERT_EQ(node_count(records[0], "synchronous_ram"), 1u);
+  for (const nlohmann::json& node : records[0]["hierarchy"]["nodes"]) {
+    if (node["kind"] != "synchronous_ram") continue;
+    EXPECT_EQ(node["name"], "memory");
+    EXPECT_EQ(node["widths"]["byte_enable_a"], 2);
+    EXPECT_EQ(node["widths"]["write_data_a"], 16);
+    EXPECT_EQ(node["widths"]["write_address_a"], 6);
+    const std::filesystem::path mif = node["mif_file"].get<std::string>();
+    EXPECT_EQ(mif.parent_path(), "mif");  // the dump directory as given
+    const std::string text = read_file(dir / mif.string());
+    EXPECT_TRUE(contains(text, "DEPTH=64;")) << text.substr(0, 200);
+    EXPECT_TRUE(contains(text, "\t63 :\t0011111100111111;")) << text.substr(0, 400);  // soc.hex's last word, 3f3f
+  }
+}
+
+// Design-model mode writes the UDM database; standard output carries only
+// the JSON then, the tool's text going to standard error; a file that
+// cannot be written fails the run.
+TEST(KovaneHdl, UdmDatabaseOfTheElaboratedDesign) {
+  TEMP_DIR dir;
+  for (const char* name : {"top.v", "counter.v"})
+    std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name, dir / name);
+  const RUN run = run_command("( " + tool("--top top --udm - top.v counter.v") + " > udm.json )", dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"gate netlist top|u_count: ", "udm module counter: 9 ports, 14 nets, 5 instances\n",
+                           "UDM database written to standard output"})
+    EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+  const nlohmann::json db = nlohmann::json::parse(read_file(dir / "udm.json"));
+  EXPECT_EQ(db["top"], "top");
+  ASSERT_EQ(db["modules"].size(), 2u);
+  EXPECT_EQ(db["modules"][1]["name"], "counter");
+  EXPECT_EQ(db["modules"][1]["instances"].size(), 5u);
+
+  const RUN unwritable = run_command(tool("--top top --udm no-dir/udm.json top.v counter.v"), dir.path());
+  EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+  EXPECT_TRUE(contains(unwritable.output, "UDM database not written to no-dir/udm.json: ")) << unwritable.output;
+  EXPECT_TRUE(contains(unwritable.output, "Elaboration succeeded")) << unwritable.output;
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <strings.h>
+#include <optional>
 
+#include "cli_hierarchy.h"
+#include "cli_netlists.h"
+#include "cli_udm_from_gates.h"
+#include "cli_units.h"
 #include "elaboration/zelt2_entity_existence_checker.h"
 #include "elaboration/zelt2_netlist_summary.h"
 #include "elaboration/zelt2_top_down.h"
@@ -11,27 +15,19 @@
 #include "host/dev/cmp_facade.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/hdb/hdb_namespace.h"
+#include "host/udm/udm_design.h"
+#include "host/udm/udm_json.h"
 
 namespace {
 
 // Where the host's settings file names an assignment's origin.
 constexpr int kAssignmentOriginArgument = 9;
 
-// The unit of that name: its exact name first, then (as VHDL names are) any case.
-HDB_ENTITY* find_unit(const std::list<HDB_ENTITY*>& units, const std::string& name) {
-  for (HDB_ENTITY* unit : units)
-    if (unit->get_name() == name) return unit;
-  for (HDB_ENTITY* unit : units)
-    if (unit->get_type() != HDB_DESIGN_UNIT::VERILOG_MODULE && strcasecmp(unit->get_name().c_str(), name.c_str()) == 0)
-      return unit;
-  return nullptr;
-}
-
 // Quick elaboration asks whether a black box is a unit of the project.
 class CLI_ENTITY_CHECKER : public new_verific::ZELT2_ENTITY_EXISTENCE_CHECKER {
  public:
   explicit CLI_ENTITY_CHECKER(const std::list<HDB_ENTITY*>& units) : m_units(units) {}
-  bool entity_exists(const char* name, bool) override { return name && find_unit(m_units, name); }
+  bool entity_exists(const char* name, bool) override { return name && cli_find_unit(m_units, name); }
 
  private:
   const std::list<HDB_ENTITY*>& m_units;
@@ -65,26 +61,83 @@ std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
   return line + (kinds.empty() ? "" : "; " + kinds);
 }
 
+// Writes one netlist output; false (with a line saying why) when it failed.
+bool write_output(const char* what, const std::string& path, const std::string& text, CLI_ELABORATION* result) {
+  std::string error;
+  const bool written = cli_write_output(path, text, &error);
+  const std::string target = path == kCliStandardOutput ? "standard output" : path;
+  result->lines.push_back(written ? std::string(what) + " written to " + target
+                                  : std::string(what) + " not written to " + target + ": " + error);
+  return written;
+}
+
+// The gate netlists and the UDM database of a successful conversion: a
+// summary line per netlist, and the JSON outputs asked for. The gate
+// netlists are one JSON array, the top's first.
+bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
+                     const DMS_DESIGN* design, CLI_ELABORATION* result) {
+  nlohmann::json records = nlohmann::json::array();
+  for (const auto& record : hierarchy.records()) {
+    records.push_back(record->to_json());
+    std::string gates = cli_gate_summary(records.back(), top);
+    if (gates.empty()) {
+      // A request that failed handed nothing over.
+      std::string path = top;
+      if (record->get_instance_name()) record->get_instance_name()->get_hpath_to_root(&path);
+      gates = "gate netlist " + path + ": none received";
+    }
+    result->lines.push_back(gates);
+  }
+  bool written = true;
+  if (!options.gates.empty()) written = write_output("Gate netlists", options.gates, records.dump(2) + "\n", result);
+  if (!design || !design->get_udm_db()) return written;
+  const nlohmann::ordered_json db = udm_db_to_json(*design->get_udm_db());
+  for (std::string& line : cli_udm_summary(db)) result->lines.push_back(std::move(line));
+  return write_output("UDM database", options.udm, db.dump(2) + "\n", result) && written;
+}
+
+// The unit of each converted component, by its path below the top.
+void note_instance_units(const CLI_GATE_HIERARCHY& hierarchy, CLI_ELABORATION* result) {
+  for (size_t at = 1; at < hierarchy.records().size(); ++at) {
+    const BASEX_ELABORATE_RECORD& component = *hierarchy.records()[at];
+    std::string path;
+    component.get_instance_name()->get_hpath_to_root(&path);
+    if (auto* unit = dynamic_cast<HDB_ENTITY*>(component.get_entity()))
+      result->instance_units[path.substr(path.find('|') + 1)] = unit;
+  }
+}
+
 }  // namespace
 
 CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, const std::list<HDB_ENTITY*>& units,
                               new_verific::ZELT2_ANALYZER* analyzer) {
   CLI_ELABORATION result;
-  HDB_ENTITY* unit = find_unit(units, options.top);
+  HDB_ENTITY* unit = cli_find_unit(units, options.top);
   if (!unit) {
     result.lines.push_back("no design unit named " + options.top + " was analysed");
     return result;
   }
   const bool verilog = unit->get_type() == HDB_DESIGN_UNIT::VERILOG_MODULE;
-  BASEX_ELABORATE_RECORD info;
+  auto record = std::make_unique<BASEX_ELABORATE_RECORD>();
+  BASEX_ELABORATE_RECORD& info = *record;
   info.set_entity(unit);
   info.set_namespace(ns);
   info.set_settings_namespace(ns);
+  // The tool registers port types as the host does; the configuration key
+  // zelt_register_port_types still decides.
+  info.set_port_type_registration(true);
   CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   // Output files of the compilation are named after the top.
   if (facade->get_output_base_name().empty()) facade->set_output_base_name(unit->get_name());
   info.set_compiler_facade(facade);
   give_parameters(options, verilog, info, ns);
+  // Design-model mode holds for the process: it is set before the first request.
+  std::optional<DMS_DESIGN> design;
+  if (!options.udm.empty()) {
+    DCL_STATE_MANAGER::set_dni_mode(true);
+    design.emplace();
+    info.set_design(&*design);
+  }
 
   CLI_ENTITY_CHECKER checker(units);
   new_verific::ZELT2_EXTRACTOR extractor(analyzer);
@@ -96,10 +149,16 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : new_verific::zelt2_summarise_elaborated_netlists())
     result.lines.push_back(summary_line(netlist));
   result.netlists = result.lines.size();
-  if (options.quick_elab)
+  if (options.quick_elab) {
     result.lines.push_back("IP instance report: " + facade->get_output_base_name() + "_tile_ip_instances.json");
-  if (info.get_sgate_hierarchy())
-    result.lines.push_back("gate netlist " + unit->get_name() + ": " +
-                           std::to_string(info.to_json()["hierarchy"]["nodes"].size()) + " nodes");
+    return result;
+  }
+  CLI_GATE_HIERARCHY hierarchy(std::move(record));
+  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &units});
+  note_instance_units(hierarchy, &result);
+  result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
+  if (!options.udm_from_gates.empty())
+    result.outputs_written =
+        write_udm_from_gates(options.udm_from_gates, info, unit, &result.lines) && result.outputs_written;
   return result;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,13 @@ class ZELT2_ANALYZER;
 struct CLI_ELABORATION {
   bool succeeded = false;
   size_t netlists = 0;
-  // One line per netlist, then one for the gate netlist the host received.
+  // False when a --gates or --udm file could not be written.
+  bool outputs_written = true;
+  // The unit of each converted instance below the top, by its hierarchy
+  // path from the top (instance names joined with '|').
+  std::map<std::string, HDB_ENTITY*> instance_units;
+  // One line per netlist, then one for the gate netlist the host received,
+  // per module of the UDM database, and per output written.
   std::vector<std::string> lines;
 };
 

@@ -26,7 +26,15 @@ const char* const kCliHelp =
     "                          (12, -5, 1.5, 8'hFF, 10 ns, IDLE) or a typed notation (B\"0101\", X\"1F\",\n"
     "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
     "  --search-order LIBS     libraries searched first for units, ';' between names\n"
-    "  --quick-elab            quick elaboration: check the hierarchy, convert nothing\n"
+    "  --quick-elab            quick elaboration: check the hierarchy, convert nothing, write\n"
+    "                          the IP instance report TOP_tile_ip_instances.json\n"
+    "  --gates FILE            elaborate and write the gate netlists of the top's hierarchy as JSON\n"
+    "                          to FILE ('-': standard output; the tool's text then goes to standard\n"
+    "                          error)\n"
+    "  --udm FILE              elaborate in design-model mode and write the UDM database as JSON\n"
+    "                          to FILE ('-': standard output)\n"
+    "  --udm-from-gates OUT    convert the elaborated gate hierarchy to the UDM netlist\n"
+    "                          and write it to OUT as JSON (implies --elaborate)\n"
     "  --port-xml OUT          write the port-interface XML of the files to OUT\n"
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
@@ -138,8 +146,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 15>& value_options() {
-  static const std::array<VALUE_OPTION, 15> options = {{
+const std::array<VALUE_OPTION, 18>& value_options() {
+  static const std::array<VALUE_OPTION, 18> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -155,6 +163,9 @@ const std::array<VALUE_OPTION, 15>& value_options() {
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
+      {"--gates", assign(&CLI_OPTIONS::gates)},
+      {"--udm", assign(&CLI_OPTIONS::udm)},
+      {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},
   }};
   return options;
 }
@@ -184,6 +195,23 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
     *value = argument + length;
   }
   return true;
+}
+
+// Quick elaboration and the netlist outputs are elaborations (the gate
+// hierarchy comes from a full one); quick
+// elaboration converts nothing, and standard output takes one JSON document.
+bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
+  const bool outputs = !options->gates.empty() || !options->udm.empty() || !options->udm_from_gates.empty();
+  const char* refusal = nullptr;
+  if ((options->elaborate || options->quick_elab || outputs) && options->top.empty())
+    refusal = "--elaborate needs --top";
+  else if (options->quick_elab && outputs)
+    refusal = "--quick-elab converts nothing: no --gates, --udm or --udm-from-gates with it";
+  else if (options->gates == "-" && options->udm == "-")
+    refusal = "--gates and --udm cannot both write to standard output";
+  if (refusal) *error = refusal;
+  options->elaborate = options->elaborate || options->quick_elab || outputs;
+  return !refusal;
 }
 
 }  // namespace
@@ -229,11 +257,5 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
     }
     options->files.push_back({std::string(argument), state.library});
   }
-  if ((options->elaborate || options->quick_elab) && options->top.empty()) {
-    *error = "--elaborate needs --top";
-    return false;
-  }
-  // Quick elaboration is an elaboration.
-  options->elaborate = options->elaborate || options->quick_elab;
-  return true;
+  return check_elaboration_options(options, error);
 }

@@ -28,6 +28,12 @@ struct CLI_OPTIONS {
   std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
   std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
   bool quick_elab = false;
+  // Netlists the elaboration hands the host, written as JSON ("-": standard
+  // output): the gate netlist, and the UDM database of design-model mode.
+  std::string gates;
+  std::string udm;
+  // ---- UDM from the gate hierarchy ----
+  std::string udm_from_gates;  // JSON output path of the converted UDM netlist, or empty
   // ---- Side outputs ----
   std::string port_xml;  // output path of the port-interface XML, or empty
   bool ipxact = false;   // an IP-XACT file per source file

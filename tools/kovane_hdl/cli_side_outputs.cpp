@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli_elaborate.h"
 #include "cli_project.h"
 #include "host/fio/fio_file_type.h"
 #include "host/fio/fio_path.h"
@@ -14,7 +15,8 @@ namespace {
 
 bool write_port_xml(const CLI_OPTIONS& options, std::vector<std::string>* lines) {
   std::vector<std::pair<std::string, FIO_FILE_TYPE>> files;
-  for (const CLI_FILE& file : options.files) files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
+  for (const CLI_FILE& file : options.files)
+    files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
   const bool written = ZELT2_DUMP_HDL_PORT_INTERFACE::dump_xml(files, options.port_xml);
   // False also when the last file could not be listed; the XML is written then.
   lines->push_back((written ? "Port-interface XML written to " : "Port-interface XML incomplete or not written: ") +
@@ -33,23 +35,37 @@ bool write_ipxact(CLI_PROJECT& project, std::vector<std::string>* lines) {
   return all;
 }
 
-// The partition's unit: the top unit, until elaboration tells the tool the
-// unit at each hierarchy path.
-HDB_ENTITY* top_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units) {
+// The partition's unit: the unit the elaboration converted at its hierarchy
+// path, or at the deepest instance of the path that exists (where the walk
+// to the partition's netlist stops too), else the top unit.
+HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units,
+                           const CLI_ELABORATION& elaboration, std::string path) {
+  for (; !path.empty(); path.erase(path.find('|') == std::string::npos ? 0 : path.rfind('|'))) {
+    const auto found = elaboration.instance_units.find(path);
+    if (found != elaboration.instance_units.end()) return found->second;
+  }
   for (HDB_ENTITY* unit : units)
     if (unit->get_name() == options.top) return unit;
   return nullptr;
 }
 
-bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, std::vector<std::string>* lines) {
-  HDB_ENTITY* unit = top_unit(options, units);
-  if (!unit) {
-    lines->push_back("Stub files failed: the top unit " + options.top + " was not analysed");
+bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, const CLI_ELABORATION& elaboration,
+                 std::vector<std::string>* lines) {
+  // What a failed elaboration left in the kit is no design to take stubs of.
+  if (options.elaborate && !elaboration.succeeded) {
+    for (const auto& stub : options.stubs)
+      lines->push_back("Stub failed for partition " + stub.first + ": the elaboration failed");
     return false;
   }
   bool all = true;
   new_verific::ZELT2_IPXACT_PRINTER printer;
   for (const auto& [name, path] : options.stubs) {
+    HDB_ENTITY* unit = partition_unit(options, units, elaboration, path);
+    if (!unit) {
+      lines->push_back("Stub failed for partition " + name + ": the top unit " + options.top + " was not analysed");
+      all = false;
+      continue;
+    }
     KHD_PARTITION partition(name, path);
     const bool written = printer.write_stub_file(partition, unit);
     lines->push_back((written ? "Stub of partition " : "Stub failed for partition ") + name + " in " +
@@ -62,10 +78,10 @@ bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units
 }  // namespace
 
 bool write_side_outputs(const CLI_OPTIONS& options, CLI_PROJECT& project, const std::list<HDB_ENTITY*>& units,
-                        std::vector<std::string>* lines) {
+                        const CLI_ELABORATION& elaboration, std::vector<std::string>* lines) {
   bool all = true;
   if (!options.port_xml.empty()) all = write_port_xml(options, lines) && all;
   if (options.ipxact) all = write_ipxact(project, lines) && all;
-  if (!options.stubs.empty()) all = write_stubs(options, units, lines) && all;
+  if (!options.stubs.empty()) all = write_stubs(options, units, elaboration, lines) && all;
   return all;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_elaborate.h"
+#include "cli_netlists.h"
 #include "cli_options.h"
 #include "cli_project.h"
 #include "cli_report.h"
@@ -75,7 +76,7 @@ int analyse(const CLI_OPTIONS& options) {
     elaboration_errors = report->count(MSG_POST_TYPE_ERROR) - analysis_errors;
     elaboration_warnings = report->count(MSG_POST_TYPE_WARNING) - analysis_warnings;
     // After elaboration: partition stubs are written from the elaborated design.
-    side_outputs = write_side_outputs(options, project, units, &side_output_lines);
+    side_outputs = write_side_outputs(options, project, units, elaboration, &side_output_lines);
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
@@ -99,7 +100,7 @@ int analyse(const CLI_OPTIONS& options) {
                 elaboration_warnings);
   }
   new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
-  const bool elaboration_ok = !options.elaborate || elaboration.succeeded;
+  const bool elaboration_ok = !options.elaborate || (elaboration.succeeded && elaboration.outputs_written);
   return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
 }
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     std::printf("kovane_hdl 0.1\n");
     return kExitSucceeded;
   }
+  if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput) cli_reserve_standard_output_for_json();
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
   // Each message shows as it is posted: a long analysis is not silent.

@@ -9,6 +9,7 @@
 #include "gate/zelt2_sgate_pull_values.h"
 #include "gate/zelt2_sgate_user_net_sweep.h"
 #include "gate/zelt2_sgate_wysiwyg_constants.h"
+#include "gate/zelt2_port_type_registrar.h"
 #include "ram/zelt2_ram_pre_process.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
@@ -184,39 +185,14 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
   m_info->set_netlist_created(true);
 
   register_entity_parameters();
-  register_buses_and_locations();
+  register_names_and_buses();
   post_process_netlist();
   if (zelt2_clone_netlists() && entry) netlist_caching(entry);
-  dump_port_types();
+  if (m_port_registrar) zelt2_dump_port_types(m_info);
   return true;
 }
 
 // ---- Steps the later parts of the conversion fill in ----
 
-// The port-type registrar comes with the port-type registration.
-void ZELT2_SGATE_CONVERTER::setup_port_type_registrar() {}
-
-// HDL attributes become host assignments in the attribute step.
-bool ZELT2_SGATE_CONVERTER::process_attributes() { return true; }
-
-// Power-up values of registers come with the state-machine conversion.
-void ZELT2_SGATE_CONVERTER::apply_power_up_values() {}
-
-// The sanity check of converted state machines comes with their conversion.
-void ZELT2_SGATE_CONVERTER::check_state_machines() {}
-
-// Late keep buffers on attributed nets come with the attribute step.
-CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::insert_keep_buffer(CDB_SGATE_OTERM* driver, const Verific::Net*,
-                                                           bool* clash) {
-  *clash = false;
-  return driver;
-}
-
-// Bus grouping and name registration come with the bus step.
-void ZELT2_SGATE_CONVERTER::register_buses_and_locations() {}
-
 // The host's RAM write-enable optimisation runs once RAM nodes exist.
 void ZELT2_SGATE_CONVERTER::post_process_netlist() {}
-
-// The port-type dump comes with the port-type registration.
-void ZELT2_SGATE_CONVERTER::dump_port_types() {}

@@ -39,14 +39,19 @@ class CDB_SGATE_STATE;
 class CDB_SGATE_SYNCHRONOUS_RAM;
 class CDB_STATE_MACHINE;
 class MSG_POST;
+class ZELT_HDB_PORT_TYPE_REGISTRAR;
+struct ZELT2_ATTRIBUTE_RULE;
 struct ZELT2_TOPDOWN_ENTRY;
 
 namespace Verific {
+class Attribute;
+class DesignObj;
 class Fsm;
 class Instance;
 class Net;
 class Netlist;
 class Port;
+class PortBus;
 class PortRef;
 }  // namespace Verific
 
@@ -187,6 +192,43 @@ class ZELT2_SGATE_CONVERTER {
   void order_state_machine_states();
   CDB_SGATE_ITERM* get_state_iterm(CDB_SGATE_STATE* state);
 
+  // ---- Power-up values (zelt2_sgate_power_up.cpp) ----
+  void apply_power_up_values();
+  void apply_state_power_up(CDB_SGATE_STATE* state, const Verific::Net* net);
+  // Broken invariants of the converted machines are internal errors.
+  void check_state_machines();
+
+  // ---- HDL attributes (zelt2_sgate_attributes.cpp) ----
+  // False when the host refused an assignment text; every attribute is
+  // processed in any case.
+  bool process_attributes();
+  bool process_netlist_attribute(const Verific::Attribute* attribute);
+  bool process_port_attribute(Verific::Port* port, const Verific::Attribute* attribute,
+                              std::unordered_set<const Verific::PortBus*>* handled_buses);
+  bool process_instance_attribute(Verific::Instance* instance, const Verific::Attribute* attribute);
+  void set_instance_assignment(const char* node, int id, const char* value);
+  void set_entity_assignment(int id, const char* value);
+  // The register's node is to go into the RAM block kind (1 to 9).
+  void set_register_ram_style(Verific::Instance* instance, unsigned kind);
+  // After an attribute that was not applied: warning 19887 for an invalid
+  // value, then the host's report of the outcome. object: the port or
+  // instance, null for the netlist.
+  void report_invalid_attribute_value(const Verific::Attribute* attribute, int outcome,
+                                      const Verific::DesignObj* object);
+  void report_unused_attribute(const Verific::Attribute* attribute, int outcome, const Verific::DesignObj* object);
+
+  // ---- Late keep buffers (zelt2_sgate_late_keep_buffers.cpp) ----
+  // The term the net's loads hang on: the driver, or a keep buffer put behind
+  // it. *force_tri_bus_name: the net's tri-state bus must take a made-up name.
+  CDB_SGATE_OTERM* insert_keep_buffer(CDB_SGATE_OTERM* driver, Verific::Net* net, bool* force_tri_bus_name);
+
+  // ---- Buses and names (zelt2_sgate_buses.cpp) ----
+  void register_names_and_buses();
+
+  // ---- Port types (zelt2_port_type_registrar.cpp) ----
+  void setup_port_type_registrar();
+  ZELT_HDB_PORT_TYPE_REGISTRAR* port_registrar() const { return m_port_registrar.get(); }
+
   // ---- Read by tests ----
   CDB_SGATE_NETLIST* sgate_netlist() const { return m_sgate_netlist; }
   CDB_SGATE_HIERARCHY* sgate_hierarchy() const { return m_sgate_hierarchy; }
@@ -218,16 +260,25 @@ class ZELT2_SGATE_CONVERTER {
     const Verific::Instance* instance;
   };
 
-  // Steps that later parts of the conversion fill in (RAMs, attributes,
-  // power-up values, buses, port types).
-  void setup_port_type_registrar();
-  bool process_attributes();
-  void apply_power_up_values();
-  void check_state_machines();
-  CDB_SGATE_OTERM* insert_keep_buffer(CDB_SGATE_OTERM* driver, const Verific::Net* net, bool* clash);
-  void register_buses_and_locations();
+  // A step that a later part of the conversion fills in.
   void post_process_netlist();
-  void dump_port_types();
+
+  // Attribute helpers (zelt2_sgate_attributes.cpp): each answers the outcome
+  // to report (0 for none). node: the gate node's name, null for the netlist.
+  int apply_attribute_rule(const ZELT2_ATTRIBUTE_RULE& rule, const char* node, const Verific::Attribute* attribute);
+  int apply_assignment_text(const char* node, const Verific::DesignObj* object, const Verific::Attribute* attribute,
+                            bool* accepted);
+  int apply_netlist_encoding(const Verific::Attribute* attribute);
+  int apply_instance_encoding(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
+  int apply_netlist_multstyle(const Verific::Attribute* attribute);
+  int apply_instance_multstyle(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
+  int apply_netlist_ramstyle(const Verific::Attribute* attribute);
+  int apply_instance_ramstyle(Verific::Instance* instance, CDB_SGATE_NODE* node, const Verific::Attribute* attribute);
+  int apply_chip_pin(Verific::Port* port, const Verific::Attribute* attribute,
+                     std::unordered_set<const Verific::PortBus*>* handled_buses);
+  void apply_useioff(Verific::Port* port, const char* io_name, const Verific::Attribute* attribute);
+  CDB_SGATE_IO* io_node_of(const Verific::Port* port) const;
+  void finish_attribute(const Verific::Attribute* attribute, int outcome, const Verific::DesignObj* object);
 
   // Driver helpers.
   void write_kit_netlist(const char* file_suffix, const char* what) const;
@@ -293,6 +344,7 @@ class ZELT2_SGATE_CONVERTER {
   bool m_ram_verbose;
   bool m_param_verbose;
   bool m_error_tilde_in_instance_name;
+  std::unique_ptr<ZELT_HDB_PORT_TYPE_REGISTRAR> m_port_registrar;
   std::vector<PENDING_COMPONENT> m_pending_components;
   // The records of the RAMs kept as nodes: the connection records point into
   // them, so they live as long as the converter.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/gen/stl_sprintf.h"
+#include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_internal_error.h"
 #include "verific/database/DesignObj.h"
 #include "verific/util/Strings.h"
@@ -12,17 +13,6 @@
 using Verific::Strings;
 
 namespace {
-
-struct VALUE_TEXT {
-  int value;
-  const char* text;
-};
-
-constexpr VALUE_TEXT kEncodingTexts[] = {
-    {47, "AUTO"}, {68, "ONE-HOT"}, {69, "MINIMAL BITS"}, {70, "USER-ENCODED"}, {71, "GRAY"}, {72, "JOHNSON"},
-    {73, "SEQUENTIAL"},
-};
-constexpr VALUE_TEXT kMultStyleTexts[] = {{75, "DSP BLOCK"}, {76, "LOGIC"}};
 
 constexpr int kUserEncoded = 70;
 
@@ -57,12 +47,6 @@ std::string trimmed(std::string_view text, PREDICATE drop) {
 std::string unquoted(std::string text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
-}
-
-std::string text_of(const VALUE_TEXT* begin, const VALUE_TEXT* end, int value) {
-  for (const VALUE_TEXT* entry = begin; entry != end; ++entry)
-    if (entry->value == value) return entry->text;
-  return {};
 }
 
 // What the C library's atoi gives is at least 1, without its overflow.
@@ -130,13 +114,9 @@ const char* read_state_codes(const std::string& keyword, int state_count, std::v
 
 }  // namespace
 
-std::string zelt2_encoding_value_text(int value) {
-  return text_of(std::begin(kEncodingTexts), std::end(kEncodingTexts), value);
-}
+std::string zelt2_encoding_value_text(int value) { return acf_enum_type_to_string(value); }
 
-std::string zelt2_mult_style_user_text(int value) {
-  return text_of(std::begin(kMultStyleTexts), std::end(kMultStyleTexts), value);
-}
+std::string zelt2_mult_style_user_text(int value) { return acf_enum_type_to_user_string(value); }
 
 bool attribute_value_is_true(const char* value) {
   return Strings::EqualNoCase(value, "true") || Strings::EqualNoCase(value, "on") || leading_integer_is_positive(value);

@@ -53,8 +53,8 @@ char* unquote_attribute_value(const char* value);
 // 0 for an escaped name (leading backslash).
 int count_trailing_index_groups(const char* name);
 
-// The host texts of encoding values (47 automatic, 68 one-hot, 69 compact, 70
-// user-encoded, 71 Gray, 72 Johnson, 73 binary) and of multiplier styles as
-// the user writes them (75 DSP block, 76 logic); empty for other values.
+// The host's texts of encoding values (47 automatic, 68 one-hot, 69 compact,
+// 70 user-encoded, 71 Gray, 72 Johnson, 73 binary) and of multiplier styles
+// as the user writes them (75 DSP block, 76 logic).
 std::string zelt2_encoding_value_text(int value);
 std::string zelt2_mult_style_user_text(int value);

@@ -152,7 +152,10 @@ bool ZELT2_SGATE_CONVERTER::connect_constant_nets() {
 bool ZELT2_SGATE_CONVERTER::connect_dangling_input(const PortRef* portref, Net* net, CDB_SGATE_OTERM** shared_gate) {
   if (!check_load_instance(portref, net)) return false;
   CDB_SGATE_ITERM* term = get_load_iterm(portref, net);
-  if (!term) return true;  // a state flip-flop's clock, set or reset
+  // A state flip-flop's clock, set or reset belongs to its machine, which
+  // must see its reset wired even when nothing drives it.
+  const bool machine_pin = !term && m_convert_state_machines && is_a_state_instance(portref->GetInst());
+  if (!term && !machine_pin) return true;
   // Every undriven pin of the net hangs on one gate, which carries the net's name.
   if (!*shared_gate) {
     auto* gate = new CDB_SGATE_COMB(CDB_COMB_AND, true);
@@ -164,6 +167,10 @@ bool ZELT2_SGATE_CONVERTER::connect_dangling_input(const PortRef* portref, Net* 
       const char* net_name = m_info->make_name(net->Name(), nullptr, nullptr, 0, 0, 0);
       (*shared_gate)->set_string_name(m_info->make_name(net_name, nullptr, "~", 0, 0, 0));
     }
+  }
+  if (machine_pin) {
+    wire_state_register(portref, *shared_gate);
+    return true;
   }
   (*shared_gate)->insert_fanout(term);
   if (net->InitialValueChar() == '1') term->invert();

@@ -56,6 +56,12 @@ struct ZELT_UDM_CACHES {
   // Per database and base name, the suffix the next unique module name tries
   // first (the names below it were taken when it was set).
   std::unordered_map<std::string, unsigned> m_module_name_suffixes;
+
+  // ---- The gate-netlist converter ----
+  // Names of modules it freed after a master replaced them: a module made
+  // later under such a name is not the replaced one, whose master the
+  // m_module_to_master chain gives.
+  std::unordered_set<std::string> m_freed_modules;
 };
 
 ZELT_UDM_CACHES& zelt_udm_caches();

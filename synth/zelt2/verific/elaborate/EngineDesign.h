@@ -46,6 +46,9 @@ struct ENGINE_DESIGN {
   // Interface ports and interface instances, by name: the engine reports
   // their members as implicit names before it resolves them.
   std::unordered_set<std::string> interface_names;
+  // Variants of units with type parameters, by their engine names: the
+  // types bound (as the instance wrote them, its values kovane_tp_N).
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
   // Engine modules the VHDL engine made, by engine name: what the kit knows
   // of them (a null entry: a placeholder the importer passes over).
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;

@@ -1,5 +1,6 @@
 #include "verific/elaborate/EngineFlow.h"
 
+#include "verific/elaborate/UnitLowering.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
@@ -11,7 +12,9 @@ std::string EngineFlowScript(const std::string& top, const char* netlist_file, c
   std::string script = "hierarchy -top " + top + "\n";
   script += "proc\ntribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
-    script += "opt_mem\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
+    // (memories a file named by the instance fills keep out of it: the
+    // placeholder's words would fold them into constants)
+    script += std::string("opt_mem */* */a:") + kPlaceholderMemory + " %d\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
   else
     script += "memory\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))

@@ -81,6 +81,7 @@ class LOWERING {
     bool port;
     bool parameter;
     bool in_subroutine;
+    bool in_block;  // in a generate block
   };
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
@@ -98,8 +99,9 @@ class LOWERING {
   const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
                                   const std::string& name) const;
   // Names the unit declares itself: its ports, parameters, and every name a
-  // declaration, typedef, function, task or genvar statement introduces.
-  std::unordered_set<std::string> LocalNames() const;
+  // declaration, typedef, function, task or genvar statement introduces;
+  // scope_only: not the names inside functions and tasks.
+  std::unordered_set<std::string> LocalNames(bool scope_only = false) const;
   bool IsTypeName(const std::string& name) const;
   // A declaration starts here: a direction, a parameter keyword, a data or
   // net type keyword, an enum/struct type, or a type name followed by a name.
@@ -161,9 +163,20 @@ class LOWERING {
   void Rescan();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void LocalizeMemberTypes();
+  void WriteOutInterfaceTypedefs();
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
   void RewriteInside();
+  void RewriteForeach();
+  // Type parameters (LoweringTypeParameters.cpp): this unit's bound to the
+  // variant's types, and the types this unit's instances give turned into
+  // variants of the units they instantiate.
+  void BindTypeParameters();
+  void RewriteTypeArguments();
+  std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
+  bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
+                      std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;
+  void WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const;
   void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
   void RewriteReturns();
   void RewriteStreams();
@@ -211,8 +224,9 @@ class LOWERING {
   std::vector<DECLARATOR> m_declarators;
   // Functions and tasks by name: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
-  bool m_rescan = false;
-  bool m_in_subroutine = false;  // scanning again after rewrites: positions only, no facts
+  bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
+  bool m_in_subroutine = false;
+  unsigned m_block_depth = 0;  // generate blocks around the items scanned
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
 
 };

@@ -1,7 +1,7 @@
 // Statements and operators the engine refuses: return in functions (a flag
 // that stops later assignments to the result), set membership with inside
 // (comparisons, wildcard items by mask), case ... inside (a case on 1'b1 over
-// memberships), and wildcard equality.
+// memberships), wildcard equality, and foreach (nested for loops).
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
@@ -364,6 +364,102 @@ void LOWERING::RelaxCombinationalCalls() {
       break;
     }
     i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+}  // namespace Verific
+
+namespace Verific {
+
+namespace {
+
+// The bounds of one dimension written [a:b] or [n] in [open, close].
+bool dimension_bounds(const ELAB_TOKENS& tokens, size_t open, size_t close, std::string& left, std::string& right) {
+  const size_t colon = FindAtDepth0(tokens, open + 1, VT_COLON);
+  if (colon < close) {
+    left = JoinText(tokens, open + 1, colon);
+    right = JoinText(tokens, colon + 1, close);
+  } else {
+    left = "0";
+    right = "(" + JoinText(tokens, open + 1, close) + ")-1";
+  }
+  return !left.empty() && !right.empty() && left != "$" && right != "$" && right.find('*') == std::string::npos;
+}
+
+}  // namespace
+
+// The dimensions of a type as written (its own packed dimensions, then those
+// of the typedef it names), outermost first; false where one is not a range.
+bool LOWERING::TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
+                              std::vector<std::pair<std::string, std::string>>& out, unsigned depth) const {
+  if (depth > 16) return false;
+  const ELAB_TOKENS* named = nullptr;
+  for (size_t k = 0; k < type.size();) {
+    if (type[k].Is(VT_LBRACE)) return true;  // a struct or enum body: no dimensions to walk
+    if (type[k].Is(VT_LBRACKET)) {
+      const size_t end = SkipGroup(type, k);
+      std::pair<std::string, std::string> bounds;
+      if (!dimension_bounds(type, k, end - 1, bounds.first, bounds.second)) return false;
+      out.push_back(bounds);
+      k = end;
+      continue;
+    }
+    if (IsIdentifier(type[k]) && !named) {
+      const bool scoped = k + 2 < type.size() && type[k + 1].Is(VT_SCOPE);
+      named = scoped ? widths.Find(type[k + 2].text, type[k].text) : widths.Find(type[k].text, "");
+      if (scoped) k += 2;
+    }
+    ++k;
+  }
+  return !named || TypeDimensions(widths, *named, out, depth + 1);
+}
+
+// foreach (a[i, j]) statement: for loops nested over a's dimensions, each
+// from its left bound to its right one; the loop variables are ints of the
+// loops. An array whose dimensions the kit cannot tell is refused.
+void LOWERING::RewriteForeach() {
+  const TYPE_WIDTHS widths = Widths();
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!At(i).Is(VK_FOREACH) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    size_t bracket = close;
+    for (size_t k = i + 2; k < close;) {
+      if (At(k).Is(VT_LBRACKET)) {
+        bracket = k;
+        k = SkipGroup(m_tokens, k);
+      } else {
+        ++k;
+      }
+    }
+    std::vector<std::pair<std::string, std::string>> dimensions;
+    const auto declared = bracket == i + 3 && IsIdentifier(At(i + 2)) ? m_types.find(At(i + 2).text) : m_types.end();
+    const bool known = declared != m_types.end() && SkipGroup(m_tokens, bracket) == close &&
+                       TypeDimensions(widths, declared->second.unpacked, dimensions) &&
+                       TypeDimensions(widths, declared->second.type, dimensions);
+    std::vector<std::string> variables;
+    for (size_t at = bracket + 1; known && at <= close - 1;) {
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close - 1);
+      variables.push_back(JoinText(m_tokens, at, comma));
+      at = comma + 1;
+    }
+    if (!known || variables.size() > dimensions.size()) {
+      Refuse("foreach over an array whose dimensions the kit cannot tell", At(i).linefile);
+      i = close;
+      continue;
+    }
+    std::string loops;
+    for (size_t d = 0; d < variables.size(); ++d) {
+      const std::string& v = variables[d];
+      if (v.empty()) continue;
+      const std::string left = "(" + dimensions[d].first + ")", right = "(" + dimensions[d].second + ")";
+      const std::string up = "(" + left + " <= " + right + ")";
+      loops += "for (int " + v + " = " + left + "; " + up + " ? " + v + " <= " + right + " : " + v + " >= " + right +
+               "; " + v + " = " + up + " ? " + v + " + 1 : " + v + " - 1) ";
+    }
+    edits.Replace(i, close + 1, MakeTokens(loops.empty() ? "begin end" : loops, m_context.dialect, At(i)));
+    i = close;
   }
   edits.Apply(m_tokens);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/util/MessageHandler.h"
 
 namespace Verific {
@@ -136,15 +137,36 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
     return;
   }
   size_t from = 0;
-  if (!IsTypeAt(widths, open - 1, from)) return;
+  if (!IsTypeAt(widths, open - 1, from)) {
+    // A size cast W'(x): the engine reads "~ W'(x)" as (~W)'(x), so the cast
+    // goes into parentheses of its own.
+    size_t prefix = open - 1;
+    if (IsIdentifier(at)) {
+      while (prefix >= 2 && At(prefix - 1).Is(VT_SCOPE) && IsIdentifier(At(prefix - 2))) prefix -= 2;
+    } else if (at.Is(VT_RPAREN)) {
+      for (unsigned depth = 0; prefix > 0; --prefix) {
+        if (At(prefix).Is(VT_RPAREN)) ++depth;
+        else if (At(prefix).Is(VT_LPAREN) && --depth == 0) break;
+      }
+      if (!At(prefix).Is(VT_LPAREN)) return;
+      // a call: $bits(T)'(x), f(a)'(x)
+      if (prefix > 0 && (IsIdentifier(At(prefix - 1)) || At(prefix - 1).text.rfind('$', 0) == 0)) --prefix;
+    } else if (!at.Is(VT_NUMBER)) {
+      return;
+    }
+    edits.Insert(prefix, {MakeToken(VT_LPAREN, "(", at)});
+    edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+    return;
+  }
   const std::string width = widths.Width(m_tokens, from, open);
   if (width.empty()) {
     Refuse("a cast to a type whose width the kit cannot tell", at.linefile);
     return;
   }
   const bool is_signed = widths.IsSigned(m_tokens, from, open);
-  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "(") + width + ")", m_context.dialect, at));
-  if (is_signed) edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+  // In parentheses of its own, as above.
+  edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "((") + width + ")", m_context.dialect, at));
+  edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
 }
 
 void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {
@@ -349,10 +371,104 @@ void LOWERING::RewritePatterns() {
 
 // A struct's or union's member whose type a package declares: the engine
 // cannot look it up there, so the member gets a vector of the type's width.
+// The engine reads no typedef in an interface, neither its own nor a
+// package's: a vector typedef's name is written out where it is used, a
+// package's vector or enumeration type as a vector of its width (structs
+// stay, for the engine's own message).
+void LOWERING::WriteOutInterfaceTypedefs() {
+  if (!m_unit.IsInterface()) return;
+  // Nor does it call a function there: the kit names the call rather than
+  // leave the engine to call it undeclared.
+  for (size_t k = 0; k + 3 < Size(); ++k)
+    if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE) && IsIdentifier(At(k + 2)) && At(k + 3).Is(VT_LPAREN) &&
+        m_context.packages) {
+      auto scope = m_context.packages->find(At(k).text);
+      if (scope != m_context.packages->end() && scope->second.subroutines.count(At(k + 2).text))
+        Refuse("a call of function '" + At(k).text + "::" + At(k + 2).text + "' in an interface", At(k).linefile);
+    }
+  const TYPE_WIDTHS widths = Widths();
+  auto is_vector = [](const ELAB_TOKENS& tokens, size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k)
+      if (tokens[k].Is(VK_ENUM) || tokens[k].Is(VK_STRUCT) || tokens[k].Is(VK_UNION)) return false;
+    return true;
+  };
+  std::unordered_map<std::string, ELAB_TOKENS> defined;
+  ELAB_TOKENS out;
+  out.reserve(Size());
+  // Appends the token at k, or the type it names; answers the tokens used.
+  auto append = [&](size_t k, ELAB_TOKENS& to) -> size_t {
+    const bool after_dot = k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE));
+    if (IsIdentifier(At(k)) && !after_dot && k + 2 < Size() && At(k + 1).Is(VT_SCOPE) && IsIdentifier(At(k + 2))) {
+      const ELAB_TOKENS* type = widths.Find(At(k + 2).text, At(k).text);
+      const bool vector_or_enum = type && (is_vector(*type, 0, type->size()) || (!type->empty() && type->front().Is(VK_ENUM)));
+      const std::string width = vector_or_enum ? widths.Width(m_tokens, k, k + 3) : "";
+      if (!width.empty()) {
+        const ELAB_TOKENS vector = MakeTokens(std::string("logic ") + (widths.IsSigned(m_tokens, k, k + 3) ? "signed " : "") +
+                                                  "[(" + width + ")-1:0]",
+                                              m_context.dialect, At(k));
+        to.insert(to.end(), vector.begin(), vector.end());
+        return 3;
+      }
+    }
+    const bool plain = IsIdentifier(At(k)) && !after_dot && !(k + 1 < Size() && At(k + 1).Is(VT_SCOPE));
+    auto found = plain ? defined.find(At(k).text) : defined.end();
+    if (found == defined.end()) {
+      to.push_back(At(k));
+      return 1;
+    }
+    for (ELAB_TOKEN token : found->second) {
+      token.linefile = At(k).linefile;
+      to.push_back(std::move(token));
+    }
+    return 1;
+  };
+  for (size_t i = 0; i < Size();) {
+    const size_t semi = At(i).Is(VK_TYPEDEF) ? FindAtDepth0(m_tokens, i, VT_SEMI) : Size();
+    if (!(semi < Size() && semi > i + 2 && IsIdentifier(At(semi - 1)) && is_vector(m_tokens, i + 1, semi))) {
+      i += append(i, out);
+      continue;
+    }
+    ELAB_TOKENS definition;
+    for (size_t k = i + 1; k + 1 < semi;) k += append(k, definition);
+    defined[At(semi - 1).text] = std::move(definition);
+    i = semi + 1;
+  }
+  m_tokens = std::move(out);
+}
+
+// The engine reads an enumeration's base type only as a keyword type: a
+// named base (enum state_t {...}, enum p::word_t {...}) is written out.
+void LOWERING::WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const {
+  size_t k = i + 1;
+  std::string package;
+  if (k + 2 < Size() && IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) {
+    package = At(k).text;
+    k += 2;
+  }
+  if (k + 1 >= Size() || !IsIdentifier(At(k)) || !At(k + 1).Is(VT_LBRACE)) return;
+  ELAB_TOKENS definition;
+  if (!package.empty()) {
+    if (const ELAB_TOKENS* found = widths.Find(At(k).text, package)) definition = *found;
+  } else {
+    // the unit's own typedef of the name, before the enumeration
+    for (size_t j = i; j-- > 1;)
+      if (At(j).Is(VT_SEMI) && At(j - 1).text == At(k).text) {
+        size_t start = j - 1;
+        while (start > 0 && !At(start).Is(VK_TYPEDEF) && !At(start).Is(VT_SEMI)) --start;
+        if (At(start).Is(VK_TYPEDEF)) definition.assign(m_tokens.begin() + long(start + 1), m_tokens.begin() + long(j - 1));
+        break;
+      }
+  }
+  if (definition.empty() || IsIdentifier(definition[0])) return;  // left to the engine's own message
+  for (ELAB_TOKEN& token : definition) token.linefile = At(k).linefile;
+  edits.Replace(i + 1, k + 1, std::move(definition));
+}
+
 void LOWERING::LocalizeMemberTypes() {
   const TYPE_WIDTHS widths = Widths();
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
+    if (At(i).Is(VK_ENUM)) WriteOutEnumBase(widths, i, edits);
     if (!At(i).Is(VK_STRUCT) && !At(i).Is(VK_UNION)) continue;
     const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
     if (open >= Size()) continue;

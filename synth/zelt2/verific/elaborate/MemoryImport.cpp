@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <unordered_map>
 
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -54,10 +56,53 @@ bool bounds_of(const std::string& dimensions, const PARAMETER_VALUES& parameters
 
 unsigned span(int left, int right) { return unsigned(std::abs(long(left) - long(right))) + 1; }
 
+// The engine gives each bit of a process's write enable its own multiplexer
+// output, even where a whole lane of bits is switched by the same conditions.
+// Bits are the same enable when they resolve alike or come from multiplexers
+// with one select whose inputs are the same enables in turn.
+class ENABLE_BITS {
+ public:
+  ENABLE_BITS(const MODULE_IMPORT& m, const json& cells) : m(m) {
+    for (const auto& [name, body] : cells.items()) {
+      if (body.value("type", "") != "$mux") continue;
+      const CELL cell{name, body, 0, true};
+      if (cell.Connection("S").size() != 1) continue;
+      const json& y = cell.Connection("Y");
+      for (size_t j = 0; j < y.size(); ++j) m_drivers[m.BitOf(y[j])] = {&body, j};
+    }
+  }
+
+  bool Same(int a, int b, unsigned depth = kDepth) const {
+    a = m.Resolve(a);
+    b = m.Resolve(b);
+    if (a == b) return true;
+    const auto da = m_drivers.find(a), db = m_drivers.find(b);
+    if (!depth || da == m_drivers.end() || db == m_drivers.end()) return false;
+    const auto pin = [this](const DRIVER& d, const char* port, size_t j) {
+      const json& bits = Member(Member(*d.cell, "connections"), port);
+      return j < bits.size() ? m.BitOf(bits[j]) : BIT_X;
+    };
+    const DRIVER &x = da->second, &y = db->second;
+    return m.Resolve(pin(x, "S", 0)) == m.Resolve(pin(y, "S", 0)) &&
+           Same(pin(x, "A", x.position), pin(y, "A", y.position), depth - 1) &&
+           Same(pin(x, "B", x.position), pin(y, "B", y.position), depth - 1);
+  }
+
+ private:
+  // Deep enough for nested conditions, bounded for chains of unrelated logic.
+  static constexpr unsigned kDepth = 12;
+  struct DRIVER {
+    const json* cell;
+    size_t position;
+  };
+  const MODULE_IMPORT& m;
+  std::unordered_map<int, DRIVER> m_drivers;
+};
+
 class MEMORY_IMPORT {
  public:
-  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory)
-      : m(m), m_module(module), m_memory(memory) {}
+  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables)
+      : m(m), m_module(module), m_memory(memory), m_enables(enables) {}
   void Build();
 
  private:
@@ -75,6 +120,7 @@ class MEMORY_IMPORT {
   MODULE_IMPORT& m;
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
+  const ENABLE_BITS& m_enables;
   int m_left = 0, m_right = 0;           // the word dimension
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
@@ -107,7 +153,7 @@ unsigned MEMORY_IMPORT::LaneWidth() {
   for (const CELL* write : m_memory.writes) {
     const json& enable = write->Connection("EN");
     for (size_t k = 1; k < enable.size() && k < m_memory.width; ++k)
-      if (m.Resolve(m.BitOf(enable[k])) != m.Resolve(m.BitOf(enable[k - 1]))) lane = std::gcd(lane, unsigned(k));
+      if (!m_enables.Same(m.BitOf(enable[k]), m.BitOf(enable[k - 1]))) lane = std::gcd(lane, unsigned(k));
   }
   return lane ? lane : m_memory.width;
 }
@@ -158,6 +204,8 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
       MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
       continue;
     }
+    // No file: the read stands under a condition such as FILE != "".
+    if (file.text.empty()) continue;
     std::vector<std::pair<long long, std::string>> data;
     if (!ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
       continue;
@@ -315,9 +363,11 @@ void MODULE_IMPORT::ImportMemories() {
     else if (type.rfind("$memwr", 0) == 0) found->second.writes.push_back(&cell);
     else found->second.inits.push_back(&cell);
   }
+  std::unique_ptr<ENABLE_BITS> enables;
   for (auto& [id, memory] : memories) {
     if (!memory.width || !memory.size) continue;
-    MEMORY_IMPORT(*this, m_module, memory).Build();
+    if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, Member(m_body, "cells"));
+    MEMORY_IMPORT(*this, m_module, memory, *enables).Build();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
+#include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
@@ -27,7 +28,7 @@ constexpr const char* kEngineAttributes[] = {
     "dynports",    "cells_not_processed", "top",     "onehot",           "nosync",          "defaultvalue",
     "is_interface", "interface_type", "interface_modport", "interfaces_replaced_in_module", "single_bit_vector",
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
-    "full_case",   "parallel_case", "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
+    "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
 };
 
@@ -243,26 +244,33 @@ void MODULE_IMPORT::PlanAliases() {
     m_folded.resize(size_t(bit) + 1, 0);
     for (size_t k = old; k < m_alias.size(); ++k) m_alias[k] = int(k);
   };
-  for (const auto& [name, body] : cells.items()) {
-    if (body.value("type", "") != "$mux") continue;
-    const CELL cell{name, body, 0, true};
-    const json &a = cell.Connection("A"), &b = cell.Connection("B"), &y = cell.Connection("Y"),
-               &s = cell.Connection("S");
-    if (s.size() != 1) continue;
-    for (size_t j = 0; j < y.size() && j < a.size() && j < b.size(); ++j) {
-      const int out = BitOf(y[j]);
-      if (out < 2) continue;
-      const int ra = Resolve(BitOf(a[j])), rb = Resolve(BitOf(b[j])), rs = Resolve(BitOf(s[0]));
-      int target = out;
-      if (ra == rb) target = ra;
-      else if (ra == BIT_X) target = rb;
-      else if (rb == BIT_X) target = ra;
-      else if (ra == BIT_0 && rb == BIT_1) target = rs;
-      if (target == out || Resolve(target) == out) continue;
-      if (target < 2 && size_t(out) < is_port.size() && is_port[size_t(out)]) continue;
-      grow(out);
-      m_alias[size_t(out)] = target;
-      m_folded[size_t(out)] = 1;
+  std::vector<CELL> muxes;
+  for (const auto& [name, body] : cells.items())
+    if (body.value("type", "") == "$mux" && CELL{name, body, 0, true}.Connection("S").size() == 1)
+      muxes.push_back(CELL{name, body, 0, true});
+  // A multiplexer folds once its inputs have: passes until none folds, as
+  // the engine lists cells in no order of their nesting.
+  for (bool folded = true; folded;) {
+    folded = false;
+    for (const CELL& cell : muxes) {
+      const json &a = cell.Connection("A"), &b = cell.Connection("B"), &y = cell.Connection("Y");
+      const int rs = Resolve(BitOf(cell.Connection("S")[0]));
+      for (size_t j = 0; j < y.size() && j < a.size() && j < b.size(); ++j) {
+        const int out = BitOf(y[j]);
+        if (out < 2 || IsFolded(out)) continue;
+        const int ra = Resolve(BitOf(a[j])), rb = Resolve(BitOf(b[j]));
+        int target = out;
+        if (ra == rb) target = ra;
+        else if (ra == BIT_X) target = rb;
+        else if (rb == BIT_X) target = ra;
+        else if (ra == BIT_0 && rb == BIT_1) target = rs;
+        if (target == out || Resolve(target) == out) continue;
+        if (target < 2 && size_t(out) < is_port.size() && is_port[size_t(out)]) continue;
+        grow(out);
+        m_alias[size_t(out)] = target;
+        m_folded[size_t(out)] = 1;
+        folded = true;
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "verific/elaborate/NetlistImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <unordered_set>
 
@@ -9,6 +10,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/MessageHandler.h"
@@ -38,6 +40,42 @@ std::string two_complement_decimal(const std::string& bits) {
   for (char c : bits) value = (value << 1) | (c == '1');
   if (!bits.empty() && bits[0] == '1' && bits.size() < 64) value |= ~0ull << bits.size();
   return std::to_string((long long)value);
+}
+
+// A type bound to a type parameter, for a cell name: the instance's values
+// written in, bounds folded where constant, blanks only between words.
+std::string type_display(const std::string& type, const PARAMETER_VALUES& values, unsigned dialect) {
+  const ELAB_TOKENS tokens = ReadTextTokens(type, dialect, 0);
+  auto word = [](const std::string& text) {
+    return !text.empty() && (std::isalnum(static_cast<unsigned char>(text.back())) || text.back() == '_' ||
+                             text.back() == '$' || text.back() == '\'');
+  };
+  std::string out;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    std::string piece = tokens[k].text;
+    if (tokens[k].Is(VT_LBRACKET)) {  // a dimension: its bounds folded
+      const size_t close = SkipGroup(tokens, k) - 1;
+      const size_t colon = FindAtDepth0(tokens, k + 1, VT_COLON);
+      std::string bounds;
+      for (auto [from, to] : {std::pair{k + 1, std::min(colon, close)}, std::pair{colon + 1, close}}) {
+        if (from > close || from >= to) continue;
+        long long value = 0;
+        std::string text = JoinText(tokens, from, to);
+        if (EvaluateInteger(text, &values, value)) text = std::to_string(value);
+        bounds += (bounds.empty() ? "" : ":") + text;
+      }
+      piece = "[" + bounds + "]";
+      k = close;
+    } else {
+      auto value = values.find(piece);
+      if (value != values.end()) piece = value->second;
+    }
+    const char first = piece.empty() ? ' ' : piece[0];
+    const bool name = std::isalnum(static_cast<unsigned char>(first)) || first == '_';
+    if ((word(out) && (name || first == '[' || first == '{')) || (!out.empty() && out.back() == ']' && name)) out += ' ';
+    out += piece;
+  }
+  return out;
 }
 
 // A parameter value as a Verilog literal: integers the way the kit writes
@@ -174,6 +212,21 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
+  }
+  // A variant of a unit with type parameters: the types bound, its values
+  // written in.
+  auto variant = m_context.design.type_arguments.find(base_name(module.engine_name, body));
+  if (variant != m_context.design.type_arguments.end() && !variant->second.empty()) {
+    PARAMETER_VALUES values;
+    for (const auto& [name, value] : Member(body, "parameter_default_values").items())
+      if (name.rfind(kTypePlaceholder, 0) == 0 && value.is_string())
+        values[name] = is_bits(value.get<std::string>()) ? two_complement_decimal(value.get<std::string>())
+                                                         : value.get<std::string>();
+    std::string list;
+    for (const auto& [name, type] : variant->second)
+      list += (list.empty() ? "" : ",") + name + "=" + type_display(type, values, unit.Dialect());
+    if (cell_name.back() == ')') cell_name.insert(cell_name.size() - 1, "," + list);
+    else cell_name += "(" + list + ")";
   }
   const linefile_type linefile = EngineSourcePosition(Member(body, "attributes").value("src", ""));
   Netlist* netlist = MakeNetlist(cell_name, module.unit->library, linefile ? linefile : unit.Linefile());

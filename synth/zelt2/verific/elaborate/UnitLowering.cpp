@@ -16,7 +16,9 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   ResolveImports();
+  BindTypeParameters();
   LocalizeMemberTypes();
+  WriteOutInterfaceTypedefs();
   RewriteReturns();
   RewriteInside();
   ScanItems();
@@ -25,6 +27,8 @@ bool LOWERING::Run() {
   RelaxCombinationalCalls();
   RewriteStreams();
   RewritePatterns();
+  RewriteForeach();
+  RewriteTypeArguments();
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
@@ -51,6 +55,9 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
         own.insert(At(k).text);
         break;
       }
+    for (size_t k = i + 1; k + 2 < end; ++k)  // loop variables: for (int k = ...
+      if (At(k).Is(VK_FOR) && At(k + 1).Is(VT_LPAREN) && StartsDeclaration(k + 2))
+        for (const std::string& name : DeclaredNames(k + 2, DeclarationEnd(k + 2))) own.insert(name);
     for (size_t k = i + 1; k < end; ++k) {
       if (!IsIdentifier(At(k)) || own.count(At(k).text) || !scope.names.count(At(k).text)) continue;
       if ((k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) || (k + 1 < Size() && At(k + 1).Is(VT_SCOPE)))
@@ -94,6 +101,11 @@ void LOWERING::DropIfQualifiers() {
   for (size_t i = 0; i + 1 < Size(); ++i)
     if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
       edits.Remove(i, i + 1);
+    // A variable's lifetime (automatic x = 0; in a function): the engine
+    // reads none.
+    else if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) && i > 0 &&
+             (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE)))
+      edits.Remove(i, i + 1);
   edits.Apply(m_tokens);
 }
 
@@ -132,7 +144,7 @@ const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::strin
   return nullptr;
 }
 
-std::unordered_set<std::string> LOWERING::LocalNames() const {
+std::unordered_set<std::string> LOWERING::LocalNames(bool scope_only) const {
   std::unordered_set<std::string> names;
   for (const VeriIdDef* parameter : m_unit.AllParameters()) names.insert(parameter->Name());
   for (size_t i = 0; i < Size(); ++i) {
@@ -150,6 +162,11 @@ std::unordered_set<std::string> LOWERING::LocalNames() const {
           names.insert(At(k).text);
           break;
         }
+      if (scope_only && !(i > 0 && At(i - 1).Is(VT_STRING))) {  // arguments and locals are no names of the scope
+        // (an import "DPI-C" function has no body)
+        i = SkipToMatchingEnd(m_tokens, i) - 1;
+        continue;
+      }
     }
     if (!StartsDeclaration(i) && kind != VK_TYPEDEF && kind != VK_GENVAR) continue;
     const size_t end = DeclarationEnd(i);
@@ -167,6 +184,7 @@ std::unordered_set<std::string> LOWERING::LocalNames() const {
 
 bool LOWERING::IsTypeName(const std::string& name) const {
   if (m_local_types.count(name)) return true;
+  if (m_context.unit_scope_types && m_context.unit_scope_types->count(name)) return true;
   if (!m_context.packages) return false;
   for (const auto& [package, scope] : *m_context.packages)
     if (scope.types.count(name)) return true;
@@ -184,7 +202,7 @@ bool LOWERING::StartsDeclaration(size_t i) const {
   while (k < Size() && At(k).Is(VT_LBRACKET)) k = SkipGroup(m_tokens, k);
   if (k + 1 >= Size() || !IsIdentifier(At(k))) return false;
   const unsigned after = At(k + 1).kind;
-  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP ||
+  return after == VT_SEMI || after == VT_COMMA || after == VT_ASSIGN_OP || after == VT_RPAREN ||
          (after == VT_LBRACKET && IsTypeName(At(i + (At(i + 1).Is(VT_SCOPE) ? 2 : 0)).text));
 }
 
@@ -214,10 +232,12 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
       continue;
     }
     if (IsIdentifier(At(k)) && k + 1 <= end) {
-      const unsigned next = k + 1 < Size() ? At(k + 1).kind : VT_SEMI;
+      // a name with unpacked dimensions, not a type with packed ones (t [3:0] x)
+      size_t after = k + 1;
+      while (after < end && At(after).Is(VT_LBRACKET)) after = SkipGroup(m_tokens, after);
+      const unsigned next = after < Size() ? At(after).kind : unsigned(VT_SEMI);
       const bool scoped = At(k + 1 < Size() ? k + 1 : k).Is(VT_SCOPE) || (k > 0 && At(k - 1).Is(VT_SCOPE));
-      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_LBRACKET ||
-                      next == VT_RPAREN || k + 1 == end))
+      if (!scoped && (next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RPAREN || after >= end))
         names.push_back(At(k).text);
     }
     ++k;
@@ -227,8 +247,11 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
 
 void LOWERING::ScanItems() {
   ScanHeaderPorts();
+  m_block_depth = 0;
   for (size_t i = BodyStart(); i < Size();) {
     const unsigned kind = At(i).kind;
+    if (kind == VK_BEGIN) ++m_block_depth;
+    if (kind == VK_END && m_block_depth) --m_block_depth;
     if (among(kind, kProcessKeywords)) {
       const size_t end = SkipStatement(m_tokens, i + 1);
       if (!m_rescan) {
@@ -267,7 +290,11 @@ void LOWERING::ScanHeaderPorts() {
     }
     if (At(open).Is(VT_LPAREN)) break;
   }
-  if (open < body) ScanPortList(open);
+  // A list of names only (the ports declared in the body) declares nothing.
+  const bool names_only = open + 2 < body && ((IsIdentifier(At(open + 1)) && (At(open + 2).Is(VT_COMMA) ||
+                                                                                 At(open + 2).Is(VT_RPAREN))) ||
+                                              At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_LBRACE));
+  if (open < body && !names_only) ScanPortList(open);
 }
 
 // A function's or task's arguments and local declarations join the
@@ -379,7 +406,7 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine});
+                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine});
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
@@ -475,7 +502,7 @@ void LOWERING::CollectBlockingWrites(size_t from, size_t to) {
 void LOWERING::CollectPackageScope() {
   if (!m_context.packages) return;
   PACKAGE_SCOPE& scope = (*m_context.packages)[m_unit.ModuleName()];
-  for (const std::string& name : LocalNames()) scope.names.insert(name);
+  for (const std::string& name : LocalNames(true)) scope.names.insert(name);
   for (const ENUM_FACT& fact : m_facts.enums)
     for (const auto& literal : fact.literals) scope.names.insert(literal.first);
   for (const std::string& type : m_local_types) scope.types.insert(type);
@@ -492,6 +519,7 @@ void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
 
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
+  std::unordered_set<size_t> marked;
   for (size_t i = 0; i + 1 < Size(); ++i) {
     const bool hex = At(i).IsWord("$readmemh");
     if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
@@ -506,9 +534,14 @@ void LOWERING::RewriteReadmems() {
                                         : std::string();
       if (replacement.empty()) m_ok = false;
     } else {
-      m_facts.readmems.push_back({JoinText(m_tokens, comma + 1, memory_end), JoinText(m_tokens, i + 2, comma), hex,
-                                  At(i).linefile});
+      const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
+      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile});
       replacement = m_context.placeholder_data_file;
+      // The placeholder's words must not let the engine fold the memory
+      // into constants: it keeps such memories out of its memory clean-up.
+      for (const DECLARATOR& d : m_declarators)
+        if (d.name == memory && marked.insert(d.base).second)
+          edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
     }
     if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
     i = close;
@@ -537,7 +570,9 @@ bool LOWERING::StartsInstantiation(size_t i) const {
   if (!IsIdentifier(At(i)) || i + 2 >= Size() || IsTypeName(At(i).text)) return false;
   if (i > 0) {
     const unsigned before = At(i - 1).kind;
-    if (!(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
+    const bool after_label = before == VT_IDENTIFIER && i >= 3 && At(i - 2).Is(VT_COLON) &&
+                             (At(i - 3).Is(VK_BEGIN) || At(i - 3).Is(VK_END));  // begin : name
+    if (!after_label && !(before == VT_SEMI || before == VK_BEGIN || before == VK_END || before == VT_RPAREN || before == VK_ELSE ||
           before == VT_COLON || before == VK_GENERATE || before == ELAB_ATTRIBUTE || before == VK_ENDCASE))
       return false;
     if (before == VT_COLON && i > 1 &&
@@ -563,6 +598,7 @@ std::string LOWERING::EscapedName(const std::string& name) {
 }
 
 void LOWERING::MarkStateRegisters() {
+  Rescan();  // the declarations' positions after the rewrites
   std::unordered_set<std::string> candidates;
   for (const auto& [name, fact] : m_facts.enum_variables) candidates.insert(name);
   for (size_t i = 0; i + 3 < Size(); ++i)

@@ -116,7 +116,31 @@ struct LOWERING_CONTEXT {
   // Imports written in the compilation unit before the unit: (package, name
   // or "*").
   std::vector<std::pair<std::string, std::string>> unit_scope_imports;
+  // Types declared in the compilation unit (typedefs outside every unit).
+  const std::unordered_set<std::string>* unit_scope_types = nullptr;
+  // Type parameters (the engine has none): each variant of a unit with type
+  // parameters is a module of its own. This variant's types, by parameter
+  // name, as the instance wrote them (in the instance's scope, its own
+  // values written kovane_tp_N: value parameters the variant adds, N below
+  // type_placeholders); a type parameter not given keeps its default.
+  const std::vector<std::pair<std::string, std::string>>* type_arguments = nullptr;
+  unsigned type_placeholders = 0;
+  // A unit instantiated by the name written: its overridable parameters in
+  // order, each with whether it is a type parameter; null for a unit
+  // without type parameters.
+  std::function<const std::vector<std::pair<std::string, bool>>*(const std::string& written)> parameters_of;
+  // The engine's name of the variant of that unit with these types (the
+  // elaboration lowers it).
+  std::function<std::string(const std::string& written, const std::vector<std::pair<std::string, std::string>>& types,
+                            unsigned placeholders)>
+      type_variant;
 };
+
+// The prefix of the value parameters a variant adds for the values its
+// instance's types use.
+inline constexpr const char* kTypePlaceholder = "kovane_tp_";
+// The attribute of memories a $readmem fills from a file its instance names.
+inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
 
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).

@@ -66,6 +66,18 @@ class VERI_ELABORATION {
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
+  // Type parameters: the variants of units with type parameters.
+  struct TYPE_VARIANT {
+    ENGINE_UNIT* unit = nullptr;
+    std::string engine_name;
+    std::vector<std::pair<std::string, std::string>> types;
+    unsigned placeholders = 0;
+  };
+  bool HasTypeParameters(const VeriModule& module) const;
+  const std::vector<std::pair<std::string, bool>>* ParametersOf(const ENGINE_UNIT& from, const std::string& written);
+  std::string TypeVariant(const ENGINE_UNIT& from, const std::string& written,
+                          const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
+                          std::deque<TYPE_VARIANT*>& pending);
   std::string Wrapper() const;
   std::string Script(bool has_sv, bool has_verilog) const;
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
@@ -78,6 +90,8 @@ class VERI_ELABORATION {
   std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_by_module;
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
   std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
+  std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
+  std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
   unsigned m_data_files = 0;
 };
@@ -250,26 +264,41 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
 
 // Lowers every unit and gathers the engine's two source texts; compilation
 // unit items are written once, before the first unit that follows them.
+// Units with type parameters come last, one module per variant their
+// instances ask for (the variants may ask for more).
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
   std::unordered_set<const VeriUnitText*> written_items;
-  std::unordered_set<std::string> interfaces;
+  std::unordered_set<std::string> interfaces, unit_scope_types;
   for (const auto& unit : m_design.units)
     if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   bool ok = true;
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
-  for (auto& unit : m_design.units) {
-    const VeriModule& module = *unit->module;
+  std::deque<TYPE_VARIANT*> pending;
+  std::unordered_set<const ENGINE_UNIT*> facts_taken;
+  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant) {
+    const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
     context.dialect = module.Dialect();
-    context.renames = &m_renames[unit.get()];
-    context.engine_name = unit->engine_name;
+    context.renames = &m_renames[&unit];
+    context.engine_name = variant ? variant->engine_name : unit.engine_name;
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
     context.packages = &packages;
     context.interfaces = &interfaces;
+    context.unit_scope_types = &unit_scope_types;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
+    if (variant) {
+      context.type_arguments = &variant->types;
+      context.type_placeholders = variant->placeholders;
+    }
+    context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
+    context.type_variant = [this, &unit, &pending](const std::string& written,
+                                                   const std::vector<std::pair<std::string, std::string>>& types,
+                                                   unsigned placeholders) {
+      return TypeVariant(unit, written, types, placeholders, pending);
+    };
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
     std::string& text = sv ? sv_text : verilog_text;
@@ -283,19 +312,85 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
         continue;
       }
       if (!written_items.insert(item.get()).second) continue;
+      if (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF)) {
+        const size_t semi = FindAtDepth0(item_tokens, 0, VT_SEMI);
+        if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
+      }
       writer.Write(item_tokens);
       writer.EndLine();
     }
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
-    ok &= LowerUnit(module, tokens, context, unit->facts);
+    // A unit's facts come from its first variant; the others' are the same.
+    UNIT_FACTS other_facts;
+    ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
     writer.Write(tokens);
     writer.EndLine();
     if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+  };
+  for (auto& unit : m_design.units)
+    if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
+  for (const ENGINE_TOP& top : m_design.tops)
+    if (HasTypeParameters(*top.unit->module)) TypeVariant(*top.unit, top.unit->module->ModuleName(), {}, 0, pending);
+  while (!pending.empty()) {
+    TYPE_VARIANT* variant = pending.front();
+    pending.pop_front();
+    lower(*variant->unit, variant);
   }
   return ok;
+}
+
+bool VERI_ELABORATION::HasTypeParameters(const VeriModule& module) const {
+  for (const VeriIdDef* parameter : module.GetParameters())
+    if (parameter->IsTypeParam()) return true;
+  for (const VeriIdDef* parameter : module.AllParameters())
+    if (parameter->IsTypeParam()) return true;
+  return false;
+}
+
+const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(const ENGINE_UNIT& from,
+                                                                               const std::string& written) {
+  VeriModule* module = Resolve(written, *from.module);
+  if (!module || !HasTypeParameters(*module)) return nullptr;
+  auto& parameters = m_parameters[module];
+  if (parameters.empty())
+    for (const VeriIdDef* parameter : module->GetParameters())
+      parameters.emplace_back(parameter->Name(), parameter->IsTypeParam());
+  return &parameters;
+}
+
+// The engine's name of a variant: the unit's own for its defaults, else the
+// unit's with $tN; a variant seen first is queued for lowering.
+std::string VERI_ELABORATION::TypeVariant(const ENGINE_UNIT& from, const std::string& written,
+                                          const std::vector<std::pair<std::string, std::string>>& types,
+                                          unsigned placeholders, std::deque<TYPE_VARIANT*>& pending) {
+  VeriModule* module = Resolve(written, *from.module);
+  auto found = module ? m_by_module.find(module) : m_by_module.end();
+  if (found == m_by_module.end()) return {};
+  ENGINE_UNIT* unit = found->second;
+  std::string key = unit->engine_name + "\n" + std::to_string(placeholders);
+  for (const auto& [name, type] : types) key += "\n" + name + "=" + type;
+  auto known = m_variants.find(key);
+  if (known != m_variants.end()) return known->second->engine_name;
+  auto variant = std::make_unique<TYPE_VARIANT>();
+  variant->unit = unit;
+  variant->types = types;
+  variant->placeholders = placeholders;
+  variant->engine_name = unit->engine_name;
+  if (!types.empty() || placeholders) {
+    for (unsigned n = unsigned(m_variants.size()) + 1;; ++n) {
+      variant->engine_name = unit->engine_name + "$t" + std::to_string(n);
+      if (!m_design.by_engine_name.count(variant->engine_name)) break;
+    }
+    m_design.by_engine_name[variant->engine_name] = unit;
+    m_design.type_arguments[variant->engine_name] = types;
+  }
+  pending.push_back(variant.get());
+  TYPE_VARIANT* added = variant.get();
+  m_variants.emplace(key, std::move(variant));
+  return added->engine_name;
 }
 
 // The kit's top over the tops: one instance of each with its overrides.

@@ -32,11 +32,11 @@ uintptr_t stack_low_end() {
 
 }  // namespace
 
-bool StackNearlyFull() {
+uintptr_t StackFloor() {
   thread_local const uintptr_t low = stack_low_end();
-  const char here = 0;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
-  return low != 0 && at - low < kStackReserve;
+  return low != 0 ? low + kStackReserve : 0;
 }
+
+bool StackNearlyFull() { return BelowStackFloor(StackFloor()); }
 
 }  // namespace Verific

@@ -12,7 +12,7 @@ namespace {
 
 size_t words_for(unsigned width) { return (size_t(width) + 63) / 64; }
 
-std::string compact(const std::string& text) {
+std::string compact(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text)
@@ -237,6 +237,13 @@ bool check_number(const std::string& c, bool& sized, char* invalid, char* base) 
 }
 
 }  // namespace
+
+bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base) {
+  if (invalid) *invalid = 0;
+  if (base) *base = 0;
+  bool sized = true;
+  return check_number(compact(text), sized, invalid, base);
+}
 
 VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, char* invalid, char* base) {
   if (invalid) *invalid = 0;

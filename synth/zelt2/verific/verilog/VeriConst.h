@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/verilog/VeriExpression.h"
@@ -61,6 +62,9 @@ class VeriConst : public VeriExpression {
   // the base letter; for a width above kMaxWidth both are 0.
   static VeriConst* FromNumberText(linefile_type lf, const std::string& text, char* invalid = nullptr,
                                    char* base = nullptr);
+  // Whether FromNumberText would accept the text, with the same *invalid and
+  // *base, without making the constant.
+  static bool CheckNumberText(std::string_view text, char* invalid = nullptr, char* base = nullptr);
   static VeriConst* FromUnbasedText(linefile_type lf, const std::string& text);
   static VeriConst* FromRealText(linefile_type lf, const std::string& text);
   static VeriConst* FromStringText(linefile_type lf, const std::string& text);  // quotes included

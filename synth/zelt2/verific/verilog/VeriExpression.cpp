@@ -19,7 +19,7 @@ void print_list(const VeriExprList& items, std::string& out) {
 }
 
 // Simple identifiers, and system names such as $clog2.
-bool is_simple_identifier(const std::string& name) {
+bool is_simple_identifier(std::string_view name) {
   if (name.empty()) return false;
   const char first = name[0];
   if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_' || first == '$'))
@@ -32,7 +32,7 @@ bool is_simple_identifier(const std::string& name) {
 
 }  // namespace
 
-void PrintVeriIdentifier(const std::string& name, std::string& out) {
+void PrintVeriIdentifier(std::string_view name, std::string& out) {
   if (is_simple_identifier(name)) {
     out += name;
   } else {

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/util/LineFile.h"
@@ -364,6 +365,6 @@ class VeriNamedValue : public VeriExpression {
 
 // Verilog text of an identifier: escaped (backslash and a blank) when it is
 // not a simple identifier.
-void PrintVeriIdentifier(const std::string& name, std::string& out);
+void PrintVeriIdentifier(std::string_view name, std::string& out);
 
 }  // namespace Verific

@@ -125,19 +125,18 @@ VeriToken VeriLexer::Scan() {
       SkipInactive();
       continue;
     }
-    const char c = *f.cur;
-    if (c == '\n') {
-      ++f.line;
-      ++f.cur;
-      continue;
+    // Blanks and line ends, most of any source, in one tight loop.
+    const char* p = f.cur;
+    for (; p < f.end; ++p) {
+      if (*p == '\n') ++f.line;
+      else if (!Is(*p, kSpace)) break;
     }
-    if (Is(c, kSpace)) {
-      ++f.cur;
-      continue;
-    }
+    f.cur = p;
+    if (p == f.end) continue;
+    const char c = *p;
     const linefile_type lf = Position();
-    if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
-      HandlePragma(f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
+    if (c == '/' && p + 1 < f.end && (p[1] == '/' || p[1] == '*')) {
+      HandlePragma(p[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
       continue;
     }
     if (c == '`') {
@@ -153,21 +152,20 @@ VeriToken VeriLexer::Scan() {
       case '"': return ScanString(lf);
       default: break;
     }
-    if (c == '(' && f.cur + 1 < f.end && f.cur[1] == '*') {
-      const char* p = f.cur + 2;
-      while (p < f.end && Is(*p, kSpace)) ++p;
-      if (p < f.end && *p != ')') {
-        const char* start = f.cur;
+    if (c == '(' && p + 1 < f.end && p[1] == '*') {
+      const char* q = p + 2;
+      while (q < f.end && Is(*q, kSpace)) ++q;
+      if (q < f.end && *q != ')') {
+        const char* start = p;
         SkipAttribute();
         if (m_options.sink) m_options.sink->OnAttribute({start, size_t(Top().cur - start)}, lf);
         continue;
       }
     }
     unsigned length = 1;
-    const unsigned kind = VeriMatchOperator(f.cur, f.end, &length);
-    const char* start = f.cur;
-    f.cur += length;
-    return Make(kind, start, f.cur, lf);
+    const unsigned kind = VeriMatchOperator(p, f.end, &length);
+    f.cur = p + length;
+    return Make(kind, p, f.cur, lf);
   }
   VeriToken eof;
   eof.linefile = m_frames.empty() ? 0 : Position();
@@ -188,7 +186,9 @@ VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
   const char* start = ++f.cur;  // the name is the text after the backslash
   while (f.cur < f.end && !Is(*f.cur, kSpace) && *f.cur != '\n') ++f.cur;
   if (f.cur == start) return Make(VT_ERROR, start - 1, start, lf);
-  return Make(VT_IDENTIFIER, start, f.cur, lf);
+  VeriToken t = Make(VT_IDENTIFIER, start, f.cur, lf);
+  t.escaped = true;
+  return t;
 }
 
 VeriToken VeriLexer::ScanSystemIdentifier(linefile_type lf) {
@@ -394,6 +394,8 @@ void VeriLexer::SkipTranslateOff() {
 void VeriLexer::SkipInactive() {
   Frame& f = Top();
   while (f.cur < f.end && !Active()) {
+    while (f.cur < f.end && !Is(*f.cur, kInactiveStop)) ++f.cur;
+    if (f.cur == f.end) break;
     const char c = *f.cur;
     if (c == '\n') {
       ++f.line;

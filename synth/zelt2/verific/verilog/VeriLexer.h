@@ -81,7 +81,7 @@ class VeriLexer {
   };
   using DirectiveHandler = void (VeriLexer::*)(linefile_type);
   struct DirectiveRow {
-    const char* name;
+    std::string_view name;
     DirectiveHandler handler;
     bool standard;  // a directive of the standard, not a legacy one
   };

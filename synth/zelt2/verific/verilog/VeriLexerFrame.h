@@ -39,7 +39,8 @@ struct VeriLexer::Frame {
 
 // Character classes of the scanner.
 namespace veri_chars {
-constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16;
+// kInactiveStop: what skipping a false conditional branch must look at.
+constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16, kInactiveStop = 32;
 struct TABLE {
   unsigned char c[256] = {};
   constexpr TABLE() {
@@ -52,6 +53,7 @@ struct TABLE {
     for (int i = 'A'; i <= 'F'; ++i) c[i] |= kBasedDigit;
     for (char x : {'x', 'X', 'z', 'Z', '?'}) c[static_cast<unsigned char>(x)] |= kBasedDigit;
     for (char x : {' ', '\t', '\r', '\f', '\v'}) c[static_cast<unsigned char>(x)] |= kSpace;
+    for (char x : {'\n', '"', '/', '`'}) c[static_cast<unsigned char>(x)] |= kInactiveStop;
   }
 };
 inline constexpr TABLE kTable;

@@ -50,29 +50,23 @@ VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 VeriToken VeriParser::PeekFar(size_t n) {
-  while (m_ahead.size() - m_head <= n) m_ahead.push_back(m_lexer.Next());
-  return m_ahead[m_head + n];
-}
-
-VeriToken VeriParser::Take() {
-  Peek();
-  const VeriToken t = m_ahead[m_head++];
-  if (m_head == m_ahead.size()) {
-    m_ahead.clear();
-    m_head = 0;
+  while (m_count <= n) {
+    if (m_count == m_ring.size()) {
+      // Grow, unrolling the ring so that the tokens held start at 0.
+      std::vector<VeriToken> grown(m_ring.empty() ? 64 : m_ring.size() * 2);
+      for (size_t i = 0; i < m_count; ++i) grown[i] = m_ring[(m_head + i) & m_mask];
+      m_ring = std::move(grown);
+      m_mask = m_ring.size() - 1;
+      m_head = 0;
+    }
+    m_ring[(m_head + m_count) & m_mask] = m_lexer.Next();
+    ++m_count;
   }
-  ++m_taken;
-  return t;
-}
-
-bool VeriParser::Accept(unsigned kind) {
-  if (Peek().kind != kind) return false;
-  Take();
-  return true;
+  return m_ring[(m_head + n) & m_mask];
 }
 
 VeriToken VeriParser::Expect(unsigned kind) {
-  if (Peek().kind != kind) SyntaxError();
+  if (PeekKind() != kind) SyntaxError();
   return Take();
 }
 
@@ -152,7 +146,7 @@ void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_un
       Recover(VT_EOF);
     }
     if (m_taken == before) Take();
-    if (m_head == m_ahead.size()) m_lexer.ReleaseRetired();
+    if (m_count == 0) m_lexer.ReleaseRetired();
   }
   m_on_unit = nullptr;
 }
@@ -413,6 +407,7 @@ void VeriParser::ParseNonAnsiPorts() {
   for (;;) {
     const linefile_type lf = Peek().linefile;
     std::string name;
+    KeepScope checked(*this, false);
     if (At(VT_COMMA) || At(VT_RPAREN)) {
       // an empty port
     } else if (Accept(VT_DOT)) {

@@ -46,7 +46,7 @@ class VeriParser {
   class DepthGuard {
    public:
     explicit DepthGuard(VeriParser& parser) : m_parser(parser) {
-      if (++m_parser.m_depth > kMaxDepth || StackNearlyFull()) {
+      if (++m_parser.m_depth > kMaxDepth || BelowStackFloor(m_parser.m_stack_floor)) {
         --m_parser.m_depth;
         m_parser.DepthError();
       }
@@ -62,24 +62,62 @@ class VeriParser {
   // Recursion that is no nesting of its own (operator precedence, operator
   // chains) still needs the stack.
   void CheckStack() {
-    if (StackNearlyFull()) DepthError();
+    if (BelowStackFloor(m_stack_floor)) DepthError();
   }
   enum class Scope { UNIT, PACKAGE, COMPILATION_UNIT, GENERATE, FUNCTION };
 
-  // Tokens.
+  // Most of a unit's text (statements, assignments, function bodies, ...)
+  // is only checked: while a KeepScope(false) lasts, expressions and
+  // dimensions are parsed without making trees (their parse functions answer
+  // null) and data types without their dimensions. KeepScope(true) makes
+  // trees again for what is kept inside such a part.
+  class KeepScope {
+   public:
+    KeepScope(VeriParser& parser, bool keep) : m_parser(parser), m_saved(parser.m_keep) { parser.m_keep = keep; }
+    ~KeepScope() { m_parser.m_keep = m_saved; }
+    KeepScope(const KeepScope&) = delete;
+    KeepScope& operator=(const KeepScope&) = delete;
+
+   private:
+    VeriParser& m_parser;
+    bool m_saved;
+  };
+  // A new expression node while trees are kept, else null.
+  template <class T, class... Args>
+  VeriExprPtr Node(linefile_type lf, Args&&... args) {
+    if (!m_keep) return nullptr;
+    return std::make_unique<T>(lf, std::forward<Args>(args)...);
+  }
+
+  // Tokens, read ahead into a ring that grows as far as the parser looks.
   // By value: reading further ahead may move the tokens held.
   VeriToken Peek(size_t n = 0) {
-    if (m_head + n < m_ahead.size()) return m_ahead[m_head + n];
+    if (n < m_count) return m_ring[(m_head + n) & m_mask];
     return PeekFar(n);
   }
+  unsigned PeekKind(size_t n = 0) {
+    if (n < m_count) return m_ring[(m_head + n) & m_mask].kind;
+    return PeekFar(n).kind;
+  }
   VeriToken PeekFar(size_t n);
-  VeriToken Take();
-  bool At(unsigned kind) { return Peek().kind == kind; }
-  bool Accept(unsigned kind);
+  VeriToken Take() {
+    if (m_count == 0) PeekFar(0);
+    const VeriToken t = m_ring[m_head];
+    m_head = (m_head + 1) & m_mask;
+    --m_count;
+    ++m_taken;
+    return t;
+  }
+  bool At(unsigned kind) { return PeekKind() == kind; }
+  bool Accept(unsigned kind) {
+    if (PeekKind() != kind) return false;
+    Take();
+    return true;
+  }
   VeriToken Expect(unsigned kind);
   std::string ExpectIdentifier();
   std::string TakeIdentifierText();
-  bool AtIdentifier() { return Peek().kind == VT_IDENTIFIER; }
+  bool AtIdentifier() { return PeekKind() == VT_IDENTIFIER; }
   [[noreturn]] void SyntaxError(const VeriToken& at);
   [[noreturn]] void SyntaxError() { SyntaxError(Peek()); }
   size_t SkipBalancedAhead(size_t at);
@@ -196,14 +234,18 @@ class VeriParser {
   VeriLexer& m_lexer;
   KitReporter& m_reporter;
   unsigned m_dialect;
-  std::vector<VeriToken> m_ahead;  // tokens read ahead, from m_head on
+  std::vector<VeriToken> m_ring;  // tokens read ahead: m_count of them from m_head on
+  size_t m_mask = 0;              // m_ring's size (a power of two) less one
   size_t m_head = 0;
+  size_t m_count = 0;
   size_t m_taken = 0;  // tokens taken so far
   size_t m_unit_first = 0;
   std::function<void(size_t, size_t)> m_on_item;
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;
   bool m_has_parameter_port_list = false;
   unsigned m_depth = 0;
+  bool m_keep = true;  // see KeepScope
+  const uintptr_t m_stack_floor = StackFloor();
   VeriModule* m_unit = nullptr;  // the unit being parsed
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
 };

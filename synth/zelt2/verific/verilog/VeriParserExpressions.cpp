@@ -1,52 +1,11 @@
 // Parser: expressions, data types and dimensions.
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
 
-namespace {
-
-struct BINARY_OPERATOR {
-  unsigned kind;
-  unsigned precedence;  // higher binds tighter
-  bool right_associative;
-};
-
-constexpr BINARY_OPERATOR kBinaryOperators[] = {
-    {VT_ARROW, 1, true},   {VT_EQUIV, 1, true},   {VT_LOG_OR, 2, false},  {VT_LOG_AND, 3, false},
-    {VT_PIPE, 4, false},   {VT_CARET, 5, false},  {VT_XNOR_OP, 5, false}, {VT_XNOR_OP2, 5, false},
-    {VT_AMP, 6, false},    {VT_EQ, 7, false},     {VT_NE, 7, false},      {VT_CASE_EQ, 7, false},
-    {VT_CASE_NE, 7, false}, {VT_WILD_EQ, 7, false}, {VT_WILD_NE, 7, false}, {VT_LT, 8, false},
-    {VT_LE, 8, false},     {VT_GT, 8, false},     {VT_GE, 8, false},      {VK_INSIDE, 8, false},
-    {VK_DIST, 8, false},   {VT_SHL, 9, false},    {VT_SHR, 9, false},     {VT_ASHL, 9, false},
-    {VT_ASHR, 9, false},   {VT_PLUS, 10, false},  {VT_MINUS, 10, false},  {VT_STAR, 11, false},
-    {VT_SLASH, 11, false}, {VT_PERCENT, 11, false}, {VT_POWER, 12, true},
-};
-
-constexpr unsigned kUnaryOperators[] = {VT_PLUS,  VT_MINUS, VT_BANG,    VT_TILDE,    VT_AMP, VT_NAND_OP,
-                                        VT_PIPE,  VT_NOR_OP, VT_CARET,  VT_XNOR_OP,  VT_XNOR_OP2, VT_INC,
-                                        VT_DEC};
-
-// Keyword data types: the vector types take packed dimensions, the atoms a
-// signing.
-constexpr unsigned kVectorTypes[] = {VK_LOGIC, VK_REG, VK_BIT};
-constexpr unsigned kAtomTypes[] = {VK_BYTE, VK_SHORTINT, VK_INT, VK_LONGINT, VK_INTEGER, VK_TIME};
-constexpr unsigned kPlainTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME, VK_STRING, VK_CHANDLE, VK_EVENT, VK_VOID};
-
-template <size_t N>
-bool in(const unsigned (&table)[N], unsigned kind) {
-  for (unsigned k : table)
-    if (k == kind) return true;
-  return false;
-}
-
-const BINARY_OPERATOR* binary_operator(unsigned kind) {
-  for (const BINARY_OPERATOR& op : kBinaryOperators)
-    if (op.kind == kind) return &op;
-  return nullptr;
-}
-
-}  // namespace
+using namespace veri_classes;
 
 VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
 
@@ -61,15 +20,15 @@ VeriExprPtr VeriParser::ParseConditional() {
   VeriExprPtr then_expr = ParseConditional();
   Expect(VT_COLON);
   VeriExprPtr else_expr = ParseConditional();
-  return std::make_unique<VeriQuestionColon>(lf, std::move(cond), std::move(then_expr), std::move(else_expr));
+  return Node<VeriQuestionColon>(lf, std::move(cond), std::move(then_expr), std::move(else_expr));
 }
 
 VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
   CheckStack();
   VeriExprPtr left = ParseUnary();
   for (;;) {
-    const BINARY_OPERATOR* op = binary_operator(Peek().kind);
-    if (!op || op->precedence < min_precedence) return left;
+    const KIND_CLASS& op = kClasses[PeekKind()];
+    if (op.precedence == 0 || op.precedence < min_precedence) return left;
     const VeriToken t = Take();
     VeriExprPtr right;
     if (t.kind == VK_INSIDE) {
@@ -79,22 +38,23 @@ VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
       SkipBalanced();
       continue;
     } else {
-      right = ParseBinary(op->right_associative ? op->precedence : op->precedence + 1);
+      right = ParseBinary(op.right_associative ? op.precedence : op.precedence + 1u);
     }
-    left = std::make_unique<VeriBinaryOperator>(t.linefile, t.kind, std::move(left), std::move(right));
+    left = Node<VeriBinaryOperator>(t.linefile, t.kind, std::move(left), std::move(right));
   }
 }
 
 VeriExprPtr VeriParser::ParseUnary() {
   CheckStack();
-  if (in(kUnaryOperators, Peek().kind)) {
+  if (Has(PeekKind(), UNARY_OPERATOR)) {
     const VeriToken t = Take();
-    return std::make_unique<VeriUnaryOperator>(t.linefile, t.kind, ParseUnary());
+    VeriExprPtr operand = ParseUnary();
+    return Node<VeriUnaryOperator>(t.linefile, t.kind, std::move(operand));
   }
   VeriExprPtr e = ParsePrimary();
   while (At(VT_INC) || At(VT_DEC)) {
     const VeriToken t = Take();
-    e = std::make_unique<VeriUnaryOperator>(t.linefile, t.kind, std::move(e), true);
+    e = Node<VeriUnaryOperator>(t.linefile, t.kind, std::move(e), true);
   }
   while (At(VT_APOS_LPAREN)) e = ParseCast(std::move(e));
   return e;
@@ -104,7 +64,7 @@ VeriExprPtr VeriParser::ParseCast(VeriExprPtr target) {
   const linefile_type lf = Take().linefile;  // '(
   VeriExprPtr operand = ParseExpression();
   Expect(VT_RPAREN);
-  return std::make_unique<VeriCast>(lf, std::move(target), std::move(operand));
+  return Node<VeriCast>(lf, std::move(target), std::move(operand));
 }
 
 VeriExprPtr VeriParser::ParsePrimary() {
@@ -114,29 +74,34 @@ VeriExprPtr VeriParser::ParsePrimary() {
     case VT_NUMBER: return ParseNumber();
     case VT_REAL: {
       const VeriToken n = Take();
+      if (!m_keep) return nullptr;
       return VeriExprPtr(VeriConst::FromRealText(n.linefile, std::string(n.View())));
     }
     case VT_TIME: {
       const VeriToken n = Take();
+      if (!m_keep) return nullptr;
       return VeriExprPtr(VeriConst::FromTimeText(n.linefile, std::string(n.View())));
     }
     case VT_UNBASED: {
       const VeriToken n = Take();
+      if (!m_keep) return nullptr;
       return VeriExprPtr(VeriConst::FromUnbasedText(n.linefile, std::string(n.View())));
     }
     case VT_STRING: {
       const VeriToken n = Take();
+      if (!m_keep) return nullptr;
       return VeriExprPtr(VeriConst::FromStringText(n.linefile, std::string(n.View())));
     }
     case VT_LPAREN: {
       Take();
       VeriExprPtr e = ParseMinTypMax();
-      if (IsAssignOperator(Peek().kind) && !At(VT_LE)) {  // (a = b), (a += 1)
+      if (IsAssignOperator(PeekKind()) && !At(VT_LE)) {  // (a = b), (a += 1)
         const VeriToken op = Take();
-        e = std::make_unique<VeriBinaryOperator>(op.linefile, op.kind, std::move(e), ParseExpression());
+        VeriExprPtr value = ParseExpression();
+        e = Node<VeriBinaryOperator>(op.linefile, op.kind, std::move(e), std::move(value));
       }
       Expect(VT_RPAREN);
-      e->SetParenthesized();
+      if (e) e->SetParenthesized();
       return e;
     }
     case VT_LBRACE: {
@@ -148,21 +113,21 @@ VeriExprPtr VeriParser::ParsePrimary() {
     case VK_TAGGED: {  // tagged member [value]
       const linefile_type lf = Take().linefile;
       std::string member = ExpectIdentifier();
-      VeriExprPtr value = StartsTaggedValue(Peek().kind) ? ParsePrimary() : nullptr;
-      return std::make_unique<VeriTaggedValue>(lf, std::move(member), std::move(value));
+      VeriExprPtr value = StartsTaggedValue(PeekKind()) ? ParsePrimary() : nullptr;
+      return Node<VeriTaggedValue>(lf, std::move(member), std::move(value));
     }
     case VT_IDENTIFIER: case VT_SYSTEM_ID: case VT_DOLLAR: case VK_THIS: case VK_SUPER: case VK_NULL_:
     case VK_LOCAL:
       return ParseNameExpression();
     case VK_NEW: {  // new, new(args), new[size], new[size](init), new object
       const VeriToken n = Take();
-      VeriExprPtr e = std::make_unique<VeriIdRef>(n.linefile, "new");
+      VeriExprPtr e = Node<VeriIdRef>(n.linefile, "new");
       if (At(VT_LBRACKET)) e = ParseSelect(std::move(e));
       if (At(VT_LPAREN)) return ParseCallArguments(std::move(e));
       if (!AtIdentifier() && !At(VK_THIS)) return e;
       VeriExprList copied;
       copied.push_back(ParseNameExpression());
-      return std::make_unique<VeriFunctionCall>(n.linefile, std::move(e), std::move(copied));
+      return Node<VeriFunctionCall>(n.linefile, std::move(e), std::move(copied));
     }
     case VK_TYPE: case VK_SIGNED: case VK_UNSIGNED: case VK_CONST: {
       const linefile_type lf = t.linefile;
@@ -175,13 +140,14 @@ VeriExprPtr VeriParser::ParsePrimary() {
       } else {
         type = std::make_unique<VeriDataType>(lf, Take().kind);
       }
-      return std::make_unique<VeriTypeOperand>(lf, std::move(type));
+      return Node<VeriTypeOperand>(lf, std::move(type));
     }
     default: break;
   }
   if (StartsKeywordType(t.kind)) {
     const linefile_type lf = t.linefile;
-    return std::make_unique<VeriTypeOperand>(lf, ParseDataType(false));
+    std::unique_ptr<VeriDataType> type = ParseDataType(false);
+    return Node<VeriTypeOperand>(lf, std::move(type));
   }
   SyntaxError();
 }
@@ -189,8 +155,9 @@ VeriExprPtr VeriParser::ParsePrimary() {
 VeriExprPtr VeriParser::ParseNumber() {
   const VeriToken n = Take();
   char invalid = 0, base = 0;
+  if (!m_keep && VeriConst::CheckNumberText(n.View(), &invalid, &base)) return nullptr;
   const std::string text(n.View());
-  VeriConst* value = VeriConst::FromNumberText(n.linefile, text, &invalid, &base);
+  VeriConst* value = m_keep ? VeriConst::FromNumberText(n.linefile, text, &invalid, &base) : nullptr;
   if (value) return VeriExprPtr(value);
   static constexpr struct {
     char base;
@@ -204,6 +171,7 @@ VeriExprPtr VeriParser::ParseNumber() {
     }
   }
   if (!reported) m_reporter.Error("VERI-1169", n.linefile, int(VeriConst::kMaxWidthLog2));
+  if (!m_keep) return nullptr;
   return VeriExprPtr(VeriConst::FromNumberText(n.linefile, "0"));
 }
 
@@ -211,6 +179,10 @@ VeriExprPtr VeriParser::ParseNumber() {
 VeriExprPtr VeriParser::ParseMinTypMax() {
   VeriExprPtr first = ParseExpression();
   if (!At(VT_COLON)) return first;
+  if (!m_keep) {
+    while (Accept(VT_COLON)) ParseExpression();
+    return nullptr;
+  }
   const linefile_type lf = first->Linefile();
   VeriExprList parts;
   parts.push_back(std::move(first));
@@ -221,12 +193,13 @@ VeriExprPtr VeriParser::ParseMinTypMax() {
 VeriExprPtr VeriParser::ParseConcatenation() {
   const linefile_type lf = Take().linefile;  // {
   VeriExprList items;
-  if (Accept(VT_RBRACE)) return std::make_unique<VeriConcat>(lf, std::move(items));
+  if (Accept(VT_RBRACE)) return Node<VeriConcat>(lf, std::move(items));
   if (At(VT_SHL) || At(VT_SHR)) {  // streaming: {<< [size] {items}}
     Take();
     if (!At(VT_LBRACE)) ParseValueOrType();
     VeriExprPtr inner = ParseConcatenation();
     Expect(VT_RBRACE);
+    if (!m_keep) return nullptr;
     items.push_back(std::move(inner));
     return std::make_unique<VeriConcat>(lf, std::move(items));
   }
@@ -234,7 +207,12 @@ VeriExprPtr VeriParser::ParseConcatenation() {
   if (At(VT_LBRACE)) {
     VeriExprList repeated = ParseRepeatedItems();
     Expect(VT_RBRACE);
-    return std::make_unique<VeriMultiConcat>(lf, std::move(first), std::move(repeated));
+    return Node<VeriMultiConcat>(lf, std::move(first), std::move(repeated));
+  }
+  if (!m_keep) {
+    while (Accept(VT_COMMA)) ParseExpression();
+    Expect(VT_RBRACE);
+    return nullptr;
   }
   items.push_back(std::move(first));
   while (Accept(VT_COMMA)) items.push_back(ParseExpression());
@@ -245,8 +223,9 @@ VeriExprPtr VeriParser::ParseConcatenation() {
 // The "{a, b}" of a replication "{n{a, b}}".
 VeriExprList VeriParser::ParseRepeatedItems() {
   VeriExprPtr inner = ParseConcatenation();
-  if (inner->Kind() == VERI_EXPR_CONCAT) return static_cast<VeriConcat*>(inner.get())->TakeItems();
   VeriExprList items;
+  if (!inner) return items;
+  if (inner->Kind() == VERI_EXPR_CONCAT) return static_cast<VeriConcat*>(inner.get())->TakeItems();
   items.push_back(std::move(inner));
   return items;
 }
@@ -255,26 +234,31 @@ VeriExprPtr VeriParser::ParseAssignmentPattern(VeriExprPtr type) {
   const linefile_type lf = type ? type->Linefile() : Peek().linefile;
   Take();  // '{
   VeriExprList items;
-  if (Accept(VT_RBRACE)) return std::make_unique<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
+  if (Accept(VT_RBRACE)) return Node<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
   for (;;) {
     const linefile_type item_lf = Peek().linefile;
+    VeriExprPtr item;
     if (Accept(VK_DEFAULT)) {
       Expect(VT_COLON);
-      items.push_back(std::make_unique<VeriNamedValue>(item_lf, "default", nullptr, ParseExpression(), false));
+      VeriExprPtr value = ParseExpression();
+      item = Node<VeriNamedValue>(item_lf, "default", nullptr, std::move(value), false);
     } else {
-      VeriExprPtr e = StartsKeywordType(Peek().kind) ? ParseValueOrType() : ParseExpression();
+      VeriExprPtr e = StartsKeywordType(PeekKind()) ? ParseValueOrType() : ParseExpression();
       if (Accept(VT_COLON)) {
-        items.push_back(std::make_unique<VeriNamedValue>(item_lf, "", std::move(e), ParseExpression(), false));
+        VeriExprPtr value = ParseExpression();
+        item = Node<VeriNamedValue>(item_lf, "", std::move(e), std::move(value), false);
       } else if (At(VT_LBRACE)) {
-        items.push_back(std::make_unique<VeriMultiConcat>(item_lf, std::move(e), ParseRepeatedItems()));
+        VeriExprList repeated = ParseRepeatedItems();
+        item = Node<VeriMultiConcat>(item_lf, std::move(e), std::move(repeated));
       } else {
-        items.push_back(std::move(e));
+        item = std::move(e);
       }
     }
+    if (m_keep) items.push_back(std::move(item));
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RBRACE);
-  return std::make_unique<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
+  return Node<VeriAssignmentPattern>(lf, std::move(type), std::move(items));
 }
 
 // Names with their package or class scope, members, selects and call
@@ -282,32 +266,35 @@ VeriExprPtr VeriParser::ParseAssignmentPattern(VeriExprPtr type) {
 VeriExprPtr VeriParser::ParseNameExpression() {
   const VeriToken first = Take();
   const linefile_type lf = first.linefile;
-  std::string name(first.View());
-  std::string package;
+  std::string_view name = first.View();
+  std::string_view package;
   while (first.kind != VT_SYSTEM_ID) {
     // The parameters of a class before its scope: C #(8)::name.
-    if (At(VT_HASH) && Peek(1).kind == VT_LPAREN && Peek(SkipBalancedAhead(1)).kind == VT_SCOPE) {
+    if (At(VT_HASH) && PeekKind(1) == VT_LPAREN && PeekKind(SkipBalancedAhead(1)) == VT_SCOPE) {
       Take();
       SkipBalanced();
     }
     if (!Accept(VT_SCOPE)) break;
     package = name;
-    name = At(VK_NEW) ? std::string(Take().View()) : ExpectIdentifier();  // C::new constructs a C
+    if (!At(VK_NEW) && !AtIdentifier()) SyntaxError();
+    name = Take().View();  // C::new constructs a C
   }
   if (!package.empty() && package != "$unit" && package != "std" && package != "local")
-    AddUnitReference(package, lf);
-  VeriExprPtr e = std::make_unique<VeriIdRef>(lf, name, package);
-  for (;;) {
-    const VeriToken t = Peek();
-    if (t.kind == VT_DOT && (Peek(1).kind == VT_IDENTIFIER || IsVeriKeyword(Peek(1).kind))) {
+    AddUnitReference(std::string(package), lf);
+  VeriExprPtr e = Node<VeriIdRef>(lf, std::string(name), std::string(package));
+  for (bool indexed = false;;) {
+    const unsigned kind = PeekKind();
+    if (kind == VT_DOT && (PeekKind(1) == VT_IDENTIFIER || IsVeriKeyword(PeekKind(1)))) {
       Take();
       const VeriToken member = Take();
-      e = std::make_unique<VeriSelectedName>(member.linefile, std::move(e), std::string(member.View()));
-    } else if (t.kind == VT_LBRACKET) {
+      if (m_keep) e = std::make_unique<VeriSelectedName>(member.linefile, std::move(e), std::string(member.View()));
+      indexed = false;
+    } else if (kind == VT_LBRACKET) {
       e = ParseSelect(std::move(e));
-    } else if (t.kind == VT_LPAREN && e->Kind() != VERI_EXPR_INDEXED) {
+      indexed = true;
+    } else if (kind == VT_LPAREN && !indexed) {
       e = ParseCallArguments(std::move(e));
-    } else if (t.kind == VT_APOS_LBRACE && first.kind != VT_SYSTEM_ID) {
+    } else if (kind == VT_APOS_LBRACE && first.kind != VT_SYSTEM_ID) {
       return ParseAssignmentPattern(std::move(e));
     } else if (!SkipWithClause()) {
       return e;
@@ -326,7 +313,7 @@ VeriExprPtr VeriParser::ParseSelect(VeriExprPtr e) {
   else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
   if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
   Expect(VT_RBRACKET);
-  return std::make_unique<VeriIndexedName>(lf, std::move(e), mode, std::move(left), std::move(right));
+  return Node<VeriIndexedName>(lf, std::move(e), mode, std::move(left), std::move(right));
 }
 
 // The with clause of array methods (with (item > 0)), of randomize
@@ -347,26 +334,29 @@ VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
   VeriExprList args;
   while (!At(VT_RPAREN)) {
     const linefile_type arg_lf = Peek().linefile;
+    VeriExprPtr arg;
     if (At(VT_COMMA)) {
-      args.emplace_back();
+      // an empty position
     } else if (Accept(VT_DOT)) {
-      const std::string formal = ExpectIdentifier();
+      if (!AtIdentifier()) SyntaxError();
+      const std::string_view formal = Take().View();
       Expect(VT_LPAREN);
       VeriExprPtr value = At(VT_RPAREN) ? nullptr : ParseExpression();
       Expect(VT_RPAREN);
-      args.push_back(std::make_unique<VeriNamedValue>(arg_lf, formal, nullptr, std::move(value), true));
+      arg = Node<VeriNamedValue>(arg_lf, std::string(formal), nullptr, std::move(value), true);
     } else {
-      args.push_back(ParseValueOrType());
+      arg = ParseValueOrType();
     }
+    if (m_keep) args.push_back(std::move(arg));
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RPAREN);
   if (At(VK_WITH) && !SkipWithClause()) SyntaxError();
-  return std::make_unique<VeriFunctionCall>(lf, std::move(name), std::move(args));
+  return Node<VeriFunctionCall>(lf, std::move(name), std::move(args));
 }
 
 bool VeriParser::AcceptTripleAnd() {
-  if (!At(VT_LOG_AND) || Peek(1).kind != VT_AMP) return false;
+  if (!At(VT_LOG_AND) || PeekKind(1) != VT_AMP) return false;
   Take();
   Take();
   return true;
@@ -411,21 +401,27 @@ VeriExprPtr VeriParser::ParseInsideList() {
   const linefile_type lf = Expect(VT_LBRACE).linefile;
   VeriExprList items;
   for (;;) {
+    VeriExprPtr item;
     if (At(VT_LBRACKET)) {
       const linefile_type range_lf = Take().linefile;
       VeriExprList parts;
-      parts.push_back(ParseExpression());
+      VeriExprPtr low = ParseExpression();
       Expect(VT_COLON);
-      parts.push_back(ParseExpression());
+      VeriExprPtr high = ParseExpression();
       Expect(VT_RBRACKET);
-      items.push_back(std::make_unique<VeriRangeExpr>(range_lf, std::move(parts), true));
+      if (m_keep) {
+        parts.push_back(std::move(low));
+        parts.push_back(std::move(high));
+        item = std::make_unique<VeriRangeExpr>(range_lf, std::move(parts), true);
+      }
     } else {
-      items.push_back(ParseExpression());
+      item = ParseExpression();
     }
+    if (m_keep) items.push_back(std::move(item));
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RBRACE);
-  return std::make_unique<VeriConcat>(lf, std::move(items));
+  return Node<VeriConcat>(lf, std::move(items));
 }
 
 VeriExprPtr VeriParser::ParseLvalue() {
@@ -437,24 +433,25 @@ VeriExprPtr VeriParser::ParseLvalue() {
 
 // A parameter value or call argument: an expression or a data type.
 VeriExprPtr VeriParser::ParseValueOrType() {
-  const unsigned k = Peek().kind;
+  const unsigned k = PeekKind();
   const linefile_type lf = Peek().linefile;
-  if ((StartsKeywordType(k) && Peek(1).kind != VT_APOS_LPAREN) || k == VK_STRUCT || k == VK_ENUM)
-    return std::make_unique<VeriTypeOperand>(lf, ParseDataType(false));
+  if ((StartsKeywordType(k) && PeekKind(1) != VT_APOS_LPAREN) || k == VK_STRUCT || k == VK_ENUM) {
+    std::unique_ptr<VeriDataType> type = ParseDataType(false);
+    return Node<VeriTypeOperand>(lf, std::move(type));
+  }
   // A class specialization C #(...), unless its scope follows: C #(...)::name.
-  if (k == VT_IDENTIFIER && Peek(1).kind == VT_HASH &&
-      !(Peek(2).kind == VT_LPAREN && Peek(SkipBalancedAhead(2)).kind == VT_SCOPE))
-    return std::make_unique<VeriTypeOperand>(lf, ParseNamedType());
+  if (k == VT_IDENTIFIER && PeekKind(1) == VT_HASH &&
+      !(PeekKind(2) == VT_LPAREN && PeekKind(SkipBalancedAhead(2)) == VT_SCOPE)) {
+    std::unique_ptr<VeriDataType> type = ParseNamedType();
+    return Node<VeriTypeOperand>(lf, std::move(type));
+  }
   return ParseExpression();
 }
 
-bool VeriParser::StartsKeywordType(unsigned kind) const {
-  return in(kVectorTypes, kind) || in(kAtomTypes, kind) || in(kPlainTypes, kind) || kind == VK_STRUCT ||
-         kind == VK_UNION || kind == VK_ENUM || kind == VK_VIRTUAL;
-}
+bool VeriParser::StartsKeywordType(unsigned kind) const { return Has(kind, KEYWORD_TYPE); }
 
 bool VeriParser::StartsDataType() {
-  const unsigned k = Peek().kind;
+  const unsigned k = PeekKind();
   return StartsKeywordType(k) || k == VK_SIGNED || k == VK_UNSIGNED || k == VT_LBRACKET || k == VK_TYPE;
 }
 
@@ -468,13 +465,13 @@ std::unique_ptr<VeriDataType> VeriParser::ParseDataType(bool allow_implicit) {
   const VeriToken t = Peek();
   const unsigned k = t.kind;
   const linefile_type lf = t.linefile;
-  if (in(kVectorTypes, k) || in(kAtomTypes, k)) {
+  if (Has(k, VECTOR_TYPE | ATOM_TYPE)) {
     auto type = std::make_unique<VeriDataType>(lf, Take().kind);
     ParseSigning(*type);
     type->SetPackedRange(ParseDimensions());
     return type;
   }
-  if (in(kPlainTypes, k)) return std::make_unique<VeriDataType>(lf, Take().kind);
+  if (Has(k, PLAIN_TYPE)) return std::make_unique<VeriDataType>(lf, Take().kind);
   if (k == VK_STRUCT || k == VK_UNION) {
     Take();
     auto type = std::make_unique<VeriDataType>(lf, k == VK_STRUCT ? VERI_TYPE_STRUCT : VERI_TYPE_UNION);
@@ -500,6 +497,7 @@ std::unique_ptr<VeriDataType> VeriParser::ParseDataType(bool allow_implicit) {
     type->SetName(ExpectIdentifier());
     if (At(VT_HASH)) {
       Take();
+      KeepScope checked(*this, false);
       VeriConnectList ignored;
       ParseAssociations(ignored, true);
     }
@@ -531,6 +529,7 @@ std::unique_ptr<VeriDataType> VeriParser::ParseNamedType() {
   for (;;) {
     if (At(VT_HASH)) {  // a class specialization
       Take();
+      KeepScope checked(*this, false);
       VeriConnectList ignored;
       if (At(VT_LPAREN)) ParseAssociations(ignored, true);
       else SyntaxError();
@@ -547,6 +546,7 @@ std::unique_ptr<VeriDataType> VeriParser::ParseNamedType() {
 }
 
 void VeriParser::ParseStructUnionBody(VeriDataType&) {
+  KeepScope checked(*this, false);
   Expect(VT_LBRACE);
   while (!At(VT_RBRACE)) {
     if (!Accept(VK_RAND)) Accept(VK_RANDC);
@@ -564,6 +564,7 @@ void VeriParser::ParseStructUnionBody(VeriDataType&) {
 }
 
 void VeriParser::ParseEnumBody(VeriDataType&) {
+  KeepScope checked(*this, false);
   Expect(VT_LBRACE);
   for (;;) {
     ExpectIdentifier();
@@ -590,24 +591,26 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimensions() {
 std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
   DepthGuard guard(*this);
   const linefile_type lf = Take().linefile;  // [
-  if (Accept(VT_RBRACKET)) return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
-  if (At(VT_STAR) && Peek(1).kind == VT_RBRACKET) {
+  VeriExprPtr left, right;
+  veri_range_mode mode = VERI_RANGE_UNSIZED;
+  if (Accept(VT_RBRACKET)) {
+    // []
+  } else if (At(VT_STAR) && PeekKind(1) == VT_RBRACKET) {
     Take();
     Take();
-    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
-  }
-  if (StartsKeywordType(Peek().kind)) {  // associative array index type
+  } else if (StartsKeywordType(PeekKind())) {  // associative array index type
     ParseDataType(false);
     Expect(VT_RBRACKET);
-    return std::make_unique<VeriRange>(lf, VERI_RANGE_UNSIZED, nullptr, nullptr, m_dialect);
+  } else {
+    left = ParseExpression();
+    mode = VERI_RANGE_SINGLE;
+    if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
+    else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
+    else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
+    if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
+    Expect(VT_RBRACKET);
   }
-  VeriExprPtr left = ParseExpression();
-  veri_range_mode mode = VERI_RANGE_SINGLE;
-  if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
-  else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
-  else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
-  VeriExprPtr right = mode == VERI_RANGE_SINGLE ? nullptr : ParseExpression();
-  Expect(VT_RBRACKET);
+  if (!m_keep) return nullptr;
   return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right), m_dialect);
 }
 

@@ -1,36 +1,13 @@
 // Parser: items of design units, generate constructs, declarations,
 // instantiations, functions and tasks.
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
 
+using namespace veri_classes;
+
 namespace {
-
-constexpr unsigned kNetTypes[] = {VK_WIRE,  VK_TRI,     VK_TRI0,    VK_TRI1,    VK_TRIAND, VK_TRIOR,
-                                  VK_TRIREG, VK_WAND,   VK_WOR,     VK_SUPPLY0, VK_SUPPLY1, VK_UWIRE,
-                                  VK_INTERCONNECT};
-
-constexpr unsigned kGateTypes[] = {VK_AND,    VK_NAND,   VK_OR,    VK_NOR,     VK_XOR,     VK_XNOR,   VK_BUF,
-                                   VK_NOT,    VK_BUFIF0, VK_BUFIF1, VK_NOTIF0, VK_NOTIF1,  VK_NMOS,   VK_PMOS,
-                                   VK_RNMOS,  VK_RPMOS,  VK_CMOS,  VK_RCMOS,   VK_TRAN,    VK_RTRAN,  VK_TRANIF0,
-                                   VK_TRANIF1, VK_RTRANIF0, VK_RTRANIF1, VK_PULLUP, VK_PULLDOWN};
-
-constexpr unsigned kStrengths[] = {VK_SUPPLY0, VK_SUPPLY1, VK_STRONG0, VK_STRONG1, VK_PULL0, VK_PULL1, VK_WEAK0,
-                                   VK_WEAK1,   VK_HIGHZ0,  VK_HIGHZ1,  VK_SMALL,   VK_MEDIUM, VK_LARGE};
-
-// Constructs read over up to their end keyword.
-struct SKIPPED {
-  unsigned start;
-  unsigned end;
-};
-constexpr SKIPPED kSkippedBlocks[] = {
-    {VK_SPECIFY, VK_ENDSPECIFY},   {VK_PROPERTY, VK_ENDPROPERTY}, {VK_SEQUENCE, VK_ENDSEQUENCE},
-    {VK_COVERGROUP, VK_ENDGROUP},  {VK_CLOCKING, VK_ENDCLOCKING}, {VK_RANDSEQUENCE, VK_ENDSEQUENCE},
-};
-
-// Items read over up to their semicolon.
-constexpr unsigned kSkippedStatements[] = {VK_SPECPARAM, VK_LET,      VK_NETTYPE, VK_ALIAS,   VK_EXTERN,
-                                           VK_TIMEUNIT,  VK_TIMEPRECISION, VK_MODPORT, VK_GLOBAL};
 
 // System tasks that may stand as items: they report during elaboration.
 constexpr std::string_view kElaborationTasks[] = {"$fatal", "$error", "$warning", "$info"};
@@ -39,15 +16,6 @@ template <size_t N>
 bool in_names(const std::string_view (&names)[N], std::string_view name) {
   for (std::string_view n : names)
     if (n == name) return true;
-  return false;
-}
-
-constexpr unsigned kProcesses[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
-
-template <size_t N>
-bool in(const unsigned (&table)[N], unsigned kind) {
-  for (unsigned k : table)
-    if (k == kind) return true;
   return false;
 }
 
@@ -63,24 +31,22 @@ veri_port_dir direction_of(unsigned kind) {
 
 }  // namespace
 
-bool VeriParser::IsNetType(unsigned kind) { return in(kNetTypes, kind); }
+bool VeriParser::IsNetType(unsigned kind) { return Has(kind, NET_TYPE); }
 
 void VeriParser::ParseItem(Scope scope) {
   DepthGuard guard(*this);
-  const unsigned k = Peek().kind;
-  for (const SKIPPED& s : kSkippedBlocks) {
-    if (k == s.start) return SkipToEnd(s.end);
-  }
+  const unsigned k = PeekKind();
+  if (const unsigned end = kClasses[k].skipped_end) return SkipToEnd(end);
   if (k == VK_GLOBAL && Peek(1).kind == VK_CLOCKING) {
     Take();
     return SkipToEnd(VK_ENDCLOCKING);
   }
-  if (in(kSkippedStatements, k)) return SkipPast(VT_SEMI);
-  if (in(kProcesses, k)) {
+  if (Has(k, SKIPPED_STATEMENT)) return SkipPast(VT_SEMI);
+  if (Has(k, PROCESS)) {
     Take();
     return ParseStatement();
   }
-  if (in(kGateTypes, k)) return ParseGateInstantiation();
+  if (Has(k, GATE_TYPE)) return ParseGateInstantiation();
   switch (k) {
     case VT_SEMI: Take(); return;
     case VK_INPUT: case VK_OUTPUT: case VK_INOUT: case VK_REF: return ParsePortDeclaration(scope == Scope::UNIT);
@@ -202,7 +168,10 @@ void VeriParser::ParsePortDeclaration(bool unit_scope) {
     const VeriToken t = Peek();
     const std::string name = ExpectIdentifier();
     auto unpacked = ParseDimensions();
-    if (Accept(VT_ASSIGN_OP)) ParseExpression();
+    if (Accept(VT_ASSIGN_OP)) {
+      KeepScope checked(*this, false);
+      ParseExpression();
+    }
     VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
     if (unit_scope && m_unit && !port) m_reporter.Error("VERI-1125", t.linefile, name.c_str());
     if (port) {
@@ -223,6 +192,7 @@ void VeriParser::ParsePortDeclaration(bool unit_scope) {
 // One or more "[type] name = value" after parameter or localparam (the
 // keyword already taken); in a port list only one, the caller loops.
 void VeriParser::ParseParameterDeclaration(bool local, bool in_port_list, bool keep) {
+  KeepScope kept(*this, m_keep && keep && m_unit);
   veri_id_kind kind = local ? VERI_ID_LOCALPARAM : VERI_ID_PARAMETER;
   // A parameter in the body of a unit with a parameter port list is local.
   if (!in_port_list && !local && m_has_parameter_port_list) kind = VERI_ID_LOCALPARAM;
@@ -294,10 +264,13 @@ void VeriParser::ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scop
   VeriDataType* shared = nullptr;
   for (;;) {
     const std::string name = ExpectIdentifier();
-    auto unpacked = ParseDimensions();
-    if (Accept(VT_ASSIGN_OP)) {
-      if (At(VK_NEW)) ParsePrimary();
-      else ParseExpression();
+    {
+      KeepScope checked(*this, false);
+      ParseDimensions();
+      if (Accept(VT_ASSIGN_OP)) {
+        if (At(VK_NEW)) ParsePrimary();
+        else ParseExpression();
+      }
     }
     VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
     if (port && !port->DeclaredDataType()) {
@@ -317,6 +290,7 @@ void VeriParser::ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scop
 }
 
 void VeriParser::ParseTypedef() {
+  KeepScope checked(*this, false);
   Take();
   const unsigned k = Peek().kind;
   // Forward declarations: typedef [enum|struct|union|class] name;
@@ -366,12 +340,14 @@ void VeriParser::ParseImportExport() {
 }
 
 void VeriParser::ParseContinuousAssign() {
+  KeepScope checked(*this, false);
   Take();
   ParseStrengthAndDelay();
   ParseAssignmentList();
 }
 
 void VeriParser::ParseDefparam() {
+  KeepScope checked(*this, false);
   Take();
   ParseAssignmentList();
 }
@@ -390,11 +366,13 @@ void VeriParser::ParseAssignmentList() {
 // Drive strength "(strong0, weak1)" and delay "#..." of nets, gates and
 // continuous assignments.
 void VeriParser::ParseStrengthAndDelay() {
-  if (At(VT_LPAREN) && in(kStrengths, Peek(1).kind)) SkipBalanced();
+  KeepScope checked(*this, false);
+  if (At(VT_LPAREN) && Has(PeekKind(1), STRENGTH)) SkipBalanced();
   if (At(VT_HASH)) ParseDelayValue();
 }
 
 void VeriParser::ParseFunctionOrTask(bool is_function) {
+  KeepScope checked(*this, false);
   Take();
   if (!Accept(VK_STATIC)) Accept(VK_AUTOMATIC);
   if (is_function) {
@@ -455,23 +433,29 @@ void VeriParser::ParseGenerateRegion() {
 
 void VeriParser::ParseGenerateFor() {
   Take();
-  Expect(VT_LPAREN);
-  Accept(VK_GENVAR);
-  ExpectIdentifier();
-  Expect(VT_ASSIGN_OP);
-  ParseExpression();
-  Expect(VT_SEMI);
-  ParseExpression();
-  Expect(VT_SEMI);
-  ParseForStep();
-  Expect(VT_RPAREN);
+  {
+    KeepScope checked(*this, false);
+    Expect(VT_LPAREN);
+    Accept(VK_GENVAR);
+    ExpectIdentifier();
+    Expect(VT_ASSIGN_OP);
+    ParseExpression();
+    Expect(VT_SEMI);
+    ParseExpression();
+    Expect(VT_SEMI);
+    ParseForStep();
+    Expect(VT_RPAREN);
+  }
   ParseItem(Scope::GENERATE);
 }
 
 void VeriParser::ParseGenerateIf() {
   Take();
   Expect(VT_LPAREN);
-  ParseExpression();
+  {
+    KeepScope checked(*this, false);
+    ParseExpression();
+  }
   Expect(VT_RPAREN);
   ParseItem(Scope::GENERATE);
   if (Accept(VK_ELSE)) ParseItem(Scope::GENERATE);
@@ -480,12 +464,16 @@ void VeriParser::ParseGenerateIf() {
 void VeriParser::ParseGenerateCase() {
   Take();
   Expect(VT_LPAREN);
-  ParseExpression();
+  {
+    KeepScope checked(*this, false);
+    ParseExpression();
+  }
   Expect(VT_RPAREN);
   while (!At(VK_ENDCASE)) {
     if (Accept(VK_DEFAULT)) {
       Accept(VT_COLON);
     } else {
+      KeepScope checked(*this, false);
       for (;;) {
         ParseExpression();
         if (!Accept(VT_COMMA)) break;
@@ -516,6 +504,7 @@ void VeriParser::ParseGenvarDeclaration() {
 }
 
 void VeriParser::ParseInstantiation() {
+  KeepScope kept(*this, m_keep && m_unit);
   const linefile_type lf = Peek().linefile;
   auto inst = std::make_unique<VeriModuleInstantiation>(lf, TakeIdentifierText(), false);
   if (Accept(VT_HASH)) {
@@ -568,23 +557,23 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
   if (Accept(VT_RPAREN)) return;
   for (;;) {
     const linefile_type lf = Peek().linefile;
+    std::string_view name;
+    VeriExprPtr actual;
     if (Accept(VT_DOT_STAR)) {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "*", nullptr, m_dialect));
+      name = "*";
     } else if (Accept(VT_DOT)) {
-      const std::string name = ExpectIdentifier();
-      VeriExprPtr actual;
+      if (!AtIdentifier()) SyntaxError();
+      name = Take().View();
       if (Accept(VT_LPAREN)) {
         if (!At(VT_RPAREN)) actual = parameters ? ParseValueOrType() : ParseExpression();
         Expect(VT_RPAREN);
       } else {
-        actual = std::make_unique<VeriIdRef>(lf, name);  // .name connects name
+        actual = Node<VeriIdRef>(lf, std::string(name));  // .name connects name
       }
-      out.push_back(std::make_unique<VeriPortConnect>(lf, name, std::move(actual), m_dialect));
-    } else if (At(VT_COMMA) || At(VT_RPAREN)) {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "", nullptr, m_dialect));
-    } else {
-      out.push_back(std::make_unique<VeriPortConnect>(lf, "", parameters ? ParseValueOrType() : ParseExpression(), m_dialect));
+    } else if (!At(VT_COMMA) && !At(VT_RPAREN)) {
+      actual = parameters ? ParseValueOrType() : ParseExpression();
     }
+    if (m_keep) out.push_back(std::make_unique<VeriPortConnect>(lf, std::string(name), std::move(actual), m_dialect));
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RPAREN);
@@ -594,12 +583,15 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
 void VeriParser::ParseBind() {
   Take();
   const VeriToken target = Peek();
-  ParseNameExpression();
-  if (target.kind == VT_IDENTIFIER) AddUnitReference(std::string(target.View()), target.linefile);
-  if (Accept(VT_COLON)) {
-    for (;;) {
-      ParseNameExpression();
-      if (!Accept(VT_COMMA)) break;
+  {
+    KeepScope checked(*this, false);
+    ParseNameExpression();
+    if (target.kind == VT_IDENTIFIER) AddUnitReference(std::string(target.View()), target.linefile);
+    if (Accept(VT_COLON)) {
+      for (;;) {
+        ParseNameExpression();
+        if (!Accept(VT_COMMA)) break;
+      }
     }
   }
   ParseInstantiation();

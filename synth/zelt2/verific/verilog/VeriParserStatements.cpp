@@ -1,16 +1,11 @@
 // Parser: procedural statements.
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriParser.h"
+#include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
 
 namespace {
-
-constexpr unsigned kAssignOperators[] = {VT_ASSIGN_OP,    VT_LE,        VT_PLUS_ASSIGN, VT_MINUS_ASSIGN,
-                                         VT_STAR_ASSIGN,  VT_SLASH_ASSIGN, VT_PERCENT_ASSIGN, VT_AMP_ASSIGN,
-                                         VT_PIPE_ASSIGN,  VT_CARET_ASSIGN, VT_SHL_ASSIGN, VT_SHR_ASSIGN,
-                                         VT_ASHL_ASSIGN,  VT_ASHR_ASSIGN};
-
 
 bool is_block_end(unsigned kind) {
   return kind == VK_END || kind == VK_JOIN || kind == VK_JOIN_ANY || kind == VK_JOIN_NONE;
@@ -18,11 +13,7 @@ bool is_block_end(unsigned kind) {
 
 }  // namespace
 
-bool VeriParser::IsAssignOperator(unsigned kind) {
-  for (unsigned k : kAssignOperators)
-    if (k == kind) return true;
-  return false;
-}
+bool VeriParser::IsAssignOperator(unsigned kind) { return veri_classes::Has(kind, veri_classes::ASSIGN_OPERATOR); }
 
 void VeriParser::ParseStatementOrNull() {
   if (!Accept(VT_SEMI)) ParseStatement();
@@ -30,11 +21,12 @@ void VeriParser::ParseStatementOrNull() {
 
 void VeriParser::ParseStatement() {
   DepthGuard guard(*this);
-  if (AtIdentifier() && Peek(1).kind == VT_COLON) {  // statement label
+  KeepScope checked(*this, false);  // statements are only checked
+  if (AtIdentifier() && PeekKind(1) == VT_COLON) {  // statement label
     Take();
     Take();
   }
-  switch (Peek().kind) {
+  switch (PeekKind()) {
     case VT_SEMI: Take(); return;
     case VK_BEGIN: return ParseBlock(VK_END);
     case VK_FORK: return ParseBlock(VK_JOIN);
@@ -328,6 +320,9 @@ void VeriParser::ParseSimpleStatement() {
 // $name(arguments); keeps the data file of $readmemh and $readmemb.
 void VeriParser::ParseSystemTaskStatement() {
   const VeriToken name = Take();
+  const std::string_view task = name.View();
+  const bool readmem = (task == "$readmemh" || task == "$readmemb") && m_unit;
+  KeepScope kept(*this, readmem);
   VeriExprList args;
   if (Accept(VT_LPAREN)) {
     while (!At(VT_RPAREN)) {
@@ -338,8 +333,7 @@ void VeriParser::ParseSystemTaskStatement() {
     Expect(VT_RPAREN);
   }
   Expect(VT_SEMI);
-  const std::string_view task = name.View();
-  if ((task == "$readmemh" || task == "$readmemb") && m_unit && !args.empty() && args[0] &&
+  if (readmem && !args.empty() && args[0] &&
       args[0]->Kind() == VERI_EXPR_CONST && static_cast<const VeriConst*>(args[0].get())->IsQuotedText()) {
     std::string file;
     args[0]->Print(file);

@@ -24,7 +24,11 @@ class VeriTokenSink {
 
 // Records one file's scan and cuts unit texts out of it by token index (the
 // index the parser counts: attributes are not tokens). Only the tokens from
-// the first one still to be cut are kept.
+// the first one still to be cut are kept, as views of the scanned text: the
+// lexer keeps the text of finished macro expansions and includes until the
+// parser holds no token read ahead, which is after the cuts of a unit. Only
+// text that reads differently from the source (escaped names, numbers with
+// blanks inside) is copied.
 class VeriTextRecorder : public VeriTokenSink {
  public:
   void OnToken(const VeriToken& token) override;
@@ -36,17 +40,19 @@ class VeriTextRecorder : public VeriTokenSink {
 
  private:
   struct ENTRY {
-    uint32_t offset;  // in m_chars
+    const char* text;  // null: the text is in m_chars from offset on
+    uint32_t offset;
     uint32_t length;
     linefile_type linefile;
     bool gap;         // blank space before it in the source
     bool attribute;
   };
   void Append(std::string_view text, linefile_type linefile, bool gap, bool attribute);
+  void AppendCopy(std::string_view text, linefile_type linefile, bool gap);
   // The entry index of parser token index.
   size_t EntryOf(size_t token) const;
 
-  std::string m_chars;
+  std::string m_chars;  // copied texts
   std::vector<ENTRY> m_entries;
   std::vector<uint32_t> m_token_entry;  // per token from m_base: its first entry
   size_t m_base = 0;  // token index of m_token_entry[0]

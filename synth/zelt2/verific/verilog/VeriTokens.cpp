@@ -1,8 +1,7 @@
 #include "verific/verilog/VeriTokens.h"
 
-#include <array>
 #include <cstring>
-#include <vector>
+#include <string>
 
 namespace Verific {
 
@@ -40,70 +39,80 @@ constexpr OPERATOR kOperators[] = {
 constexpr const char* kOtherNames[] = {"end of file", "identifier", "system identifier", "number", "real number",
                                        "time literal", "unbased literal", "string", "invalid character"};
 
-uint32_t hash_of(std::string_view text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
-  return h;
+// A cheap hash of a word from its length and a few of its characters: every
+// identifier of the source is looked up, and most are no keyword.
+constexpr uint32_t hash_of(const char* text, size_t length) {
+  const auto at = [&](size_t i) { return uint32_t(static_cast<unsigned char>(text[i])); };
+  return uint32_t(length) * 0x9E3779B1u ^ at(0) * 0x2F1u ^ at(1) * 0x1B3u ^ at(length - 1) * 0x79u ^
+         at(length / 2) * 0x3Du ^ at(length - 2) * 0x11u;
 }
 
-// Open addressing over the keyword rows; built once.
+constexpr size_t kShortestKeyword = 2, kLongestKeyword = 19;
+
+// Open addressing over the keyword rows; built at compile time.
 class KEYWORD_INDEX {
  public:
-  KEYWORD_INDEX() {
-    m_slots.fill(-1);
+  constexpr KEYWORD_INDEX() {
+    for (int16_t& slot : m_slots) slot = -1;
     for (size_t i = 0; i < std::size(kKeywords); ++i) {
-      uint32_t at = hash_of(kKeywords[i].text) & kMask;
+      const size_t length = std::char_traits<char>::length(kKeywords[i].text);
+      uint32_t at = hash_of(kKeywords[i].text, length) & kMask;
       while (m_slots[at] >= 0) at = (at + 1) & kMask;
       m_slots[at] = int16_t(i);
-      m_lengths[at] = uint8_t(std::strlen(kKeywords[i].text));
+      m_lengths[at] = uint8_t(length);
     }
   }
-  const KEYWORD* Find(std::string_view text) const {
-    if (text.size() < 2 || text.size() > 19) return nullptr;
-    for (uint32_t at = hash_of(text) & kMask;; at = (at + 1) & kMask) {
+  const KEYWORD* Find(const char* text, size_t length) const {
+    if (length < kShortestKeyword || length > kLongestKeyword) return nullptr;
+    for (uint32_t at = hash_of(text, length) & kMask;; at = (at + 1) & kMask) {
       const int16_t slot = m_slots[at];
       if (slot < 0) return nullptr;
       const KEYWORD& k = kKeywords[slot];
-      if (m_lengths[at] == text.size() && std::memcmp(k.text, text.data(), text.size()) == 0) return &k;
+      if (m_lengths[at] == length && k.text[0] == text[0] && std::memcmp(k.text, text, length) == 0) return &k;
     }
   }
 
  private:
   static constexpr uint32_t kMask = 1023;
-  std::array<int16_t, kMask + 1> m_slots;
-  std::array<uint8_t, kMask + 1> m_lengths{};
+  int16_t m_slots[kMask + 1] = {};
+  uint8_t m_lengths[kMask + 1] = {};
 };
 
-// Operators grouped by first character, longest spelling first.
+constexpr KEYWORD_INDEX kKeywordIndex;
+
+// Operators grouped by first character, longest spelling first; built at
+// compile time.
+constexpr size_t kMostOperatorsPerCharacter = 12;
+
 class OPERATOR_INDEX {
  public:
-  OPERATOR_INDEX() {
+  constexpr OPERATOR_INDEX() {
     for (const OPERATOR& op : kOperators) {
-      auto& list = m_by_first[static_cast<unsigned char>(op.text[0])];
-      list.push_back({op.text, op.kind, uint8_t(std::strlen(op.text))});
-      for (size_t i = list.size() - 1; i > 0 && list[i].length > list[i - 1].length; --i) std::swap(list[i], list[i - 1]);
+      const auto first = static_cast<unsigned char>(op.text[0]);
+      SIZED_OPERATOR* list = m_by_first[first];
+      size_t& count = m_counts[first];
+      list[count++] = {op.text, op.kind, uint8_t(std::char_traits<char>::length(op.text))};
+      for (size_t i = count - 1; i > 0 && list[i].length > list[i - 1].length; --i) {
+        const SIZED_OPERATOR swapped = list[i];
+        list[i] = list[i - 1];
+        list[i - 1] = swapped;
+      }
     }
   }
-  const std::vector<SIZED_OPERATOR>& For(unsigned char c) const { return m_by_first[c]; }
+  const SIZED_OPERATOR* Begin(unsigned char c) const { return m_by_first[c]; }
+  const SIZED_OPERATOR* End(unsigned char c) const { return m_by_first[c] + m_counts[c]; }
 
  private:
-  std::array<std::vector<SIZED_OPERATOR>, 256> m_by_first;
+  SIZED_OPERATOR m_by_first[256][kMostOperatorsPerCharacter] = {};
+  size_t m_counts[256] = {};
 };
 
-const KEYWORD_INDEX& keyword_index() {
-  static const KEYWORD_INDEX index;
-  return index;
-}
-
-const OPERATOR_INDEX& operator_index() {
-  static const OPERATOR_INDEX index;
-  return index;
-}
+constexpr OPERATOR_INDEX kOperatorIndex;
 
 }  // namespace
 
 unsigned VeriKeywordKind(std::string_view text, unsigned dialect) {
-  const KEYWORD* k = keyword_index().Find(text);
+  const KEYWORD* k = kKeywordIndex.Find(text.data(), text.size());
   return k && k->dialect <= dialect ? k->kind : unsigned(VT_IDENTIFIER);
 }
 
@@ -115,10 +124,14 @@ const char* VeriTokenSpelling(unsigned kind) {
 }
 
 unsigned VeriMatchOperator(const char* text, const char* end, unsigned* length) {
-  for (const SIZED_OPERATOR& op : operator_index().For(static_cast<unsigned char>(*text))) {
-    if (size_t(end - text) >= op.length && std::memcmp(op.text, text, op.length) == 0) {
-      *length = op.length;
-      return op.kind;
+  const auto first = static_cast<unsigned char>(*text);
+  const size_t left = size_t(end - text);
+  for (const SIZED_OPERATOR* op = kOperatorIndex.Begin(first); op != kOperatorIndex.End(first); ++op) {
+    bool same = op->length <= left;
+    for (size_t i = 1; same && i < op->length; ++i) same = op->text[i] == text[i];
+    if (same) {
+      *length = op->length;
+      return op->kind;
     }
   }
   *length = 1;

@@ -137,6 +137,7 @@ constexpr bool IsVeriKeyword(unsigned kind) { return kind >= VK_ALWAYS && kind <
 
 struct VeriToken {
   uint16_t kind = VT_EOF;
+  bool escaped = false;  // an identifier written with a backslash
   uint32_t len = 0;
   const char* text = "";
   linefile_type linefile = 0;

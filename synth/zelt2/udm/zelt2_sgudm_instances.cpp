@@ -1,0 +1,281 @@
+// UDM instances of the gate-netlist-to-UDM conversion: one per node that is
+// not an I/O node, on a component's module, a state-machine or RAM module, a
+// library primitive or a module for a device cell.
+#include <climits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "analysis/zelt2_utility.h"
+#include "host/cdb/cdb_dsym.h"
+#include "host/cdb/cdb_sgate_cell.h"
+#include "host/cdb/cdb_sgate_component.h"
+#include "host/cdb/cdb_sgate_netlist.h"
+#include "host/cdb/cdb_sgate_operator.h"
+#include "host/cdb/cdb_state_machine.h"
+#include "host/gen/gen_profiler.h"
+#include "host/msg/msg_internal_error.h"
+#include "host/udm/udm_netlist.h"
+#include "host/udm/udm_util.h"
+#include "udm/zelt2_sgudm.h"
+
+namespace {
+
+const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
+constexpr int kComponentKind = 43;
+constexpr unsigned kMaxModuleNameSuffix = 999999;
+
+[[noreturn]] void broken(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
+}
+
+UDM_BOX empty_box() {
+  UDM_BOX box;
+  box.left = box.bottom = INT_MAX;
+  box.right = box.top = INT_MIN;
+  return box;
+}
+
+// The library primitive of each generic node kind, and whether the request
+// carries the node's subtype and its number of inputs.
+struct PRIMITIVE_ROW {
+  CDB_SGATE_TYPE node_kind;
+  int request_kind;
+  bool with_subtype;
+  bool with_inputs;
+};
+
+constexpr PRIMITIVE_ROW kPrimitives[] = {
+    {CDB_SGATE_BUFFER_ENUM, 0, true, false},    {CDB_SGATE_COMB_ENUM, 1, true, true},
+    {CDB_SGATE_DFF_ENUM, 2, false, false},      {CDB_SGATE_IO_BUF_ENUM, 4, true, false},
+    {CDB_SGATE_STATE_ENUM, 2, false, false},    {CDB_SGATE_MUX_ENUM, 23, false, false},
+    {CDB_SGATE_CARRY_SUM_ENUM, 24, false, false}, {CDB_SGATE_TRI_BUS_ENUM, 25, false, true},
+    {CDB_SGATE_LATCH_ENUM, 26, false, false},
+};
+
+const PRIMITIVE_ROW* primitive_row(CDB_SGATE_TYPE kind) {
+  for (const PRIMITIVE_ROW& row : kPrimitives)
+    if (row.node_kind == kind) return &row;
+  return nullptr;
+}
+
+// The subtype a cell module records: a device cell's 16-bit subtype, else the
+// node's own.
+int cell_subtype(const CDB_SGATE_NODE* node) {
+  if (node->is_wysiwyg()) return static_cast<const CDB_SGATE_CELL*>(node)->get_cell_subtype();
+  return int(node->get_sub_type());
+}
+
+// The port names of a component's module, one per port entry: the entry's
+// name when the prototype is known, else base[k] with k counting within a
+// run of entries of one name (or, unnamed, one position).
+std::vector<std::string> component_port_names(const CDB_SGATE_COMPONENT* component) {
+  std::vector<std::string> names;
+  std::string run;
+  unsigned k = 0;
+  for (const CDB_SGATE_COMPONENT::PORT_ENTRY& entry : component->get_port_entries()) {
+    if (component->is_port_prototype_known() && !entry.name.empty()) {
+      names.push_back(entry.name);
+      continue;
+    }
+    const std::string base = entry.name.empty() ? std::to_string(entry.position) : entry.name;
+    k = base == run && !names.empty() ? k + 1 : 0;
+    run = base;
+    names.push_back(base + "[" + std::to_string(k) + "]");
+  }
+  return names;
+}
+
+}  // namespace
+
+// ---- Names ----
+
+std::string ZELT_SGUDM::node_module_name(const CDB_SGATE_NODE* node) const {
+  if (node->get_sgate_type() == CDB_SGATE_COMPONENT_ENUM) {
+    const std::string name = node->get_string_name() ? node->get_string_name() : "";
+    const std::string instance = node_instance_name(node);
+    // "library:module:instance": what stands before the instance name.
+    if (name.size() > instance.size() && name[name.size() - instance.size() - 1] == ':')
+      return name.substr(0, name.size() - instance.size() - 1);
+    const size_t colon = name.rfind(':');
+    if (colon != std::string::npos) return name.substr(0, colon);
+    return name.empty() ? "noname" : name;
+  }
+  std::string name = node->get_string_type_name();
+  const size_t open = name.find(" (");
+  if (open != std::string::npos) name.replace(open, 2, "_");
+  const size_t close = name.find(')');
+  if (close != std::string::npos) name.erase(close, 1);
+  if (node->get_sgate_type() == 9) return name + "_" + std::to_string(node->get_debug_number());
+  return name + "_" + std::to_string(node->get_input_count()) + "_" + std::to_string(node->get_output_count());
+}
+
+// ---- Instances ----
+
+void ZELT_SGUDM::create_udm_instances() {
+  GEN_PROFILER profile("ZELT2", "ZELT_SGUDM::create_udm_instances", 0x7fffffff, nullptr, nullptr);
+  for (CDB_SGATE_NODE* node : m_netlist->nodes()) {
+    const CDB_SGATE_TYPE kind = node->get_sgate_type();
+    if (kind == CDB_SGATE_IO_ENUM) continue;
+    const std::string name = node_instance_name(node);
+    UDM_MODULE* master = nullptr;
+    auto* component = kind == CDB_SGATE_COMPONENT_ENUM ? static_cast<CDB_SGATE_COMPONENT*>(node) : nullptr;
+    if (component) {
+      master = module_of_component(component);
+      if (!master) master = create_component_module(node_module_name(node), component);
+    } else if (kind == CDB_SGATE_SYNCHRONOUS_RAM_ENUM) {
+      master = create_ram_module(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node));
+    } else {
+      master = primitive_module_for_node(node);
+    }
+    if (!master) continue;
+    UDM_INSTANCE* instance = UDM_INSTANCE::allocate(m_module, name.c_str(), master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
+    for (UDM_PORT* port : master->iter_ports()) UDM_INST_PORT::allocate(instance, port, nullptr);
+    m_node_to_instance[node] = instance;
+    if (component) pair_component_ports(component, instance);
+    if (kind == CDB_SGATE_STATE_ENUM) set_state_properties(static_cast<CDB_SGATE_STATE*>(node), instance);
+  }
+}
+
+// Each port entry's terms stand for the pin of the master port of the
+// entry's name; a master whose ports are named otherwise is paired by
+// position, on ports no entry names.
+void ZELT_SGUDM::pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance) {
+  const std::vector<UDM_INST_PORT*> pins = instance->iter_inst_ports();
+  std::unordered_map<std::string, UDM_INST_PORT*> by_name;
+  for (UDM_INST_PORT* pin : pins) by_name.emplace(pin->name(), pin);
+  const std::vector<std::string> names = component_port_names(component);
+  const std::unordered_set<std::string> entry_names(names.begin(), names.end());
+  const auto& entries = component->get_port_entries();
+  for (size_t k = 0; k < entries.size(); ++k) {
+    UDM_INST_PORT* pin = nullptr;
+    const auto found = by_name.find(names[k]);
+    if (found != by_name.end())
+      pin = found->second;
+    else if (k < pins.size() && !entry_names.count(pins[k]->name()))
+      pin = pins[k];
+    if (!pin) continue;
+    if (entries[k].iterm >= 0) m_iterm_to_inst_port[component->get_input_term(unsigned(entries[k].iterm))] = pin;
+    if (entries[k].oterm >= 0) m_oterm_to_inst_port[component->get_output_term(unsigned(entries[k].oterm))] = pin;
+  }
+}
+
+void ZELT_SGUDM::set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance) {
+  const auto machine = m_machine_to_module.find(state->get_machine());
+  if (machine == m_machine_to_module.end()) broken("m_machine_to_module has the state's machine", __LINE__);
+  UDM_MODULE* fsm = machine->second;
+  instance->set_property("GTN:LIB:sgate_type", int(CDB_SGATE_STATE_ENUM));
+  instance->set_property("GTN:APP:fsm", fsm->get_name(kNameStyle));
+  instance->set_property("GTN:APP:sequence", m_state_to_sequence[state]);
+  instance->set_property("GTN:APP:is_reset", state->is_reset_state());
+  if (state->is_reset_state()) fsm->set_property("GTN:APP:reset_instance", std::string(instance->name()));
+  const std::vector<int>& code = state->get_user_code();
+  if (code.empty()) return;
+  std::string encoding;
+  for (int bit : code) encoding += bit == 0 ? '0' : bit == 1 ? '1' : 'X';
+  instance->set_property("GTN:APP:user_encoding", encoding);
+}
+
+UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGATE_COMPONENT* component) {
+  const std::string unique = unique_module_name(name.c_str());
+  const auto& entries = component->get_port_entries();
+  UDM_MODULE* module =
+      UDM_MODULE::allocate(m_db, unique.c_str(), unsigned(entries.size()), 0, empty_box(), nullptr, 0);
+  zelt_udm_caches().m_component_to_module[component->get_debug_number()] = {unique, m_component};
+  uutil_set_sgate_type(module, kComponentKind);
+  module->set_value(m_created_by, "S-");
+  gtn_set_case_sensitivity(module, false);
+  const std::vector<std::string> names = component_port_names(component);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    UDM_PORT* port = UDM_PORT::allocate(module, names[k].c_str(), unsigned(k), nullptr);
+    const bool input = entries[k].iterm >= 0;
+    const bool output = entries[k].oterm >= 0;
+    if (input && output)
+      port->set_bidir(true);
+    else if (input)
+      port->set_input(true);
+    else if (output)
+      port->set_output(true);
+    else
+      broken("(*piter)->output_port", __LINE__);
+  }
+  gtn_set_entity_name(module, name);
+  return module;
+}
+
+UDM_MODULE* ZELT_SGUDM::primitive_module_for_node(CDB_SGATE_NODE* node) {
+  const CDB_SGATE_TYPE kind = node->get_sgate_type();
+  if (kind == CDB_SGATE_COMPONENT_ENUM) broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
+  if (kind == CDB_SGATE_OPERATOR_ENUM) {
+    auto* op = static_cast<CDB_SGATE_OPERATOR*>(node);
+    const CDB_OPER_TYPE type = op->get_oper_type();
+    if (type != CDB_OPER_ADDITION && type != CDB_OPER_MULTIPLY && type != CDB_OPER_LESS_THAN)
+      broken("oper_type == CDB_OPER_ADDITION || oper_type == CDB_OPER_MULTIPLY || oper_type == CDB_OPER_LESS_THAN",
+             __LINE__);
+    auto width = [op](unsigned port) {
+      const CDB_SGATE_OPER_PORT_ENTRY* entry = op->get_port(port);
+      return entry ? int(entry->get_width()) : 0;
+    };
+    return request_primitive_module(this, kind, type, width(CDB_OPER_PORT_A), width(CDB_OPER_PORT_B),
+                                    width(CDB_OPER_PORT_RESULT), op->is_signed());
+  }
+  if (const PRIMITIVE_ROW* row = primitive_row(kind))
+    return request_primitive_module(this, row->request_kind, row->with_subtype ? int(node->get_sub_type()) : 0,
+                                    row->with_inputs ? int(node->get_input_count()) : 0, 0, 0, false);
+  if (!node->is_wysiwyg())
+    zelt2_debug_print(2, "ZELT_SGUDM: Didn't find module for sgate type %s in primitive library",
+                      node->get_string_type_name());
+  return find_or_create_cell_module(node);
+}
+
+// A module of another origin that bears the cell's name (a user module named
+// like a cell) is never taken for the cell: the cell's module then takes the
+// next free name.
+bool ZELT_SGUDM::is_cell_module_for(const UDM_MODULE* module, const CDB_SGATE_NODE* node) const {
+  if (uutil_get_sgate_type(module) != int(node->get_sgate_type())) return false;
+  if (module->get_value(m_created_by) != "S-") return false;
+  if (!module->has_property("GTN:LIB:sgate_subtype")) return false;
+  const int* subtype = boost::get<int>(&module->get_property("GTN:LIB:sgate_subtype"));
+  return subtype && *subtype == cell_subtype(node) &&
+         module->get_num_ports() == node->get_input_count() + node->get_output_count();
+}
+
+UDM_MODULE* ZELT_SGUDM::find_or_create_cell_module(CDB_SGATE_NODE* node) {
+  const std::string base = node_module_name(node);
+  for (unsigned suffix = 0; suffix <= kMaxModuleNameSuffix; ++suffix) {
+    const std::string name = suffix ? base + "_" + std::to_string(suffix) : base;
+    UDM_MODULE* module = m_db->find_module(name.c_str(), 0, false);
+    if (module && is_cell_module_for(module, node)) return module;
+    if (module) continue;
+    if (!node->is_wysiwyg()) return nullptr;
+    module = UDM_MODULE::allocate(m_db, name.c_str(), node->get_input_count() + node->get_output_count(), 0,
+                                  empty_box(), nullptr, 0);
+    uutil_set_sgate_type(module, node->get_sgate_type());
+    module->set_value(m_created_by, "S-");
+    module->set_property("GTN:LIB:sgate_subtype", cell_subtype(node));
+    create_cell_ports(node, module);
+    return module;
+  }
+  MSG_INTERNAL_ERROR::report("Failed to create an unique module name: exceed subfix limit", "ZELT2", __FILE__,
+                             __LINE__);
+}
+
+void ZELT_SGUDM::create_cell_ports(CDB_SGATE_NODE* node, UDM_MODULE* module) {
+  if (node->get_sgate_type() == CDB_SGATE_COMPONENT_ENUM)
+    broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
+  if (node->get_sgate_type() == CDB_SGATE_OPERATOR_ENUM)
+    broken("node->get_sgate_type() != CDB_SGATE_OPERATOR_ENUM", __LINE__);
+  const unsigned none = dsym_get_max_enum();
+  const unsigned inputs = node->get_input_count();
+  for (unsigned i = 0; i < inputs; ++i) {
+    const CDB_SGATE_ITERM* term = node->get_input_term(i);
+    unsigned type = term ? term->get_port_type() : none;
+    if (type == none) type = node->get_input_port_enum(i);
+    UDM_PORT::allocate(module, dsym_enum_to_string(type, 1), i, nullptr)->set_input(true);
+  }
+  for (unsigned j = 0; j < node->get_output_count(); ++j) {
+    const CDB_SGATE_OTERM* term = node->get_output_term(j);
+    unsigned type = term ? term->get_port_type() : none;
+    if (type == none) type = node->get_output_port_enum(j);
+    UDM_PORT::allocate(module, dsym_enum_to_string(type, 1), inputs + j, nullptr)->set_output(true);
+  }
+}

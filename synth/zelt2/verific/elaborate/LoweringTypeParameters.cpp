@@ -1,0 +1,267 @@
+// Type parameters, which the engine does not know. Each set of types a unit
+// is instantiated with makes a variant of the unit, a module of its own: the
+// variant declares each type parameter as a typedef of the type bound to it
+// (the instance's, or the default), and the header's uses of it are written
+// out. The types an instance gives are written in the instance's scope: its
+// own typedefs are written out, and its values (parameters, genvars) become
+// value parameters kovane_tp_N of the variant, which the instance sets, so
+// that one variant serves every value the engine elaborates.
+#include <algorithm>
+
+#include "verific/elaborate/LoweringPasses.h"
+
+namespace Verific {
+
+namespace {
+
+bool is_scoped(const ELAB_TOKENS& tokens, size_t k, size_t from, size_t to) {
+  return (k > from && tokens[k - 1].Is(VT_SCOPE)) || (k > from && tokens[k - 1].Is(VT_DOT)) ||
+         (k + 1 < to && tokens[k + 1].Is(VT_SCOPE));
+}
+
+// Inside braces (a struct's members, an enumeration's literals) a name
+// followed by ; , = or } is declared there.
+bool is_declarator(const ELAB_TOKENS& tokens, size_t k, size_t to, int brace_depth) {
+  if (brace_depth == 0 || k + 1 >= to) return false;
+  const unsigned next = tokens[k + 1].kind;
+  return next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RBRACE || next == VT_LBRACKET;
+}
+
+}  // namespace
+
+void LOWERING::BindTypeParameters() {
+  const size_t keyword = UnitKeyword();
+  if (keyword >= Size()) return;
+  size_t header_end = FindAtDepth0(m_tokens, keyword, VT_SEMI);
+  if (header_end >= Size()) return;
+  struct BOUND {
+    std::string name;
+    ELAB_TOKENS type;
+  };
+  std::vector<BOUND> header_bound;
+  auto given = [&](const std::string& name) -> const std::string* {
+    if (!m_context.type_arguments) return nullptr;
+    for (const auto& [parameter, type] : *m_context.type_arguments)
+      if (parameter == name) return &type;
+    return nullptr;
+  };
+  // The type bound to a parameter, the earlier ones written out in it.
+  auto bind = [&](const std::string& name, size_t from, size_t to, const std::vector<BOUND>& earlier) {
+    ELAB_TOKENS type;
+    if (const std::string* text = given(name)) type = MakeTokens(*text, m_context.dialect, At(from < Size() ? from : 0));
+    else type.assign(m_tokens.begin() + long(from), m_tokens.begin() + long(to));
+    if (type.empty()) Refuse("type parameter '" + name + "' without a type", At(from < Size() ? from : 0).linefile);
+    ELAB_TOKENS out;
+    for (size_t k = 0; k < type.size(); ++k) {
+      const BOUND* match = nullptr;
+      if (IsIdentifier(type[k]) && !is_scoped(type, k, 0, type.size()))
+        for (const BOUND& b : earlier)
+          if (b.name == type[k].text) match = &b;
+      if (match) out.insert(out.end(), match->type.begin(), match->type.end());
+      else out.push_back(type[k]);
+    }
+    return out;
+  };
+  TOKEN_EDITS edits;
+  std::string placeholders;
+  for (unsigned n = 0; n < m_context.type_placeholders; ++n)
+    placeholders += (n ? ", " : "") + std::string("parameter ") + kTypePlaceholder + std::to_string(n) + " = 0";
+  size_t hash = keyword;
+  while (hash + 1 < header_end && !(At(hash).Is(VT_HASH) && At(hash + 1).Is(VT_LPAREN))) ++hash;
+  if (hash + 1 < header_end) {
+    const size_t open = hash + 1, close = SkipGroup(m_tokens, open) - 1;
+    std::string kept;
+    bool type_kind = false;
+    for (size_t s = open + 1; s < close;) {
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+      size_t k = s;
+      while (k < e && At(k).Is(ELAB_ATTRIBUTE)) ++k;
+      const bool keyword_given = k < e && is_parameter_keyword(At(k).kind);
+      if (keyword_given) ++k;
+      if (k < e && At(k).Is(VK_TYPE)) {
+        type_kind = true;
+        ++k;
+      } else if (keyword_given || !(k < e && IsIdentifier(At(k)) && (k + 1 == e || At(k + 1).Is(VT_ASSIGN_OP)))) {
+        type_kind = false;  // a value parameter with its own type
+      }
+      if (type_kind && k < e && IsIdentifier(At(k))) {
+        const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
+        header_bound.push_back({At(k).text, bind(At(k).text, assign < e ? assign + 1 : e, e, header_bound)});
+      } else {
+        kept += (kept.empty() ? "" : ", ") + JoinText(m_tokens, s, e);
+      }
+      s = e + 1;
+    }
+    if (!placeholders.empty()) kept += (kept.empty() ? "" : ", ") + placeholders;
+    if (!header_bound.empty() || !placeholders.empty()) {
+      if (kept.empty()) edits.Remove(hash, close + 1);
+      else edits.Replace(open + 1, close, MakeTokens(kept, m_context.dialect, At(open)));
+    }
+  } else if (!placeholders.empty()) {
+    size_t name = keyword + 1;
+    while (name < Size() && (At(name).Is(VK_STATIC) || At(name).Is(VK_AUTOMATIC))) ++name;
+    edits.Insert(name + 1, MakeTokens("#(" + placeholders + ")", m_context.dialect, At(name)));
+  }
+  // Type parameters of the body: typedefs where they stand.
+  std::vector<BOUND> all = header_bound;
+  for (size_t i = header_end + 1; i + 1 < Size(); ++i) {
+    if (!is_parameter_keyword(At(i).kind) || !At(i + 1).Is(VK_TYPE)) continue;
+    const bool local = At(i).Is(VK_LOCALPARAM);
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    std::string typedefs;
+    for (size_t s = i + 2; s < semi;) {
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), semi);
+      if (IsIdentifier(At(s))) {
+        const size_t assign = FindAtDepth0(m_tokens, s, VT_ASSIGN_OP);
+        const size_t from = assign < e ? assign + 1 : e;
+        ELAB_TOKENS type = local ? ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(e))
+                                 : bind(At(s).text, from, e, all);
+        typedefs += "typedef " + JoinText(type, 0, type.size()) + " " + At(s).text + "; ";
+        all.push_back({At(s).text, std::move(type)});
+      }
+      s = e + 1;
+    }
+    edits.Replace(i, semi + 1, MakeTokens(typedefs, m_context.dialect, At(i)));
+    i = semi;
+  }
+  if (!edits.Empty()) edits.Apply(m_tokens);
+  if (header_bound.empty()) return;
+  // The header's are typedefs at the start of the body. The header comes
+  // before them: its parameters get the types written out, and its ports
+  // that use them are declared in the body after the typedefs (the header
+  // keeps their names), as the engine reads no struct written out in a port.
+  header_end = FindAtDepth0(m_tokens, keyword, VT_SEMI);
+  auto bound_at = [&](size_t k) -> const BOUND* {
+    if (!IsIdentifier(At(k)) || is_scoped(m_tokens, k, keyword, header_end)) return nullptr;
+    for (const BOUND& b : header_bound)
+      if (b.name == At(k).text) return &b;
+    return nullptr;
+  };
+  size_t ports = keyword + 1;
+  while (ports < header_end && (At(ports).Is(VK_STATIC) || At(ports).Is(VK_AUTOMATIC))) ++ports;
+  ++ports;  // the unit's name
+  if (ports + 1 < header_end && At(ports).Is(VT_HASH)) ports = SkipGroup(m_tokens, ports + 1);
+  std::string declarations;
+  if (ports < header_end && At(ports).Is(VT_LPAREN)) {
+    const size_t close = SkipGroup(m_tokens, ports) - 1;
+    bool uses = false;
+    for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
+    std::string names, prefix, direction;
+    for (size_t s = ports + 1; uses && s < close;) {
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+      const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP), e);
+      size_t name = stop;
+      for (size_t k = s; k < stop;) {
+        if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
+          k = SkipGroup(m_tokens, k);
+          continue;
+        }
+        if (IsIdentifier(At(k))) name = k;
+        ++k;
+      }
+      if (name >= stop) {
+        Refuse("a port of a unit with type parameters that the kit cannot declare", At(s).linefile);
+        return;
+      }
+      size_t first = s;
+      while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
+      std::string own = JoinText(m_tokens, first, name);
+      if (first < name && is_direction(At(first).kind)) direction = At(first).text;
+      if (own.empty()) own = prefix;
+      else if (!(first < name && is_direction(At(first).kind))) own = direction + " " + own;
+      prefix = own;
+      names += (names.empty() ? "" : ", ") + At(name).text;
+      declarations += JoinText(m_tokens, s, first) + " " + own + " " + JoinText(m_tokens, name, e) + "; ";
+      s = e + 1;
+    }
+    if (uses) edits.Replace(ports + 1, close, MakeTokens(names, m_context.dialect, At(ports)));
+  }
+  for (size_t k = keyword + 1; k < std::min(ports, header_end); ++k)
+    if (const BOUND* b = bound_at(k)) {
+      ELAB_TOKENS type = b->type;
+      for (ELAB_TOKEN& token : type) token.linefile = At(k).linefile;
+      edits.Replace(k, k + 1, std::move(type));
+    }
+  std::string typedefs;
+  for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
+  edits.Insert(header_end + 1, MakeTokens(typedefs + declarations, m_context.dialect, At(header_end)));
+  edits.Apply(m_tokens);
+}
+
+// A type an instance gives, written for the unit it instantiates: this
+// unit's typedefs written out, its values as placeholders (`values` holds
+// what each placeholder stands for here).
+std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth) const {
+  std::function<std::string(const ELAB_TOKENS&, size_t, size_t, unsigned)> write =
+      [&](const ELAB_TOKENS& tokens, size_t begin, size_t end, unsigned level) {
+        std::string text;
+        int braces = 0;
+        for (size_t k = begin; k < end; ++k) {
+          const ELAB_TOKEN& token = tokens[k];
+          if (token.Is(VT_LBRACE)) ++braces;
+          if (token.Is(VT_RBRACE)) --braces;
+          std::string piece = token.text;
+          if (IsIdentifier(token) && !is_scoped(tokens, k, begin, end) && !is_declarator(tokens, k, end, braces)) {
+            auto local = m_typedefs.find(token.text);
+            if (local != m_typedefs.end() && level < 8) {
+              piece = write(local->second, 0, local->second.size(), level + 1);
+            } else if (local == m_typedefs.end() && !IsTypeName(token.text)) {
+              auto found = std::find(values.begin(), values.end(), token.text);
+              if (found == values.end()) found = values.insert(values.end(), token.text);
+              piece = kTypePlaceholder + std::to_string(found - values.begin());
+            }
+          }
+          text += (text.empty() ? "" : " ") + piece;
+        }
+        return text;
+      };
+  return write(m_tokens, from, to, depth);
+}
+
+void LOWERING::RewriteTypeArguments() {
+  if (!m_context.parameters_of || !m_context.type_variant) return;
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
+    if (!StartsInstantiation(i)) continue;
+    const std::vector<std::pair<std::string, bool>>* parameters = m_context.parameters_of(At(i).text);
+    if (!parameters) continue;
+    std::vector<std::pair<std::string, std::string>> types;
+    std::vector<std::string> values;
+    std::string list;
+    size_t end = i + 1;
+    if (At(i + 1).Is(VT_HASH) && At(i + 2).Is(VT_LPAREN)) {
+      const size_t open = i + 2, close = SkipGroup(m_tokens, open) - 1;
+      size_t position = 0;
+      for (size_t s = open + 1; s < close; ++position) {
+        const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+        std::string name;
+        size_t from = s, to = e;
+        if (At(s).Is(VT_DOT) && s + 2 < e && At(s + 2).Is(VT_LPAREN)) {
+          name = At(s + 1).text;
+          from = s + 3;
+          to = SkipGroup(m_tokens, s + 2) - 1;
+        } else if (position < parameters->size()) {
+          name = (*parameters)[position].first;
+        } else {
+          Refuse("a parameter value beyond the parameters of '" + At(i).text + "'", At(s).linefile);
+        }
+        bool is_type = false;
+        for (const auto& [parameter, type] : *parameters)
+          if (parameter == name) is_type = type;
+        if (is_type && from < to) types.emplace_back(name, TypeArgumentText(from, to, values));
+        else if (!name.empty() && from < to) list += (list.empty() ? "." : ", .") + name + "(" + JoinText(m_tokens, from, to) + ")";
+        s = e + 1;
+      }
+      end = close + 1;
+    }
+    for (size_t n = 0; n < values.size(); ++n)
+      list += (list.empty() ? "." : ", .") + (kTypePlaceholder + std::to_string(n)) + "(" + values[n] + ")";
+    const std::string engine = m_context.type_variant(At(i).text, types, unsigned(values.size()));
+    if (engine.empty()) continue;
+    edits.Replace(i, end, MakeTokens(EscapedName(engine) + (list.empty() ? "" : " #(" + list + ")"), m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+}  // namespace Verific

@@ -1,0 +1,58 @@
+// kovane_hdl --udm-from-gates: a small real design elaborated through the
+// kit, its gate hierarchy converted to the UDM netlist and written as JSON.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/golden.h"
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string tool(const std::string& arguments) { return std::string("'") + KOVANE_HDL_PATH + "' " + arguments; }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const nlohmann::json* find_named(const nlohmann::json& list, const std::string& name) {
+  for (const nlohmann::json& entry : list)
+    if (entry.value("name", "") == name) return &entry;
+  return nullptr;
+}
+
+TEST(KovaneHdlUdm, TheGateHierarchyOfARealDesignConvertsToUdm) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module leaf (input [1:0] a, input clk, output reg [1:0] q);\n"
+            "  always @(posedge clk) q <= ~a;\nendmodule\n"
+            "module top (input [1:0] a, input b, input clk, output y, output [1:0] q);\n"
+            "  assign y = a[0] & b;\n"
+            "  leaf u (.a(a), .clk(clk), .q(q));\nendmodule\n");
+  const RUN run = run_command(tool("--top top --udm-from-gates top_udm.json top.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "written to top_udm.json")) << run.output;
+  const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "top_udm.json"));
+  const nlohmann::json* top = find_named(udm["modules"], "top");
+  ASSERT_NE(top, nullptr) << udm.dump(1);
+  std::vector<std::string> ports;
+  for (const nlohmann::json& port : (*top)["ports"]) ports.push_back(port["name"]);
+  for (const char* name : {"a[0]", "a[1]", "b", "clk", "y", "q[0]", "q[1]"})
+    EXPECT_NE(std::find(ports.begin(), ports.end(), name), ports.end()) << name << "\n" << udm.dump(1);
+  // The AND gate drives y; the child is an instance of a component module
+  // that the top's registration names.
+  EXPECT_FALSE((*top)["instances"].empty()) << udm.dump(1);
+  EXPECT_FALSE((*top)["nets"].empty()) << udm.dump(1);
+
+  // The gate hierarchy needs a full elaboration.
+  const RUN quick = run_command(tool("--top top --quick-elab --udm-from-gates x.json top.v"), dir.path());
+  EXPECT_EQ(quick.status, 2) << quick.output;
+  // An output that cannot be written fails the run.
+  const RUN unwritable = run_command(tool("--top top --udm-from-gates missing/dir/x.json top.v"), dir.path());
+  EXPECT_EQ(unwritable.status, 1) << unwritable.output;
+  EXPECT_TRUE(contains(unwritable.output, "UDM netlist: cannot write missing/dir/x.json")) << unwritable.output;
+}
+
+}  // namespace

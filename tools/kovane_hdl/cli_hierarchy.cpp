@@ -1,0 +1,67 @@
+#include "cli_hierarchy.h"
+
+#include <string>
+
+#include "cli_units.h"
+#include "elaboration/zelt2_top_down.h"
+#include "host/cdb/cdb_sgate_component.h"
+#include "host/cdb/cdb_sgate_netlist.h"
+#include "host/hdb/hdb_design_unit.h"
+
+namespace {
+
+// The unit a stored netlist was elaborated from: its cell name, which the
+// elaboration gives a parameter list ("counter(WIDTH=4)"), up to that list.
+HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const std::list<HDB_ENTITY*>& units) {
+  const char* cell = component.get_parameter_value(" verific_full_inst_name");
+  if (!cell) return nullptr;
+  const std::string name(cell);
+  return cli_find_unit(units, name.substr(0, name.find('(')));
+}
+
+}  // namespace
+
+CLI_GATE_HIERARCHY::CLI_GATE_HIERARCHY(std::unique_ptr<BASEX_ELABORATE_RECORD> top) {
+  m_records.push_back(std::move(top));
+}
+
+bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& context) {
+  bool all = true;
+  // Records are appended while the walk goes on: index, not iterator.
+  for (size_t at = 0; at < m_records.size(); ++at) {
+    const CDB_SGATE_HIERARCHY* hierarchy = m_records[at]->get_sgate_hierarchy();
+    if (!hierarchy || !hierarchy->get_netlist()) continue;
+    for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
+      auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
+      if (component && component->get_parameter_value(" verific_key"))
+        all = convert_component(context, *m_records[at], component) && all;
+    }
+  }
+  return all;
+}
+
+bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,
+                                           CDB_SGATE_COMPONENT* component) {
+  const char* name = component->get_string_name();
+  m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(parent.get_instance_name(), name ? name : ""));
+  auto record = std::make_unique<BASEX_ELABORATE_RECORD>();
+  HDB_ENTITY* unit = unit_of(*component, *context.units);
+  record->set_entity(unit);
+  record->set_namespace(context.ns);
+  record->set_settings_namespace(context.ns);
+  record->set_port_type_registration(true);
+  record->set_compiler_facade(context.facade);
+  record->set_design(context.design);
+  record->set_instance_name(m_instances.back().get());
+  record->set_component(component, parent.get_component());
+  for (const CDB_SGATE_COMPONENT::PARAMETER& parameter : component->get_parameters())
+    record->set_parameter_value(parameter.name.empty() ? nullptr : parameter.name.c_str(), parameter.position,
+                                parameter.value.c_str(), parameter.type);
+  std::vector<HDB_ENTITY*> no_secondary_tops;
+  const std::string top = unit ? unit->get_name() : "";
+  const bool verilog = !unit || unit->get_type() == HDB_DESIGN_UNIT::VERILOG_MODULE;
+  const bool converted =
+      context.extractor->extract_hierarchy(top.c_str(), no_secondary_tops, record.get(), verilog, false, false, false);
+  m_records.push_back(std::move(record));
+  return converted;
+}

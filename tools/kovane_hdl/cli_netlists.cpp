@@ -1,0 +1,98 @@
+#include "cli_netlists.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// The descriptor of the original standard output once it is kept for JSON.
+int g_json_descriptor = STDOUT_FILENO;
+
+bool write_all(int descriptor, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += size_t(written);
+  }
+  return true;
+}
+
+bool write_file(const std::string& path, const std::string& text, std::string* error) {
+  const std::filesystem::path target(path);
+  std::filesystem::path temporary = target;
+  temporary += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    out << text;
+    out.close();
+    if (!out) {
+      *error = "write failed";
+      std::filesystem::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code code;
+  std::filesystem::rename(temporary, target, code);
+  if (code) {
+    *error = code.message();
+    std::filesystem::remove(temporary, code);
+    return false;
+  }
+  return true;
+}
+
+std::string counts_text(const std::map<std::string, size_t>& counts) {
+  std::string text;
+  for (const auto& [kind, count] : counts) text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+  return text;
+}
+
+}  // namespace
+
+void cli_reserve_standard_output_for_json() {
+  std::fflush(stdout);
+  const int kept = ::dup(STDOUT_FILENO);
+  if (kept < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return;
+  g_json_descriptor = kept;
+}
+
+bool cli_write_output(const std::string& path, const std::string& text, std::string* error) {
+  if (path != kCliStandardOutput) return write_file(path, text, error);
+  std::fflush(stdout);
+  if (write_all(g_json_descriptor, text)) return true;
+  *error = std::strerror(errno);
+  return false;
+}
+
+std::string cli_gate_summary(const nlohmann::json& record, const std::string& top) {
+  const nlohmann::json& hierarchy = record["hierarchy"];
+  if (!hierarchy.is_object()) return "";
+  std::map<std::string, size_t> kinds;
+  for (const nlohmann::json& node : hierarchy["nodes"]) ++kinds[node["kind"].get<std::string>()];
+  const nlohmann::json& instance = hierarchy["instance"];
+  const std::string path =
+      instance.is_string() && !instance.get<std::string>().empty() ? instance.get<std::string>() : top;
+  const std::string line = "gate netlist " + path + ": " + std::to_string(hierarchy["nodes"].size()) + " nodes";
+  return kinds.empty() ? line : line + " (" + counts_text(kinds) + ")";
+}
+
+std::vector<std::string> cli_udm_summary(const nlohmann::ordered_json& db) {
+  std::vector<std::string> lines;
+  for (const nlohmann::ordered_json& module : db["modules"])
+    lines.push_back("udm module " + module["name"].get<std::string>() + ": " + std::to_string(module["ports"].size()) +
+                    " ports, " + std::to_string(module["nets"].size()) + " nets, " +
+                    std::to_string(module["instances"].size()) + " instances");
+  return lines;
+}

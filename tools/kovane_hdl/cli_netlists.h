@@ -1,0 +1,28 @@
+// The netlists an elaboration hands the host, as kovane_hdl shows them: the
+// gate netlist and the design-model (UDM) database written as JSON to a file
+// or to standard output, and one summary line per netlist.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// Standard output as an output path.
+inline constexpr const char* kCliStandardOutput = "-";
+
+// Keeps standard output for the JSON written to "-": from this call on, the
+// tool's text (messages, summaries) goes to standard error. Call it before
+// anything is printed.
+void cli_reserve_standard_output_for_json();
+
+// Writes the text to path (kCliStandardOutput: standard output). A file takes
+// its place only when complete, so a failed write leaves an earlier one whole.
+// False with the reason.
+bool cli_write_output(const std::string& path, const std::string& text, std::string* error);
+
+// "gate netlist PATH: N nodes (a dff, b comb, ...)" from the recording
+// context's JSON (PATH: the instance path, else top); empty when no hierarchy
+// was handed over.
+std::string cli_gate_summary(const nlohmann::json& record, const std::string& top);
+// One line per module of a UDM database's JSON: its ports, nets and instances.
+std::vector<std::string> cli_udm_summary(const nlohmann::ordered_json& db);
