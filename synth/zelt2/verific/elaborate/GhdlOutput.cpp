@@ -73,7 +73,7 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     std::smatch match;
     if (!current) {
       if (std::regex_match(line, match, module_head)) {
-        modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false});
+        modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false, {}});
         current = &modules.back();
         pending_type.clear();
         after_ports = false;
