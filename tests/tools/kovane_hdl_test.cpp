@@ -69,7 +69,10 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
                            "netlist vauldry_work.counter(STEP=4): 11 ports",
                            "gate netlist counter: ",
-                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings"})
+                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings",
+                           // The mixed top: its Verilog gives the VHDL filter its value.
+                           "netlist vauldry_work.filter(taps=2): 17 ports",
+                           "Elaboration succeeded: 4 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
   // The netlist stages.
@@ -236,6 +239,22 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
   EXPECT_EQ(vhdl.status, 0) << vhdl.output;
   EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
+}
+
+// VHDL units given after the units that use them: the engine analyses them
+// in the order they depend on each other, not in the order of the files.
+TEST(KovaneHdl, VhdlElaborationAnalysesUnitsInDependencyOrder) {
+  TEMP_DIR dir;
+  dir.write("arch.vhd", "architecture rtl of e is\nbegin\n  y <= not a when INVERT else a;\nend architecture;\n");
+  dir.write("ent.vhd",
+            "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.p.all;\n"
+            "entity e is\n  port (a : in word_t; y : out word_t);\nend entity;\n");
+  dir.write("pkg.vhd",
+            "library ieee;\nuse ieee.std_logic_1164.all;\npackage p is\n"
+            "  subtype word_t is std_logic_vector(3 downto 0);\n  constant INVERT : boolean := true;\nend package;\n");
+  const RUN run = run_command(tool("--top e --elaborate arch.vhd ent.vhd pkg.vhd"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "netlist vauldry_work.e: 8 ports, 8 nets; 4 inv")) << run.output;
 }
 
 TEST(KovaneHdl, DoubleDashEndsTheOptions) {

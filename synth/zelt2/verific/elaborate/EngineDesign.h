@@ -16,6 +16,7 @@
 
 namespace Verific {
 
+class Netlist;
 class VeriModule;
 
 struct ENGINE_UNIT {
@@ -54,6 +55,10 @@ struct ENGINE_DESIGN {
   // Engine modules the VHDL engine made, by engine name: what the kit knows
   // of them (a null entry: a placeholder the importer passes over).
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;
+  // Cells of the other language's units, by cell type and the cell's
+  // parameters (the engine's JSON text): the netlist that language's
+  // elaboration made for them (MixedBinding.h).
+  std::unordered_map<std::string, std::unordered_map<std::string, Netlist*>> other_language;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

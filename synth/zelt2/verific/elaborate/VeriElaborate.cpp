@@ -14,6 +14,7 @@
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/EngineProcess.h"
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
@@ -504,9 +505,14 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   }
   ReportEngineMessages(messages, objects);
   if (!read) return nullptr;
+  std::vector<Netlist*> bound;
+  if (!ElaborateVhdlInstances(netlist, m_design, bound)) return nullptr;
   const bool fsms = RuntimeVariables::GetValue("veri_create_onehot_fsms") &&
                     ReadJson(directory, kFsmCodesFile, codes, false) && ReadJson(directory, kFsmOneHotFile, one_hot, false);
-  return ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  Array<Netlist*>* netlists =
+      ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  if (netlists) AppendNetlists(*netlists, bound);
+  return netlists;
 }
 
 }  // namespace
