@@ -5,7 +5,8 @@
 # Then it elaborates the SystemVerilog counter through the library's
 # elaboration request with a value for its parameter, as the host gives one,
 # and prints the netlists of its hierarchy and the gate netlist made of it;
-# the same for the VHDL filter with a value for its generic.
+# the same for the VHDL filter with a value for its generic, and for the
+# mixed top, whose Verilog passes its value to the VHDL filter.
 # The netlists the host receives are written into demo-netlists/ of the
 # build directory: the counter's gate netlist and, in design-model mode, its
 # UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
@@ -28,6 +29,10 @@ echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
 args=(--top filter --elaborate -G TAPS=2 rtl/filter_pkg.vhd rtl/filter.vhd)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top top -D FAST_FILTER --search-dir ip --elaborate "${files[@]}")
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 
