@@ -12,7 +12,9 @@
 # UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
 # by $readmemh, one RAM with its initialisation file (.mif).
 # A last run writes the side outputs (port-interface XML, one IP-XACT file
-# per source file) into demo-side-outputs/ of the build directory.
+# per source file, the partition stub of the transmitter instance) into
+# demo-side-outputs/ of the build directory, and a quick elaboration its IP
+# instance report beside them.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 demo="$(cd "$(dirname "$0")/../examples/demo" && pwd)"
@@ -57,5 +59,7 @@ mkdir -p "$out"
 cd "$out"
 echo
 echo "Side outputs, written in $out:"
-"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --port-xml ports.xml --ipxact "${files[@]/#/$demo/}"
+"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --port-xml ports.xml --ipxact \
+  --elaborate --stub tx=u_tx --dump-dir "$out" "${files[@]/#/$demo/}"
+"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --quick-elab "${files[@]/#/$demo/}"
 ls "$out"
