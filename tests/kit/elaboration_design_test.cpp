@@ -298,8 +298,11 @@ endmodule
   EXPECT_EQ(top->FindNet("w[0]")->InitialValueChar(), '1');
   EXPECT_EQ(top->FindNet("w[1]")->InitialValueChar(), '0');
   // Cells the engine made for a case statement have the statement's line.
-  for (const Instance* instance : top->Instances())
-    if (instance->Linefile()) EXPECT_NE(LineOf(instance->Linefile()), 0u) << instance->Name();
+  for (const Instance* instance : top->Instances()) {
+    if (instance->Linefile()) {
+      EXPECT_NE(LineOf(instance->Linefile()), 0u) << instance->Name();
+    }
+  }
 }
 
 TEST_F(ElaboratedDesign, ParameterisedModuleUsedWithTwoParameterSetsGivesTwoNetlists) {
