@@ -83,6 +83,8 @@ entity counter is
 end entity;
 architecture rtl of counter is
   signal count : unsigned(WIDTH - 1 downto 0);
+  attribute chip_pin : string;
+  attribute chip_pin of count : signal is "A1, B2";
 begin
   process (clk, rst) begin
     if rst = '1' then count <= (others => '0');
@@ -98,6 +100,9 @@ end architecture;
   EXPECT_STREQ(top->Name(), "rtl");
   EXPECT_STREQ(top->AttributeValue(" language"), "vhdl");
   EXPECT_STREQ(top->FindParameterValue("width"), "4");
+  // String attributes keep their quotes, as in Verilog: pin lists need them.
+  ASSERT_NE(top->FindNetBus("count"), nullptr);
+  EXPECT_STREQ(top->FindNetBus("count")->AttributeValue("chip_pin"), "\"A1, B2\"");
   ASSERT_NE(top->FindPortBus("q"), nullptr);
   EXPECT_EQ(top->FindPortBus("q")->LeftIndex(), 3);
   EXPECT_NE(top->FindNetBus("count"), nullptr);

@@ -1,4 +1,5 @@
 #include "verific/elaborate/NetlistImport.h"
+#include "verific/elaborate/QuotedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -421,14 +422,7 @@ std::string AttributeText(const json& value) {
     return std::to_string(text.size()) + "'b" + text;
   }
   if (bits_end != std::string::npos && text.find_first_not_of(' ', bits_end) == std::string::npos) text.pop_back();
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') quoted += "\\n";
-    else if (c == '\t') quoted += "\\t";
-    else quoted += c;
-  }
-  return quoted + '"';
+  return QuotedAttributeText(text);
 }
 
 linefile_type LocateEngineObject(const json& netlist, const std::string& module, const std::string& object) {

@@ -10,6 +10,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/QuotedText.h"
 #include "verific/database/ViewKinds.h"
 
 namespace Verific {
@@ -73,7 +74,7 @@ std::string bits_of(uint64_t value, unsigned width) {
 
 std::string attribute_text(const VHDL_VALUE& value, const VhdlExpression* written) {
   std::string chars;
-  if (value.AsChars(chars)) return chars;
+  if (value.AsChars(chars)) return QuotedAttributeText(chars);
   if (value.Known()) return VhdlValueText(value);
   return written ? written->Image() : std::string();
 }
