@@ -251,6 +251,12 @@ TEST_F(SgudmTest, ModuleNamesOfComponentsAndCells) {
     component.set_instance_name(name(root, c.instance));
     EXPECT_EQ(converter.node_module_name(&component), c.module) << c.node_name;
   }
+  // The host names a component with its cell: its module is the cell's.
+  CDB_SGATE_COMPONENT made(true);
+  made.set_string_name(record->make_name("u2", "leaf", nullptr, 0, 0, 0));
+  made.set_instance_name(name(root, "u2"));
+  EXPECT_EQ(converter.node_module_name(&made), "leaf");
+  EXPECT_EQ(converter.node_instance_name(&made), "u2");
   CDB_SGATE_CELL cell(60, "LCELL (COMB)", 3, {DB_DATAA, DB_DATAB, DB_DATAC}, {DB_COMBOUT});
   for (unsigned position = 0; position < 3; ++position) cell.get_or_make_input(position);
   EXPECT_EQ(converter.node_module_name(&cell), "LCELL_COMB_3_1");
