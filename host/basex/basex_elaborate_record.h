@@ -91,8 +91,10 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   HDB_NAMESPACE* get_settings_namespace() const override { return m_settings_namespace; }
   const HDB_INSTANCE_NAME* get_instance_name() const override { return m_instance_name; }
   // A copy of the name, followed by the separator when one is given, that
-  // lives as long as the context; the second text is kept apart
-  // (second_text_of).
+  // lives as long as the context. A second text (a component's cell) comes
+  // first, joined with ":" ("cell:instance", the form hierarchy names and
+  // the UDM conversion read a component's unit from), and is also kept
+  // apart (second_text_of).
   const char* make_name(const char* name, const char* second, const char* separator, int, int, int) override;
   void post_message(MSG_POST* message) override;
   void register_parameter(const char* name, const char* value, unsigned kind, bool, bool) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ TEST(KovaneHdlUdm, TheGateHierarchyOfARealDesignConvertsToUdm) {
   // that the top's registration names.
   EXPECT_FALSE((*top)["instances"].empty()) << udm.dump(1);
   EXPECT_FALSE((*top)["nets"].empty()) << udm.dump(1);
+  // The child's module is named after its unit and filled from its own gates.
+  const nlohmann::json* leaf = find_named(udm["modules"], "leaf");
+  ASSERT_NE(leaf, nullptr) << udm.dump(1);
+  EXPECT_FALSE((*leaf)["instances"].empty()) << udm.dump(1);
+  EXPECT_NE(find_named((*top)["instances"], "u"), nullptr) << udm.dump(1);
 
   // The gate hierarchy needs a full elaboration.
   const RUN quick = run_command(tool("--top top --quick-elab --udm-from-gates x.json top.v"), dir.path());
@@ -53,6 +59,30 @@ TEST(KovaneHdlUdm, TheGateHierarchyOfARealDesignConvertsToUdm) {
   const RUN unwritable = run_command(tool("--top top --udm-from-gates missing/dir/x.json top.v"), dir.path());
   EXPECT_EQ(unwritable.status, 1) << unwritable.output;
   EXPECT_TRUE(contains(unwritable.output, "UDM netlist: cannot write missing/dir/x.json")) << unwritable.output;
+}
+
+// A byte-lane RAM makes a selector and comparisons; the component below the
+// top converts into a module of its own unit.
+TEST(KovaneHdlUdm, ALanedRamSystemConvertsWithItsOperatorsAndItsComponent) {
+  TEMP_DIR dir;
+  for (const char* name : {"soc.v", "soc.hex"})
+    std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/laned_ram/" + name, dir / name);
+  const RUN run = run_command(tool("--top soc --udm-from-gates soc_udm.json soc.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(contains(run.output, "Internal Error")) << run.output;
+  const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "soc_udm.json"));
+  const nlohmann::json* soc = find_named(udm["modules"], "soc");
+  ASSERT_NE(soc, nullptr) << run.output;
+  std::vector<std::string> masters;
+  for (const nlohmann::json& instance : (*soc)["instances"]) masters.push_back(instance.value("master", ""));
+  for (const char* master : {"OPER_10_3_3_1", "OPER_8_32_32_1", "blinker"})
+    EXPECT_NE(std::find(masters.begin(), masters.end(), master), masters.end()) << master;
+  const nlohmann::json* blink = find_named((*soc)["instances"], "u_blink");
+  ASSERT_NE(blink, nullptr);
+  EXPECT_EQ((*blink)["master"], "blinker");
+  const nlohmann::json* blinker = find_named(udm["modules"], "blinker");
+  ASSERT_NE(blinker, nullptr);
+  EXPECT_FALSE((*blinker)["instances"].empty());
 }
 
 }  // namespace

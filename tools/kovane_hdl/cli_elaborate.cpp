@@ -163,6 +163,6 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
   if (!options.udm_from_gates.empty())
     result.outputs_written =
-        write_udm_from_gates(options.udm_from_gates, info, unit, &result.lines) && result.outputs_written;
+        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines) && result.outputs_written;
   return result;
 }

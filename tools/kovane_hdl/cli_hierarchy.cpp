@@ -19,6 +19,17 @@ HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const std::list<HDB_EN
   return cli_find_unit(units, name.substr(0, name.find('(')));
 }
 
+// The instance a component node stands for: its name without the cell the
+// host put before it ("cell:instance").
+std::string instance_of(const CDB_SGATE_COMPONENT& component, const BASEX_ELABORATE_RECORD& parent) {
+  const char* name = component.get_string_name();
+  if (!name) return {};
+  const std::string text(name);
+  const char* cell = parent.second_text_of(name);
+  const std::string prefix = cell ? std::string(cell) + ":" : std::string();
+  return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
+}
+
 }  // namespace
 
 CLI_GATE_HIERARCHY::CLI_GATE_HIERARCHY(std::unique_ptr<BASEX_ELABORATE_RECORD> top) {
@@ -33,7 +44,12 @@ bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& contex
     if (!hierarchy || !hierarchy->get_netlist()) continue;
     for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
       auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
-      if (component && component->get_parameter_value(" verific_key"))
+      if (!component) continue;
+      // The host names each component instance below its parent's.
+      m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(m_records[at]->get_instance_name(),
+                                                                instance_of(*component, *m_records[at])));
+      component->set_instance_name(m_instances.back().get());
+      if (component->get_parameter_value(" verific_key"))
         all = convert_component(context, *m_records[at], component) && all;
     }
   }
@@ -42,8 +58,6 @@ bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& contex
 
 bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,
                                            CDB_SGATE_COMPONENT* component) {
-  const char* name = component->get_string_name();
-  m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(parent.get_instance_name(), name ? name : ""));
   auto record = std::make_unique<BASEX_ELABORATE_RECORD>();
   HDB_ENTITY* unit = unit_of(*component, *context.units);
   record->set_entity(unit);
@@ -52,7 +66,7 @@ bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context
   record->set_port_type_registration(true);
   record->set_compiler_facade(context.facade);
   record->set_design(context.design);
-  record->set_instance_name(m_instances.back().get());
+  record->set_instance_name(component->get_instance_name());
   record->set_component(component, parent.get_component());
   for (const CDB_SGATE_COMPONENT::PARAMETER& parameter : component->get_parameters())
     record->set_parameter_value(parameter.name.empty() ? nullptr : parameter.name.c_str(), parameter.position,

@@ -1,7 +1,9 @@
 #include "cli_udm_from_gates.h"
 
 #include <fstream>
+#include <memory>
 
+#include "cli_hierarchy.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
@@ -18,20 +20,29 @@ struct CACHE_SCOPE {
 
 }  // namespace
 
-bool write_udm_from_gates(const std::string& path, BASEX_ELABORATE_RECORD& elaborated, HDB_DESIGN_UNIT* unit,
+bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hierarchy,
                           std::vector<std::string>* lines) {
-  if (!elaborated.get_sgate_hierarchy()) {
+  const auto& elaborated = hierarchy.records();
+  if (!elaborated.front()->get_sgate_hierarchy()) {
     lines->push_back("UDM netlist: the elaboration built no gate hierarchy to convert");
     return false;
   }
   DMS_DESIGN design;
-  BASEX_ELABORATE_RECORD record;
-  record.set_entity(unit);
-  record.set_design(&design);
-  record.set_sgate_hierarchy(elaborated.release_sgate_hierarchy());
+  std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>> records;
   CACHE_SCOPE cache;
-  zelt_udm_convert_sgate_netlist(&record, nullptr, nullptr);
-  zelt_udm_register_component(DMS_DESIGN_HANDLE(&design), nullptr, record.get_sgate_hierarchy());
+  // Parents come before their components in the walk's order.
+  for (const auto& from : elaborated) {
+    if (!from->get_sgate_hierarchy()) continue;
+    records.push_back(std::make_unique<BASEX_ELABORATE_RECORD>());
+    BASEX_ELABORATE_RECORD& record = *records.back();
+    record.set_entity(from->get_entity());
+    record.set_instance_name(from->get_instance_name());
+    record.set_design(&design);
+    record.set_component(from->get_component(), from->get_parent_component());
+    record.set_sgate_hierarchy(from->release_sgate_hierarchy());
+    zelt_udm_convert_sgate_netlist(&record, record.get_component(), nullptr);
+    zelt_udm_register_component(DMS_DESIGN_HANDLE(&design), record.get_component(), record.get_sgate_hierarchy());
+  }
 
   std::ofstream out(path, std::ios::binary);
   if (out) udm_write_json(*design.get_udm_db(), out);
@@ -40,7 +51,7 @@ bool write_udm_from_gates(const std::string& path, BASEX_ELABORATE_RECORD& elabo
     lines->push_back("UDM netlist: cannot write " + path);
     return false;
   }
-  const UDM_MODULE* top = record.udm_module();
+  const UDM_MODULE* top = records.front()->udm_module();
   lines->push_back("UDM netlist " + std::string(top ? top->name() : "") + ": " +
                    std::to_string(design.get_udm_db()->modules().size()) + " modules written to " + path);
   return true;

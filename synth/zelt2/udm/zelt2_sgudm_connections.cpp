@@ -42,20 +42,28 @@ constexpr LIBRARY_PIN kLibraryInputs[] = {
     {CDB_SGATE_LATCH_ENUM, DB_APRE, "prn"},        {CDB_SGATE_LATCH_ENUM, DB_ACLR, "clrn"},
 };
 
-// Operator pins: a bus per operand and result, single carries.
+// Operator pins: a bus per operand and result, single carries and enable.
+// Selectors and the N-to-1 multiplexer call their operands select and data.
 struct OPERATOR_PIN {
   unsigned port_type;
   const char* name;
+  const char* selector_name;
   bool bus;
 };
 
 constexpr OPERATOR_PIN kOperatorPins[] = {
-    {CDB_OPER_PORT_A, "a", true},
-    {CDB_OPER_PORT_B, "b", true},
-    {CDB_OPER_PORT_RESULT, "o", true},
-    {CDB_OPER_PORT_CARRY_IN, "cin", false},
-    {CDB_OPER_PORT_CARRY_OUT, "cout", false},
+    {CDB_OPER_PORT_A, "a", "sel", true},
+    {CDB_OPER_PORT_B, "b", "data", true},
+    {CDB_OPER_PORT_AMOUNT, "amount", "amount", true},
+    {CDB_OPER_PORT_RESULT, "o", "o", true},
+    {CDB_OPER_PORT_CARRY_IN, "cin", "cin", false},
+    {CDB_OPER_PORT_CARRY_OUT, "cout", "cout", false},
+    {CDB_OPER_PORT_ENABLE, "en", "en", false},
 };
+
+bool is_selector(CDB_OPER_TYPE type) {
+  return type == CDB_OPER_MUX || type == CDB_OPER_SELECTOR || type == CDB_OPER_PRIORITY_SELECTOR;
+}
 
 constexpr const char* kCarrySumInputs[] = {"sin", "cin"};
 constexpr const char* kCarrySumOutputs[] = {"sout", "cout"};
@@ -64,9 +72,12 @@ constexpr const char* kCarrySumOutputs[] = {"sout", "cout"};
 std::string library_pin_name(const CDB_SGATE_NODE* node, const CDB_SGATE_TERM* term, unsigned position, bool output) {
   const CDB_SGATE_TYPE kind = node->get_sgate_type();
   if (kind == CDB_SGATE_OPERATOR_ENUM) {
-    for (const OPERATOR_PIN& pin : kOperatorPins)
-      if (pin.port_type == term->get_port_type())
-        return pin.bus ? std::string(pin.name) + "[" + std::to_string(term->get_port_index()) + "]" : pin.name;
+    const bool selector = is_selector(static_cast<const CDB_SGATE_OPERATOR*>(node)->get_oper_type());
+    for (const OPERATOR_PIN& pin : kOperatorPins) {
+      if (pin.port_type != term->get_port_type()) continue;
+      const std::string name = selector ? pin.selector_name : pin.name;
+      return pin.bus ? name + "[" + std::to_string(term->get_port_index()) + "]" : name;
+    }
     return {};
   }
   if (kind == CDB_SGATE_CARRY_SUM_ENUM) {

@@ -52,6 +52,30 @@ constexpr PRIMITIVE_ROW kPrimitives[] = {
     {CDB_SGATE_LATCH_ENUM, 26, false, false},
 };
 
+// Every operator type the gate netlist makes, with the pin whose width is the
+// request's second width: shifts and rotations take it from their amount.
+struct OPERATOR_ROW {
+  CDB_OPER_TYPE type;
+  CDB_OPER_PORT_TYPE second;
+};
+
+constexpr OPERATOR_ROW kOperators[] = {
+    {CDB_OPER_ADDITION, CDB_OPER_PORT_B},       {CDB_OPER_MULTIPLY, CDB_OPER_PORT_B},
+    {CDB_OPER_DIVIDE, CDB_OPER_PORT_B},         {CDB_OPER_MODULO, CDB_OPER_PORT_B},
+    {CDB_OPER_REMAINDER, CDB_OPER_PORT_B},      {CDB_OPER_SHIFT_LEFT, CDB_OPER_PORT_AMOUNT},
+    {CDB_OPER_SHIFT_RIGHT, CDB_OPER_PORT_AMOUNT}, {CDB_OPER_ROTATE_LEFT, CDB_OPER_PORT_AMOUNT},
+    {CDB_OPER_ROTATE_RIGHT, CDB_OPER_PORT_AMOUNT}, {CDB_OPER_LESS_THAN, CDB_OPER_PORT_B},
+    {CDB_OPER_MUX, CDB_OPER_PORT_B},            {CDB_OPER_SELECTOR, CDB_OPER_PORT_B},
+    {CDB_OPER_DECODER, CDB_OPER_PORT_B},        {CDB_OPER_ENABLED_DECODER, CDB_OPER_PORT_B},
+    {CDB_OPER_PRIORITY_SELECTOR, CDB_OPER_PORT_B},
+};
+
+const OPERATOR_ROW* operator_row(CDB_OPER_TYPE type) {
+  for (const OPERATOR_ROW& row : kOperators)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
 const PRIMITIVE_ROW* primitive_row(CDB_SGATE_TYPE kind) {
   for (const PRIMITIVE_ROW& row : kPrimitives)
     if (row.node_kind == kind) return &row;
@@ -209,14 +233,13 @@ UDM_MODULE* ZELT_SGUDM::primitive_module_for_node(CDB_SGATE_NODE* node) {
   if (kind == CDB_SGATE_OPERATOR_ENUM) {
     auto* op = static_cast<CDB_SGATE_OPERATOR*>(node);
     const CDB_OPER_TYPE type = op->get_oper_type();
-    if (type != CDB_OPER_ADDITION && type != CDB_OPER_MULTIPLY && type != CDB_OPER_LESS_THAN)
-      broken("oper_type == CDB_OPER_ADDITION || oper_type == CDB_OPER_MULTIPLY || oper_type == CDB_OPER_LESS_THAN",
-             __LINE__);
+    const OPERATOR_ROW* row = operator_row(type);
+    if (!row) broken("oper_type is an operator type of the gate netlist", __LINE__);
     auto width = [op](unsigned port) {
       const CDB_SGATE_OPER_PORT_ENTRY* entry = op->get_port(port);
       return entry ? int(entry->get_width()) : 0;
     };
-    return request_primitive_module(this, kind, type, width(CDB_OPER_PORT_A), width(CDB_OPER_PORT_B),
+    return request_primitive_module(this, kind, type, width(CDB_OPER_PORT_A), width(row->second),
                                     width(CDB_OPER_PORT_RESULT), op->is_signed());
   }
   if (const PRIMITIVE_ROW* row = primitive_row(kind))

@@ -214,7 +214,7 @@ TEST_F(GateTest, NodeNamesAvoidPortsAndKitMadeNamesAvoidEverything) {
   ASSERT_TRUE(convert(b.netlist()));
   EXPECT_FALSE(node("q~reg0").is_null());
   EXPECT_FALSE(node("y_reg0").is_null());
-  EXPECT_STREQ(info->second_text_of("y_reg0"), "child");
+  EXPECT_STREQ(info->second_text_of("child:y_reg0"), "child");
   EXPECT_FALSE(node("x_1").is_null());
   // A name the host changed is remembered, with the instance's location.
   ASSERT_FALSE(info->name_locations().empty());
@@ -228,7 +228,7 @@ TEST_F(GateTest, MakeNodeNameRecordsRequestedNames) {
   b.Gate(PRIM_INV, "q", "q", {"a"});
   ZELT2_SGATE_CONVERTER converter(info.get(), b.netlist());
   EXPECT_STREQ(converter.make_node_name("q", nullptr, nullptr), "q~reg0");
-  EXPECT_STREQ(converter.make_node_name("q", "cell", nullptr), "q_reg0");
+  EXPECT_STREQ(converter.make_node_name("q", "cell", nullptr), "cell:q_reg0");
   EXPECT_STREQ(info->second_text_of(converter.make_node_name("q", "cell", nullptr)), "cell");
   EXPECT_STREQ(converter.make_node_name("q", nullptr, "$latch"), "q$latch");
   EXPECT_STREQ(converter.make_node_name("a2", nullptr, nullptr), "a2");

@@ -77,10 +77,17 @@ class GateTest : public ::testing::Test {
     const nlohmann::json h = hierarchy();
     return h.is_null() ? nlohmann::json::array() : h["nodes"];
   }
-  // The first node of that name, or null.
+  // The first node of that name, else the component of that instance (the
+  // host names it "cell:instance"), or null.
   nlohmann::json node(const std::string& name) const {
     for (const nlohmann::json& n : nodes())
       if (n["name"] == name) return n;
+    const std::string tail = ":" + name;
+    for (const nlohmann::json& n : nodes()) {
+      if (n["kind"] != "component" || !n["name"].is_string()) continue;
+      const std::string text = n["name"].get<std::string>();
+      if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) return n;
+    }
     return nullptr;
   }
   nlohmann::json node_at(size_t id) const { return nodes().at(id); }

@@ -251,6 +251,12 @@ TEST_F(SgudmTest, ModuleNamesOfComponentsAndCells) {
     component.set_instance_name(name(root, c.instance));
     EXPECT_EQ(converter.node_module_name(&component), c.module) << c.node_name;
   }
+  // The host names a component with its cell: its module is the cell's.
+  CDB_SGATE_COMPONENT made(true);
+  made.set_string_name(record->make_name("u2", "leaf", nullptr, 0, 0, 0));
+  made.set_instance_name(name(root, "u2"));
+  EXPECT_EQ(converter.node_module_name(&made), "leaf");
+  EXPECT_EQ(converter.node_instance_name(&made), "u2");
   CDB_SGATE_CELL cell(60, "LCELL (COMB)", 3, {DB_DATAA, DB_DATAB, DB_DATAC}, {DB_COMBOUT});
   for (unsigned position = 0; position < 3; ++position) cell.get_or_make_input(position);
   EXPECT_EQ(converter.node_module_name(&cell), "LCELL_COMB_3_1");
@@ -512,9 +518,61 @@ TEST_F(SgudmTest, OperatorBitsMeetTheLibraryPrimitivesBusPins) {
   EXPECT_NE(net_of(pin(adder, "o[0]")), net_of(pin(adder, "o[1]")));
   EXPECT_EQ(net_of(pin(adder, "cout")), net_of(port(top, "c")));
   EXPECT_EQ(net_of(pin(adder, "cin")), "");
-  // Other operator kinds have no primitive here.
+}
+
+// Every operator the gate netlist makes has a library primitive; shifts take
+// their second width from the amount, selectors call their operands select
+// and data. A type no front end makes stays a broken invariant.
+TEST_F(SgudmTest, EveryOperatorTypeOfTheGateNetlistMeetsItsPrimitive) {
+  struct PIN_BITS {
+    CDB_OPER_PORT_TYPE port;
+    unsigned width;
+    const char* last_pin;  // the pin of the highest bit
+  };
+  const struct {
+    CDB_OPER_TYPE type;
+    std::vector<PIN_BITS> pins;
+    const char* master;
+  } cases[] = {
+      {CDB_OPER_SHIFT_LEFT,
+       {{CDB_OPER_PORT_A, 2, "a[1]"}, {CDB_OPER_PORT_AMOUNT, 1, "amount[0]"}, {CDB_OPER_PORT_RESULT, 2, "o[1]"}},
+       "OPER_4_2_1_2"},
+      {CDB_OPER_SELECTOR,
+       {{CDB_OPER_PORT_A, 2, "sel[1]"}, {CDB_OPER_PORT_B, 2, "data[1]"}, {CDB_OPER_PORT_RESULT, 1, "o[0]"}},
+       "OPER_10_2_2_1"},
+      {CDB_OPER_MUX,
+       {{CDB_OPER_PORT_A, 1, "sel[0]"}, {CDB_OPER_PORT_B, 2, "data[1]"}, {CDB_OPER_PORT_RESULT, 1, "o[0]"}},
+       "OPER_9_1_2_1"},
+      {CDB_OPER_ENABLED_DECODER,
+       {{CDB_OPER_PORT_A, 1, "a[0]"}, {CDB_OPER_PORT_ENABLE, 1, "en"}, {CDB_OPER_PORT_RESULT, 2, "o[1]"}},
+       "OPER_21_1_0_2"},
+      {CDB_OPER_DIVIDE,
+       {{CDB_OPER_PORT_A, 2, "a[1]"}, {CDB_OPER_PORT_B, 2, "b[1]"}, {CDB_OPER_PORT_RESULT, 2, "o[1]"}},
+       "OPER_2_2_2_2"},
+  };
+  for (const auto& c : cases) {
+    const std::string unit = "op" + std::to_string(int(c.type));
+    HDB_INSTANCE_NAME* top_name = name(nullptr, unit);
+    CDB_SGATE_HIERARCHY* h = hierarchy(top_name);
+    CDB_SGATE_IO* x = io(h, top_name, "x", CDB_IO_INPUT);
+    auto* op = add(h, new CDB_SGATE_OPERATOR(c.type), name(top_name, "op"));
+    for (const PIN_BITS& p : c.pins)
+      for (unsigned bit = 0; bit < p.width; ++bit) {
+        if (p.port != CDB_OPER_PORT_RESULT) {
+          wire(x->get_preferred_oterm(), op->get_iterm(p.port, bit));
+          continue;
+        }
+        CDB_SGATE_IO* y = io(h, top_name, "y" + std::to_string(bit), CDB_IO_OUTPUT);
+        wire(op->get_oterm(p.port, bit), input_at(y, 0));
+      }
+    UDM_MODULE* top = convert(unit, h);
+    UDM_INSTANCE* made = instance(top, "op");
+    ASSERT_NE(made, nullptr) << c.master;
+    EXPECT_EQ(made->get_master()->name(), std::string(c.master));
+    for (const PIN_BITS& p : c.pins) EXPECT_NE(net_of(pin(made, p.last_pin)), "") << c.master << " " << p.last_pin;
+  }
   CDB_SGATE_HIERARCHY* other = hierarchy(name(nullptr, "other"));
-  add(other, new CDB_SGATE_OPERATOR(CDB_OPER_SHIFT_LEFT), name(root, "shift"));
+  add(other, new CDB_SGATE_OPERATOR(CDB_OPER_TYPE(30)), name(root, "strange"));
   BASEX_ELABORATE_RECORD* record = context("other", other);
   EXPECT_THROW(zelt_udm_convert_sgate_netlist(record, nullptr, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
 }
