@@ -12,6 +12,7 @@
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriModule.h"
@@ -371,11 +372,14 @@ void MODULE_IMPORT::MakePorts() {
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
   const json& ports = Member(m_body, "ports");
-  for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
-    if (entry.value("hide_name", 0) || ports.contains(name)) continue;
-    const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
-    NameVector(name, entry, false, vector);
-  }
+  // The kit's wires for hierarchical references name only bits that no
+  // name of the user's has.
+  for (const bool kit_wires : {false, true})
+    for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
+      if (entry.value("hide_name", 0) || ports.contains(name) || IsCrossReferenceWire(name) != kit_wires) continue;
+      const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
+      NameVector(name, entry, false, vector);
+    }
 }
 
 bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
@@ -385,6 +389,7 @@ bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
 }
 
 Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
+  if (Netlist* bound = BoundNetlist(m_context.design, type, cell.body)) return bound;
   auto found = m_context.black_boxes.find(type);
   if (found == m_context.black_boxes.end()) return nullptr;
   auto vhdl = m_context.design.vhdl_units.find(type);
@@ -408,6 +413,7 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
+    if (!bus && !scalar && BoundNetlist(m_context.design, type, cell.body)) FindPortAnyCase(*view, port_name, bus, scalar);
     if (!bus && !scalar) {
       if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
       else Error("VERI-1010", cell.linefile, port_name.c_str());
@@ -432,7 +438,7 @@ void MODULE_IMPORT::ImportCells() {
     const std::string type = body.value("type", "");
     const CELL cell{name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")),
                     body.value("hide_name", 0) != 0};
-    if (m_context.modules.count(type) || m_context.black_boxes.count(type)) {
+    if (m_context.modules.count(type) || m_context.black_boxes.count(type) || m_context.design.other_language.count(type)) {
       ImportInstance(cell, type);
       continue;
     }
@@ -452,6 +458,7 @@ void MODULE_IMPORT::Build() {
   ImportMemories();
   ImportFsms();
   RegisterTypeRanges();
+  RecordCrossReferenceNets(m_context.design, m_module, [this](const json& bits) { return Bits(bits); });
 }
 
 }  // namespace Verific

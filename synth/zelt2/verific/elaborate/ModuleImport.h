@@ -35,6 +35,8 @@ struct IMPORTED_MODULE {
   std::unordered_map<std::string, std::vector<Port*>> port_bits;
   Netlist* netlist = nullptr;
   PARAMETER_VALUES parameters;  // the instance's parameter values, for the kit's own evaluations
+  // Nets of hierarchical references: the kit's wires and the nets referenced.
+  std::unordered_map<std::string, NETS> cross_reference_nets;
 };
 
 struct IMPORT_CONTEXT {

@@ -291,6 +291,7 @@ void DESIGN_IMPORT::DeclareBlackBoxes() {
     for (const auto& [cell_name, cell] : Member(body, "cells").items()) {
       const std::string type = cell.value("type", "");
       if (type.empty() || type[0] == '$' || m_context.modules.count(type) || type == m_context.design.wrapper) continue;
+      if (m_context.design.other_language.count(type)) continue;  // bound to the other language's netlists
       auto& ports = boxes[type];
       const json& directions = Member(cell, "port_directions");
       for (const auto& [port, bits] : Member(cell, "connections").items()) {
@@ -391,6 +392,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     else DeclarePorts(*module);
   }
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
+  BindCrossReferences(m_context);
   return Netlists();
 }
 
