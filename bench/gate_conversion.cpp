@@ -4,15 +4,14 @@
 // microsecond per instance for the conversion, and at most 250 bytes per
 // gate node with its terms in the host netlist.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <array>
 #include <charconv>
-#include <ctime>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_measures.h"
 #include "elaboration/zelt2_top_down_mgr.h"
 #include "gate/zelt2_sgate.h"
 #include "host/basex/basex_elaborate_record.h"
@@ -20,6 +19,7 @@
 #include "host/cdb/cdb_sgate_term.h"
 #include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_report.h"
+#include "random_netlist.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Net.h"
@@ -36,16 +36,9 @@ constexpr unsigned kInstances = 1000000;
 constexpr unsigned kInputs = 64;
 constexpr unsigned kOutputs = 64;
 
-double cpu_ns() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
+using bench_measures::allocated_bytes;
 
-size_t allocated_bytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+double cpu_ns() { return bench_measures::cpu_ns(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct KIND {
   unsigned type;
@@ -69,15 +62,7 @@ Netlist* build(unsigned instances) {
   Netlist* netlist = Libset::Global()->AddLibrary("work")->AddCell(new Cell("bench"))->AddNetlist(new Netlist("bench"));
   netlist->PutAttribute(" language", "verilog");
   const linefile_type source = SourceFileTable::Make("/bench/design.v", 1);
-  std::vector<Net*> nets;
-  nets.reserve(kInputs + instances);
-  for (unsigned i = 0; i < kInputs; ++i) {
-    const std::string name = "in" + std::to_string(i);
-    Net* net = netlist->AddNet(new Net(name.c_str(), source));
-    net->AttachNetlistPort(netlist->AddPort(new Port(name.c_str(), DIR_IN, source)));
-    nets.push_back(net);
-  }
-  uint64_t seed = 12345;
+  random_netlist::RECENT_NETS nets(netlist, kInputs, instances, source);
   char name[16] = {};
   for (unsigned i = 0; i < instances; ++i) {
     const KIND& kind = kMix[i % kMix.size()];
@@ -90,17 +75,13 @@ Netlist* build(unsigned instances) {
     name[0] = 'n';
     Net* output = netlist->AddNet(new Net(name, source));
     instance->ConnectPort(view->PortAtIndex(0), output);
-    // Inputs from the last few hundred nets, as in synthesised logic.
-    for (unsigned k = 1; k < view->PortCount(); ++k) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      const size_t window = nets.size() < 512 ? nets.size() : 512;
-      instance->ConnectPort(view->PortAtIndex(k), nets[nets.size() - 1 - (seed >> 33) % window]);
-    }
-    nets.push_back(output);
+    for (unsigned k = 1; k < view->PortCount(); ++k)
+      instance->ConnectPort(view->PortAtIndex(k), nets.pick(nets.next() >> 33));
+    nets.add(output);
   }
   for (unsigned i = 0; i < kOutputs; ++i) {
     const std::string port = "out" + std::to_string(i);
-    nets[nets.size() - 1 - i]->AttachNetlistPort(netlist->AddPort(new Port(port.c_str(), DIR_OUT, source)));
+    nets.nets()[nets.nets().size() - 1 - i]->AttachNetlistPort(netlist->AddPort(new Port(port.c_str(), DIR_OUT, source)));
   }
   return netlist;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "bench_measures.h"
 #include "generated_sources.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/veri_file.h"
@@ -77,13 +78,7 @@ void generate(size_t total_lines) {
 
 verific_stream* open_generated(const char* path) { return analysed()->Open(path); }
 
-size_t status_kb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(std::strlen(key)));
-  return 0;
-}
+using bench_measures::status_kb;
 
 bool analyze(GENERATED_SOURCES& sources) {
   analysed() = &sources;
@@ -102,10 +97,7 @@ void warm_up() {
   veri_file::ResetFrontEnd();
 }
 
-size_t heap_in_use() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+using bench_measures::allocated_bytes;
 
 constexpr long kSizes[] = {10000, 100000, 1000000};
 
@@ -134,12 +126,12 @@ void measure_memory(long size) {
     warm_up();
     malloc_trim(0);
     const size_t before = status_kb("VmRSS:");
-    const size_t heap_before = heap_in_use();
+    const size_t heap_before = allocated_bytes();
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
     analyze_design();
     MEMORY_RATIOS ratios;
     ratios.peak = double(status_kb("VmHWM:") - before) * 1024 / double(design().bytes);
-    ratios.kept = double(heap_in_use() - heap_before) / double(design().bytes);
+    ratios.kept = double(allocated_bytes() - heap_before) / double(design().bytes);
     if (write(channel[1], &ratios, sizeof ratios) != sizeof ratios) _exit(1);
     _exit(0);
   }

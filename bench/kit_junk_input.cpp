@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "bench_measures.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/veri_file.h"
@@ -36,13 +37,7 @@ void make_junk(size_t bytes) {
   for (char& c : junk()) c = char(random());
 }
 
-size_t status_kb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stoul(line.substr(std::strlen(key)));
-  return 0;
-}
+using bench_measures::status_kb;
 
 void read_junk(bool vhdl) {
   if (vhdl) {

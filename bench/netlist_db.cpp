@@ -3,14 +3,14 @@
 // gates on average. Goals: under 200 bytes per instance with its net and
 // connections, and building plus walking under one microsecond per instance.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench_measures.h"
+#include "random_netlist.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Net.h"
@@ -25,16 +25,8 @@ namespace {
 constexpr unsigned kGates = 1000000;
 constexpr unsigned kInputs = 64;
 
-size_t allocated_bytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
-double peak_rss_bytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) * 1024.0;
-}
+using bench_measures::allocated_bytes;
+using bench_measures::peak_rss_bytes;
 
 Netlist* build(unsigned gates) {
   Netlist* netlist = Libset::Global()->AddLibrary("work")->AddCell(new Cell("bench"))->AddNetlist(new Netlist("bench"));
@@ -42,15 +34,7 @@ Netlist* build(unsigned gates) {
   Port* out = and2->PortAtIndex(0);
   Port* in0 = and2->PortAtIndex(1);
   Port* in1 = and2->PortAtIndex(2);
-  std::vector<Net*> nets;
-  nets.reserve(kInputs + gates);
-  for (unsigned i = 0; i < kInputs; ++i) {
-    const std::string name = "in" + std::to_string(i);
-    Net* net = netlist->AddNet(new Net(name.c_str()));
-    net->AttachNetlistPort(netlist->AddPort(new Port(name.c_str(), DIR_IN)));
-    nets.push_back(net);
-  }
-  uint64_t seed = 12345;
+  random_netlist::RECENT_NETS nets(netlist, kInputs, gates);
   char name[16] = {};
   for (unsigned i = 0; i < gates; ++i) {
     *std::to_chars(name + 1, name + sizeof name - 1, i).ptr = 0;
@@ -58,13 +42,11 @@ Netlist* build(unsigned gates) {
     Instance* gate = netlist->AddInstance(name, and2);
     name[0] = 'n';
     Net* output = netlist->AddNet(new Net(name));
-    // Inputs from the last few hundred nets, as in synthesised logic.
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    const size_t window = nets.size() < 512 ? nets.size() : 512;
-    gate->ConnectPort(in0, nets[nets.size() - 1 - (seed >> 33) % window]);
-    gate->ConnectPort(in1, nets[nets.size() - 1 - (seed >> 45) % window]);
+    const uint64_t random = nets.next();
+    gate->ConnectPort(in0, nets.pick(random >> 33));
+    gate->ConnectPort(in1, nets.pick(random >> 45));
     gate->ConnectPort(out, output);
-    nets.push_back(output);
+    nets.add(output);
   }
   return netlist;
 }

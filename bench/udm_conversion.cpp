@@ -4,10 +4,6 @@
 // at most 1.5 microseconds per instance; the UDM database's memory per
 // instance is reported.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
-
-#include <time.h>
 
 #include <charconv>
 #include <chrono>
@@ -15,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_measures.h"
 #include "elaboration/zelt2_top_down_mgr.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/gen/gen_profiler.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_netlist.h"
+#include "random_netlist.h"
 #include "udm/zelt2_udm.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -36,38 +34,17 @@ namespace {
 constexpr unsigned kInstances = 1000000;
 constexpr unsigned kInputs = 64;
 
-size_t allocated_bytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+using bench_measures::allocated_bytes;
+using bench_measures::peak_rss_bytes;
 
-// The thread's CPU time: on a busy machine it leaves out the time others ran.
-double cpu_ns() {
-  timespec now;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-double peak_rss_bytes() {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) * 1024.0;
-}
+double cpu_ns() { return bench_measures::cpu_ns(CLOCK_THREAD_CPUTIME_ID); }
 
 Netlist* build(unsigned count) {
   Netlist* netlist = Libset::Global()->AddLibrary("work")->AddCell(new Cell("bench"))->AddNetlist(new Netlist("bench"));
   netlist->PutAttribute(" language", "verilog");
   Netlist* const views[] = {Prim::View(PRIM_AND, 2), Prim::View(PRIM_OR, 2), Prim::View(PRIM_INV),
                             Prim::View(PRIM_MUX), Prim::View(PRIM_DFF)};
-  std::vector<Net*> nets;
-  nets.reserve(kInputs + count);
-  for (unsigned i = 0; i < kInputs; ++i) {
-    const std::string name = "in" + std::to_string(i);
-    Net* net = netlist->AddNet(new Net(name.c_str()));
-    net->AttachNetlistPort(netlist->AddPort(new Port(name.c_str(), DIR_IN)));
-    nets.push_back(net);
-  }
-  uint64_t seed = 12345;
+  random_netlist::RECENT_NETS nets(netlist, kInputs, count);
   char name[16] = {};
   for (unsigned i = 0; i < count; ++i) {
     *std::to_chars(name + 1, name + sizeof name - 1, i).ptr = 0;
@@ -77,12 +54,9 @@ Netlist* build(unsigned count) {
     name[0] = 'n';
     Net* output = netlist->AddNet(new Net(name));
     gate->ConnectPort(view->PortAtIndex(0), output);
-    for (unsigned pin = 1; pin < view->PortCount(); ++pin) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      const size_t window = nets.size() < 512 ? nets.size() : 512;
-      gate->ConnectPort(view->PortAtIndex(pin), nets[nets.size() - 1 - (seed >> 33) % window]);
-    }
-    nets.push_back(output);
+    for (unsigned pin = 1; pin < view->PortCount(); ++pin)
+      gate->ConnectPort(view->PortAtIndex(pin), nets.pick(nets.next() >> 33));
+    nets.add(output);
   }
   return netlist;
 }

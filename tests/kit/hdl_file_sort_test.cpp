@@ -28,16 +28,8 @@ std::vector<std::string> Sorted() {
   return out;
 }
 
-class HdlFileSort : public ::testing::Test {
+class HdlFileSort : public FreshSorterTest {
  protected:
-  void SetUp() override {
-    ResetKit();
-    hdl_file_sort::ResetAll();
-  }
-  void TearDown() override {
-    hdl_file_sort::ResetAll();
-    ResetKit();
-  }
   static void MapUsualExtensions() {
     hdl_file_sort::MapExtensionToMode(".vhd", 9);
     hdl_file_sort::MapExtensionToMode(".v", 2);

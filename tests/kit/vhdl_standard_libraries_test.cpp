@@ -29,20 +29,7 @@ std::string VersionName(const ::testing::TestParamInfo<VERSION_CASE>& info) {
 const auto kVersions =
     ::testing::Values(VERSION_CASE{"1987", 1}, VERSION_CASE{"1993", 0}, VERSION_CASE{"2008", 3});
 
-// A fresh reader and file sorter for each test.
-class FreshKit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetKit();
-    hdl_file_sort::ResetAll();
-  }
-  void TearDown() override {
-    hdl_file_sort::ResetAll();
-    ResetKit();
-  }
-};
-
-class VhdlStandardLibraries : public FreshKit, public ::testing::WithParamInterface<VERSION_CASE> {};
+class VhdlStandardLibraries : public FreshSorterTest, public ::testing::WithParamInterface<VERSION_CASE> {};
 
 TEST_P(VhdlStandardLibraries, EveryVersionAnalysesWithoutDiagnostics) {
   MessageCapture messages;
@@ -92,7 +79,7 @@ struct DESIGN_CASE {
 
 void PrintTo(const DESIGN_CASE& c, std::ostream* out) { *out << c.directory << "/" << c.design; }
 
-class VhdlStandardPackageUsers : public FreshKit, public ::testing::WithParamInterface<DESIGN_CASE> {};
+class VhdlStandardPackageUsers : public FreshSorterTest, public ::testing::WithParamInterface<DESIGN_CASE> {};
 
 TEST_P(VhdlStandardPackageUsers, AnalyseWithoutDiagnostics) {
   const DESIGN_CASE& c = GetParam();

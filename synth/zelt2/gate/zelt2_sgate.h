@@ -298,6 +298,8 @@ class ZELT2_SGATE_CONVERTER {
   void name_net_driver(Verific::Net* net, const NET_SUMMARY& summary, CDB_SGATE_OTERM* driver, bool clash);
   void wire_state_register(const Verific::PortRef* portref, CDB_SGATE_OTERM* driver);
   void wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGATE_OTERM* driver);
+  // The state-machine register node of the pin's instance, with its machine.
+  CDB_SGATE_STATE* state_register_of(const Verific::PortRef* portref);
   void tie_state_register(const Verific::PortRef* portref, bool high);
   void post_no_source(const Verific::PortRef* portref, const Verific::Net* net);
   // The input term of the pin on the instance's node.
@@ -307,6 +309,10 @@ class ZELT2_SGATE_CONVERTER {
   // The view's ports for the fixed pins of the gate kinds, in table order;
   // views are few and shared, so their answers are kept.
   const std::vector<const Verific::Port*>& fixed_pins_of(const Verific::Netlist* view);
+  // Both terms of the component's port at the pin; true when the component's
+  // port list is known (the terms are then those it declared).
+  bool retrieve_component_pin(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref, unsigned direction,
+                              CDB_SGATE_ITERM** iterm, CDB_SGATE_OTERM** oterm);
   CDB_SGATE_OTERM* get_component_oterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
   CDB_SGATE_ITERM* get_component_iterm(CDB_SGATE_COMPONENT* component, const Verific::PortRef* portref);
   bool connect_dangling_input(const Verific::PortRef* portref, Verific::Net* net, CDB_SGATE_OTERM** shared_gate);

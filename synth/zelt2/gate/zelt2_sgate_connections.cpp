@@ -144,51 +144,41 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_fixed_pin_iterm(CDB_SGATE_NODE* node
   report("fixed-pin node", __LINE__);
 }
 
-CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_component_oterm(CDB_SGATE_COMPONENT* component, const PortRef* portref) {
+bool ZELT2_SGATE_CONVERTER::retrieve_component_pin(CDB_SGATE_COMPONENT* component, const PortRef* portref,
+                                                   unsigned direction, CDB_SGATE_ITERM** iterm,
+                                                   CDB_SGATE_OTERM** oterm) {
   const Port* port = portref->GetPort();
-  CDB_SGATE_ITERM* iterm = nullptr;
-  CDB_SGATE_OTERM* oterm = nullptr;
   if (component->is_port_prototype_known()) {
     const char* name = m_info->make_name(port->Name(), nullptr, nullptr, 0, 0, 0);
     retrieve_known_component_port(component, port->Owner(), name,
-                                  port->IsInout() ? CDB_SGATE_COMPONENT::PORT_BIDIR : CDB_SGATE_COMPONENT::PORT_OUTPUT,
-                                  &iterm, &oterm);
-    return oterm;
+                                  port->IsInout() ? unsigned(CDB_SGATE_COMPONENT::PORT_BIDIR) : direction, iterm, oterm);
+    return true;
   }
   std::string base;
   int position = -1;
   int bus_index = 0;
   parse_component_port_name(port, &base, &position, &bus_index);
   if (position >= 0)
-    component->retrieve_nameless_port(position, unsigned(bus_index), &iterm, &oterm, true);
+    component->retrieve_nameless_port(position, unsigned(bus_index), iterm, oterm, true);
   else
     component->retrieve_unknown_port(m_info->make_name(base.c_str(), nullptr, nullptr, 0, 0, 0), unsigned(bus_index),
-                                     &iterm, &oterm, true);
-  if (!iterm) report("iterm != NULL", __LINE__);
+                                     iterm, oterm, true);
+  return false;
+}
+
+CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_component_oterm(CDB_SGATE_COMPONENT* component, const PortRef* portref) {
+  CDB_SGATE_ITERM* iterm = nullptr;
+  CDB_SGATE_OTERM* oterm = nullptr;
+  if (!retrieve_component_pin(component, portref, CDB_SGATE_COMPONENT::PORT_OUTPUT, &iterm, &oterm) && !iterm)
+    report("iterm != NULL", __LINE__);
   return oterm;
 }
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_component_iterm(CDB_SGATE_COMPONENT* component, const PortRef* portref) {
-  const Port* port = portref->GetPort();
   CDB_SGATE_ITERM* iterm = nullptr;
   CDB_SGATE_OTERM* oterm = nullptr;
-  if (component->is_port_prototype_known()) {
-    const char* name = m_info->make_name(port->Name(), nullptr, nullptr, 0, 0, 0);
-    retrieve_known_component_port(component, port->Owner(), name,
-                                  port->IsInout() ? CDB_SGATE_COMPONENT::PORT_BIDIR : CDB_SGATE_COMPONENT::PORT_INPUT,
-                                  &iterm, &oterm);
-    return iterm;
-  }
-  std::string base;
-  int position = -1;
-  int bus_index = 0;
-  parse_component_port_name(port, &base, &position, &bus_index);
-  if (position >= 0)
-    component->retrieve_nameless_port(position, unsigned(bus_index), &iterm, &oterm, true);
-  else
-    component->retrieve_unknown_port(m_info->make_name(base.c_str(), nullptr, nullptr, 0, 0, 0), unsigned(bus_index),
-                                     &iterm, &oterm, true);
-  if (!oterm) report("oterm != NULL", __LINE__);
+  if (!retrieve_component_pin(component, portref, CDB_SGATE_COMPONENT::PORT_INPUT, &iterm, &oterm) && !oterm)
+    report("oterm != NULL", __LINE__);
   return iterm;
 }
 
@@ -272,9 +262,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, co
 }
 
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_io_oterm(const Port* port) const {
-  const auto found = m_port_to_io->find(std::string_view(port->Name()));
-  if (found == m_port_to_io->end()) report("sgate_io != 0", __LINE__);
-  CDB_SGATE_IO* io = found->second;
+  CDB_SGATE_IO* io = io_node_of(port);
   if (io->get_io_type() == CDB_IO_OUTPUT) report("sgate_io->get_io_type() != CDB_IO_OUTPUT", __LINE__);
   CDB_SGATE_OTERM* term = io->get_output_term(unsigned(io->get_output_port_number(DB_OUT)));
   if (!term) report("oterm!=0", __LINE__);
@@ -282,9 +270,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_io_oterm(const Port* port) const {
 }
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_io_iterm(const Port* port) const {
-  const auto found = m_port_to_io->find(std::string_view(port->Name()));
-  if (found == m_port_to_io->end()) report("sgate_io != 0", __LINE__);
-  CDB_SGATE_IO* io = found->second;
+  CDB_SGATE_IO* io = io_node_of(port);
   if (io->get_io_type() == CDB_IO_INPUT) report("sgate_io->get_io_type() != CDB_IO_INPUT", __LINE__);
   CDB_SGATE_ITERM* term = const_cast<ZELT2_SGATE_CONVERTER*>(this)->get_fixed_iterm(io, DB_DATAIN);
   if (term->is_connected()) report("!iterm->is_connected()", __LINE__);
@@ -337,13 +323,18 @@ void ZELT2_SGATE_CONVERTER::wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGA
   if (machine->reset_is_inverted()) report("! my_cdb_fsm->reset_is_inverted()", __LINE__);
 }
 
-void ZELT2_SGATE_CONVERTER::wire_state_register(const PortRef* portref, CDB_SGATE_OTERM* driver) {
+CDB_SGATE_STATE* ZELT2_SGATE_CONVERTER::state_register_of(const PortRef* portref) {
   CDB_SGATE_NODE* node = find_node(portref->GetInst());
   if (!node || node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
     report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
   auto* state = static_cast<CDB_SGATE_STATE*>(node);
+  if (!state->get_machine()) report("my_cdb_fsm != 0", __LINE__);
+  return state;
+}
+
+void ZELT2_SGATE_CONVERTER::wire_state_register(const PortRef* portref, CDB_SGATE_OTERM* driver) {
+  CDB_SGATE_STATE* state = state_register_of(portref);
   CDB_STATE_MACHINE* machine = state->get_machine();
-  if (!machine) report("my_cdb_fsm != 0", __LINE__);
   if (portref_is_dff_clock(portref)) {
     if (!machine->get_clk()) machine->set_clk(driver, false);
     else if (machine->get_clk() != driver) report("oterm == clk", __LINE__);

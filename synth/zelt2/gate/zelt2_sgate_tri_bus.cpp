@@ -104,12 +104,8 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::create_tri_bus(Net* net) {
 
 void ZELT2_SGATE_CONVERTER::tie_state_register(const PortRef* portref, bool high) {
   if (portref_is_dff_data_in(portref)) report("!this->portref_is_dff_data_in(portref)", __LINE__);
-  CDB_SGATE_NODE* node = find_node(portref->GetInst());
-  if (!node || node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
-    report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
-  auto* state = static_cast<CDB_SGATE_STATE*>(node);
+  CDB_SGATE_STATE* state = state_register_of(portref);
   CDB_STATE_MACHINE* machine = state->get_machine();
-  if (!machine) report("my_cdb_fsm != 0", __LINE__);
   if (portref_is_dff_clock(portref)) {
     machine->set_clk(nullptr, !high);
   } else if (portref_is_dff_set(portref)) {

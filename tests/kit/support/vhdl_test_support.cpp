@@ -80,4 +80,14 @@ void ResetKit() {
   while (MessageHandler::IsMuted()) MessageHandler::Unmute();
 }
 
+void FreshSorterTest::SetUp() {
+  ResetKit();
+  hdl_file_sort::ResetAll();
+}
+
+void FreshSorterTest::TearDown() {
+  hdl_file_sort::ResetAll();
+  ResetKit();
+}
+
 }  // namespace vhdl_test

@@ -33,6 +33,13 @@ std::string FixturePath(const std::string& relative);
 // Resets the reader and the message handler to a fresh state.
 void ResetKit();
 
+// A fresh reader and file sorter for each test.
+class FreshSorterTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // A fresh reader holding the 1993 standard libraries, for tests that analyse
 // texts into library "work".
 class VhdlTest : public ::testing::Test {

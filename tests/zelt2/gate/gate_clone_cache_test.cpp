@@ -27,11 +27,7 @@ class GateCloneTest : public GateTest {
   // A top with the child in two places, converted from the top: the child's
   // entry in the store.
   ZELT2_TOPDOWN_ENTRY* top_with_child_twice() {
-    NetlistBuilder child = module("child");
-    child.Input("i").Output("o");
-    child.Gate(PRIM_INV, "g", "o", {"i"});
-    child.netlist()->PutAttribute(" cell_name", "child");
-    m_child = child.netlist();
+    m_child = child_cell();
     NetlistBuilder top = module("top");
     top.Input("a").Output("y1").Output("y2");
     top.Add("u1", m_child, {{"i", "a"}, {"o", "y1"}});
@@ -90,14 +86,11 @@ TEST_F(GateCloneTest, ConvertedOnceCopiedThenHandedOverItself) {
 }
 
 TEST_F(GateCloneTest, MiddlePlacesGetCopies) {
-  NetlistBuilder child = module("child");
-  child.Input("i").Output("o");
-  child.Gate(PRIM_INV, "g", "o", {"i"});
-  child.netlist()->PutAttribute(" cell_name", "child");
+  Netlist* child = child_cell();
   NetlistBuilder top = module("top");
   top.Input("a").Output("y1").Output("y2").Output("y3");
   for (const char* place : {"u1", "u2", "u3"})
-    top.Add(place, child.netlist(), {{"i", "a"}, {"o", std::string("y").append(place + 1).c_str()}});
+    top.Add(place, child, {{"i", "a"}, {"o", std::string("y").append(place + 1).c_str()}});
   ASSERT_TRUE(convert(top.netlist()));
   ZELT2_TOPDOWN_ENTRY* entry = get_topdown_mgr()->find_netlist({"child", "child", "work"});
   ASSERT_NE(entry, nullptr);
@@ -111,13 +104,10 @@ TEST_F(GateCloneTest, MiddlePlacesGetCopies) {
 }
 
 TEST_F(GateCloneTest, ANetlistUsedOnceIsRecordedButNotCloned) {
-  NetlistBuilder child = module("child");
-  child.Input("i").Output("o");
-  child.Gate(PRIM_INV, "g", "o", {"i"});
-  child.netlist()->PutAttribute(" cell_name", "child");
+  Netlist* child = child_cell();
   NetlistBuilder top = module("top");
   top.Input("a").Output("y");
-  top.Add("u1", child.netlist(), {{"i", "a"}, {"o", "y"}});
+  top.Add("u1", child, {{"i", "a"}, {"o", "y"}});
   ASSERT_TRUE(convert(top.netlist()));
   ZELT2_TOPDOWN_ENTRY* entry = get_topdown_mgr()->find_netlist({"child", "child", "work"});
   ASSERT_TRUE(request(entry));
@@ -131,18 +121,15 @@ TEST_F(GateCloneTest, ANetlistUsedOnceIsRecordedButNotCloned) {
 }
 
 TEST_F(GateCloneTest, AFailedConversionMakesNoRecord) {
-  NetlistBuilder child = module("child");
-  child.Input("i").Output("o");
-  child.Gate(PRIM_INV, "g", "o", {"i"});
-  child.netlist()->PutAttribute(" cell_name", "child");
+  Netlist* child = child_cell();
   NetlistBuilder top = module("top");
   top.Input("a").Output("y1").Output("y2");
-  top.Add("u1", child.netlist(), {{"i", "a"}, {"o", "y1"}});
-  top.Add("u2", child.netlist(), {{"i", "a"}, {"o", "y2"}});
+  top.Add("u1", child, {{"i", "a"}, {"o", "y1"}});
+  top.Add("u2", child, {{"i", "a"}, {"o", "y2"}});
   ASSERT_TRUE(convert(top.netlist()));
   ZELT2_TOPDOWN_ENTRY* entry = get_topdown_mgr()->find_netlist({"child", "child", "work"});
   // The child learns a construct the conversion refuses.
-  child.netlist()->AddInstance("mos", Prim::View(PRIM_NMOS));
+  child->AddInstance("mos", Prim::View(PRIM_NMOS));
   EXPECT_FALSE(request(entry));
   EXPECT_EQ(entry->record, nullptr);
 }

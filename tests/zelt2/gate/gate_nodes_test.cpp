@@ -200,14 +200,11 @@ TEST_F(GateTest, AllRefusalsOfANetlistAreReportedAndNoNodeOrStoreEntryRemains) {
 }
 
 TEST_F(GateTest, NodeNamesAvoidPortsAndKitMadeNamesAvoidEverything) {
-  NetlistBuilder child = module("child");
-  child.Input("i").Output("o");
-  child.Gate(PRIM_BUF, "g", "o", {"i"});
-  child.netlist()->PutAttribute(" cell_name", "child");
+  Netlist* child = child_cell(PRIM_BUF);
   NetlistBuilder b = module("top");
   b.Input("d").Input("clk").Input("x").Output("q").Output("y");
   b.Gate(PRIM_DFF, "q", "q", {"d", "clk"});
-  b.Add("y", child.netlist(), {{"i", "d"}, {"o", "y"}});
+  b.Add("y", child, {{"i", "d"}, {"o", "y"}});
   b.Gate(PRIM_INV, " x", "nx", {"x"});
   b.Gate(PRIM_INV, "x_0", "nx0", {"nx"});
   b.netlist()->FindInstance("q")->SetLinefile(at_line(5));
@@ -315,17 +312,14 @@ TEST_F(GateTest, KeepBuffersGetTheirTwoAssignments) {
 }
 
 TEST_F(GateTest, ComponentsAreRegisteredInTheStoreWithHiddenParameters) {
-  NetlistBuilder child = module("child", "lib1");
-  child.Input("i").Output("o");
-  child.Gate(PRIM_INV, "g", "o", {"i"});
-  child.netlist()->PutAttribute(" cell_name", "child");
+  Netlist* child = child_cell(PRIM_INV, "lib1");
   NetlistBuilder box = module("box");
   box.Input("i").Output("o");
   box.netlist()->PutAttribute(" unknown_design", "1");
   NetlistBuilder b = module("top");
   b.Input("a").Output("y1").Output("y2").Output("y3");
-  b.Add("u1", child.netlist(), {{"i", "a"}, {"o", "y1"}});
-  b.Add("u2", child.netlist(), {{"i", "a"}, {"o", "y2"}});
+  b.Add("u1", child, {{"i", "a"}, {"o", "y1"}});
+  b.Add("u2", child, {{"i", "a"}, {"o", "y2"}});
   b.Add("bb", box.netlist(), {{"i", "a"}, {"o", "y3"}});
   ASSERT_TRUE(convert(b.netlist()));
 
@@ -348,7 +342,7 @@ TEST_F(GateTest, ComponentsAreRegisteredInTheStoreWithHiddenParameters) {
   ZELT2_TOPDOWN_MGR* store = get_topdown_mgr();
   EXPECT_EQ(store->size(), 1u);
   ASSERT_NE(store->find_netlist({"child", "child", "lib1"}), nullptr);
-  EXPECT_EQ(store->find_netlist({"child", "child", "lib1"})->netlist, child.netlist());
+  EXPECT_EQ(store->find_netlist({"child", "child", "lib1"})->netlist, child);
   EXPECT_EQ(store->next_component_number(), 2u);
 }
 

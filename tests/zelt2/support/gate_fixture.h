@@ -35,6 +35,14 @@ class GateTest : public ::testing::Test {
     builder.netlist()->PutAttribute(" language", "verilog");
     return builder;
   }
+  // Module and cell "child" of one gate: o = gate(i).
+  static Verific::Netlist* child_cell(unsigned gate = Verific::PRIM_INV, const char* library = "work") {
+    Verific::NetlistBuilder child = module("child", library);
+    child.Input("i").Output("o");
+    child.Gate(gate, "g", "o", {"i"});
+    child.netlist()->PutAttribute(" cell_name", "child");
+    return child.netlist();
+  }
   // A handle on a line of the fixture file "design.v".
   static Verific::linefile_type at_line(unsigned line, const char* file = "/src/design.v") {
     return Verific::SourceFileTable::Make(file, line);
