@@ -5,13 +5,16 @@
 # Then it elaborates the SystemVerilog counter through the library's
 # elaboration request with a value for its parameter, as the host gives one,
 # and prints the netlists of its hierarchy and the gate netlist made of it;
-# the same for the VHDL filter with a value for its generic.
+# the same for the VHDL filter with a value for its generic, and for the
+# mixed top, whose Verilog passes its value to the VHDL filter.
 # The netlists the host receives are written into demo-netlists/ of the
 # build directory: the counter's gate netlist and, in design-model mode, its
 # UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
 # by $readmemh, one RAM with its initialisation file (.mif).
 # A last run writes the side outputs (port-interface XML, one IP-XACT file
-# per source file) into demo-side-outputs/ of the build directory.
+# per source file, the partition stub of the transmitter instance) into
+# demo-side-outputs/ of the build directory, and a quick elaboration its IP
+# instance report beside them.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 demo="$(cd "$(dirname "$0")/../examples/demo" && pwd)"
@@ -28,6 +31,10 @@ echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
 args=(--top filter --elaborate -G TAPS=2 rtl/filter_pkg.vhd rtl/filter.vhd)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top top -D FAST_FILTER --search-dir ip --elaborate "${files[@]}")
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 
@@ -52,5 +59,7 @@ mkdir -p "$out"
 cd "$out"
 echo
 echo "Side outputs, written in $out:"
-"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --port-xml ports.xml --ipxact "${files[@]/#/$demo/}"
+"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --port-xml ports.xml --ipxact \
+  --elaborate --stub tx=u_tx --dump-dir "$out" "${files[@]/#/$demo/}"
+"$tool" --top top -D FAST_FILTER --search-dir "$demo/ip" --quick-elab "${files[@]/#/$demo/}"
 ls "$out"

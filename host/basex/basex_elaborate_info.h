@@ -24,6 +24,7 @@ class HDB_OPTION;
 class MSG_POST;
 class MSG_TEXT_LOCATION_SCHEMA;
 class UDM_MODULE;
+struct HDB_ASSIGNMENT_STATEMENT;
 
 class BASEX_ELABORATE_INFO {
  public:
@@ -106,12 +107,15 @@ class BASEX_ELABORATE_INFO {
   // ---- HDL attributes and port types ----
   // Applies the assignments a design wrote as text to the design unit, or to
   // the named node of its gate netlist. False when the host refuses the text:
-  // it then applies none of it, posts an error at the location (when given)
-  // and puts the reason into *reason (when given).
+  // it then applies none of it and posts an error at the location (when
+  // given). With a statement list the host applies nothing: it answers the
+  // statements it parsed (an object text's name the object as their target),
+  // for the caller to record.
   virtual bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
-                                            std::string* reason) = 0;
+                                            std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) = 0;
   virtual bool apply_object_assignment_text(const char* object, const char* text,
-                                            const MSG_TEXT_LOCATION_SCHEMA* location, std::string* reason) = 0;
+                                            const MSG_TEXT_LOCATION_SCHEMA* location,
+                                            std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) = 0;
   // The unit's ports are to be entered with their types into its design-unit
   // record and the project's type database.
   virtual bool port_type_registration_enabled() const = 0;

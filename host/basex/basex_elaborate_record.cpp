@@ -129,11 +129,12 @@ const char* BASEX_ELABORATE_RECORD::get_parameter_value(const char* name, int po
 }
 
 bool BASEX_ELABORATE_RECORD::apply_assignment_text(const char* object, const char* text,
-                                                   const MSG_TEXT_LOCATION_SCHEMA* location, std::string* reason) {
+                                                   const MSG_TEXT_LOCATION_SCHEMA* location,
+                                                   std::vector<HDB_ASSIGNMENT_STATEMENT>* parsed) {
+  if (parsed) parsed->clear();
   std::vector<HDB_ASSIGNMENT_STATEMENT> statements;
   std::string why;
   if (!hdb_parse_assignment_text(text ? text : "", !object, &statements, &why)) {
-    if (reason) *reason = why;
     auto* error = new MSG_E(nullptr);
     error->fill_args("Can't apply assignment text \"%1!s!\": %2!s!/EHDB_INVALID_ASSIGNMENT_TEXT", text ? text : "",
                      why.c_str());
@@ -142,8 +143,14 @@ bool BASEX_ELABORATE_RECORD::apply_assignment_text(const char* object, const cha
     post_message(error);
     return false;
   }
+  if (object)
+    for (HDB_ASSIGNMENT_STATEMENT& statement : statements) statement.target = object;
+  if (parsed) {
+    *parsed = std::move(statements);
+    return true;
+  }
   for (const HDB_ASSIGNMENT_STATEMENT& statement : statements) {
-    const std::string& target = object ? std::string(object) : statement.target;
+    const std::string& target = statement.target;
     if (target.empty()) set_entity_assignment(statement.acf_type, statement.value.c_str());
     else set_instance_assignment(target.c_str(), statement.acf_type, statement.value.c_str());
   }
@@ -151,14 +158,14 @@ bool BASEX_ELABORATE_RECORD::apply_assignment_text(const char* object, const cha
 }
 
 bool BASEX_ELABORATE_RECORD::apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
-                                                          std::string* reason) {
-  return apply_assignment_text(nullptr, text, location, reason);
+                                                          std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) {
+  return apply_assignment_text(nullptr, text, location, statements);
 }
 
 bool BASEX_ELABORATE_RECORD::apply_object_assignment_text(const char* object, const char* text,
                                                           const MSG_TEXT_LOCATION_SCHEMA* location,
-                                                          std::string* reason) {
-  return apply_assignment_text(object ? object : "", text, location, reason);
+                                                          std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) {
+  return apply_assignment_text(object ? object : "", text, location, statements);
 }
 
 namespace {

@@ -116,9 +116,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   // Assignment texts are parsed as the host does (hdb_assignment_text.h);
   // their statements are recorded as entity or instance assignments.
   bool apply_entity_assignment_text(const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
-                                    std::string* reason) override;
+                                    std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) override;
   bool apply_object_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
-                                    std::string* reason) override;
+                                    std::vector<HDB_ASSIGNMENT_STATEMENT>* statements) override;
   bool port_type_registration_enabled() const override { return m_port_type_registration; }
 
   void get_design_handle(DMS_DESIGN_HANDLE* handle) const override;
@@ -154,7 +154,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
 
  private:
   bool apply_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
-                             std::string* reason);
+                             std::vector<HDB_ASSIGNMENT_STATEMENT>* statements);
 
   // Made names, in blocks freed with the context.
   class NAME_BLOCKS {
@@ -177,10 +177,10 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   std::map<std::pair<std::string, int>, std::pair<std::string, unsigned>> m_parameter_values;
   HDB_NAMESPACE* m_namespace = nullptr;
   CMP_FACADE* m_facade = nullptr;
+  bool m_port_type_registration = false;
   bool m_non_user_hierarchy = false;
   std::string m_dump_directory = ".";
   std::string m_dump_name;
-  bool m_port_type_registration = false;
 
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;

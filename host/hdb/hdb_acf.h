@@ -120,12 +120,16 @@ bool acf_is_variable_allowed_in_section_type(int variable, int section_type);
 // when the text is none of them.
 bool acf_parse_boolean(const std::string& text, bool* value);
 
+// ---- Assignment variables of source-level assignments ----
+enum ACF_ASSIGNMENT_VARIABLE : int {
+  KEEP_COMBINATIONAL_NODE = 393,
+  REMOVE_REDUNDANT_USER_CELLS = 409,
+  IGNORE_LCELL = 416,
+};
+// The name users write for an assignment variable; empty for one without.
+std::string acf_get_variable_user_name(int id);
+
 // The value text as the host keeps it for the variable ("on" / "off" for a
 // boolean, an enumeration value's own text, a decimal integer as written, any
 // text); false when the text is not a value of the variable.
 bool acf_normalize_value(const ACF_VARIABLE_INFO& variable, const std::string& text, std::string* value);
-
-// ---- Assignment variables of source-level assignments ----
-enum ACF_ASSIGNMENT_VARIABLE : int { REMOVE_REDUNDANT_USER_CELLS = 409, IGNORE_LCELL = 416 };
-// The name users write for an assignment variable; empty for one without.
-std::string acf_get_variable_user_name(int id);

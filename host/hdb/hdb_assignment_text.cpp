@@ -47,7 +47,13 @@ bool parse_statement(const std::vector<std::string>& words, bool allow_target, H
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     const bool is_name = word == "-name";
-    if (is_name || word == "-to") {
+    if (word == "-from") {
+      if (i + 1 == words.size()) {
+        *reason = "option -from needs a value";
+        return false;
+      }
+      statement->source = words[++i];
+    } else if (is_name || word == "-to") {
       if (i + 1 == words.size()) {
         *reason = "option " + word + " needs a value";
         return false;

@@ -1,7 +1,8 @@
 // Assignment texts: assignments a design writes as text for the host to apply
 // to its design unit or to one of its nodes. A text holds statements
 // separated by ';', each "-name VARIABLE VALUE" with, in a design unit's
-// text, an optional "-to TARGET" naming the node it applies to. A word with
+// text, an optional "-to TARGET" naming the node it applies to, and an
+// optional "-from SOURCE" naming where a path assignment starts. A word with
 // blanks or ';' stands between double quotes (a backslash keeps a quote in).
 #pragma once
 
@@ -12,6 +13,7 @@ struct HDB_ASSIGNMENT_STATEMENT {
   int acf_type = 0;
   std::string value;   // as the host keeps it (acf_normalize_value)
   std::string target;  // empty: the design unit or the node the text is on
+  std::string source;  // empty: none
 };
 
 // The statements of the text. False, with the reason and no statement, when

@@ -83,6 +83,8 @@ int uutil_get_sgate_type(const UDM_INSTANCE* instance) {
   return own >= 0 ? own : uutil_get_sgate_type(instance->get_master());
 }
 
+bool uutil_is_state_ff(const UDM_INSTANCE* instance) { return sgate_type_of(*instance) == 7; }
+
 std::string uutil_get_string_type_name(int kind, int subtype) {
   std::string name = std::to_string(kind);
   for (const KIND_NAME& entry : kKindNames)

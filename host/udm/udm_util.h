@@ -21,6 +21,8 @@ void uutil_set_sgate_type(UDM_MODULE* module, int kind);
 int uutil_get_sgate_type(const UDM_MODULE* module);
 // An instance's own kind when it has one (state registers), else its master's.
 int uutil_get_sgate_type(const UDM_INSTANCE* instance);
+// The instance is the register of a state (its own kind is 7).
+bool uutil_is_state_ff(const UDM_INSTANCE* instance);
 // "MASTER(subtype)" for a kind with a library master, else "kind(subtype)".
 std::string uutil_get_string_type_name(int kind, int subtype);
 

@@ -48,7 +48,9 @@ TEST(HdbAssignmentText, StatementsTheHostAcceptsOrWhyNot) {
       {"-name PRESERVE_REGISTER", false, "no value for assignment variable \"PRESERVE_REGISTER\""},
       {"-name PRESERVE_REGISTER on off", false, "more than one value for assignment variable \"PRESERVE_REGISTER\""},
       {"PRESERVE_REGISTER on", false, "an assignment has no -name"},
-      {"-name PRESERVE_REGISTER on -from x", false, "unknown option \"-from\""},
+      {"-name PRESERVE_REGISTER on -from x", false, ":443=on"},  // a path's source, kept apart
+      {"-name PRESERVE_REGISTER on -from", false, "option -from needs a value"},
+      {"-name PRESERVE_REGISTER on -through x", false, "unknown option \"-through\""},
       {"-name PRESERVE_REGISTER on -to r", false, "option -to is not allowed in the assignment text of a node"},
       {"-name PRESERVE_REGISTER on -to", true, "option -to needs a value"},
       {"-name LOCATION \"A1", false, "a quoted word is not closed"},
@@ -81,9 +83,16 @@ TEST(HdbAssignmentText, TheContextAppliesTextsToTheUnitOrANode) {
   EXPECT_EQ(info.assignments()[2].target, "r");
   EXPECT_TRUE(msg_get_default_report()->entries().empty());
 
-  std::string reason;
-  EXPECT_FALSE(info.apply_object_assignment_text("r", "-name PRESERVE_REGISTER on; -name X 1", &at, &reason));
-  EXPECT_EQ(reason, "unknown assignment variable \"X\"");
+  // Asked for the statements, the context answers them and applies none.
+  std::vector<HDB_ASSIGNMENT_STATEMENT> statements;
+  EXPECT_TRUE(info.apply_object_assignment_text("r", "-name PRESERVE_REGISTER on -from a*", &at, &statements));
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].target, "r");
+  EXPECT_EQ(statements[0].source, "a*");
+  EXPECT_EQ(info.assignments().size(), 3u);
+
+  EXPECT_FALSE(info.apply_object_assignment_text("r", "-name PRESERVE_REGISTER on; -name X 1", &at, &statements));
+  EXPECT_TRUE(statements.empty());
   EXPECT_EQ(info.assignments().size(), 3u);
   ASSERT_EQ(msg_get_default_report()->entries().size(), 1u);
   const MSG_LOG_ENTRY& error = msg_get_default_report()->entries()[0];

@@ -15,6 +15,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/NetlistImport.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -60,7 +61,7 @@ endmodule
   Net* mem = ram_net(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
-  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "M10K");
+  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"M10K\"");
   EXPECT_EQ(mem->Width(), 512u);
   // Words, lanes, bits.
   const TypeRange* range = mem->RamTypeRange();
@@ -218,24 +219,87 @@ endmodule
   EXPECT_EQ(top->FindInstance("u1")->View(), box);
 }
 
+// The engine's forms of attribute values back to the HDL's.
+TEST(AttributeText, EngineFormsReadAsTheHdlWroteThem) {
+  const std::pair<nlohmann::json, const char*> rows[] = {
+      {"A1, B2", "\"A1, B2\""},
+      {"x ", "\"x\""},       // a string that reads like bits has a blank added
+      {"01 ", "\"01\""},
+      {"0  ", "\"0 \""},
+      {" ", "\"\""},
+      {"M10K ", "\"M10K \""},  // a blank of the user's own
+      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+      {"00000000000000000000000000010000", "16"},
+      {"11111111111111111111111111111111", "-1"},
+      {"1010", "4'b1010"},
+      {"x", "1'bx"},
+      {"0000000000000000000000000000000x", "32'b0000000000000000000000000000000x"},
+      {7, "7"},
+  };
+  for (const auto& [engine, hdl] : rows) EXPECT_EQ(AttributeText(engine), hdl) << engine.dump();
+}
+
 TEST_F(ElaboratedDesign, UserAttributesReachTheirObjects) {
   Netlist* top = Elaborate(R"(
-module top ((* chip_pin = "A1" *) input a, input b, input clk, output q);
-  (* keep *) wire t = a & b;
+(* dont_merge, maxfan = 16, mystery = "x", nibble = 4'b1010, below = -1 *)
+module top ((* chip_pin = "A1, B2" *) input [1:0] a, input b, input clk, input [1:0] s,
+            output q, output [1:0] o, output out, output reg [3:0] w = 4'b0101);
+  (* keep *) wire t = a[0] & b;
   (* dont_merge = "yes" *) reg r;
   always @(posedge clk) r <= t;
   assign q = r;
+  (* keep, note = "say \"hi\"" *) wire k = a[1] | b;
+  assign o = {k, a[0]};
+  reg init_one = 1;
+  always @(posedge clk) init_one <= b;
+  assign out = init_one;
+  always @(posedge clk)
+    case (s)
+      2'd0: w <= {w[2:0], b};
+      2'd1: w <= 4'd0;
+      default: w <= w;
+    endcase
 endmodule
 )", "top");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  ASSERT_NE(top->FindPort("a"), nullptr);
-  EXPECT_STREQ(top->FindPort("a")->AttributeValue("chip_pin"), "A1");
-  ASSERT_NE(top->FindNet("t"), nullptr);
-  EXPECT_NE(top->FindNet("t")->FindAttribute("keep"), nullptr);
-  // The register's net is the port's: it carries the register's attributes.
-  EXPECT_STREQ(top->FindNet("q")->AttributeValue("dont_merge"), "yes");
+  // Values as the HDL wrote them: strings quoted, plain integers in decimal,
+  // sized numbers as sized literals, a bare name as 1.
+  struct ROW {
+    const DesignObj* object;
+    const char* attribute;
+    const char* value;
+  };
+  const ROW rows[] = {
+      {top->FindPortBus("a"), "chip_pin", "\"A1, B2\""},
+      {top->FindPort("a[0]"), "chip_pin", "\"A1, B2\""},
+      {top->FindNet("t"), "keep", "1"},
+      {top->FindNet("q"), "dont_merge", "\"yes\""},  // the register's net is the port's
+      {top, "dont_merge", "1"},
+      {top, "maxfan", "16"},
+      {top, "mystery", "\"x\""},
+      {top, "nibble", "4'b1010"},
+      {top, "below", "-1"},
+      {top->FindNet("o[1]"), "keep", "1"},  // a kept wire merged into a port's net
+      {top->FindNet("o[1]"), "note", "\"say \\\"hi\\\"\""},
+  };
+  for (const ROW& row : rows) {
+    ASSERT_NE(row.object, nullptr) << row.attribute;
+    EXPECT_STREQ(row.object->AttributeValue(row.attribute), row.value) << row.attribute;
+  }
   EXPECT_EQ(top->FindNet("t")->AttributeValue("src"), nullptr);  // the engine's own attributes stay out
   EXPECT_NE(top->FindNet("t")->Linefile(), 0u);
+  // Nets and buses of ports have their declarations' positions; the
+  // initial value of a register merged into a port's net is kept.
+  ASSERT_NE(top->FindNetBus("o"), nullptr);
+  EXPECT_EQ(LineOf(top->FindNetBus("o")->Linefile()), 4u);
+  EXPECT_EQ(LineOf(top->FindNet("a[1]")->Linefile()), 3u);
+  EXPECT_EQ(LineOf(top->FindNet("out")->Linefile()), 4u);
+  EXPECT_EQ(top->FindNet("out")->InitialValueChar(), '1');
+  EXPECT_EQ(top->FindNet("w[0]")->InitialValueChar(), '1');
+  EXPECT_EQ(top->FindNet("w[1]")->InitialValueChar(), '0');
+  // Cells the engine made for a case statement have the statement's line.
+  for (const Instance* instance : top->Instances())
+    if (instance->Linefile()) EXPECT_NE(LineOf(instance->Linefile()), 0u) << instance->Name();
 }
 
 TEST_F(ElaboratedDesign, ParameterisedModuleUsedWithTwoParameterSetsGivesTwoNetlists) {

@@ -42,8 +42,8 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
        {"VDB-1000@1"}, true},
       {"hierarchical reference", "module s(input a, output y);\n  reg r;\n  assign y = a;\nendmodule\n"
                                  "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
-                                 "  assign z = u.r;\nendmodule\n",
-       {"VERI-9210@7"}, true},
+                                 "  assign z = u.nosuch;\nendmodule\n",
+       {"VERI-9230@7"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -212,6 +212,33 @@ TEST_F(NetlistPasses, StateMachinesAnswerForTheirFlipFlops) {
   EXPECT_EQ(fsm->Clock(), nullptr);
 }
 
+TEST_F(NetlistPasses, AStateMachineAnswersItsResetOfEitherKind) {
+  for (const bool asynchronous : {true, false}) {
+    NetlistBuilder b(asynchronous ? "async_top" : "sync_top");
+    Instance* s0 = b.Gate(PRIM_DFF, "s0", "q0", {"d0", "clk"});
+    Fsm* fsm = new Fsm("state");
+    fsm->AddState(s0, "IDLE");
+    fsm->SetReset(b.GetNet("rst"), asynchronous, s0);
+    b.netlist()->AddFsm(fsm);
+    SCOPED_TRACE(asynchronous ? "asynchronous" : "synchronous");
+    EXPECT_EQ(fsm->Reset(1), b.GetNet("rst"));
+    EXPECT_EQ(fsm->ResetState(1), s0);
+    EXPECT_EQ(fsm->ResetIsAsynchronous(), asynchronous);
+    // Asked for a synchronous reset only, an asynchronous one does not answer.
+    EXPECT_EQ(fsm->Reset(0), asynchronous ? nullptr : b.GetNet("rst"));
+    EXPECT_EQ(fsm->ResetState(0), asynchronous ? nullptr : s0);
+
+    // Flattening keeps the kind.
+    NetlistBuilder top(asynchronous ? "async_flat" : "sync_flat");
+    top.Add("u", b.netlist(), {});
+    ASSERT_TRUE(top.netlist()->FlattenAllInstances("/"));
+    Fsm* copy = *top.netlist()->Fsms().begin();
+    EXPECT_EQ(copy->ResetIsAsynchronous(), asynchronous);
+    EXPECT_EQ(copy->ResetState(1), top.netlist()->FindInstance("u/s0"));
+    EXPECT_NE(copy->Reset(1), nullptr);
+  }
+}
+
 TEST_F(NetlistPasses, TypeRangeGeometry) {
   struct CASE {
     int left, right;

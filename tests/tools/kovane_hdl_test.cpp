@@ -69,7 +69,10 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
                            "netlist vauldry_work.counter(STEP=4): 11 ports",
                            "gate netlist counter: ",
-                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings"})
+                           "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings",
+                           // The mixed top: its Verilog gives the VHDL filter its value.
+                           "netlist vauldry_work.filter(taps=2): 17 ports",
+                           "Elaboration succeeded: 4 netlists, 0 errors, 0 warnings"})
     EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
   // The netlist stages.
@@ -130,6 +133,65 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
 }
 
+// Hierarchical references are routed into ports that the summary names; one
+// the kit cannot resolve fails the run at its line.
+TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
+  TEMP_DIR dir;
+  std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/xmr.v", dir / "xmr.v");
+  const RUN ok = run_command(tool("--top xmr --elaborate xmr.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  for (const char* line : {
+           "netlist vauldry_work.core: 13 ports, ",
+           "routed ports: ext_net_y[0]_load_out, ext_net_y[1]_load_out, ext_net_y[2]_load_out, "
+           "ext_net_y[3]_load_out, ext_net_flag_load_out",
+           "netlist vauldry_work.sub: 3 ports, 4 nets; 1 xor; routed ports: ext_net_o_load_in",
+           "Elaboration succeeded: 5 netlists, 0 errors, 0 warnings",
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+
+  dir.write("bad.v", "module s(input a, output y);\n  assign y = a;\nendmodule\n"
+                     "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n  assign z = u.q;\nendmodule\n");
+  const RUN bad = run_command(tool("--top top --elaborate bad.v"), dir.path());
+  EXPECT_EQ(bad.status, 1) << bad.output;
+  EXPECT_TRUE(contains(bad.output, "error at bad.v(6): cross-module reference 'u.q' cannot be resolved: module 's' "
+                                   "declares no net 'q'"))
+      << bad.output;
+}
+
+// In design-model mode the UDM conversion keeps the state machine and the
+// RAM of the design as modules of their own.
+TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input clk, input rst, input go, input [3:0] wa, input [3:0] ra, input [7:0] d,\n"
+            "            input we, output busy, output reg [7:0] q);\n"
+            "  localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;\n"
+            "  reg [1:0] state;\n"
+            "  always @(posedge clk or posedge rst)\n"
+            "    if (rst) state <= IDLE;\n"
+            "    else case (state) IDLE: if (go) state <= RUN; RUN: state <= DONE; default: state <= IDLE; endcase\n"
+            "  assign busy = state == RUN;\n"
+            "  reg [7:0] mem [0:15];\n"
+            "  always @(posedge clk) begin\n"
+            "    if (we) mem[wa] <= d;\n"
+            "    q <= mem[ra];\n"
+            "  end\n"
+            "endmodule\n");
+  const RUN run = run_command(tool("--top top --udm udm.json top.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm module top.state: 0 ports")) << run.output;
+  EXPECT_TRUE(contains(run.output, "udm module top.mem: 26 ports")) << run.output;
+  std::map<std::string, nlohmann::json> properties;
+  const nlohmann::json db = nlohmann::json::parse(read_file(dir / "udm.json"));
+  for (const nlohmann::json& module : db["modules"])
+    properties[module.at("name").get<std::string>()] = module.at("properties");
+  EXPECT_EQ(properties["top.state"]["GTN:APP:num_states"], 3) << properties["top.state"].dump();
+  EXPECT_TRUE(properties["top.state"].contains("GTN:APP:reset_instance")) << properties["top.state"].dump();
+  EXPECT_EQ(properties["top.mem"]["GTN:APP:is_clocked"], true) << properties["top.mem"].dump();
+  EXPECT_EQ(properties["top.mem"]["GTN:APP:is_rom"], false) << properties["top.mem"].dump();
+  EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
+}
+
 // A mixed project: its Verilog top and its VHDL entity each elaborate
 // through the library with the host's parameter values.
 TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
@@ -177,6 +239,22 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
   EXPECT_EQ(vhdl.status, 0) << vhdl.output;
   EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
+}
+
+// VHDL units given after the units that use them: the engine analyses them
+// in the order they depend on each other, not in the order of the files.
+TEST(KovaneHdl, VhdlElaborationAnalysesUnitsInDependencyOrder) {
+  TEMP_DIR dir;
+  dir.write("arch.vhd", "architecture rtl of e is\nbegin\n  y <= not a when INVERT else a;\nend architecture;\n");
+  dir.write("ent.vhd",
+            "library ieee;\nuse ieee.std_logic_1164.all;\nuse work.p.all;\n"
+            "entity e is\n  port (a : in word_t; y : out word_t);\nend entity;\n");
+  dir.write("pkg.vhd",
+            "library ieee;\nuse ieee.std_logic_1164.all;\npackage p is\n"
+            "  subtype word_t is std_logic_vector(3 downto 0);\n  constant INVERT : boolean := true;\nend package;\n");
+  const RUN run = run_command(tool("--top e --elaborate arch.vhd ent.vhd pkg.vhd"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "netlist vauldry_work.e: 8 ports, 8 nets; 4 inv")) << run.output;
 }
 
 TEST(KovaneHdl, DoubleDashEndsTheOptions) {

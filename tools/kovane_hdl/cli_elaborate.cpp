@@ -58,7 +58,11 @@ std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
   std::string kinds;
   for (const auto& [kind, count] : netlist.instances)
     kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
-  return line + (kinds.empty() ? "" : "; " + kinds);
+  line += kinds.empty() ? "" : "; " + kinds;
+  // Cross-module references: the ports their routing added.
+  std::string routed;
+  for (const std::string& port : netlist.routed_ports) routed += (routed.empty() ? "" : ", ") + port;
+  return line + (routed.empty() ? "" : "; routed ports: " + routed);
 }
 
 // Writes one netlist output; false (with a line saying why) when it failed.
@@ -123,6 +127,9 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   info.set_entity(unit);
   info.set_namespace(ns);
   info.set_settings_namespace(ns);
+  // The tool registers port types as the host does; the configuration key
+  // zelt_register_port_types still decides.
+  info.set_port_type_registration(true);
   CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   // Output files of the compilation are named after the top.
   if (facade->get_output_base_name().empty()) facade->set_output_base_name(unit->get_name());

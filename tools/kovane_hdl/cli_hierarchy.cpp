@@ -49,6 +49,7 @@ bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context
   record->set_entity(unit);
   record->set_namespace(context.ns);
   record->set_settings_namespace(context.ns);
+  record->set_port_type_registration(true);
   record->set_compiler_facade(context.facade);
   record->set_design(context.design);
   record->set_instance_name(m_instances.back().get());

@@ -6,6 +6,7 @@
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
 
 namespace new_verific {
@@ -24,6 +25,8 @@ ZELT2_NETLIST_SUMMARY summary_of(Verific::Netlist* netlist) {
     ++kinds[type == Verific::NETLIST_USER ? "instance" : Verific::Prim::KindName(type)];
   }
   summary.instances.assign(kinds.begin(), kinds.end());
+  for (const Verific::Port* port : netlist->Ports())
+    if (port->AttributeValue(" global_net_port")) summary.routed_ports.push_back(port->Name());
   return summary;
 }
 

@@ -18,6 +18,8 @@ struct ZELT2_NETLIST_SUMMARY {
   // Instances by kind: the view's kind word ("and", "dff", ...) or, for
   // instances of design units, "instance".
   std::vector<std::pair<std::string, unsigned>> instances;
+  // Ports that cross-module routing added, in port order.
+  std::vector<std::string> routed_ports;
 };
 
 // The netlists under the kit's current top netlist (the top of the last

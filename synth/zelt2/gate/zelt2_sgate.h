@@ -151,12 +151,8 @@ class ZELT2_SGATE_CONVERTER {
   // ---- RAM inference (zelt2_sgate_ram.cpp) ----
   // Each RAM net becomes a RAM node or is bit-blasted in the kit netlist.
   void infer_rams();
-  enum RAM_DECISION { RAM_KEEP, RAM_BLAST, RAM_LEAVE };
-  RAM_DECISION decide_ram(Verific::Net* ram, ZELT2_RAM_INFO* info);
   void create_ram_node(Verific::Net* ram, ZELT2_RAM_INFO* info);
   void register_ram_port_instances(Verific::Net* ram, ZELT2_RAM_INFO* info, CDB_SGATE_SYNCHRONOUS_RAM* node);
-  bool ram_has_illegal_mixed_width(const ZELT2_RAM_INFO& info) const;
-  bool ram_has_async_read_with_byte_enable(const ZELT2_RAM_INFO& info, const Verific::Net* ram) const;
   void check_byte_enable_width(CDB_SGATE_SYNCHRONOUS_RAM* node, const Verific::Net* ram);
   const ZELT2_RAM_CONNECT_INFO* ram_connect_info(const Verific::Instance* instance) const;
 
@@ -260,7 +256,6 @@ class ZELT2_SGATE_CONVERTER {
     const Verific::Instance* instance;
   };
 
-  // A step that a later part of the conversion fills in.
   void post_process_netlist();
 
   // Attribute helpers (zelt2_sgate_attributes.cpp): each answers the outcome

@@ -14,6 +14,7 @@
 #include "host/msg/msg_internal_error.h"
 #include "host/udm/udm_design.h"
 #include "ram/zelt2_mif_writer.h"
+#include "ram/zelt2_ram_decisions.h"
 #include "ram/zelt2_ram_rules.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -110,36 +111,11 @@ void ZELT2_SGATE_CONVERTER::set_read_during_write_behaviors(Net* ram, ZELT2_RAM_
     if (m_ram_verbose) zelt2_debug_print(2, "Just set counter for instance %s to %d", port->Name(), counter);
     ++counter;
   }
-  const ZELT2_RAM_PORT_GROUP* ra = info->read_port(0);
-  const ZELT2_RAM_PORT_GROUP* rb = info->read_port(1);
-  const ZELT2_RAM_PORT_GROUP* wa = info->write_group(0);
-  const ZELT2_RAM_PORT_GROUP* wb = info->write_group(1);
-  struct PAIR {
-    const ZELT2_RAM_PORT_GROUP* read;
-    const ZELT2_RAM_PORT_GROUP* write;
-    CDB_SGATE_SYNCHRONOUS_RAM::RDW_PAIR pair;
-    const char* line;
-  };
-  const PAIR pairs[] = {
-      {ra, wa, CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_A, "Setting read_a during write_a behavior"},
-      {rb, wb, CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_B, "Setting read_b during write_b behavior"},
-      {ra, wb, CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_B, "Setting read_a during write_b behavior"},
-      {rb, wa, CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_A, "Setting read_b during write_a behavior"},
-  };
-  for (const PAIR& p : pairs) {
-    if (!p.read || !p.write) continue;
-    if (m_ram_verbose) zelt2_debug_print(2, "%s", p.line);
-    node->set_read_during_write(p.pair, read_during_write_behavior(p.read, p.write, mixed_rw_old, m_info, m_ram_verbose));
-  }
-  // A missing reader does not care what a write does.
-  if (!ra) {
-    if (m_ram_verbose) zelt2_debug_print(2, "No read_a, setting read_a rdw behaviors to don't care.");
-    if (wa) node->set_read_during_write(CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_A, 3);
-    if (wb) node->set_read_during_write(CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_B, 3);
-  }
-  if (!rb) {
-    if (m_ram_verbose) zelt2_debug_print(2, "No read_b, setting read_b rdw behaviors to don't care.");
-    if (wa) node->set_read_during_write(CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_A, 3);
-    if (wb) node->set_read_during_write(CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_B, 3);
-  }
+  int codes[4];
+  ram_read_during_write_codes(*info, mixed_rw_old, m_info, m_ram_verbose, codes);
+  constexpr CDB_SGATE_SYNCHRONOUS_RAM::RDW_PAIR kPairs[4] = {
+      CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_A, CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_B,
+      CDB_SGATE_SYNCHRONOUS_RAM::READ_A_WRITE_B, CDB_SGATE_SYNCHRONOUS_RAM::READ_B_WRITE_A};
+  for (int pair = 0; pair < 4; ++pair)
+    if (codes[pair] >= 0) node->set_read_during_write(kPairs[pair], unsigned(codes[pair]));
 }

@@ -269,23 +269,28 @@ bool ports_have_asymmetric_addressing(const ZELT2_RAM_PORT_GROUP* p, const ZELT2
 
 // ---- Record tests ----
 
-bool ZELT2_RAM_INFO::ram_has_mixed_data_widths(bool verbose) const {
-  int kept = 0;
+bool ZELT2_RAM_INFO::find_mixed_data_widths(int* kept, int* differing) const {
   bool first = true;
   for (const auto* records : {&m_read_ports, &m_write_groups})
     for (const auto& record : *records) {
       if (first && record->m_data_width == 0) continue;
       if (first) {
-        kept = record->m_data_width;
+        *kept = record->m_data_width;
         first = false;
-      } else if (record->m_data_width != kept) {
-        if (verbose)
-          zelt2_debug_print(2, "We found a mixed width RAM, data widths of %d and %d were found", kept,
-                            record->m_data_width);
+      } else if (record->m_data_width != *kept) {
+        *differing = record->m_data_width;
         return true;
       }
     }
   return false;
+}
+
+bool ZELT2_RAM_INFO::ram_has_mixed_data_widths(bool verbose) const {
+  int kept = 0;
+  int differing = 0;
+  if (!find_mixed_data_widths(&kept, &differing)) return false;
+  if (verbose) zelt2_debug_print(2, "We found a mixed width RAM, data widths of %d and %d were found", kept, differing);
+  return true;
 }
 
 bool ZELT2_RAM_INFO::ram_has_byte_enabled_write() const {

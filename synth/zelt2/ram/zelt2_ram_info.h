@@ -55,6 +55,8 @@ class ZELT2_RAM_INFO {
   // Read ports (A first), then write groups: a data width that differs from
   // the first non-zero one.
   bool ram_has_mixed_data_widths(bool verbose) const;
+  // The same test, answering the kept width and the first that differs.
+  bool find_mixed_data_widths(int* kept, int* differing) const;
   // Write group A or B writes byte lanes.
   bool ram_has_byte_enabled_write() const;
   bool ram_is_mixed_width_byte_enabled(bool verbose) const;

@@ -12,6 +12,7 @@
 #include "gate/zelt2_sgate_user_net_sweep.h"
 #include "gate/zelt2_sgate_wysiwyg_constants.h"
 #include "host/basex/basex_elaborate_info.h"
+#include "ram/zelt2_ram_pre_process.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cfg/cfg.h"
 #include "host/gen/gen_profiler.h"
@@ -192,6 +193,7 @@ void ZELT_UDM::prepare_netlist() {
   apply_pull_default_values(m_netlist, m_param_verbose);
   process_wysiwygs_fed_by_constants(m_netlist, m_param_verbose, "ZELT_UDM::process_wysiwygs_fed_by_constants");
   remove_pass_gates(m_netlist);
+  ram_pre_process(m_netlist, m_info);
 }
 
 void ZELT_UDM::write_kit_netlist(const std::string& unit_name, const char* file_suffix, const char* what) const {
@@ -225,11 +227,3 @@ void ZELT_UDM::hand_over(bool result) {
   m_info->set_netlist_created(result);
   m_info->set_udm_module(m_module);
 }
-
-// ---- Steps the later parts of the conversion fill in ----
-
-// RAM inference makes the RAM modules and their instances.
-void ZELT_UDM::infer_rams() {}
-
-// HDL attributes become UDM properties and source-level assignments.
-bool ZELT_UDM::process_attributes() { return true; }

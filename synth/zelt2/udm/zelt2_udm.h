@@ -14,6 +14,7 @@
 
 #include "udm/zelt2_udm_enum_init.h"
 #include "udm/zelt2_udm_pointer_map.h"
+#include "verific/util/LineFile.h"
 #include "zelt2_platform.h"
 
 class BASEX_ELABORATE_INFO;
@@ -26,14 +27,19 @@ class UDM_INST_PORT;
 class UDM_MODULE;
 class UDM_NET;
 class UDM_NET_BUS;
+class UDM_PORT;
 class UDM_STRING_TRAIT;
+class ZELT2_RAM_INFO;
 
 namespace Verific {
+class Attribute;
+class DesignObj;
 class Fsm;
 class Instance;
 class Net;
 class NetBus;
 class Netlist;
+class Port;
 class PortRef;
 class TypeRange;
 }  // namespace Verific
@@ -124,6 +130,13 @@ Verific::Fsm* convertible_fsm_of(const Verific::Instance* instance);
 // One "source_assignment" statement of the module's database.
 void create_source_assignment(UDM_MODULE* module, const char* from, const char* to, int variable, const char* value,
                               const std::string& file, int line);
+// The name of the state machine's module a state instance belongs to; "" for
+// an instance that is no state.
+std::string fsm_module_name_of(const UDM_INSTANCE* instance);
+// Makes the instance the machine's reset state ("GTN:APP:reset_instance").
+// A machine that names one already keeps it: a warning says so and the
+// answer is false. Both converters claim reset states this way.
+bool zelt_udm_claim_reset_instance(BASEX_ELABORATE_INFO* info, UDM_MODULE* machine, const UDM_INSTANCE* state);
 
 // ---- The kit-netlist converter ----
 
@@ -151,6 +164,44 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // State machines (zelt2_udm_fsm.cpp).
   void create_udm_state_machines();
   void set_state_instance_traits(const Verific::Instance* instance, UDM_INSTANCE* made);
+  // The module named by the instance's "GTN:APP:fsm", or null.
+  UDM_MODULE* find_fsm_module(const UDM_INSTANCE* instance);
+
+  // Source-level assignments (zelt2_udm_assignments.cpp): statements on the
+  // module itself, or naming a port or an instance of its parent module; a
+  // null value is a broken invariant. The texts of "vauldry_attribute" go to
+  // the host's parser; false when it refuses them.
+  void set_module_assignment(UDM_MODULE* module, int id, const char* value);
+  void set_port_assignment(UDM_PORT* port, int id, const char* value);
+  void set_instance_assignment(UDM_INSTANCE* instance, int id, const char* value);
+  bool apply_object_assignment_text(const char* value, Verific::linefile_type at, const char* object);
+  bool apply_module_assignment_text(const char* value, Verific::linefile_type at);
+
+  // HDL attributes (zelt2_udm_attributes.cpp): each becomes a "GTN:ATTR:"
+  // property of its UDM object, and the known ones become statements or
+  // properties. False when the host refused an assignment text.
+  bool process_attributes();
+  bool process_module_attribute(const Verific::Attribute* attribute);
+  bool process_port_attribute(Verific::Port* port, const Verific::Attribute* attribute, UDM_PORT* made);
+  bool process_instance_attribute(Verific::Instance* instance, const Verific::Attribute* attribute,
+                                  UDM_INSTANCE* made);
+  bool process_net_attribute(Verific::Net* net, const Verific::Attribute* attribute, UDM_NET* made);
+  // The rules instances and nets share, on the named object; true when the
+  // attribute's name is one of them. *result turns false for a refused text.
+  bool process_object_attribute(const Verific::Attribute* attribute, const char* object, int* outcome,
+                                Verific::linefile_type at, bool* result);
+  bool process_instance_specific_attribute(Verific::Instance* instance, UDM_INSTANCE* made,
+                                           const Verific::Attribute* attribute, int* outcome);
+  void set_register_ram_style(const Verific::Instance* instance, unsigned block_kind);
+  void report_invalid_attribute_value(const Verific::Attribute* attribute, int outcome,
+                                      const Verific::DesignObj* object);
+  void report_unused_attribute(const Verific::Attribute* attribute, int outcome, const Verific::DesignObj* object);
+
+  // RAMs (zelt2_udm_ram.cpp, zelt2_udm_ram_module.cpp): a kept RAM becomes a
+  // module of its own, instantiated once in m_module; its settings are
+  // properties of that module.
+  void infer_rams();
+  UDM_MODULE* create_ram_module(Verific::Net* ram);
 
   // Connections (zelt2_udm_connections.cpp).
   bool create_udm_connections();
@@ -188,8 +239,6 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // Driver steps (zelt2_udm.cpp).
   void prepare_netlist();
   void write_kit_netlist(const std::string& unit_name, const char* file_suffix, const char* what) const;
-  void infer_rams();
-  bool process_attributes();
   void add_missing_ports(UDM_MODULE* module);
   UDM_MODULE* find_or_create_own_module(const char* unit_name);
   bool module_is_complete(const UDM_MODULE* module) const;
@@ -206,6 +255,28 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // The name waiting for the instance, or a new one.
   const char* take_instance_name(const Verific::Instance* instance);
   const char* give_instance_name(const Verific::Instance* instance);
+
+  // Assignment texts through the host's parser; object null for the module.
+  bool apply_assignment_text(const char* value, Verific::linefile_type at, const char* object);
+
+  // Attribute steps (zelt2_udm_attributes.cpp).
+  int apply_module_rule(const Verific::Attribute* attribute, bool* result);
+  int apply_module_multstyle(const Verific::Attribute* attribute);
+  int apply_module_ramstyle(const Verific::Attribute* attribute);
+  int apply_module_encoding(const Verific::Attribute* attribute);
+  int apply_chip_pin(Verific::Port* port, const Verific::Attribute* attribute, UDM_PORT* made);
+  int apply_instance_multstyle(Verific::Instance* instance, UDM_INSTANCE* made, const Verific::Attribute* attribute);
+  int apply_instance_encoding(Verific::Instance* instance, UDM_INSTANCE* made, const Verific::Attribute* attribute);
+  void finish_attribute(const Verific::Attribute* attribute, int outcome, const Verific::DesignObj* object);
+
+  // RAM steps (zelt2_udm_ram.cpp).
+  void keep_ram(Verific::Net* ram, ZELT2_RAM_INFO* info);
+  void apply_ram_init_file(Verific::Net* ram, UDM_MODULE* module);
+  void set_ram_initial_value_property(Verific::Net* ram, UDM_MODULE* module);
+  bool apply_ram_style(Verific::Net* ram, UDM_MODULE* module);
+  void apply_max_depth(Verific::Net* ram, UDM_MODULE* module);
+  void set_read_during_write_properties(Verific::Net* ram, ZELT2_RAM_INFO* info, UDM_MODULE* module,
+                                        bool mixed_rw_old);
 
   // Connection steps (zelt2_udm_connections.cpp).
   void set_net_initial_value(const Verific::Net* net, UDM_NET* made, NETBUS_INIT_VECS& cache);

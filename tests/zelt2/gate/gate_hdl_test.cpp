@@ -17,11 +17,12 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kDesign = R"((* dont_merge, mystery *)
-module gates (input wire [1:0] sel,
+constexpr const char* kDesign = R"((* dont_merge, mystery = "x", maxfan = 16 *)
+module gates ((* chip_pin = "A1, B2" *) input wire [1:0] sel,
               input wire clk, input wire rst, input wire go,
               input wire [3:0][7:0] data,
-              output wire busy, output wire [7:0] q, output wire kept, output wire armed);
+              output wire busy, output wire [7:0] q, output wire kept, output wire armed,
+              output wire flag, output wire pu);
   localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;
   reg [1:0] state, next;
   always @(posedge clk or posedge rst)
@@ -44,6 +45,11 @@ module gates (input wire [1:0] sel,
   reg a = 1'b1;
   always @(posedge clk) a <= go;
   assign armed = a & go;
+  (* keep *) wire k2 = go | rst;  // merged into a port's net
+  assign flag = k2;
+  reg b = 1'b1;  // merged into a port's net
+  always @(posedge clk) b <= rst;
+  assign pu = b;
 endmodule
 )";
 
@@ -103,21 +109,34 @@ class GateHdl : public ElaborationTest {
     }
     // Attributes: the module's on the entity, the register's on its nodes.
     const std::vector<std::string> assigned = texts(record["assignments"]);
-    expect(std::count(assigned.begin(), assigned.end(), ":572=on") == 1, json(assigned).dump());
+    for (const char* wanted : {":572=on", ":522=16", "sel[1]:202=Pin_A1", "sel[0]:202=Pin_B2"})
+      expect(std::count(assigned.begin(), assigned.end(), wanted) == 1, wanted + json(assigned).dump());
     for (int k = 0; k < 8; ++k) {
       const std::string preserved = "q[" + std::to_string(k) + "]~reg0:443=on";
       expect(std::count(assigned.begin(), assigned.end(), preserved) == 1, preserved);
     }
     const json unused = record["unused_attributes"];
-    expect(unused.size() == 1 && unused[0]["name"] == "mystery" && unused[0]["outcome"] == 2, unused.dump());
-    // The keep net keeps its name on a keep buffer.
+    expect(unused.size() == 1 && unused[0]["name"] == "mystery" && unused[0]["value"] == "\"x\"" &&
+               unused[0]["outcome"] == 2,
+           unused.dump());
+    // The keep nets keep their names on keep buffers, the one merged into a
+    // port's net too.
     expect(node("t")["kind"] == "buffer" && node("t")["sub_kind"] == "keep", node("t").dump());
+    expect(node("flag~buf0")["kind"] == "buffer" && node("flag~buf0")["sub_kind"] == "keep", node("flag~buf0").dump());
     // The register with an initial value powers up to it.
     std::vector<json> power_ups;
     for (const json& n : nodes)
       if (n.contains("power_up")) power_ups.push_back(n);
-    expect(power_ups.size() == 1 && power_ups[0]["kind"] == "dff" && power_ups[0]["power_up"] == 1,
+    expect(power_ups.size() == 2 &&
+               std::all_of(power_ups.begin(), power_ups.end(),
+                           [](const json& n) { return n["kind"] == "dff" && n["power_up"] == 1; }),
            json(power_ups).dump());
+    // Every name registered has a real line, the port vectors too.
+    std::map<std::string, unsigned> lines;
+    for (const json& at : record["name_locations"]) lines[at["name"]] = at["line"];
+    expect(std::none_of(lines.begin(), lines.end(), [](const auto& at) { return at.second == 0; }),
+           record["name_locations"].dump());
+    expect(lines["data"] == 4 && lines["q"] == 5, record["name_locations"].dump());
     // Buses and port types of the vectors, the packed two-dimensional one too.
     std::map<std::string, json> buses;
     for (const json& bus : record["buses"]) buses[bus["name"]] = bus["ranges"];
@@ -130,7 +149,7 @@ class GateHdl : public ElaborationTest {
     expect(data["kind"] == "array" && data["ranges"] == json::array({{3, 0}, {7, 0}}) && data["flag"] == false &&
                data["element"]["kind"] == "logic",
            data.dump());
-    expect(data["text"].get<std::string>().rfind(" packed array(line ", 0) == 0, data.dump());
+    expect(data["text"] == " packed array(line 4)(0)", data.dump());
     expect(types["sel"]["ranges"] == json::array({{1, 0}}), types["sel"].dump());
     return failures;
   }

@@ -37,6 +37,18 @@ Netlist* one_instance(Netlist* view, linefile_type linefile = 0) {
   return b.netlist();
 }
 
+// The statements a keep buffer's instance gets; attributes add others.
+std::vector<const GTN_CONSTRAINT_STMT*> keep_buffer_statements(const UDM_DB* db) {
+  std::vector<const GTN_CONSTRAINT_STMT*> found;
+  for (const auto& statement : db->constraint_statements()) {
+    const UDM_CONSTRAINT_ARG* name = statement->find_argument("-name");
+    const std::string variable = name ? name->get_string_value() : "";
+    if (variable == "IGNORE_LCELL" || variable == "REMOVE_REDUNDANT_USER_CELLS")
+      found.push_back(statement.get());
+  }
+  return found;
+}
+
 Netlist* view_of_kind(unsigned kind) {
   Cell* cell = Libset::Global()->AddLibrary("views")->AddCell(new Cell(("kind" + std::to_string(kind)).c_str()));
   Netlist* view = cell->AddNetlist(new Netlist(cell->Name(), kind));
@@ -234,7 +246,7 @@ TEST_F(UdmInstances, BufferSubtypesFollowTheirAttributes) {
     ASSERT_TRUE(convert(b.netlist(), new_info("top"))) << label;
     EXPECT_EQ(subtype_of(instance(module("top"), "b1")), c.subtype) << label;
     // A keep buffer's instance gets its two source-level assignments.
-    EXPECT_EQ(db()->constraint_statements().size(), c.subtype == 5 ? 2u : 0u) << label;
+    EXPECT_EQ(keep_buffer_statements(db()).size(), c.subtype == 5 ? 2u : 0u) << label;
     Libset::Reset();
   }
 }
@@ -245,7 +257,7 @@ TEST_F(UdmInstances, EveryKeepBufferGetsItsTwoSourceAssignments) {
   b.Attribute(b.Gate(PRIM_BUF, "k1", "y", {"a"}), " buffer_type", "KEEP_BUFFER");
   b.Attribute(b.Gate(PRIM_BUF, "k2", "z", {"a"}), "keep", "1");
   ASSERT_TRUE(convert(b.netlist()));
-  const auto& statements = db()->constraint_statements();
+  const auto statements = keep_buffer_statements(db());
   ASSERT_EQ(statements.size(), 4u);
   const char* expected[][2] = {{"k1", "IGNORE_LCELL"},
                                {"k1", "REMOVE_REDUNDANT_USER_CELLS"},

@@ -32,11 +32,9 @@ const char* Fsm::StateEncodingText(const Instance* instance) const {
   return encoding ? *encoding : nullptr;
 }
 
-Net* Fsm::Reset(unsigned asynchronous) const { return (asynchronous != 0) == m_reset_async ? m_reset : nullptr; }
+Net* Fsm::Reset(unsigned any_kind) const { return any_kind || !m_reset_async ? m_reset : nullptr; }
 
-Instance* Fsm::ResetState(unsigned asynchronous) const {
-  return (asynchronous != 0) == m_reset_async ? m_reset_state : nullptr;
-}
+Instance* Fsm::ResetState(unsigned any_kind) const { return any_kind || !m_reset_async ? m_reset_state : nullptr; }
 
 void Fsm::SetReset(Net* reset, bool asynchronous, Instance* reset_state) {
   m_reset = reset;

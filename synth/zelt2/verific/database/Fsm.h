@@ -35,10 +35,13 @@ class Fsm : public DesignObj {
 
   Net* Clock() const { return m_clock; }
   void SetClock(Net* clock) { m_clock = clock; }
-  // The reset net when it is of the asked kind (asynchronous when non-zero).
-  Net* Reset(unsigned asynchronous = 1) const;
-  // The state flip-flop the reset of the asked kind enters.
-  Instance* ResetState(unsigned asynchronous = 1) const;
+  // The machine's reset net. Asked with a non-zero argument it answers the
+  // reset whether it is synchronous or asynchronous (the converters take a
+  // machine's reset whatever its kind); asked with 0, only a synchronous one.
+  Net* Reset(unsigned any_kind = 1) const;
+  // The state flip-flop that reset enters, asked the same way.
+  Instance* ResetState(unsigned any_kind = 1) const;
+  bool ResetIsAsynchronous() const { return m_reset_async; }
   void SetReset(Net* reset, bool asynchronous, Instance* reset_state);
   bool HasConsistentReset() const { return m_consistent_reset; }
   void SetConsistentReset(bool consistent) { m_consistent_reset = consistent; }

@@ -103,10 +103,10 @@ class FLATTENER {
         if (Instance* const* state_copy = m_instances.Find(state))
           copy->AddState(*state_copy, fsm->StateNameOf(state), fsm->StateEncodingText(state));
       copy->SetClock(fsm->Clock() ? Mapped(fsm->Clock()) : nullptr);
-      const bool asynchronous = fsm->Reset(1) || fsm->ResetState(1);
-      Net* reset = fsm->Reset(asynchronous);
-      Instance* const* reset_state = m_instances.Find(fsm->ResetState(asynchronous));
-      copy->SetReset(reset ? Mapped(reset) : nullptr, asynchronous, reset_state ? *reset_state : nullptr);
+      Net* reset = fsm->Reset(1);
+      Instance* const* reset_state = m_instances.Find(fsm->ResetState(1));
+      copy->SetReset(reset ? Mapped(reset) : nullptr, fsm->ResetIsAsynchronous(),
+                     reset_state ? *reset_state : nullptr);
       copy->SetConsistentReset(fsm->HasConsistentReset());
       m_parent->AddFsm(copy);
     }

@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "verific/elaborate/CrossReferences.h"
 #include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/UnitLowering.h"
 
 namespace Verific {
 
+class Netlist;
 class VeriModule;
 
 struct ENGINE_UNIT {
@@ -48,9 +50,15 @@ struct ENGINE_DESIGN {
   // Variants of units with type parameters, by their engine names: the
   // types bound (as the instance wrote them, its values kovane_tp_N).
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
+  // Hierarchical references: what the kit hands the engine for them.
+  CROSS_REFERENCE_TABLE cross_references;
   // Engine modules the VHDL engine made, by engine name: what the kit knows
   // of them (a null entry: a placeholder the importer passes over).
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;
+  // Cells of the other language's units, by cell type and the cell's
+  // parameters (the engine's JSON text): the netlist that language's
+  // elaboration made for them (MixedBinding.h).
+  std::unordered_map<std::string, std::unordered_map<std::string, Netlist*>> other_language;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

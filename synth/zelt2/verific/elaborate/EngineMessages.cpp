@@ -121,6 +121,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     const bool named = rule.object_group && split_object(match[rule.object_group], module, object);
     if (named && rule.unless_black_box && objects.touches_black_box && objects.touches_black_box(module, object))
       return;
+    if (named && rule.unless_black_box && objects.driven_elsewhere && objects.driven_elsewhere(module, engine_name(object)))
+      return;
     if (!lf && named && objects.locate) lf = objects.locate(module, object);
     std::vector<std::string> args;
     std::string kinds = rule.arguments;

@@ -31,6 +31,9 @@ struct ENGINE_OBJECTS {
   // Whether a wire connects to an instance of a unit the design lacks (whose
   // port directions nobody knows).
   std::function<bool(const std::string& module, const std::string& object)> touches_black_box;
+  // Whether a wire's driver lies in another module (a hierarchical
+  // reference writes it, or it stands for one).
+  std::function<bool(const std::string& module, const std::string& object)> driven_elsewhere;
   // Whether a name is an interface port or instance: "name.member" is then
   // no cross-module reference.
   std::function<bool(const std::string& name)> is_interface;

@@ -73,7 +73,7 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     std::smatch match;
     if (!current) {
       if (std::regex_match(line, match, module_head)) {
-        modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false});
+        modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false, {}});
         current = &modules.back();
         pending_type.clear();
         after_ports = false;
@@ -125,9 +125,14 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   bool mapped = false, in_header = true, after_position = false;
   bool in_comb = false, has_default = false;
   std::string case_target;
+  bool in_dropped_parameters = false;
   for (const LINE& l : lines_of(text, module.begin, module.end)) {
     std::string line = text.substr(l.begin, l.end - l.begin);
     std::smatch match;
+    if (in_dropped_parameters) {
+      in_dropped_parameters = line.size() < 2 || line.compare(line.size() - 2, 2, "))") != 0;
+      continue;
+    }
     if (line.rfind("module ", 0) == 0) {
       out += (edit.rename.empty() ? line : "module " + edit.rename) + "\n";
       continue;
@@ -170,6 +175,10 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     } else if (std::regex_match(line, match, instance_head)) {
       auto renamed = renamed_types.find(strip_escape(match[1]));
       if (renamed != renamed_types.end()) line = "  " + renamed->second + " " + line.substr(2 + match[1].length() + 1);
+      if (edit.unbound_types.count(strip_escape(match[1])) && line.compare(line.size() - 2, 2, "#(") == 0) {
+        line.resize(line.size() - 3);
+        in_dropped_parameters = true;
+      }
     }
     // The engine writes one-hot selectors as a case without default, which
     // a reader takes for a latch; every other value cannot occur.

@@ -44,6 +44,10 @@ struct GHDL_MODULE_EDIT {
   // Memories' initial contents as the kit computed them, by memory: the
   // bits of the highest address first (the engine loses some of them).
   std::unordered_map<std::string, std::string> memory_inits;
+  // Placeholders of unbound components: their instances lose their
+  // parameter values, so that the engine keeps the placeholder itself (a
+  // black box the kit describes) instead of deriving one per value.
+  std::set<std::string> unbound_types;
 };
 
 // The module's text rewritten.

@@ -326,9 +326,7 @@ void MEMORY_IMPORT::Build() {
   m_ram = new RamNet(m_memory.name.c_str(), RamRange(), m_memory.size * m_memory.width,
                      initial.empty() ? nullptr : initial.c_str(), linefile);
   m.Target()->AddNet(m_ram);
-  for (auto it = attributes.begin(); it != attributes.end(); ++it)
-    if (!IsEngineAttribute(it.key()))
-      m_ram->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
+  PutUserAttributes(*m_ram, attributes);
   for (const CELL* write : m_memory.writes) WritePort(*write, lane_width);
   for (const CELL* read : m_memory.reads) ReadPort(*read);
 }

@@ -12,6 +12,7 @@
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriModule.h"
@@ -60,6 +61,16 @@ bool IsEngineAttribute(const std::string& name) {
   if (name.empty() || name[0] == ' ' || name.rfind("enum_value_", 0) == 0 || name.rfind("$", 0) == 0) return true;
   return std::find_if(std::begin(kEngineAttributes), std::end(kEngineAttributes),
                       [&](const char* known) { return name == known; }) != std::end(kEngineAttributes);
+}
+
+void PutUserAttributes(DesignObj& object, const json& attributes, std::initializer_list<const char*> also_skipped) {
+  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+    const std::string& name = it.key();
+    if (IsEngineAttribute(name) ||
+        std::any_of(also_skipped.begin(), also_skipped.end(), [&](const char* skipped) { return name == skipped; }))
+      continue;
+    object.PutAttribute(name.c_str(), AttributeText(it.value()).c_str());
+  }
 }
 
 unsigned CELL::Param(const char* key) const {
@@ -211,11 +222,8 @@ const char* MODULE_IMPORT::RegisterName(const Net* q) const { return q && q->Nam
 
 void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
   const json& attributes = Member(cell.body, "attributes");
-  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-    const std::string value = text_of(it.value());
-    if (IsEngineAttribute(it.key()) || (it.key() == "keep" && value == "kovane-kept-instance")) continue;
-    instance->PutAttribute(it.key().c_str(), value.c_str());
-  }
+  const bool kit_kept = text_of(Member(attributes, "keep")) == "kovane-kept-instance";
+  PutUserAttributes(*instance, attributes, {kit_kept ? "keep" : ""});
 }
 
 void MODULE_IMPORT::Error(const char* id, linefile_type linefile, const char* argument) {
@@ -274,31 +282,34 @@ void MODULE_IMPORT::PlanAliases() {
   }
 }
 
-void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool is_port, bool vector) {
+void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool is_port, bool vector,
+                               const json* wire) {
   const json& bits = Member(entry, "bits");
   const int width = int(bits.size());
   const int offset = entry.value("offset", 0);
   const bool upto = entry.value("upto", 0) != 0;
-  const linefile_type linefile = EngineSourcePosition(Member(entry, "attributes").value("src", ""));
-  const json& attributes = Member(entry, "attributes");
+  const json& user_attributes = Member(entry, "attributes");
+  const json& attributes = wire ? Member(*wire, "attributes") : user_attributes;
+  const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
   const std::string init = attributes.contains("init") ? text_of(attributes["init"]) : std::string();
   auto index_of = [&](int k) { return upto ? offset + width - 1 - k : offset + k; };
+  // The engine writes the initial value most significant bit first.
+  auto init_of = [&](int k) {
+    const size_t at = init.size() >= size_t(width) ? init.size() - 1 - size_t(k) : std::string::npos;
+    return at != std::string::npos && (init[at] == '0' || init[at] == '1') ? init[at] : '\0';
+  };
   std::vector<Net*> made(size_t(width), nullptr);
-  bool whole = true;
   for (int k = 0; k < width; ++k) {
     const int bit = Resolve(BitOf(bits[size_t(k)]));
-    if (bit < 2) {
-      whole = false;
-      continue;
-    }
+    if (bit < 2) continue;
     if (size_t(bit) >= m_nets.size()) m_nets.resize(size_t(bit) + 1, nullptr);
     if (size_t(bit) >= m_named.size()) m_named.resize(size_t(bit) + 1, 0);
     Net*& net = m_nets[size_t(bit)];
     if (net && (m_named[size_t(bit)] || is_port)) {
-      // Another name has the net: it takes this name's attributes all the same.
-      for (auto it = attributes.begin(); it != attributes.end(); ++it)
-        if (!IsEngineAttribute(it.key())) net->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
-      whole = false;
+      // Another name has the net: it takes this name's attributes and
+      // initial value all the same.
+      PutUserAttributes(*net, user_attributes);
+      if (!net->InitialValueChar() && init_of(k)) net->SetInitialValueChar(init_of(k));
       continue;
     }
     const std::string bit_name = vector ? name + "[" + std::to_string(index_of(k)) + "]" : name;
@@ -307,11 +318,8 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
     net->SetLinefile(linefile);
     m_named[size_t(bit)] = 1;
     made[size_t(k)] = net;
-    // The engine writes the initial value most significant bit first.
-    const size_t at = init.size() >= size_t(width) ? init.size() - 1 - size_t(k) : std::string::npos;
-    if (at != std::string::npos && (init[at] == '0' || init[at] == '1')) net->SetInitialValueChar(init[at]);
-    for (auto it = attributes.begin(); it != attributes.end(); ++it)
-      if (!IsEngineAttribute(it.key())) net->PutAttribute(it.key().c_str(), text_of(it.value()).c_str());
+    if (init_of(k)) net->SetInitialValueChar(init_of(k));
+    PutUserAttributes(*net, user_attributes);
   }
   if (!vector || width == 0 || m_netlist->FindNetBus(name.c_str())) return;
   const int left = upto ? offset : offset + width - 1, right = upto ? offset + width - 1 : offset;
@@ -321,7 +329,6 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
     const int k = upto ? offset + width - 1 - index : index - offset;
     bus->AddNet(made[size_t(k)]);
   }
-  (void)whole;
 }
 
 // Port nets carry the ports' names; a port bit the engine ties to a
@@ -330,7 +337,9 @@ void MODULE_IMPORT::MakePorts() {
   if (m_module.source) return MakeForeignPorts();
   for (const auto& [name, port] : Member(m_body, "ports").items()) {
     PortBus* bus = m_netlist->FindPortBus(name.c_str());
-    NameVector(name, port, true, bus != nullptr);
+    // The port's position and initial value are on its wire; its attributes
+    // are the port's own.
+    NameVector(name, port, true, bus != nullptr, &Member(Member(m_body, "netnames"), name));
     const json& bits = Member(port, "bits");
     const int width = int(bits.size());
     for (int k = 0; k < width; ++k) {
@@ -371,11 +380,14 @@ void MODULE_IMPORT::MakePorts() {
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
   const json& ports = Member(m_body, "ports");
-  for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
-    if (entry.value("hide_name", 0) || ports.contains(name)) continue;
-    const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
-    NameVector(name, entry, false, vector);
-  }
+  // The kit's wires for hierarchical references name only bits that no
+  // name of the user's has.
+  for (const bool kit_wires : {false, true})
+    for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
+      if (entry.value("hide_name", 0) || ports.contains(name) || IsCrossReferenceWire(name) != kit_wires) continue;
+      const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
+      NameVector(name, entry, false, vector);
+    }
 }
 
 bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
@@ -385,6 +397,7 @@ bool MODULE_IMPORT::IsDeclaredVector(const std::string& name) const {
 }
 
 Netlist* MODULE_IMPORT::BlackBox(const CELL& cell, const std::string& type) {
+  if (Netlist* bound = BoundNetlist(m_context.design, type, cell.body)) return bound;
   auto found = m_context.black_boxes.find(type);
   if (found == m_context.black_boxes.end()) return nullptr;
   auto vhdl = m_context.design.vhdl_units.find(type);
@@ -408,6 +421,7 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
+    if (!bus && !scalar && BoundNetlist(m_context.design, type, cell.body)) FindPortAnyCase(*view, port_name, bus, scalar);
     if (!bus && !scalar) {
       if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
       else Error("VERI-1010", cell.linefile, port_name.c_str());
@@ -432,7 +446,7 @@ void MODULE_IMPORT::ImportCells() {
     const std::string type = body.value("type", "");
     const CELL cell{name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")),
                     body.value("hide_name", 0) != 0};
-    if (m_context.modules.count(type) || m_context.black_boxes.count(type)) {
+    if (m_context.modules.count(type) || m_context.black_boxes.count(type) || m_context.design.other_language.count(type)) {
       ImportInstance(cell, type);
       continue;
     }
@@ -452,6 +466,7 @@ void MODULE_IMPORT::Build() {
   ImportMemories();
   ImportFsms();
   RegisterTypeRanges();
+  RecordCrossReferenceNets(m_context.design, m_module, [this](const json& bits) { return Bits(bits); });
 }
 
 }  // namespace Verific

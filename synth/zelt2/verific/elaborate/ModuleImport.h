@@ -17,6 +17,7 @@
 
 namespace Verific {
 
+class DesignObj;
 class Instance;
 class Net;
 class Netlist;
@@ -35,6 +36,8 @@ struct IMPORTED_MODULE {
   std::unordered_map<std::string, std::vector<Port*>> port_bits;
   Netlist* netlist = nullptr;
   PARAMETER_VALUES parameters;  // the instance's parameter values, for the kit's own evaluations
+  // Nets of hierarchical references: the kit's wires and the nets referenced.
+  std::unordered_map<std::string, NETS> cross_reference_nets;
 };
 
 struct IMPORT_CONTEXT {
@@ -99,7 +102,9 @@ class MODULE_IMPORT {
   void PlanAliases();
   void MakePorts();
   void NameNets();
-  void NameVector(const std::string& name, const json& entry, bool is_port, bool vector);
+  // wire: the declaration whose position and initial value the nets take,
+  // when not the entry's own.
+  void NameVector(const std::string& name, const json& entry, bool is_port, bool vector, const json* wire = nullptr);
   bool IsDeclaredVector(const std::string& name) const;
   void ImportCells();
   void ImportInstance(const CELL& cell, const std::string& type);
@@ -135,5 +140,8 @@ const json& Member(const json& object, const std::string& key);
 
 // Kit-internal and engine-internal attribute names that are not the user's.
 bool IsEngineAttribute(const std::string& name);
+// The user's attributes of an engine object onto a kit object, their values
+// as the HDL wrote them; names in also_skipped stay out too.
+void PutUserAttributes(DesignObj& object, const json& attributes, std::initializer_list<const char*> also_skipped = {});
 
 }  // namespace Verific

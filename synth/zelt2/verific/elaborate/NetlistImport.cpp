@@ -237,10 +237,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     auto found = module.parameters.find(parameter->Name());
     if (found != module.parameters.end()) netlist->AddParameter(parameter->Name(), found->second.c_str());
   }
-  const json& attributes = Member(body, "attributes");
-  for (auto it = attributes.begin(); it != attributes.end(); ++it)
-    if (!IsEngineAttribute(it.key()) && it.key() != "blackbox" && it.key() != "keep_hierarchy")
-      netlist->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
+  PutUserAttributes(*netlist, Member(body, "attributes"), {"blackbox", "keep_hierarchy"});
 }
 
 void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
@@ -257,11 +254,7 @@ void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
     const bool vector = width > 1 || (facts && declaration != facts->declarations.end() && !declaration->second.packed.empty());
     const json& attributes = Member(Member(netnames, name), "attributes");
     const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
-    auto attribute = [&](DesignObj* object) {
-      for (auto it = attributes.begin(); it != attributes.end(); ++it)
-        if (!IsEngineAttribute(it.key()))
-          object->PutAttribute(it.key().c_str(), it.value().is_string() ? it.value().get<std::string>().c_str() : "1");
-    };
+    auto attribute = [&](DesignObj* object) { PutUserAttributes(*object, attributes); };
     if (!vector) {
       attribute(module.netlist->AddPort(new Port(name.c_str(), dir, linefile)));
       continue;
@@ -291,6 +284,7 @@ void DESIGN_IMPORT::DeclareBlackBoxes() {
     for (const auto& [cell_name, cell] : Member(body, "cells").items()) {
       const std::string type = cell.value("type", "");
       if (type.empty() || type[0] == '$' || m_context.modules.count(type) || type == m_context.design.wrapper) continue;
+      if (m_context.design.other_language.count(type)) continue;  // bound to the other language's netlists
       auto& ports = boxes[type];
       const json& directions = Member(cell, "port_directions");
       for (const auto& [port, bits] : Member(cell, "connections").items()) {
@@ -391,17 +385,50 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     else DeclarePorts(*module);
   }
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
+  BindCrossReferences(m_context);
   return Netlists();
 }
 
 }  // namespace
 
+// The engine lists the positions an object comes from, '|' between them;
+// a generated one reads line 0 ("k3:0.0-0.0|k3:12.5-40.9"): the first real
+// one is the object's.
 linefile_type EngineSourcePosition(const std::string& src) {
-  const size_t colon = src.find(':');
-  if (colon == std::string::npos) return 0;
-  unsigned line = 0;
-  for (size_t k = colon + 1; k < src.size() && src[k] >= '0' && src[k] <= '9'; ++k) line = line * 10 + unsigned(src[k] - '0');
-  return KitLinefile(std::string_view(src).substr(0, colon), line);
+  for (size_t from = 0; from < src.size();) {
+    const size_t end = std::min(src.find('|', from), src.size());
+    const size_t colon = src.find(':', from);
+    unsigned line = 0;
+    for (size_t k = colon + 1; colon < end && k < end && src[k] >= '0' && src[k] <= '9'; ++k)
+      line = line * 10 + unsigned(src[k] - '0');
+    if (line > 0) return KitLinefile(std::string_view(src).substr(from, colon - from), line);
+    from = end + 1;
+  }
+  return 0;
+}
+
+// The engine writes a string bare, with one blank added when it reads like
+// bits, and a number as its bits, most significant first. Strings get their
+// quotes (and escapes) back; a 32-bit number, the HDL's plain integer, reads
+// in decimal; other numbers as sized binary literals.
+std::string AttributeText(const json& value) {
+  if (value.is_number_integer()) return std::to_string(value.get<long long>());
+  if (!value.is_string()) return {};
+  std::string text = value.get<std::string>();
+  const size_t bits_end = text.find_first_not_of("01xz");
+  if (bits_end == std::string::npos && !text.empty()) {
+    if (text.size() == 32 && text.find_first_of("xz") == std::string::npos) return two_complement_decimal(text);
+    return std::to_string(text.size()) + "'b" + text;
+  }
+  if (bits_end != std::string::npos && text.find_first_not_of(' ', bits_end) == std::string::npos) text.pop_back();
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (c == '\n') quoted += "\\n";
+    else if (c == '\t') quoted += "\\t";
+    else quoted += c;
+  }
+  return quoted + '"';
 }
 
 linefile_type LocateEngineObject(const json& netlist, const std::string& module, const std::string& object) {

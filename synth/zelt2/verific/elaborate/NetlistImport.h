@@ -31,6 +31,8 @@ Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const nlohmann::json
 // The kit's position of an engine source text ("k3:12.5-12.9|..."), 0 when
 // it names no kit file.
 linefile_type EngineSourcePosition(const std::string& src);
+// A user's attribute value as the HDL wrote it, from the engine's form of it.
+std::string AttributeText(const nlohmann::json& value);
 // The position of a cell or wire of an engine module; 0 when unknown.
 linefile_type LocateEngineObject(const nlohmann::json& netlist, const std::string& module, const std::string& object);
 // Whether a wire of an engine module connects to an instance of a module the

@@ -14,6 +14,7 @@
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/EngineProcess.h"
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
@@ -320,6 +321,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    RewriteCrossReferences(m_design, unit, tokens);
     // A unit's facts come from its first variant; the others' are the same.
     UNIT_FACTS other_facts;
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
@@ -474,6 +476,10 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
+  if (!FindCrossReferences(m_design, [this](const std::string& name, const VeriModule& from) {
+        return Resolve(name, from);
+      }))
+    return nullptr;
   ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
     MessageHandler::Error("VERI-9208", 0, "no private directory");
@@ -493,12 +499,20 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
     };
+    objects.driven_elsewhere = [&](const std::string& module, const std::string& object) {
+      return IsCrossReferenceDriven(m_design, netlist, module, object);
+    };
   }
   ReportEngineMessages(messages, objects);
   if (!read) return nullptr;
+  std::vector<Netlist*> bound;
+  if (!ElaborateVhdlInstances(netlist, m_design, bound)) return nullptr;
   const bool fsms = RuntimeVariables::GetValue("veri_create_onehot_fsms") &&
                     ReadJson(directory, kFsmCodesFile, codes, false) && ReadJson(directory, kFsmOneHotFile, one_hot, false);
-  return ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  Array<Netlist*>* netlists =
+      ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  if (netlists) AppendNetlists(*netlists, bound);
+  return netlists;
 }
 
 }  // namespace

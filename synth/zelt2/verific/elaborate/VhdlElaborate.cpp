@@ -6,6 +6,8 @@
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/MixedBinding.h"
+#include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
@@ -42,22 +44,24 @@ class VHDL_ELABORATION {
   VHDL_ELABORATION()
       : m_side([](const std::string& name) { return veri_file::LookupModule(name.c_str()) != nullptr; }),
         m_directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0) {}
-  Array<Netlist*>* Run(const std::vector<VHDL_TOP>& tops);
+  Array<Netlist*>* Run(const std::vector<VHDL_TOP>& tops, std::vector<Netlist*>* top_netlists);
 
  private:
   bool WriteSources();
-  bool Import(const std::vector<std::string>& libraries);
+  bool Analyse();
   bool Synthesise(size_t job, JOB_OUTPUT& output);
   bool GhdlRun(const std::vector<std::string>& arguments, const std::string& output_file = {});
   std::string Design();
   bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
   bool ReadJson(const char* file, nlohmann::json& out, bool required);
+  void TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists, std::vector<Netlist*>& out) const;
 
   VHDL_SIDE m_side;
   ENGINE_DIRECTORY m_directory;
   std::string m_ghdl;
   std::string m_standard;
-  std::vector<std::pair<std::string, std::vector<std::string>>> m_files;  // by library
+  // Runs of files of one library, in the kit's order of analysis.
+  std::vector<std::pair<std::string, std::vector<std::string>>> m_files;
   std::vector<JOB_OUTPUT> m_outputs;
   ENGINE_DESIGN m_design;
   std::string m_engine;
@@ -71,9 +75,8 @@ bool VHDL_ELABORATION::WriteSources() {
       MessageHandler::Error("VHDL-9215", 0, m_directory.File(file.name).c_str());
       return false;
     }
-    auto library = std::find_if(m_files.begin(), m_files.end(), [&](const auto& entry) { return entry.first == file.library; });
-    if (library == m_files.end()) library = m_files.insert(m_files.end(), {file.library, {}});
-    library->second.push_back(file.name);
+    if (m_files.empty() || m_files.back().first != file.library) m_files.push_back({file.library, {}});
+    m_files.back().second.push_back(file.name);
   }
   return true;
 }
@@ -89,11 +92,12 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   return false;
 }
 
-// The engine reads the units without analysing them: it analyses those
-// the design uses, in the order they need, while it synthesises.
-bool VHDL_ELABORATION::Import(const std::vector<std::string>&) {
+// The engine analyses the units in the kit's order: left to find its own
+// order while it synthesises, it analyses an entity again after its
+// architectures and then refuses them as obsolete.
+bool VHDL_ELABORATION::Analyse() {
   for (const auto& [library, files] : m_files) {
-    std::vector<std::string> arguments{"-i", "--std=" + m_standard, "-fsynopsys", "--work=" + library, "--workdir=."};
+    std::vector<std::string> arguments{"-a", "--std=" + m_standard, "-fsynopsys", "--work=" + library, "--workdir=."};
     arguments.insert(arguments.end(), files.begin(), files.end());
     if (!GhdlRun(arguments)) return false;
   }
@@ -164,12 +168,21 @@ std::string VHDL_ELABORATION::Design() {
   for (size_t job = 0; job < m_outputs.size(); ++job) m_side.Resolve(job, m_outputs[job].top, views, m_design.foreign);
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
+  std::set<std::string> verilog_modules;
+  for (const std::string& module : m_side.VerilogModules()) verilog_modules.insert(lower(module));
+  std::set<std::string> unbound;
+  for (const auto& [name, entry] : chosen)
+    if (entry.second->placeholder && !verilog_modules.count(entry.second->name)) unbound.insert(name);
   std::string text;
   for (const auto& [name, entry] : chosen) {
     const auto& [job, module] = entry;
     if (m_side.Jobs()[job].wrapper && module->name == lower(m_side.Jobs()[job].unit)) continue;
+    // The engine's empty module for a Verilog module: its cells stay
+    // undefined, the Verilog flow elaborates them.
+    if (verilog_modules.count(module->name)) continue;
     GHDL_MODULE_EDIT edit;
     if (name != module->name) edit.rename = name;
+    edit.unbound_types = unbound;
     auto foreign = m_design.foreign.find(name);
     if (foreign != m_design.foreign.end() && foreign->second) {
       if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
@@ -205,10 +218,15 @@ bool VHDL_ELABORATION::RunEngine(nlohmann::json& netlist, nlohmann::json& codes,
   const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
   const bool read = run.status == 0 && ReadJson(kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
-  if (read)
+  if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);
     };
+    // Cells of Verilog modules have no port directions until bound.
+    objects.touches_black_box = [&](const std::string& module, const std::string& object) {
+      return TouchesBlackBox(netlist, module, object);
+    };
+  }
   const unsigned errors = ReportEngineMessages(messages, objects);
   if (run.status != 0) {
     if (!errors) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
@@ -219,7 +237,7 @@ bool VHDL_ELABORATION::RunEngine(nlohmann::json& netlist, nlohmann::json& codes,
   return read;
 }
 
-Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops) {
+Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::vector<Netlist*>* top_netlists) {
   for (const VHDL_TOP& top : tops)
     if (!m_side.AddTop(top)) return nullptr;
   if (m_side.Jobs().empty()) return nullptr;
@@ -229,7 +247,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops) {
   }
   m_ghdl = EngineProgram("vhdl_elaboration_engine", "ghdl");
   m_standard = m_side.NeedsVhdl2008() ? "08" : "93c";
-  if (!WriteSources() || !Import({})) return nullptr;
+  if (!WriteSources() || !Analyse()) return nullptr;
   m_outputs.resize(m_side.Jobs().size());
   for (size_t job = 0; job < m_outputs.size(); ++job)
     if (!Synthesise(job, m_outputs[job])) return nullptr;
@@ -251,14 +269,36 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops) {
   bool fsms = false;
   if (!RunEngine(netlist, codes, one_hot, fsms)) return nullptr;
   m_design.wrapper = kWrapperName;
-  return ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  std::vector<Netlist*> bound;
+  if (!ElaborateVerilogInstances(netlist, m_side.VerilogModules(), m_design, bound)) return nullptr;
+  Array<Netlist*>* netlists =
+      ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
+  if (!netlists) return nullptr;
+  if (top_netlists) TopNetlists(netlist, *netlists, *top_netlists);
+  AppendNetlists(*netlists, bound);
+  return netlists;
+}
+
+// The importer places the tops' netlists first, each once, in the order of
+// the wrapper's instances.
+void VHDL_ELABORATION::TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists,
+                                   std::vector<Netlist*>& out) const {
+  const nlohmann::json& cells = Member(Member(Member(netlist, "modules"), kWrapperName), "cells");
+  std::vector<std::string> placed;
+  for (size_t job = 0; job < m_outputs.size(); ++job) {
+    const std::string type = Member(cells, "u" + std::to_string(job)).value("type", "");
+    auto found = std::find(placed.begin(), placed.end(), type);
+    const size_t index = size_t(found - placed.begin());
+    if (found == placed.end()) placed.push_back(type);
+    out.push_back(index < netlists.Size() ? netlists[index] : nullptr);
+  }
 }
 
 }  // namespace
 
-Array<Netlist*>* ElaborateVhdlTops(const std::vector<VHDL_TOP>& tops) {
+Array<Netlist*>* ElaborateVhdlTops(const std::vector<VHDL_TOP>& tops, std::vector<Netlist*>* top_netlists) {
   VHDL_ELABORATION elaboration;
-  return elaboration.Run(tops);
+  return elaboration.Run(tops, top_netlists);
 }
 
 }  // namespace Verific

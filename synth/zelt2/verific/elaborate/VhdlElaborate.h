@@ -17,6 +17,7 @@ class Netlist;
 // Every netlist of the hierarchies under the tops (a new array the caller
 // deletes, the tops' first; the netlists belong to the database), or null
 // when elaboration failed (reported through the message handler).
-Array<Netlist*>* ElaborateVhdlTops(const std::vector<VHDL_TOP>& tops);
+// top_netlists, when given, gets each top's netlist in the order of tops.
+Array<Netlist*>* ElaborateVhdlTops(const std::vector<VHDL_TOP>& tops, std::vector<Netlist*>* top_netlists = nullptr);
 
 }  // namespace Verific

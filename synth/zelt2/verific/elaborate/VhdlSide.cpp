@@ -71,6 +71,40 @@ VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, 
   return value;
 }
 
+// A value of the Verilog engine (bits, most significant first, or text) as
+// a VHDL literal of the generic's type.
+std::string from_engine_value(std::string value, const VHDL_SUBTYPE& subtype) {
+  const bool bits = !value.empty() && value.find_first_not_of("01xz") == std::string::npos;
+  if (!bits) {
+    // A text that looks like bits carries a space to tell it apart.
+    if (!value.empty() && value.back() == ' ') value.pop_back();
+    const bool is_text = subtype.IsArray() || (subtype.IsEnum() && value.find_first_of(" \"") != std::string::npos);
+    return is_text ? "\"" + value + "\"" : value;
+  }
+  if (subtype.IsArray()) {
+    const int64_t length = subtype.index.size() == 1 ? subtype.index[0].Length() : 0;
+    if (length > 0 && int64_t(value.size()) > length) value = value.substr(value.size() - size_t(length));
+    if (length > int64_t(value.size())) value.insert(0, size_t(length) - value.size(), '0');
+    for (char& c : value) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return "\"" + value + "\"";
+  }
+  if (value.find_first_of("xz") != std::string::npos) {
+    if (subtype.IsEnum() && value.size() == 1) return std::string("'") + char(std::toupper(value[0])) + "'";
+    return value;
+  }
+  // Integers are signed when they fill the engine's 32 bits.
+  int64_t number = 0;
+  for (char c : value) number = number * 2 + (c == '1');
+  if (value.size() == 32 && value[0] == '1') number -= int64_t(1) << 32;
+  if (subtype.IsEnum()) {
+    const std::vector<std::string> literals = subtype.Literals();
+    const bool characters = std::find(literals.begin(), literals.end(), "'1'") != literals.end();
+    if (characters) return number ? "'1'" : "'0'";
+    return number >= 0 && size_t(number) < literals.size() ? literals[size_t(number)] : std::to_string(number);
+  }
+  return std::to_string(number);
+}
+
 bool in_range(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) {
   if (!subtype.range.known) return true;
   if (value.kind == VHDL_VALUE::INTEGER || value.kind == VHDL_VALUE::PHYSICAL || value.kind == VHDL_VALUE::ENUM)
@@ -283,15 +317,16 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     }
     VHDL_EVALUATOR evaluator(declared, given);
     const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(generic);
-    const VHDL_VALUE value = override_value(literal, subtype, declared);
+    const std::string given_text = top.engine_values ? from_engine_value(literal, subtype) : literal;
+    const VHDL_VALUE value = override_value(given_text, subtype, declared);
     if (!value.Known()) {
-      MessageHandler::Error("VHDL-9212", top.unit->Linefile(), literal.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9212", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
                             subtype.MarkName().c_str());
       ok = false;
       continue;
     }
     if (!in_range(value, subtype)) {
-      MessageHandler::Error("VHDL-9211", top.unit->Linefile(), literal.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9211", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
                             range_text(subtype).c_str());
       ok = false;
       continue;

@@ -25,6 +25,9 @@ struct VHDL_TOP {
   std::string architecture;         // empty: the configuration's or the default one
   // Generic name (any case) -> VHDL literal.
   std::vector<std::pair<std::string, std::string>> overrides;
+  // The values are the other language's engine's (an instance of the entity
+  // in a Verilog module): bits, most significant first, or text.
+  bool engine_values = false;
 };
 
 // One source text the engine reads into a library. name is the kit's file

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "verific/elaborate/VhdlBinding.h"
@@ -88,47 +89,106 @@ uint64_t VhdlEngineFileIndex(const std::string& name) {
   return index;
 }
 
-bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, std::vector<VHDL_SOURCE_FILE>& files) {
-  // By file, then library; each file's units by line.
-  std::map<uint64_t, std::map<std::string, std::vector<const VhdlDesignUnit*>>> by_file;
+namespace {
+
+std::string lower_text(const char* text, size_t length) {
+  std::string out(text, length);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The units in an order the engine can analyse them one after the other:
+// each after the units it names by selected name (use clauses, entity
+// instantiations, contexts), a secondary unit after its primary unit, a
+// configuration after its entity; else in file and line order.
+std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& units,
+                                   const std::vector<std::vector<TOKEN>>& tokens) {
+  std::multimap<std::string, size_t> primaries;  // by lower-case name
+  for (size_t k = 0; k < units.size(); ++k)
+    if (units[k]->IsPrimaryUnit()) primaries.emplace(lower_text(units[k]->UnitName(), std::strlen(units[k]->UnitName())), k);
+  std::vector<std::vector<size_t>> needs(units.size());
+  auto need = [&](size_t unit, const std::string& name) {
+    auto [from, to] = primaries.equal_range(name);
+    for (auto it = from; it != to; ++it)
+      if (it->second != unit) needs[unit].push_back(it->second);
+  };
+  for (size_t k = 0; k < units.size(); ++k) {
+    const char* text = units[k]->SourceText();
+    if (!units[k]->IsPrimaryUnit()) {
+      const char* primary = static_cast<const VhdlSecondaryUnit*>(units[k])->PrimaryName();
+      if (primary) need(k, lower_text(primary, std::strlen(primary)));
+    }
+    const std::vector<TOKEN>& list = tokens[k];
+    for (size_t t = 1; t < list.size(); ++t) {
+      if (list[t].kind != VT_IDENTIFIER) continue;
+      const bool selected = list[t - 1].kind == VT_DOT;
+      const bool configured = list[t - 1].kind == VT_OF && units[k]->KindCode() == VhdlKind::CONFIGURATION_DECL;
+      if (selected || configured) need(k, lower_text(text + list[t].begin, list[t].end - list[t].begin));
+    }
+  }
+  std::vector<size_t> order;
+  std::vector<unsigned char> state(units.size(), 0);  // 1 visiting, 2 placed
+  std::function<void(size_t)> place = [&](size_t k) {
+    if (state[k]) return;
+    state[k] = 1;
+    for (size_t n : needs[k]) place(n);
+    state[k] = 2;
+    order.push_back(k);
+  };
+  for (size_t k = 0; k < units.size(); ++k) place(k);
+  return order;
+}
+
+}  // namespace
+
+bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
+  std::vector<const VhdlDesignUnit*> units;
   bool ok = true;
-  for (const VhdlDesignUnit* unit : units) {
-    if (!unit->SourceText()) {
-      MessageHandler::Error("VHDL-9213", unit->Linefile(), (std::string("unit '") + unit->UnitName() + "' without text").c_str());
-      ok = false;
+  for (const VhdlDesignUnit* unit : given) {
+    if (unit->SourceText()) {
+      units.push_back(unit);
       continue;
     }
-    by_file[FileIndexOf(unit->Linefile())][UnitLibrary(unit)].push_back(unit);
+    MessageHandler::Error("VHDL-9213", unit->Linefile(), (std::string("unit '") + unit->UnitName() + "' without text").c_str());
+    ok = false;
   }
-  for (auto& [file, libraries] : by_file) {
-    unsigned ordinal = 0;
-    for (auto& [library, list] : libraries) {
-      std::stable_sort(list.begin(), list.end(), [](const VhdlDesignUnit* a, const VhdlDesignUnit* b) {
-        return a->SourceLine() < b->SourceLine();
-      });
-      VHDL_SOURCE_FILE out{library, VhdlEngineFileName(file, ordinal++), {}};
-      unsigned line = 1;
-      for (const VhdlDesignUnit* unit : list) {
-        const std::vector<TOKEN> tokens = tokens_of(*unit);
-        if (refuse_external_names(*unit, tokens)) {
-          ok = false;
-          continue;
-        }
-        if (unit->SourceLine() > line) {
-          out.text.append(unit->SourceLine() - line, '\n');
-          line = unit->SourceLine();
-        } else if (!out.text.empty()) {
-          out.text += ' ';
-        }
-        const std::string text = blanked(unit->SourceText(), tokens, 0, tokens.size());
-        out.text += text;
-        line += unsigned(std::count(text.begin(), text.end(), '\n'));
-      }
-      out.text += '\n';
-      files.push_back(std::move(out));
+  std::stable_sort(units.begin(), units.end(), [](const VhdlDesignUnit* a, const VhdlDesignUnit* b) {
+    const uint64_t fa = FileIndexOf(a->Linefile()), fb = FileIndexOf(b->Linefile());
+    return fa != fb ? fa < fb : a->SourceLine() < b->SourceLine();
+  });
+  std::vector<std::vector<TOKEN>> tokens;
+  for (const VhdlDesignUnit* unit : units) {
+    tokens.push_back(tokens_of(*unit));
+    if (refuse_external_names(*unit, tokens.back())) ok = false;
+  }
+  if (!ok) return false;
+  // Consecutive units of one file and library, in the order found, share
+  // an engine file; each unit stays at its own lines.
+  std::map<uint64_t, unsigned> ordinals;  // by file
+  unsigned line = 1;
+  for (size_t k : analysis_order(units, tokens)) {
+    const VhdlDesignUnit* unit = units[k];
+    const uint64_t file = FileIndexOf(unit->Linefile());
+    const std::string library = UnitLibrary(unit);
+    if (files.empty() || VhdlEngineFileIndex(files.back().name) != file || files.back().library != library ||
+        unit->SourceLine() < line) {
+      if (!files.empty()) files.back().text += '\n';
+      files.push_back({library, VhdlEngineFileName(file, ordinals[file]++), {}});
+      line = 1;
     }
+    std::string& text = files.back().text;
+    if (unit->SourceLine() > line) {
+      text.append(unit->SourceLine() - line, '\n');
+      line = unit->SourceLine();
+    } else if (!text.empty()) {
+      text += ' ';
+    }
+    const std::string written = blanked(unit->SourceText(), tokens[k], 0, tokens[k].size());
+    text += written;
+    line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
-  return ok;
+  if (!files.empty()) files.back().text += '\n';
+  return true;
 }
 
 bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses) {

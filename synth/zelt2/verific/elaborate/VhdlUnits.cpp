@@ -25,6 +25,15 @@ bool FindVhdlUnit(const std::string& name, std::string& library) {
   return false;
 }
 
+VhdlPrimaryUnit* LookupVhdlUnit(const std::string& library, const std::string& name) {
+  VhdlLibrary* lib = vhdl_file::LookupLibrary(library.c_str());
+  if (!lib) return nullptr;
+  if (VhdlPrimaryUnit* unit = lib->LookupPrimaryUnit(name.c_str())) return unit;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lib->LookupPrimaryUnit(lower.c_str());
+}
+
 bool VhdlPortDirections(const std::string& library, const std::string& name,
                         std::unordered_map<std::string, unsigned>& directions) {
   VhdlLibrary* lib = vhdl_file::LookupLibrary(library.c_str());

@@ -1,13 +1,36 @@
 #include "verific/hier_tree/hier_tree.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/database/Netlist.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 
 namespace Verific {
+
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether an override key names a generic of one of the VHDL tops
+// ("$root.TOP.NAME"), which the Verilog side must not see.
+bool names_vhdl_top(const char* key, const std::vector<VHDL_TOP>& vhdl) {
+  const std::string text = lower(key ? key : "");
+  if (text.rfind("$root.", 0) != 0) return false;
+  const std::string top = text.substr(6, text.find('.', 6) - 6);
+  return std::any_of(vhdl.begin(), vhdl.end(), [&](const VHDL_TOP& t) { return lower(t.unit->UnitName()) == top; });
+}
+
+}  // namespace
 
 Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_tops,
                                               const Array<VhdlPrimaryUnit*>* vhdl_tops,
@@ -23,18 +46,36 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
       VHDL_TOP top;
       top.unit = unit;
       // The overrides are the first top's (or name their top with $root).
-      if (overrides && (vhdl.empty() && tops.empty()))
-        for (const auto& entry : *overrides)
-          if (entry.key) top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
+      if (overrides)
+        for (const auto& entry : *overrides) {
+          const bool first = tops.empty() && vhdl.empty();
+          if (!entry.key || (!first && std::string(entry.key).rfind("$root.", 0) != 0)) continue;
+          top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
+        }
       vhdl.push_back(std::move(top));
     }
-  if (!vhdl.empty() && !tops.empty()) {
-    for (const VHDL_TOP& top : vhdl) MessageHandler::Error("VERI-9209", top.unit->Linefile(), top.unit->UnitName());
-    return nullptr;
-  }
-  if (!vhdl.empty()) return ElaborateVhdlTops(vhdl);
-  if (tops.empty()) return nullptr;
-  return ElaborateVerilogTops(tops, overrides);
+  if (tops.empty()) return vhdl.empty() ? nullptr : ElaborateVhdlTops(vhdl);
+  if (vhdl.empty()) return ElaborateVerilogTops(tops, overrides);
+  // Tops in both languages: each side elaborates its own; the netlists of
+  // the Verilog tops come first, then those of the VHDL tops.
+  StringMap<const char*> verilog_overrides;
+  if (overrides)
+    for (const auto& entry : *overrides)
+      if (!names_vhdl_top(entry.key, vhdl)) verilog_overrides.Insert(entry.key, entry.value);
+  std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, &verilog_overrides));
+  std::vector<Netlist*> vhdl_top_netlists;
+  std::unique_ptr<Array<Netlist*>> others(verilog ? ElaborateVhdlTops(vhdl, &vhdl_top_netlists) : nullptr);
+  if (!verilog || !others) return nullptr;
+  auto* netlists = new Array<Netlist*>();
+  std::vector<Netlist*> order(verilog->begin(), verilog->begin() + ptrdiff_t(std::min(tops.size(), verilog->Size())));
+  order.insert(order.end(), vhdl_top_netlists.begin(), vhdl_top_netlists.end());
+  order.insert(order.end(), verilog->begin(), verilog->end());
+  order.insert(order.end(), others->begin(), others->end());
+  std::unordered_set<Netlist*> placed{nullptr};
+  for (Netlist* netlist : order)
+    if (placed.insert(netlist).second) netlists->Insert(netlist);
+  if (!netlists->Empty()) Netlist::SetCurrentTopNetlist((*netlists)[0]);
+  return netlists;
 }
 
 }  // namespace Verific

@@ -1,0 +1,209 @@
+#include "verific/elaborate/MixedBinding.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <unordered_set>
+
+#include "verific/containers/Map.h"
+#include "verific/database/Bus.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/elaborate/VeriElaborate.h"
+#include "verific/elaborate/VhdlElaborate.h"
+#include "verific/elaborate/VhdlUnits.h"
+#include "verific/verilog/VeriModule.h"
+#include "verific/verilog/veri_file.h"
+
+namespace Verific {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+const json& parameters_of(const json& cell) {
+  static const json none = json::object();
+  auto found = cell.find("parameters");
+  return found != cell.end() && found->is_object() ? *found : none;
+}
+
+// One (cell type, parameter values) the engine's netlist instantiates.
+struct INSTANCE_SET {
+  std::string type;
+  std::string key;  // the parameters as the engine wrote them
+  std::vector<std::pair<std::string, std::string>> parameters;
+};
+
+std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function<bool(const std::string&)>& wanted) {
+  std::vector<INSTANCE_SET> sets;
+  std::unordered_set<std::string> seen;
+  auto modules = netlist.find("modules");
+  if (modules == netlist.end() || !modules->is_object()) return sets;
+  for (const auto& [module_name, body] : modules->items()) {
+    auto cells = body.find("cells");
+    if (cells == body.end() || !cells->is_object()) continue;
+    for (const auto& [cell_name, cell] : cells->items()) {
+      const std::string type = cell.value("type", "");
+      if (type.empty() || type[0] == '$' || !wanted(type)) continue;
+      INSTANCE_SET set{type, parameters_of(cell).dump(), {}};
+      if (!seen.insert(type + '\n' + set.key).second) continue;
+      for (const auto& [name, value] : parameters_of(cell).items())
+        set.parameters.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+      sets.push_back(std::move(set));
+    }
+  }
+  return sets;
+}
+
+// A value of the VHDL engine's netlist (bits, most significant first, or
+// text) as a Verilog literal: integers of up to 32 bits in decimal (signed
+// when they fill 32 bits, as VHDL integers do), other bits sized.
+std::string verilog_literal(std::string value) {
+  const bool bits = !value.empty() && value.find_first_not_of("01xz") == std::string::npos;
+  if (!bits) {
+    if (!value.empty() && value.back() == ' ') value.pop_back();
+    return "\"" + value + "\"";
+  }
+  if (value.size() > 32 || value.find_first_of("xz") != std::string::npos)
+    return std::to_string(value.size()) + "'b" + value;
+  int64_t number = 0;
+  for (char c : value) number = number * 2 + (c == '1');
+  if (value.size() == 32 && value[0] == '1') number -= int64_t(1) << 32;
+  return std::to_string(number);
+}
+
+// The netlists made for cells of the other language while an outer
+// elaboration binds its own: a unit met again with the same values deeper
+// down (under another unit of the other language) binds to the same
+// netlist. Kept while any binding runs.
+struct MADE_FOR_CELLS {
+  unsigned depth = 0;
+  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and values
+};
+
+MADE_FOR_CELLS& made_for_cells() {
+  static MADE_FOR_CELLS made;
+  return made;
+}
+
+class BINDING_SCOPE {
+ public:
+  BINDING_SCOPE() { ++made_for_cells().depth; }
+  ~BINDING_SCOPE() {
+    if (--made_for_cells().depth == 0) made_for_cells().netlists.clear();
+  }
+  BINDING_SCOPE(const BINDING_SCOPE&) = delete;
+  BINDING_SCOPE& operator=(const BINDING_SCOPE&) = delete;
+};
+
+}  // namespace
+
+bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
+  const std::vector<INSTANCE_SET> sets =
+      instance_sets(netlist, [&](const std::string& type) { return design.vhdl_units.count(type) != 0; });
+  if (sets.empty()) return true;
+  BINDING_SCOPE scope;
+  std::vector<VHDL_TOP> tops;
+  std::vector<const INSTANCE_SET*> elaborated;
+  for (const INSTANCE_SET& set : sets) {
+    auto known = made_for_cells().netlists.find("vhdl\n" + lower(set.type) + "\n" + set.key);
+    if (known != made_for_cells().netlists.end()) {
+      design.other_language[set.type][set.key] = known->second;
+      continue;
+    }
+    elaborated.push_back(&set);
+    VHDL_TOP top;
+    top.unit = LookupVhdlUnit(design.vhdl_units[set.type], set.type);
+    if (!top.unit) return false;
+    top.overrides = set.parameters;
+    top.engine_values = true;
+    tops.push_back(std::move(top));
+  }
+  if (tops.empty()) return true;
+  std::vector<Netlist*> top_netlists;
+  Array<Netlist*>* netlists = ElaborateVhdlTops(tops, &top_netlists);
+  if (!netlists) return false;
+  for (Netlist* netlist : *netlists) made.push_back(netlist);
+  delete netlists;
+  for (size_t k = 0; k < elaborated.size() && k < top_netlists.size(); ++k) {
+    const INSTANCE_SET& set = *elaborated[k];
+    if (!top_netlists[k]) continue;
+    design.other_language[set.type][set.key] = top_netlists[k];
+    made_for_cells().netlists["vhdl\n" + lower(set.type) + "\n" + set.key] = top_netlists[k];
+  }
+  return true;
+}
+
+bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::string>& modules, ENGINE_DESIGN& design,
+                               std::vector<Netlist*>& made) {
+  std::unordered_map<std::string, std::string> by_lower;
+  for (const std::string& module : modules) by_lower.emplace(lower(module), module);
+  const std::vector<INSTANCE_SET> sets =
+      instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
+  BINDING_SCOPE scope;
+  for (const INSTANCE_SET& set : sets) {
+    const std::string made_key = "verilog\n" + by_lower[lower(set.type)] + "\n" + set.key;
+    auto known = made_for_cells().netlists.find(made_key);
+    if (known != made_for_cells().netlists.end()) {
+      design.other_language[set.type][set.key] = known->second;
+      continue;
+    }
+    VeriModule* module = veri_file::LookupModule(by_lower[lower(set.type)].c_str());
+    if (!module) return false;
+    std::deque<std::string> texts;  // the map keeps the pointers
+    StringMap<const char*> overrides;
+    for (const auto& [name, value] : set.parameters) {
+      // The VHDL engine writes the names as the component declares them.
+      texts.push_back(name);
+      for (const VeriIdDef* parameter : module->AllParameters())
+        if (lower(parameter->Name()) == lower(name)) texts.back() = parameter->Name();
+      const char* key = texts.back().c_str();
+      texts.push_back(verilog_literal(value));
+      overrides.Insert(key, texts.back().c_str());
+    }
+    Array<Netlist*>* netlists = ElaborateVerilogTops({module}, &overrides);
+    if (!netlists || netlists->Empty()) {
+      delete netlists;
+      return false;
+    }
+    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = (*netlists)[0];
+    for (Netlist* netlist : *netlists) made.push_back(netlist);
+    delete netlists;
+  }
+  return true;
+}
+
+Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const json& cell) {
+  auto by_type = design.other_language.find(type);
+  if (by_type == design.other_language.end()) return nullptr;
+  auto found = by_type->second.find(parameters_of(cell).dump());
+  return found == by_type->second.end() ? nullptr : found->second;
+}
+
+bool FindPortAnyCase(Netlist& view, const std::string& name, PortBus*& bus, Port*& port) {
+  const std::string wanted = lower(name);
+  for (PortBus* candidate : view.PortBuses())
+    if (candidate && lower(candidate->Name()) == wanted) {
+      bus = candidate;
+      return true;
+    }
+  for (Port* candidate : view.Ports())
+    if (candidate && !candidate->Bus() && lower(candidate->Name()) == wanted) {
+      port = candidate;
+      return true;
+    }
+  return false;
+}
+
+void AppendNetlists(Array<Netlist*>& netlists, const std::vector<Netlist*>& more) {
+  std::unordered_set<Netlist*> placed(netlists.begin(), netlists.end());
+  for (Netlist* netlist : more)
+    if (placed.insert(netlist).second) netlists.Insert(netlist);
+}
+
+}  // namespace Verific

@@ -1,0 +1,42 @@
+// Hierarchies across the two languages: each language's engine sees the
+// other language's units as undefined cells that carry their parameter
+// values; each (unit, parameter values) found on them is elaborated once by
+// its own language's flow, and the importer binds the cells to the netlists
+// made (ENGINE_DESIGN::other_language).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "verific/containers/Array.h"
+#include "verific/elaborate/EngineDesign.h"
+
+namespace Verific {
+
+class Netlist;
+class Port;
+class PortBus;
+
+// The Verilog engine's cells of VHDL entities (design.vhdl_units). made
+// gets every netlist the VHDL elaboration made. False after an error
+// (reported).
+bool ElaborateVhdlInstances(const nlohmann::json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made);
+// The VHDL engine's cells of Verilog modules (their names as the Verilog
+// libraries hold them; the cells name them in lower case).
+bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<std::string>& modules,
+                               ENGINE_DESIGN& design, std::vector<Netlist*>& made);
+
+// The netlist bound to an engine cell of the other language; null when
+// there is none.
+Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const nlohmann::json& cell);
+
+// A port or port bus of a netlist of the other language by a name that
+// may differ from it in case (VHDL names have none); false when none.
+bool FindPortAnyCase(Netlist& view, const std::string& name, PortBus*& bus, Port*& port);
+
+// Adds the netlists to the array, each once.
+void AppendNetlists(Array<Netlist*>& netlists, const std::vector<Netlist*>& more);
+
+}  // namespace Verific

@@ -1,0 +1,114 @@
+// Hierarchical references in elaborated Verilog: each one ends as pins or
+// ports of the referring netlist on the referenced net of the netlist that
+// owns it, bit for bit; one that the kit cannot resolve is an error at its
+// line, before the engine runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "kit/support/elaboration_fixture.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+
+using namespace Verific;
+
+using CrossReferences = ElaborationTest;
+
+namespace {
+
+std::string fixture_text() {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/xmr.v");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The netlists, other than its owner, whose pins or ports sit on the net.
+std::set<std::string> foreign_netlists(Net* net) {
+  std::set<std::string> names;
+  for (PortRef* pin : net->PortRefs())
+    if (pin->GetInst()->Owner() != net->Owner()) names.insert(pin->GetInst()->Owner()->CellName());
+  for (Port* port : net->Ports())
+    if (port->Owner() != net->Owner()) names.insert(port->Owner()->CellName());
+  return names;
+}
+
+Net* port_net(Netlist* netlist, const std::string& port) {
+  Port* found = netlist->FindPort(port.c_str());
+  return found ? found->GetNet() : nullptr;
+}
+
+}  // namespace
+
+TEST_F(CrossReferences, EachReferenceSitsOnTheOwnersNetWithItsWidth) {
+  Netlist* top = Elaborate(fixture_text(), "xmr");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  Netlist* alu = NetlistNamed("alu");
+  Netlist* leaf = NetlistNamed("leaf(W=5)");
+  Netlist* sub = NetlistNamed("sub");
+  ASSERT_TRUE(alu && leaf && sub);
+
+  // Downward, two levels: the top's output ports read the adder's nets.
+  ASSERT_NE(alu->FindNet("flag"), nullptr);
+  EXPECT_EQ(foreign_netlists(alu->FindNet("flag")), std::set<std::string>{"xmr"});
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    Net* bit = alu->FindNet(("sum[" + std::to_string(k) + "]").c_str());
+    if (!bit) bit = port_net(alu, "y[" + std::to_string(k) + "]");
+    ASSERT_NE(bit, nullptr);
+    EXPECT_EQ(foreign_netlists(bit), std::set<std::string>{"xmr"});
+  }
+  // Upward: the parameterised leaf drives the top's nets, every bit of the
+  // procedural one; both instances of sub read dbg through their one netlist.
+  Net* dbg = port_net(top, "o");
+  ASSERT_NE(dbg, nullptr);
+  EXPECT_EQ(dbg->Owner(), top);
+  EXPECT_EQ(foreign_netlists(dbg), (std::set<std::string>{"leaf(W=5)", "sub"}));
+  ASSERT_NE(dbg->DrivingPortRef(), nullptr);
+  EXPECT_EQ(dbg->DrivingPortRef()->GetInst()->Owner(), leaf);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    Net* wide = port_net(top, "w[" + std::to_string(k) + "]");
+    ASSERT_NE(wide, nullptr);
+    ASSERT_NE(wide->DrivingPortRef(), nullptr);
+    EXPECT_EQ(wide->DrivingPortRef()->GetInst()->Owner(), leaf);
+  }
+  // No net of the kit's own wires keeps a connection.
+  for (Netlist* netlist : {top, leaf, sub}) {
+    for (Net* net : netlist->Nets()) {
+      if (std::string(net->Name() ? net->Name() : "").rfind("kovane_xmr_", 0) == 0) {
+        EXPECT_EQ(net->PortRefCount() + net->PortCount(), 0u) << net->Name();
+      }
+    }
+  }
+}
+
+TEST_F(CrossReferences, UnresolvableReferencesAreErrorsAtTheirLines) {
+  struct CASE {
+    const char* name;
+    const char* body;  // line 5 of the top
+    const char* reported;
+  };
+  const CASE cases[] = {
+      {"no such net", "assign z = u.nosuch;", "VERI-9230@5"},
+      {"no such instance", "assign z = u.q.y;", "VERI-9230@5"},
+      {"instance array", "assign z = arr[0].y;", "VERI-9230@5"},
+      {"upward, no such net", "assign z = top.nosuch;", "VERI-9230@5"},
+      {"a memory", "assign z = u.mem[0];", "VERI-9210@5"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    const std::string text = std::string("module s(input a, output y);\n  reg mem [0:1];\n  assign y = a;\nendmodule\n") +
+                             "module top(input a, output y, output z); s u(.a(a), .y(y)); s arr[1:0](.a(a), .y()); " +
+                             c.body + " endmodule\n";
+    EXPECT_EQ(Elaborate(text, "top"), nullptr);
+    EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
+  }
+}

@@ -1,0 +1,287 @@
+// Hierarchies across the two languages: a Verilog module instantiating a
+// VHDL entity and a VHDL architecture instantiating a Verilog module, with
+// parameter and generic values passed across, each (unit, values)
+// elaborated once and bound into one hierarchy; tops in both languages; an
+// unbound component as a black box; the engine's limits as kit errors.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "kit/support/kit_test_support.h"
+#include "kit/support/netlist_evaluator.h"
+#include "kit/support/vhdl_test_support.h"
+#include "verific/database/Bus.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "verific/hier_tree/hier_tree.h"
+#include "verific/verilog/veri_file.h"
+
+using namespace Verific;
+
+namespace {
+
+constexpr const char* kLeaf = R"(
+module leaf #(parameter W = 4) (input [W-1:0] A, output [W-1:0] y);
+  assign y = ~A;
+endmodule
+)";
+
+// A VHDL register that inverts through the Verilog leaf when INV is set.
+// Names differ in case across the boundary, as VHDL lets them.
+constexpr const char* kRegister = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vsub is
+  generic (W : natural := 2; INV : boolean := false);
+  port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0); q : out std_logic_vector(W - 1 downto 0));
+end entity;
+architecture rtl of vsub is
+  component leaf
+    generic (w : natural := 4);
+    port (a : in std_logic_vector(w - 1 downto 0); y : out std_logic_vector(w - 1 downto 0));
+  end component;
+  signal n : std_logic_vector(W - 1 downto 0);
+begin
+  u_leaf : leaf generic map (W => W) port map (a => d, y => n);
+  process (clk) begin
+    if rising_edge(clk) then
+      if INV then q <= n; else q <= d; end if;
+    end if;
+  end process;
+end architecture;
+)";
+
+// Values of each kind a Verilog instance can give a VHDL generic.
+constexpr const char* kKinds = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity kinds is
+  generic (R : real := 1.0; S : string := "ab"; V : std_logic_vector(3 downto 0) := "0000"; L : std_logic := '0';
+           B : boolean := false; N : integer := 0);
+  port (r_o, s_o, n_o : out unsigned(7 downto 0); v_o : out std_logic_vector(3 downto 0); l_o, b_o : out std_logic);
+end entity;
+architecture a of kinds is
+begin
+  r_o <= to_unsigned(integer(R * 2.0), 8);
+  s_o <= to_unsigned(character'pos(S(S'left)) + S'length, 8);
+  n_o <= unsigned(to_signed(N, 8));
+  v_o <= V;
+  l_o <= L;
+  b_o <= '1' when B else '0';
+end architecture;
+)";
+
+constexpr const char* kTop = R"(
+module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r,
+             output [7:0] r_o, s_o, n_o, output [3:0] v_o, output l_o, b_o);
+  vsub #(.W(6), .INV(1)) u_a (.CLK(clk), .D(d), .q(q));
+  vsub #(.W(3)) u_b (.clk(clk), .d(d[2:0]), .q(r));
+  kinds #(.R(2.5), .S("xyz"), .V(4'b1010), .L(1'b1), .B(1), .N(-3))
+    u_k (.r_o(r_o), .s_o(s_o), .n_o(n_o), .v_o(v_o), .l_o(l_o), .b_o(b_o));
+endmodule
+)";
+
+class MixedElaboration : public vhdl_test::VhdlTest {
+ protected:
+  void SetUp() override {
+    vhdl_test::VhdlTest::SetUp();
+    Libset::Reset();
+  }
+  void TearDown() override {
+    m_netlists.reset();
+    Libset::Reset();
+    vhdl_test::VhdlTest::TearDown();
+  }
+
+  bool AnalyzeVerilog(const std::string& text, const std::string& name) {
+    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, "work",
+                                        veri_file::MFCU) != 0;
+  }
+  Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
+    Array<VeriModule*> verilog_tops;
+    for (const char* name : verilog) verilog_tops.Insert(veri_file::LookupModule(name));
+    Array<VhdlPrimaryUnit*> vhdl_tops;
+    for (const char* name : vhdl) vhdl_tops.Insert(Unit(name));
+    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, nullptr, nullptr));
+    return m_netlists && !m_netlists->Empty() ? (*m_netlists)[0] : nullptr;
+  }
+  Netlist* NetlistNamed(const std::string& cell_name) const {
+    for (Netlist* netlist : *m_netlists)
+      if (cell_name == netlist->CellName()) return netlist;
+    return nullptr;
+  }
+  static Netlist* ViewOf(Netlist* parent, const char* instance) {
+    Instance* found = parent ? parent->FindInstance(instance) : nullptr;
+    return found ? found->View() : nullptr;
+  }
+  std::vector<std::string> Reported() const {
+    std::vector<std::string> out;
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.type == VERIFIC_ERROR || m.type == VERIFIC_WARNING) out.push_back(m.id + "@" + std::to_string(m.line) + " " + m.text);
+    return out;
+  }
+
+  kit_test::MessageCapture messages;
+  std::unique_ptr<Array<Netlist*>> m_netlists;
+};
+
+// Verilog over VHDL over Verilog, with a VHDL top beside: every (unit,
+// values) once, in its own language, bound where it is instantiated.
+TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
+  ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
+  ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(kKinds, 0, "kinds.vhd")) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(AnalyzeVerilog(kTop, "mtop.v"));
+  Netlist* top = ElaborateTops({"mtop"}, {"vsub"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_GE(m_netlists->Size(), 2u);
+  EXPECT_STREQ(top->CellName(), "mtop");
+  EXPECT_STREQ((*m_netlists)[1]->CellName(), "vsub");  // the VHDL top, with its defaults
+
+  const struct {
+    const char* cell;
+    const char* language;
+  } expected[] = {{"mtop", "verilog"},     {"vsub(w=6,inv=true)", "vhdl"}, {"vsub(w=3)", "vhdl"}, {"vsub", "vhdl"},
+                  {"kinds(r=2.5,s=\"xyz\",v=\"1010\",l='1',b=true,n=-3)", "vhdl"},
+                  {"leaf(W=6)", "verilog"}, {"leaf(W=3)", "verilog"},       {"leaf(W=2)", "verilog"}};
+  for (const auto& e : expected) {
+    Netlist* netlist = NetlistNamed(e.cell);
+    ASSERT_NE(netlist, nullptr) << e.cell;
+    EXPECT_STREQ(netlist->AttributeValue(" language"), e.language) << e.cell;
+    EXPECT_EQ(netlist->AttributeValue(" unknown_design"), nullptr) << e.cell;
+  }
+  EXPECT_EQ(m_netlists->Size(), std::size(expected));
+  EXPECT_EQ(ViewOf(top, "u_a"), NetlistNamed("vsub(w=6,inv=true)"));
+  EXPECT_EQ(ViewOf(top, "u_b"), NetlistNamed("vsub(w=3)"));
+  EXPECT_EQ(ViewOf(NetlistNamed("vsub(w=6,inv=true)"), "u_leaf"), NetlistNamed("leaf(W=6)"));
+  EXPECT_EQ(ViewOf(NetlistNamed("vsub"), "u_leaf"), NetlistNamed("leaf(W=2)"));
+
+  // The bits cross both boundaries in order.
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  eval.Set("clk", 0);
+  eval.SetBus("d", 6, 0x2D);
+  eval.Settle();
+  eval.ClockEdge();
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("q", 6), ~0x2Du & 0x3F);
+  EXPECT_EQ(eval.GetBus("r", 3), 0x5u);
+  const std::map<std::string, unsigned> kinds{{"r_o", 5}, {"s_o", 'x' + 3}, {"n_o", 0xFD}};
+  for (const auto& [port, value] : kinds) EXPECT_EQ(eval.GetBus(port.c_str(), 8), value) << port;
+  EXPECT_EQ(eval.GetBus("v_o", 4), 0xAu);
+  EXPECT_EQ(eval.Get("l_o"), 1);
+  EXPECT_EQ(eval.Get("b_o"), 1);
+}
+
+// Two Verilog modules under a VHDL top each instantiate one VHDL entity with
+// the same value: it is elaborated once, and both instances share its netlist.
+TEST_F(MixedElaboration, AUnitMetAgainUnderAnotherUnitIsElaboratedOnce) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vinv is
+  generic (N : natural := 1);
+  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
+end entity;
+architecture rtl of vinv is
+begin
+  y <= not a;
+end architecture;
+)", 0, "vinv.vhd"));
+  ASSERT_TRUE(AnalyzeVerilog(R"(
+module m1 (input [1:0] a, output [1:0] y);
+  vinv #(.N(2)) u (.a(a), .y(y));
+endmodule
+module m2 (input [1:0] a, output [1:0] y);
+  vinv #(.N(2)) u (.a(a), .y(y));
+endmodule
+)", "m.v"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vpair is
+  port (a, b : in std_logic_vector(1 downto 0); y, z : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of vpair is
+  component m1 port (a : in std_logic_vector(1 downto 0); y : out std_logic_vector(1 downto 0)); end component;
+  component m2 port (a : in std_logic_vector(1 downto 0); y : out std_logic_vector(1 downto 0)); end component;
+begin
+  u1 : m1 port map (a => a, y => y);
+  u2 : m2 port map (a => b, y => z);
+end architecture;
+)", 0, "vpair.vhd"));
+  Netlist* top = ElaborateTops({}, {"vpair"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* shared = ViewOf(ViewOf(top, "u1"), "u");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_STREQ(shared->CellName(), "vinv(n=2)");
+  EXPECT_EQ(ViewOf(ViewOf(top, "u2"), "u"), shared);
+  unsigned vinv_netlists = 0;
+  for (Netlist* netlist : *m_netlists) vinv_netlists += std::string(netlist->CellName()).rfind("vinv", 0) == 0;
+  EXPECT_EQ(vinv_netlists, 1u);
+}
+
+// An instance of a component that no entity or module binds stays a black
+// box that carries the component's ports and the instance's values.
+TEST_F(MixedElaboration, UnboundComponentIsBlackBox) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity holder is
+  port (a : in std_logic_vector(3 downto 0); z : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of holder is
+  component nothing_here
+    generic (K : natural := 1);
+    port (i : in std_logic_vector(3 downto 0); o : out std_logic_vector(3 downto 0));
+  end component;
+begin
+  u : nothing_here generic map (K => 3) port map (i => a, o => z);
+end architecture;
+)"));
+  Netlist* top = ElaborateTops({}, {"holder"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* box = ViewOf(top, "u");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->AttributeValue(" unknown_design"), nullptr);
+  EXPECT_STREQ(box->AttributeValue(" language"), "vhdl");
+  EXPECT_STREQ(box->FindParameterValue("k"), "3");
+  ASSERT_NE(box->FindPortBus("o"), nullptr);
+  EXPECT_TRUE(box->FindPortBus("o")->ElementAtIndex(0)->IsOutput());
+}
+
+// The engine crashes on an external name: the kit refuses it first.
+TEST_F(MixedElaboration, ExternalNameIsKitError) {
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity inner is port (clk : in std_logic; q : out std_logic); end entity;
+architecture rtl of inner is
+  signal s : std_logic := '0';
+begin
+  process (clk) begin if rising_edge(clk) then s <= not s; end if; end process;
+  q <= s;
+end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity outer is port (clk : in std_logic; q, p : out std_logic); end entity;
+architecture rtl of outer is
+begin
+  u : entity work.inner port map (clk => clk, q => q);
+  p <= << signal .outer.u.s : std_logic >>;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  EXPECT_EQ(ElaborateTops({}, {"outer"}), nullptr);
+  ASSERT_FALSE(messages.All().empty());
+  EXPECT_EQ(messages.All()[0].id, "VHDL-9213");
+  EXPECT_EQ(messages.All()[0].line, 17u);
+}
+
+}  // namespace

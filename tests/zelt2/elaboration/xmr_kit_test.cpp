@@ -1,0 +1,106 @@
+// Hierarchical references through an elaboration request on the kit's own
+// elaboration (its engine runs as a child process): the request routes them
+// into ports along the hierarchy, and the routed design, flattened, computes
+// what the source says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/support/netlist_evaluator.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
+#include "zelt2/support/elaboration_fixture.h"
+
+namespace {
+
+using Verific::Netlist;
+
+class XmrKitRequest : public ElaborationTest {
+ protected:
+  bool request(const char* top) {
+    info = context_for(unit(top));
+    std::vector<HDB_ENTITY*> none;
+    return extractor.extract_hierarchy(top, none, info.get(), true, true, true, false);
+  }
+  static Netlist* netlist_named(Netlist* top, const std::string& cell) {
+    if (cell == top->CellName()) return top;
+    for (Verific::Instance* instance : top->Instances())
+      if (!instance->View()->IsPrimitive())
+        if (Netlist* found = netlist_named(instance->View(), cell)) return found;
+    return nullptr;
+  }
+  static std::vector<std::string> routed_ports(Netlist* netlist) {
+    std::vector<std::string> names;
+    for (const Verific::Port* port : netlist->Ports())
+      if (port->AttributeValue(" global_net_port")) names.push_back(port->Name());
+    return names;
+  }
+
+  std::unique_ptr<BASEX_ELABORATE_RECORD> info;
+  new_verific::ZELT2_EXTRACTOR extractor{&analyzer};
+};
+
+TEST_F(XmrKitRequest, ReferencesAreRoutedAndTheDesignComputesTheSame) {
+  analyse({"xmr.v"});
+  ASSERT_TRUE(request("xmr")) << testing::PrintToString(message_lines());
+  Netlist* top = Netlist::CurrentTopNetlist();
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(routed_ports(top).empty());
+  // alu's sum is the net of its output y: the routing names it so.
+  const std::vector<std::string> read_down = {"ext_net_y[0]_load_out", "ext_net_y[1]_load_out", "ext_net_y[2]_load_out",
+                                              "ext_net_y[3]_load_out", "ext_net_flag_load_out"};
+  for (const char* cell : {"core", "alu"}) {
+    SCOPED_TRACE(cell);
+    Netlist* netlist = netlist_named(top, cell);
+    ASSERT_NE(netlist, nullptr);
+    std::vector<std::string> ports = routed_ports(netlist);
+    std::sort(ports.begin(), ports.end());
+    std::vector<std::string> expected = read_down;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ports, expected);
+  }
+  Netlist* leaf = netlist_named(top, "leaf(W=5)");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(routed_ports(leaf).size(), 6u);  // dbg and the five bits of wide, driven upward
+  for (const std::string& name : routed_ports(leaf))
+    EXPECT_EQ(leaf->FindPort(name.c_str())->GetDir(), unsigned(Verific::DIR_OUT)) << name;
+  Netlist* sub = netlist_named(top, "sub");
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(routed_ports(sub).size(), 1u);  // one input for both instances
+  EXPECT_EQ(sub->FindPort(routed_ports(sub)[0].c_str())->GetDir(), unsigned(Verific::DIR_IN));
+
+  ASSERT_TRUE(top->FlattenAllInstances("/"));
+  NetlistEvaluator evaluator(top);
+  auto out = [&](const std::string& port) {
+    return evaluator.Get(top->FindPort(port.c_str())->GetNet()->Name());
+  };
+  auto out_bus = [&](const std::string& bus, unsigned width) {
+    unsigned value = 0;
+    for (unsigned k = 0; k < width; ++k) value |= unsigned(out(bus + "[" + std::to_string(k) + "]")) << k;
+    return value;
+  };
+  for (unsigned a : {0u, 6u, 14u, 15u})
+    for (unsigned d : {0u, 1u, 17u, 30u})
+      for (unsigned s : {0u, 1u}) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(s));
+        evaluator.SetBus("a", 4, a);
+        evaluator.SetBus("d", 5, d);
+        evaluator.Set("s", int(s));
+        evaluator.Settle();
+        const unsigned sum = (a + 1) & 15, dbg = (d & 1) ^ (d >> 4);
+        EXPECT_EQ(out_bus("sum", 4), sum);
+        EXPECT_EQ(out("f"), int(sum == 15));
+        EXPECT_EQ(out("o"), int(dbg));
+        EXPECT_EQ(out_bus("w", 5), d);
+        EXPECT_EQ(out_bus("q", 5), ~d & 31);
+        EXPECT_EQ(out("y1"), int(s ^ dbg));
+        EXPECT_EQ(out("y2"), int(!s ^ dbg));
+      }
+}
+
+}  // namespace
