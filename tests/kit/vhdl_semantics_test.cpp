@@ -266,4 +266,37 @@ TEST(VhdlSemantics, NestingBeyondTheLimitSaysSo) {
   EXPECT_NE(messages.All()[0].text.find("limit of 10000"), std::string::npos) << messages.All()[0].text;
 }
 
+// Nesting the parser takes gives no false errors (the checker used to give up
+// a few hundred levels down and then fail the operators above) and does not
+// exhaust the stack.
+TEST(VhdlSemantics, DeepNestingWithinTheLimitIsChecked) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  constexpr int kDepth = 9990;
+  const auto nested = [](const std::string& open, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += open;
+    return text + inner + std::string(kDepth, ')');
+  };
+  const struct {
+    const char* what;
+    std::string declaration;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"not", "constant c : boolean := " + nested("not (", "true") + ";", {}},
+      {"abs", "constant c : integer := " + nested("abs (", "1") + ";", {}},
+      {"sum", "constant c : integer := " + nested("(1 + ", "1") + ";", {}},
+      // What the checker cannot reach is taken on trust, the next declaration is checked again.
+      {"wrong operand after", "constant c : integer := " + nested("(1 + ", "1") + "; constant d : integer := 1 + true;",
+       {"VHDL-1052"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageCapture messages;
+    const std::string text = "package p is " + c.declaration + " end;";
+    EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("deep.vhd", text).c_str(), "work", 0), c.ids.empty() ? 1u : 0u);
+    EXPECT_EQ(Ids(messages), c.ids);
+  }
+}
+
 }  // namespace

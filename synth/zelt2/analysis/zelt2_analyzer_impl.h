@@ -38,9 +38,10 @@ class ZELT2_ANALYZER_IMPL {
                                        std::vector<HDB_SOURCE_FILE*>* files, const char* top);
   bool re_analyze_source_file(HDB_SOURCE_FILE* file, HDB_NAMESPACE* ns);
 
-  // Registers and analyses the installation's standard VHDL libraries in
-  // the version (a VHDL reader code): once in the analyzer's life, and again
-  // after each global clean-up, which takes them out of the kit.
+  // Has the kit analyse the installation's standard VHDL libraries in the
+  // version (a VHDL reader code) when it first needs a VHDL library: set up
+  // once in the analyzer's life, and again after each global clean-up, which
+  // takes them out of the kit.
   void analyze_std_vhdl_libraries(int version);
 
   BASEX_ANALYZE_INFO* m_analyze_info = nullptr;  // the request being served

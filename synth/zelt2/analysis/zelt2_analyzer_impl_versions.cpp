@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "host/cfg/cfg.h"
 #include "host/fio/fio_file_system.h"
@@ -229,27 +231,30 @@ void collect_std_library_files(const FIO_PATH& dir, std::list<VHDL_STD_LIBRARY_F
   for (const FIO_PATH& entry : zelt2_list_directory(dir)) collect_std_library_files(entry, out);
 }
 
-void ZELT2_ANALYZER_IMPL::analyze_std_vhdl_libraries(int version) {
-  if (m_std_libs_analyzed && m_std_libs_kit_resets == kit_reset_count) return;
-  m_std_libs_analyzed = true;
-  m_std_libs_kit_resets = kit_reset_count;
+namespace {
 
-  std::list<VHDL_STD_LIBRARY_FILE> found;
-  collect_std_library_files(FIO_PATH(gen_get_library_path(GEN_LIB_VHDL_STANDARD)), found);
-  for (const VHDL_STD_LIBRARY_FILE& file : found) {
-    if (file.version != kAnyVersion && file.version != version) continue;
+void post_missing_std_library_file(const std::string& path) {
+  auto* error = new MSG_E(nullptr);
+  error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING), path.c_str());
+  error->set_id(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING);
+  zelt2_post(error);
+}
+
+// Runs when the kit first needs the libraries, which may be in the middle of
+// the project's sort or analysis: a sort of their own, and the project's
+// message types back afterwards.
+void load_std_vhdl_libraries(const std::vector<VHDL_STD_LIBRARY_FILE>& files, int version) {
+  hdl_file_sort::BeginNestedSort();
+  for (const VHDL_STD_LIBRARY_FILE& file : files) {
     const std::string path = file.path.fullpath();
-    if (FIO_FILE_SYSTEM::exists(file.path)) {
+    if (FIO_FILE_SYSTEM::exists(file.path))
       hdl_file_sort::RegisterVhdlFile(path.c_str(), file.library.c_str(), unsigned(version));
-    } else {
-      auto* error = new MSG_E(nullptr);
-      error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING), path.c_str());
-      error->set_id(zelt2_msg_id::EZELT2_VHDL_STANDARD_LIBRARY_MISSING);
-      zelt2_post(error);
-    }
+    else
+      post_missing_std_library_file(path);
   }
-
   // Only errors of the standard libraries are worth the user's attention.
+  const MessageTypeOverridesPtr saved = MessageHandler::SaveTypeOverrides();
+  MessageHandler::ClearTypeOverrides();
   MessageHandler::RemapType(VERIFIC_WARNING, VERIFIC_IGNORE);
   MessageHandler::RemapType(VERIFIC_INFO, VERIFIC_IGNORE);
   MessageHandler::RemapType(VERIFIC_COMMENT, VERIFIC_IGNORE);
@@ -260,6 +265,29 @@ void ZELT2_ANALYZER_IMPL::analyze_std_vhdl_libraries(int version) {
     vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), hdl_file_sort::VhdlDialectOf(record));
     if (ordered) ordered->add_file(record->Path(), record->Library(), vhdl_version_text(record), true);
   }
-  hdl_file_sort::ClearRegisteredFiles();
-  MessageHandler::ClearTypeOverrides();
+  hdl_file_sort::EndNestedSort();
+  MessageHandler::RestoreTypeOverrides(saved);
+}
+
+}  // namespace
+
+void ZELT2_ANALYZER_IMPL::analyze_std_vhdl_libraries(int version) {
+  if (m_std_libs_analyzed && m_std_libs_kit_resets == kit_reset_count) return;
+  m_std_libs_analyzed = true;
+  m_std_libs_kit_resets = kit_reset_count;
+
+  // Only the tree is walked now; the files are analysed when the kit first
+  // needs a VHDL library, so a Verilog-only run never reads them.
+  std::list<VHDL_STD_LIBRARY_FILE> found;
+  collect_std_library_files(FIO_PATH(gen_get_library_path(GEN_LIB_VHDL_STANDARD)), found);
+  std::vector<VHDL_STD_LIBRARY_FILE> taken;
+  std::vector<std::string> libraries;
+  for (const VHDL_STD_LIBRARY_FILE& file : found) {
+    if (file.version != kAnyVersion && file.version != version) continue;
+    taken.push_back(file);
+    if (std::find(libraries.begin(), libraries.end(), file.library) == libraries.end())
+      libraries.push_back(file.library);
+  }
+  vhdl_file::SetPendingLibraries(std::move(libraries),
+                                 [taken = std::move(taken), version] { load_std_vhdl_libraries(taken, version); });
 }

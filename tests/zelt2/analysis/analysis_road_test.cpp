@@ -8,6 +8,7 @@
 #include "host/gen/source_file_ordered_list.h"
 #include "zelt2/support/analysis_fixture.h"
 #include "analysis/zelt2_analyzer_impl.h"
+#include "verific/vhdl/vhdl_file.h"
 #include "zelt2_msg_handler_auto.h"
 
 namespace {
@@ -295,6 +296,67 @@ TEST_F(AnalysisRoad, StandardLibrariesTakeTheHighestVhdlVersionAndNever1987) {
     for (size_t at = 0; at < ordered_standard_files(); ++at)
       EXPECT_NE(ordered_files()[at].find(c.directory), std::string::npos) << ordered_files()[at];
   }
+}
+
+// The standard libraries are analysed when the kit first needs VHDL: never in
+// a Verilog-only run, and in time for a VHDL file that discovery, a plain
+// multi-file unit or a later request brings.
+class StandardLibrariesOnFirstUse : public AnalysisRoad {
+ protected:
+  static bool kit_has_standard_libraries() {
+    for (const auto& entry : Verific::vhdl_file::LibraryTable())
+      if (std::string(entry.key) == "std" || std::string(entry.key) == "ieee") return true;
+    return false;
+  }
+  void write_project() {
+    dir().write("top.v", "module top(input a, output y); vent u(.a(a), .y(y)); endmodule\n");
+    dir().write("plain.v", "module plain(input a, output y); assign y = a; endmodule\n");
+    std::filesystem::create_directories(dir() / "lib");
+    dir().write("lib/vent.vhd",
+                "library ieee; use ieee.std_logic_1164.all;\n"
+                "entity vent is port (a : in std_logic; y : out std_logic); end entity;\n"
+                "architecture rtl of vent is begin y <= not a; end architecture;\n");
+  }
+};
+
+TEST_F(StandardLibrariesOnFirstUse, AVerilogOnlyRunLeavesThemUnread) {
+  write_project();
+  add_file("plain.v");
+  ZELT2_ANALYZER analyzer(false);
+  EXPECT_TRUE(analyze(analyzer, "plain")) << ::testing::PrintToString(message_lines());
+  EXPECT_FALSE(kit_has_standard_libraries());
+  EXPECT_EQ(ordered_standard_files(), 0u);
+  // The next request with VHDL still gets them, from the same analyzer.
+  files.assign({add_file("lib/vent.vhd")});
+  EXPECT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
+  EXPECT_TRUE(kit_has_standard_libraries());
+  EXPECT_GT(ordered_standard_files(), 0u);
+}
+
+TEST_F(StandardLibrariesOnFirstUse, AVhdlFileDiscoveryFindsSeesIeee) {
+  write_project();
+  gen_set_project_library_paths("lib");
+  add_file("top.v");
+  ZELT2_ANALYZER analyzer(false);
+  EXPECT_TRUE(analyze(analyzer, "top")) << ::testing::PrintToString(message_lines());
+  EXPECT_TRUE(message_lines().empty()) << ::testing::PrintToString(message_lines());
+  EXPECT_EQ(unit_lines(), (strings{"vauldry_work.top verilog top.v:1", "vauldry_work.vent vhdl lib/vent.vhd:2"}));
+  // Analysed before the project's files, as they would have been up front.
+  EXPECT_EQ(ordered_project_files(), (strings{"vauldry_work:lib/vent.vhd@93", "vauldry_work:top.v"}));
+  EXPECT_EQ(ordered_files().front().rfind("std:", 0), 0u) << ordered_files().front();
+}
+
+TEST_F(StandardLibrariesOnFirstUse, APlainMultiFileUnitKeepsTheFilesTheSorterHolds) {
+  write_project();
+  set(COMPILATION_UNIT_MODE, "MFCU");
+  add_file("lib/vent.vhd");  // needs the libraries while the sorter holds both files
+  add_file("top.v");
+  ZELT2_ANALYZER analyzer(false);
+  EXPECT_TRUE(analyze(analyzer, "top")) << ::testing::PrintToString(message_lines());
+  EXPECT_EQ(count(zelt2_msg_id::WZELT2_MFCU_DISABLED_AUTO_DISCOVERY), 1u);
+  EXPECT_EQ(message_lines().size(), 1u) << ::testing::PrintToString(message_lines());
+  EXPECT_EQ(unit_lines(), (strings{"vauldry_work.top verilog top.v:1", "vauldry_work.vent vhdl lib/vent.vhd:2"}));
+  EXPECT_GT(ordered_standard_files(), 0u);
 }
 
 // Everything a request leaves in a fresh namespace, as text.

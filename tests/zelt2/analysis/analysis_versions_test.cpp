@@ -7,6 +7,7 @@
 #include "host/msg/msg_internal_error.h"
 #include "zelt2/support/analysis_fixture.h"
 #include "analysis/zelt2_analyzer_impl.h"
+#include "verific/vhdl/vhdl_file.h"
 #include "zelt2_msg_handler_auto.h"
 
 namespace {
@@ -168,6 +169,10 @@ TEST_F(AnalysisVersions, AMissingStandardLibraryFileIsReportedAndTheOthersAnalys
   std::filesystem::create_symlink(dir() / "nowhere.vhd", dir() / "vhdl_libraries/std/1993/gone.vhd");
   ZELT2_ANALYZER_IMPL impl(false);
   impl.analyze_std_vhdl_libraries(0);
+  // Nothing is read before the kit needs a library of the tree.
+  EXPECT_TRUE(message_lines().empty());
+  EXPECT_TRUE(ordered_files().empty());
+  ASSERT_NE(Verific::vhdl_file::LookupLibrary("STD"), nullptr);
   ASSERT_EQ(message_lines().size(), 1u);
   EXPECT_EQ(message_lines()[0], "Error 13257: Can't find standard library file \"" + dir() /
                                     "vhdl_libraries/std/1993/gone.vhd\"");

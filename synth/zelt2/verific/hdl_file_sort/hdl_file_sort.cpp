@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,10 +64,19 @@ struct SORT_STATE {
   std::unordered_map<std::string, std::vector<unsigned>> definitions;
 };
 
-SORT_STATE& state() {
-  static SORT_STATE s;
-  return s;
+// The sort in progress last; a nested sort sits above the one it interrupts.
+std::vector<std::unique_ptr<SORT_STATE>>& sorts() {
+  static std::vector<std::unique_ptr<SORT_STATE>> stack = [] {
+    std::vector<std::unique_ptr<SORT_STATE>> first;
+    first.push_back(std::make_unique<SORT_STATE>());
+    return first;
+  }();
+  return stack;
 }
+
+SORT_STATE& state() { return *sorts().back(); }
+
+bool InNestedSort() { return sorts().size() > 1; }
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -98,10 +108,13 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
 
 void Scan(unsigned index) {
   SORT_STATE& s = state();
+  if (s.files[index].scanned) return;
+  s.files[index].scanned = true;
+  const unsigned mode = s.files[index].mode & ~HdlSortedFile::kDiscovered;
+  // The units of the standard libraries must be known before a VHDL file's
+  // uses are looked for.
+  if (IsVhdlMode(mode)) vhdl_file::LoadPendingLibraries();
   SORT_FILE& file = s.files[index];
-  if (file.scanned) return;
-  file.scanned = true;
-  const unsigned mode = file.mode & ~HdlSortedFile::kDiscovered;
   if (IsVhdlMode(mode))
     ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
                  file.units);
@@ -302,8 +315,10 @@ bool Order() {
   return order.cycles.empty();
 }
 
-// The texts and parses kept for the analyses of this request.
+// The texts and parses kept for the analyses of this request (a nested sort
+// keeps none of its own).
 void DropKept() {
+  if (InNestedSort()) return;
   SourceCache::Clear();
   DropKeptParses();
 }
@@ -442,6 +457,17 @@ unsigned hdl_file_sort::VerilogDialectOf(const HdlSortedFile* record) {
 unsigned hdl_file_sort::VhdlDialectOf(const HdlSortedFile* record) {
   const unsigned mode = record ? record->DialectMode() : 0;
   return IsVhdlMode(mode) ? kVhdlDialectOfMode[mode - kFirstVhdlMode] : 0;
+}
+
+void hdl_file_sort::BeginNestedSort() {
+  auto nested = std::make_unique<SORT_STATE>();
+  nested->settings.verilog_factory = state().settings.verilog_factory;
+  nested->settings.vhdl_factory = state().settings.vhdl_factory;
+  sorts().push_back(std::move(nested));
+}
+
+void hdl_file_sort::EndNestedSort() {
+  if (InNestedSort()) sorts().pop_back();
 }
 
 void hdl_file_sort::ResetAll() {

@@ -93,6 +93,13 @@ class hdl_file_sort {
   static unsigned VerilogDialectOf(const HdlSortedFile* record);
   static unsigned VhdlDialectOf(const HdlSortedFile* record);
 
+  // A sorter of its own for files wanted in the middle of another sort (the
+  // standard VHDL libraries on first need): from Begin to End the files,
+  // units and kept texts of the sort before wait untouched; the file openers
+  // carry over. Nested sorts leave discovery settings empty.
+  static void BeginNestedSort();
+  static void EndNestedSort();
+
   // Forgets everything: files, units, candidates, libraries, directories,
   // macros, extensions, the translate_off switch and the file openers.
   static void ResetAll();

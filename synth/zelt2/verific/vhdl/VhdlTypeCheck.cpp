@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "verific/util/StackReserve.h"
 #include "verific/vhdl/VhdlPseudoTypes.h"
 #include "verific/vhdl/VhdlTypeChecker.h"
 #include "verific/vhdl/VhdlTypeDef.h"
@@ -12,9 +13,13 @@ namespace Verific {
 
 namespace {
 
-// Deeper operator chains than this are accepted unchecked: they are built
-// without nesting by the parser and would exhaust the stack here.
-constexpr unsigned kMaxDepth = 400;
+// Deeper expressions are accepted unchecked: operator chains are built
+// without nesting by the parser and could exhaust the stack here. The limit
+// lets every nesting the parser takes be checked (a level of nesting costs
+// the checker up to three); the stack check guards threads with less stack.
+constexpr unsigned kMaxDepth = 30000;
+
+bool TooDeep(unsigned depth) { return depth > kMaxDepth || StackNearlyFull(); }
 
 bool IsName(const VhdlExpression* e) {
   return e->KindCode() == VhdlKind::SIMPLE_NAME || e->KindCode() == VhdlKind::SELECTED_NAME;
@@ -142,7 +147,11 @@ VhdlTypeSet VhdlTypeChecker::Types(VhdlExpression* e) {
     return LiteralTypes(static_cast<VhdlLiteral*>(e));
   }
   if (const VhdlTypeSet* known = m_memo.Find(e)) return *known;
-  if (m_depth > kMaxDepth) return VhdlTypeSet::Any();
+  if (m_depth == 0) m_cut = false;
+  if (TooDeep(m_depth)) {
+    m_cut = true;
+    return VhdlTypeSet::Any();
+  }
   GUARD guard(m_depth);
   VhdlTypeSet types = ComputeTypes(e);
   m_memo.Put(e, types);
@@ -361,7 +370,11 @@ VhdlIdDef* VhdlTypeChecker::TypeMarkOf(VhdlExpression* name) {
 // ---------------------------------------------------------------- Check
 
 void VhdlTypeChecker::Check(VhdlExpression* e, VhdlIdDef* expected) {
-  if (m_depth > kMaxDepth) return;
+  if (m_depth == 0) m_cut = false;
+  if (TooDeep(m_depth)) {
+    m_cut = true;
+    return;
+  }
   GUARD guard(m_depth);
   if (const VhdlTypeSet types = Types(e); types.Settled() && Fits(expected, types[0])) return;
   switch (e->KindCode()) {

@@ -151,6 +151,7 @@ class VhdlTypeChecker {
   // Errors; none while an interpretation is only tried.
   template <class... Args>
   void Report(const char* id, linefile_type lf, Args... args) {
+    if (m_cut) return;  // an expression too deep to check is taken on trust
     if (m_trying)
       ++m_tried_errors;
     else
@@ -298,6 +299,7 @@ class VhdlTypeChecker {
   VhdlScope* m_scope = nullptr;  // where the expression being checked stands
   VhdlTypeMemo m_memo;
   unsigned m_depth = 0;  // recursion over long operator chains
+  bool m_cut = false;     // the outermost check or type question went too deep
   bool m_enabled = true;
   unsigned m_trying = 0;
   unsigned m_tried_errors = 0;

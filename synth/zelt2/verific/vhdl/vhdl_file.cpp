@@ -1,5 +1,6 @@
 #include "verific/vhdl/vhdl_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ struct READER_STATE {
   NameList search_libraries;
   std::vector<std::string> file_directories;
   verific_stream_factory factory = nullptr;
+  std::vector<std::string> pending_names;  // canonical
+  std::function<void()> pending_load;
 
   ~READER_STATE() { Clear(); }
   void Clear() {
@@ -43,6 +46,8 @@ struct READER_STATE {
     search_libraries.Clear();
     file_directories.clear();
     factory = nullptr;
+    pending_names.clear();
+    pending_load = nullptr;
   }
 };
 
@@ -89,6 +94,7 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 }  // namespace
 
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
+  LoadPendingLibraries();
   std::string used;
   const KitTextPtr text = ReadSource(path, used);
   if (!text) {
@@ -119,6 +125,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
 
 VhdlExpression* vhdl_file::AnalyzeExpressionText(const char* text, unsigned dialect, const char* file_name) {
   if (!text) return nullptr;
+  LoadPendingLibraries();
   auto arena = std::make_unique<VhdlArena>();
   VhdlDiagnostics diagnostics(file_name ? SourceFileTable::Register(file_name) : 0, false);
   VhdlParser parser(text, std::strlen(text), VhdlLevelOfDialect(dialect), diagnostics, true, false);
@@ -133,6 +140,8 @@ void vhdl_file::ReleaseExpression(VhdlExpression* expression) { state().expressi
 VhdlLibrary* vhdl_file::LookupLibrary(const char* name, bool create) {
   if (!name) return nullptr;
   char* canonical = VhdlCanonicalName(name);
+  if (std::find(state().pending_names.begin(), state().pending_names.end(), canonical) != state().pending_names.end())
+    LoadPendingLibraries();
   VhdlLibrary* library = state().libraries.Find(canonical);
   if (!library && create) library = state().libraries.Add(std::make_unique<VhdlLibrary>(canonical));
   Strings::Release(canonical);
@@ -199,6 +208,25 @@ unsigned vhdl_file::ElaborateUnit(const char* name, const char* library, const c
   const bool elaborated = netlists && !netlists->Empty();
   delete netlists;
   return elaborated && MessageHandler::NumErrorsReported() == errors ? 1 : 0;
+}
+
+void vhdl_file::SetPendingLibraries(std::vector<std::string> names, std::function<void()> load) {
+  for (std::string& name : names) {
+    char* canonical = VhdlCanonicalName(name.c_str());
+    name = canonical;
+    Strings::Release(canonical);
+  }
+  state().pending_names = std::move(names);
+  state().pending_load = std::move(load);
+}
+
+void vhdl_file::LoadPendingLibraries() {
+  if (!state().pending_load) return;
+  // Taken out first: the load analyses files and looks libraries up itself.
+  const std::function<void()> load = std::move(state().pending_load);
+  state().pending_load = nullptr;
+  state().pending_names.clear();
+  load();
 }
 
 void vhdl_file::ResetFrontEnd() { state().Clear(); }

@@ -5,6 +5,10 @@
 // 4 VHDL-2019 (read as VHDL-2008). Other codes read as VHDL-1993.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "verific/containers/Map.h"
 #include "verific/util/VerificStream.h"
 
@@ -72,8 +76,15 @@ class vhdl_file {
   static unsigned ElaborateUnit(const char* name, const char* library, const char* architecture,
                                 const StringMap<const char*>* overrides, void* saved);
 
-  // Forgets every library, unit, expression, search list and the stream
-  // factory.
+  // Libraries made on first need (the standard ones, which most runs never
+  // use): load runs once, before the first file or expression is analysed
+  // or one of the named libraries is looked up. The reset forgets it.
+  static void SetPendingLibraries(std::vector<std::string> names, std::function<void()> load);
+  // Runs the pending load now, if there is one.
+  static void LoadPendingLibraries();
+
+  // Forgets every library, unit, expression, search list, pending load and
+  // the stream factory.
   static void ResetFrontEnd();
 };
 
