@@ -134,7 +134,7 @@ TEST_F(Tops, KsfParametersAreComparedInLowerCaseForVhdlTops) {
   analyse({"top.v", "counter.v", "gen_types.vhd", "gen_top.vhd"});
   set_parameter("G_INT", "KSF");
   set_parameter("NOPE", "KSF");
-  set_parameter("ELSEWHERE", "QSF");
+  set_parameter("ELSEWHERE", "GUI");
   overrides.Insert(Strings::Duplicate("g_int"), Strings::Duplicate("1"));
   std::list<std::string> names;
   zelt2_collect_ksf_names(info.get(), names);
