@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "verific/elaborate/EngineProcess.h"
 
 namespace Verific {
@@ -31,5 +33,10 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
 // The program the runtime flag names (a path made absolute), else the
 // default.
 std::string EngineProgram(const char* flag, const char* default_program);
+
+// Reads a JSON object the engine wrote into the directory; a missing file
+// (when required) or one that is no JSON object is reported (VERI-9205).
+bool ReadEngineJson(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
+                    nlohmann::json& out, bool required);
 
 }  // namespace Verific

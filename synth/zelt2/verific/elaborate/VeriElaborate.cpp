@@ -460,17 +460,7 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
 
 bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out,
                                 bool required) {
-  std::string text;
-  if (!ReadWholeFile(directory.File(file), text)) {
-    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
-    return false;
-  }
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
-    return false;
-  }
-  return true;
+  return ReadEngineJson(directory, file, m_engine, out, required);
 }
 
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {

@@ -198,17 +198,7 @@ std::string VHDL_ELABORATION::Design() {
 }
 
 bool VHDL_ELABORATION::ReadJson(const char* file, nlohmann::json& out, bool required) {
-  std::string text;
-  if (!ReadWholeFile(m_directory.File(file), text)) {
-    if (required) MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is missing");
-    return false;
-  }
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the netlist file is not JSON");
-    return false;
-  }
-  return true;
+  return ReadEngineJson(m_directory, file, m_engine, out, required);
 }
 
 bool VHDL_ELABORATION::RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms) {
