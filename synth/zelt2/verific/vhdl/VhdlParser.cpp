@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
@@ -19,15 +20,20 @@ bool IsUnitStart(VhdlToken kind) {
 
 VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
                        bool ignore_translate_off, bool collect_directives)
-    : m_lexer(text, length, level, diagnostics, ignore_translate_off, collect_directives),
+    : m_lexer(text, length, level, diagnostics, ignore_translate_off),
       m_diagnostics(diagnostics),
       m_level(level),
       m_collect_directives(collect_directives),
-      m_file_arena(std::make_shared<VhdlArena>()) {
+      m_file_arena(std::make_shared<VhdlArena>()),
+      m_bodies(std::make_unique<VhdlSequentialBodies>()) {
   ActOnDirectives(Tok());
 }
 
-VhdlParser::~VhdlParser() { DropSequentialBodies(); }
+VhdlParser::~VhdlParser() = default;
+
+std::unique_ptr<VhdlSequentialBodies> VhdlParser::TakeSequentialBodies() {
+  return std::exchange(m_bodies, std::make_unique<VhdlSequentialBodies>());
+}
 
 // ---------------------------------------------------------------- tokens
 
@@ -184,7 +190,7 @@ void VhdlParser::CloseUnit() {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
-  DropSequentialBodies();
+  if (!m_keep_bodies) m_bodies->Drop();
   m_arena = m_file_arena.get();
   m_unit_begin = m_unit_end = Tok().text;
   m_unit_line = Tok().line;

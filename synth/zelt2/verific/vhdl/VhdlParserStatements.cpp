@@ -281,7 +281,7 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
   process->SetStatements(ParseSequentialBody());
-  m_process_bodies.push_back(process);
+  m_bodies->Add(process);
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -364,16 +364,16 @@ VhdlStatementList VhdlParser::ParseSequentialBody() {
     VhdlArena* kept;
     ~BODY_ARENA() { parser.m_arena = kept; }
   } body_arena{*this, m_arena};
-  m_arena = &m_bodies;
+  m_arena = &m_bodies->Arena();
   return ParseSequentialStatements();
 }
 
-void VhdlParser::DropSequentialBodies() {
-  for (VhdlProcessStatement* process : m_process_bodies) process->SetStatements({});
-  for (VhdlSubprogramDecl* subprogram : m_subprogram_bodies) subprogram->SetStatements({});
-  m_process_bodies.clear();
-  m_subprogram_bodies.clear();
-  m_bodies.Reset();
+void VhdlSequentialBodies::Drop() {
+  for (VhdlProcessStatement* process : m_processes) process->SetStatements({});
+  for (VhdlSubprogramDecl* subprogram : m_subprograms) subprogram->SetStatements({});
+  m_processes.clear();
+  m_subprograms.clear();
+  m_arena.Reset();
 }
 
 VhdlStatementList VhdlParser::ParseSequentialStatements() {
