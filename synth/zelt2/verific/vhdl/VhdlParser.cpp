@@ -122,9 +122,22 @@ void VhdlParser::Recover(unsigned consumed_at_start) {
 
 // ---------------------------------------------------------------- names
 
+// A file's names repeat a lot: its units keep each once, in the file's arena
+// (which outlives the arena of bodies). An expression text's names go with
+// its own arena.
 const char* VhdlParser::NameOf(const VhdlTokenInfo& token) {
-  char* name = m_arena->Copy(token.text, token.length);
-  if (token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER) Strings::ToLowerInPlace(name);
+  const bool lower = token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER;
+  if (m_arena != m_file_arena.get() && m_arena != &m_bodies->Arena()) {
+    char* name = m_arena->Copy(token.text, token.length);
+    if (lower) Strings::ToLowerInPlace(name);
+    return name;
+  }
+  m_name.assign(token.text, token.length);
+  if (lower) Strings::ToLowerInPlace(m_name.data());
+  const auto found = m_names.find(m_name);
+  if (found != m_names.end()) return found->data();
+  const char* name = m_file_arena->Copy(m_name.data(), m_name.size());
+  m_names.emplace(name, m_name.size());
   return name;
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/util/StackReserve.h"
@@ -276,6 +279,8 @@ class VhdlParser {
   std::vector<void*> m_list;
   ASSIGNMENT_PARTS m_parts;
   std::unique_ptr<VhdlSequentialBodies> m_bodies;
+  std::unordered_set<std::string_view> m_names;  // in the file's arena
+  std::string m_name;
   bool m_keep_bodies = false;
 };
 
