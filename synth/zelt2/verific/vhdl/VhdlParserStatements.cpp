@@ -196,10 +196,13 @@ void VhdlParser::ParseWaveform(ASSIGNMENT_PARTS& parts) {
 VhdlAssignmentStatement* VhdlParser::MakeAssignment(linefile_type lf, VhdlToken op, VhdlExpression* target,
                                                     const ASSIGNMENT_PARTS& parts) {
   auto* assignment = Make<VhdlAssignmentStatement>(lf, op, target);
-  assignment->SetValues(StoreList(parts.values));
-  assignment->SetDelays(StoreList(parts.delays));
-  assignment->SetConditions(StoreList(parts.conditions));
-  assignment->SetChoices(StoreList(parts.choices));
+  const unsigned counts[4] = {unsigned(parts.values.size()), unsigned(parts.delays.size()),
+                              unsigned(parts.conditions.size()), unsigned(parts.choices.size())};
+  VhdlExpression** items = m_arena->MakeArray<VhdlExpression*>(counts[0] + counts[1] + counts[2] + counts[3]);
+  VhdlExpression** at = items;
+  for (const auto* list : {&parts.values, &parts.delays, &parts.conditions, &parts.choices})
+    at = std::copy(list->begin(), list->end(), at);
+  assignment->SetParts(items, counts);
   return assignment;
 }
 
