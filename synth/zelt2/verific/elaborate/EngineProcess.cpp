@@ -4,7 +4,7 @@
 #include <ftw.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 extern char** environ;
 
@@ -25,42 +26,75 @@ namespace {
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
 
-class SPAWN_SETUP {
- public:
-  SPAWN_SETUP() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SPAWN_SETUP() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SPAWN_SETUP(const SPAWN_SETUP&) = delete;
-  SPAWN_SETUP& operator=(const SPAWN_SETUP&) = delete;
-
-  // The child in a process group of its own (so a time-out kills all it
-  // started), with default signal handling and the output pipe.
-  void Prepare(int write_end, const std::string& directory, const std::string& output_file) {
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (output_file.empty())
-      posix_spawn_file_actions_adddup2(&actions, write_end, 1);
-    else
-      posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, write_end, 2);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
+// What the child needs, made before the fork: after it only system calls
+// run in the child (the parent may have other threads).
+struct CHILD_SETUP {
+  std::string program;  // the path to run
+  char* const* argv;
+  const char* directory;
+  const char* output_file;  // empty: the output pipe
+  int output;               // the pipe's write end
+  int failure;              // where the child writes errno when it cannot start
+  pid_t parent;
 };
+
+// The program's path: as given when it holds a slash, else the first
+// executable file of that name on the PATH. Empty when there is none.
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path && *path ? path : "/usr/local/bin:/bin:/usr/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    // The child changes directory before it starts the program.
+    std::error_code failed;
+    const std::filesystem::path dir = std::filesystem::absolute(to > from ? dirs.substr(from, to - from) : ".", failed);
+    const std::string candidate = (dir / name).string();
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    from = to + 1;
+  }
+  return {};
+}
+
+[[noreturn]] void fail_child(int failure) {
+  const int error = errno;
+  [[maybe_unused]] const ssize_t written = write(failure, &error, sizeof error);
+  _exit(127);
+}
+
+// In the child: ends with the parent (a killed tool leaves no engine
+// behind), in a process group of its own (so a time-out kills all it
+// started), input from nowhere, output to the pipe or the file, default
+// signal handling, then the program.
+[[noreturn]] void start_child(const CHILD_SETUP& setup) {
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail_child(setup.failure);
+  if (getppid() != setup.parent) _exit(127);  // the parent died before the line above
+  setpgid(0, 0);
+  if (chdir(setup.directory) != 0) fail_child(setup.failure);
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0 || dup2(input, 0) < 0) fail_child(setup.failure);
+  const int output = *setup.output_file ? open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : setup.output;
+  if (output < 0 || dup2(output, 1) < 0 || dup2(setup.output, 2) < 0) fail_child(setup.failure);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGPIPE, SIG_DFL);
+  execve(setup.program.c_str(), setup.argv, environ);
+  fail_child(setup.failure);
+}
+
+// The child's errno when it could not start, or 0 once the program runs
+// (the pipe closes on exec).
+int start_error(int failure) {
+  int error = 0;
+  ssize_t got;
+  while ((got = read(failure, &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  return got == ssize_t(sizeof error) ? error : 0;
+}
 
 void collect(int fd, pid_t child, unsigned timeout_seconds, ENGINE_RUN& run) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
@@ -98,19 +132,32 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
-  int pipe_ends[2];
+  const std::string program = find_program(argv[0]);
+  if (program.empty()) {
+    run.outcome = ENGINE_RUN::NOT_FOUND;
+    return run;
+  }
+  int pipe_ends[2], failure_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
-  SPAWN_SETUP setup;
-  setup.Prepare(pipe_ends[1], working_directory, output_file);
-  pid_t child = 0;
-  const bool searched = argv[0].find('/') == std::string::npos;
-  const int spawned = searched ? posix_spawnp(&child, args[0], &setup.actions, &setup.attributes, args.data(), environ)
-                               : posix_spawn(&child, args[0], &setup.actions, &setup.attributes, args.data(), environ);
-  close(pipe_ends[1]);
-  if (spawned != 0) {
+  if (pipe2(failure_ends, O_CLOEXEC) != 0) {
     close(pipe_ends[0]);
-    run.outcome = spawned == ENOENT || spawned == EACCES || spawned == ENOTDIR ? ENGINE_RUN::NOT_FOUND
-                                                                              : ENGINE_RUN::NOT_STARTED;
+    close(pipe_ends[1]);
+    return run;
+  }
+  const CHILD_SETUP setup{program,       args.data(), working_directory.c_str(), output_file.c_str(),
+                          pipe_ends[1], failure_ends[1], getpid()};
+  const pid_t child = fork();
+  if (child == 0) start_child(setup);
+  close(pipe_ends[1]);
+  close(failure_ends[1]);
+  const int error = child < 0 ? errno : start_error(failure_ends[0]);
+  close(failure_ends[0]);
+  if (error != 0) {
+    close(pipe_ends[0]);
+    if (child > 0)
+      while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
     return run;
   }
   run.outcome = ENGINE_RUN::EXITED;
@@ -127,9 +174,6 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
     run.status = WTERMSIG(status);
   } else {
     run.status = WEXITSTATUS(status);
-    // posix_spawnp reports a missing program as the child's exit 127 on
-    // some systems.
-    if (run.status == 127 && run.output.empty()) run.outcome = ENGINE_RUN::NOT_FOUND;
   }
   return run;
 }
