@@ -188,7 +188,8 @@ std::string vhdl_top(const std::string& name, bool verilog_cores) {
                      " is\n  " + kSocPorts + "end entity;\narchitecture rtl of " + name + " is\n";
   text += "  type words_t is array (0 to " + std::to_string(2 * kCores - 1) +
           ") of std_logic_vector(31 downto 0);\n  signal words : words_t;\n  signal busys : std_logic_vector(" +
-          std::to_string(kCores - 1) + " downto 0);\n";
+          std::to_string(kCores - 1) + " downto 0);\n  type instrs_t is array (0 to " + std::to_string(kCores - 1) +
+          ") of std_logic_vector(31 downto 0);\n  signal instrs : instrs_t;\n";
   for (unsigned n = 0; n < kCores && verilog_cores; ++n) {
     text += "  component core_" + std::to_string(n) +
             "\n    port (clk, rst : in std_logic; instr, load : in std_logic_vector(31 downto 0);\n"
@@ -198,9 +199,9 @@ std::string vhdl_top(const std::string& name, bool verilog_cores) {
   for (unsigned n = 0; n < kCores; ++n) {
     const std::string id = std::to_string(n);
     text += "  u" + id + " : " + (verilog_cores ? "core_" + id : "entity work.vcore generic map (ID => " + id + ")") +
-            "\n    port map (clk => clk, rst => rst, instr => instr xor std_logic_vector(to_unsigned(" + id +
-            ", 32)), load => load,\n              result => words(" + std::to_string(2 * n) + "), address => words(" +
-            std::to_string(2 * n + 1) + "), busy => busys(" + id + "));\n";
+            "\n    port map (clk => clk, rst => rst, instr => instrs(" + id + "), load => load,\n              result => words(" +
+            std::to_string(2 * n) + "), address => words(" + std::to_string(2 * n + 1) + "), busy => busys(" + id +
+            "));\n  instrs(" + id + ") <= instr xor std_logic_vector(to_unsigned(" + id + ", 32));\n";
   }
   text += "  process (words) variable x : std_logic_vector(31 downto 0); begin\n    x := (others => '0');\n"
           "    for k in words'range loop x := x xor words(k); end loop;\n    result <= x;\n  end process;\n";
@@ -231,7 +232,7 @@ void write_file(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-std::string standard_root() { return (fs::path(__FILE__).parent_path().parent_path() / "host" / "vhdl_libraries").string(); }
+std::string standard_root() { return (fs::path(ZELT2_SOURCE_DIR) / "host" / "vhdl_libraries").string(); }
 
 // The design analysed once for every case.
 bool analysed() {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 extern char** environ;
 
@@ -26,16 +29,17 @@ namespace {
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
 
-// What the child needs, made before the fork: after it only system calls
-// run in the child (the parent may have other threads).
+// What the child needs, made before it starts. The child shares the
+// parent's memory until it runs the program (no copy of a large kit's
+// pages), so it makes only system calls and writes nothing but error.
 struct CHILD_SETUP {
-  std::string program;  // the path to run
+  const char* program;  // the path to run
   char* const* argv;
   const char* directory;
   const char* output_file;  // empty: the output pipe
   int output;               // the pipe's write end
-  int failure;              // where the child writes errno when it cannot start
   pid_t parent;
+  int error = 0;  // errno of the step that failed when the program did not start
 };
 
 // The program's path: as given when it holds a slash, else the first
@@ -59,41 +63,61 @@ std::string find_program(const std::string& name) {
   return {};
 }
 
-[[noreturn]] void fail_child(int failure) {
-  const int error = errno;
-  [[maybe_unused]] const ssize_t written = write(failure, &error, sizeof error);
+[[noreturn]] void fail_child(CHILD_SETUP& setup) {
+  setup.error = errno ? errno : ECHILD;
   _exit(127);
+}
+
+// The parent's handlers must not run in the child, which shares its memory.
+void default_handlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action;
+    if (sigaction(signal, nullptr, &action) != 0) continue;
+    if (action.sa_handler == SIG_DFL || (action.sa_handler == SIG_IGN && signal != SIGPIPE)) continue;
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 // In the child: ends with the parent (a killed tool leaves no engine
 // behind), in a process group of its own (so a time-out kills all it
 // started), input from nowhere, output to the pipe or the file, default
 // signal handling, then the program.
-[[noreturn]] void start_child(const CHILD_SETUP& setup) {
-  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail_child(setup.failure);
+int start_child(void* argument) {
+  CHILD_SETUP& setup = *static_cast<CHILD_SETUP*>(argument);
+  default_handlers();
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail_child(setup);
   if (getppid() != setup.parent) _exit(127);  // the parent died before the line above
   setpgid(0, 0);
-  if (chdir(setup.directory) != 0) fail_child(setup.failure);
+  if (chdir(setup.directory) != 0) fail_child(setup);
   const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (input < 0 || dup2(input, 0) < 0) fail_child(setup.failure);
-  const int output = *setup.output_file ? open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : setup.output;
-  if (output < 0 || dup2(output, 1) < 0 || dup2(setup.output, 2) < 0) fail_child(setup.failure);
+  if (input < 0 || dup2(input, 0) < 0) fail_child(setup);
+  const int output =
+      *setup.output_file ? open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : setup.output;
+  if (output < 0 || dup2(output, 1) < 0 || dup2(setup.output, 2) < 0) fail_child(setup);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  execve(setup.program.c_str(), setup.argv, environ);
-  fail_child(setup.failure);
+  execve(setup.program, setup.argv, environ);
+  fail_child(setup);
 }
 
-// The child's errno when it could not start, or 0 once the program runs
-// (the pipe closes on exec).
-int start_error(int failure) {
-  int error = 0;
-  ssize_t got;
-  while ((got = read(failure, &error, sizeof error)) < 0 && errno == EINTR) {
-  }
-  return got == ssize_t(sizeof error) ? error : 0;
+// Starts the child on a stack of its own; returns once it runs the program
+// or failed to. The parent's signals wait meanwhile: none may reach a
+// handler on the child's side.
+pid_t start(CHILD_SETUP& setup) {
+  constexpr size_t kStack = 64 * 1024;
+  std::unique_ptr<char[]> stack(new char[kStack]);
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t child = clone(start_child, stack.get() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) setup.error = error;
+  return child;
 }
 
 void collect(int fd, pid_t child, unsigned timeout_seconds, ENGINE_RUN& run) {
@@ -137,26 +161,17 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
     run.outcome = ENGINE_RUN::NOT_FOUND;
     return run;
   }
-  int pipe_ends[2], failure_ends[2];
+  int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
-  if (pipe2(failure_ends, O_CLOEXEC) != 0) {
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-    return run;
-  }
-  const CHILD_SETUP setup{program,       args.data(), working_directory.c_str(), output_file.c_str(),
-                          pipe_ends[1], failure_ends[1], getpid()};
-  const pid_t child = fork();
-  if (child == 0) start_child(setup);
+  CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1], getpid()};
+  const pid_t child = start(setup);
   close(pipe_ends[1]);
-  close(failure_ends[1]);
-  const int error = child < 0 ? errno : start_error(failure_ends[0]);
-  close(failure_ends[0]);
-  if (error != 0) {
+  if (setup.error != 0) {
     close(pipe_ends[0]);
     if (child > 0)
       while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
       }
+    const int error = setup.error;
     run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
     return run;
   }
