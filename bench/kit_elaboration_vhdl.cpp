@@ -387,6 +387,9 @@ void ElaborationAgainstEngines(benchmark::State& state, std::vector<const char*>
   state.counters["kit_own_cpu_s"] = kit_own / runs;
   state.counters["engines_cpu_s"] = engines / runs;
   state.counters["ratio"] = engines > 0 ? kit / engines : 0;
+  // The kit's own share: steadier than the ratio on a loaded machine, where
+  // the engines' times vary from run to run.
+  state.counters["own_share"] = engines > 0 ? kit_own / engines : 0;
   state.counters["engine_runs"] = double(commands.size());
   state.counters["netlists"] = double(netlist_count);
   state.counters["instances"] = double(instances);
