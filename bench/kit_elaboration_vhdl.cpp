@@ -408,4 +408,12 @@ BENCHMARK_CAPTURE(ElaborationAgainstEngines, vhdl_over_verilog, {}, {"vmsoc"}, "
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(bench_directory(), ignored);
+  return 0;
+}

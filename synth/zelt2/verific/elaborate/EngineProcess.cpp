@@ -215,6 +215,9 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   text.clear();
+  // The engine's netlists run to megabytes: one allocation at their size.
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && info.st_size > 0) text.reserve(size_t(info.st_size));
   char buffer[65536];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
