@@ -44,8 +44,10 @@ std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t f
   size_t at = tokens[from].begin;
   for (size_t k = from; k < to; ++k) {
     const bool blank = k < left_out.size() && left_out[k];
-    for (; at < tokens[k].end; ++at)
-      out += text[at] == '\n' ? '\n' : at < tokens[k].begin || blank ? ' ' : text[at];
+    const size_t end = blank ? tokens[k].end : tokens[k].begin;
+    for (; at < end; ++at) out += text[at] == '\n' ? '\n' : ' ';
+    out.append(text + at, tokens[k].end - at);
+    at = tokens[k].end;
   }
   return out;
 }
