@@ -66,9 +66,9 @@ constexpr const char* kStopped = "VHDL-9100";              // analysis of the fi
 class VhdlDiagnostics {
  public:
   // The reading stops after the errors the runtime flag vhdl_error_limit allows.
-  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {
-    m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("vhdl_error_limit")), VhdlMsg::kStopped);
-  }
+  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) { SetLimit(); }
+  // Records into the log instead of reporting.
+  VhdlDiagnostics(uint64_t file_index, KitDiagnosticLog* log) : m_file(file_index), m_reporter(log) { SetLimit(); }
 
   // At a line of the file being read.
   template <class... Args>
@@ -86,6 +86,10 @@ class VhdlDiagnostics {
   bool Stopped() const { return m_reporter.Stopped(); }
 
  private:
+  void SetLimit() {
+    m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("vhdl_error_limit")), VhdlMsg::kStopped);
+  }
+
   uint64_t m_file;
   KitReporter m_reporter;
 };
