@@ -98,8 +98,8 @@ class MixedElaboration : public vhdl_test::VhdlTest {
     vhdl_test::VhdlTest::TearDown();
   }
 
-  bool AnalyzeVerilog(const std::string& text, const std::string& name) {
-    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, "work",
+  bool AnalyzeVerilog(const std::string& text, const std::string& name, const char* library = "work") {
+    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, library,
                                         veri_file::MFCU) != 0;
   }
   Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
@@ -225,6 +225,85 @@ end architecture;
   unsigned vinv_netlists = 0;
   for (Netlist* netlist : *m_netlists) vinv_netlists += std::string(netlist->CellName()).rfind("vinv", 0) == 0;
   EXPECT_EQ(vinv_netlists, 1u);
+}
+
+constexpr const char* kAdder = R"(
+module Adder #(parameter W = 4, parameter [3:0] K = 4'd1) (input [W-1:0] a, output [W-1:0] y, output c);
+  assign {c, y} = a + K;
+endmodule
+)";
+
+// Entity instantiations of Verilog modules, in the working library and in
+// another one, with and without a generic map.
+TEST_F(MixedElaboration, EntityInstantiationOfVerilogModule) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(AnalyzeVerilog("module swap (input [1:0] a, output [1:0] y);\n  assign y = {a[0], a[1]};\nendmodule\n",
+                             "swap.v", "vlib"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee, vlib;
+use ieee.std_logic_1164.all;
+entity etop is
+  port (a : in std_logic_vector(5 downto 0); y6 : out std_logic_vector(5 downto 0); c6 : out std_logic;
+        y4 : out std_logic_vector(3 downto 0); s : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of etop is
+begin
+  u6 : entity work.adder generic map (W => 6, K => "0011") port map (a => a, y => y6, c => c6);
+  u4 : entity work.Adder port map (a => a(3 downto 0), y => y4, c => open);
+  us : entity vlib.swap port map (a => a(1 downto 0), y => s);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTops({}, {"etop"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  for (const char* instance : {"u6", "u4", "us"}) {
+    Netlist* view = ViewOf(top, instance);
+    ASSERT_NE(view, nullptr) << instance;
+    EXPECT_STREQ(view->AttributeValue(" language"), "verilog") << instance;
+    EXPECT_EQ(view->AttributeValue(" unknown_design"), nullptr) << instance;
+  }
+  EXPECT_NE(ViewOf(top, "u6"), ViewOf(top, "u4"));
+
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (const unsigned a : {0x00u, 0x2Du, 0x3Fu}) {
+    eval.SetBus("a", 6, a);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y6", 6), (a + 3) & 0x3F) << a;
+    EXPECT_EQ(eval.Get("c6"), int((a + 3) >> 6)) << a;
+    EXPECT_EQ(eval.GetBus("y4", 4), ((a & 0xF) + 1) & 0xF) << a;
+    EXPECT_EQ(eval.GetBus("s", 2), ((a & 1) << 1) | ((a >> 1) & 1)) << a;
+  }
+}
+
+// What an entity instantiation of a Verilog module can get wrong, found at
+// analysis and reported at its line.
+TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(AnalyzeVerilog("module twin; endmodule\nmodule TWIN; endmodule\n", "twins.v"));
+  const struct {
+    const char* statement;
+    const char* expected;  // id and the start of the text
+  } cases[] = {
+      {"u : entity work.adder port map (a => a, y => y, carry => open);", "VHDL-9217 'carry' is not a port"},
+      {"u : entity work.adder generic map (WIDTH => 4) port map (a => a, y => y);", "VHDL-9217 'width' is not a parameter"},
+      {"u : entity work.twin;", "VHDL-9216 entity \"twin\" names a Verilog module"},
+      {"u : entity work.\\Adder\\ port map (a => a, y => y);", "VHDL-9216 entity \"\\Adder\\\" names"},
+      {"u : entity work.nothing;", "VHDL-1059 entity \"nothing\" is used but not declared"},
+  };
+  for (const auto& c : cases) {
+    messages.Clear();
+    const std::string text = "library ieee;\nuse ieee.std_logic_1164.all;\nentity e is\n"
+                             "  port (a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));\n"
+                             "end entity;\narchitecture rtl of e is\nbegin\n  " +
+                             std::string(c.statement) + "\nend architecture;\n";
+    EXPECT_FALSE(Analyze(text)) << c.statement;
+    const std::vector<std::string> reported = Reported();
+    ASSERT_FALSE(reported.empty()) << c.statement;
+    const std::string id = std::string(c.expected).substr(0, 9);
+    EXPECT_EQ(reported[0].rfind(id + "@8 ", 0), 0u) << reported[0];
+    EXPECT_NE(reported[0].find(std::string(c.expected).substr(10)), std::string::npos) << reported[0];
+  }
 }
 
 // An instance of a component that no entity or module binds stays a black

@@ -139,21 +139,22 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
   return true;
 }
 
-bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::string>& modules, ENGINE_DESIGN& design,
-                               std::vector<Netlist*>& made) {
-  std::unordered_map<std::string, std::string> by_lower;
-  for (const std::string& module : modules) by_lower.emplace(lower(module), module);
+bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
+                               ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
+  std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;
+  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(lower(module.name), module);
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
   BINDING_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
-    const std::string made_key = "verilog\n" + by_lower[lower(set.type)] + "\n" + set.key;
+    const VHDL_VERILOG_MODULE& bound = by_lower[lower(set.type)];
+    const std::string made_key = "verilog\n" + bound.library + "\n" + bound.name + "\n" + set.key;
     auto known = made_for_cells().netlists.find(made_key);
     if (known != made_for_cells().netlists.end()) {
       design.other_language[set.type][set.key] = known->second;
       continue;
     }
-    VeriModule* module = veri_file::LookupModule(by_lower[lower(set.type)].c_str());
+    VeriModule* module = veri_file::LookupModule(bound.name.c_str(), bound.library.empty() ? nullptr : bound.library.c_str());
     if (!module) return false;
     std::deque<std::string> texts;  // the map keeps the pointers
     StringMap<const char*> overrides;

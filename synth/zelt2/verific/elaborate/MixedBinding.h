@@ -12,6 +12,7 @@
 
 #include "verific/containers/Array.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/VhdlSide.h"
 
 namespace Verific {
 
@@ -23,9 +24,9 @@ class PortBus;
 // gets every netlist the VHDL elaboration made. False after an error
 // (reported).
 bool ElaborateVhdlInstances(const nlohmann::json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made);
-// The VHDL engine's cells of Verilog modules (their names as the Verilog
-// libraries hold them; the cells name them in lower case).
-bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<std::string>& modules,
+// The VHDL engine's cells of Verilog modules (the cells name them in lower
+// case).
+bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made);
 
 // The netlist bound to an engine cell of the other language; null when
