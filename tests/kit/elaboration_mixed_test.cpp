@@ -306,6 +306,28 @@ TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
   }
 }
 
+// A value a Verilog instance gives a VHDL generic is checked against the
+// generic and reported at the instance, where the user wrote it.
+TEST_F(MixedElaboration, BadGenericValueFromVerilogReportedAtInstance) {
+  ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
+  ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  const struct {
+    const char* values;
+    const char* id;
+  } cases[] = {{".W(-2)", "VHDL-9211"}, {".NOPE(1)", "VHDL-9210"}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    ASSERT_TRUE(AnalyzeVerilog(std::string("module btop (input clk, input [1:0] d, output [1:0] q);\n\n  vsub #(") +
+                                   c.values + ") u (.clk(clk), .d(d), .q(q));\nendmodule\n",
+                               "btop.v"));
+    EXPECT_EQ(ElaborateTops({"btop"}, {}), nullptr) << c.values;
+    const std::vector<std::string> reported = Reported();
+    ASSERT_FALSE(reported.empty()) << c.values;
+    EXPECT_EQ(reported[0].rfind(std::string(c.id) + "@3 ", 0), 0u) << reported[0];
+    EXPECT_EQ(messages.All()[0].file, "btop.v") << c.values;
+  }
+}
+
 // An instance of a component that no entity or module binds stays a black
 // box that carries the component's ports and the instance's values.
 TEST_F(MixedElaboration, UnboundComponentIsBlackBox) {

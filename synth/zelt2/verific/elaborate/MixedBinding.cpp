@@ -11,6 +11,7 @@
 #include "verific/database/Port.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
+#include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/verilog/veri_file.h"
@@ -32,11 +33,17 @@ const json& parameters_of(const json& cell) {
   return found != cell.end() && found->is_object() ? *found : none;
 }
 
+std::string source_of(const json& cell) {
+  auto attributes = cell.find("attributes");
+  return attributes != cell.end() && attributes->is_object() ? attributes->value("src", "") : std::string();
+}
+
 // One (cell type, parameter values) the engine's netlist instantiates.
 struct INSTANCE_SET {
   std::string type;
   std::string key;  // the parameters as the engine wrote them
   std::vector<std::pair<std::string, std::string>> parameters;
+  linefile_type location = 0;  // of the first instance
 };
 
 std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function<bool(const std::string&)>& wanted) {
@@ -50,7 +57,8 @@ std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function
     for (const auto& [cell_name, cell] : cells->items()) {
       const std::string type = cell.value("type", "");
       if (type.empty() || type[0] == '$' || !wanted(type)) continue;
-      INSTANCE_SET set{type, parameters_of(cell).dump(), {}};
+      INSTANCE_SET set{type, parameters_of(cell).dump(), {},
+                       EngineSourcePosition(source_of(cell))};
       if (!seen.insert(type + '\n' + set.key).second) continue;
       for (const auto& [name, value] : parameters_of(cell).items())
         set.parameters.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
@@ -122,6 +130,7 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
     if (!top.unit) return false;
     top.overrides = set.parameters;
     top.engine_values = true;
+    top.location = set.location;
     tops.push_back(std::move(top));
   }
   if (tops.empty()) return true;

@@ -312,6 +312,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   const Array<VhdlIdDef*> generics = entity->Generics();
   VHDL_ENV given;
   std::vector<std::pair<const VhdlIdDef*, std::string>> passed;  // through the wrapper
+  const linefile_type at = top.location ? top.location : top.unit->Linefile();
   bool ok = true;
   for (const auto& [key, literal] : top.overrides) {
     std::string name = lower(key);
@@ -325,7 +326,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     for (const VhdlIdDef* id : generics)
       if (name == id->IdName()) generic = id;
     if (!generic) {
-      MessageHandler::Error("VHDL-9210", top.unit->Linefile(), key.c_str(), top.unit->UnitName());
+      MessageHandler::Error("VHDL-9210", at, key.c_str(), top.unit->UnitName());
       ok = false;
       continue;
     }
@@ -334,13 +335,13 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     const std::string given_text = top.engine_values ? from_engine_value(literal, subtype) : literal;
     const VHDL_VALUE value = override_value(given_text, subtype, declared);
     if (!value.Known()) {
-      MessageHandler::Error("VHDL-9212", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9212", at, given_text.c_str(), generic->IdName(),
                             subtype.MarkName().c_str());
       ok = false;
       continue;
     }
     if (!in_range(value, subtype)) {
-      MessageHandler::Error("VHDL-9211", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9211", at, given_text.c_str(), generic->IdName(),
                             range_text(subtype).c_str());
       ok = false;
       continue;

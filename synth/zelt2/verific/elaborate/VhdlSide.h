@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "verific/elaborate/ForeignModule.h"
+#include "verific/util/LineFile.h"
 
 namespace Verific {
 
@@ -28,6 +29,9 @@ struct VHDL_TOP {
   // The values are the other language's engine's (an instance of the entity
   // in a Verilog module): bits, most significant first, or text.
   bool engine_values = false;
+  // Where the values come from (an instance of the entity in a Verilog
+  // module): bad values are reported there. 0: at the unit.
+  linefile_type location = 0;
 };
 
 // One source text the engine reads into a library. name is the kit's file
