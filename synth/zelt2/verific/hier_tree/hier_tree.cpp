@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "verific/elaborate/VeriElaborate.h"
+#include "verific/elaborate/VhdlBinding.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/database/Netlist.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlIdDef.h"
 
 namespace Verific {
 
@@ -30,6 +33,47 @@ bool names_vhdl_top(const char* key, const std::vector<VHDL_TOP>& vhdl) {
   return std::any_of(vhdl.begin(), vhdl.end(), [&](const VHDL_TOP& t) { return lower(t.unit->UnitName()) == top; });
 }
 
+// The entity a VHDL top elaborates (a configuration's own).
+const VhdlEntityDecl* entity_of(const VhdlPrimaryUnit* unit) {
+  if (unit->KindCode() == VhdlKind::ENTITY_DECL) return static_cast<const VhdlEntityDecl*>(unit);
+  if (unit->KindCode() != VhdlKind::CONFIGURATION_DECL) return nullptr;
+  const VhdlExpression* name = static_cast<const VhdlConfigurationDecl*>(unit)->EntityName();
+  return name ? FindEntity(name->Designator(), UnitLibrary(unit)) : nullptr;
+}
+
+bool has_generic(const VhdlPrimaryUnit* unit, const std::string& name) {
+  const VhdlEntityDecl* entity = entity_of(unit);
+  if (!entity) return false;
+  for (const VhdlIdDef* generic : entity->Generics())
+    if (lower(generic->IdName()) == lower(name)) return true;
+  return false;
+}
+
+// Hands the overrides to the VHDL tops: "$root.TOP.NAME" to every top (each
+// takes those naming it), a plain name to every top that has a generic of
+// that name. A plain name no VHDL top has goes to the first one, which
+// reports it, unless the Verilog tops are there to take it. Answers the
+// plain names the VHDL tops took.
+std::unordered_set<std::string> share_overrides(const StringMap<const char*>& overrides, std::vector<VHDL_TOP>& vhdl,
+                                                bool verilog_tops) {
+  std::unordered_set<std::string> taken;
+  for (const auto& entry : overrides) {
+    if (!entry.key) continue;
+    const std::string key = entry.key;
+    const std::pair<std::string, std::string> override{key, entry.value ? entry.value : ""};
+    const bool qualified = key.rfind("$root.", 0) == 0;
+    bool given = false;
+    for (VHDL_TOP& top : vhdl)
+      if (qualified || has_generic(top.unit, key)) {
+        top.overrides.push_back(override);
+        given = true;
+      }
+    if (!qualified && given) taken.insert(key);
+    if (!given && !verilog_tops && !vhdl.empty()) vhdl.front().overrides.push_back(override);
+  }
+  return taken;
+}
+
 }  // namespace
 
 Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_tops,
@@ -45,15 +89,10 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
       if (!unit) continue;
       VHDL_TOP top;
       top.unit = unit;
-      // The overrides are the first top's (or name their top with $root).
-      if (overrides)
-        for (const auto& entry : *overrides) {
-          const bool first = tops.empty() && vhdl.empty();
-          if (!entry.key || (!first && std::string(entry.key).rfind("$root.", 0) != 0)) continue;
-          top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
-        }
       vhdl.push_back(std::move(top));
     }
+  const std::unordered_set<std::string> vhdl_taken =
+      overrides ? share_overrides(*overrides, vhdl, !tops.empty()) : std::unordered_set<std::string>{};
   if (tops.empty()) return vhdl.empty() ? nullptr : ElaborateVhdlTops(vhdl);
   if (vhdl.empty()) return ElaborateVerilogTops(tops, overrides);
   // Tops in both languages: each side elaborates its own; the netlists of
@@ -61,7 +100,9 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
   StringMap<const char*> verilog_overrides;
   if (overrides)
     for (const auto& entry : *overrides)
-      if (!names_vhdl_top(entry.key, vhdl)) verilog_overrides.Insert(entry.key, entry.value);
+      if (!names_vhdl_top(entry.key, vhdl) &&
+          (!entry.key || !vhdl_taken.count(entry.key) || tops.front()->FindParameter(entry.key)))
+        verilog_overrides.Insert(entry.key, entry.value);
   std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, &verilog_overrides));
   std::vector<Netlist*> vhdl_top_netlists;
   std::unique_ptr<Array<Netlist*>> others(verilog ? ElaborateVhdlTops(vhdl, &vhdl_top_netlists) : nullptr);
