@@ -102,12 +102,15 @@ class MixedElaboration : public vhdl_test::VhdlTest {
     return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, library,
                                         veri_file::MFCU) != 0;
   }
-  Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
+  Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl,
+                         const std::map<std::string, std::string>& overrides = {}) {
     Array<VeriModule*> verilog_tops;
     for (const char* name : verilog) verilog_tops.Insert(veri_file::LookupModule(name));
     Array<VhdlPrimaryUnit*> vhdl_tops;
     for (const char* name : vhdl) vhdl_tops.Insert(Unit(name));
-    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, nullptr, nullptr));
+    StringMap<const char*> map;
+    for (const auto& [key, value] : overrides) map.Insert(key.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, &map, nullptr));
     return m_netlists && !m_netlists->Empty() ? (*m_netlists)[0] : nullptr;
   }
   Netlist* NetlistNamed(const std::string& cell_name) const {
@@ -326,6 +329,40 @@ TEST_F(MixedElaboration, BadGenericValueFromVerilogReportedAtInstance) {
     EXPECT_EQ(reported[0].rfind(std::string(c.id) + "@3 ", 0), 0u) << reported[0];
     EXPECT_EQ(messages.All()[0].file, "btop.v") << c.values;
   }
+}
+
+// A unit with the same values as a top and as an instance of the other
+// language is one netlist, in both directions.
+TEST_F(MixedElaboration, TopAndOtherLanguageInstanceShareOneNetlist) {
+  ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
+  ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vinv is
+  generic (N : natural := 1);
+  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
+end entity;
+architecture rtl of vinv is
+begin
+  y <= not a;
+end architecture;
+)", 0, "vinv.vhd"));
+  ASSERT_TRUE(AnalyzeVerilog("module mt (input [1:0] a, output [1:0] y);\n  vinv #(.N(2)) u (.a(a), .y(y));\nendmodule\n",
+                             "mt.v"));
+  Netlist* top = ElaborateTops({"mt", "leaf"}, {"vinv", "vsub"}, {{"$root.vinv.N", "2"}, {"$root.vsub.W", "4"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_GE(m_netlists->Size(), 4u);
+  Netlist* leaf = (*m_netlists)[1];
+  Netlist* vinv = (*m_netlists)[2];
+  Netlist* vsub = (*m_netlists)[3];
+  EXPECT_STREQ(vinv->CellName(), "vinv(n=2)");
+  EXPECT_STREQ(vsub->CellName(), "vsub(w=4)");
+  EXPECT_EQ(ViewOf(top, "u"), vinv);
+  EXPECT_EQ(ViewOf(vsub, "u_leaf"), leaf);
+  std::map<std::string, unsigned> units;
+  for (Netlist* netlist : *m_netlists) ++units[netlist->AttributeValue(" cell_name")];
+  EXPECT_EQ(units, (std::map<std::string, unsigned>{{"leaf", 1}, {"mt", 1}, {"vinv", 1}, {"vsub", 1}}));
 }
 
 // An instance of a component that no entity or module binds stays a black

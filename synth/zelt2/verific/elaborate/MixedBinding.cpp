@@ -1,12 +1,15 @@
 #include "verific/elaborate/MixedBinding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <unordered_set>
 
 #include "verific/containers/Map.h"
 #include "verific/database/Bus.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/elaborate/VeriElaborate.h"
@@ -85,37 +88,86 @@ std::string verilog_literal(std::string value) {
   return std::to_string(number);
 }
 
-// The netlists made for cells of the other language while an outer
-// elaboration binds its own: a unit met again with the same values deeper
-// down (under another unit of the other language) binds to the same
-// netlist. Kept while any binding runs.
-struct MADE_FOR_CELLS {
+// The netlists made while an elaboration scope lives: by language, unit and
+// values as the engine wrote them on the cells (a unit met again deeper
+// down binds to the same netlist without another run), and by what they
+// are (language, library, unit, view and parameter values), so a unit made
+// again as a top or in another run is replaced by the first.
+struct MADE_IN_SCOPE {
   unsigned depth = 0;
-  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and values
+  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and engine values
+  std::unordered_map<std::string, Netlist*> by_identity;
 };
 
-MADE_FOR_CELLS& made_for_cells() {
-  static MADE_FOR_CELLS made;
+MADE_IN_SCOPE& made_for_cells() {
+  static MADE_IN_SCOPE made;
   return made;
 }
 
-class BINDING_SCOPE {
- public:
-  BINDING_SCOPE() { ++made_for_cells().depth; }
-  ~BINDING_SCOPE() {
-    if (--made_for_cells().depth == 0) made_for_cells().netlists.clear();
+std::string identity_of(Netlist& netlist) {
+  const char* language = netlist.AttributeValue(" language");
+  const char* unit = netlist.AttributeValue(" cell_name");
+  const Library* library = netlist.GetCell() ? netlist.GetCell()->GetLibrary() : nullptr;
+  // A VHDL netlist's view is its architecture; a Verilog one's is its cell
+  // name, which the database makes unique.
+  const char* view = netlist.Name() && std::strcmp(netlist.Name(), netlist.CellName()) != 0 ? netlist.Name() : "";
+  std::string key = std::string(language ? language : "") + '\n' + (library ? library->Name() : "") + '\n' +
+                    (unit ? unit : netlist.CellName()) + '\n' + view;
+  for (unsigned k = 0; k < netlist.ParameterCount(); ++k) {
+    const NetlistParameter& parameter = netlist.ParameterAt(k);
+    key += '\n' + std::string(parameter.Name() ? parameter.Name() : "") + '=' + (parameter.Value() ? parameter.Value() : "");
   }
-  BINDING_SCOPE(const BINDING_SCOPE&) = delete;
-  BINDING_SCOPE& operator=(const BINDING_SCOPE&) = delete;
-};
+  return key;
+}
+
+// The netlists of fresh that start reaches through instances, start too.
+void reach(Netlist* start, const std::unordered_set<Netlist*>& fresh, std::unordered_set<Netlist*>& reached) {
+  if (!start || !fresh.count(start) || !reached.insert(start).second) return;
+  for (Instance* instance : start->Instances()) reach(instance->View(), fresh, reached);
+}
 
 }  // namespace
+
+MIXED_ELABORATION_SCOPE::MIXED_ELABORATION_SCOPE() { ++made_for_cells().depth; }
+
+MIXED_ELABORATION_SCOPE::~MIXED_ELABORATION_SCOPE() {
+  if (--made_for_cells().depth != 0) return;
+  made_for_cells().netlists.clear();
+  made_for_cells().by_identity.clear();
+}
+
+void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fresh) {
+  MADE_IN_SCOPE& made = made_for_cells();
+  const std::unordered_set<Netlist*> fresh_set(fresh.begin(), fresh.end());
+  std::unordered_set<Netlist*> replaced;
+  for (Netlist*& root : roots) {
+    if (!root || !fresh_set.count(root)) continue;
+    auto earlier = made.by_identity.find(identity_of(*root));
+    if (earlier == made.by_identity.end() || earlier->second == root) continue;
+    replaced.insert(root);
+    root = earlier->second;
+  }
+  // What only the replaced roots use goes with them.
+  std::unordered_set<Netlist*> dropped;
+  for (Netlist* root : replaced) reach(root, fresh_set, dropped);
+  std::unordered_set<Netlist*> kept;
+  for (Netlist* netlist : fresh)
+    if (!dropped.count(netlist)) reach(netlist, fresh_set, kept);
+  std::vector<Netlist*> remaining;
+  for (Netlist* netlist : fresh)
+    if (kept.count(netlist)) remaining.push_back(netlist);
+  for (Netlist* netlist : fresh)
+    if (!kept.count(netlist)) delete netlist;
+  fresh = std::move(remaining);
+  if (made.depth == 0) return;
+  for (Netlist* netlist : fresh) made.by_identity.emplace(identity_of(*netlist), netlist);
+}
 
 bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return design.vhdl_units.count(type) != 0; });
   if (sets.empty()) return true;
-  BINDING_SCOPE scope;
+  MIXED_ELABORATION_SCOPE scope;
   std::vector<VHDL_TOP> tops;
   std::vector<const INSTANCE_SET*> elaborated;
   for (const INSTANCE_SET& set : sets) {
@@ -137,8 +189,10 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
   std::vector<Netlist*> top_netlists;
   Array<Netlist*>* netlists = ElaborateVhdlTops(tops, &top_netlists);
   if (!netlists) return false;
-  for (Netlist* netlist : *netlists) made.push_back(netlist);
+  std::vector<Netlist*> fresh(netlists->begin(), netlists->end());
   delete netlists;
+  ShareMadeNetlists(top_netlists, fresh);
+  made.insert(made.end(), fresh.begin(), fresh.end());
   for (size_t k = 0; k < elaborated.size() && k < top_netlists.size(); ++k) {
     const INSTANCE_SET& set = *elaborated[k];
     if (!top_netlists[k]) continue;
@@ -154,7 +208,7 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERIL
   for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(lower(module.name), module);
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
-  BINDING_SCOPE scope;
+  MIXED_ELABORATION_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
     const VHDL_VERILOG_MODULE& bound = by_lower[lower(set.type)];
     const std::string made_key = "verilog\n" + bound.library + "\n" + bound.name + "\n" + set.key;
@@ -181,9 +235,12 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERIL
       delete netlists;
       return false;
     }
-    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = (*netlists)[0];
-    for (Netlist* netlist : *netlists) made.push_back(netlist);
+    std::vector<Netlist*> roots{(*netlists)[0]};
+    std::vector<Netlist*> fresh(netlists->begin(), netlists->end());
     delete netlists;
+    ShareMadeNetlists(roots, fresh);
+    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = roots[0];
+    made.insert(made.end(), fresh.begin(), fresh.end());
   }
   return true;
 }

@@ -368,6 +368,21 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   return true;
 }
 
+std::string VhdlTopName(const VhdlPrimaryUnit* unit) { return unit && unit->UnitName() ? unit->UnitName() : ""; }
+
+bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name) {
+  const VhdlEntityDecl* entity = nullptr;
+  if (unit && unit->KindCode() == VhdlKind::ENTITY_DECL) entity = static_cast<const VhdlEntityDecl*>(unit);
+  if (unit && unit->KindCode() == VhdlKind::CONFIGURATION_DECL) {
+    const VhdlExpression* entity_name = static_cast<const VhdlConfigurationDecl*>(unit)->EntityName();
+    entity = entity_name ? FindEntity(entity_name->Designator(), UnitLibrary(unit)) : nullptr;
+  }
+  if (!entity) return false;
+  for (const VhdlIdDef* generic : entity->Generics())
+    if (lower(generic->IdName()) == lower(name)) return true;
+  return false;
+}
+
 VHDL_SIDE::VHDL_SIDE(std::function<bool(const std::string&)> is_verilog_module) : m(std::make_unique<IMPL>()) {
   m->is_verilog_module = std::move(is_verilog_module);
 }

@@ -77,6 +77,13 @@ struct VHDL_VERILOG_MODULE {
   bool operator==(const VHDL_VERILOG_MODULE& other) const { return name == other.name && library == other.library; }
 };
 
+// The name of a VHDL top (for callers that do without the VHDL reader's
+// headers).
+std::string VhdlTopName(const VhdlPrimaryUnit* unit);
+// Whether the entity a VHDL top elaborates (a configuration's own) has a
+// generic of that name (any case).
+bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name);
+
 class VHDL_SIDE {
  public:
   // is_verilog_module: whether the Verilog libraries hold a module of that
