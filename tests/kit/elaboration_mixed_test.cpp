@@ -279,6 +279,29 @@ end architecture;
   }
 }
 
+// An actual whose width is not the module's port width for the values in
+// effect would lose bits: an error at the instance.
+TEST_F(MixedElaboration, EntityInstantiationWidthMismatchIsError) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity wtop is
+  port (a : in std_logic_vector(5 downto 0); y : out std_logic_vector(5 downto 0));
+end entity;
+architecture rtl of wtop is
+begin
+  u : entity work.adder port map (a => a, y => y, c => open);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  ElaborateTops({}, {"wtop"});
+  std::vector<std::string> widths;
+  for (const std::string& message : Reported())
+    if (message.rfind("VERI-9218", 0) == 0) widths.push_back(message);
+  EXPECT_EQ(widths, (std::vector<std::string>{"VERI-9218@9 port 'a' of 'Adder' has 4 bits where the instance connects 6",
+                                              "VERI-9218@9 port 'y' of 'Adder' has 4 bits where the instance connects 6"}));
+}
+
 // What an entity instantiation of a Verilog module can get wrong, found at
 // analysis and reported at its line.
 TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
