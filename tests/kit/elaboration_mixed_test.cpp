@@ -231,7 +231,8 @@ end architecture;
 }
 
 constexpr const char* kAdder = R"(
-module Adder #(parameter W = 4, parameter [3:0] K = 4'd1) (input [W-1:0] a, output [W-1:0] y, output c);
+module Adder #(parameter W = 4, parameter [3:0] K = 4'd1, parameter real SCALE = 1.0)
+  (input [W-1:0] a, output [W-1:0] y, output c);
   assign {c, y} = a + K;
 endmodule
 )";
@@ -251,7 +252,7 @@ entity etop is
 end entity;
 architecture rtl of etop is
 begin
-  u6 : entity work.adder generic map (W => 6, K => "0011") port map (a => a, y => y6, c => c6);
+  u6 : entity work.adder generic map (W => 6, K => "0011", SCALE => 2.5) port map (a => a, y => y6, c => c6);
   u4 : entity work.Adder port map (a => a(3 downto 0), y => y4, c => open);
   us : entity vlib.swap port map (a => a(1 downto 0), y => s);
 end architecture;
@@ -266,6 +267,9 @@ end architecture;
     EXPECT_EQ(view->AttributeValue(" unknown_design"), nullptr) << instance;
   }
   EXPECT_NE(ViewOf(top, "u6"), ViewOf(top, "u4"));
+  // A real crosses as a real, not as the bits of its pattern.
+  EXPECT_NE(std::string(ViewOf(top, "u6")->CellName()).find("SCALE=2.5"), std::string::npos)
+      << ViewOf(top, "u6")->CellName();
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator eval(top);

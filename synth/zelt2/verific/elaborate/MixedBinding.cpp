@@ -1,6 +1,7 @@
 #include "verific/elaborate/MixedBinding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -14,9 +15,11 @@
 #include "verific/database/Port.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
+#include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokenClasses.h"
 #include "verific/verilog/veri_file.h"
 
 namespace Verific {
@@ -86,6 +89,29 @@ std::string verilog_literal(std::string value) {
   for (char c : value) number = number * 2 + (c == '1');
   if (value.size() == 32 && value[0] == '1') number -= int64_t(1) << 32;
   return std::to_string(number);
+}
+
+// Whether a parameter holds a real: declared so, or by its default.
+bool takes_real(const VeriIdDef& parameter) {
+  constexpr unsigned kRealTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME};
+  if (const VeriDataType* type = parameter.DeclaredDataType())
+    if (std::find(std::begin(kRealTypes), std::end(kRealTypes), type->Type()) != std::end(kRealTypes)) return true;
+  std::string initial;
+  if (parameter.InitialValue()) parameter.InitialValue()->Print(initial);
+  return !initial.empty() && EvaluateConstant(initial).kind == CONST_VALUE::REAL;
+}
+
+// The VHDL engine writes a real as the 64 bits of its IEEE pattern.
+std::string real_literal(const std::string& bits) {
+  uint64_t pattern = 0;
+  for (char c : bits) pattern = pattern << 1 | uint64_t(c == '1');
+  double value = 0;
+  std::memcpy(&value, &pattern, sizeof value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  std::string out = text;
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  return out;
 }
 
 // The netlists made while an elaboration scope lives: by language, unit and
@@ -224,10 +250,12 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERIL
     for (const auto& [name, value] : set.parameters) {
       // The VHDL engine writes the names as the component declares them.
       texts.push_back(name);
+      const VeriIdDef* target = nullptr;
       for (const VeriIdDef* parameter : module->AllParameters())
-        if (lower(parameter->Name()) == lower(name)) texts.back() = parameter->Name();
+        if (lower(parameter->Name()) == lower(name)) target = parameter;
+      if (target) texts.back() = target->Name();
       const char* key = texts.back().c_str();
-      texts.push_back(verilog_literal(value));
+      texts.push_back(target && takes_real(*target) && value.size() == 64 ? real_literal(value) : verilog_literal(value));
       overrides.Insert(key, texts.back().c_str());
     }
     Array<Netlist*>* netlists = ElaborateVerilogTops({module}, &overrides);
