@@ -17,6 +17,7 @@
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
+#include "verific/elaborate/VerilogEntityStub.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/verilog/veri_file.h"
 
@@ -281,6 +282,38 @@ end architecture;
     EXPECT_EQ(eval.GetBus("y4", 4), ((a & 0xF) + 1) & 0xF) << a;
     EXPECT_EQ(eval.GetBus("s", 2), ((a & 1) << 1) | ((a >> 1) & 1)) << a;
   }
+}
+
+// The entity the VHDL engine sees for a Verilog module: generics typed after
+// the parameters' values with their defaults, ports of fixed widths
+// constrained and the others taking the actual's width.
+TEST_F(MixedElaboration, VerilogEntityStubDeclaresGenericsAndPorts) {
+  ASSERT_TRUE(AnalyzeVerilog(R"(
+module stubbed (a, y, b, n, io);
+  parameter W = 4;
+  parameter real R = 1.5;
+  parameter S = "ab";
+  parameter D = W * 2;
+  parameter [7:0] P = 8'hA5;
+  parameter BIG = 40'h1_0000_0000;
+  localparam L = 3;
+  input [W-1:0] a;
+  output [3:0] y;
+  input b;
+  input integer n;
+  inout [0:1] io;
+endmodule
+)", "stubbed.v"));
+  const std::string stub = VerilogEntityStub(*veri_file::LookupModule("stubbed"), "stubbed");
+  for (const char* expected :
+       {"entity stubbed is", "W : integer := 4;", "R : real := 1.5;", "S : string := \"ab\";", "D : integer := 8;",
+        "P : std_logic_vector(7 downto 0) := \"10100101\";",
+        "BIG : std_logic_vector(39 downto 0) := \"0000000100000000000000000000000000000000\")",
+        "a : in std_logic_vector;", "y : out std_logic_vector(3 downto 0);", "b : in std_logic;",
+        "n : in std_logic_vector(31 downto 0);", "io : inout std_logic_vector(0 to 1));",
+        "attribute syn_black_box of kovane_verilog : architecture is true;"})
+    EXPECT_NE(stub.find(expected), std::string::npos) << expected << "\n" << stub;
+  EXPECT_EQ(stub.find(" L "), std::string::npos) << stub;
 }
 
 // An actual whose width is not the module's port width for the values in
