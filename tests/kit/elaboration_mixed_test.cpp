@@ -239,7 +239,8 @@ endmodule
 )";
 
 // Entity instantiations of Verilog modules, in the working library and in
-// another one, with and without a generic map.
+// another one, with and without a generic map; a component of the module's
+// name in another case binds to it as well.
 TEST_F(MixedElaboration, EntityInstantiationOfVerilogModule) {
   ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
   ASSERT_TRUE(AnalyzeVerilog("module swap (input [1:0] a, output [1:0] y);\n  assign y = {a[0], a[1]};\nendmodule\n",
@@ -249,10 +250,15 @@ library ieee, vlib;
 use ieee.std_logic_1164.all;
 entity etop is
   port (a : in std_logic_vector(5 downto 0); y6 : out std_logic_vector(5 downto 0); c6 : out std_logic;
-        y4 : out std_logic_vector(3 downto 0); s : out std_logic_vector(1 downto 0));
+        y4 : out std_logic_vector(3 downto 0); s, y2 : out std_logic_vector(1 downto 0));
 end entity;
 architecture rtl of etop is
+  component adder
+    generic (W : integer := 4);
+    port (a : in std_logic_vector(W - 1 downto 0); y : out std_logic_vector(W - 1 downto 0); c : out std_logic);
+  end component;
 begin
+  uc : adder generic map (W => 2) port map (a => a(1 downto 0), y => y2, c => open);
   u6 : entity work.adder generic map (W => 6, K => "0011", SCALE => 2.5) port map (a => a, y => y6, c => c6);
   u4 : entity work.Adder port map (a => a(3 downto 0), y => y4, c => open);
   us : entity vlib.swap port map (a => a(1 downto 0), y => s);
@@ -261,7 +267,7 @@ end architecture;
   Netlist* top = ElaborateTops({}, {"etop"});
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
-  for (const char* instance : {"u6", "u4", "us"}) {
+  for (const char* instance : {"u6", "u4", "us", "uc"}) {
     Netlist* view = ViewOf(top, instance);
     ASSERT_NE(view, nullptr) << instance;
     EXPECT_STREQ(view->AttributeValue(" language"), "verilog") << instance;
@@ -281,6 +287,7 @@ end architecture;
     EXPECT_EQ(eval.Get("c6"), int((a + 3) >> 6)) << a;
     EXPECT_EQ(eval.GetBus("y4", 4), ((a & 0xF) + 1) & 0xF) << a;
     EXPECT_EQ(eval.GetBus("s", 2), ((a & 1) << 1) | ((a >> 1) & 1)) << a;
+    EXPECT_EQ(eval.GetBus("y2", 2), ((a & 3) + 1) & 3) << a;
   }
 }
 

@@ -332,6 +332,14 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
     if (nested) binding.choice.configuration = nested;
     return true;
   }
+  // VHDL names have no case: the module may be written in any case.
+  const VHDL_VERILOG_MATCH match = FindVerilogModule(UnitLibrary(region.unit), component);
+  if (match.status == VHDL_VERILOG_MATCH::FOUND) {
+    binding.kind = VHDL_BINDING::VERILOG;
+    binding.verilog = match.module->Name();
+    binding.verilog_library = match.module->GetLibrary() ? match.module->GetLibrary()->Name() : "";
+    return true;
+  }
   if (component && is_verilog_module && is_verilog_module(context, component)) {
     binding.kind = VHDL_BINDING::VERILOG;
     binding.verilog = component;
