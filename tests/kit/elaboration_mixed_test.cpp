@@ -350,7 +350,9 @@ end architecture;
 // analysis and reported at its line.
 TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
   ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
-  ASSERT_TRUE(AnalyzeVerilog("module twin; endmodule\nmodule TWIN; endmodule\n", "twins.v"));
+  ASSERT_TRUE(AnalyzeVerilog("module twin; endmodule\nmodule TWIN; endmodule\n"
+                             "module kw (input in, output y); endmodule\nmodule under #(parameter P_ = 1) (); endmodule\n",
+                             "twins.v"));
   const struct {
     const char* statement;
     const char* expected;  // id and the start of the text
@@ -360,6 +362,9 @@ TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
       {"u : entity work.twin;", "VHDL-9216 entity \"twin\" names a Verilog module"},
       {"u : entity work.\\Adder\\ port map (a => a, y => y);", "VHDL-9216 entity \"\\Adder\\\" names"},
       {"u : entity work.nothing;", "VHDL-1059 entity \"nothing\" is used but not declared"},
+      {"u : entity work.kw port map (a(0), y(0));", "VHDL-9216 entity \"kw\" names a Verilog module VHDL cannot reach: "
+                                                    "its port 'in' has no VHDL name"},
+      {"u : entity work.under;", "VHDL-9216 entity \"under\" names a Verilog module VHDL cannot reach: its parameter"},
   };
   for (const auto& c : cases) {
     messages.Clear();

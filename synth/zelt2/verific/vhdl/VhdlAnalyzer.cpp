@@ -644,7 +644,12 @@ const VeriModule* VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope*
   if (id && id->IsEntity()) return nullptr;
   if (!id) {
     const VHDL_VERILOG_MATCH match = FindVerilogModule(EntityLibraryName(name), name->Designator());
-    if (match.status == VHDL_VERILOG_MATCH::FOUND) return match.module;
+    if (match.status == VHDL_VERILOG_MATCH::FOUND) {
+      const std::string problem = UnnameableMember(*match.module);
+      if (problem.empty()) return match.module;
+      m_diagnostics.ErrorAt(VhdlMsg::kVerilogUnnameable, name->Linefile(), name->Designator(), problem.c_str());
+      return nullptr;
+    }
     if (match.status != VHDL_VERILOG_MATCH::NONE) {
       m_diagnostics.ErrorAt(VhdlMsg::kVerilogUnnameable, name->Linefile(), name->Designator(),
                             VerilogMatchProblem(match).c_str());

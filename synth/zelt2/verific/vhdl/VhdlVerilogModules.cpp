@@ -1,8 +1,11 @@
 #include "verific/vhdl/VhdlVerilogModules.h"
 
+#include <cctype>
+
 #include "verific/verilog/VeriLibrary.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/verilog/veri_file.h"
+#include "verific/vhdl/VhdlTokens.h"
 
 namespace Verific {
 
@@ -25,7 +28,28 @@ bool is_module(const VeriModule* module) {
   return module && !module->IsPackage() && !module->IsInterface() && !module->IsConfiguration();
 }
 
+// A VHDL basic identifier that is no reserved word of any VHDL version.
+bool is_vhdl_name(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])) || name.back() == '_') return false;
+  for (size_t k = 0; k < name.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(name[k]);
+    if (!std::isalnum(c) && (c != '_' || name[k + 1] == '_')) return false;
+  }
+  const std::string folded = lower(name);
+  return VhdlKeyword(folded.c_str(), folded.size(), VHDL_2008) == VT_IDENTIFIER;
+}
+
 }  // namespace
+
+std::string UnnameableMember(const VeriModule& module) {
+  if (const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (!is_vhdl_name(port->Name())) return std::string("its port '") + port->Name() + "' has no VHDL name";
+  for (const VeriIdDef* parameter : module.GetParameters())
+    if (!is_vhdl_name(parameter->Name()))
+      return std::string("its parameter '") + parameter->Name() + "' has no VHDL name";
+  return {};
+}
 
 VHDL_VERILOG_MATCH FindVerilogModule(const char* library, const char* vhdl_name) {
   VHDL_VERILOG_MATCH match;

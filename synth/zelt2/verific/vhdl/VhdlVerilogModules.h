@@ -27,6 +27,10 @@ struct VHDL_VERILOG_MATCH {
 // extended identifier with its backslashes) stands for.
 VHDL_VERILOG_MATCH FindVerilogModule(const char* library, const char* vhdl_name);
 
+// Why the module cannot stand for an entity: a port or parameter whose name
+// VHDL cannot write (empty: none).
+std::string UnnameableMember(const VeriModule& module);
+
 // Why a match that is not FOUND cannot be used, for a message.
 std::string VerilogMatchProblem(const VHDL_VERILOG_MATCH& match);
 
