@@ -21,17 +21,39 @@ bool is_simple_identifier(std::string_view text) {
 // backslash that is no simple one, or a name that a later dialect reserves.
 bool needs_escape(const VeriToken& token) {
   if (token.escaped) return !is_simple_identifier(token.View());
-  return VeriKeywordKind(token.View(), VERI_DIALECT_SV2012) != VT_IDENTIFIER;
+  return token.reserved;  // every dialect's keywords are reserved by the latest
+}
+
+bool has_blanks(std::string_view text) {
+  for (char c : text)
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') return true;
+  return false;
 }
 
 }  // namespace
 
+// What goes before an entry on line-file lf after one on previous in a unit
+// text: nothing or a blank (by the entry's gap), a few line ends, or a line
+// end and a new mark.
+VeriTextRecorder::SEPARATOR VeriTextRecorder::SeparatorBefore(linefile_type lf, linefile_type previous) {
+  if (lf == previous) return {0, false};
+  if (FileIndexOf(lf) == FileIndexOf(previous) && LineOf(lf) > LineOf(previous) &&
+      LineOf(lf) - LineOf(previous) <= kMaxNewlines)
+    return {uint8_t(LineOf(lf) - LineOf(previous)), false};
+  return {1, true};
+}
+
 void VeriTextRecorder::Append(std::string_view text, linefile_type linefile, bool gap, bool attribute) {
-  m_entries.push_back({text.data(), 0, uint32_t(text.size()), linefile, gap, attribute});
+  const SEPARATOR separator = SeparatorBefore(linefile, m_last_linefile);
+  m_entries.push_back({text.data(), 0, uint32_t(text.size()), linefile, gap, attribute, separator.newlines, separator.mark});
+  m_last_linefile = linefile;
 }
 
 void VeriTextRecorder::AppendCopy(std::string_view text, linefile_type linefile, bool gap) {
-  m_entries.push_back({nullptr, uint32_t(m_chars.size()), uint32_t(text.size()), linefile, gap, false});
+  const SEPARATOR separator = SeparatorBefore(linefile, m_last_linefile);
+  m_entries.push_back({nullptr, uint32_t(m_chars.size()), uint32_t(text.size()), linefile, gap, false, separator.newlines,
+                       separator.mark});
+  m_last_linefile = linefile;
   m_chars.append(text);
 }
 
@@ -55,7 +77,7 @@ void VeriTextRecorder::OnToken(const VeriToken& token) {
     escaped.append(text);
     escaped += ' ';
     AppendCopy(escaped, token.linefile, gap);
-  } else if (token.kind == VT_NUMBER && text.find_first_of(" \t\r\f\v") != std::string_view::npos) {
+  } else if (token.kind == VT_NUMBER && has_blanks(text)) {
     // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
     // reads back token by token.
     std::string packed;
@@ -77,34 +99,33 @@ size_t VeriTextRecorder::EntryOf(size_t token) const {
 std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   auto unit = std::make_unique<VeriUnitText>();
   const size_t from = EntryOf(first), to = std::max(from, EntryOf(end));
-  size_t size = 0;  // the text with a blank or a line end per token
-  for (size_t at = from; at < to; ++at) size += m_entries[at].length + 1;
-  unit->m_text.reserve(size);
-  linefile_type previous = 0;
+  // The exact size first: the text is kept, so it gets no spare capacity.
+  size_t size = 0, marks = 1;
+  for (size_t at = from; at < to; ++at) {
+    const ENTRY& e = m_entries[at];
+    size += e.length;
+    if (at == from) continue;
+    size += e.newlines ? e.newlines : unsigned(e.gap);
+    marks += e.mark;
+  }
+  unit->m_text.resize(size);
+  if (from < to) unit->m_marks.reserve(marks);
+  char* out = unit->m_text.data();
+  const char* const begin = out;
   for (size_t at = from; at < to; ++at) {
     const ENTRY& e = m_entries[at];
     if (at == from) {
       unit->m_marks.push_back({0, e.linefile});
-    } else if (e.linefile == previous) {
-      if (e.gap) unit->m_text += ' ';
-    } else if (FileIndexOf(e.linefile) == FileIndexOf(previous) && LineOf(e.linefile) > LineOf(previous) &&
-               LineOf(e.linefile) - LineOf(previous) <= kMaxNewlines) {
-      unit->m_text.append(LineOf(e.linefile) - LineOf(previous), '\n');
-    } else {
-      unit->m_text += '\n';
-      unit->m_marks.push_back({uint32_t(unit->m_text.size()), e.linefile});
+    } else if (e.newlines) {
+      out = std::fill_n(out, e.newlines, '\n');
+      if (e.mark) unit->m_marks.push_back({uint32_t(out - begin), e.linefile});
+    } else if (e.gap) {
+      *out++ = ' ';
     }
-    if (!e.text) {
-      unit->m_text.append(m_chars, e.offset, e.length);
-    } else if (e.attribute) {  // on one line
-      const size_t at = unit->m_text.size();
-      unit->m_text.append(e.text, e.length);
-      std::replace(unit->m_text.begin() + long(at), unit->m_text.end(), '\n', ' ');
-      std::replace(unit->m_text.begin() + long(at), unit->m_text.end(), '\r', ' ');
-    } else {
-      unit->m_text.append(e.text, e.length);
-    }
-    previous = e.linefile;
+    const char* text = e.text ? e.text : m_chars.data() + e.offset;
+    out = std::copy_n(text, e.length, out);
+    if (e.attribute)  // on one line
+      std::replace_if(out - e.length, out, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   }
   // Forget what lies before end; tokens read ahead stay.
   const size_t keep_from = std::min(to, m_entries.size());

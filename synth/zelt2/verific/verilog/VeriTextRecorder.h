@@ -46,7 +46,16 @@ class VeriTextRecorder : public VeriTokenSink {
     linefile_type linefile;
     bool gap;         // blank space before it in the source
     bool attribute;
+    // Before it in a unit text, unless it starts the text: this many line
+    // ends (else a blank when gap), and after them a new mark when mark.
+    uint8_t newlines;
+    bool mark;
   };
+  struct SEPARATOR {
+    uint8_t newlines;
+    bool mark;
+  };
+  static SEPARATOR SeparatorBefore(linefile_type lf, linefile_type previous);
   void Append(std::string_view text, linefile_type linefile, bool gap, bool attribute);
   void AppendCopy(std::string_view text, linefile_type linefile, bool gap);
   // The entry index of parser token index.
@@ -58,6 +67,7 @@ class VeriTextRecorder : public VeriTokenSink {
   size_t m_base = 0;  // token index of m_token_entry[0]
   size_t m_pending_first = SIZE_MAX;  // first entry of attributes waiting for their token
   const char* m_previous_end = nullptr;
+  linefile_type m_last_linefile = 0;  // of the last entry
 };
 
 }  // namespace Verific
