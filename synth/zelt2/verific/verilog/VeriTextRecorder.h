@@ -31,6 +31,9 @@ class VeriTokenSink {
 // it must read.
 class VeriTextRecorder : public VeriTokenSink {
  public:
+  // Room for a unit or two from the start: a scan of many small files
+  // would otherwise grow the text step by step in each.
+  VeriTextRecorder() { m_text.reserve(16 * 1024); }
   void OnToken(const VeriToken& token) override;
   void OnAttribute(std::string_view text, linefile_type linefile) override;
 
