@@ -21,8 +21,8 @@ using CrossReferences = ElaborationTest;
 
 namespace {
 
-std::string fixture_text() {
-  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/xmr.v");
+std::string fixture_text(const char* name = "xmr.v") {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -111,4 +111,70 @@ TEST_F(CrossReferences, UnresolvableReferencesAreErrorsAtTheirLines) {
     EXPECT_EQ(Elaborate(text, "top"), nullptr);
     EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
   }
+}
+
+// A reference into one instance of a module that has others gives that
+// instance a netlist of its own (the database's name for a taken cell name),
+// and so every instance on a deeper path; the other instances keep the
+// module's netlist and its nets carry no foreign pins.
+TEST_F(CrossReferences, AReferenceIntoOneOfSeveralInstancesGetsItsOwnNetlist) {
+  Netlist* top = Elaborate(fixture_text("xmr_copies.v"), "xmr_copies");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  auto view = [](Netlist* netlist, const char* instance) -> Netlist* {
+    Instance* found = netlist ? netlist->FindInstance(instance) : nullptr;
+    return found ? found->View() : nullptr;
+  };
+  struct CASE {
+    Netlist* netlist;
+    const char* cell;
+    const char* unit;
+    bool referenced;
+  };
+  const CASE cases[] = {
+      {view(top, "u_a"), "cnt_1", "cnt", true},
+      {view(top, "u_b"), "cnt", "cnt", false},
+      {view(top, "u_x"), "pair_1", "pair", false},
+      {view(view(top, "u_x"), "u_a"), "cnt_2", "cnt", true},
+      {view(top, "u_y"), "pair", "pair", false},
+      {view(view(top, "u_y"), "u_a"), "cnt", "cnt", false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.cell);
+    ASSERT_NE(c.netlist, nullptr);
+    EXPECT_STREQ(c.netlist->CellName(), c.cell);
+    EXPECT_STREQ(c.netlist->AttributeValue(" cell_name"), c.unit);
+    EXPECT_EQ(c.netlist->NumOfRefs(), 1u + (std::string(c.cell) == "cnt"));
+    if (std::string(c.unit) != "cnt") continue;
+    for (int k = 0; k < 4; ++k) {
+      Net* bit = c.netlist->FindNet(("flag[" + std::to_string(k) + "]").c_str());
+      ASSERT_NE(bit, nullptr) << k;
+      EXPECT_EQ(foreign_netlists(bit), c.referenced ? std::set<std::string>{"xmr_copies"} : std::set<std::string>{})
+          << k;
+    }
+  }
+  // Upward, the wire takes the width of the ancestor instance's net (W=5).
+  Netlist* grp = NetlistNamed("grp(W=5)");
+  ASSERT_NE(grp, nullptr);
+  for (int k = 0; k < 5; ++k) {
+    Net* bit = grp->FindNet(("bus[" + std::to_string(k) + "]").c_str());
+    ASSERT_NE(bit, nullptr) << k;
+    EXPECT_EQ(foreign_netlists(bit), std::set<std::string>{"probe"}) << k;
+  }
+}
+
+// An ancestor instantiated with other values on other paths gives the one
+// referring netlist no single width: an error at the reference.
+TEST_F(CrossReferences, AnAncestorWithOtherWidthsOnOtherPathsIsRefused) {
+  const std::string text =
+      "module probe(output o);\n  assign o = ^grp.bus;\nendmodule\n"
+      "module grp #(parameter W = 2) (input [W-1:0] d, output o);\n  wire [W-1:0] bus = d;\n"
+      "  probe u_p(.o(o));\nendmodule\n"
+      "module top(input [4:0] d, output o1, o2);\n  grp #(.W(5)) g1(.d(d), .o(o1));\n"
+      "  grp #(.W(3)) g2(.d(d[2:0]), .o(o2));\nendmodule\n";
+  EXPECT_EQ(Elaborate(text, "top"), nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@2"});
+  const kit_test::KitMessage* error = messages.Find("VERI-9230");
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->text.find("its net is [4:0] in 'top.g1' but [2:0] in 'top.g2'"), std::string::npos) << error->text;
 }

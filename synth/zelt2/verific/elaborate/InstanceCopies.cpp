@@ -1,0 +1,222 @@
+#include "verific/elaborate/InstanceCopies.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
+#include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/TokenScan.h"
+#include "verific/verilog/VeriModule.h"
+
+namespace Verific {
+
+namespace {
+
+// Beyond this many copies a design gets no more: the references that would
+// need them are refused where they bind, never bound to a shared netlist.
+constexpr size_t kMaxCopies = 4096;
+
+using SCOPE = std::pair<const ENGINE_UNIT*, unsigned>;
+using PATH = std::vector<std::string>;
+
+bool has_type_parameters(const VeriModule& module) {
+  for (const VeriIdDef* parameter : module.AllParameters())
+    if (parameter->IsTypeParam()) return true;
+  for (const VeriIdDef* parameter : module.GetParameters())
+    if (parameter->IsTypeParam()) return true;
+  return false;
+}
+
+std::string escaped(const std::string& name) {
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return "\\" + name;
+  return name;
+}
+
+std::string unescaped(std::string name) {
+  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+class COPY_PLANNER {
+ public:
+  COPY_PLANNER(ENGINE_DESIGN& design, const UNIT_CHILDREN& children) : m_design(design), m_children(children) {}
+  void Run();
+
+ private:
+  const std::map<std::string, const ENGINE_UNIT*>& Children(const ENGINE_UNIT& unit);
+  void CountInstances();
+  void CollectPaths();
+  void Walk(SCOPE scope, const PATH& path);
+  unsigned NewCopy(const ENGINE_UNIT& unit);
+
+  ENGINE_DESIGN& m_design;
+  const UNIT_CHILDREN& m_children;
+  std::unordered_map<const ENGINE_UNIT*, std::map<std::string, const ENGINE_UNIT*>> m_children_of;
+  std::unordered_map<const ENGINE_UNIT*, unsigned> m_instance_count;
+  // Downward paths by the unit they start from, each once, in the order found.
+  std::unordered_map<const ENGINE_UNIT*, std::vector<PATH>> m_paths;
+  std::deque<SCOPE> m_pending;
+};
+
+const std::map<std::string, const ENGINE_UNIT*>& COPY_PLANNER::Children(const ENGINE_UNIT& unit) {
+  auto found = m_children_of.find(&unit);
+  if (found == m_children_of.end()) found = m_children_of.emplace(&unit, m_children(unit)).first;
+  return found->second;
+}
+
+void COPY_PLANNER::CountInstances() {
+  for (const auto& unit : m_design.units)
+    for (const auto& [name, child] : Children(*unit)) ++m_instance_count[child];
+  for (const ENGINE_TOP& top : m_design.tops) ++m_instance_count[top.unit];
+}
+
+void COPY_PLANNER::CollectPaths() {
+  std::set<std::pair<const ENGINE_UNIT*, PATH>> seen;
+  for (const auto& unit : m_design.units) {
+    auto references = m_design.cross_references.by_unit.find(unit.get());
+    if (references == m_design.cross_references.by_unit.end()) continue;
+    for (const CROSS_REFERENCE& reference : references->second) {
+      const ENGINE_UNIT* start = unit.get();
+      if (reference.upward) {
+        auto root = std::find_if(m_design.units.begin(), m_design.units.end(),
+                                 [&](const auto& u) { return reference.root == u->module->ModuleName(); });
+        start = root == m_design.units.end() ? nullptr : root->get();
+      }
+      if (start && !reference.path.empty() && seen.insert({start, reference.path}).second)
+        m_paths[start].push_back(reference.path);
+    }
+  }
+}
+
+unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit) {
+  INSTANCE_COPIES& copies = m_design.instance_copies;
+  const unsigned number = unsigned(copies.copies.size()) + 1;
+  std::string name;
+  for (unsigned n = number;; ++n) {
+    name = unit.engine_name + "$x" + std::to_string(n);
+    if (!m_design.by_engine_name.count(name)) break;
+  }
+  m_design.by_engine_name[name] = const_cast<ENGINE_UNIT*>(&unit);
+  copies.copies.push_back({&unit, name});
+  copies.numbers[name] = number;
+  m_pending.push_back({&unit, number});
+  return number;
+}
+
+// Follows a path from a scope; an instance gets a copy when its unit has
+// other instances, or when the scope is itself a copy (the unit's own text
+// instantiates the same unit there).
+void COPY_PLANNER::Walk(SCOPE scope, const PATH& path) {
+  INSTANCE_COPIES& copies = m_design.instance_copies;
+  for (const std::string& name : path) {
+    const auto& children = Children(*scope.first);
+    auto child = children.find(name);
+    if (child == children.end()) return;
+    const ENGINE_UNIT& unit = *child->second;
+    auto& instances = copies.instances[scope];
+    auto known = instances.find(name);
+    unsigned number = 0;
+    if (known != instances.end()) {
+      number = known->second;
+    } else if ((m_instance_count[&unit] > 1 || scope.second != 0) && !has_type_parameters(*unit.module) &&
+               copies.copies.size() < kMaxCopies) {
+      number = NewCopy(unit);
+      copies.instances[scope][name] = number;
+    }
+    scope = {&unit, number};
+  }
+}
+
+void COPY_PLANNER::Run() {
+  CollectPaths();
+  if (m_paths.empty()) return;
+  CountInstances();
+  for (const auto& unit : m_design.units) m_pending.push_back({unit.get(), 0});
+  while (!m_pending.empty()) {
+    const SCOPE scope = m_pending.front();
+    m_pending.pop_front();
+    auto paths = m_paths.find(scope.first);
+    if (paths == m_paths.end()) continue;
+    for (const PATH& path : paths->second) Walk(scope, path);
+  }
+}
+
+// One instantiation statement: its module name, parameter values and
+// instances, each [from, to) in the tokens.
+struct INSTANTIATION {
+  size_t attribute = 0, module = 0, parameters_end = 0, end = 0;  // end: past the ';'
+  std::vector<std::pair<size_t, size_t>> instances;
+};
+
+bool read_instantiation(const ELAB_TOKENS& tokens, size_t at, INSTANTIATION& out) {
+  out.attribute = at > 0 && tokens[at - 1].Is(ELAB_ATTRIBUTE) ? at - 1 : at;
+  out.module = at;
+  size_t p = at + 1;
+  if (p + 1 < tokens.size() && tokens[p].Is(VT_HASH) && tokens[p + 1].Is(VT_LPAREN)) p = SkipGroup(tokens, p + 1);
+  out.parameters_end = p;
+  const size_t semi = FindAtDepth0(tokens, p, VT_SEMI);
+  if (semi >= tokens.size()) return false;
+  while (p < semi) {
+    const size_t comma = std::min(FindAtDepth0(tokens, p, VT_COMMA), semi);
+    if (!IsIdentifier(tokens[p])) return false;
+    out.instances.emplace_back(p, comma);
+    p = comma + 1;
+  }
+  out.end = semi + 1;
+  return !out.instances.empty();
+}
+
+// The statement again, one statement per instance, those with copies
+// instantiating them.
+ELAB_TOKENS rewritten(const ELAB_TOKENS& tokens, const INSTANTIATION& statement,
+                      const std::map<std::string, unsigned>& uses, const INSTANCE_COPIES& copies) {
+  ELAB_TOKENS out;
+  for (const auto& [from, to] : statement.instances) {
+    out.insert(out.end(), tokens.begin() + long(statement.attribute), tokens.begin() + long(statement.module));
+    auto use = uses.find(unescaped(tokens[from].text));
+    ELAB_TOKEN module = tokens[statement.module];
+    if (use != uses.end() && copies.copies[use->second - 1].unit->engine_name == unescaped(module.text))
+      module.text = escaped(copies.copies[use->second - 1].engine_name);
+    out.push_back(module);
+    out.insert(out.end(), tokens.begin() + long(statement.module + 1), tokens.begin() + long(statement.parameters_end));
+    out.insert(out.end(), tokens.begin() + long(from), tokens.begin() + long(to));
+    out.push_back(MakeToken(VT_SEMI, ";", tokens[to - 1]));
+  }
+  return out;
+}
+
+}  // namespace
+
+unsigned INSTANCE_COPIES::CopyOf(const std::string& engine_name) const {
+  auto found = numbers.find(engine_name);
+  return found == numbers.end() ? 0 : found->second;
+}
+
+void PlanInstanceCopies(ENGINE_DESIGN& design, const UNIT_CHILDREN& children) {
+  COPY_PLANNER(design, children).Run();
+}
+
+void UseInstanceCopies(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit, unsigned copy, ELAB_TOKENS& tokens) {
+  const INSTANCE_COPIES& copies = design.instance_copies;
+  auto scope = copies.instances.find({&unit, copy});
+  if (scope == copies.instances.end()) return;
+  std::set<std::string> modules;  // the engine names the copied instances' units go by
+  for (const auto& [name, number] : scope->second) modules.insert(copies.copies[number - 1].unit->engine_name);
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+    if (!IsIdentifier(tokens[i]) || !modules.count(unescaped(tokens[i].text))) continue;
+    if (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))) continue;
+    INSTANTIATION statement;
+    if (!read_instantiation(tokens, i, statement)) continue;
+    const bool uses_copy = std::any_of(statement.instances.begin(), statement.instances.end(), [&](const auto& range) {
+      return scope->second.count(unescaped(tokens[range.first].text)) != 0;
+    });
+    if (uses_copy) edits.Replace(statement.attribute, statement.end, rewritten(tokens, statement, scope->second, copies));
+    i = statement.end - 1;
+  }
+  edits.Apply(tokens);
+}
+
+}  // namespace Verific
