@@ -178,3 +178,32 @@ TEST_F(CrossReferences, AnAncestorWithOtherWidthsOnOtherPathsIsRefused) {
   ASSERT_NE(error, nullptr);
   EXPECT_NE(error->text.find("its net is [4:0] in 'top.g1' but [2:0] in 'top.g2'"), std::string::npos) << error->text;
 }
+
+// A reference from a module that the engine elaborates several times (two
+// parameter sets, and a copy for a reference into one of its instances):
+// each of its netlists reaches a netlist of the referenced unit of its own.
+TEST_F(CrossReferences, EachElaborationOfTheReferringModuleReachesItsOwnInstance) {
+  const std::string text =
+      "module leafm(input [1:0] a, output [1:0] y);\n  wire [1:0] z = a ^ 2'b01;\n  assign y = a;\nendmodule\n"
+      "module m #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);\n  wire [W-1:0] f = a + 1'b1;\n"
+      "  leafm s(.a(a[1:0]), .y());\n  assign y = {~a[W-1:2], s.z};\nendmodule\n"
+      "module top(input [7:0] a, output [7:0] y1, y2, output [3:0] y3, output [7:0] f);\n"
+      "  m #(8) u_a(.a(a), .y(y1)), u_b(.a(~a), .y(y2));\n  m #(.W(4)) u_c(.a(a[3:0]), .y(y3));\n"
+      "  assign f = u_a.f;\nendmodule\n";
+  Netlist* top = Elaborate(text, "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  std::set<std::string> parents;
+  for (const char* name : {"u_a", "u_b", "u_c"}) {
+    SCOPED_TRACE(name);
+    Netlist* m = top->FindInstance(name)->View();
+    EXPECT_EQ(m->NumOfRefs(), 1u);
+    parents.insert(m->CellName());
+    Netlist* leaf = m->FindInstance("s")->View();
+    EXPECT_STREQ(leaf->AttributeValue(" cell_name"), "leafm");
+    EXPECT_EQ(leaf->NumOfRefs(), 1u);
+    for (const char* bit : {"z[0]", "z[1]"})
+      EXPECT_EQ(foreign_netlists(leaf->FindNet(bit)), std::set<std::string>{m->CellName()}) << bit;
+  }
+  EXPECT_EQ(parents, (std::set<std::string>{"m(W=8)_1", "m(W=8)", "m"}));
+}

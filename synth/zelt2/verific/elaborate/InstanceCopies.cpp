@@ -48,8 +48,9 @@ class COPY_PLANNER {
   const std::map<std::string, const ENGINE_UNIT*>& Children(const ENGINE_UNIT& unit);
   void CountInstances();
   void CollectPaths();
+  bool Shared(const ENGINE_UNIT& unit, SCOPE scope);
   void Walk(SCOPE scope, const PATH& path);
-  unsigned NewCopy(const ENGINE_UNIT& unit);
+  unsigned NewCopy(const ENGINE_UNIT& unit, SCOPE scope);
 
   ENGINE_DESIGN& m_design;
   const UNIT_CHILDREN& m_children;
@@ -90,8 +91,16 @@ void COPY_PLANNER::CollectPaths() {
   }
 }
 
-unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit) {
+// The hidden parameter that carries the n-th forwarded value (from 1).
+std::string hidden_parameter(size_t n) { return "kovane_xmr_p" + std::to_string(n); }
+
+unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit, SCOPE scope) {
   INSTANCE_COPIES& copies = m_design.instance_copies;
+  std::vector<std::string> forwarded;
+  for (const VeriIdDef* parameter : scope.first->module->GetParameters())
+    if (!parameter->IsTypeParam() && !parameter->IsLocalParam()) forwarded.push_back(parameter->Name());
+  if (scope.second != 0)
+    for (size_t k = 1; k <= copies.copies[scope.second - 1].forwarded.size(); ++k) forwarded.push_back(hidden_parameter(k));
   const unsigned number = unsigned(copies.copies.size()) + 1;
   std::string name;
   for (unsigned n = number;; ++n) {
@@ -99,15 +108,26 @@ unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit) {
     if (!m_design.by_engine_name.count(name)) break;
   }
   m_design.by_engine_name[name] = const_cast<ENGINE_UNIT*>(&unit);
-  copies.copies.push_back({&unit, name});
+  copies.copies.push_back({&unit, name, std::move(forwarded)});
   copies.numbers[name] = number;
   m_pending.push_back({&unit, number});
   return number;
 }
 
-// Follows a path from a scope; an instance gets a copy when its unit has
-// other instances, or when the scope is itself a copy (the unit's own text
-// instantiates the same unit there).
+// Whether an instance in a scope may share its unit's netlist with other
+// instances: its unit has others, or the scope may be elaborated more than
+// once (a copy, whose unit's own text instantiates the same unit there; a
+// unit with other instances or with parameters, whose sets of values each
+// make a netlist).
+bool COPY_PLANNER::Shared(const ENGINE_UNIT& unit, SCOPE scope) {
+  if (m_instance_count[&unit] > 1 || scope.second != 0 || m_instance_count[scope.first] > 1) return true;
+  for (const VeriIdDef* parameter : scope.first->module->GetParameters())
+    if (!parameter->IsTypeParam() && !parameter->IsLocalParam()) return true;
+  return false;
+}
+
+// Follows a path from a scope, giving the instances on it copies where they
+// would share their netlists.
 void COPY_PLANNER::Walk(SCOPE scope, const PATH& path) {
   INSTANCE_COPIES& copies = m_design.instance_copies;
   for (const std::string& name : path) {
@@ -120,9 +140,8 @@ void COPY_PLANNER::Walk(SCOPE scope, const PATH& path) {
     unsigned number = 0;
     if (known != instances.end()) {
       number = known->second;
-    } else if ((m_instance_count[&unit] > 1 || scope.second != 0) && !has_type_parameters(*unit.module) &&
-               copies.copies.size() < kMaxCopies) {
-      number = NewCopy(unit);
+    } else if (Shared(unit, scope) && !has_type_parameters(*unit.module) && copies.copies.size() < kMaxCopies) {
+      number = NewCopy(unit, scope);
       copies.instances[scope][name] = number;
     }
     scope = {&unit, number};
@@ -171,7 +190,7 @@ bool read_instantiation(const ELAB_TOKENS& tokens, size_t at, INSTANTIATION& out
 // The statement again, one statement per instance, those with copies
 // instantiating them.
 ELAB_TOKENS rewritten(const ELAB_TOKENS& tokens, const INSTANTIATION& statement,
-                      const std::map<std::string, unsigned>& uses, const INSTANCE_COPIES& copies) {
+                      const std::map<std::string, unsigned>& uses, const INSTANCE_COPIES& copies, unsigned dialect) {
   ELAB_TOKENS out;
   for (const auto& [from, to] : statement.instances) {
     out.insert(out.end(), tokens.begin() + long(statement.attribute), tokens.begin() + long(statement.module));
@@ -183,8 +202,42 @@ ELAB_TOKENS rewritten(const ELAB_TOKENS& tokens, const INSTANTIATION& statement,
     out.insert(out.end(), tokens.begin() + long(statement.module + 1), tokens.begin() + long(statement.parameters_end));
     out.insert(out.end(), tokens.begin() + long(from), tokens.begin() + long(to));
     out.push_back(MakeToken(VT_SEMI, ";", tokens[to - 1]));
+    if (use == uses.end()) continue;
+    std::string defparams;
+    const std::vector<std::string>& forwarded = copies.copies[use->second - 1].forwarded;
+    for (size_t k = 0; k < forwarded.size(); ++k)
+      defparams += "defparam " + tokens[from].text + " ." + hidden_parameter(k + 1) + " = " + forwarded[k] + ";";
+    if (!defparams.empty()) {
+      ELAB_TOKENS more = MakeTokens(defparams, dialect, tokens[from]);
+      out.insert(out.end(), more.begin(), more.end());
+    }
   }
   return out;
+}
+
+// A copy's text declares the values it takes: at the end of the parameter
+// list of its header, or else at the end of its body (either way after the
+// parameters that instances may give by position).
+void declare_hidden_parameters(const INSTANCE_COPIES::COPY& copy, unsigned dialect, ELAB_TOKENS& tokens) {
+  if (copy.forwarded.empty()) return;
+  size_t module = 0;
+  while (module < tokens.size() && !tokens[module].Is(VK_MODULE) && !tokens[module].Is(VK_MACROMODULE)) ++module;
+  if (module + 3 >= tokens.size()) return;
+  std::string declarations;
+  TOKEN_EDITS edits;
+  if (tokens[module + 2].Is(VT_HASH) && tokens[module + 3].Is(VT_LPAREN)) {
+    const size_t close = SkipGroup(tokens, module + 3) - 1;
+    for (size_t k = 0; k < copy.forwarded.size(); ++k)
+      declarations += std::string(k || close > module + 4 ? ", " : "") + "parameter " + hidden_parameter(k + 1) + " = 0";
+    edits.Insert(close, MakeTokens(declarations, dialect, tokens[close]));
+  } else {
+    size_t end = tokens.size();
+    while (end > 0 && !tokens[end - 1].Is(VK_ENDMODULE)) --end;
+    if (end == 0) return;
+    for (size_t k = 0; k < copy.forwarded.size(); ++k) declarations += "parameter " + hidden_parameter(k + 1) + " = 0;";
+    edits.Insert(end - 1, MakeTokens(declarations, dialect, tokens[end - 1]));
+  }
+  edits.Apply(tokens);
 }
 
 }  // namespace
@@ -200,6 +253,8 @@ void PlanInstanceCopies(ENGINE_DESIGN& design, const UNIT_CHILDREN& children) {
 
 void UseInstanceCopies(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit, unsigned copy, ELAB_TOKENS& tokens) {
   const INSTANCE_COPIES& copies = design.instance_copies;
+  const unsigned dialect = unit.module->Dialect();
+  if (copy) declare_hidden_parameters(copies.copies[copy - 1], dialect, tokens);
   auto scope = copies.instances.find({&unit, copy});
   if (scope == copies.instances.end()) return;
   std::set<std::string> modules;  // the engine names the copied instances' units go by
@@ -213,7 +268,7 @@ void UseInstanceCopies(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit, uns
     const bool uses_copy = std::any_of(statement.instances.begin(), statement.instances.end(), [&](const auto& range) {
       return scope->second.count(unescaped(tokens[range.first].text)) != 0;
     });
-    if (uses_copy) edits.Replace(statement.attribute, statement.end, rewritten(tokens, statement, scope->second, copies));
+    if (uses_copy) edits.Replace(statement.attribute, statement.end, rewritten(tokens, statement, scope->second, copies, dialect));
     i = statement.end - 1;
   }
   edits.Apply(tokens);

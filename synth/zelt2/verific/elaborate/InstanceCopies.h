@@ -8,6 +8,9 @@
 // treatment inside the copy. The copies' netlists take the database's name
 // for a cell whose name is taken ("m_1", "m_2", ...), made after every
 // other netlist so that the units' own netlists keep their plain names.
+// Where the instantiating unit may be elaborated more than once (it has
+// parameters, or other instances) the copy takes the unit's parameter values
+// as hidden parameters, so each elaboration of it has a copy of its own.
 #pragma once
 
 #include <functional>
@@ -28,6 +31,11 @@ struct INSTANCE_COPIES {
   struct COPY {
     const ENGINE_UNIT* unit = nullptr;
     std::string engine_name;
+    // The parameters of the instantiating scope, as that scope names them,
+    // that the copy takes as hidden parameters of its own (kovane_xmr_p1,
+    // ...): a scope the engine elaborates with several sets of values then
+    // gets a copy per set, never one copy shared between them.
+    std::vector<std::string> forwarded;
   };
   // Copy n (from 1) is copies[n - 1].
   std::vector<COPY> copies;
