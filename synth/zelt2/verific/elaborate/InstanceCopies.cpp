@@ -100,7 +100,8 @@ unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit, SCOPE scope) {
   for (const VeriIdDef* parameter : scope.first->module->GetParameters())
     if (!parameter->IsTypeParam() && !parameter->IsLocalParam()) forwarded.push_back(parameter->Name());
   if (scope.second != 0)
-    for (size_t k = 1; k <= copies.copies[scope.second - 1].forwarded.size(); ++k) forwarded.push_back(hidden_parameter(k));
+    for (size_t k = 1; k <= copies.copies[scope.second - 1].forwarded.size(); ++k)
+      forwarded.push_back(hidden_parameter(k));
   const unsigned number = unsigned(copies.copies.size()) + 1;
   std::string name;
   for (unsigned n = number;; ++n) {
@@ -228,7 +229,8 @@ void declare_hidden_parameters(const INSTANCE_COPIES::COPY& copy, unsigned diale
   if (tokens[module + 2].Is(VT_HASH) && tokens[module + 3].Is(VT_LPAREN)) {
     const size_t close = SkipGroup(tokens, module + 3) - 1;
     for (size_t k = 0; k < copy.forwarded.size(); ++k)
-      declarations += std::string(k || close > module + 4 ? ", " : "") + "parameter " + hidden_parameter(k + 1) + " = 0";
+      declarations +=
+          std::string(k || close > module + 4 ? ", " : "") + "parameter " + hidden_parameter(k + 1) + " = 0";
     edits.Insert(close, MakeTokens(declarations, dialect, tokens[close]));
   } else {
     size_t end = tokens.size();
@@ -247,9 +249,7 @@ unsigned INSTANCE_COPIES::CopyOf(const std::string& engine_name) const {
   return found == numbers.end() ? 0 : found->second;
 }
 
-void PlanInstanceCopies(ENGINE_DESIGN& design, const UNIT_CHILDREN& children) {
-  COPY_PLANNER(design, children).Run();
-}
+void PlanInstanceCopies(ENGINE_DESIGN& design, const UNIT_CHILDREN& children) { COPY_PLANNER(design, children).Run(); }
 
 void UseInstanceCopies(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit, unsigned copy, ELAB_TOKENS& tokens) {
   const INSTANCE_COPIES& copies = design.instance_copies;
@@ -268,7 +268,8 @@ void UseInstanceCopies(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit, uns
     const bool uses_copy = std::any_of(statement.instances.begin(), statement.instances.end(), [&](const auto& range) {
       return scope->second.count(unescaped(tokens[range.first].text)) != 0;
     });
-    if (uses_copy) edits.Replace(statement.attribute, statement.end, rewritten(tokens, statement, scope->second, copies, dialect));
+    if (uses_copy)
+      edits.Replace(statement.attribute, statement.end, rewritten(tokens, statement, scope->second, copies, dialect));
     i = statement.end - 1;
   }
   edits.Apply(tokens);
