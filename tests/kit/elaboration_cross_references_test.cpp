@@ -207,3 +207,44 @@ TEST_F(CrossReferences, EachElaborationOfTheReferringModuleReachesItsOwnInstance
   }
   EXPECT_EQ(parents, (std::set<std::string>{"m(W=8)_1", "m(W=8)", "m"}));
 }
+
+const char kProbe[] = "module probe(output o);\n  assign o = ^grp.bus;\nendmodule\n";
+
+// An upward reference from below a module that has a copy: each netlist of
+// the module gets its own netlist of the referring unit, bound to its net.
+TEST_F(CrossReferences, AnUpwardReferenceBelowACopiedRootGetsACopyPerNetlistOfIt) {
+  Netlist* top = Elaborate(std::string(kProbe) +
+                               "module grp(input [3:0] d, output o);\n  wire [3:0] bus = d;\n  probe u_p(.o(o));\n"
+                               "endmodule\nmodule top(input [3:0] d1, d2, output o1, o2, output [3:0] b1);\n"
+                               "  grp g1(.d(d1), .o(o1));\n  grp g2(.d(d2), .o(o2));\n  assign b1 = g1.bus;\nendmodule\n",
+                           "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  std::set<Netlist*> probes;
+  for (const char* name : {"g1", "g2"}) {
+    SCOPED_TRACE(name);
+    Netlist* grp = top->FindInstance(name)->View();
+    Netlist* inner = grp->FindInstance("u_p")->View();
+    probes.insert(inner);
+    EXPECT_EQ(foreign_netlists(grp->FindNet("bus[0]") ? grp->FindNet("bus[0]") : port_net(grp, "d[0]")),
+              (std::string(name) == "g1" ? std::set<std::string>{"top", inner->CellName()}
+                                         : std::set<std::string>{inner->CellName()}));
+  }
+  EXPECT_EQ(probes.size(), 2u);
+}
+
+// Where no copy can separate them (a root with type parameters), the
+// referring netlist would sit below two netlists of the root: refused.
+TEST_F(CrossReferences, AnUpwardReferenceBelowSeveralNetlistsOfItsRootIsRefused) {
+  Elaborate(std::string(kProbe) +
+                "module grp #(parameter type T = logic [3:0]) (input T d, output o);\n"
+                "  wire [3:0] bus = d;\n  probe u_p(.o(o));\nendmodule\n"
+                "module top(input [3:0] d1, input [3:0] d2, output o1, o2);\n"
+                "  grp #(.T(logic [3:0])) g1(.d(d1), .o(o1));\n"
+                "  grp #(.T(logic [2:0])) g2(.d(d2[2:0]), .o(o2));\nendmodule\n",
+            "top");
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@2"});
+  const kit_test::KitMessage* error = messages.Find("VERI-9230");
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->text.find("it sits below more than one netlist of 'grp'"), std::string::npos) << error->text;
+}

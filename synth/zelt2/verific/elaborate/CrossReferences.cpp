@@ -493,11 +493,15 @@ void bind_error(const CROSS_REFERENCE& reference, const std::string& why) {
 }
 
 // The netlist a reference starts from: the referring one, or the nearest
-// netlist of the root's unit above it.
-Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring) {
+// netlist of the root's unit above it. Where the referring netlist sits
+// below several netlists of the root, one wire cannot stand for all of them:
+// none (several set).
+Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring, bool& several) {
+  several = false;
   if (!reference.upward) return referring;
   std::unordered_set<Netlist*> seen{referring};
   std::deque<Netlist*> queue{referring};
+  Netlist* found = nullptr;
   while (!queue.empty()) {
     Netlist* current = queue.front();
     queue.pop_front();
@@ -505,11 +509,17 @@ Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring) {
       Netlist* parent = instance->Owner();
       if (!parent || !seen.insert(parent).second) continue;
       const char* cell = parent->AttributeValue(" cell_name");
-      if (cell && reference.root == cell) return parent;
-      queue.push_back(parent);
+      if (!cell || reference.root != cell) {
+        queue.push_back(parent);
+      } else if (found) {
+        several = true;
+        return nullptr;
+      } else {
+        found = parent;
+      }
     }
   }
-  return nullptr;
+  return found;
 }
 
 // Moves every connection of `from` onto `to`; a net already bound to
@@ -601,9 +611,11 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
     std::unordered_set<std::string> bound;
     for (const CROSS_REFERENCE& reference : references->second) {
       if (!bound.insert(reference.wire).second) continue;
-      Netlist* owner = start_of(reference, netlist);
+      bool several = false;
+      Netlist* owner = start_of(reference, netlist, several);
       if (!owner) {
-        bind_error(reference, "no instance of '" + reference.root + "' holds it");
+        bind_error(reference, several ? "it sits below more than one netlist of '" + reference.root + "'"
+                                      : "no instance of '" + reference.root + "' holds it");
         continue;
       }
       bool shared = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <set>
+#include <tuple>
 
 #include "verific/elaborate/EngineDesign.h"
 #include "verific/elaborate/TokenScan.h"
@@ -15,9 +16,18 @@ namespace {
 // Beyond this many copies a design gets no more: the references that would
 // need them are refused where they bind, never bound to a shared netlist.
 constexpr size_t kMaxCopies = 4096;
+// Upward references follow at most this many ways down from their root, at
+// most this deep.
+constexpr size_t kMaxPaths = 64, kMaxDepth = 256;
 
 using SCOPE = std::pair<const ENGINE_UNIT*, unsigned>;
 using PATH = std::vector<std::string>;
+// A way down from a unit: a downward reference's path, or the way from an
+// upward reference's root down to the referring unit.
+struct WAY {
+  PATH path;
+  bool to_referring = false;
+};
 
 bool has_type_parameters(const VeriModule& module) {
   for (const VeriIdDef* parameter : module.AllParameters())
@@ -49,7 +59,9 @@ class COPY_PLANNER {
   void CountInstances();
   void CollectPaths();
   bool Shared(const ENGINE_UNIT& unit, SCOPE scope);
-  void Walk(SCOPE scope, const PATH& path);
+  bool MayRepeat(SCOPE scope);
+  void Walk(SCOPE scope, const WAY& way);
+  void PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH& path, std::vector<PATH>& paths);
   unsigned NewCopy(const ENGINE_UNIT& unit, SCOPE scope);
 
   ENGINE_DESIGN& m_design;
@@ -57,7 +69,7 @@ class COPY_PLANNER {
   std::unordered_map<const ENGINE_UNIT*, std::map<std::string, const ENGINE_UNIT*>> m_children_of;
   std::unordered_map<const ENGINE_UNIT*, unsigned> m_instance_count;
   // Downward paths by the unit they start from, each once, in the order found.
-  std::unordered_map<const ENGINE_UNIT*, std::vector<PATH>> m_paths;
+  std::unordered_map<const ENGINE_UNIT*, std::vector<WAY>> m_paths;
   std::deque<SCOPE> m_pending;
 };
 
@@ -74,7 +86,7 @@ void COPY_PLANNER::CountInstances() {
 }
 
 void COPY_PLANNER::CollectPaths() {
-  std::set<std::pair<const ENGINE_UNIT*, PATH>> seen;
+  std::set<std::tuple<const ENGINE_UNIT*, bool, PATH>> seen;
   for (const auto& unit : m_design.units) {
     auto references = m_design.cross_references.by_unit.find(unit.get());
     if (references == m_design.cross_references.by_unit.end()) continue;
@@ -85,9 +97,27 @@ void COPY_PLANNER::CollectPaths() {
                                  [&](const auto& u) { return reference.root == u->module->ModuleName(); });
         start = root == m_design.units.end() ? nullptr : root->get();
       }
-      if (start && !reference.path.empty() && seen.insert({start, reference.path}).second)
-        m_paths[start].push_back(reference.path);
+      if (start && !reference.path.empty() && seen.insert({start, false, reference.path}).second)
+        m_paths[start].push_back({reference.path, false});
+      if (start && reference.upward && start != unit.get()) {
+        std::vector<PATH> down;
+        PATH path;
+        PathsTo(*start, *unit, path, down);
+        for (PATH& way : down)
+          if (seen.insert({start, true, way}).second) m_paths[start].push_back({std::move(way), true});
+      }
     }
+  }
+}
+
+// The instance paths from a unit down to another.
+void COPY_PLANNER::PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH& path, std::vector<PATH>& paths) {
+  if (paths.size() >= kMaxPaths || path.size() > kMaxDepth) return;
+  for (const auto& [name, child] : Children(from)) {
+    path.push_back(name);
+    if (child == &to) paths.push_back(path);
+    else PathsTo(*child, to, path, paths);
+    path.pop_back();
   }
 }
 
@@ -121,17 +151,25 @@ unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit, SCOPE scope) {
 // unit with other instances or with parameters, whose sets of values each
 // make a netlist).
 bool COPY_PLANNER::Shared(const ENGINE_UNIT& unit, SCOPE scope) {
-  if (m_instance_count[&unit] > 1 || scope.second != 0 || m_instance_count[scope.first] > 1) return true;
+  return m_instance_count[&unit] > 1 || MayRepeat(scope);
+}
+
+bool COPY_PLANNER::MayRepeat(SCOPE scope) {
+  if (scope.second != 0 || m_instance_count[scope.first] > 1) return true;
   for (const VeriIdDef* parameter : scope.first->module->GetParameters())
     if (!parameter->IsTypeParam() && !parameter->IsLocalParam()) return true;
   return false;
 }
 
-// Follows a path from a scope, giving the instances on it copies where they
-// would share their netlists.
-void COPY_PLANNER::Walk(SCOPE scope, const PATH& path) {
+// Follows a way down from a scope, giving the instances on it copies where
+// they would share their netlists. On the way from an upward reference's
+// root to the referring unit, sharing below one netlist of the root is
+// harmless (every sharer reads that root's net); but where the root may be
+// elaborated more than once, each of its netlists needs its own way down.
+void COPY_PLANNER::Walk(SCOPE scope, const WAY& way) {
   INSTANCE_COPIES& copies = m_design.instance_copies;
-  for (const std::string& name : path) {
+  if (way.to_referring && !MayRepeat(scope)) return;
+  for (const std::string& name : way.path) {
     const auto& children = Children(*scope.first);
     auto child = children.find(name);
     if (child == children.end()) return;
@@ -141,7 +179,8 @@ void COPY_PLANNER::Walk(SCOPE scope, const PATH& path) {
     unsigned number = 0;
     if (known != instances.end()) {
       number = known->second;
-    } else if (Shared(unit, scope) && !has_type_parameters(*unit.module) && copies.copies.size() < kMaxCopies) {
+    } else if ((way.to_referring || Shared(unit, scope)) && !has_type_parameters(*unit.module) &&
+               copies.copies.size() < kMaxCopies) {
       number = NewCopy(unit, scope);
       copies.instances[scope][name] = number;
     }
@@ -159,7 +198,7 @@ void COPY_PLANNER::Run() {
     m_pending.pop_front();
     auto paths = m_paths.find(scope.first);
     if (paths == m_paths.end()) continue;
-    for (const PATH& path : paths->second) Walk(scope, path);
+    for (const WAY& way : paths->second) Walk(scope, way);
   }
 }
 
