@@ -183,7 +183,7 @@ class REFERENCE_FINDER {
                         std::vector<std::string>& dimensions);
   bool Fail(const CROSS_REFERENCE& reference, const std::string& why) const;
   void Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, CROSS_REFERENCE reference);
-  std::map<std::string, const ENGINE_UNIT*> Children(const ENGINE_UNIT& unit);
+  std::map<std::string, ENGINE_UNIT*> Children(const ENGINE_UNIT& unit);
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
@@ -471,8 +471,8 @@ bool REFERENCE_FINDER::Run() {
   return ok;
 }
 
-std::map<std::string, const ENGINE_UNIT*> REFERENCE_FINDER::Children(const ENGINE_UNIT& unit) {
-  std::map<std::string, const ENGINE_UNIT*> children;
+std::map<std::string, ENGINE_UNIT*> REFERENCE_FINDER::Children(const ENGINE_UNIT& unit) {
+  std::map<std::string, ENGINE_UNIT*> children;
   for (const auto& [name, instance] : Instances(*unit.module)) {
     auto child = std::find_if(m_design.units.begin(), m_design.units.end(),
                               [&](const auto& u) { return u->module == instance.module; });

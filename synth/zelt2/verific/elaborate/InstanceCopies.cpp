@@ -55,25 +55,27 @@ class COPY_PLANNER {
   void Run();
 
  private:
-  const std::map<std::string, const ENGINE_UNIT*>& Children(const ENGINE_UNIT& unit);
+  const std::map<std::string, ENGINE_UNIT*>& Children(const ENGINE_UNIT& unit);
   void CountInstances();
   void CollectPaths();
   bool Shared(const ENGINE_UNIT& unit, SCOPE scope);
   bool MayRepeat(SCOPE scope);
   void Walk(SCOPE scope, const WAY& way);
+  bool Reaches(const ENGINE_UNIT& from, const ENGINE_UNIT& to, size_t depth);
   void PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH& path, std::vector<PATH>& paths);
-  unsigned NewCopy(const ENGINE_UNIT& unit, SCOPE scope);
+  unsigned NewCopy(ENGINE_UNIT& unit, SCOPE scope);
 
   ENGINE_DESIGN& m_design;
   const UNIT_CHILDREN& m_children;
-  std::unordered_map<const ENGINE_UNIT*, std::map<std::string, const ENGINE_UNIT*>> m_children_of;
+  std::unordered_map<const ENGINE_UNIT*, std::map<std::string, ENGINE_UNIT*>> m_children_of;
   std::unordered_map<const ENGINE_UNIT*, unsigned> m_instance_count;
-  // Downward paths by the unit they start from, each once, in the order found.
+  // Ways down by the unit they start from, each once, in the order found.
   std::unordered_map<const ENGINE_UNIT*, std::vector<WAY>> m_paths;
   std::deque<SCOPE> m_pending;
+  std::unordered_map<const ENGINE_UNIT*, std::unordered_map<const ENGINE_UNIT*, bool>> m_reaches;
 };
 
-const std::map<std::string, const ENGINE_UNIT*>& COPY_PLANNER::Children(const ENGINE_UNIT& unit) {
+const std::map<std::string, ENGINE_UNIT*>& COPY_PLANNER::Children(const ENGINE_UNIT& unit) {
   auto found = m_children_of.find(&unit);
   if (found == m_children_of.end()) found = m_children_of.emplace(&unit, m_children(unit)).first;
   return found->second;
@@ -110,13 +112,30 @@ void COPY_PLANNER::CollectPaths() {
   }
 }
 
-// The instance paths from a unit down to another.
+// Whether a unit has `to` below it (answers kept per target).
+bool COPY_PLANNER::Reaches(const ENGINE_UNIT& from, const ENGINE_UNIT& to, size_t depth) {
+  auto& known = m_reaches[&to];
+  auto found = known.find(&from);
+  if (found != known.end()) return found->second;
+  bool reaches = false;
+  if (depth <= kMaxDepth)
+    for (const auto& [name, child] : Children(from))
+      reaches = reaches || child == &to || Reaches(*child, to, depth + 1);
+  m_reaches[&to][&from] = reaches;
+  return reaches;
+}
+
+// The instance paths from a unit down to another; only branches that reach
+// it are followed, so the work stays in step with the paths found.
 void COPY_PLANNER::PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH& path, std::vector<PATH>& paths) {
   if (paths.size() >= kMaxPaths || path.size() > kMaxDepth) return;
   for (const auto& [name, child] : Children(from)) {
+    if (child != &to && !Reaches(*child, to, path.size())) continue;
     path.push_back(name);
-    if (child == &to) paths.push_back(path);
-    else PathsTo(*child, to, path, paths);
+    if (child == &to)
+      paths.push_back(path);
+    else
+      PathsTo(*child, to, path, paths);
     path.pop_back();
   }
 }
@@ -124,7 +143,7 @@ void COPY_PLANNER::PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH&
 // The hidden parameter that carries the n-th forwarded value (from 1).
 std::string hidden_parameter(size_t n) { return "kovane_xmr_p" + std::to_string(n); }
 
-unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit, SCOPE scope) {
+unsigned COPY_PLANNER::NewCopy(ENGINE_UNIT& unit, SCOPE scope) {
   INSTANCE_COPIES& copies = m_design.instance_copies;
   std::vector<std::string> forwarded;
   for (const VeriIdDef* parameter : scope.first->module->GetParameters())
@@ -138,7 +157,7 @@ unsigned COPY_PLANNER::NewCopy(const ENGINE_UNIT& unit, SCOPE scope) {
     name = unit.engine_name + "$x" + std::to_string(n);
     if (!m_design.by_engine_name.count(name)) break;
   }
-  m_design.by_engine_name[name] = const_cast<ENGINE_UNIT*>(&unit);
+  m_design.by_engine_name[name] = &unit;
   copies.copies.push_back({&unit, name, std::move(forwarded)});
   copies.numbers[name] = number;
   m_pending.push_back({&unit, number});
@@ -173,7 +192,7 @@ void COPY_PLANNER::Walk(SCOPE scope, const WAY& way) {
     const auto& children = Children(*scope.first);
     auto child = children.find(name);
     if (child == children.end()) return;
-    const ENGINE_UNIT& unit = *child->second;
+    ENGINE_UNIT& unit = *child->second;
     auto& instances = copies.instances[scope];
     auto known = instances.find(name);
     unsigned number = 0;

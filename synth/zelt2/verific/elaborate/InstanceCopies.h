@@ -29,7 +29,7 @@ struct ENGINE_UNIT;
 
 struct INSTANCE_COPIES {
   struct COPY {
-    const ENGINE_UNIT* unit = nullptr;
+    ENGINE_UNIT* unit = nullptr;
     std::string engine_name;
     // The parameters of the instantiating scope, as that scope names them,
     // that the copy takes as hidden parameters of its own (kovane_xmr_p1,
@@ -49,7 +49,7 @@ struct INSTANCE_COPIES {
 };
 
 // The instances of a unit by name, with the units they instantiate.
-using UNIT_CHILDREN = std::function<std::map<std::string, const ENGINE_UNIT*>(const ENGINE_UNIT&)>;
+using UNIT_CHILDREN = std::function<std::map<std::string, ENGINE_UNIT*>(const ENGINE_UNIT&)>;
 
 // Plans the copies that the design's resolved references need; they are
 // entered in design.instance_copies and design.by_engine_name.

@@ -337,7 +337,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
   const auto& copies = m_design.instance_copies.copies;
-  for (size_t n = 0; n < copies.size(); ++n) lower(*const_cast<ENGINE_UNIT*>(copies[n].unit), nullptr, unsigned(n + 1));
+  for (size_t n = 0; n < copies.size(); ++n) lower(*copies[n].unit, nullptr, unsigned(n + 1));
   for (const ENGINE_TOP& top : m_design.tops)
     if (HasTypeParameters(*top.unit->module)) TypeVariant(*top.unit, top.unit->module->ModuleName(), {}, 0, pending);
   while (!pending.empty()) {
