@@ -153,13 +153,20 @@ TEST_F(CrossReferences, AReferenceIntoOneOfSeveralInstancesGetsItsOwnNetlist) {
           << k;
     }
   }
-  // Upward, the wire takes the width of the ancestor instance's net (W=5).
-  Netlist* grp = NetlistNamed("grp(W=5)");
-  ASSERT_NE(grp, nullptr);
-  for (int k = 0; k < 5; ++k) {
-    Net* bit = grp->FindNet(("bus[" + std::to_string(k) + "]").c_str());
-    ASSERT_NE(bit, nullptr) << k;
-    EXPECT_EQ(foreign_netlists(bit), std::set<std::string>{"probe"}) << k;
+  // Upward, the wire takes the width of the ancestor instance's net (W=5);
+  // each netlist of the ancestor has its own reader below it.
+  for (const char* name : {"u_g", "u_h"}) {
+    SCOPED_TRACE(name);
+    Netlist* grp = view(top, name);
+    ASSERT_NE(grp, nullptr);
+    EXPECT_STREQ(grp->AttributeValue(" cell_name"), "grp");
+    std::set<std::string> readers{view(grp, "u_p")->CellName()};
+    if (std::string(name) == "u_g") readers.insert("xmr_copies");
+    for (int k = 0; k < 5; ++k) {
+      Net* bit = grp->FindNet(("bus[" + std::to_string(k) + "]").c_str());
+      ASSERT_NE(bit, nullptr) << k;
+      EXPECT_EQ(foreign_netlists(bit), readers) << k;
+    }
   }
 }
 

@@ -113,16 +113,19 @@ TEST_F(XmrKitRequest, ReferencesIntoOneOfSeveralInstancesReachOnlyThatInstance) 
   ASSERT_NE(top, nullptr);
   const std::vector<std::string> flag = {"ext_net_flag[3]_load_out", "ext_net_flag[2]_load_out",
                                          "ext_net_flag[1]_load_out", "ext_net_flag[0]_load_out"};
+  const std::vector<std::string> bus = {"ext_net_bus[0]_load_out", "ext_net_bus[1]_load_out", "ext_net_bus[2]_load_out",
+                                        "ext_net_bus[3]_load_out", "ext_net_bus[4]_load_out"};
   struct CASE {
     const char* cell;
-    bool routed;
+    const std::vector<std::string>& routed;
   };
-  for (const CASE& c : {CASE{"cnt_1", true}, CASE{"pair_1", true}, CASE{"cnt_2", true}, CASE{"cnt", false},
-                        CASE{"pair", false}}) {
+  const std::vector<std::string> none;
+  for (const CASE& c : {CASE{"cnt_1", flag}, CASE{"pair_1", flag}, CASE{"cnt_2", flag}, CASE{"cnt", none},
+                        CASE{"pair", none}, CASE{"grp(W=5)_1", bus}, CASE{"grp(W=5)", none}}) {
     SCOPED_TRACE(c.cell);
     Netlist* netlist = netlist_named(top, c.cell);
     ASSERT_NE(netlist, nullptr);
-    std::vector<std::string> ports = routed_ports(netlist), expected = c.routed ? flag : std::vector<std::string>{};
+    std::vector<std::string> ports = routed_ports(netlist), expected = c.routed;
     std::sort(ports.begin(), ports.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ports, expected);
@@ -151,8 +154,10 @@ TEST_F(XmrKitRequest, ReferencesIntoOneOfSeveralInstancesReachOnlyThatInstance) 
         EXPECT_EQ(out_bus("yb", 4), ~b & 15);
         EXPECT_EQ(out_bus("y1", 4), ~a & 15);
         EXPECT_EQ(out_bus("y2", 4), ~b & 15);
-        const unsigned bus = (d + 1) & 31;
-        EXPECT_EQ(evaluator.Get(top->FindPort("o")->GetNet()->Name()), int(1 ^ __builtin_parity(bus)));
+        const unsigned bus_g = (d + 1) & 31, bus_h = (~d + 1) & 31;
+        EXPECT_EQ(out_bus("gb", 5), bus_g);
+        EXPECT_EQ(evaluator.Get(top->FindPort("o")->GetNet()->Name()), int(1 ^ __builtin_parity(bus_g)));
+        EXPECT_EQ(evaluator.Get(top->FindPort("o2")->GetNet()->Name()), int(1 ^ __builtin_parity(bus_h)));
       }
 }
 
