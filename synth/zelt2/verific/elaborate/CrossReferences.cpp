@@ -198,6 +198,7 @@ class REFERENCE_FINDER {
   };
   std::unordered_map<const VeriModule*, std::vector<PARENT_EDGE>> m_parent_edges;
   std::string m_width_problem;  // why the last upward width could not be settled
+  std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_unit_of;
   // By referring unit: each reference's wire index by its text, and whether
   // a process writes it.
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, size_t>> m_wires;
@@ -472,11 +473,12 @@ bool REFERENCE_FINDER::Run() {
 }
 
 std::map<std::string, ENGINE_UNIT*> REFERENCE_FINDER::Children(const ENGINE_UNIT& unit) {
+  if (m_unit_of.empty())
+    for (const auto& u : m_design.units) m_unit_of.emplace(u->module, u.get());
   std::map<std::string, ENGINE_UNIT*> children;
   for (const auto& [name, instance] : Instances(*unit.module)) {
-    auto child = std::find_if(m_design.units.begin(), m_design.units.end(),
-                              [&](const auto& u) { return u->module == instance.module; });
-    if (child != m_design.units.end()) children.emplace(name, child->get());
+    auto child = m_unit_of.find(instance.module);
+    if (child != m_unit_of.end()) children.emplace(name, child->second);
   }
   return children;
 }
