@@ -8,6 +8,7 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
 
@@ -597,6 +598,24 @@ std::string LOWERING::EscapedName(const std::string& name) {
   return name;
 }
 
+// The mark covers every name of the declaration; on a net, a port or a
+// continuously assigned variable the engine's extraction stops on an
+// assertion, and none of them can be a state register anyway.
+bool LOWERING::HoldsOnlyVariables(size_t statement) const {
+  std::unordered_set<std::string> ports, assigned;
+  for (const DECLARATOR& declarator : m_declarators)
+    if (declarator.port) ports.insert(declarator.name);
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if (At(i).Is(VK_ASSIGN) && IsIdentifier(At(i + 1))) assigned.insert(At(i + 1).text);
+  for (const DECLARATOR& declarator : m_declarators) {
+    if (declarator.base != statement) continue;
+    if (declarator.port || ports.count(declarator.name) || assigned.count(declarator.name)) return false;
+    for (size_t k = declarator.base; k < declarator.type_to; ++k)
+      if (among(At(k).kind, veri_classes::kNetTypes)) return false;
+  }
+  return true;
+}
+
 void LOWERING::MarkStateRegisters() {
   Rescan();  // the declarations' positions after the rewrites
   std::unordered_set<std::string> candidates;
@@ -610,6 +629,7 @@ void LOWERING::MarkStateRegisters() {
     auto found = m_statement_of.find(name);
     if (found != m_statement_of.end()) statements.insert(found->second);
   }
+  std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
   TOKEN_EDITS edits;
   for (size_t at : statements)
     edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
