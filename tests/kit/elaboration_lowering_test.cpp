@@ -93,6 +93,32 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
   }
 }
 
+// Printing tasks make no hardware; the engine refuses some of their
+// arguments (a part-select printed with %b), so they never reach it.
+TEST_F(ElaborationLowering, PrintingTasksAreLeftOut) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter W = 4) (input clk, input [W-1:0] a, output reg [W-1:0] q);
+  reg [7:0] m = 8'h5A;
+  integer i;
+  initial begin
+    $display("config of %m");
+    for (i = 0; i < 2; i = i + 1) $display("%d: mask %b", i, m[i*4 +: 4]);
+    $dumpvars;
+  end
+  always @(posedge clk) begin
+    q <= a;
+    if (a == 0) $display("zero at %t", $time); else $write("%h", a);
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("q", 4), 9u);
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;

@@ -93,6 +93,7 @@ class LOWERING {
   size_t BodyStart() const;
   void DropEndLabels();
   void DropIfQualifiers();
+  void DropOutputTasks();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
   void ResolveImports();

@@ -16,6 +16,7 @@ namespace Verific {
 bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
+  DropOutputTasks();
   ResolveImports();
   BindTypeParameters();
   LocalizeMemberTypes();
@@ -107,6 +108,25 @@ void LOWERING::DropIfQualifiers() {
     else if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) && i > 0 &&
              (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE)))
       edits.Remove(i, i + 1);
+  edits.Apply(m_tokens);
+}
+
+// Tasks that only print make no hardware; the engine refuses some of their
+// format arguments, so the statement is left empty.
+void LOWERING::DropOutputTasks() {
+  static constexpr std::string_view kPrinting[] = {
+      "$display", "$displayb", "$displayh", "$displayo", "$write",    "$writeb",   "$writeh",    "$writeo",
+      "$strobe",  "$strobeb",  "$strobeh",  "$strobeo",  "$monitor",  "$monitorb", "$monitorh",  "$monitoro",
+      "$fdisplay", "$fdisplayb", "$fdisplayh", "$fdisplayo", "$fwrite", "$fwriteb", "$fwriteh", "$fwriteo",
+      "$fstrobe", "$fmonitor", "$monitoron", "$monitoroff", "$printtimescale", "$dumpfile", "$dumpvars",
+      "$dumpon", "$dumpoff", "$dumpall", "$dumpflush", "$dumplimit"};
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (std::find(std::begin(kPrinting), std::end(kPrinting), At(i).text) == std::end(kPrinting)) continue;
+    const size_t end = i + 1 < Size() && At(i + 1).Is(VT_LPAREN) ? SkipGroup(m_tokens, i + 1) : i + 1;
+    if (end < Size() && At(end).Is(VT_SEMI)) edits.Remove(i, end);
+    i = end;
+  }
   edits.Apply(m_tokens);
 }
 
