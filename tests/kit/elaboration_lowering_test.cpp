@@ -119,6 +119,38 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("q", 4), 9u);
 }
 
+// A type declared inside a function (the engine reads none there) serves
+// the function's casts and declarations.
+TEST_F(ElaborationLowering, TypesDeclaredInsideFunctionsServeTheirCasts) {
+  Netlist* top = Elaborate(R"(
+package p;
+  function automatic shortint unsigned f(shortint unsigned a, shortint unsigned b);
+    typedef shortint unsigned SU;
+    typedef logic [3:0] nibble_t;
+    nibble_t low;
+    low = nibble_t'(b);
+    if (a == 0) begin
+      return SU'(b + low);
+    end else begin
+      return SU'(a - b);
+    end
+  endfunction
+endpackage
+module top (input logic [15:0] a, input logic [15:0] b, output logic [15:0] y);
+  assign y = p::f(a, b);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  const unsigned rows[][3] = {{0, 0x123, 0x126}, {0, 0x10, 0x10}, {9, 4, 5}, {4, 9, 0xFFFB}};
+  for (const auto& [a, b, y] : rows) {
+    evaluator.SetBus("a", 16, a);
+    evaluator.SetBus("b", 16, b);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 16), y) << a << " " << b;
+  }
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;

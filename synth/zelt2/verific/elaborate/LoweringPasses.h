@@ -94,6 +94,7 @@ class LOWERING {
   void DropEndLabels();
   void DropIfQualifiers();
   void DropOutputTasks();
+  void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
   void ResolveImports();

@@ -17,6 +17,7 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   DropOutputTasks();
+  HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
   LocalizeMemberTypes();
@@ -126,6 +127,30 @@ void LOWERING::DropOutputTasks() {
     const size_t end = i + 1 < Size() && At(i + 1).Is(VT_LPAREN) ? SkipGroup(m_tokens, i + 1) : i + 1;
     if (end < Size() && At(end).Is(VT_SEMI)) edits.Remove(i, end);
     i = end;
+  }
+  edits.Apply(m_tokens);
+}
+
+// The engine reads no typedef inside a function or task: the type moves in
+// front of it, into the unit, where its uses find it as well.
+void LOWERING::HoistLocalTypedefs() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    size_t before = i;
+    while (before > 0 && (At(before - 1).Is(ELAB_ATTRIBUTE) || At(before - 1).Is(VK_STATIC) ||
+                          At(before - 1).Is(VK_AUTOMATIC) || At(before - 1).Is(VK_VIRTUAL)))
+      --before;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    for (size_t k = FindAtDepth0(m_tokens, i + 1, VT_SEMI); k < end; ++k) {
+      if (!At(k).Is(VK_TYPEDEF)) continue;
+      const size_t semi = FindAtDepth0(m_tokens, k, VT_SEMI);
+      if (semi >= end) break;
+      edits.Insert(before, ELAB_TOKENS(m_tokens.begin() + long(k), m_tokens.begin() + long(semi + 1)));
+      edits.Remove(k, semi + 1);
+      k = semi;
+    }
+    i = end - 1;
   }
   edits.Apply(m_tokens);
 }
