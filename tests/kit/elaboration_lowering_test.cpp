@@ -151,6 +151,46 @@ endmodule
   }
 }
 
+// A package that uses another package's parameters, enumeration literals and
+// types (imported or named with ::) computes with their values.
+TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {
+  Netlist* top = Elaborate(R"(
+package a_pkg;
+  localparam int W = 6;
+  localparam bit [3:0] X = 4'd2;
+  typedef logic [W-1:0] word_t;
+  typedef enum bit [3:0] { NONE = 4'd0, BOTH = X | 4'd1, NEXT } mode_e;
+endpackage
+package b_pkg;
+  import a_pkg::*;
+  localparam int W2 = W * 2;
+  localparam bit [3:0] M = a_pkg::NEXT;
+  localparam mode_e DEFAULT_MODE = BOTH;
+  typedef word_t [1:0] pair_t;
+endpackage
+package c_pkg;
+  localparam int W3 = b_pkg::W2 + a_pkg::W;
+endpackage
+module top (input logic [5:0] a, output logic [11:0] y, output logic [3:0] m, output logic [3:0] d,
+            output logic [7:0] w);
+  b_pkg::pair_t p;
+  assign p = {a, a};
+  assign y = p + b_pkg::W2;
+  assign m = b_pkg::M;
+  assign d = b_pkg::DEFAULT_MODE;
+  assign w = c_pkg::W3;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 6, 5);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 12), ((5u << 6) | 5u) + 12u);
+  EXPECT_EQ(evaluator.GetBus("m", 4), 4u);
+  EXPECT_EQ(evaluator.GetBus("d", 4), 3u);
+  EXPECT_EQ(evaluator.GetBus("w", 8), 18u);
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;

@@ -162,6 +162,10 @@ class LOWERING {
   ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
   void ExportFlatObjects();
   void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
+  void CollectPackageConstants(PACKAGE_SCOPE& scope) const;
+  void CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const;
+  void InlineForeignConstants();
+  std::string VectorOfType(size_t from, size_t to) const;
   void Rescan();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void LocalizeMemberTypes();

@@ -38,6 +38,11 @@ bool LOWERING::Run() {
   RenameUnits();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
+  if (m_unit.IsPackage() && m_context.packages) {
+    InlineForeignConstants();
+    Rescan();
+    CollectPackageConstants((*m_context.packages)[m_unit.ModuleName()]);
+  }
   return m_ok;
 }
 
@@ -556,6 +561,83 @@ void LOWERING::CollectPackageScope() {
   for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
   QualifySubroutineBodies(scope);
   Rescan();
+}
+
+// A parameter's value keeps its declared width and signedness.
+void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
+  const TYPE_WIDTHS widths = Widths();
+  for (const DECLARATOR& d : m_declarators) {
+    if (!d.parameter || d.in_subroutine || d.in_block || d.unpacked_to >= d.end || !At(d.unpacked_to).Is(VT_ASSIGN_OP))
+      continue;
+    if (d.type_from < d.type_to && At(d.type_from).Is(VK_TYPE)) continue;
+    const ELAB_TOKENS value =
+        Qualified(ELAB_TOKENS(m_tokens.begin() + long(d.unpacked_to + 1), m_tokens.begin() + long(d.end)), scope);
+    std::string text = "(" + JoinText(value, 0, value.size()) + ")";
+    const std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    if (!width.empty())
+      text = (widths.IsSigned(m_tokens, d.type_from, d.type_to) ? "$signed((" : "((") + width + ")'" + text + ")";
+    scope.constants[d.name] = text;
+  }
+  for (const ENUM_FACT& fact : m_facts.enums) {
+    auto type = m_typedefs.find(fact.name);
+    if (type != m_typedefs.end()) CollectEnumConstants(type->second, fact.width, scope);
+  }
+}
+
+// Each literal is its own value or the one before it plus one, cut to the
+// enumeration's width.
+void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const {
+  const size_t open = FindAtDepth0(type, 0, VT_LBRACE);
+  if (open >= type.size() || width == 0) return;
+  const size_t close = SkipGroup(type, open) - 1;
+  std::string previous;
+  for (size_t k = open + 1; k < close;) {
+    const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA), close);
+    size_t name = k;
+    while (name < stop && !IsIdentifier(type[name])) ++name;
+    if (name >= stop) break;
+    const bool given = name + 1 < stop && type[name + 1].Is(VT_ASSIGN_OP);
+    const ELAB_TOKENS given_value =
+        given ? Qualified(ELAB_TOKENS(type.begin() + long(name + 2), type.begin() + long(stop)), scope) : ELAB_TOKENS();
+    const std::string value = given                ? JoinText(given_value, 0, given_value.size())
+                              : previous.empty() ? "0"
+                                                 : previous + " + 1";
+    previous = "((" + std::to_string(width) + ")'(" + value + "))";
+    scope.constants[type[name].text] = previous;
+    k = stop + 1;
+  }
+}
+
+// Inside a package, another package's parameter or enumeration literal
+// becomes its value; values may name further packages.
+void LOWERING::InlineForeignConstants() {
+  constexpr unsigned kRounds = 16;
+  for (unsigned round = 0; round < kRounds; ++round) {
+    TOKEN_EDITS edits;
+    for (size_t i = 0; i + 2 < Size(); ++i) {
+      if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || At(i).text == m_unit.ModuleName()) continue;
+      auto package = m_context.packages->find(At(i).text);
+      if (package == m_context.packages->end()) continue;
+      auto constant = package->second.constants.find(At(i + 2).text);
+      std::string text = constant != package->second.constants.end() ? constant->second : std::string();
+      if (text.empty() && package->second.types.count(At(i + 2).text) && i + 3 < Size() && IsIdentifier(At(i + 3)))
+        text = VectorOfType(i, i + 3);  // a declaration's type
+      if (text.empty()) continue;
+      edits.Replace(i, i + 3, MakeTokens(text, m_context.dialect, At(i)));
+      i += 2;
+    }
+    if (edits.Empty()) return;
+    edits.Apply(m_tokens);
+  }
+}
+
+// A plain vector as wide as the type of tokens [from, to); empty when the
+// width cannot be told.
+std::string LOWERING::VectorOfType(size_t from, size_t to) const {
+  const TYPE_WIDTHS widths = Widths();
+  const std::string width = widths.Width(m_tokens, from, to);
+  if (width.empty()) return {};
+  return std::string(widths.IsSigned(m_tokens, from, to) ? "logic signed [" : "logic [") + "(" + width + ")-1:0]";
 }
 
 void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
