@@ -263,9 +263,11 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   EXPECT_FALSE(contains(quick.output, "gate netlist")) << quick.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
 
-  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
+  // The VHDL top is found in whatever case it is named, for its stub too.
+  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5 --stub pv=" + files), dir.path());
   EXPECT_EQ(vhdl.status, 0) << vhdl.output;
   EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
+  EXPECT_FALSE(contains(vhdl.output, "was not analysed")) << vhdl.output;
 }
 
 // VHDL units given after the units that use them: the engine analyses them
