@@ -910,7 +910,8 @@ void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& modu
     if (wanted.count(name)) module.cross_reference_nets[name] = bits(Member(entry, "bits"));
 }
 
-void BindCrossReferences(IMPORT_CONTEXT& context) {
+bool BindCrossReferences(IMPORT_CONTEXT& context) {
+  bool ok = true;
   std::unordered_map<Netlist*, IMPORTED_MODULE*> by_netlist;
   for (auto& [name, module] : context.modules)
     if (module.netlist) by_netlist[module.netlist] = &module;
@@ -925,6 +926,7 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
       if (!bound.insert(reference.wire).second) continue;
       Netlist* owner = start_of(reference, netlist, context.order);
       if (!owner) {
+        ok = false;
         bind_error(reference, "no instance of '" + reference.root + "' holds it");
         continue;
       }
@@ -937,20 +939,24 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
       }
       auto target = owner ? by_netlist.find(owner) : by_netlist.end();
       if (target == by_netlist.end()) {
+        ok = false;
         bind_error(reference, "its path ends in no module of the design");
         continue;
       }
       if (shared) {
+        ok = false;
         bind_error(reference, "it reaches into a netlist that is instantiated more than once");
         continue;
       }
       const NETS& wire = module->second->cross_reference_nets[reference.wire];
       const NETS& net = target->second->cross_reference_nets[reference.net];
       if (net.empty() && !wire.empty()) {
-        bind_error(reference, "'" + reference.net + "' is not in the elaborated design (a generate branch not taken?)");
+        ok = false;
+        bind_error(reference, "the elaborated module has no net '" + reference.net + "' (a generate scope it did not make)");
         continue;
       }
       if (wire.size() != net.size() || wire.empty()) {
+        ok = false;
         MessageHandler::Error("VERI-9231", reference.linefile, reference.text.c_str(), int(wire.size()),
                               int(net.size()));
         continue;
@@ -958,6 +964,7 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
       for (size_t k = 0; k < wire.size(); ++k) move_connections(wire[k], net[k], moved);
     }
   }
+  return ok;
 }
 
 }  // namespace Verific

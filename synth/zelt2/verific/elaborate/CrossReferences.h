@@ -80,9 +80,10 @@ bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const nlohmann::json& n
 
 // The importer's hooks: keep the nets of the wires and referenced nets of a
 // module as it is built (bits: the nets of engine bits), then bind each
-// wire's connections to the referenced net once all modules are built.
+// wire's connections to the referenced net once all modules are built
+// (false: a reference could not be bound, reported at its line).
 void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& module,
                               const std::function<std::vector<Net*>(const nlohmann::json&)>& bits);
-void BindCrossReferences(IMPORT_CONTEXT& context);
+bool BindCrossReferences(IMPORT_CONTEXT& context);
 
 }  // namespace Verific
