@@ -153,6 +153,7 @@ TEST_F(XmrKitRequest, PathFormsComputeWhatTheSourceSays) {
     EXPECT_EQ(out_bus("y9", 4), (a + 3) & 15);
     EXPECT_EQ(out_bus("y10", 4), (a + 3) & 15);
     EXPECT_EQ(out_bus("y11", 4), ~a & 15);
+    EXPECT_EQ(out_bus("y12", 2), (~a >> 2) & 3);
   }
 }
 

@@ -610,6 +610,12 @@ bool REFERENCE_FINDER::Target(const ELAB_TOKENS& tokens, size_t at, size_t p, co
       if (!MemberSelect(tokens, q, declaration, scopes, place, reference)) return false;
     }
     m_design.cross_references.kept[reference.owner].insert(declaration.start);
+    // The engine drops the keep of a declaration by a package's type: a kept
+    // wire that reads the net keeps it.
+    if (!declaration.type.empty())
+      m_design.cross_references.taps[reference.owner].emplace_back(
+          FindAtDepth0(Tokens(scope), declaration.start, VT_SEMI) + 1,
+          "(* keep *) wire " + declaration.packed[0] + " kovane_xmr_keep_" + std::to_string(++m_taps) + " = " + name + ";");
   }
   reference.to = q;
   reference.text = written_text(tokens, at, q);
