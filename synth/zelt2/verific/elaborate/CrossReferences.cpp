@@ -216,6 +216,7 @@ class REFERENCE_FINDER {
   std::unordered_map<const ENGINE_UNIT*, std::vector<bool>> m_procedural;
   std::unordered_map<const VeriModule*, std::unique_ptr<UNIT_SCOPES>> m_scopes;
   std::unordered_map<const VeriModule*, TYPEDEFS> m_typedefs;
+  std::unordered_map<const VeriModule*, std::unordered_map<std::string, std::vector<size_t>>> m_instance_names;
   const VeriModule* m_referring = nullptr;  // the unit whose references are being found
   const VeriModule* m_path_unit = nullptr;  // the unit a path stands in
   size_t m_taps = 0;
@@ -319,10 +320,16 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
                                       const VeriInstance*& instance) {
   const ELAB_TOKENS& tokens = Tokens(module);
   const UNIT_SCOPES& scopes = Scopes(module);
-  for (size_t i = 1; i + 1 < tokens.size(); ++i) {
-    if (!IsIdentifier(tokens[i]) || tokens[i].text != name || tokens[i - 1].Is(VT_DOT) ||
-        !(tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)) || scopes.ScopeAt(i) != scope)
-      continue;
+  auto& written = m_instance_names[&module];
+  if (written.empty())  // where names stand as an instance's would: before "(" or "["
+    for (size_t i = 1; i + 1 < tokens.size(); ++i)
+      if (IsIdentifier(tokens[i]) && !tokens[i - 1].Is(VT_DOT) &&
+          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)))
+        written[tokens[i].text].push_back(i);
+  auto positions = written.find(name);
+  if (positions == written.end()) return false;
+  for (size_t i : positions->second) {
+    if (scopes.ScopeAt(i) != scope) continue;
     const VeriModuleInstantiation* by_name = nullptr;
     const VeriInstance* named = nullptr;
     for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
