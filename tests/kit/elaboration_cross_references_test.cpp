@@ -146,3 +146,27 @@ TEST_F(CrossReferences, PathsTheKitRefusesAreErrorsAtTheirLines) {
     EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
   }
 }
+
+// An index written with a parameter takes the parameter's value where no
+// instance of the referring module sets it; where one does, one wire could
+// not stand for every netlist of the module, so the reference is refused.
+TEST_F(CrossReferences, AnIndexByParameterNeedsOneValue) {
+  const std::string leaf = "module s(input a);\n  for (genvar k = 0; k < 2; k++) begin : g wire w = a ^ k[0]; end\nendmodule\n";
+  Netlist* top = Elaborate(leaf + "module top #(parameter K = 1) (input a, output z);\n  s u(.a(a));\n"
+                                  "  assign z = u.g[K].w;\nendmodule\n",
+                           "top");
+  ASSERT_NE(top, nullptr) << testing::PrintToString(Reported());
+  Netlist* s = NetlistNamed("s");
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->FindNet("g[1].w"), nullptr);
+  EXPECT_EQ(foreign_netlists(s->FindNet("g[1].w")), std::set<std::string>{"top"});
+
+  messages.Clear();
+  EXPECT_EQ(Elaborate(leaf + "module mid #(parameter K = 1) (input a, output z);\n  s u(.a(a));\n"
+                             "  assign z = u.g[K].w;\nendmodule\n"
+                             "module top(input a, output z);\n  mid #(.K(0)) m(.a(a), .z(z));\nendmodule\n",
+                      "top"),
+            nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@6"});
+}
+

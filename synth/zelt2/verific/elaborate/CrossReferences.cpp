@@ -189,7 +189,9 @@ class REFERENCE_FINDER {
   const UNIT_SCOPES& Scopes(const VeriModule& module);
   bool ScopedInstance(const VeriModule& module, size_t scope, const std::string& name, INSTANCE& found,
                       const VeriInstance*& instance);
-  bool ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value) const;
+  bool ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value);
+  bool Overridden(const VeriModule& module);
+  std::string IndexProblem(const std::string& what);
   void Span(const ELAB_TOKENS& tokens, size_t at, size_t from, CROSS_REFERENCE& reference) const;
   DECLARATION Declaration(const VeriModule& module, size_t scope, const std::string& name);
   TYPE_WIDTHS Widths(const VeriModule& module);
@@ -220,6 +222,7 @@ class REFERENCE_FINDER {
   const VeriModule* m_referring = nullptr;  // the unit whose references are being found
   const VeriModule* m_path_unit = nullptr;  // the unit a path stands in
   size_t m_taps = 0;
+  std::string m_index_problem;  // why the last index could not be settled
 };
 
 const ELAB_TOKENS& REFERENCE_FINDER::Tokens(const VeriModule& module) {
@@ -351,12 +354,34 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
   return false;
 }
 
+// Why an index was refused.
+std::string REFERENCE_FINDER::IndexProblem(const std::string& what) {
+  const std::string problem = m_index_problem.empty() ? "the index of " + what + " is not constant" : m_index_problem;
+  m_index_problem.clear();
+  return problem;
+}
+
+// Whether an instance of the unit gives its parameters values.
+bool REFERENCE_FINDER::Overridden(const VeriModule& module) {
+  for (const auto& unit : m_design.units)
+    for (const auto& [name, instance] : Instances(*unit->module))
+      if (instance.module == &module && instance.instantiation->ParamValues().Size() > 0) return true;
+  return false;
+}
+
 // The value of the constant index in the brackets at `open`, in the
 // referring unit's terms: its parameters at their values as a top, or their
-// defaults.
-bool REFERENCE_FINDER::ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value) const {
+// defaults where no instance gives them others (one wire stands for the
+// reference in every netlist of the unit).
+bool REFERENCE_FINDER::ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value) {
   const size_t close = SkipGroup(tokens, open);
   if (close > tokens.size() || close < open + 3) return false;
+  for (size_t k = open + 1; k + 1 < close; ++k)
+    if (IsIdentifier(tokens[k]) && m_referring->FindParameter(tokens[k].text.c_str()) && Overridden(*m_referring)) {
+      m_index_problem = "its index depends on parameter '" + tokens[k].text + "', which an instance of '" +
+                        m_referring->ModuleName() + "' sets";
+      return false;
+    }
   PARAMETER_VALUES values;
   for (const VeriIdDef* parameter : m_referring->AllParameters()) {
     long long known = 0;
@@ -525,7 +550,7 @@ bool REFERENCE_FINDER::EnterScope(const ELAB_TOKENS& tokens, size_t at, size_t p
     long long index = 0;
     if (!ConstantIndex(tokens, p + 1, index)) {
       Span(tokens, at, p, reference);
-      return Fail(reference, "the index of generate loop '" + name + "' is not constant");
+      return Fail(reference, IndexProblem("generate loop '" + name + "'"));
     }
     place.prefix += "[" + std::to_string(index) + "]";
     if (!scope.genvar.empty()) place.genvars[scope.genvar] = std::to_string(index);
@@ -566,7 +591,7 @@ bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector
       long long index = 0;
       if (indexed && !ConstantIndex(tokens, p + 1, index)) {
         Span(tokens, at, p, reference);
-        return Fail(reference, "the index of instance array '" + name + "' is not constant");
+        return Fail(reference, IndexProblem("instance array '" + name + "'"));
       }
       if (indexed) engine += "[" + std::to_string(index) + "]";
       reference.path.push_back(engine);
@@ -674,7 +699,7 @@ bool REFERENCE_FINDER::MemoryWord(const ELAB_TOKENS& tokens, size_t& q, const DE
   const bool constant = ConstantIndex(tokens, q, index);
   q = SkipGroup(tokens, q);
   reference.text = written_text(tokens, reference.from, q);
-  if (!constant) return Fail(reference, "the index of memory '" + name + "' is not constant");
+  if (!constant) return Fail(reference, IndexProblem("memory '" + name + "'"));
   size_t after = q;
   while (after < tokens.size() && tokens[after].Is(VT_LBRACKET)) after = SkipGroup(tokens, after);
   if (after < tokens.size() && (tokens[after].Is(VT_ASSIGN_OP) || tokens[after].Is(VT_LE))) {
