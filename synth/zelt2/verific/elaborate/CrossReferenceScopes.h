@@ -17,8 +17,8 @@ struct GENERATE_SCOPE {
   std::string name;
   size_t parent = 0;
   bool loop = false;
-  std::string genvar;        // a loop's variable
-  size_t from = 0, to = 0;   // its tokens
+  std::string genvar;       // a loop's variable
+  size_t from = 0, to = 0;  // its tokens
 };
 
 class UNIT_SCOPES {

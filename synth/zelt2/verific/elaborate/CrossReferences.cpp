@@ -345,7 +345,8 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
         }
       }
     }
-    const VeriModule* unit = by_name ? m_resolve(by_name->ModuleName(), module) : nullptr;
+    if (!by_name) continue;  // a call, not an instance
+    const VeriModule* unit = m_resolve(by_name->ModuleName(), module);
     if (!unit || unit->IsInterface()) return false;
     found = {by_name, unit};
     instance = named;
