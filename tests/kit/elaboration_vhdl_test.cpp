@@ -307,4 +307,54 @@ end architecture;
   }
 }
 
+// Attribute specifications of ports (which stop the engine on an internal
+// error) elaborate, the attributes still on the ports, and the lines after a
+// specification written over two lines keep their numbers.
+TEST_F(VhdlElaboration, PortAttributeSpecificationsElaborateAndStayOnThePorts) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is
+  port (clk, d : in std_logic; q : out std_logic);
+  attribute keep : boolean;
+  attribute keep of d : signal is true;
+end entity;
+architecture rtl of leaf is
+begin
+  process (clk) begin
+    if rising_edge(clk) then q <= d; end if;
+  end process;
+end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity pins is
+  port (clk : in std_logic; a : in std_logic_vector(1 downto 0); q : out std_logic);
+  attribute chip_pin : string;
+  attribute chip_pin of clk : signal is "P1";
+  attribute chip_pin of a :
+    signal is "P2, P3";
+end entity;
+architecture rtl of pins is
+  signal x : std_logic;
+begin
+  x <= a(0) xor a(1);
+  u : entity work.leaf port map (clk => clk, d => x, q => q);
+end architecture;
+)", "pins");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPort("clk"), nullptr);
+  EXPECT_STREQ(top->FindPort("clk")->AttributeValue("chip_pin"), "\"P1\"");
+  ASSERT_NE(top->FindPortBus("a"), nullptr);
+  EXPECT_STREQ(top->FindPortBus("a")->AttributeValue("chip_pin"), "\"P2, P3\"");
+  Netlist* leaf = NetlistNamed("leaf");
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_NE(leaf->FindPort("d"), nullptr);
+  EXPECT_NE(leaf->FindPort("d")->AttributeValue("keep"), nullptr);
+  Instance* gate = nullptr;
+  for (Instance* instance : top->Instances())
+    if (instance->View()->Type() == PRIM_XOR) gate = instance;
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(LineOf(gate->Linefile()), 27u);
+}
+
 }  // namespace
