@@ -133,6 +133,8 @@ TEST_F(CrossReferences, PathsTheKitRefusesAreErrorsAtTheirLines) {
       {"function of another module", "assign z = u.f(a);", "VERI-9210@6"},
       {"not a struct", "assign z = u.on.w.x;", "VERI-9230@6"},
       {"no such top", "assign z = $root.nosuch.y;", "VERI-9230@6"},
+      {"written inside a generate loop", "for (genvar j = 0; j < 1; j++) begin : q s w(.a(a), .y()); assign z = w.y; end",
+       "VERI-9230@6"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);

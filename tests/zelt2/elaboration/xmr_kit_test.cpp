@@ -105,8 +105,9 @@ TEST_F(XmrKitRequest, ReferencesAreRoutedAndTheDesignComputesTheSame) {
 
 // Paths through generate scopes, into an instance inside a generate block,
 // to a memory word, to struct members and a typedef-typed net, from $root
-// and from the top's name, and an upward write into a generate scope: each
-// output computes what a reference simulator gives for the source.
+// and from the top's name, an upward write into a generate scope, and one
+// written inside a generate block: each output computes what the source
+// says.
 TEST_F(XmrKitRequest, PathFormsComputeWhatTheSourceSays) {
   analyse({"xmr_paths.sv"});
   ASSERT_TRUE(request("xmr_paths")) << testing::PrintToString(message_lines());
@@ -154,6 +155,7 @@ TEST_F(XmrKitRequest, PathFormsComputeWhatTheSourceSays) {
     EXPECT_EQ(out_bus("y10", 4), (a + 3) & 15);
     EXPECT_EQ(out_bus("y11", 4), ~a & 15);
     EXPECT_EQ(out_bus("y12", 2), (~a >> 2) & 3);
+    EXPECT_EQ(out_bus("y13", 2), ~a & 3);
   }
 }
 

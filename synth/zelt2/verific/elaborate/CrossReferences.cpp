@@ -173,8 +173,6 @@ class REFERENCE_FINDER {
   const std::unordered_map<std::string, INSTANCE>& Instances(const VeriModule& module);
   const VeriModule* Ancestor(const VeriModule& module, const std::string& name);
   bool Find(const ENGINE_UNIT& unit);
-  bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
-               CROSS_REFERENCE& reference);
   std::string Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes, bool upward) const;
   bool Fail(const CROSS_REFERENCE& reference, const std::string& why) const;
   void Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, CROSS_REFERENCE reference);
@@ -186,6 +184,8 @@ class REFERENCE_FINDER {
     std::string prefix;
     PARAMETER_VALUES genvars;
   };
+  bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
+               CROSS_REFERENCE& reference, const PLACE* start = nullptr);
   const UNIT_SCOPES& Scopes(const VeriModule& module);
   bool ScopedInstance(const VeriModule& module, size_t scope, const std::string& name, INSTANCE& found,
                       const VeriInstance*& instance);
@@ -205,7 +205,9 @@ class REFERENCE_FINDER {
   bool EnterScope(const ELAB_TOKENS& tokens, size_t at, size_t p, size_t child, PLACE& place,
                   CROSS_REFERENCE& reference);
   const VeriModule* TopNamed(const std::string& name) const;
-  bool CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i);
+  bool CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i, size_t scope);
+  size_t StartScope(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i);
+  bool StartPlace(const VeriModule& module, size_t scope, PLACE& place, std::string& loop);
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
@@ -561,13 +563,13 @@ bool REFERENCE_FINDER::EnterScope(const ELAB_TOKENS& tokens, size_t at, size_t p
   return true;
 }
 
-// Follows the path of a reference from scopes.back(), its first name at
-// `first`: through generate scopes and instances (an array's element by a
-// constant index) to the net.
+// Follows the path of a reference from scopes.back() (in the generate scope
+// `start`, or the unit's own), its first name at `first`: through generate
+// scopes and instances (an array's element by a constant index) to the net.
 bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
-                               CROSS_REFERENCE& reference) {
+                               CROSS_REFERENCE& reference, const PLACE* start) {
   size_t p = first;
-  PLACE place;
+  PLACE place = start ? *start : PLACE();
   for (;;) {
     const std::string& name = tokens[p].text;
     const VeriModule& module = *scopes.back().module;
@@ -733,8 +735,7 @@ const VeriModule* REFERENCE_FINDER::TopNamed(const std::string& name) const {
 
 // Whether a path that starts in one of the unit's generate scopes reaches an
 // instance (a path that stays inside the unit is the engine's).
-bool REFERENCE_FINDER::CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i) {
-  size_t scope = 0;
+bool REFERENCE_FINDER::CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i, size_t scope) {
   for (size_t p = i;;) {
     const size_t past = p + 1 < tokens.size() && tokens[p + 1].Is(VT_LBRACKET) ? SkipGroup(tokens, p + 1) : p + 1;
     if (past + 1 >= tokens.size() || !tokens[past].Is(VT_DOT) || !IsIdentifier(tokens[past + 1])) return false;
@@ -747,6 +748,36 @@ bool REFERENCE_FINDER::CrossesInstance(const VeriModule& module, const ELAB_TOKE
   }
 }
 
+// The scope a path written in the unit starts in: the innermost generate
+// scope around it, or one around that, that holds its first name as a scope
+// or an instance (kNone: none does).
+size_t REFERENCE_FINDER::StartScope(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i) {
+  const UNIT_SCOPES& scopes = Scopes(module);
+  for (size_t scope = scopes.ScopeAt(i);; scope = scopes[scope].parent) {
+    INSTANCE instance{};
+    const VeriInstance* written = nullptr;
+    if (scopes.Child(scope, tokens[i].text) != UNIT_SCOPES::kNone ||
+        ScopedInstance(module, scope, tokens[i].text, instance, written))
+      return scope;
+    if (scope == 0) return UNIT_SCOPES::kNone;
+  }
+}
+
+// The engine's prefix of a scope's objects; false inside a generate loop,
+// whose iterations would each need a wire of their own.
+bool REFERENCE_FINDER::StartPlace(const VeriModule& module, size_t scope, PLACE& place, std::string& loop) {
+  const UNIT_SCOPES& scopes = Scopes(module);
+  place.scope = scope;
+  for (; scope != 0; scope = scopes[scope].parent) {
+    if (scopes[scope].loop) {
+      loop = scopes[scope].name;
+      return false;
+    }
+    place.prefix = scopes[scope].name + "." + place.prefix;
+  }
+  return true;
+}
+
 bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
   const VeriModule& module = *unit.module;
   m_referring = &module;
@@ -757,7 +788,9 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
     const bool absolute = tokens[i].Is(VT_SYSTEM_ID) && tokens[i].text == "$root";
     if (!(tokens[i].Is(VT_IDENTIFIER) || absolute) || (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))))
       continue;
-    const bool scoped = Scopes(module).Child(0, tokens[i].text) != UNIT_SCOPES::kNone;
+    if (!tokens[i + 1].Is(VT_DOT) && !tokens[i + 1].Is(VT_LBRACKET)) continue;
+    const size_t start = absolute ? UNIT_SCOPES::kNone : StartScope(module, tokens, i);
+    const bool scoped = start != UNIT_SCOPES::kNone;
     const size_t after =
         tokens[i + 1].Is(VT_LBRACKET) && (instances.count(tokens[i].text) || scoped) ? SkipGroup(tokens, i + 1) : i + 1;
     if (after + 1 >= tokens.size() || !tokens[after].Is(VT_DOT) || !IsIdentifier(tokens[after + 1])) continue;
@@ -776,7 +809,16 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
         reference.root = top->ModuleName();
         resolved = Resolve(tokens, i, {{top, nullptr}}, i + 4, reference);
       }
-    } else if (instances.count(tokens[i].text) || (scoped && CrossesInstance(module, tokens, i))) {
+    } else if (scoped && CrossesInstance(module, tokens, i, start)) {
+      PLACE place;
+      std::string loop;
+      if (StartPlace(module, start, place, loop)) {
+        resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference, &place);
+      } else {
+        Span(tokens, i, i, reference);
+        resolved = Fail(reference, "it is written inside generate loop '" + loop + "'");
+      }
+    } else if (instances.count(tokens[i].text)) {
       resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference);
     } else if (const VeriModule* root = Ancestor(module, tokens[i].text) ? Ancestor(module, tokens[i].text)
                                                                          : TopNamed(tokens[i].text);
