@@ -307,6 +307,41 @@ end architecture;
   }
 }
 
+// With several tops, an override goes to every top that has the generic;
+// one qualified with $root.TOP only to that top.
+TEST_F(VhdlElaboration, OverridesReachEveryTopThatHasTheGeneric) {
+  ASSERT_TRUE(Analyze(R"(
+entity ga is generic (N : natural := 1); port (o : out bit); end entity;
+architecture a of ga is begin o <= '1' when N > 3 else '0'; end architecture;
+entity gb is generic (n : natural := 2; M : natural := 0); port (o : out bit); end entity;
+architecture a of gb is begin o <= '1' when n > M else '0'; end architecture;
+entity gc is port (o : out bit); end entity;
+architecture a of gc is begin o <= '0'; end architecture;
+)"));
+  const struct {
+    std::map<std::string, std::string> overrides;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {{{"N", "5"}, {"$root.gb.M", "7"}}, {"ga(n=5)", "gb(n=5,m=7)", "gc"}},
+      {{{"$root.ga.N", "6"}}, {"ga(n=6)", "gb", "gc"}},
+  };
+  for (const auto& c : cases) {
+    messages.Clear();
+    m_netlists.reset();
+    Libset::Reset();
+    Array<VhdlPrimaryUnit*> tops;
+    for (const char* name : {"ga", "gb", "gc"}) tops.Insert(Unit(name));
+    StringMap<const char*> map;
+    for (const auto& [key, value] : c.overrides) map.Insert(key.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, &map, nullptr));
+    ASSERT_NE(m_netlists, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    std::vector<std::string> cells;
+    for (size_t k = 0; k < 3 && k < m_netlists->Size(); ++k) cells.push_back((*m_netlists)[k]->CellName());
+    EXPECT_EQ(cells, c.cells);
+  }
+}
+
 // Attribute specifications of ports (which stop the engine on an internal
 // error) elaborate, the attributes still on the ports, and the lines after a
 // specification written over two lines keep their numbers.

@@ -26,7 +26,7 @@ std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
   const char* text = unit.SourceText();
   if (!text) return tokens;
   VhdlDiagnostics quiet(0, true);
-  VhdlLexer lexer(text, std::strlen(text), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff(), false);
+  VhdlLexer lexer(text, std::strlen(text), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff());
   for (;;) {
     const VhdlTokenInfo token = lexer.Next();
     if (token.kind == VT_EOF) break;

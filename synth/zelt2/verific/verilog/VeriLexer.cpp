@@ -205,7 +205,10 @@ VeriToken VeriLexer::ScanIdentifier(linefile_type lf) {
   const char* p = start + 1;
   while (p < f.end && Is(*p, kIdChar)) ++p;
   f.cur = p;
-  return Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect()), start, p, lf);
+  bool reserved = false;
+  VeriToken t = Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect(), &reserved), start, p, lf);
+  t.reserved = reserved;
+  return t;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
