@@ -1,3 +1,11 @@
+# Many programs link the library's objects with their debug information; lld
+# links them several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZELT2_HAVE_LLD)
+if(ZELT2_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Test and benchmark programs spend their run time in the library, which keeps
 # the build type's optimisation; their own code is built for a quick compile.
 set(ZELT2_TEST_CXX_FLAGS "-O0;-g0" CACHE STRING "Compile options of test code (after the build type's)")
