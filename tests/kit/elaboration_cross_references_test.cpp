@@ -21,8 +21,8 @@ using CrossReferences = ElaborationTest;
 
 namespace {
 
-std::string fixture_text() {
-  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/xmr.v");
+std::string fixture_text(const char* name = "xmr.v") {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -111,4 +111,147 @@ TEST_F(CrossReferences, UnresolvableReferencesAreErrorsAtTheirLines) {
     EXPECT_EQ(Elaborate(text, "top"), nullptr);
     EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
   }
+}
+
+// A reference into one instance of a module that has others gives that
+// instance a netlist of its own (the database's name for a taken cell name),
+// and so every instance on a deeper path; the other instances keep the
+// module's netlist and its nets carry no foreign pins.
+TEST_F(CrossReferences, AReferenceIntoOneOfSeveralInstancesGetsItsOwnNetlist) {
+  Netlist* top = Elaborate(fixture_text("xmr_copies.v"), "xmr_copies");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  auto view = [](Netlist* netlist, const char* instance) -> Netlist* {
+    Instance* found = netlist ? netlist->FindInstance(instance) : nullptr;
+    return found ? found->View() : nullptr;
+  };
+  struct CASE {
+    Netlist* netlist;
+    const char* cell;
+    const char* unit;
+    bool referenced;
+  };
+  const CASE cases[] = {
+      {view(top, "u_a"), "cnt_1", "cnt", true},
+      {view(top, "u_b"), "cnt", "cnt", false},
+      {view(top, "u_x"), "pair_1", "pair", false},
+      {view(view(top, "u_x"), "u_a"), "cnt_2", "cnt", true},
+      {view(top, "u_y"), "pair", "pair", false},
+      {view(view(top, "u_y"), "u_a"), "cnt", "cnt", false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.cell);
+    ASSERT_NE(c.netlist, nullptr);
+    EXPECT_STREQ(c.netlist->CellName(), c.cell);
+    EXPECT_STREQ(c.netlist->AttributeValue(" cell_name"), c.unit);
+    EXPECT_EQ(c.netlist->NumOfRefs(), 1u + (std::string(c.cell) == "cnt"));
+    if (std::string(c.unit) != "cnt") continue;
+    for (int k = 0; k < 4; ++k) {
+      Net* bit = c.netlist->FindNet(("flag[" + std::to_string(k) + "]").c_str());
+      ASSERT_NE(bit, nullptr) << k;
+      EXPECT_EQ(foreign_netlists(bit), c.referenced ? std::set<std::string>{"xmr_copies"} : std::set<std::string>{})
+          << k;
+    }
+  }
+  // Upward, the wire takes the width of the ancestor instance's net (W=5);
+  // each netlist of the ancestor has its own reader below it.
+  for (const char* name : {"u_g", "u_h"}) {
+    SCOPED_TRACE(name);
+    Netlist* grp = view(top, name);
+    ASSERT_NE(grp, nullptr);
+    EXPECT_STREQ(grp->AttributeValue(" cell_name"), "grp");
+    std::set<std::string> readers{view(grp, "u_p")->CellName()};
+    if (std::string(name) == "u_g") readers.insert("xmr_copies");
+    for (int k = 0; k < 5; ++k) {
+      Net* bit = grp->FindNet(("bus[" + std::to_string(k) + "]").c_str());
+      ASSERT_NE(bit, nullptr) << k;
+      EXPECT_EQ(foreign_netlists(bit), readers) << k;
+    }
+  }
+}
+
+// An ancestor instantiated with other values on other paths gives the one
+// referring netlist no single width: an error at the reference.
+TEST_F(CrossReferences, AnAncestorWithOtherWidthsOnOtherPathsIsRefused) {
+  const std::string text =
+      "module probe(output o);\n  assign o = ^grp.bus;\nendmodule\n"
+      "module grp #(parameter W = 2) (input [W-1:0] d, output o);\n  wire [W-1:0] bus = d;\n"
+      "  probe u_p(.o(o));\nendmodule\n"
+      "module top(input [4:0] d, output o1, o2);\n  grp #(.W(5)) g1(.d(d), .o(o1));\n"
+      "  grp #(.W(3)) g2(.d(d[2:0]), .o(o2));\nendmodule\n";
+  EXPECT_EQ(Elaborate(text, "top"), nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@2"});
+  const kit_test::KitMessage* error = messages.Find("VERI-9230");
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->text.find("its net is [4:0] in 'top.g1' but [2:0] in 'top.g2'"), std::string::npos) << error->text;
+}
+
+// A reference from a module that the engine elaborates several times (two
+// parameter sets, and a copy for a reference into one of its instances):
+// each of its netlists reaches a netlist of the referenced unit of its own.
+TEST_F(CrossReferences, EachElaborationOfTheReferringModuleReachesItsOwnInstance) {
+  const std::string text =
+      "module leafm(input [1:0] a, output [1:0] y);\n  wire [1:0] z = a ^ 2'b01;\n  assign y = a;\nendmodule\n"
+      "module m #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);\n  wire [W-1:0] f = a + 1'b1;\n"
+      "  leafm s(.a(a[1:0]), .y());\n  assign y = {~a[W-1:2], s.z};\nendmodule\n"
+      "module top(input [7:0] a, output [7:0] y1, y2, output [3:0] y3, output [7:0] f);\n"
+      "  m #(8) u_a(.a(a), .y(y1)), u_b(.a(~a), .y(y2));\n  m #(.W(4)) u_c(.a(a[3:0]), .y(y3));\n"
+      "  assign f = u_a.f;\nendmodule\n";
+  Netlist* top = Elaborate(text, "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  std::set<std::string> parents;
+  for (const char* name : {"u_a", "u_b", "u_c"}) {
+    SCOPED_TRACE(name);
+    Netlist* m = top->FindInstance(name)->View();
+    EXPECT_EQ(m->NumOfRefs(), 1u);
+    parents.insert(m->CellName());
+    Netlist* leaf = m->FindInstance("s")->View();
+    EXPECT_STREQ(leaf->AttributeValue(" cell_name"), "leafm");
+    EXPECT_EQ(leaf->NumOfRefs(), 1u);
+    for (const char* bit : {"z[0]", "z[1]"})
+      EXPECT_EQ(foreign_netlists(leaf->FindNet(bit)), std::set<std::string>{m->CellName()}) << bit;
+  }
+  EXPECT_EQ(parents, (std::set<std::string>{"m(W=8)_1", "m(W=8)", "m"}));
+}
+
+const char kProbe[] = "module probe(output o);\n  assign o = ^grp.bus;\nendmodule\n";
+
+// An upward reference from below a module that has a copy: each netlist of
+// the module gets its own netlist of the referring unit, bound to its net.
+TEST_F(CrossReferences, AnUpwardReferenceBelowACopiedRootGetsACopyPerNetlistOfIt) {
+  Netlist* top = Elaborate(std::string(kProbe) +
+                               "module grp(input [3:0] d, output o);\n  wire [3:0] bus = d;\n  probe u_p(.o(o));\n"
+                               "endmodule\nmodule top(input [3:0] d1, d2, output o1, o2, output [3:0] b1);\n"
+                               "  grp g1(.d(d1), .o(o1));\n  grp g2(.d(d2), .o(o2));\n  assign b1 = g1.bus;\nendmodule\n",
+                           "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  std::set<Netlist*> probes;
+  for (const char* name : {"g1", "g2"}) {
+    SCOPED_TRACE(name);
+    Netlist* grp = top->FindInstance(name)->View();
+    Netlist* inner = grp->FindInstance("u_p")->View();
+    probes.insert(inner);
+    EXPECT_EQ(foreign_netlists(grp->FindNet("bus[0]") ? grp->FindNet("bus[0]") : port_net(grp, "d[0]")),
+              (std::string(name) == "g1" ? std::set<std::string>{"top", inner->CellName()}
+                                         : std::set<std::string>{inner->CellName()}));
+  }
+  EXPECT_EQ(probes.size(), 2u);
+}
+
+// Where no copy can separate them (a root with type parameters), the
+// referring netlist would sit below two netlists of the root: refused.
+TEST_F(CrossReferences, AnUpwardReferenceBelowSeveralNetlistsOfItsRootIsRefused) {
+  Elaborate(std::string(kProbe) +
+                "module grp #(parameter type T = logic [3:0]) (input T d, output o);\n"
+                "  wire [3:0] bus = d;\n  probe u_p(.o(o));\nendmodule\n"
+                "module top(input [3:0] d1, input [3:0] d2, output o1, o2);\n"
+                "  grp #(.T(logic [3:0])) g1(.d(d1), .o(o1));\n"
+                "  grp #(.T(logic [2:0])) g2(.d(d2[2:0]), .o(o2));\nendmodule\n",
+            "top");
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@2"});
+  const kit_test::KitMessage* error = messages.Find("VERI-9230");
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->text.find("it sits below more than one netlist of 'grp'"), std::string::npos) << error->text;
 }

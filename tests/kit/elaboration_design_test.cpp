@@ -331,6 +331,24 @@ endmodule
   EXPECT_EQ(Netlists()->Size(), 3u);
 }
 
+// Sizes of based numbers written through macros: the concatenations need
+// sized parts, so a lost size would be an error or shift the bits.
+TEST_F(ElaboratedDesign, MacroSizesOfBasedNumbersKeepTheirWidths) {
+  Netlist* top = Elaborate(R"(
+`define W 4
+`define V 'd5
+module top (output [7:0] a, output [7:0] b);
+  assign a = {`W'd3, `W'hF};
+  assign b = {4`V, `W 'b1};
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("a", 8), 0x3Fu);
+  EXPECT_EQ(evaluator.GetBus("b", 8), 0x51u);
+}
+
 struct OVERRIDE_CASE {
   const char* parameter;
   const char* value;

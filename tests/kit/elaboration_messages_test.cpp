@@ -2,8 +2,12 @@
 // positions, the engine's own failures, and what the kit refuses to hand
 // over; and units resolved through the libraries.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/elaborate/EngineProcess.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -94,6 +99,40 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
     EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
     EXPECT_EQ(messages.Ids(), std::vector<std::string>{c.id});
   }
+}
+
+// A tool killed while its engine runs leaves no engine behind. A forked
+// tester stands as the tool's parent and takes the orphaned engine as its
+// own child, so it learns how the engine ended (killed, or, were it left
+// running, its normal end 30 seconds on).
+TEST(EngineProcess, EndsWhenTheToolThatStartedItIsKilled) {
+  TEMP_DIR dir;
+  const std::string engine = dir.write("engine.sh", "#!/bin/sh\necho $$ > pid.tmp && mv pid.tmp pid\nexec sleep 30\n");
+  std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+  const pid_t tester = fork();
+  ASSERT_GE(tester, 0);
+  if (tester == 0) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const pid_t tool = fork();
+    if (tool == 0) {
+      RunEngineProcess({engine}, dir.path(), 60);
+      _exit(0);
+    }
+    pid_t started = 0;
+    while (!(std::ifstream(dir / "pid") >> started)) {
+      if (waitpid(tool, nullptr, WNOHANG) != 0) _exit(2);  // the engine never started
+      usleep(10000);
+    }
+    kill(tool, SIGKILL);
+    waitpid(tool, nullptr, 0);
+    int status = 0;
+    if (waitpid(started, &status, 0) != started) _exit(3);
+    _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(tester, &status, 0), tester);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(ElaborationMessages, TwoLibrariesMayEachHoldAModuleOfOneName) {

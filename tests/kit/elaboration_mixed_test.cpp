@@ -17,6 +17,7 @@
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
+#include "verific/elaborate/VerilogEntityStub.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/verilog/veri_file.h"
 
@@ -98,16 +99,19 @@ class MixedElaboration : public vhdl_test::VhdlTest {
     vhdl_test::VhdlTest::TearDown();
   }
 
-  bool AnalyzeVerilog(const std::string& text, const std::string& name) {
-    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, "work",
+  bool AnalyzeVerilog(const std::string& text, const std::string& name, const char* library = "work") {
+    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, library,
                                         veri_file::MFCU) != 0;
   }
-  Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
+  Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl,
+                         const std::map<std::string, std::string>& overrides = {}) {
     Array<VeriModule*> verilog_tops;
     for (const char* name : verilog) verilog_tops.Insert(veri_file::LookupModule(name));
     Array<VhdlPrimaryUnit*> vhdl_tops;
     for (const char* name : vhdl) vhdl_tops.Insert(Unit(name));
-    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, nullptr, nullptr));
+    StringMap<const char*> map;
+    for (const auto& [key, value] : overrides) map.Insert(key.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, &map, nullptr));
     return m_netlists && !m_netlists->Empty() ? (*m_netlists)[0] : nullptr;
   }
   Netlist* NetlistNamed(const std::string& cell_name) const {
@@ -225,6 +229,212 @@ end architecture;
   unsigned vinv_netlists = 0;
   for (Netlist* netlist : *m_netlists) vinv_netlists += std::string(netlist->CellName()).rfind("vinv", 0) == 0;
   EXPECT_EQ(vinv_netlists, 1u);
+}
+
+constexpr const char* kAdder = R"(
+module Adder #(parameter W = 4, parameter [3:0] K = 4'd1, parameter real SCALE = 1.0)
+  (input [W-1:0] a, output [W-1:0] y, output c);
+  assign {c, y} = a + K;
+endmodule
+)";
+
+// Entity instantiations of Verilog modules, in the working library and in
+// another one, with and without a generic map; a component of the module's
+// name in another case binds to it as well.
+TEST_F(MixedElaboration, EntityInstantiationOfVerilogModule) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(AnalyzeVerilog("module swap (input [1:0] a, output [1:0] y);\n  assign y = {a[0], a[1]};\nendmodule\n",
+                             "swap.v", "vlib"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee, vlib;
+use ieee.std_logic_1164.all;
+entity etop is
+  port (a : in std_logic_vector(5 downto 0); y6 : out std_logic_vector(5 downto 0); c6 : out std_logic;
+        y4 : out std_logic_vector(3 downto 0); s, y2 : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of etop is
+  component adder
+    generic (W : integer := 4);
+    port (a : in std_logic_vector(W - 1 downto 0); y : out std_logic_vector(W - 1 downto 0); c : out std_logic);
+  end component;
+begin
+  uc : adder generic map (W => 2) port map (a => a(1 downto 0), y => y2, c => open);
+  u6 : entity work.adder generic map (W => 6, K => "0011", SCALE => 2.5) port map (a => a, y => y6, c => c6);
+  u4 : entity work.Adder port map (a => a(3 downto 0), y => y4, c => open);
+  us : entity vlib.swap port map (a => a(1 downto 0), y => s);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTops({}, {"etop"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  for (const char* instance : {"u6", "u4", "us", "uc"}) {
+    Netlist* view = ViewOf(top, instance);
+    ASSERT_NE(view, nullptr) << instance;
+    EXPECT_STREQ(view->AttributeValue(" language"), "verilog") << instance;
+    EXPECT_EQ(view->AttributeValue(" unknown_design"), nullptr) << instance;
+  }
+  EXPECT_NE(ViewOf(top, "u6"), ViewOf(top, "u4"));
+  // A real crosses as a real, not as the bits of its pattern.
+  EXPECT_NE(std::string(ViewOf(top, "u6")->CellName()).find("SCALE=2.5"), std::string::npos)
+      << ViewOf(top, "u6")->CellName();
+
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (const unsigned a : {0x00u, 0x2Du, 0x3Fu}) {
+    eval.SetBus("a", 6, a);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y6", 6), (a + 3) & 0x3F) << a;
+    EXPECT_EQ(eval.Get("c6"), int((a + 3) >> 6)) << a;
+    EXPECT_EQ(eval.GetBus("y4", 4), ((a & 0xF) + 1) & 0xF) << a;
+    EXPECT_EQ(eval.GetBus("s", 2), ((a & 1) << 1) | ((a >> 1) & 1)) << a;
+    EXPECT_EQ(eval.GetBus("y2", 2), ((a & 3) + 1) & 3) << a;
+  }
+}
+
+// The entity the VHDL engine sees for a Verilog module: generics typed after
+// the parameters' values with their defaults, ports of fixed widths
+// constrained and the others taking the actual's width.
+TEST_F(MixedElaboration, VerilogEntityStubDeclaresGenericsAndPorts) {
+  ASSERT_TRUE(AnalyzeVerilog(R"(
+module stubbed (a, y, b, n, io);
+  parameter W = 4;
+  parameter real R = 1.5;
+  parameter S = "ab";
+  parameter D = W * 2;
+  parameter [7:0] P = 8'hA5;
+  parameter BIG = 40'h1_0000_0000;
+  localparam L = 3;
+  input [W-1:0] a;
+  output [3:0] y;
+  input b;
+  input integer n;
+  inout [0:1] io;
+endmodule
+)", "stubbed.v"));
+  const std::string stub = VerilogEntityStub(*veri_file::LookupModule("stubbed"), "stubbed");
+  for (const char* expected :
+       {"entity stubbed is", "W : integer := 4;", "R : real := 1.5;", "S : string := \"ab\";", "D : integer := 8;",
+        "P : std_logic_vector(7 downto 0) := \"10100101\";",
+        "BIG : std_logic_vector(39 downto 0) := \"0000000100000000000000000000000000000000\")",
+        "a : in std_logic_vector;", "y : out std_logic_vector(3 downto 0);", "b : in std_logic;",
+        "n : in std_logic_vector(31 downto 0);", "io : inout std_logic_vector(0 to 1));",
+        "attribute syn_black_box of kovane_verilog : architecture is true;"})
+    EXPECT_NE(stub.find(expected), std::string::npos) << expected << "\n" << stub;
+  EXPECT_EQ(stub.find(" L "), std::string::npos) << stub;
+}
+
+// An actual whose width is not the module's port width for the values in
+// effect would lose bits: an error at the instance.
+TEST_F(MixedElaboration, EntityInstantiationWidthMismatchIsError) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity wtop is
+  port (a : in std_logic_vector(5 downto 0); y : out std_logic_vector(5 downto 0));
+end entity;
+architecture rtl of wtop is
+begin
+  u : entity work.adder port map (a => a, y => y, c => open);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  ElaborateTops({}, {"wtop"});
+  std::vector<std::string> widths;
+  for (const std::string& message : Reported())
+    if (message.rfind("VERI-9218", 0) == 0) widths.push_back(message);
+  EXPECT_EQ(widths, (std::vector<std::string>{"VERI-9218@9 port 'a' of 'Adder' has 4 bits where the instance connects 6",
+                                              "VERI-9218@9 port 'y' of 'Adder' has 4 bits where the instance connects 6"}));
+}
+
+// What an entity instantiation of a Verilog module can get wrong, found at
+// analysis and reported at its line.
+TEST_F(MixedElaboration, EntityInstantiationOfVerilogModuleErrors) {
+  ASSERT_TRUE(AnalyzeVerilog(kAdder, "adder.v"));
+  ASSERT_TRUE(AnalyzeVerilog("module twin; endmodule\nmodule TWIN; endmodule\n"
+                             "module kw (input in, output y); endmodule\nmodule under #(parameter P_ = 1) (); endmodule\n",
+                             "twins.v"));
+  const struct {
+    const char* statement;
+    const char* expected;  // id and the start of the text
+  } cases[] = {
+      {"u : entity work.adder port map (a => a, y => y, carry => open);", "VHDL-9217 'carry' is not a port"},
+      {"u : entity work.adder generic map (WIDTH => 4) port map (a => a, y => y);", "VHDL-9217 'width' is not a parameter"},
+      {"u : entity work.twin;", "VHDL-9216 entity \"twin\" names a Verilog module"},
+      {"u : entity work.\\Adder\\ port map (a => a, y => y);", "VHDL-9216 entity \"\\Adder\\\" names"},
+      {"u : entity work.nothing;", "VHDL-1059 entity \"nothing\" is used but not declared"},
+      {"u : entity work.kw port map (a(0), y(0));", "VHDL-9216 entity \"kw\" names a Verilog module VHDL cannot reach: "
+                                                    "its port 'in' has no VHDL name"},
+      {"u : entity work.under;", "VHDL-9216 entity \"under\" names a Verilog module VHDL cannot reach: its parameter"},
+  };
+  for (const auto& c : cases) {
+    messages.Clear();
+    const std::string text = "library ieee;\nuse ieee.std_logic_1164.all;\nentity e is\n"
+                             "  port (a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));\n"
+                             "end entity;\narchitecture rtl of e is\nbegin\n  " +
+                             std::string(c.statement) + "\nend architecture;\n";
+    EXPECT_FALSE(Analyze(text)) << c.statement;
+    const std::vector<std::string> reported = Reported();
+    ASSERT_FALSE(reported.empty()) << c.statement;
+    const std::string id = std::string(c.expected).substr(0, 9);
+    EXPECT_EQ(reported[0].rfind(id + "@8 ", 0), 0u) << reported[0];
+    EXPECT_NE(reported[0].find(std::string(c.expected).substr(10)), std::string::npos) << reported[0];
+  }
+}
+
+// A value a Verilog instance gives a VHDL generic is checked against the
+// generic and reported at the instance, where the user wrote it.
+TEST_F(MixedElaboration, BadGenericValueFromVerilogReportedAtInstance) {
+  ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
+  ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  const struct {
+    const char* values;
+    const char* id;
+  } cases[] = {{".W(-2)", "VHDL-9211"}, {".NOPE(1)", "VHDL-9210"}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    ASSERT_TRUE(AnalyzeVerilog(std::string("module btop (input clk, input [1:0] d, output [1:0] q);\n\n  vsub #(") +
+                                   c.values + ") u (.clk(clk), .d(d), .q(q));\nendmodule\n",
+                               "btop.v"));
+    EXPECT_EQ(ElaborateTops({"btop"}, {}), nullptr) << c.values;
+    const std::vector<std::string> reported = Reported();
+    ASSERT_FALSE(reported.empty()) << c.values;
+    EXPECT_EQ(reported[0].rfind(std::string(c.id) + "@3 ", 0), 0u) << reported[0];
+    EXPECT_EQ(messages.All()[0].file, "btop.v") << c.values;
+  }
+}
+
+// A unit with the same values as a top and as an instance of the other
+// language is one netlist, in both directions.
+TEST_F(MixedElaboration, TopAndOtherLanguageInstanceShareOneNetlist) {
+  ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
+  ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vinv is
+  generic (N : natural := 1);
+  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
+end entity;
+architecture rtl of vinv is
+begin
+  y <= not a;
+end architecture;
+)", 0, "vinv.vhd"));
+  ASSERT_TRUE(AnalyzeVerilog("module mt (input [1:0] a, output [1:0] y);\n  vinv #(.N(2)) u (.a(a), .y(y));\nendmodule\n",
+                             "mt.v"));
+  Netlist* top = ElaborateTops({"mt", "leaf"}, {"vinv", "vsub"}, {{"$root.vinv.N", "2"}, {"$root.vsub.W", "4"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_GE(m_netlists->Size(), 4u);
+  Netlist* leaf = (*m_netlists)[1];
+  Netlist* vinv = (*m_netlists)[2];
+  Netlist* vsub = (*m_netlists)[3];
+  EXPECT_STREQ(vinv->CellName(), "vinv(n=2)");
+  EXPECT_STREQ(vsub->CellName(), "vsub(w=4)");
+  EXPECT_EQ(ViewOf(top, "u"), vinv);
+  EXPECT_EQ(ViewOf(vsub, "u_leaf"), leaf);
+  std::map<std::string, unsigned> units;
+  for (Netlist* netlist : *m_netlists) ++units[netlist->AttributeValue(" cell_name")];
+  EXPECT_EQ(units, (std::map<std::string, unsigned>{{"leaf", 1}, {"mt", 1}, {"vinv", 1}, {"vsub", 1}}));
 }
 
 // An instance of a component that no entity or module binds stays a black

@@ -307,4 +307,89 @@ end architecture;
   }
 }
 
+// With several tops, an override goes to every top that has the generic;
+// one qualified with $root.TOP only to that top.
+TEST_F(VhdlElaboration, OverridesReachEveryTopThatHasTheGeneric) {
+  ASSERT_TRUE(Analyze(R"(
+entity ga is generic (N : natural := 1); port (o : out bit); end entity;
+architecture a of ga is begin o <= '1' when N > 3 else '0'; end architecture;
+entity gb is generic (n : natural := 2; M : natural := 0); port (o : out bit); end entity;
+architecture a of gb is begin o <= '1' when n > M else '0'; end architecture;
+entity gc is port (o : out bit); end entity;
+architecture a of gc is begin o <= '0'; end architecture;
+)"));
+  const struct {
+    std::map<std::string, std::string> overrides;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {{{"N", "5"}, {"$root.gb.M", "7"}}, {"ga(n=5)", "gb(n=5,m=7)", "gc"}},
+      {{{"$root.ga.N", "6"}}, {"ga(n=6)", "gb", "gc"}},
+  };
+  for (const auto& c : cases) {
+    messages.Clear();
+    m_netlists.reset();
+    Libset::Reset();
+    Array<VhdlPrimaryUnit*> tops;
+    for (const char* name : {"ga", "gb", "gc"}) tops.Insert(Unit(name));
+    StringMap<const char*> map;
+    for (const auto& [key, value] : c.overrides) map.Insert(key.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, &map, nullptr));
+    ASSERT_NE(m_netlists, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    std::vector<std::string> cells;
+    for (size_t k = 0; k < 3 && k < m_netlists->Size(); ++k) cells.push_back((*m_netlists)[k]->CellName());
+    EXPECT_EQ(cells, c.cells);
+  }
+}
+
+// Attribute specifications of ports (which stop the engine on an internal
+// error) elaborate, the attributes still on the ports, and the lines after a
+// specification written over two lines keep their numbers.
+TEST_F(VhdlElaboration, PortAttributeSpecificationsElaborateAndStayOnThePorts) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is
+  port (clk, d : in std_logic; q : out std_logic);
+  attribute keep : boolean;
+  attribute keep of d : signal is true;
+end entity;
+architecture rtl of leaf is
+begin
+  process (clk) begin
+    if rising_edge(clk) then q <= d; end if;
+  end process;
+end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity pins is
+  port (clk : in std_logic; a : in std_logic_vector(1 downto 0); q : out std_logic);
+  attribute chip_pin : string;
+  attribute chip_pin of clk : signal is "P1";
+  attribute chip_pin of a :
+    signal is "P2, P3";
+end entity;
+architecture rtl of pins is
+  signal x : std_logic;
+begin
+  x <= a(0) xor a(1);
+  u : entity work.leaf port map (clk => clk, d => x, q => q);
+end architecture;
+)", "pins");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPort("clk"), nullptr);
+  EXPECT_STREQ(top->FindPort("clk")->AttributeValue("chip_pin"), "\"P1\"");
+  ASSERT_NE(top->FindPortBus("a"), nullptr);
+  EXPECT_STREQ(top->FindPortBus("a")->AttributeValue("chip_pin"), "\"P2, P3\"");
+  Netlist* leaf = NetlistNamed("leaf");
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_NE(leaf->FindPort("d"), nullptr);
+  EXPECT_NE(leaf->FindPort("d")->AttributeValue("keep"), nullptr);
+  Instance* gate = nullptr;
+  for (Instance* instance : top->Instances())
+    if (instance->View()->Type() == PRIM_XOR) gate = instance;
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(LineOf(gate->Linefile()), 27u);
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
-// A Verilog file the sorter scanned is analysed from the scan's parse: the
-// analysis reports what it would have reported reading the file itself, in
-// the same order, and reads the file only once. A VHDL file's analysis after
-// a scan is the same as without one. Included files are read once per
-// request.
+// A file the sorter scanned is analysed from the scan's parse: the analysis
+// reports what it would have reported reading the file itself, in the same
+// order, and reads the file only once; where the scan's parse cannot stand
+// for the analysis (errors or message directives in it, other settings) the
+// file is read again. Included files are read once per request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "support/vhdl_test_support.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/verilog/veri_file.h"
+#include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -63,11 +64,12 @@ class KeptParse : public ::testing::Test {
       for (const auto& unit : *table) outcome.units.push_back(unit.key);
     return outcome;
   }
-  static OUTCOME Vhdl(const std::string& path, bool sorted) {
+  // sorted_dialect: the dialect the sorter reads the file in.
+  static OUTCOME Vhdl(const std::string& path, bool sorted, unsigned sorted_dialect = 0) {
     MessageCapture capture;
     if (sorted) {
       hdl_file_sort::SetVhdlStreamFactory(OpenMemoryFile);
-      hdl_file_sort::RegisterVhdlFile(path.c_str(), "work", 0);
+      hdl_file_sort::RegisterVhdlFile(path.c_str(), "work", sorted_dialect);
       hdl_file_sort::SortFiles();
     }
     OUTCOME outcome;
@@ -105,7 +107,85 @@ const SOURCE kVerilogSources[] = {
      "`include \"defs.vh\"\nmodule a; endmodule\n// vauldry message_off VERI-1206\nmodule a; endmodule\n", 2},
 };
 
+struct VHDL_SOURCE {
+  const char* name;
+  const char* text;
+  unsigned sorted_dialect;
+  unsigned reads;  // of the file on the sorted road
+};
+
+// The errors in statements show that the scan keeps the statements the
+// analysis checks.
+const VHDL_SOURCE kVhdlSources[] = {
+    {"errors in statements",
+     "package p is type t is (l, h); function f(x : t) return t; end;\n"
+     "package body p is function f(x : t) return t is begin return no_such; end; end;\n"
+     "use work.p.all; entity a is port (i : in t; o : out t); end;\n"
+     "use work.p.all; architecture r of a is begin\n"
+     "  process (i) begin if i = h then o <= 5; else o <= i; end if; end process;\nend;\n"
+     "entity b is end;\n",
+     0, 1},
+    {"errors past the limit", [] {
+       static std::string text;
+       for (int i = 0; i < 120; ++i)
+         text += "entity e" + std::to_string(i) + " is end;\narchitecture r of e" + std::to_string(i) +
+                 " is begin process begin x <= y; wait; end process; end;\n";
+       return text.c_str();
+     }(), 0, 1},
+    {"syntax error", "entity a is end;\nentity ; entity b is end;\n", 0, 2},
+    {"message directive",
+     "entity a is end;\n-- vauldry message_off VHDL-1241\n"
+     "architecture r of a is begin process begin x <= y; wait; end process; end;\n",
+     0, 2},
+    {"other dialect", "entity a is end;\narchitecture r of a is begin process begin x <= y; wait; end process; end;\n",
+     3, 2},
+};
+
 }  // namespace
+
+class KeptVhdlParse : public KeptParse, public ::testing::WithParamInterface<VHDL_SOURCE> {};
+
+TEST_P(KeptVhdlParse, ReportsWhatADirectAnalysisReportsAndReadsTheFileOnce) {
+  const VHDL_SOURCE& source = GetParam();
+  SetMemoryFile("d.vhd", source.text);
+  const OUTCOME direct = Vhdl("d.vhd", false);
+  EXPECT_FALSE(direct.messages.empty());
+  Reset();
+  SetMemoryFile("d.vhd", source.text);
+  const OUTCOME sorted = Vhdl("d.vhd", true, source.sorted_dialect);
+  expect_same(direct, sorted);
+  EXPECT_EQ(MemoryFileOpens("d.vhd"), source.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptVhdlParse, ::testing::ValuesIn(kVhdlSources), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+});
+
+// The units keep the text they were read from, for elaboration.
+TEST_F(KeptParse, AVhdlUnitFromTheScanKeepsItsText) {
+  SetMemoryFile("d.vhd", "-- head\nentity a is end;\n\nlibrary ieee;\nentity b is end entity;\n");
+  Vhdl("d.vhd", true);
+  EXPECT_EQ(MemoryFileOpens("d.vhd"), 1u);
+  const VhdlPrimaryUnit* b = vhdl_file::LookupLibrary("work")->LookupPrimaryUnit("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->SourceText(), "library ieee;\nentity b is end entity;");
+  EXPECT_EQ(b->SourceLine(), 4u);
+}
+
+// A scan's parse goes with the sorter's files: a later analysis reads the
+// file as it is then.
+TEST_F(KeptParse, AVhdlParseIsForgottenWithTheSortersFiles) {
+  SetMemoryFile("d.vhd", "entity a is end;\n");
+  hdl_file_sort::SetVhdlStreamFactory(OpenMemoryFile);
+  hdl_file_sort::RegisterVhdlFile("d.vhd", "work", 0);
+  hdl_file_sort::SortFiles();
+  hdl_file_sort::ResetAll();
+  SetMemoryFile("d.vhd", "entity b is end;\n");
+  EXPECT_EQ(Vhdl("d.vhd", false).units, (std::vector<std::string>{"b"}));
+}
 
 class KeptVerilogParse : public KeptParse, public ::testing::WithParamInterface<SOURCE> {};
 

@@ -10,6 +10,7 @@
 
 #include "support/verilog_test_fixture.h"
 #include "support/vhdl_test_support.h"
+#include "verific/verilog/VeriParser.h"
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
@@ -67,7 +68,36 @@ TEST_P(VerilogNestingTest, GeneratedDepthIsReadAndASmallStackGetsADiagnostic) {
   unsigned result = 2;
   on_small_stack(kSmallStack, [&] { result = Analyze(GetParam().text); });
   EXPECT_EQ(result, 0u);
-  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+  // The stack stopped it, not the nesting limit, and the message says so.
+  EXPECT_EQ(messages.Count("VERI-1244"), 0u);
+  ASSERT_EQ(messages.Count("VERI-9002"), 1u);
+  EXPECT_NE(messages.Find("VERI-9002")->text.find("too deeply nested"), std::string::npos);
+}
+
+class VerilogNestingLimitTest : public VerilogTest {};
+
+TEST_F(VerilogNestingLimitTest, NestingPastTheLimitNamesTheLimitAndLessIsRead) {
+  // Expression levels take little stack: the limit, not the stack, stops
+  // parentheses nested just past it on a thread of the usual size.
+  const auto parentheses = [](int depth) {
+    return "module m; localparam P = " + repeated("(", depth) + "1" + repeated(" + 1)", depth) + ";\nendmodule\n";
+  };
+  struct DEPTH {
+    int depth;
+    unsigned units;
+    const char* id;
+  };
+  for (const DEPTH& c : {DEPTH{int(VeriParser::kMaxDepth) - 10, 1, nullptr},
+                         DEPTH{int(VeriParser::kMaxDepth) + 1, 0, "VERI-1244"}}) {
+    messages.Clear();
+    unsigned result = 2;
+    on_small_stack(8 * 1024 * 1024, [&] { result = Analyze(parentheses(c.depth)); });
+    EXPECT_EQ(result, c.units) << c.depth << ::testing::PrintToString(messages.IdsAndLines());
+    if (c.id) {
+      ASSERT_EQ(messages.Count(c.id), 1u) << c.depth;
+      EXPECT_NE(messages.Find(c.id)->text.find("limit of 10000"), std::string::npos);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerilogNestingTest, ::testing::ValuesIn(kNestedVerilog),

@@ -77,6 +77,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, VerilogMacroTest, ::testing::ValuesIn(kExpansion
                            return name;
                          });
 
+// A macro standing for the size, or for the based value, of a number: the
+// halves make one sized number, as in the expanded text.
+TEST_F(VerilogTest, MacrosGiveTheSizeOrTheValueOfABasedNumber) {
+  const struct {
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {"`define W 4\nmodule m; localparam P = `W'd3; endmodule\n", "4'd3"},
+      {"`define W 4\nmodule m; localparam P = `W'hF; endmodule\n", "4'hF"},
+      {"`define W 4\nmodule m; localparam P = `W 'b1; endmodule\n", "4'b1"},
+      {"`define W 8\nmodule m; localparam P = `W'sh8_0; endmodule\n", "8'sh80"},
+      {"`define V 'd3\nmodule m; localparam P = 4`V; endmodule\n", "4'd3"},
+      {"`define W 8\n`define V 'hFF\nmodule m; localparam P = `W`V; endmodule\n", "8'hFF"},
+      {"`define SIZED(n) n'd1\nmodule m; localparam P = `SIZED(6); endmodule\n", "6'd1"},
+      // A bare number before a macro that is no based value stays apart.
+      {"`define PLUS + 1\nmodule m; localparam P = 4`PLUS; endmodule\n", "4 + 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    messages.Clear();
+    EXPECT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    EXPECT_EQ(value_of_p(), c.expected);
+  }
+}
+
 TEST_F(VerilogTest, UserMacrosAreSeenByEveryFileAndALaterDefinitionReplaces) {
   veri_file::DefineUserMacro("W", "1", nullptr);
   veri_file::DefineUserMacro("W", "8", nullptr);

@@ -158,6 +158,33 @@ TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
       << bad.output;
 }
 
+// A reference into one of several instances of a module: that instance's
+// copy (and the copy of the module holding it two levels down) carries the
+// routed ports, the module's own netlist none; an upward read takes the
+// ancestor instance's width, and each netlist of the ancestor has its reader.
+TEST(KovaneHdl, ElaborationRoutesReferencesIntoOneOfSeveralInstances) {
+  TEMP_DIR dir;
+  std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/xmr_copies.v",
+                             dir / "xmr_copies.v");
+  const RUN ok = run_command(tool("--top xmr_copies --elaborate xmr_copies.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  const std::string flag = "routed ports: ext_net_flag[0]_load_out, ext_net_flag[1]_load_out, "
+                           "ext_net_flag[2]_load_out, ext_net_flag[3]_load_out\n";
+  for (const std::string& line : {
+           "netlist vauldry_work.cnt_1: 12 ports, 14 nets; 1 adder, 1 gnd, 4 inv, 1 pwr; " + flag,
+           "netlist vauldry_work.pair_1: 12 ports, 12 nets; 1 instance; " + flag,
+           "netlist vauldry_work.cnt_2: 12 ports, 14 nets; 1 adder, 1 gnd, 4 inv, 1 pwr; " + flag,
+           std::string("netlist vauldry_work.cnt: 8 ports, 14 nets; 1 adder, 1 gnd, 4 inv, 1 pwr\n"),
+           std::string("netlist vauldry_work.pair: 8 ports, 8 nets; 1 instance\n"),
+           std::string("netlist vauldry_work.grp(W=5): 6 ports, 13 nets; 1 adder, 1 gnd, 1 instance, 1 pwr\n"),
+           std::string("netlist vauldry_work.probe_1: 7 ports, 13 nets; 1 reduce_xor, 1 xor; routed ports: "
+                       "ext_net_bus[0]_load_in, ext_net_bus[1]_load_in, ext_net_bus[2]_load_in, "
+                       "ext_net_bus[3]_load_in, ext_net_bus[4]_load_in\n"),
+           std::string("Elaboration succeeded: 10 netlists, 0 errors, 0 warnings"),
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+}
+
 // In design-model mode the UDM conversion keeps the state machine and the
 // RAM of the design as modules of their own.
 TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {

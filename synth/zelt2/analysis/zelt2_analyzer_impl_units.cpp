@@ -29,13 +29,31 @@ bool is_new_unit(std::map<const LIBRARY*, std::set<const UNIT*>>& registered, co
   return registered[library].insert(unit).second;
 }
 
+// The project file of the last unit registered: units of one file come one
+// after another, and finding a file by path costs a path normalisation.
+struct LAST_FILE {
+  std::string path;
+  bool has_library = false;
+  std::string library;
+  HDB_SOURCE_FILE* file = nullptr;
+};
+
+HDB_SOURCE_FILE* unit_source_file(HDB_NAMESPACE* ns, const std::string& path, const char* library, LAST_FILE& last) {
+  const bool has_library = library != nullptr;
+  if (last.file && last.path == path && last.has_library == has_library && (!library || last.library == library))
+    return last.file;
+  HDB_SOURCE_FILE* file = find_project_source_file(ns, path.c_str(), library);
+  if (!file) file = create_cap_source_file(ns, path.c_str());
+  last = {path, has_library, library ? library : "", file};
+  return file;
+}
+
 // One design unit: its host record in the namespace and in the request's list.
 void register_unit(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns, const char* name, linefile_type position,
-                   HDB_DESIGN_UNIT::TYPE type, const char* library) {
+                   HDB_DESIGN_UNIT::TYPE type, const char* library, LAST_FILE& last) {
   const char* path = SourceFileTable::AbsoluteFileName(position);
   const std::string file_name = path ? path : "";
-  HDB_SOURCE_FILE* file = find_project_source_file(ns, file_name.c_str(), library);
-  if (!file) file = create_cap_source_file(ns, file_name.c_str());
+  HDB_SOURCE_FILE* file = unit_source_file(ns, file_name, library, last);
   const MSG_TEXT_LOCATION_SCHEMA location(file_name, int(SourceFileTable::LineNumber(position)), -1);
   auto entity = std::make_unique<ZELT_ENTITY>(file, &location, name, nullptr, type, library);
   // A unit the namespace refuses (defined twice) is not the host's: it is
@@ -79,16 +97,18 @@ HDB_SOURCE_FILE* create_cap_source_file(HDB_NAMESPACE* ns, const char* path) {
 
 void register_new_verilog_units(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns) {
   zelt2_debug_print(2, "We want to register newly found Verilog design units");
+  LAST_FILE last;
   for (const auto& library : veri_file::AllLibraries())
     for (const auto& module : library.value->ModuleTable())
       if (is_new_unit(registered_verilog_units, static_cast<const VeriLibrary*>(library.value),
                       static_cast<const VeriModule*>(module.value)))
         register_unit(impl, ns, module.value->ModuleName(), module.value->Linefile(), HDB_DESIGN_UNIT::VERILOG_MODULE,
-                      library.value->Name());
+                      library.value->Name(), last);
 }
 
 void register_new_vhdl_units(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns) {
   zelt2_debug_print(2, "We want to register newly found design units");
+  LAST_FILE last;
   for (const auto& library : vhdl_file::LibraryTable())
     for (const auto& unit : library.value->PrimaryUnitTable()) {
       const VhdlIdDef* id = unit.value->Id();
@@ -96,7 +116,7 @@ void register_new_vhdl_units(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns) {
       if (is_new_unit(registered_vhdl_units, static_cast<const VhdlLibrary*>(library.value),
                       static_cast<const VhdlPrimaryUnit*>(unit.value)))
         register_unit(impl, ns, unit.value->UnitName(), id->Linefile(), HDB_DESIGN_UNIT::VHDL_UNIT,
-                      library.value->Name());
+                      library.value->Name(), last);
     }
 }
 

@@ -103,4 +103,62 @@ TEST_F(XmrKitRequest, ReferencesAreRoutedAndTheDesignComputesTheSame) {
       }
 }
 
+// References into one instance of a module that has others: only the
+// netlists on the reference's path get routed ports, and the flattened design
+// reads the referenced instance's net, never its siblings'.
+TEST_F(XmrKitRequest, ReferencesIntoOneOfSeveralInstancesReachOnlyThatInstance) {
+  analyse({"xmr_copies.v"});
+  ASSERT_TRUE(request("xmr_copies")) << testing::PrintToString(message_lines());
+  Netlist* top = Netlist::CurrentTopNetlist();
+  ASSERT_NE(top, nullptr);
+  const std::vector<std::string> flag = {"ext_net_flag[3]_load_out", "ext_net_flag[2]_load_out",
+                                         "ext_net_flag[1]_load_out", "ext_net_flag[0]_load_out"};
+  const std::vector<std::string> bus = {"ext_net_bus[0]_load_out", "ext_net_bus[1]_load_out", "ext_net_bus[2]_load_out",
+                                        "ext_net_bus[3]_load_out", "ext_net_bus[4]_load_out"};
+  struct CASE {
+    const char* cell;
+    const std::vector<std::string>& routed;
+  };
+  const std::vector<std::string> none;
+  for (const CASE& c : {CASE{"cnt_1", flag}, CASE{"pair_1", flag}, CASE{"cnt_2", flag}, CASE{"cnt", none},
+                        CASE{"pair", none}, CASE{"grp(W=5)_1", bus}, CASE{"grp(W=5)", none}}) {
+    SCOPED_TRACE(c.cell);
+    Netlist* netlist = netlist_named(top, c.cell);
+    ASSERT_NE(netlist, nullptr);
+    std::vector<std::string> ports = routed_ports(netlist), expected = c.routed;
+    std::sort(ports.begin(), ports.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ports, expected);
+  }
+
+  ASSERT_TRUE(top->FlattenAllInstances("/"));
+  NetlistEvaluator evaluator(top);
+  auto out_bus = [&](const std::string& bus, unsigned width) {
+    unsigned value = 0;
+    for (unsigned k = 0; k < width; ++k)
+      value |= unsigned(evaluator.Get(top->FindPort((bus + "[" + std::to_string(k) + "]").c_str())->GetNet()->Name()))
+               << k;
+    return value;
+  };
+  for (unsigned a : {0u, 5u, 15u})
+    for (unsigned b : {3u, 9u})
+      for (unsigned d : {0u, 6u, 31u}) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d));
+        evaluator.SetBus("a", 4, a);
+        evaluator.SetBus("b", 4, b);
+        evaluator.SetBus("d", 5, d);
+        evaluator.Settle();
+        EXPECT_EQ(out_bus("fa", 4), (a + 1) & 15);
+        EXPECT_EQ(out_bus("fx", 4), (a + 1) & 15);
+        EXPECT_EQ(out_bus("ya", 4), ~a & 15);
+        EXPECT_EQ(out_bus("yb", 4), ~b & 15);
+        EXPECT_EQ(out_bus("y1", 4), ~a & 15);
+        EXPECT_EQ(out_bus("y2", 4), ~b & 15);
+        const unsigned bus_g = (d + 1) & 31, bus_h = (~d + 1) & 31;
+        EXPECT_EQ(out_bus("gb", 5), bus_g);
+        EXPECT_EQ(evaluator.Get(top->FindPort("o")->GetNet()->Name()), int(1 ^ __builtin_parity(bus_g)));
+        EXPECT_EQ(evaluator.Get(top->FindPort("o2")->GetNet()->Name()), int(1 ^ __builtin_parity(bus_h)));
+      }
+}
+
 }  // namespace

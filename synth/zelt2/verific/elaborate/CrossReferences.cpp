@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -169,15 +171,34 @@ class REFERENCE_FINDER {
   bool Find(const ENGINE_UNIT& unit);
   bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
                CROSS_REFERENCE& reference);
-  std::string Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes, bool upward) const;
+  std::string Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes, bool upward);
+  struct CHAIN {
+    std::vector<SCOPE> scopes;  // from a top down to the root
+    std::string path;           // its instance names, "top.u1.u2"
+  };
+  void ChainsTo(const VeriModule& module, std::vector<SCOPE>& below, const std::string& path,
+                std::vector<CHAIN>& chains) const;
+  PARAMETER_VALUES TopValues(const VeriModule& top) const;
+  bool UpwardDimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes,
+                        std::vector<std::string>& dimensions);
   bool Fail(const CROSS_REFERENCE& reference, const std::string& why) const;
   void Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, CROSS_REFERENCE reference);
+  std::map<std::string, ENGINE_UNIT*> Children(const ENGINE_UNIT& unit);
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
   std::unordered_map<const VeriModule*, ELAB_TOKENS> m_tokens;
   std::unordered_map<const VeriModule*, std::unordered_map<std::string, INSTANCE>> m_instances;
   std::unordered_map<const VeriModule*, std::vector<const VeriModule*>> m_parents;
+  // By unit: the instances of it, as (parent, instantiation, instance name).
+  struct PARENT_EDGE {
+    const VeriModule* parent;
+    const VeriModuleInstantiation* instantiation;
+    std::string instance;
+  };
+  std::unordered_map<const VeriModule*, std::vector<PARENT_EDGE>> m_parent_edges;
+  std::string m_width_problem;  // why the last upward width could not be settled
+  std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_unit_of;
   // By referring unit: each reference's wire index by its text, and whether
   // a process writes it.
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, size_t>> m_wires;
@@ -232,31 +253,16 @@ bool REFERENCE_FINDER::Fail(const CROSS_REFERENCE& reference, const std::string&
 // terms (downward), or folded with the ancestor's own values (upward). Several
 // packed dimensions become one of their total width.
 std::string REFERENCE_FINDER::Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes,
-                                         bool upward) const {
+                                         bool upward) {
   if (declaration.packed.empty())
     return declaration.integral ? "[" + std::to_string(declaration.integral - 1) + ":0]" : std::string();
-  PARAMETER_SCOPES parameters(scopes);
   std::vector<std::string> dimensions;
-  for (const std::string& dimension : declaration.packed)
-    dimensions.push_back(parameters.InScope(dimension, scopes.size() - 1));
   if (upward) {
-    PARAMETER_VALUES values;
-    for (const VeriIdDef* parameter : scopes.front().module->AllParameters()) {
-      long long value = 0;
-      if (EvaluateInteger(printed(parameter->InitialValue()), &values, value))
-        values[parameter->Name()] = std::to_string(value);
-    }
-    for (const ENGINE_TOP& top : m_design.tops)
-      if (top.unit->module == scopes.front().module)
-        for (const auto& [name, text] : top.overrides) {
-          long long value = 0;
-          if (EvaluateInteger(text, nullptr, value)) values[name] = std::to_string(value);
-        }
-    for (std::string& dimension : dimensions) {
-      std::vector<std::pair<int, int>> bounds;
-      if (!EvaluateDimensions(dimension, &values, bounds) || bounds.size() != 1) return {};
-      dimension = "[" + std::to_string(bounds[0].first) + ":" + std::to_string(bounds[0].second) + "]";
-    }
+    if (!UpwardDimensions(declaration, scopes, dimensions)) return {};
+  } else {
+    PARAMETER_SCOPES parameters(scopes);
+    for (const std::string& dimension : declaration.packed)
+      dimensions.push_back(parameters.InScope(dimension, scopes.size() - 1));
   }
   if (dimensions.size() == 1) return dimensions[0];
   std::string width = "1";
@@ -268,6 +274,84 @@ std::string REFERENCE_FINDER::Dimensions(const DECLARATION& declaration, const s
     width += "*(" + left + ">=" + right + "?" + left + "-" + right + "+1:" + right + "-" + left + "+1)";
   }
   return "[(" + width + ")-1:0]";
+}
+
+// At most this many ways down to an ancestor are followed for its width.
+constexpr size_t kMaxChains = 64;
+
+// The ways from the tops down to `module`; `below` holds the scopes under
+// it, bottom first, the first of them waiting for the instantiation that
+// makes it.
+void REFERENCE_FINDER::ChainsTo(const VeriModule& module, std::vector<SCOPE>& below, const std::string& path,
+                                std::vector<CHAIN>& chains) const {
+  if (chains.size() >= kMaxChains || below.size() > 256) return;
+  const bool top = std::any_of(m_design.tops.begin(), m_design.tops.end(),
+                               [&](const ENGINE_TOP& t) { return t.unit->module == &module; });
+  if (top) {
+    CHAIN chain{{below.rbegin(), below.rend()}, std::string(module.ModuleName()) + path};
+    chain.scopes.insert(chain.scopes.begin(), SCOPE{&module, nullptr});
+    chains.push_back(std::move(chain));
+  }
+  auto edges = m_parent_edges.find(&module);
+  if (edges == m_parent_edges.end()) return;
+  for (const PARENT_EDGE& edge : edges->second) {
+    below.push_back({&module, edge.instantiation});
+    ChainsTo(*edge.parent, below, "." + edge.instance + path, chains);
+    below.pop_back();
+  }
+}
+
+// A top's parameter values: its defaults with the overrides it is given.
+PARAMETER_VALUES REFERENCE_FINDER::TopValues(const VeriModule& top) const {
+  PARAMETER_VALUES values;
+  for (const VeriIdDef* parameter : top.AllParameters()) {
+    long long value = 0;
+    if (EvaluateInteger(printed(parameter->InitialValue()), &values, value)) values[parameter->Name()] = std::to_string(value);
+  }
+  for (const ENGINE_TOP& entry : m_design.tops)
+    if (entry.unit->module == &top)
+      for (const auto& [name, text] : entry.overrides) {
+        long long value = 0;
+        if (EvaluateInteger(text, nullptr, value)) values[name] = std::to_string(value);
+      }
+  return values;
+}
+
+// Upward, the net's dimensions are those of the ancestor's instances: each
+// way from a top down to the ancestor gives its values; all ways must agree
+// (the referring netlist has one wire), else the reference is refused.
+bool REFERENCE_FINDER::UpwardDimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes,
+                                        std::vector<std::string>& dimensions) {
+  std::vector<SCOPE> below;
+  std::vector<CHAIN> chains;
+  ChainsTo(*scopes.front().module, below, "", chains);
+  if (chains.empty()) chains.push_back({{SCOPE{scopes.front().module, nullptr}}, scopes.front().module->ModuleName()});
+  std::sort(chains.begin(), chains.end(), [](const CHAIN& a, const CHAIN& b) { return a.path < b.path; });
+  std::string first_path;
+  for (const CHAIN& chain : chains) {
+    std::vector<SCOPE> full = chain.scopes;
+    full.insert(full.end(), scopes.begin() + 1, scopes.end());
+    const PARAMETER_SCOPES parameters(full);
+    PARAMETER_VALUES values = TopValues(*full.front().module);
+    std::vector<std::string> evaluated;
+    for (const std::string& dimension : declaration.packed) {
+      std::vector<std::pair<int, int>> bounds;
+      if (!EvaluateDimensions(parameters.InScope(dimension, full.size() - 1), &values, bounds) || bounds.size() != 1)
+        return false;
+      evaluated.push_back("[" + std::to_string(bounds[0].first) + ":" + std::to_string(bounds[0].second) + "]");
+    }
+    if (first_path.empty()) {
+      dimensions = evaluated;
+      first_path = chain.path;
+    } else if (evaluated != dimensions) {
+      std::string one, other;
+      for (const std::string& d : dimensions) one += d;
+      for (const std::string& d : evaluated) other += d;
+      m_width_problem = "its net is " + one + " in '" + first_path + "' but " + other + " in '" + chain.path + "'";
+      return false;
+    }
+  }
+  return true;
 }
 
 // Follows the path of a reference from scopes.back(), its first instance
@@ -308,7 +392,8 @@ bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector
     }
     const std::string dimensions = Dimensions(declaration, scopes, reference.upward);
     if (!declaration.packed.empty() && dimensions.empty())
-      return Fail(reference, "the width of '" + name + "' is not constant");
+      return Fail(reference, m_width_problem.empty() ? "the width of '" + name + "' is not constant"
+                                                     : std::exchange(m_width_problem, std::string()));
     auto owner = std::find_if(m_design.units.begin(), m_design.units.end(),
                               [&](const auto& u) { return u->module == &scope; });
     reference.owner = owner->get();
@@ -376,11 +461,26 @@ void REFERENCE_FINDER::Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, C
 
 bool REFERENCE_FINDER::Run() {
   for (const auto& unit : m_design.units)
-    for (const auto& [name, instance] : Instances(*unit->module)) m_parents[instance.module].push_back(unit->module);
+    for (const auto& [name, instance] : Instances(*unit->module)) {
+      m_parents[instance.module].push_back(unit->module);
+      m_parent_edges[instance.module].push_back({unit->module, instance.instantiation, name});
+    }
   bool ok = true;
   for (const auto& unit : m_design.units)
     if (!unit->module->IsPackage() && unit->module->ElabText()) ok &= Find(*unit);
+  if (ok) PlanInstanceCopies(m_design, [this](const ENGINE_UNIT& unit) { return Children(unit); });
   return ok;
+}
+
+std::map<std::string, ENGINE_UNIT*> REFERENCE_FINDER::Children(const ENGINE_UNIT& unit) {
+  if (m_unit_of.empty())
+    for (const auto& u : m_design.units) m_unit_of.emplace(u->module, u.get());
+  std::map<std::string, ENGINE_UNIT*> children;
+  for (const auto& [name, instance] : Instances(*unit.module)) {
+    auto child = m_unit_of.find(instance.module);
+    if (child != m_unit_of.end()) children.emplace(name, child->second);
+  }
+  return children;
 }
 
 // The module header's closing ';'.
@@ -395,11 +495,15 @@ void bind_error(const CROSS_REFERENCE& reference, const std::string& why) {
 }
 
 // The netlist a reference starts from: the referring one, or the nearest
-// netlist of the root's unit above it.
-Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring) {
+// netlist of the root's unit above it. Where the referring netlist sits
+// below several netlists of the root, one wire cannot stand for all of them:
+// none (several set).
+Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring, bool& several) {
+  several = false;
   if (!reference.upward) return referring;
   std::unordered_set<Netlist*> seen{referring};
   std::deque<Netlist*> queue{referring};
+  Netlist* found = nullptr;
   while (!queue.empty()) {
     Netlist* current = queue.front();
     queue.pop_front();
@@ -407,11 +511,17 @@ Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring) {
       Netlist* parent = instance->Owner();
       if (!parent || !seen.insert(parent).second) continue;
       const char* cell = parent->AttributeValue(" cell_name");
-      if (cell && reference.root == cell) return parent;
-      queue.push_back(parent);
+      if (!cell || reference.root != cell) {
+        queue.push_back(parent);
+      } else if (found) {
+        several = true;
+        return nullptr;
+      } else {
+        found = parent;
+      }
     }
   }
-  return nullptr;
+  return found;
 }
 
 // Moves every connection of `from` onto `to`; a net already bound to
@@ -503,9 +613,11 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
     std::unordered_set<std::string> bound;
     for (const CROSS_REFERENCE& reference : references->second) {
       if (!bound.insert(reference.wire).second) continue;
-      Netlist* owner = start_of(reference, netlist);
+      bool several = false;
+      Netlist* owner = start_of(reference, netlist, several);
       if (!owner) {
-        bind_error(reference, "no instance of '" + reference.root + "' holds it");
+        bind_error(reference, several ? "it sits below more than one netlist of '" + reference.root + "'"
+                                      : "no instance of '" + reference.root + "' holds it");
         continue;
       }
       bool shared = false;

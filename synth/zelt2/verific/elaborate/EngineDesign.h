@@ -12,6 +12,7 @@
 
 #include "verific/elaborate/CrossReferences.h"
 #include "verific/elaborate/ForeignModule.h"
+#include "verific/elaborate/InstanceCopies.h"
 #include "verific/elaborate/UnitLowering.h"
 
 namespace Verific {
@@ -52,6 +53,8 @@ struct ENGINE_DESIGN {
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> type_arguments;
   // Hierarchical references: what the kit hands the engine for them.
   CROSS_REFERENCE_TABLE cross_references;
+  // Units copied for instances that references reach into.
+  INSTANCE_COPIES instance_copies;
   // Engine modules the VHDL engine made, by engine name: what the kit knows
   // of them (a null entry: a placeholder the importer passes over).
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>> foreign;

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 extern char** environ;
 
@@ -25,42 +29,96 @@ namespace {
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
 
-class SPAWN_SETUP {
- public:
-  SPAWN_SETUP() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SPAWN_SETUP() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  SPAWN_SETUP(const SPAWN_SETUP&) = delete;
-  SPAWN_SETUP& operator=(const SPAWN_SETUP&) = delete;
-
-  // The child in a process group of its own (so a time-out kills all it
-  // started), with default signal handling and the output pipe.
-  void Prepare(int write_end, const std::string& directory, const std::string& output_file) {
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (output_file.empty())
-      posix_spawn_file_actions_adddup2(&actions, write_end, 1);
-    else
-      posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, write_end, 2);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
+// What the child needs, made before it starts. The child shares the
+// parent's memory until it runs the program (no copy of a large kit's
+// pages), so it makes only system calls and writes nothing but error.
+struct CHILD_SETUP {
+  const char* program;  // the path to run
+  char* const* argv;
+  const char* directory;
+  const char* output_file;  // empty: the output pipe
+  int output;               // the pipe's write end
+  pid_t parent;
+  int error = 0;  // errno of the step that failed when the program did not start
 };
+
+// The program's path: as given when it holds a slash, else the first
+// executable file of that name on the PATH. Empty when there is none.
+std::string find_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path && *path ? path : "/usr/local/bin:/bin:/usr/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    // The child changes directory before it starts the program.
+    std::error_code failed;
+    const std::filesystem::path dir = std::filesystem::absolute(to > from ? dirs.substr(from, to - from) : ".", failed);
+    const std::string candidate = (dir / name).string();
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    from = to + 1;
+  }
+  return {};
+}
+
+[[noreturn]] void fail_child(CHILD_SETUP& setup) {
+  setup.error = errno ? errno : ECHILD;
+  _exit(127);
+}
+
+// The parent's handlers must not run in the child, which shares its memory.
+void default_handlers() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action;
+    if (sigaction(signal, nullptr, &action) != 0) continue;
+    if (action.sa_handler == SIG_DFL || (action.sa_handler == SIG_IGN && signal != SIGPIPE)) continue;
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// In the child: ends with the parent (a killed tool leaves no engine
+// behind), in a process group of its own (so a time-out kills all it
+// started), input from nowhere, output to the pipe or the file, default
+// signal handling, then the program.
+int start_child(void* argument) {
+  CHILD_SETUP& setup = *static_cast<CHILD_SETUP*>(argument);
+  default_handlers();
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail_child(setup);
+  if (getppid() != setup.parent) _exit(127);  // the parent died before the line above
+  setpgid(0, 0);
+  if (chdir(setup.directory) != 0) fail_child(setup);
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0 || dup2(input, 0) < 0) fail_child(setup);
+  const int output =
+      *setup.output_file ? open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : setup.output;
+  if (output < 0 || dup2(output, 1) < 0 || dup2(setup.output, 2) < 0) fail_child(setup);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(setup.program, setup.argv, environ);
+  fail_child(setup);
+}
+
+// Starts the child on a stack of its own; returns once it runs the program
+// or failed to. The parent's signals wait meanwhile: none may reach a
+// handler on the child's side.
+pid_t start(CHILD_SETUP& setup) {
+  constexpr size_t kStack = 64 * 1024;
+  std::unique_ptr<char[]> stack(new char[kStack]);
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t child = clone(start_child, stack.get() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) setup.error = error;
+  return child;
+}
 
 void collect(int fd, pid_t child, unsigned timeout_seconds, ENGINE_RUN& run) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
@@ -98,19 +156,23 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
 
+  const std::string program = find_program(argv[0]);
+  if (program.empty()) {
+    run.outcome = ENGINE_RUN::NOT_FOUND;
+    return run;
+  }
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
-  SPAWN_SETUP setup;
-  setup.Prepare(pipe_ends[1], working_directory, output_file);
-  pid_t child = 0;
-  const bool searched = argv[0].find('/') == std::string::npos;
-  const int spawned = searched ? posix_spawnp(&child, args[0], &setup.actions, &setup.attributes, args.data(), environ)
-                               : posix_spawn(&child, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+  CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1], getpid()};
+  const pid_t child = start(setup);
   close(pipe_ends[1]);
-  if (spawned != 0) {
+  if (setup.error != 0) {
     close(pipe_ends[0]);
-    run.outcome = spawned == ENOENT || spawned == EACCES || spawned == ENOTDIR ? ENGINE_RUN::NOT_FOUND
-                                                                              : ENGINE_RUN::NOT_STARTED;
+    if (child > 0)
+      while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    const int error = setup.error;
+    run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
     return run;
   }
   run.outcome = ENGINE_RUN::EXITED;
@@ -127,9 +189,6 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
     run.status = WTERMSIG(status);
   } else {
     run.status = WEXITSTATUS(status);
-    // posix_spawnp reports a missing program as the child's exit 127 on
-    // some systems.
-    if (run.status == 127 && run.output.empty()) run.outcome = ENGINE_RUN::NOT_FOUND;
   }
   return run;
 }
@@ -156,6 +215,9 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   text.clear();
+  // The engine's netlists run to megabytes: one allocation at their size.
+  struct stat info;
+  if (fstat(fileno(file), &info) == 0 && info.st_size > 0) text.reserve(size_t(info.st_size));
   char buffer[65536];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);

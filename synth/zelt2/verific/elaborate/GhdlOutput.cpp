@@ -126,6 +126,11 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   bool in_comb = false, has_default = false;
   std::string case_target;
   bool in_dropped_parameters = false;
+  // The engine writes an instance's parameters on lines of their own: its
+  // name line gets the instance's position again, where the reader takes
+  // the cell's position from.
+  std::string position_line;
+  bool name_line_next = false;
   for (const LINE& l : lines_of(text, module.begin, module.end)) {
     std::string line = text.substr(l.begin, l.end - l.begin);
     std::smatch match;
@@ -149,7 +154,8 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     if (std::regex_match(line, match, position)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
-        out += "`line " + match[2].str() + " \"k" + std::to_string(file) + "\" 0\n";
+        position_line = "`line " + match[2].str() + " \"k" + std::to_string(file) + "\" 0\n";
+        out += position_line;
         mapped = true;
         after_position = true;
       }
@@ -172,7 +178,11 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       widths[name] = match[2].matched ? unsigned(std::abs(std::atoi(match[3].str().c_str()) - std::atoi(match[4].str().c_str())) + 1) : 1;
       if (edit.state_signals.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
       else if (edit.kept_signals.count(name)) line = "  (* keep *)" + line.substr(1);
+    } else if (name_line_next && line.rfind("    .", 0) != 0) {
+      name_line_next = false;
+      if (mapped) out += position_line;
     } else if (std::regex_match(line, match, instance_head)) {
+      name_line_next = line.compare(line.size() - 2, 2, "#(") == 0;
       auto renamed = renamed_types.find(strip_escape(match[1]));
       if (renamed != renamed_types.end()) line = "  " + renamed->second + " " + line.substr(2 + match[1].length() + 1);
       if (edit.unbound_types.count(strip_escape(match[1])) && line.compare(line.size() - 2, 2, "#(") == 0) {

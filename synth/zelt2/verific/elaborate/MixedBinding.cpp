@@ -1,18 +1,25 @@
 #include "verific/elaborate/MixedBinding.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <unordered_set>
 
 #include "verific/containers/Map.h"
 #include "verific/database/Bus.h"
+#include "verific/database/Instance.h"
+#include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokenClasses.h"
 #include "verific/verilog/veri_file.h"
 
 namespace Verific {
@@ -32,11 +39,17 @@ const json& parameters_of(const json& cell) {
   return found != cell.end() && found->is_object() ? *found : none;
 }
 
+std::string source_of(const json& cell) {
+  auto attributes = cell.find("attributes");
+  return attributes != cell.end() && attributes->is_object() ? attributes->value("src", "") : std::string();
+}
+
 // One (cell type, parameter values) the engine's netlist instantiates.
 struct INSTANCE_SET {
   std::string type;
   std::string key;  // the parameters as the engine wrote them
   std::vector<std::pair<std::string, std::string>> parameters;
+  linefile_type location = 0;  // of the first instance
 };
 
 std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function<bool(const std::string&)>& wanted) {
@@ -50,7 +63,8 @@ std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function
     for (const auto& [cell_name, cell] : cells->items()) {
       const std::string type = cell.value("type", "");
       if (type.empty() || type[0] == '$' || !wanted(type)) continue;
-      INSTANCE_SET set{type, parameters_of(cell).dump(), {}};
+      INSTANCE_SET set{type, parameters_of(cell).dump(), {},
+                       EngineSourcePosition(source_of(cell))};
       if (!seen.insert(type + '\n' + set.key).second) continue;
       for (const auto& [name, value] : parameters_of(cell).items())
         set.parameters.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
@@ -77,37 +91,112 @@ std::string verilog_literal(std::string value) {
   return std::to_string(number);
 }
 
-// The netlists made for cells of the other language while an outer
-// elaboration binds its own: a unit met again with the same values deeper
-// down (under another unit of the other language) binds to the same
-// netlist. Kept while any binding runs.
-struct MADE_FOR_CELLS {
+// Whether a parameter holds a real: declared so, or by its default.
+bool takes_real(const VeriIdDef& parameter) {
+  constexpr unsigned kRealTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME};
+  if (const VeriDataType* type = parameter.DeclaredDataType())
+    if (std::find(std::begin(kRealTypes), std::end(kRealTypes), type->Type()) != std::end(kRealTypes)) return true;
+  std::string initial;
+  if (parameter.InitialValue()) parameter.InitialValue()->Print(initial);
+  return !initial.empty() && EvaluateConstant(initial).kind == CONST_VALUE::REAL;
+}
+
+// The VHDL engine writes a real as the 64 bits of its IEEE pattern.
+std::string real_literal(const std::string& bits) {
+  uint64_t pattern = 0;
+  for (char c : bits) pattern = pattern << 1 | uint64_t(c == '1');
+  double value = 0;
+  std::memcpy(&value, &pattern, sizeof value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  std::string out = text;
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  return out;
+}
+
+// The netlists made while an elaboration scope lives: by language, unit and
+// values as the engine wrote them on the cells (a unit met again deeper
+// down binds to the same netlist without another run), and by what they
+// are (language, library, unit, view and parameter values), so a unit made
+// again as a top or in another run is replaced by the first.
+struct MADE_IN_SCOPE {
   unsigned depth = 0;
-  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and values
+  std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and engine values
+  std::unordered_map<std::string, Netlist*> by_identity;
 };
 
-MADE_FOR_CELLS& made_for_cells() {
-  static MADE_FOR_CELLS made;
+MADE_IN_SCOPE& made_for_cells() {
+  static MADE_IN_SCOPE made;
   return made;
 }
 
-class BINDING_SCOPE {
- public:
-  BINDING_SCOPE() { ++made_for_cells().depth; }
-  ~BINDING_SCOPE() {
-    if (--made_for_cells().depth == 0) made_for_cells().netlists.clear();
+std::string identity_of(Netlist& netlist) {
+  const char* language = netlist.AttributeValue(" language");
+  const char* unit = netlist.AttributeValue(" cell_name");
+  const Library* library = netlist.GetCell() ? netlist.GetCell()->GetLibrary() : nullptr;
+  // A VHDL netlist's view is its architecture; a Verilog one's is its cell
+  // name, which the database makes unique.
+  const char* view = netlist.Name() && std::strcmp(netlist.Name(), netlist.CellName()) != 0 ? netlist.Name() : "";
+  std::string key = std::string(language ? language : "") + '\n' + (library ? library->Name() : "") + '\n' +
+                    (unit ? unit : netlist.CellName()) + '\n' + view;
+  for (unsigned k = 0; k < netlist.ParameterCount(); ++k) {
+    const NetlistParameter& parameter = netlist.ParameterAt(k);
+    key += '\n' + std::string(parameter.Name() ? parameter.Name() : "") + '=' + (parameter.Value() ? parameter.Value() : "");
   }
-  BINDING_SCOPE(const BINDING_SCOPE&) = delete;
-  BINDING_SCOPE& operator=(const BINDING_SCOPE&) = delete;
-};
+  return key;
+}
+
+// The netlists of fresh that start reaches through instances, start too.
+void reach(Netlist* start, const std::unordered_set<Netlist*>& fresh, std::unordered_set<Netlist*>& reached) {
+  if (!start || !fresh.count(start) || !reached.insert(start).second) return;
+  for (Instance* instance : start->Instances()) reach(instance->View(), fresh, reached);
+}
 
 }  // namespace
+
+MIXED_ELABORATION_SCOPE::MIXED_ELABORATION_SCOPE() { ++made_for_cells().depth; }
+
+MIXED_ELABORATION_SCOPE::~MIXED_ELABORATION_SCOPE() {
+  if (--made_for_cells().depth != 0) return;
+  made_for_cells().netlists.clear();
+  made_for_cells().by_identity.clear();
+}
+
+void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fresh) {
+  MADE_IN_SCOPE& made = made_for_cells();
+  const std::unordered_set<Netlist*> fresh_set(fresh.begin(), fresh.end());
+  std::unordered_set<Netlist*> replaced;
+  for (Netlist*& root : roots) {
+    if (!root || !fresh_set.count(root)) continue;
+    auto earlier = made.by_identity.find(identity_of(*root));
+    if (earlier == made.by_identity.end() || earlier->second == root) continue;
+    replaced.insert(root);
+    root = earlier->second;
+  }
+  // What only the replaced roots use goes with them.
+  std::unordered_set<Netlist*> dropped;
+  for (Netlist* root : replaced) reach(root, fresh_set, dropped);
+  std::unordered_set<Netlist*> kept;
+  for (Netlist* netlist : fresh)
+    if (!dropped.count(netlist)) reach(netlist, fresh_set, kept);
+  std::vector<Netlist*> remaining;
+  for (Netlist* netlist : fresh)
+    if (kept.count(netlist)) remaining.push_back(netlist);
+  // A netlist a nested run registered may go too: forget it first.
+  for (auto* table : {&made.netlists, &made.by_identity})
+    std::erase_if(*table, [&](const auto& entry) { return fresh_set.count(entry.second) && !kept.count(entry.second); });
+  for (Netlist* netlist : fresh)
+    if (!kept.count(netlist)) delete netlist;
+  fresh = std::move(remaining);
+  if (made.depth == 0) return;
+  for (Netlist* netlist : fresh) made.by_identity.emplace(identity_of(*netlist), netlist);
+}
 
 bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return design.vhdl_units.count(type) != 0; });
   if (sets.empty()) return true;
-  BINDING_SCOPE scope;
+  MIXED_ELABORATION_SCOPE scope;
   std::vector<VHDL_TOP> tops;
   std::vector<const INSTANCE_SET*> elaborated;
   for (const INSTANCE_SET& set : sets) {
@@ -122,14 +211,17 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
     if (!top.unit) return false;
     top.overrides = set.parameters;
     top.engine_values = true;
+    top.location = set.location;
     tops.push_back(std::move(top));
   }
   if (tops.empty()) return true;
   std::vector<Netlist*> top_netlists;
   Array<Netlist*>* netlists = ElaborateVhdlTops(tops, &top_netlists);
   if (!netlists) return false;
-  for (Netlist* netlist : *netlists) made.push_back(netlist);
+  std::vector<Netlist*> fresh(netlists->begin(), netlists->end());
   delete netlists;
+  ShareMadeNetlists(top_netlists, fresh);
+  made.insert(made.end(), fresh.begin(), fresh.end());
   for (size_t k = 0; k < elaborated.size() && k < top_netlists.size(); ++k) {
     const INSTANCE_SET& set = *elaborated[k];
     if (!top_netlists[k]) continue;
@@ -139,31 +231,34 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
   return true;
 }
 
-bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::string>& modules, ENGINE_DESIGN& design,
-                               std::vector<Netlist*>& made) {
-  std::unordered_map<std::string, std::string> by_lower;
-  for (const std::string& module : modules) by_lower.emplace(lower(module), module);
+bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
+                               ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
+  std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;
+  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(lower(module.name), module);
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
-  BINDING_SCOPE scope;
+  MIXED_ELABORATION_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
-    const std::string made_key = "verilog\n" + by_lower[lower(set.type)] + "\n" + set.key;
+    const VHDL_VERILOG_MODULE& bound = by_lower[lower(set.type)];
+    const std::string made_key = "verilog\n" + bound.library + "\n" + bound.name + "\n" + set.key;
     auto known = made_for_cells().netlists.find(made_key);
     if (known != made_for_cells().netlists.end()) {
       design.other_language[set.type][set.key] = known->second;
       continue;
     }
-    VeriModule* module = veri_file::LookupModule(by_lower[lower(set.type)].c_str());
+    VeriModule* module = veri_file::LookupModule(bound.name.c_str(), bound.library.empty() ? nullptr : bound.library.c_str());
     if (!module) return false;
     std::deque<std::string> texts;  // the map keeps the pointers
     StringMap<const char*> overrides;
     for (const auto& [name, value] : set.parameters) {
       // The VHDL engine writes the names as the component declares them.
       texts.push_back(name);
+      const VeriIdDef* target = nullptr;
       for (const VeriIdDef* parameter : module->AllParameters())
-        if (lower(parameter->Name()) == lower(name)) texts.back() = parameter->Name();
+        if (lower(parameter->Name()) == lower(name)) target = parameter;
+      if (target) texts.back() = target->Name();
       const char* key = texts.back().c_str();
-      texts.push_back(verilog_literal(value));
+      texts.push_back(target && takes_real(*target) && value.size() == 64 ? real_literal(value) : verilog_literal(value));
       overrides.Insert(key, texts.back().c_str());
     }
     Array<Netlist*>* netlists = ElaborateVerilogTops({module}, &overrides);
@@ -171,9 +266,12 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<std::strin
       delete netlists;
       return false;
     }
-    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = (*netlists)[0];
-    for (Netlist* netlist : *netlists) made.push_back(netlist);
+    std::vector<Netlist*> roots{(*netlists)[0]};
+    std::vector<Netlist*> fresh(netlists->begin(), netlists->end());
     delete netlists;
+    ShareMadeNetlists(roots, fresh);
+    design.other_language[set.type][set.key] = made_for_cells().netlists[made_key] = roots[0];
+    made.insert(made.end(), fresh.begin(), fresh.end());
   }
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "verific/containers/Array.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/VhdlSide.h"
 
 namespace Verific {
 
@@ -19,13 +20,30 @@ class Netlist;
 class Port;
 class PortBus;
 
+// While a scope lives (scopes nest), each (unit, parameter values) made is
+// one netlist, whichever language's run or top made it first.
+class MIXED_ELABORATION_SCOPE {
+ public:
+  MIXED_ELABORATION_SCOPE();
+  ~MIXED_ELABORATION_SCOPE();
+  MIXED_ELABORATION_SCOPE(const MIXED_ELABORATION_SCOPE&) = delete;
+  MIXED_ELABORATION_SCOPE& operator=(const MIXED_ELABORATION_SCOPE&) = delete;
+};
+
+// After a run made fresh (every netlist it made) for roots (its tops, or
+// the netlists to bind to cells): each root that a netlist made earlier in
+// the scope stands for is replaced by that one, the netlists only replaced
+// roots use are deleted and leave fresh, and the rest are kept for later
+// runs of the scope.
+void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fresh);
+
 // The Verilog engine's cells of VHDL entities (design.vhdl_units). made
 // gets every netlist the VHDL elaboration made. False after an error
 // (reported).
 bool ElaborateVhdlInstances(const nlohmann::json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made);
-// The VHDL engine's cells of Verilog modules (their names as the Verilog
-// libraries hold them; the cells name them in lower case).
-bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<std::string>& modules,
+// The VHDL engine's cells of Verilog modules (the cells name them in lower
+// case).
+bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made);
 
 // The netlist bound to an engine cell of the other language; null when

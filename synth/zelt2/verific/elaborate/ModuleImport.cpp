@@ -421,12 +421,18 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
-    if (!bus && !scalar && BoundNetlist(m_context.design, type, cell.body)) FindPortAnyCase(*view, port_name, bus, scalar);
+    const bool other_language = BoundNetlist(m_context.design, type, cell.body) != nullptr;
+    if (!bus && !scalar && other_language) FindPortAnyCase(*view, port_name, bus, scalar);
     if (!bus && !scalar) {
       if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
       else Error("VERI-1010", cell.linefile, port_name.c_str());
       continue;
     }
+    // Across languages no engine sees both sides: widths that differ would
+    // lose bits. An open port connects none.
+    if (other_language && !bits.empty() && bits.size() != (bus ? bus->Width() : 1u))
+      MessageHandler::Error("VERI-9218", cell.linefile, port_name.c_str(), view->CellName(), int(bus ? bus->Width() : 1u),
+                            int(bits.size()));
     for (size_t k = 0; k < bits.size(); ++k) {
       Port* port = scalar;
       if (bus) {

@@ -152,6 +152,9 @@ class DESIGN_IMPORT {
   void DeclareBlackBoxes();
   void DeclarePackages();
   Array<Netlist*>* Netlists();
+  unsigned CopyNumber(const IMPORTED_MODULE& module) const {
+    return module.unit ? m_context.design.instance_copies.CopyOf(base_name(module.engine_name, *module.body)) : 0;
+  }
 
   IMPORT_CONTEXT m_context;
   const json& m_netlist;
@@ -376,6 +379,10 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     module.unit = unit;
     imported.push_back(&module);
   }
+  // Copies made for instances take their names after every other module.
+  std::stable_sort(imported.begin(), imported.end(), [this](const IMPORTED_MODULE* a, const IMPORTED_MODULE* b) {
+    return CopyNumber(*a) < CopyNumber(*b);
+  });
   for (IMPORTED_MODULE* module : imported) {
     if (module->source) DeclareForeignModule(m_context, *module);
     else DeclareModule(*module);

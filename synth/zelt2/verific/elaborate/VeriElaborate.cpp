@@ -277,12 +277,14 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
   std::deque<TYPE_VARIANT*> pending;
   std::unordered_set<const ENGINE_UNIT*> facts_taken;
-  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant) {
+  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy = 0) {
     const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
     context.dialect = module.Dialect();
     context.renames = &m_renames[&unit];
-    context.engine_name = variant ? variant->engine_name : unit.engine_name;
+    context.engine_name = variant ? variant->engine_name
+                          : copy  ? m_design.instance_copies.copies[copy - 1].engine_name
+                                  : unit.engine_name;
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
     context.packages = &packages;
@@ -325,6 +327,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     // A unit's facts come from its first variant; the others' are the same.
     UNIT_FACTS other_facts;
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
+    UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
     writer.Write(tokens);
@@ -333,6 +336,8 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   };
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
+  const auto& copies = m_design.instance_copies.copies;
+  for (size_t n = 0; n < copies.size(); ++n) lower(*copies[n].unit, nullptr, unsigned(n + 1));
   for (const ENGINE_TOP& top : m_design.tops)
     if (HasTypeParameters(*top.unit->module)) TypeVariant(*top.unit, top.unit->module->ModuleName(), {}, 0, pending);
   while (!pending.empty()) {

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriLibrary.h"
+#include "verific/verilog/VeriModule.h"
+#include "verific/vhdl/VhdlVerilogModules.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -60,10 +63,24 @@ bool same_name(const VhdlExpression* name, const char* designator) {
   return name && name->Designator() && designator && std::strcmp(name->Designator(), designator) == 0;
 }
 
+// An entity aspect that names no entity may name a Verilog module of the
+// library; false when it does not.
+bool bind_verilog_entity(const VhdlExpression* name, const VhdlDesignUnit* context, VHDL_BINDING& binding) {
+  const char* library = prefix_library(name, context);
+  const VHDL_VERILOG_MATCH match = FindVerilogModule(library, name ? name->Designator() : nullptr);
+  if (match.status != VHDL_VERILOG_MATCH::FOUND) return false;
+  binding.kind = VHDL_BINDING::VERILOG;
+  binding.verilog = match.module->Name();
+  binding.verilog_library = match.module->GetLibrary() ? match.module->GetLibrary()->Name() : "";
+  binding.entity_library = library;
+  return true;
+}
+
 bool bind_indication(const VhdlBindingIndication* indication, const VhdlDesignUnit* context, VHDL_BINDING& binding) {
   switch (indication->Aspect()) {
     case VT_ENTITY: {
       VhdlEntityDecl* entity = as_entity(named_unit(indication->Unit(), context));
+      if (!entity && bind_verilog_entity(indication->Unit(), context, binding)) return true;
       if (!entity) {
         MessageHandler::Error("VHDL-1231", indication->Linefile(),
                               indication->Unit() && indication->Unit()->Designator() ? indication->Unit()->Designator() : "");
@@ -243,6 +260,7 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
   switch (statement.InstantiatedUnitKind()) {
     case VT_ENTITY: {
       VhdlEntityDecl* entity = as_entity(named_unit(name, region.unit));
+      if (!entity && bind_verilog_entity(name, region.unit, binding)) return true;
       if (!entity) {
         MessageHandler::Error("VHDL-1231", statement.Linefile(), name && name->Designator() ? name->Designator() : "");
         return false;
@@ -312,6 +330,14 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
     binding.kind = VHDL_BINDING::ENTITY;
     if (!ChooseArchitecture(entity, nullptr, statement.Linefile(), binding.choice)) return false;
     if (nested) binding.choice.configuration = nested;
+    return true;
+  }
+  // VHDL names have no case: the module may be written in any case.
+  const VHDL_VERILOG_MATCH match = FindVerilogModule(UnitLibrary(region.unit), component);
+  if (match.status == VHDL_VERILOG_MATCH::FOUND) {
+    binding.kind = VHDL_BINDING::VERILOG;
+    binding.verilog = match.module->Name();
+    binding.verilog_library = match.module->GetLibrary() ? match.module->GetLibrary()->Name() : "";
     return true;
   }
   if (component && is_verilog_module && is_verilog_module(context, component)) {

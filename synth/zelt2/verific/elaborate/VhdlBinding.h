@@ -38,6 +38,10 @@ struct VHDL_BINDING {
   enum Kind { ENTITY, VERILOG, UNBOUND } kind = UNBOUND;
   VHDL_CHOICE choice;
   std::string verilog;  // the Verilog module's name
+  std::string verilog_library;
+  // An entity aspect named the Verilog module: the VHDL library where the
+  // engine must find an entity of that name (empty for a component).
+  std::string entity_library;
   const VhdlComponentDecl* component = nullptr;
   const VhdlBindingIndication* indication = nullptr;
   linefile_type linefile = 0;

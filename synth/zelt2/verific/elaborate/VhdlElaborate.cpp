@@ -169,7 +169,7 @@ std::string VHDL_ELABORATION::Design() {
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   std::set<std::string> verilog_modules;
-  for (const std::string& module : m_side.VerilogModules()) verilog_modules.insert(lower(module));
+  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(lower(module.name));
   std::set<std::string> unbound;
   for (const auto& [name, entry] : chosen)
     if (entry.second->placeholder && !verilog_modules.count(entry.second->name)) unbound.insert(name);

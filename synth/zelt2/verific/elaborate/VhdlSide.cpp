@@ -9,10 +9,12 @@
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/elaborate/VhdlModule.h"
 #include "verific/elaborate/VhdlText.h"
+#include "verific/elaborate/VerilogEntityStub.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 #include "verific/vhdl/vhdl_file.h"
+#include "verific/verilog/veri_file.h"
 
 namespace Verific {
 
@@ -144,7 +146,9 @@ struct VHDL_SIDE::IMPL {
   std::vector<const VhdlDesignUnit*> units;
   std::unordered_set<const VhdlDesignUnit*> unit_set;
   std::set<std::pair<const VhdlEntityDecl*, const VhdlArchitectureBody*>> walked;
-  std::vector<std::string> verilog_modules;
+  std::vector<VHDL_VERILOG_MODULE> verilog_modules;
+  // Entities the engine needs for Verilog modules: (VHDL library, module).
+  std::vector<std::pair<std::string, VHDL_VERILOG_MODULE>> verilog_entities;
   VHDL_DECLARED_VALUES declared;
   bool packages_gathered = false;
 
@@ -154,6 +158,7 @@ struct VHDL_SIDE::IMPL {
   }
 
   void AddUnit(const VhdlDesignUnit* unit);
+  void AddVerilogModule(const VHDL_BINDING& binding);
   void GatherPackages();
   bool Walk(const VHDL_CHOICE& choice);
   bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
@@ -174,6 +179,16 @@ void VHDL_SIDE::IMPL::AddUnit(const VhdlDesignUnit* unit) {
     case VhdlKind::PACKAGE_BODY: declared.AddDeclarations(static_cast<const VhdlPackageBody*>(unit)->Declarations()); break;
     default: break;
   }
+}
+
+void VHDL_SIDE::IMPL::AddVerilogModule(const VHDL_BINDING& binding) {
+  const VHDL_VERILOG_MODULE module{binding.verilog, binding.verilog_library};
+  if (std::find(verilog_modules.begin(), verilog_modules.end(), module) == verilog_modules.end())
+    verilog_modules.push_back(module);
+  if (binding.entity_library.empty()) return;
+  const std::pair<std::string, VHDL_VERILOG_MODULE> entity{binding.entity_library, module};
+  if (std::find(verilog_entities.begin(), verilog_entities.end(), entity) == verilog_entities.end())
+    verilog_entities.push_back(entity);
 }
 
 // Packages and contexts of every user library: the engine analyses only
@@ -216,9 +231,8 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
           break;
         }
         if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice);
-        else if (binding.kind == VHDL_BINDING::VERILOG &&
-                 std::find(verilog_modules.begin(), verilog_modules.end(), binding.verilog) == verilog_modules.end())
-          verilog_modules.push_back(binding.verilog);
+        else if (binding.kind == VHDL_BINDING::VERILOG)
+          AddVerilogModule(binding);
         break;
       }
       case VhdlKind::BLOCK_STATEMENT: {
@@ -298,6 +312,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   const Array<VhdlIdDef*> generics = entity->Generics();
   VHDL_ENV given;
   std::vector<std::pair<const VhdlIdDef*, std::string>> passed;  // through the wrapper
+  const linefile_type at = top.location ? top.location : top.unit->Linefile();
   bool ok = true;
   for (const auto& [key, literal] : top.overrides) {
     std::string name = lower(key);
@@ -311,7 +326,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     for (const VhdlIdDef* id : generics)
       if (name == id->IdName()) generic = id;
     if (!generic) {
-      MessageHandler::Error("VHDL-9210", top.unit->Linefile(), key.c_str(), top.unit->UnitName());
+      MessageHandler::Error("VHDL-9210", at, key.c_str(), top.unit->UnitName());
       ok = false;
       continue;
     }
@@ -320,13 +335,13 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     const std::string given_text = top.engine_values ? from_engine_value(literal, subtype) : literal;
     const VHDL_VALUE value = override_value(given_text, subtype, declared);
     if (!value.Known()) {
-      MessageHandler::Error("VHDL-9212", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9212", at, given_text.c_str(), generic->IdName(),
                             subtype.MarkName().c_str());
       ok = false;
       continue;
     }
     if (!in_range(value, subtype)) {
-      MessageHandler::Error("VHDL-9211", top.unit->Linefile(), given_text.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9211", at, given_text.c_str(), generic->IdName(),
                             range_text(subtype).c_str());
       ok = false;
       continue;
@@ -351,6 +366,21 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     job.wrapper = true;
   }
   return true;
+}
+
+std::string VhdlTopName(const VhdlPrimaryUnit* unit) { return unit && unit->UnitName() ? unit->UnitName() : ""; }
+
+bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name) {
+  const VhdlEntityDecl* entity = nullptr;
+  if (unit && unit->KindCode() == VhdlKind::ENTITY_DECL) entity = static_cast<const VhdlEntityDecl*>(unit);
+  if (unit && unit->KindCode() == VhdlKind::CONFIGURATION_DECL) {
+    const VhdlExpression* entity_name = static_cast<const VhdlConfigurationDecl*>(unit)->EntityName();
+    entity = entity_name ? FindEntity(entity_name->Designator(), UnitLibrary(unit)) : nullptr;
+  }
+  if (!entity) return false;
+  for (const VhdlIdDef* generic : entity->Generics())
+    if (lower(generic->IdName()) == lower(name)) return true;
+  return false;
 }
 
 VHDL_SIDE::VHDL_SIDE(std::function<bool(const std::string&)> is_verilog_module) : m(std::make_unique<IMPL>()) {
@@ -395,9 +425,16 @@ bool VHDL_SIDE::NeedsVhdl2008() const {
   return false;
 }
 
-std::vector<std::string> VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
+const std::vector<VHDL_VERILOG_MODULE>& VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
 
 bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
+  for (const auto& [library, module] : m->verilog_entities) {
+    const VeriModule* found =
+        veri_file::LookupModule(module.name.c_str(), module.library.empty() ? nullptr : module.library.c_str());
+    if (!found) continue;
+    const std::string name = "kovane_verilog_" + std::to_string(files.size()) + ".vhd";
+    files.push_back({library, name, VerilogEntityStub(*found, lower(module.name))});
+  }
   if (!EngineSourceFiles(m->units, files)) return false;
   files.insert(files.end(), m->wrappers.begin(), m->wrappers.end());
   return true;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "verific/elaborate/ForeignModule.h"
+#include "verific/util/LineFile.h"
 
 namespace Verific {
 
@@ -28,6 +29,9 @@ struct VHDL_TOP {
   // The values are the other language's engine's (an instance of the entity
   // in a Verilog module): bits, most significant first, or text.
   bool engine_values = false;
+  // Where the values come from (an instance of the entity in a Verilog
+  // module): bad values are reported there. 0: at the unit.
+  linefile_type location = 0;
 };
 
 // One source text the engine reads into a library. name is the kit's file
@@ -65,6 +69,21 @@ struct VHDL_FOREIGN_INSTANCE {
   std::vector<std::pair<std::string, std::string>> parameters;
 };
 
+// A Verilog module that VHDL instances bind to: its name as the Verilog
+// library holds it, and that library (empty: found by name).
+struct VHDL_VERILOG_MODULE {
+  std::string name;
+  std::string library;
+  bool operator==(const VHDL_VERILOG_MODULE& other) const { return name == other.name && library == other.library; }
+};
+
+// The name of a VHDL top (for callers that do without the VHDL reader's
+// headers).
+std::string VhdlTopName(const VhdlPrimaryUnit* unit);
+// Whether the entity a VHDL top elaborates (a configuration's own) has a
+// generic of that name (any case).
+bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name);
+
 class VHDL_SIDE {
  public:
   // is_verilog_module: whether the Verilog libraries hold a module of that
@@ -78,15 +97,16 @@ class VHDL_SIDE {
   // error (reported through the message handler). Each top is one job.
   bool AddTop(const VHDL_TOP& top);
   const std::vector<VHDL_SYNTH_JOB>& Jobs() const;
-  // The engine's sources: every gathered unit's text, each file's units at
-  // their own lines, files in the order the kit analysed them; and the
-  // wrappers. False when a unit holds what the engine cannot be given
+  // The engine's sources: an entity for each Verilog module an entity
+  // instantiation names, in the library it names; every gathered unit's
+  // text, each file's units at their own lines, files in the order the kit
+  // analysed them; and the wrappers. False when a unit holds what the engine cannot be given
   // (reported).
   bool SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const;
   // Whether any unit needs the engine's VHDL-2008 mode.
   bool NeedsVhdl2008() const;
-  // Names of the Verilog modules components bind to.
-  std::vector<std::string> VerilogModules() const;
+  // The Verilog modules components and entity instantiations bind to.
+  const std::vector<VHDL_VERILOG_MODULE>& VerilogModules() const;
   // The modules of the engine's output under the job's top module (the
   // wrapper's one instance for a wrapper job): which unit, architecture and
   // generic values each stands for. Modules found are added to out.

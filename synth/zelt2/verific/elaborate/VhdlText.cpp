@@ -26,7 +26,7 @@ std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
   const char* text = unit.SourceText();
   if (!text) return tokens;
   VhdlDiagnostics quiet(0, true);
-  VhdlLexer lexer(text, std::strlen(text), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff(), false);
+  VhdlLexer lexer(text, std::strlen(text), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff());
   for (;;) {
     const VhdlTokenInfo token = lexer.Next();
     if (token.kind == VT_EOF) break;
@@ -36,14 +36,17 @@ std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
 }
 
 // The text between tokens with everything but line ends blanked: comments,
-// translate_off regions.
-std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to) {
+// translate_off regions, and the tokens marked as left out.
+std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
+                    const std::vector<bool>& left_out = {}) {
   std::string out;
   if (from >= to || to > tokens.size()) return out;
   size_t at = tokens[from].begin;
   for (size_t k = from; k < to; ++k) {
-    for (; at < tokens[k].begin; ++at) out += text[at] == '\n' ? '\n' : ' ';
-    out.append(text + tokens[k].begin, tokens[k].end - tokens[k].begin);
+    const bool blank = k < left_out.size() && left_out[k];
+    const size_t end = blank ? tokens[k].end : tokens[k].begin;
+    for (; at < end; ++at) out += text[at] == '\n' ? '\n' : ' ';
+    out.append(text + at, tokens[k].end - at);
     at = tokens[k].end;
   }
   return out;
@@ -72,6 +75,23 @@ size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
     if (tokens[k].kind == VT_SEMICOLON && depth == 0) return k;
   }
   return tokens.size();
+}
+
+// Attribute specifications of an entity ("attribute keep of d : signal is
+// true;"): the engine stops on an internal error on those of input ports.
+// The kit carries user attributes from its own analysis, so the engine need
+// not see them; their declarations stay, unused.
+std::vector<bool> entity_attribute_specifications(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  std::vector<bool> left_out;
+  if (unit.KindCode() != VhdlKind::ENTITY_DECL) return left_out;
+  left_out.resize(tokens.size());
+  for (size_t k = 0; k + 2 < tokens.size(); ++k) {
+    if (tokens[k].kind != VT_ATTRIBUTE || tokens[k + 2].kind != VT_OF) continue;
+    const size_t end = std::min(clause_end(tokens, k), tokens.size() - 1);
+    std::fill(left_out.begin() + long(k), left_out.begin() + long(end) + 1, true);
+    k = end;
+  }
+  return left_out;
 }
 
 }  // namespace
@@ -183,7 +203,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::string written = blanked(unit->SourceText(), tokens[k], 0, tokens[k].size());
+    const std::string written = blanked(unit->SourceText(), tokens[k], 0, tokens[k].size(),
+                                        entity_attribute_specifications(*unit, tokens[k]));
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }

@@ -1,5 +1,5 @@
-// The sorter's view of a VHDL file: parse it quietly and list the units it
-// defines and uses.
+// The sorter's view of a VHDL file: parse it quietly, list the units it
+// defines and uses, and keep the parse for the file's analysis.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,6 +7,7 @@
 
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlParser.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 
@@ -284,12 +285,27 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
   units.read = text != nullptr;
   if (!units.read) return;
-  VhdlDiagnostics quiet(SourceFileTable::Register(path), true);
-  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off,
-                    false);
+  // The parse is kept for the file's analysis (the units with their texts
+  // and statements); the messages are recorded only to tell whether it can be.
+  auto kept = std::make_unique<VhdlKeptParse>();
+  kept->settings = {VhdlLevelOfDialect(vhdl_dialect), settings.vhdl_factory, settings.ignore_translate_off};
+  KitDiagnosticLog log;
+  VhdlDiagnostics quiet(SourceFileTable::Register(path), &log);
+  VhdlParser parser(text->data(), text->size(), kept->settings.level, quiet, settings.ignore_translate_off, false);
+  parser.KeepSequentialBodies();
   VHDL_SCAN scan(library, units);
-  while (!parser.AtEnd())
-    if (std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit()) scan.Unit(*unit);
+  while (!parser.AtEnd()) {
+    std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
+    if (!unit) continue;
+    scan.Unit(*unit);
+    unit->SetSourceText(unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
+                        parser.UnitFirstLine(), kept->settings.level, settings.ignore_translate_off);
+    kept->units.push_back(std::move(unit));
+  }
+  if (log.Size() != 0 || parser.SawDirectives()) return;
+  kept->arena = parser.FileArena();
+  kept->bodies = parser.TakeSequentialBodies();
+  KeepVhdlParse(path, std::move(kept));
 }
 
 }  // namespace Verific

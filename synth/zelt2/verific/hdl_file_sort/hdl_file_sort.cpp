@@ -18,6 +18,7 @@
 #include "verific/util/SourceCache.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/VeriFileScan.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -321,6 +322,7 @@ void DropKept() {
   if (InNestedSort()) return;
   SourceCache::Clear();
   DropKeptParses();
+  DropVhdlKeptParses();
 }
 
 // What a scan saw depends on the settings: a change makes files be read again.

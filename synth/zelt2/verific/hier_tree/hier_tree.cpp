@@ -6,11 +6,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/database/Netlist.h"
-#include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/verilog/VeriModule.h"
 
 namespace Verific {
 
@@ -27,7 +28,32 @@ bool names_vhdl_top(const char* key, const std::vector<VHDL_TOP>& vhdl) {
   const std::string text = lower(key ? key : "");
   if (text.rfind("$root.", 0) != 0) return false;
   const std::string top = text.substr(6, text.find('.', 6) - 6);
-  return std::any_of(vhdl.begin(), vhdl.end(), [&](const VHDL_TOP& t) { return lower(t.unit->UnitName()) == top; });
+  return std::any_of(vhdl.begin(), vhdl.end(), [&](const VHDL_TOP& t) { return lower(VhdlTopName(t.unit)) == top; });
+}
+
+// Hands the overrides to the VHDL tops: "$root.TOP.NAME" to every top (each
+// takes those naming it), a plain name to every top that has a generic of
+// that name. A plain name no VHDL top has goes to the first one, which
+// reports it, unless the Verilog tops are there to take it. Answers the
+// plain names the VHDL tops took.
+std::unordered_set<std::string> share_overrides(const StringMap<const char*>& overrides, std::vector<VHDL_TOP>& vhdl,
+                                                bool verilog_tops) {
+  std::unordered_set<std::string> taken;
+  for (const auto& entry : overrides) {
+    if (!entry.key) continue;
+    const std::string key = entry.key;
+    const std::pair<std::string, std::string> override{key, entry.value ? entry.value : ""};
+    const bool qualified = key.rfind("$root.", 0) == 0;
+    bool given = false;
+    for (VHDL_TOP& top : vhdl)
+      if (qualified || VhdlTopHasGeneric(top.unit, key)) {
+        top.overrides.push_back(override);
+        given = true;
+      }
+    if (!qualified && given) taken.insert(key);
+    if (!given && !verilog_tops && !vhdl.empty()) vhdl.front().overrides.push_back(override);
+  }
+  return taken;
 }
 
 }  // namespace
@@ -45,35 +71,40 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
       if (!unit) continue;
       VHDL_TOP top;
       top.unit = unit;
-      // The overrides are the first top's (or name their top with $root).
-      if (overrides)
-        for (const auto& entry : *overrides) {
-          const bool first = tops.empty() && vhdl.empty();
-          if (!entry.key || (!first && std::string(entry.key).rfind("$root.", 0) != 0)) continue;
-          top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
-        }
       vhdl.push_back(std::move(top));
     }
-  if (tops.empty()) return vhdl.empty() ? nullptr : ElaborateVhdlTops(vhdl);
-  if (vhdl.empty()) return ElaborateVerilogTops(tops, overrides);
-  // Tops in both languages: each side elaborates its own; the netlists of
-  // the Verilog tops come first, then those of the VHDL tops.
-  StringMap<const char*> verilog_overrides;
-  if (overrides)
-    for (const auto& entry : *overrides)
-      if (!names_vhdl_top(entry.key, vhdl)) verilog_overrides.Insert(entry.key, entry.value);
-  std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, &verilog_overrides));
-  std::vector<Netlist*> vhdl_top_netlists;
-  std::unique_ptr<Array<Netlist*>> others(verilog ? ElaborateVhdlTops(vhdl, &vhdl_top_netlists) : nullptr);
-  if (!verilog || !others) return nullptr;
+  const std::unordered_set<std::string> vhdl_taken =
+      overrides ? share_overrides(*overrides, vhdl, !tops.empty()) : std::unordered_set<std::string>{};
+  if (tops.empty() && vhdl.empty()) return nullptr;
+  // Each side elaborates its own tops, Verilog first; a (unit, values) that
+  // one side made already, as a top or under a unit of the other language,
+  // is not made twice. The tops' netlists come first, Verilog ones first.
+  MIXED_ELABORATION_SCOPE scope;
+  std::vector<Netlist*> verilog_roots, verilog_fresh, vhdl_roots, vhdl_fresh;
+  if (!tops.empty()) {
+    StringMap<const char*> verilog_overrides;
+    if (overrides)
+      for (const auto& entry : *overrides)
+        if (!names_vhdl_top(entry.key, vhdl) &&
+            (!entry.key || !vhdl_taken.count(entry.key) || tops.front()->FindParameter(entry.key)))
+          verilog_overrides.Insert(entry.key, entry.value);
+    std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, overrides ? &verilog_overrides : nullptr));
+    if (!verilog) return nullptr;
+    verilog_fresh.assign(verilog->begin(), verilog->end());
+    verilog_roots.assign(verilog->begin(), verilog->begin() + ptrdiff_t(std::min(tops.size(), verilog->Size())));
+    ShareMadeNetlists(verilog_roots, verilog_fresh);
+  }
+  if (!vhdl.empty()) {
+    std::unique_ptr<Array<Netlist*>> others(ElaborateVhdlTops(vhdl, &vhdl_roots));
+    if (!others) return nullptr;
+    vhdl_fresh.assign(others->begin(), others->end());
+    ShareMadeNetlists(vhdl_roots, vhdl_fresh);
+  }
   auto* netlists = new Array<Netlist*>();
-  std::vector<Netlist*> order(verilog->begin(), verilog->begin() + ptrdiff_t(std::min(tops.size(), verilog->Size())));
-  order.insert(order.end(), vhdl_top_netlists.begin(), vhdl_top_netlists.end());
-  order.insert(order.end(), verilog->begin(), verilog->end());
-  order.insert(order.end(), others->begin(), others->end());
   std::unordered_set<Netlist*> placed{nullptr};
-  for (Netlist* netlist : order)
-    if (placed.insert(netlist).second) netlists->Insert(netlist);
+  for (const std::vector<Netlist*>* part : {&verilog_roots, &vhdl_roots, &verilog_fresh, &vhdl_fresh})
+    for (Netlist* netlist : *part)
+      if (placed.insert(netlist).second) netlists->Insert(netlist);
   if (!netlists->Empty()) Netlist::SetCurrentTopNetlist((*netlists)[0]);
   return netlists;
 }

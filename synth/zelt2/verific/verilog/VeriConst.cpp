@@ -1,5 +1,6 @@
 #include "verific/verilog/VeriConst.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,10 @@ bool check_number(const std::string& c, bool& sized, char* invalid, char* base) 
 bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base) {
   if (invalid) *invalid = 0;
   if (base) *base = 0;
+  // Plain decimal digits, most numbers of a source, need no compacting.
+  if (!text.empty() && text.size() * 4 <= kMaxWidth &&
+      std::all_of(text.begin(), text.end(), [](char d) { return d >= '0' && d <= '9'; }))
+    return true;
   bool sized = true;
   return check_number(compact(text), sized, invalid, base);
 }

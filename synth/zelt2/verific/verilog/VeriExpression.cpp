@@ -112,10 +112,19 @@ void VeriExpression::Print(std::string& out) const {
     PrintTail(out);
     return;
   }
-  std::vector<const VeriExpression*> chain;
-  for (const VeriExpression* e = this; e; e = e->Link() ? e->Link()->get() : nullptr) chain.push_back(e);
-  for (const VeriExpression* e : chain) e->PrintHead(out);
-  for (size_t i = chain.size(); i-- > 0;) chain[i]->PrintTail(out);
+  // Heads from the outermost node in, then tails from the innermost out;
+  // most chains are short enough to be held without an allocation.
+  constexpr size_t kShort = 16;
+  const VeriExpression* short_chain[kShort];
+  std::vector<const VeriExpression*> long_chain;
+  size_t length = 0;
+  for (const VeriExpression* e = this; e; e = e->Link() ? e->Link()->get() : nullptr) {
+    e->PrintHead(out);
+    if (length < kShort) short_chain[length] = e;
+    else long_chain.push_back(e);
+    ++length;
+  }
+  for (size_t i = length; i-- > 0;) (i < kShort ? short_chain[i] : long_chain[i - kShort])->PrintTail(out);
 }
 
 char* VeriExpression::Image() const {

@@ -105,9 +105,36 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 }
 
 VeriToken VeriLexer::Next() {
-  const VeriToken token = Scan();
+  VeriToken token;
+  if (m_pending) {
+    token = *m_pending;
+    m_pending.reset();
+  } else {
+    token = Scan();
+    if (token.kind == VT_NUMBER && token.View().find('\'') == std::string_view::npos && SizeMayFollow()) {
+      const VeriToken next = Scan();
+      if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') token = JoinSize(token, next);
+      else m_pending = next;
+    }
+  }
   if (m_options.sink) m_options.sink->OnToken(token);
   return token;
+}
+
+// A decimal number the blanks of its own input do not end: the input ends
+// there or a directive or macro use comes next.
+bool VeriLexer::SizeMayFollow() const {
+  const Frame& f = *m_frames.back();
+  const char* p = f.cur;
+  while (p < f.end && Is(*p, kSpace)) ++p;
+  return p == f.end || *p == '`';
+}
+
+VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
+  auto text = std::make_shared<const std::string>(std::string(size.View()) + std::string(value.View()));
+  const VeriToken joined = Make(VT_NUMBER, text->data(), text->data() + text->size(), size.linefile);
+  m_retired.push_back(std::move(text));  // kept as long as the inputs' texts
+  return joined;
 }
 
 VeriToken VeriLexer::Scan() {
@@ -178,7 +205,10 @@ VeriToken VeriLexer::ScanIdentifier(linefile_type lf) {
   const char* p = start + 1;
   while (p < f.end && Is(*p, kIdChar)) ++p;
   f.cur = p;
-  return Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect()), start, p, lf);
+  bool reserved = false;
+  VeriToken t = Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect(), &reserved), start, p, lf);
+  t.reserved = reserved;
+  return t;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,8 +63,10 @@ class VeriLexer {
   // are refused there.
   void SetInsideUnit(bool inside) { m_inside_unit = inside; }
   // Frees the texts of finished inputs; only when no token handed out is
-  // still in use.
-  void ReleaseRetired() { m_retired.clear(); }
+  // still in use (a token read ahead is).
+  void ReleaseRetired() {
+    if (!m_pending) m_retired.clear();
+  }
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
   // The dialect keywords are read in (`begin_keywords may change it).
@@ -96,6 +99,10 @@ class VeriLexer {
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
   VeriToken Scan();
+  // A size written apart from its based value ("`W'd3", "4`V"): both halves
+  // become one number, as they would in the expanded text.
+  bool SizeMayFollow() const;
+  VeriToken JoinSize(const VeriToken& size, const VeriToken& value);
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
 
   // Scanning.
@@ -166,6 +173,7 @@ class VeriLexer {
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   std::vector<std::shared_ptr<const void>> m_retired;
+  std::optional<VeriToken> m_pending;  // read ahead after a bare size
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;

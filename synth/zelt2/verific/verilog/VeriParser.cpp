@@ -11,7 +11,14 @@ namespace Verific {
 void VeriParser::DepthError() {
   const VeriToken t = Peek();
   const std::string text(t.View());
-  m_reporter.Error("VERI-1244", t.linefile, text.c_str(), int(kMaxDepth));
+  if (m_depth >= kMaxDepth) {
+    m_reporter.Error("VERI-1244", t.linefile, text.c_str(), int(kMaxDepth));
+  } else {
+    // The thread's stack ran short first: say so rather than claim the limit.
+    const std::string why = "too deeply nested at '" + text + "': too little stack left after " +
+                            std::to_string(m_depth) + " levels of nesting";
+    m_reporter.Error("VERI-9002", t.linefile, why.c_str());
+  }
   throw Abort();
 }
 

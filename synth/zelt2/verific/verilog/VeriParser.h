@@ -201,6 +201,18 @@ class VeriParser {
   VeriExprPtr ParseBinary(unsigned min_precedence);
   VeriExprPtr ParseUnary();
   VeriExprPtr ParsePrimary();
+  VeriExprPtr ParseParenthesized();
+  // Kept out of the functions above: their frames are paid per nesting level.
+  [[gnu::noinline]] VeriExprPtr ParseConditionalTail(VeriExprPtr cond);
+  [[gnu::noinline]] VeriExprPtr ParseBinaryOperand(VeriExprPtr left, unsigned right_precedence);
+  [[gnu::noinline]] VeriExprPtr ParsePrefixed();
+  [[gnu::noinline]] VeriExprPtr ParsePostfixed(VeriExprPtr e);
+  [[gnu::noinline]] VeriExprPtr ParseAssignmentInParentheses(VeriExprPtr target);
+  [[gnu::noinline]] VeriExprPtr ParseConcatenationSelect();
+  [[gnu::noinline]] VeriExprPtr ParseOtherPrimary();
+  [[gnu::noinline]] VeriExprPtr ParseMinTypMaxTail(VeriExprPtr first);
+  [[gnu::noinline]] VeriExprPtr ParseEmptyOrStreaming();
+  [[gnu::noinline]] VeriExprPtr ParseConcatenationTail(linefile_type lf, VeriExprPtr first);
   VeriExprPtr ParseNumber();
   VeriExprPtr ParseConcatenation();
   VeriExprList ParseRepeatedItems();

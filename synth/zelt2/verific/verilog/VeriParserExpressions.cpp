@@ -9,9 +9,19 @@ using namespace veri_classes;
 
 VeriExprPtr VeriParser::ParseExpression() { return ParseConditional(); }
 
+// The functions that one level of nesting passes through (a parenthesized
+// operand: primary, conditional, binary, unary) keep small frames, so that
+// the stack allows thousands of levels; their rarer parts are functions of
+// their own that are not inlined into them.
 VeriExprPtr VeriParser::ParseConditional() {
   CheckStack();  // a ? b : c ? d : ... recurses through the else branch
   VeriExprPtr cond = ParseBinary(1);
+  const unsigned next = PeekKind();
+  if (next != VK_MATCHES && next != VT_LOG_AND && next != VT_QUESTION) return cond;
+  return ParseConditionalTail(std::move(cond));
+}
+
+VeriExprPtr VeriParser::ParseConditionalTail(VeriExprPtr cond) {
   // "e matches pattern &&& guard": the match is checked, not kept.
   if (Accept(VK_MATCHES)) ParsePattern();
   while (AcceptTripleAnd()) ParseBinary(1);
@@ -29,29 +39,42 @@ VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
   for (;;) {
     const KIND_CLASS& op = kClasses[PeekKind()];
     if (op.precedence == 0 || op.precedence < min_precedence) return left;
-    const VeriToken t = Take();
-    VeriExprPtr right;
-    if (t.kind == VK_INSIDE) {
-      right = ParseInsideList();
-    } else if (t.kind == VK_DIST) {
-      if (!At(VT_LBRACE)) SyntaxError();
-      SkipBalanced();
-      continue;
-    } else {
-      right = ParseBinary(op.right_associative ? op.precedence : op.precedence + 1u);
-    }
-    left = Node<VeriBinaryOperator>(t.linefile, t.kind, std::move(left), std::move(right));
+    left = ParseBinaryOperand(std::move(left), op.right_associative ? op.precedence : op.precedence + 1u);
   }
+}
+
+// The operator and its right operand, which binds at least right_precedence.
+VeriExprPtr VeriParser::ParseBinaryOperand(VeriExprPtr left, unsigned right_precedence) {
+  const VeriToken t = Take();
+  VeriExprPtr right;
+  if (t.kind == VK_INSIDE) {
+    right = ParseInsideList();
+  } else if (t.kind == VK_DIST) {
+    if (!At(VT_LBRACE)) SyntaxError();
+    SkipBalanced();
+    return left;
+  } else {
+    right = ParseBinary(right_precedence);
+  }
+  return Node<VeriBinaryOperator>(t.linefile, t.kind, std::move(left), std::move(right));
 }
 
 VeriExprPtr VeriParser::ParseUnary() {
   CheckStack();
-  if (Has(PeekKind(), UNARY_OPERATOR)) {
-    const VeriToken t = Take();
-    VeriExprPtr operand = ParseUnary();
-    return Node<VeriUnaryOperator>(t.linefile, t.kind, std::move(operand));
-  }
+  if (Has(PeekKind(), UNARY_OPERATOR)) return ParsePrefixed();
   VeriExprPtr e = ParsePrimary();
+  const unsigned next = PeekKind();
+  if (next != VT_INC && next != VT_DEC && next != VT_APOS_LPAREN) return e;
+  return ParsePostfixed(std::move(e));
+}
+
+VeriExprPtr VeriParser::ParsePrefixed() {
+  const VeriToken t = Take();
+  VeriExprPtr operand = ParseUnary();
+  return Node<VeriUnaryOperator>(t.linefile, t.kind, std::move(operand));
+}
+
+VeriExprPtr VeriParser::ParsePostfixed(VeriExprPtr e) {
   while (At(VT_INC) || At(VT_DEC)) {
     const VeriToken t = Take();
     e = Node<VeriUnaryOperator>(t.linefile, t.kind, std::move(e), true);
@@ -69,56 +92,65 @@ VeriExprPtr VeriParser::ParseCast(VeriExprPtr target) {
 
 VeriExprPtr VeriParser::ParsePrimary() {
   DepthGuard guard(*this);
-  const VeriToken t = Peek();
-  switch (t.kind) {
+  switch (PeekKind()) {
     case VT_NUMBER: return ParseNumber();
-    case VT_REAL: {
-      const VeriToken n = Take();
-      if (!m_keep) return nullptr;
-      return VeriExprPtr(VeriConst::FromRealText(n.linefile, std::string(n.View())));
-    }
-    case VT_TIME: {
-      const VeriToken n = Take();
-      if (!m_keep) return nullptr;
-      return VeriExprPtr(VeriConst::FromTimeText(n.linefile, std::string(n.View())));
-    }
-    case VT_UNBASED: {
-      const VeriToken n = Take();
-      if (!m_keep) return nullptr;
-      return VeriExprPtr(VeriConst::FromUnbasedText(n.linefile, std::string(n.View())));
-    }
-    case VT_STRING: {
-      const VeriToken n = Take();
-      if (!m_keep) return nullptr;
-      return VeriExprPtr(VeriConst::FromStringText(n.linefile, std::string(n.View())));
-    }
-    case VT_LPAREN: {
-      Take();
-      VeriExprPtr e = ParseMinTypMax();
-      if (IsAssignOperator(PeekKind()) && !At(VT_LE)) {  // (a = b), (a += 1)
-        const VeriToken op = Take();
-        VeriExprPtr value = ParseExpression();
-        e = Node<VeriBinaryOperator>(op.linefile, op.kind, std::move(e), std::move(value));
-      }
-      Expect(VT_RPAREN);
-      if (e) e->SetParenthesized();
-      return e;
-    }
-    case VT_LBRACE: {
-      VeriExprPtr e = ParseConcatenation();
-      while (At(VT_LBRACKET)) e = ParseSelect(std::move(e));  // {a, b}[5:2]
-      return e;
-    }
+    case VT_LPAREN: return ParseParenthesized();
+    case VT_IDENTIFIER: case VT_SYSTEM_ID: case VT_DOLLAR: case VK_THIS: case VK_SUPER: case VK_NULL_:
+    case VK_LOCAL:
+      return ParseNameExpression();
+    case VT_LBRACE: return ParseConcatenationSelect();
     case VT_APOS_LBRACE: return ParseAssignmentPattern(nullptr);
+    default: return ParseOtherPrimary();
+  }
+}
+
+VeriExprPtr VeriParser::ParseParenthesized() {
+  Take();
+  VeriExprPtr e = ParseMinTypMax();
+  if (IsAssignOperator(PeekKind()) && !At(VT_LE)) e = ParseAssignmentInParentheses(std::move(e));
+  Expect(VT_RPAREN);
+  if (e) e->SetParenthesized();
+  return e;
+}
+
+// (a = b), (a += 1)
+VeriExprPtr VeriParser::ParseAssignmentInParentheses(VeriExprPtr target) {
+  const VeriToken op = Take();
+  VeriExprPtr value = ParseExpression();
+  return Node<VeriBinaryOperator>(op.linefile, op.kind, std::move(target), std::move(value));
+}
+
+VeriExprPtr VeriParser::ParseConcatenationSelect() {
+  VeriExprPtr e = ParseConcatenation();
+  while (At(VT_LBRACKET)) e = ParseSelect(std::move(e));  // {a, b}[5:2]
+  return e;
+}
+
+// Literals other than integral numbers, tagged values, new, and types used
+// as values.
+VeriExprPtr VeriParser::ParseOtherPrimary() {
+  const VeriToken t = Peek();
+  using MAKE = VeriConst* (*)(linefile_type, const std::string&);
+  static constexpr struct {
+    unsigned kind;
+    MAKE make;
+  } kLiterals[] = {{VT_REAL, &VeriConst::FromRealText},
+                   {VT_TIME, &VeriConst::FromTimeText},
+                   {VT_UNBASED, &VeriConst::FromUnbasedText},
+                   {VT_STRING, &VeriConst::FromStringText}};
+  for (const auto& literal : kLiterals) {
+    if (literal.kind != t.kind) continue;
+    Take();
+    if (!m_keep) return nullptr;
+    return VeriExprPtr(literal.make(t.linefile, std::string(t.View())));
+  }
+  switch (t.kind) {
     case VK_TAGGED: {  // tagged member [value]
       const linefile_type lf = Take().linefile;
       std::string member = ExpectIdentifier();
       VeriExprPtr value = StartsTaggedValue(PeekKind()) ? ParsePrimary() : nullptr;
       return Node<VeriTaggedValue>(lf, std::move(member), std::move(value));
     }
-    case VT_IDENTIFIER: case VT_SYSTEM_ID: case VT_DOLLAR: case VK_THIS: case VK_SUPER: case VK_NULL_:
-    case VK_LOCAL:
-      return ParseNameExpression();
     case VK_NEW: {  // new, new(args), new[size], new[size](init), new object
       const VeriToken n = Take();
       VeriExprPtr e = Node<VeriIdRef>(n.linefile, "new");
@@ -179,6 +211,10 @@ VeriExprPtr VeriParser::ParseNumber() {
 VeriExprPtr VeriParser::ParseMinTypMax() {
   VeriExprPtr first = ParseExpression();
   if (!At(VT_COLON)) return first;
+  return ParseMinTypMaxTail(std::move(first));
+}
+
+VeriExprPtr VeriParser::ParseMinTypMaxTail(VeriExprPtr first) {
   if (!m_keep) {
     while (Accept(VT_COLON)) ParseExpression();
     return nullptr;
@@ -191,19 +227,29 @@ VeriExprPtr VeriParser::ParseMinTypMax() {
 }
 
 VeriExprPtr VeriParser::ParseConcatenation() {
+  const unsigned next = PeekKind(1);
+  if (next == VT_RBRACE || next == VT_SHL || next == VT_SHR) return ParseEmptyOrStreaming();
+  const linefile_type lf = Take().linefile;  // {
+  VeriExprPtr first = ParseExpression();
+  return ParseConcatenationTail(lf, std::move(first));
+}
+
+// {} and streaming: {<< [size] {items}}
+VeriExprPtr VeriParser::ParseEmptyOrStreaming() {
   const linefile_type lf = Take().linefile;  // {
   VeriExprList items;
   if (Accept(VT_RBRACE)) return Node<VeriConcat>(lf, std::move(items));
-  if (At(VT_SHL) || At(VT_SHR)) {  // streaming: {<< [size] {items}}
-    Take();
-    if (!At(VT_LBRACE)) ParseValueOrType();
-    VeriExprPtr inner = ParseConcatenation();
-    Expect(VT_RBRACE);
-    if (!m_keep) return nullptr;
-    items.push_back(std::move(inner));
-    return std::make_unique<VeriConcat>(lf, std::move(items));
-  }
-  VeriExprPtr first = ParseExpression();
+  Take();
+  if (!At(VT_LBRACE)) ParseValueOrType();
+  VeriExprPtr inner = ParseConcatenation();
+  Expect(VT_RBRACE);
+  if (!m_keep) return nullptr;
+  items.push_back(std::move(inner));
+  return std::make_unique<VeriConcat>(lf, std::move(items));
+}
+
+// What follows the first item of a concatenation that opened at lf.
+VeriExprPtr VeriParser::ParseConcatenationTail(linefile_type lf, VeriExprPtr first) {
   if (At(VT_LBRACE)) {
     VeriExprList repeated = ParseRepeatedItems();
     Expect(VT_RBRACE);
@@ -214,6 +260,7 @@ VeriExprPtr VeriParser::ParseConcatenation() {
     Expect(VT_RBRACE);
     return nullptr;
   }
+  VeriExprList items;
   items.push_back(std::move(first));
   while (Accept(VT_COMMA)) items.push_back(ParseExpression());
   Expect(VT_RBRACE);

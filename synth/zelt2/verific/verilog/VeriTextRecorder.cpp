@@ -21,104 +21,109 @@ bool is_simple_identifier(std::string_view text) {
 // backslash that is no simple one, or a name that a later dialect reserves.
 bool needs_escape(const VeriToken& token) {
   if (token.escaped) return !is_simple_identifier(token.View());
-  return VeriKeywordKind(token.View(), VERI_DIALECT_SV2012) != VT_IDENTIFIER;
+  return token.reserved;  // every dialect's keywords are reserved by the latest
+}
+
+bool has_blanks(std::string_view text) {
+  for (char c : text)
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') return true;
+  return false;
 }
 
 }  // namespace
 
-void VeriTextRecorder::Append(std::string_view text, linefile_type linefile, bool gap, bool attribute) {
-  m_entries.push_back({text.data(), 0, uint32_t(text.size()), linefile, gap, attribute});
+// What goes before an entry on line-file lf after one on previous: nothing
+// or a blank, a few line ends, or a line end and a new mark.
+VeriTextRecorder::SEPARATOR VeriTextRecorder::SeparatorBefore(linefile_type lf, linefile_type previous) {
+  if (lf == previous) return {0, false};
+  if (FileIndexOf(lf) == FileIndexOf(previous) && LineOf(lf) > LineOf(previous) &&
+      LineOf(lf) - LineOf(previous) <= kMaxNewlines)
+    return {uint8_t(LineOf(lf) - LineOf(previous)), false};
+  return {1, true};
 }
 
-void VeriTextRecorder::AppendCopy(std::string_view text, linefile_type linefile, bool gap) {
-  m_entries.push_back({nullptr, uint32_t(m_chars.size()), uint32_t(text.size()), linefile, gap, false});
-  m_chars.append(text);
+VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool gap) {
+  START start{m_text.size(), 0, linefile};
+  const SEPARATOR separator = SeparatorBefore(linefile, m_last_linefile);
+  if (separator.newlines) {
+    m_text.append(separator.newlines, '\n');
+    if (separator.mark) m_marks.push_back({uint32_t(m_text.size()), linefile});
+  } else if (gap) {
+    m_text += ' ';
+  }
+  m_last_linefile = linefile;
+  start.text = m_text.size();
+  return start;
 }
 
 void VeriTextRecorder::OnAttribute(std::string_view text, linefile_type linefile) {
-  if (m_pending_first == SIZE_MAX) m_pending_first = m_entries.size();
-  Append(text, linefile, true, true);
+  const START start = Separate(linefile, true);
+  if (!m_pending) m_pending_start = start;
+  m_pending = true;
+  // On one line.
+  const size_t at = m_text.size();
+  m_text.append(text);
+  std::replace_if(m_text.begin() + long(at), m_text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   m_previous_end = nullptr;
 }
 
 void VeriTextRecorder::OnToken(const VeriToken& token) {
   if (token.kind == VT_EOF) return;
-  const size_t entry = m_entries.size();
-  m_token_entry.push_back(uint32_t(m_pending_first == SIZE_MAX ? entry : m_pending_first));
-  m_pending_first = SIZE_MAX;
-  const bool gap = token.text != m_previous_end;
+  const START start = Separate(token.linefile, token.text != m_previous_end);
+  m_starts.push_back(m_pending ? m_pending_start : start);
+  m_pending = false;
   const std::string_view text = token.View();
-  // An escaped name comes without its backslash; it gets it back, and the
-  // blank that ends it.
   if (token.kind == VT_IDENTIFIER && needs_escape(token)) {
-    std::string escaped = "\\";
-    escaped.append(text);
-    escaped += ' ';
-    AppendCopy(escaped, token.linefile, gap);
-  } else if (token.kind == VT_NUMBER && text.find_first_of(" \t\r\f\v") != std::string_view::npos) {
+    // An escaped name comes without its backslash; it gets it back, and the
+    // blank that ends it.
+    m_text += '\\';
+    m_text.append(text);
+    m_text += ' ';
+  } else if (token.kind == VT_NUMBER && has_blanks(text)) {
     // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
     // reads back token by token.
-    std::string packed;
     for (char c : text)
-      if (!std::isspace(static_cast<unsigned char>(c))) packed += c;
-    AppendCopy(packed, token.linefile, gap);
+      if (!std::isspace(static_cast<unsigned char>(c))) m_text += c;
   } else {
-    Append(text, token.linefile, gap, false);
+    m_text.append(text);
   }
   m_previous_end = token.text + token.len;
 }
 
-size_t VeriTextRecorder::EntryOf(size_t token) const {
-  if (token < m_base) return 0;
-  const size_t at = token - m_base;
-  return at < m_token_entry.size() ? m_token_entry[at] : m_entries.size();
+VeriTextRecorder::START VeriTextRecorder::StartOf(size_t token) const {
+  const size_t at = token > m_base ? token - m_base : 0;
+  if (at < m_starts.size()) return m_starts[at];
+  return {m_text.size(), m_text.size(), 0};
 }
 
 std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   auto unit = std::make_unique<VeriUnitText>();
-  const size_t from = EntryOf(first), to = std::max(from, EntryOf(end));
-  size_t size = 0;  // the text with a blank or a line end per token
-  for (size_t at = from; at < to; ++at) size += m_entries[at].length + 1;
-  unit->m_text.reserve(size);
-  linefile_type previous = 0;
-  for (size_t at = from; at < to; ++at) {
-    const ENTRY& e = m_entries[at];
-    if (at == from) {
-      unit->m_marks.push_back({0, e.linefile});
-    } else if (e.linefile == previous) {
-      if (e.gap) unit->m_text += ' ';
-    } else if (FileIndexOf(e.linefile) == FileIndexOf(previous) && LineOf(e.linefile) > LineOf(previous) &&
-               LineOf(e.linefile) - LineOf(previous) <= kMaxNewlines) {
-      unit->m_text.append(LineOf(e.linefile) - LineOf(previous), '\n');
-    } else {
-      unit->m_text += '\n';
-      unit->m_marks.push_back({uint32_t(unit->m_text.size()), e.linefile});
-    }
-    if (!e.text) {
-      unit->m_text.append(m_chars, e.offset, e.length);
-    } else if (e.attribute) {  // on one line
-      const size_t at = unit->m_text.size();
-      unit->m_text.append(e.text, e.length);
-      std::replace(unit->m_text.begin() + long(at), unit->m_text.end(), '\n', ' ');
-      std::replace(unit->m_text.begin() + long(at), unit->m_text.end(), '\r', ' ');
-    } else {
-      unit->m_text.append(e.text, e.length);
-    }
-    previous = e.linefile;
+  const START from = StartOf(first);
+  const START to = StartOf(end);
+  const size_t stop = std::max(from.text, to.separator);
+  if (stop > from.text) {
+    unit->m_text.assign(m_text, from.text, stop - from.text);
+    unit->m_marks.push_back({0, from.linefile});
+    for (const VeriTextMark& mark : m_marks)
+      if (mark.offset > from.text && mark.offset < stop)
+        unit->m_marks.push_back({uint32_t(mark.offset - from.text), mark.linefile});
   }
-  // Forget what lies before end; tokens read ahead stay.
-  const size_t keep_from = std::min(to, m_entries.size());
-  m_entries.erase(m_entries.begin(), m_entries.begin() + keep_from);
-  // The copied texts still needed start at the first copy kept.
-  const auto copy = std::find_if(m_entries.begin(), m_entries.end(), [](const ENTRY& e) { return !e.text; });
-  const uint32_t shift = copy != m_entries.end() ? copy->offset : uint32_t(m_chars.size());
-  for (ENTRY& e : m_entries)
-    if (!e.text) e.offset -= shift;
-  m_chars.erase(0, shift);
-  if (m_pending_first != SIZE_MAX) m_pending_first -= keep_from;
-  const size_t drop = std::min(end > m_base ? end - m_base : 0, m_token_entry.size());
-  m_token_entry.erase(m_token_entry.begin(), m_token_entry.begin() + drop);
-  for (uint32_t& e : m_token_entry) e -= uint32_t(keep_from);
+  // Forget what lies before end: the next cut starts at its text at the
+  // earliest. Tokens read ahead stay.
+  const size_t keep = std::min(std::max(from.text, to.text), m_text.size());
+  m_text.erase(0, keep);
+  m_marks.erase(m_marks.begin(), std::find_if(m_marks.begin(), m_marks.end(),
+                                              [&](const VeriTextMark& mark) { return mark.offset > keep; }));
+  for (VeriTextMark& mark : m_marks) mark.offset -= uint32_t(keep);
+  const size_t drop = std::min(end > m_base ? end - m_base : 0, m_starts.size());
+  m_starts.erase(m_starts.begin(), m_starts.begin() + long(drop));
+  const auto shift = [keep](size_t& offset) { offset = offset > keep ? offset - keep : 0; };
+  for (START& start : m_starts) {
+    shift(start.separator);
+    shift(start.text);
+  }
+  shift(m_pending_start.separator);
+  shift(m_pending_start.text);
   m_base += drop;
   return unit;
 }

@@ -23,14 +23,17 @@ class VeriTokenSink {
 };
 
 // Records one file's scan and cuts unit texts out of it by token index (the
-// index the parser counts: attributes are not tokens). Only the tokens from
-// the first one still to be cut are kept, as views of the scanned text: the
-// lexer keeps the text of finished macro expansions and includes until the
-// parser holds no token read ahead, which is after the cuts of a unit. Only
-// text that reads differently from the source (escaped names, numbers with
-// blanks inside) is copied.
+// index the parser counts: attributes are not tokens). Tokens are written as
+// they come into one running text, each after its separator (a blank, line
+// ends or a new mark), from the first token still to be cut on; a cut is
+// then one copy. Text that reads differently from the source (escaped names,
+// numbers with blanks inside, attributes over several lines) is written as
+// it must read.
 class VeriTextRecorder : public VeriTokenSink {
  public:
+  // Room for a unit or two from the start: a scan of many small files
+  // would otherwise grow the text step by step in each.
+  VeriTextRecorder() { m_text.reserve(16 * 1024); }
   void OnToken(const VeriToken& token) override;
   void OnAttribute(std::string_view text, linefile_type linefile) override;
 
@@ -39,25 +42,30 @@ class VeriTextRecorder : public VeriTokenSink {
   std::unique_ptr<VeriUnitText> Cut(size_t first, size_t end);
 
  private:
-  struct ENTRY {
-    const char* text;  // null: the text is in m_chars from offset on
-    uint32_t offset;
-    uint32_t length;
+  // Where a token starts in m_text, with the attributes in front of it.
+  struct START {
+    size_t separator;  // offset of the separator before its first attribute or itself
+    size_t text;       // offset of the text of that attribute or itself
     linefile_type linefile;
-    bool gap;         // blank space before it in the source
-    bool attribute;
   };
-  void Append(std::string_view text, linefile_type linefile, bool gap, bool attribute);
-  void AppendCopy(std::string_view text, linefile_type linefile, bool gap);
-  // The entry index of parser token index.
-  size_t EntryOf(size_t token) const;
+  struct SEPARATOR {
+    uint8_t newlines;  // 0: a blank when there is a gap, else nothing
+    bool mark;         // a new mark after the line ends
+  };
+  static SEPARATOR SeparatorBefore(linefile_type lf, linefile_type previous);
+  // Writes the separator before an entry on line-file linefile; where it starts.
+  START Separate(linefile_type linefile, bool gap);
+  // The start of token index token; tokens not read yet start at the end.
+  START StartOf(size_t token) const;
 
-  std::string m_chars;  // copied texts
-  std::vector<ENTRY> m_entries;
-  std::vector<uint32_t> m_token_entry;  // per token from m_base: its first entry
-  size_t m_base = 0;  // token index of m_token_entry[0]
-  size_t m_pending_first = SIZE_MAX;  // first entry of attributes waiting for their token
+  std::string m_text;
+  std::vector<VeriTextMark> m_marks;  // offsets in m_text
+  std::vector<START> m_starts;        // per token from m_base
+  size_t m_base = 0;                  // token index of m_starts[0]
+  bool m_pending = false;             // attributes waiting for their token
+  START m_pending_start{};
   const char* m_previous_end = nullptr;
+  linefile_type m_last_linefile = 0;  // of the last entry
 };
 
 }  // namespace Verific

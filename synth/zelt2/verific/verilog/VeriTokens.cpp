@@ -36,6 +36,14 @@ constexpr OPERATOR kOperators[] = {
 #undef VERI_OPERATOR_ROW
 };
 
+// The text recorder relies on this: a name that any dialect reserves is
+// reserved by the latest one.
+static_assert([] {
+  for (const KEYWORD& k : kKeywords)
+    if (k.dialect > VERI_DIALECT_SV2012) return false;
+  return true;
+}());
+
 constexpr const char* kOtherNames[] = {"end of file", "identifier", "system identifier", "number", "real number",
                                        "time literal", "unbased literal", "string", "invalid character"};
 
@@ -112,7 +120,13 @@ constexpr OPERATOR_INDEX kOperatorIndex;
 }  // namespace
 
 unsigned VeriKeywordKind(std::string_view text, unsigned dialect) {
+  bool reserved = false;
+  return VeriKeywordKind(text, dialect, &reserved);
+}
+
+unsigned VeriKeywordKind(std::string_view text, unsigned dialect, bool* reserved) {
   const KEYWORD* k = kKeywordIndex.Find(text.data(), text.size());
+  *reserved = k != nullptr;
   return k && k->dialect <= dialect ? k->kind : unsigned(VT_IDENTIFIER);
 }
 

@@ -137,7 +137,8 @@ constexpr bool IsVeriKeyword(unsigned kind) { return kind >= VK_ALWAYS && kind <
 
 struct VeriToken {
   uint16_t kind = VT_EOF;
-  bool escaped = false;  // an identifier written with a backslash
+  bool escaped : 1 = false;   // an identifier written with a backslash
+  bool reserved : 1 = false;  // an identifier that some dialect reserves as a keyword
   uint32_t len = 0;
   const char* text = "";
   linefile_type linefile = 0;
@@ -149,6 +150,8 @@ struct VeriToken {
 // The keyword of text in a dialect, or VT_IDENTIFIER when the dialect does not
 // reserve it.
 unsigned VeriKeywordKind(std::string_view text, unsigned dialect);
+// The same, and whether any dialect reserves the text, from one look-up.
+unsigned VeriKeywordKind(std::string_view text, unsigned dialect, bool* reserved);
 // The spelling of a keyword or operator kind, or a short name of the others.
 const char* VeriTokenSpelling(unsigned kind);
 // Operators starting at text, longest first: the kind and length of the

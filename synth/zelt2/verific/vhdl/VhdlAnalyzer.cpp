@@ -5,8 +5,11 @@
 #include <string>
 
 #include "verific/containers/Set.h"
+#include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/VhdlVerilogModules.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/vhdl/vhdl_file.h"
 
 namespace Verific {
@@ -594,7 +597,14 @@ void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* sta
   const VhdlInterfaceList* ports = nullptr;
   switch (statement->InstantiatedUnitKind()) {
     case VT_ENTITY: {
-      CheckEntityName(name, scope);
+      if (const VeriModule* module = CheckEntityName(name, scope)) {
+        // A Verilog module: its ports and parameters are the formals.
+        m_checker.CheckAssociations(statement->GenericMap(), nullptr, scope);
+        m_checker.CheckAssociations(statement->PortMap(), nullptr, scope);
+        CheckVerilogFormals(statement->GenericMap(), *module, false);
+        CheckVerilogFormals(statement->PortMap(), *module, true);
+        return;
+      }
       const VhdlIdDef* id = name->ResolvedId();
       if (const VhdlDesignUnit* unit = id ? id->DesignUnit() : nullptr; unit && unit->KindCode() == VhdlKind::ENTITY_DECL) {
         generics = static_cast<const VhdlEntityDecl*>(unit)->GenericClause();
@@ -621,8 +631,9 @@ void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* sta
 }
 
 // entity lib.e or entity e: a simple name not visible otherwise is looked
-// for in the working library.
-void VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope* scope) {
+// for in the working library; a name of no entity may name a Verilog
+// module of the library.
+const VeriModule* VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope* scope) {
   VhdlIdDef* id = ResolveName(name, scope);
   if (!id && name->KindCode() == VhdlKind::SIMPLE_NAME) {
     if (VhdlPrimaryUnit* unit = m_work->LookupPrimaryUnit(name->Designator())) {
@@ -630,7 +641,58 @@ void VhdlAnalyzer::CheckEntityName(VhdlExpression* name, VhdlScope* scope) {
       SetResolved(name, id);
     }
   }
-  if (!id || !id->IsEntity()) m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDeclared, name->Linefile(), name->Designator());
+  if (id && id->IsEntity()) return nullptr;
+  if (!id) {
+    const VHDL_VERILOG_MATCH match = FindVerilogModule(EntityLibraryName(name), name->Designator());
+    if (match.status == VHDL_VERILOG_MATCH::FOUND) {
+      const std::string problem = UnnameableMember(*match.module);
+      if (problem.empty()) return match.module;
+      m_diagnostics.ErrorAt(VhdlMsg::kVerilogUnnameable, name->Linefile(), name->Designator(), problem.c_str());
+      return nullptr;
+    }
+    if (match.status != VHDL_VERILOG_MATCH::NONE) {
+      m_diagnostics.ErrorAt(VhdlMsg::kVerilogUnnameable, name->Linefile(), name->Designator(),
+                            VerilogMatchProblem(match).c_str());
+      return nullptr;
+    }
+  }
+  m_diagnostics.ErrorAt(VhdlMsg::kEntityNotDeclared, name->Linefile(), name->Designator());
+  return nullptr;
+}
+
+// The library an entity name looks in: its prefix, else the working one.
+const char* VhdlAnalyzer::EntityLibraryName(const VhdlExpression* name) const {
+  if (name->KindCode() != VhdlKind::SELECTED_NAME) return m_work->Name();
+  const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(name)->Prefix();
+  const VhdlIdDef* id = prefix ? prefix->ResolvedId() : nullptr;
+  if (id && id->IsLibrary() && id->Library()) return id->Library()->Name();
+  const char* designator = prefix ? prefix->Designator() : nullptr;
+  return designator && std::strcmp(designator, "work") != 0 ? designator : m_work->Name();
+}
+
+// Formals of a map of an instance of a Verilog module: its ports, or its
+// parameters that an instance can override (VHDL names have no case).
+void VhdlAnalyzer::CheckVerilogFormals(const VhdlExpressionList* map, const VeriModule& module, bool ports) {
+  if (!map) return;
+  std::vector<std::string> names;
+  if (ports) {
+    if (const Array<VeriIdDef*>* list = const_cast<VeriModule&>(module).PortList())
+      for (const VeriIdDef* port : *list) names.push_back(port->Name());
+  } else {
+    for (const VeriIdDef* parameter : module.GetParameters()) names.push_back(parameter->Name());
+  }
+  for (const VhdlExpression* item : *map) {
+    if (item->KindCode() != VhdlKind::ASSOCIATION) continue;
+    const VhdlExpressionList& choices = static_cast<const VhdlAssociation*>(item)->Choices();
+    const char* formal = choices.Size() == 1 ? choices[0]->Designator() : nullptr;
+    if (!formal) continue;
+    const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& candidate) {
+      return Strings::EqualNoCase(candidate.c_str(), formal);
+    });
+    if (!known)
+      m_diagnostics.ErrorAt(VhdlMsg::kNotVerilogFormal, item->Linefile(), formal, ports ? "port" : "parameter",
+                            module.Name());
+  }
 }
 
 void VhdlAnalyzer::AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope) {

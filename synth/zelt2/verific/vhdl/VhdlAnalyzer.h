@@ -11,6 +11,8 @@
 
 namespace Verific {
 
+class VeriModule;
+
 class VhdlArrayTypeDef;
 class VhdlLibrary;
 
@@ -60,7 +62,11 @@ class VhdlAnalyzer {
   void AnalyzeProcess(VhdlProcessStatement* process, VhdlScope* scope);
   void AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope);
   void AnalyzeGenerate(VhdlGenerateStatement* generate, VhdlScope* scope);
-  void CheckEntityName(VhdlExpression* name, VhdlScope* scope);
+  // The Verilog module the name stands for when it names no entity (null
+  // when it names an entity; reported when it names neither).
+  const VeriModule* CheckEntityName(VhdlExpression* name, VhdlScope* scope);
+  const char* EntityLibraryName(const VhdlExpression* name) const;
+  void CheckVerilogFormals(const VhdlExpressionList* map, const VeriModule& module, bool ports);
 
   // Names.
   VhdlIdDef* ResolveName(VhdlExpression* name, VhdlScope* scope);

@@ -20,6 +20,8 @@ constexpr const char* kBasedDigit = "VHDL-1053";           // digit '%c' in base
 constexpr const char* kLabelMismatch = "VHDL-1135";        // name used in construct must match ...
 constexpr const char* kEndLabelWithoutLabel = "VHDL-1701"; // an ending label %s found but there was no main label
 constexpr const char* kEntityNotDeclared = "VHDL-1059";    // entity "%s" is used but not declared
+constexpr const char* kVerilogUnnameable = "VHDL-9216";   // entity "%s" names a Verilog module VHDL cannot reach: %s
+constexpr const char* kNotVerilogFormal = "VHDL-9217";    // '%s' is not a %s of Verilog module '%s'
 constexpr const char* kEntityNotDefined = "VHDL-1231";     // entity "%s" is used in Architecture Body...
 constexpr const char* kComponentNotDeclared = "VHDL-1225"; // component "%s" is used but not declared
 constexpr const char* kAlreadyDeclared = "VHDL-1223";      // name "%s" cannot be used because ...
@@ -66,9 +68,9 @@ constexpr const char* kStopped = "VHDL-9100";              // analysis of the fi
 class VhdlDiagnostics {
  public:
   // The reading stops after the errors the runtime flag vhdl_error_limit allows.
-  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) {
-    m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("vhdl_error_limit")), VhdlMsg::kStopped);
-  }
+  VhdlDiagnostics(uint64_t file_index, bool quiet) : m_file(file_index), m_reporter(quiet) { SetLimit(); }
+  // Records into the log instead of reporting.
+  VhdlDiagnostics(uint64_t file_index, KitDiagnosticLog* log) : m_file(file_index), m_reporter(log) { SetLimit(); }
 
   // At a line of the file being read.
   template <class... Args>
@@ -86,6 +88,10 @@ class VhdlDiagnostics {
   bool Stopped() const { return m_reporter.Stopped(); }
 
  private:
+  void SetLimit() {
+    m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("vhdl_error_limit")), VhdlMsg::kStopped);
+  }
+
   uint64_t m_file;
   KitReporter m_reporter;
 };

@@ -103,13 +103,12 @@ int DigitValue(char c) {
 }  // namespace
 
 VhdlLexer::VhdlLexer(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
-                     bool ignore_translate_off, bool collect_directives)
+                     bool ignore_translate_off)
     : m_at(text),
       m_end(text + length),
       m_level(level),
       m_diagnostics(diagnostics),
-      m_ignore_translate_off(ignore_translate_off),
-      m_collect_directives(collect_directives) {
+      m_ignore_translate_off(ignore_translate_off) {
   // Streams hand over a UTF-8 byte-order mark as it is.
   if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) m_at += 3;
 }
@@ -214,7 +213,7 @@ void VhdlLexer::Pragma(const char* begin, const char* end, unsigned line) {
     case CommentDirectiveKind::TRANSLATE_ON: m_translate_off = false; return;
     case CommentDirectiveKind::MESSAGE_OFF:
     case CommentDirectiveKind::MESSAGE_ON:
-      if (m_collect_directives && !m_translate_off)
+      if (!m_translate_off)
         m_directives.push_back(
             {directive.kind == CommentDirectiveKind::MESSAGE_ON, line, std::move(directive.items)});
       return;

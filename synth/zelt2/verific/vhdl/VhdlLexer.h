@@ -35,10 +35,11 @@ class VhdlLexer {
  public:
   // The text must outlive the lexer and every token it gives.
   VhdlLexer(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
-            bool ignore_translate_off, bool collect_directives);
+            bool ignore_translate_off);
 
   VhdlTokenInfo Next();
   const VhdlDirective& DirectiveAt(uint32_t index) const { return m_directives[index]; }
+  bool SawDirectives() const { return !m_directives.empty(); }
   VhdlLevel Level() const { return m_level; }
 
  private:
@@ -65,7 +66,6 @@ class VhdlLexer {
   VhdlLevel m_level;
   VhdlDiagnostics& m_diagnostics;
   bool m_ignore_translate_off;
-  bool m_collect_directives;
   bool m_translate_off = false;
   VhdlToken m_previous = VT_EOF;
   std::vector<VhdlDirective> m_directives;

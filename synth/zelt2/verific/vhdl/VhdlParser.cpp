@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
@@ -19,15 +20,20 @@ bool IsUnitStart(VhdlToken kind) {
 
 VhdlParser::VhdlParser(const char* text, size_t length, VhdlLevel level, VhdlDiagnostics& diagnostics,
                        bool ignore_translate_off, bool collect_directives)
-    : m_lexer(text, length, level, diagnostics, ignore_translate_off, collect_directives),
+    : m_lexer(text, length, level, diagnostics, ignore_translate_off),
       m_diagnostics(diagnostics),
       m_level(level),
       m_collect_directives(collect_directives),
-      m_file_arena(std::make_shared<VhdlArena>()) {
+      m_file_arena(std::make_shared<VhdlArena>()),
+      m_bodies(std::make_unique<VhdlSequentialBodies>()) {
   ActOnDirectives(Tok());
 }
 
-VhdlParser::~VhdlParser() { DropSequentialBodies(); }
+VhdlParser::~VhdlParser() = default;
+
+std::unique_ptr<VhdlSequentialBodies> VhdlParser::TakeSequentialBodies() {
+  return std::exchange(m_bodies, std::make_unique<VhdlSequentialBodies>());
+}
 
 // ---------------------------------------------------------------- tokens
 
@@ -116,9 +122,22 @@ void VhdlParser::Recover(unsigned consumed_at_start) {
 
 // ---------------------------------------------------------------- names
 
+// A file's names repeat a lot: its units keep each once, in the file's arena
+// (which outlives the arena of bodies). An expression text's names go with
+// its own arena.
 const char* VhdlParser::NameOf(const VhdlTokenInfo& token) {
-  char* name = m_arena->Copy(token.text, token.length);
-  if (token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER) Strings::ToLowerInPlace(name);
+  const bool lower = token.kind != VT_EXTENDED_IDENTIFIER && token.kind != VT_CHARACTER;
+  if (m_arena != m_file_arena.get() && m_arena != &m_bodies->Arena()) {
+    char* name = m_arena->Copy(token.text, token.length);
+    if (lower) Strings::ToLowerInPlace(name);
+    return name;
+  }
+  m_name.assign(token.text, token.length);
+  if (lower) Strings::ToLowerInPlace(m_name.data());
+  const auto found = m_names.find(m_name);
+  if (found != m_names.end()) return found->data();
+  const char* name = m_file_arena->Copy(m_name.data(), m_name.size());
+  m_names.emplace(name, m_name.size());
   return name;
 }
 
@@ -184,7 +203,7 @@ void VhdlParser::CloseUnit() {
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
-  DropSequentialBodies();
+  if (!m_keep_bodies) m_bodies->Drop();
   m_arena = m_file_arena.get();
   m_unit_begin = m_unit_end = Tok().text;
   m_unit_line = Tok().line;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/util/StackReserve.h"
@@ -12,6 +15,28 @@
 #include "verific/vhdl/VhdlLexer.h"
 
 namespace Verific {
+
+// The sequential statements of processes and subprogram bodies, in an arena
+// of their own: the analysis checks them, nothing keeps them after it.
+// Dropping them empties the statement lists of the nodes that held them, so
+// those nodes must outlive this.
+class VhdlSequentialBodies {
+ public:
+  VhdlSequentialBodies() = default;
+  VhdlSequentialBodies(const VhdlSequentialBodies&) = delete;
+  VhdlSequentialBodies& operator=(const VhdlSequentialBodies&) = delete;
+  ~VhdlSequentialBodies() { Drop(); }
+
+  VhdlArena& Arena() { return m_arena; }
+  void Add(VhdlProcessStatement* process) { m_processes.push_back(process); }
+  void Add(VhdlSubprogramDecl* subprogram) { m_subprograms.push_back(subprogram); }
+  void Drop();
+
+ private:
+  VhdlArena m_arena;
+  std::vector<VhdlProcessStatement*> m_processes;
+  std::vector<VhdlSubprogramDecl*> m_subprograms;
+};
 
 class VhdlParser {
  public:
@@ -27,7 +52,8 @@ class VhdlParser {
   // The next design unit; null when it had a syntax error (reported) or the
   // file ended. The sequential statements of its processes and subprogram
   // bodies last until the next unit is parsed (or the parser goes): time
-  // enough to analyse the unit, without keeping them for good.
+  // enough to analyse the unit, without keeping them for good. See
+  // KeepSequentialBodies for a parse analysed later.
   std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
   // Whether errors were reported from the start of the last unit given to
   // its closing semicolon; what is read past it is not the unit's.
@@ -39,6 +65,15 @@ class VhdlParser {
   unsigned UnitFirstLine() const { return m_unit_line; }
   // A whole text as one expression, built in arena; null after a syntax error.
   VhdlExpression* ParseExpressionText(VhdlArena& arena);
+
+  // Whether the text holds message directives (acted on or not).
+  bool SawDirectives() const { return m_lexer.SawDirectives(); }
+  // Keeps the sequential statements of every unit parsed from now on, until
+  // they are taken, instead of only those of the last unit.
+  void KeepSequentialBodies() { m_keep_bodies = true; }
+  std::unique_ptr<VhdlSequentialBodies> TakeSequentialBodies();
+  // Where the units' nodes live.
+  const std::shared_ptr<VhdlArena>& FileArena() const { return m_file_arena; }
 
  private:
   struct ABORT {};  // unwinds a unit after its syntax error
@@ -162,10 +197,8 @@ class VhdlParser {
   VhdlExpressionList StoreList(const std::vector<VhdlExpression*>& items);
   VhdlStatement* ParseAssertion();
 
-  // Sequential statements. A body's statements go to the arena of bodies,
-  // which serves one unit at a time.
+  // Sequential statements. A body's statements go to the arena of bodies.
   VhdlStatementList ParseSequentialBody();
-  void DropSequentialBodies();
   VhdlStatementList ParseSequentialStatements();
   VhdlStatement* ParseSequentialStatement();
   VhdlStatement* ParseSimpleSequentialStatement();
@@ -245,10 +278,10 @@ class VhdlParser {
   VhdlDeclarationList m_context;
   std::vector<void*> m_list;
   ASSIGNMENT_PARTS m_parts;
-  VhdlArena m_bodies;
-  // Nodes whose statements are in m_bodies, emptied before it is reused.
-  std::vector<VhdlProcessStatement*> m_process_bodies;
-  std::vector<VhdlSubprogramDecl*> m_subprogram_bodies;
+  std::unique_ptr<VhdlSequentialBodies> m_bodies;
+  std::unordered_set<std::string_view> m_names;  // in the file's arena
+  std::string m_name;
+  bool m_keep_bodies = false;
 };
 
 }  // namespace Verific

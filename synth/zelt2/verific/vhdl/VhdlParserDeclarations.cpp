@@ -361,7 +361,7 @@ VhdlSubprogramDecl* VhdlParser::ParseSubprogram(bool allow_body) {
   subprogram->SetBody(Make<VhdlDeclarationList>(ParseDeclarativePart()));
   Expect(VT_BEGIN);
   subprogram->SetStatements(ParseSequentialBody());
-  m_subprogram_bodies.push_back(subprogram);
+  m_bodies->Add(subprogram);
   EndOf(function ? VT_FUNCTION : VT_PROCEDURE, id->IdName(), false);
   return subprogram;
 }

@@ -196,10 +196,13 @@ void VhdlParser::ParseWaveform(ASSIGNMENT_PARTS& parts) {
 VhdlAssignmentStatement* VhdlParser::MakeAssignment(linefile_type lf, VhdlToken op, VhdlExpression* target,
                                                     const ASSIGNMENT_PARTS& parts) {
   auto* assignment = Make<VhdlAssignmentStatement>(lf, op, target);
-  assignment->SetValues(StoreList(parts.values));
-  assignment->SetDelays(StoreList(parts.delays));
-  assignment->SetConditions(StoreList(parts.conditions));
-  assignment->SetChoices(StoreList(parts.choices));
+  const unsigned counts[4] = {unsigned(parts.values.size()), unsigned(parts.delays.size()),
+                              unsigned(parts.conditions.size()), unsigned(parts.choices.size())};
+  VhdlExpression** items = m_arena->MakeArray<VhdlExpression*>(counts[0] + counts[1] + counts[2] + counts[3]);
+  VhdlExpression** at = items;
+  for (const auto* list : {&parts.values, &parts.delays, &parts.conditions, &parts.choices})
+    at = std::copy(list->begin(), list->end(), at);
+  assignment->SetParts(items, counts);
   return assignment;
 }
 
@@ -281,7 +284,7 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
   process->SetStatements(ParseSequentialBody());
-  m_process_bodies.push_back(process);
+  m_bodies->Add(process);
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -364,16 +367,16 @@ VhdlStatementList VhdlParser::ParseSequentialBody() {
     VhdlArena* kept;
     ~BODY_ARENA() { parser.m_arena = kept; }
   } body_arena{*this, m_arena};
-  m_arena = &m_bodies;
+  m_arena = &m_bodies->Arena();
   return ParseSequentialStatements();
 }
 
-void VhdlParser::DropSequentialBodies() {
-  for (VhdlProcessStatement* process : m_process_bodies) process->SetStatements({});
-  for (VhdlSubprogramDecl* subprogram : m_subprogram_bodies) subprogram->SetStatements({});
-  m_process_bodies.clear();
-  m_subprogram_bodies.clear();
-  m_bodies.Reset();
+void VhdlSequentialBodies::Drop() {
+  for (VhdlProcessStatement* process : m_processes) process->SetStatements({});
+  for (VhdlSubprogramDecl* subprogram : m_subprograms) subprogram->SetStatements({});
+  m_processes.clear();
+  m_subprograms.clear();
+  m_arena.Reset();
 }
 
 VhdlStatementList VhdlParser::ParseSequentialStatements() {

@@ -1,7 +1,10 @@
 // Concurrent and sequential statements and the items of configurations.
 // The sequential statements of processes and subprogram bodies are kept
-// while their unit is analysed, not for good.
+// until their unit is analysed, not for good.
 #pragma once
+
+#include <algorithm>
+#include <iterator>
 
 #include "verific/vhdl/VhdlDeclaration.h"
 
@@ -177,27 +180,35 @@ class VhdlAssignmentStatement : public VhdlStatement {
   VhdlExpression* Target() const { return m_target; }
   // The values of every waveform element and alternative, of the target's
   // type (or the keyword unaffected).
-  const VhdlExpressionList& Values() const { return m_values; }
+  VhdlExpressionList Values() const { return Part(VALUES); }
   // after and reject times.
-  const VhdlExpressionList& Delays() const { return m_delays; }
+  VhdlExpressionList Delays() const { return Part(DELAYS); }
   // when conditions of conditional forms.
-  const VhdlExpressionList& Conditions() const { return m_conditions; }
+  VhdlExpressionList Conditions() const { return Part(CONDITIONS); }
   // with selector select ... when choices: the selector and every choice.
   VhdlExpression* Selector() const { return m_selector; }
-  const VhdlExpressionList& Choices() const { return m_choices; }
-  void SetValues(VhdlExpressionList values) { m_values = values; }
-  void SetDelays(VhdlExpressionList delays) { m_delays = delays; }
-  void SetConditions(VhdlExpressionList conditions) { m_conditions = conditions; }
+  VhdlExpressionList Choices() const { return Part(CHOICES); }
   void SetSelector(VhdlExpression* selector) { m_selector = selector; }
-  void SetChoices(VhdlExpressionList choices) { m_choices = choices; }
+  // The values, delays, conditions and choices one after the other in
+  // items, with their counts.
+  void SetParts(VhdlExpression** items, const unsigned (&counts)[4]) {
+    m_items = items;
+    std::copy(std::begin(counts), std::end(counts), m_counts);
+  }
 
  private:
+  // Statements are many: the four lists share one array.
+  enum PART : unsigned { VALUES, DELAYS, CONDITIONS, CHOICES };
+  VhdlExpressionList Part(PART part) const {
+    unsigned first = 0;
+    for (unsigned k = 0; k < part; ++k) first += m_counts[k];
+    return {m_items + first, m_counts[part]};
+  }
+
   VhdlExpression* m_target;
   VhdlExpression* m_selector = nullptr;
-  VhdlExpressionList m_values;
-  VhdlExpressionList m_delays;
-  VhdlExpressionList m_conditions;
-  VhdlExpressionList m_choices;
+  VhdlExpression** m_items = nullptr;
+  unsigned m_counts[4] = {};
   VhdlToken m_op;
 };
 

@@ -17,6 +17,7 @@
 #include "verific/util/SourceFileTable.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlAnalyzer.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlParser.h"
 
@@ -91,32 +92,55 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
   Retire(primary->AddSecondaryUnit(secondary));
 }
 
+// Analyses a parsed unit and stores it when neither its parse nor its
+// analysis had errors.
+void AnalyzeUnit(std::unique_ptr<VhdlDesignUnit> unit, bool parse_errors, VhdlAnalyzer& analyzer,
+                 VhdlDiagnostics& diagnostics, VhdlLibrary* work) {
+  const unsigned errors_before = diagnostics.Errors();
+  analyzer.Analyze(unit.get());
+  if (!parse_errors && diagnostics.Errors() == errors_before)
+    Store(std::move(unit), work);
+  else
+    diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
+}
+
+// The sorter's parse of the file, when it parsed as this analysis would.
+std::unique_ptr<VhdlKeptParse> TakeMatchingKeptParse(const char* path, const VhdlParseSettings& settings) {
+  std::unique_ptr<VhdlKeptParse> kept = TakeVhdlKeptParse(path);
+  return kept && kept->settings == settings ? std::move(kept) : nullptr;
+}
+
 }  // namespace
 
 unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, unsigned dialect) {
   LoadPendingLibraries();
-  std::string used;
-  const KitTextPtr text = ReadSource(path, used);
-  if (!text) {
+  const VhdlParseSettings settings{VhdlLevelOfDialect(dialect), state().factory,
+                                   RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0};
+  std::unique_ptr<VhdlKeptParse> kept = TakeMatchingKeptParse(path, settings);
+  std::string used = kept ? path : "";
+  const KitTextPtr text = kept ? nullptr : ReadSource(path, used);
+  if (!kept && !text) {
     MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
   VhdlDiagnostics diagnostics(SourceFileTable::Register(used.c_str()), false);
-  const bool ignore_translate_off = RuntimeVariables::GetValue(kIgnoreTranslateOffFlag) != 0;
-  VhdlParser parser(text->data(), text->size(), VhdlLevelOfDialect(dialect), diagnostics, ignore_translate_off, true);
-  VhdlAnalyzer analyzer(work, diagnostics, VhdlLevelOfDialect(dialect));
-  while (!parser.AtEnd()) {
-    std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
-    if (!unit) continue;
-    const unsigned errors_before = diagnostics.Errors();
-    unit->SetSourceText(unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
-                        parser.UnitFirstLine(), VhdlLevelOfDialect(dialect), ignore_translate_off);
-    analyzer.Analyze(unit.get());
-    if (!parser.UnitHadErrors() && diagnostics.Errors() == errors_before) {
-      Store(std::move(unit), work);
-    } else {
-      diagnostics.ErrorAt(VhdlMsg::kUnitIgnored, unit->Id()->Linefile(), unit->UnitName());
+  VhdlAnalyzer analyzer(work, diagnostics, settings.level);
+  if (kept) {
+    // Its parse reported nothing; the analysis stops where too many errors
+    // would have stopped the reading.
+    for (std::unique_ptr<VhdlDesignUnit>& unit : kept->units)
+      if (!diagnostics.Stopped()) AnalyzeUnit(std::move(unit), false, analyzer, diagnostics, work);
+    kept.reset();  // the statements were checked; nothing keeps them
+  } else {
+    VhdlParser parser(text->data(), text->size(), settings.level, diagnostics, settings.ignore_translate_off, true);
+    while (!parser.AtEnd()) {
+      std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
+      if (!unit) continue;
+      unit->SetSourceText(
+          unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
+          parser.UnitFirstLine(), settings.level, settings.ignore_translate_off);
+      AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
     }
   }
   MessageHandler::DirectivesCleared();
@@ -229,6 +253,9 @@ void vhdl_file::LoadPendingLibraries() {
   load();
 }
 
-void vhdl_file::ResetFrontEnd() { state().Clear(); }
+void vhdl_file::ResetFrontEnd() {
+  DropVhdlKeptParses();
+  state().Clear();
+}
 
 }  // namespace Verific
