@@ -77,6 +77,20 @@ begin
 end architecture;
 )";
 
+// A VHDL inverter of N bits.
+constexpr const char* kInverter = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity vinv is
+  generic (N : natural := 1);
+  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
+end entity;
+architecture rtl of vinv is
+begin
+  y <= not a;
+end architecture;
+)";
+
 constexpr const char* kTop = R"(
 module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r,
              output [7:0] r_o, s_o, n_o, output [3:0] v_o, output l_o, b_o);
@@ -187,18 +201,7 @@ TEST_F(MixedElaboration, BothDirectionsBindIntoOneHierarchy) {
 // Two Verilog modules under a VHDL top each instantiate one VHDL entity with
 // the same value: it is elaborated once, and both instances share its netlist.
 TEST_F(MixedElaboration, AUnitMetAgainUnderAnotherUnitIsElaboratedOnce) {
-  ASSERT_TRUE(Analyze(R"(
-library ieee;
-use ieee.std_logic_1164.all;
-entity vinv is
-  generic (N : natural := 1);
-  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
-end entity;
-architecture rtl of vinv is
-begin
-  y <= not a;
-end architecture;
-)", 0, "vinv.vhd"));
+  ASSERT_TRUE(Analyze(kInverter, 0, "vinv.vhd"));
   ASSERT_TRUE(AnalyzeVerilog(R"(
 module m1 (input [1:0] a, output [1:0] y);
   vinv #(.N(2)) u (.a(a), .y(y));
@@ -412,18 +415,7 @@ TEST_F(MixedElaboration, BadGenericValueFromVerilogReportedAtInstance) {
 TEST_F(MixedElaboration, TopAndOtherLanguageInstanceShareOneNetlist) {
   ASSERT_TRUE(AnalyzeVerilog(kLeaf, "leaf.v"));
   ASSERT_TRUE(Analyze(kRegister)) << ::testing::PrintToString(Reported());
-  ASSERT_TRUE(Analyze(R"(
-library ieee;
-use ieee.std_logic_1164.all;
-entity vinv is
-  generic (N : natural := 1);
-  port (a : in std_logic_vector(N - 1 downto 0); y : out std_logic_vector(N - 1 downto 0));
-end entity;
-architecture rtl of vinv is
-begin
-  y <= not a;
-end architecture;
-)", 0, "vinv.vhd"));
+  ASSERT_TRUE(Analyze(kInverter, 0, "vinv.vhd"));
   ASSERT_TRUE(AnalyzeVerilog("module mt (input [1:0] a, output [1:0] y);\n  vinv #(.N(2)) u (.a(a), .y(y));\nendmodule\n",
                              "mt.v"));
   Netlist* top = ElaborateTops({"mt", "leaf"}, {"vinv", "vsub"}, {{"$root.vinv.N", "2"}, {"$root.vsub.W", "4"}});
