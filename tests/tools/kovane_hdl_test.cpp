@@ -10,12 +10,9 @@
 #include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
+#include "tools/kovane_hdl_tool.h"
 
 namespace {
-
-std::string tool(const std::string& arguments) { return std::string("'") + KOVANE_HDL_PATH + "' " + arguments; }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(KovaneHdl, BadArgumentsExitWithTwoAndTheUsage) {
   const char* cases[] = {"",
@@ -61,7 +58,7 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
 TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
   const RUN demo = run_command("'" ZELT2_SOURCE_DIR "/scripts/run-demo.sh' '" KOVANE_BUILD_DIR "'");
   EXPECT_EQ(demo.status, 0) << demo.output;
-  for (const char* line : {"unit vauldry_work   demo_pkg             verilog rtl/demo_pkg.sv:2",
+  expect_lines(demo.output, {"unit vauldry_work   demo_pkg             verilog rtl/demo_pkg.sv:2",
                            "unit vauldry_work   uart_tx              verilog ip/uart_tx.v:2",
                            "unit vauldry_work   top                  verilog rtl/top.v:10",
                            "unit vauldry_work   filter               vhdl    rtl/filter.vhd:7",
@@ -72,8 +69,7 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings",
                            // The mixed top: its Verilog gives the VHDL filter its value.
                            "netlist vauldry_work.filter(taps=2): 17 ports",
-                           "Elaboration succeeded: 4 netlists, 0 errors, 0 warnings"})
-    EXPECT_TRUE(contains(demo.output, line)) << line << "\n" << demo.output;
+                           "Elaboration succeeded: 4 netlists, 0 errors, 0 warnings"});
   EXPECT_FALSE(contains(demo.output, "16744")) << "the directive switches the redefinition warning off";
   // The netlist stages.
   EXPECT_TRUE(contains(demo.output, "udm module counter: 11 ports")) << demo.output;
@@ -140,14 +136,13 @@ TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
   std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/xmr.v", dir / "xmr.v");
   const RUN ok = run_command(tool("--top xmr --elaborate xmr.v"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
-  for (const char* line : {
+  expect_lines(ok.output, {
            "netlist vauldry_work.core: 13 ports, ",
            "routed ports: ext_net_y[0]_load_out, ext_net_y[1]_load_out, ext_net_y[2]_load_out, "
            "ext_net_y[3]_load_out, ext_net_flag_load_out",
            "netlist vauldry_work.sub: 3 ports, 4 nets; 1 xor; routed ports: ext_net_o_load_in",
            "Elaboration succeeded: 5 netlists, 0 errors, 0 warnings",
-       })
-    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+       });
 
   dir.write("bad.v", "module s(input a, output y);\n  assign y = a;\nendmodule\n"
                      "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n  assign z = u.q;\nendmodule\n");
@@ -171,26 +166,24 @@ TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
                      "module lone;\n  wire w = 1'b0;\nendmodule\n");
   const RUN ok = run_command(tool("--top main --elaborate --secondary-top probe --secondary-top lone sec.v"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
-  for (const char* line : {
+  expect_lines(ok.output, {
            "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'.",
            "netlist vauldry_work.probe: 2 ports, ",
            "routed ports: ext_net_dbg_load_in, ext_net_flag_driver_out",
            "gate netlist main|probe_1: ",
-       })
-    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+       });
   EXPECT_FALSE(contains(ok.output, "'lone'")) << ok.output;
 
   dir.write("inst.v", "module main(input a, output y);\n  sub u(.b(a));\n  assign y = a;\nendmodule\n"
                       "module sub(input b);\nendmodule\n");
   const RUN refused = run_command(tool("--top main --elaborate --secondary-top sub inst.v"), dir.path());
   EXPECT_EQ(refused.status, 1) << refused.output;
-  for (const char* line : {
+  expect_lines(refused.output, {
            "Error 20952: Secondary top-level entity 'sub' is also instantiated in another entity 'main'. This is not "
            "allowed.",
            "Error 20953: Secondary top-level entity 'sub' has ports. This is not allowed.",
            "Elaboration failed",
-       })
-    EXPECT_TRUE(contains(refused.output, line)) << line << "\n" << refused.output;
+       });
 
   const RUN unknown = run_command(tool("--top main --elaborate --secondary-top nosuch inst.v"), dir.path());
   EXPECT_EQ(unknown.status, 1) << unknown.output;
@@ -271,7 +264,7 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
                                   "--search-order 'mine; other'" + files),
                              dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
-  for (const char* line : {
+  expect_lines(ok.output, {
            "Info 18235: Library search order is as follows: \"mine; other\".",
            "Warning 19927: Parameter 'NOPE' is set with a 'set_parameter' command in the KSF but does not exist in "
            "the entity definition",
@@ -279,8 +272,7 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
            "netlist vauldry_work.counter(WIDTH=3): 7 ports",
            "gate netlist top: ",
            "Elaboration succeeded: 2 netlists, 0 errors, 1 warnings",
-       })
-    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+       });
 
   const RUN bad_digit = run_command(tool("--top top --elaborate --stub p9=u_count -G 'INIT=X\"FG\"'" + files), dir.path());
   EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
@@ -388,10 +380,9 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
   copy_side_output_fixture(dir);
   const RUN run = run_command(tool("--ipxact --lib core vec.vhd --lib vauldry_work ansi.v adder.v"), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
-  for (const char* line : {"Info 19886: Saving IP-XACT for \"vec.vhd\" in \"vec.vhd.xml\"",
+  expect_lines(run.output, {"Info 19886: Saving IP-XACT for \"vec.vhd\" in \"vec.vhd.xml\"",
                            "Info 19886: Saving IP-XACT for \"ansi.v\" in \"ansi.v.xml\"",
-                           "Info 19886: Saving IP-XACT for \"adder.v\" in \"adder.v.xml\""})
-    EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+                           "Info 19886: Saving IP-XACT for \"adder.v\" in \"adder.v.xml\""});
   const std::string vec = read_file(dir / "vec.vhd.xml");
   EXPECT_TRUE(contains(vec, "<ipxact:library>core</ipxact:library>")) << vec;
   EXPECT_TRUE(contains(vec, "<ipxact:typeName>std_logic_vector</ipxact:typeName>")) << vec;
@@ -485,9 +476,8 @@ TEST(KovaneHdl, UdmDatabaseOfTheElaboratedDesign) {
     std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name, dir / name);
   const RUN run = run_command("( " + tool("--top top --udm - top.v counter.v") + " > udm.json )", dir.path());
   ASSERT_EQ(run.status, 0) << run.output;
-  for (const char* line : {"gate netlist top|u_count: ", "udm module counter: 9 ports, 14 nets, 5 instances\n",
-                           "UDM database written to standard output"})
-    EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+  expect_lines(run.output, {"gate netlist top|u_count: ", "udm module counter: 9 ports, 14 nets, 5 instances\n",
+                           "UDM database written to standard output"});
   const nlohmann::json db = nlohmann::json::parse(read_file(dir / "udm.json"));
   EXPECT_EQ(db["top"], "top");
   ASSERT_EQ(db["modules"].size(), 2u);

@@ -11,12 +11,9 @@
 #include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
+#include "tools/kovane_hdl_tool.h"
 
 namespace {
-
-std::string tool(const std::string& arguments) { return std::string("'") + KOVANE_HDL_PATH + "' " + arguments; }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const nlohmann::json* find_named(const nlohmann::json& list, const std::string& name) {
   for (const nlohmann::json& entry : list)
