@@ -101,7 +101,8 @@ class VeriLexer {
   VeriToken Scan();
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
-  bool SizeMayFollow() const;
+  VeriToken CompleteSize(const VeriToken& size);
+  VeriToken TakePending();
   VeriToken JoinSize(const VeriToken& size, const VeriToken& value);
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
 
@@ -174,6 +175,7 @@ class VeriLexer {
   std::vector<std::unique_ptr<Frame>> m_frames;
   std::vector<std::shared_ptr<const void>> m_retired;
   std::optional<VeriToken> m_pending;  // read ahead after a bare size
+  bool m_size_open = false;            // the number just scanned may be a bare size
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
