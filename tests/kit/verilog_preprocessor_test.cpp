@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/verilog_test_fixture.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
 
 using namespace Verific;
@@ -144,6 +145,37 @@ TEST_F(VerilogTest, IncludeSearchesTheIncludingFileThenTheIncludeDirectories) {
   std::vector<std::string> included;
   for (auto& entry : veri_file::IncludedFiles()) included.push_back(entry.key);
   EXPECT_EQ(included, (std::vector<std::string>{"src/local.vh", "inc1/common.vh"}));
+}
+
+// A header included again and again, between others, is one text: what the
+// unit keeps of it reads the same from the first inclusion to the last.
+TEST_F(VerilogTest, RepeatedIncludesShareOneText) {
+  kit_test::SetMemoryFile("guard.vh", "`ifndef GUARD_VH\n`define GUARD_VH\n`define G 2\n`endif\n");
+  kit_test::SetMemoryFile("term.vh", "(`G * 3)\n");
+  std::string source = "module m; localparam P =\n";
+  for (int i = 0; i < 200; ++i) source += "`include \"guard.vh\"\n`include \"term.vh\"\n+\n";
+  source += "1; endmodule\n";
+  SourceCache::Activate();
+  EXPECT_EQ(Analyze(source), 1u);
+  SourceCache::Clear();
+  EXPECT_EQ(kit_test::MemoryFileOpens("term.vh"), 1u);
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += "(2 * 3) + ";
+  EXPECT_EQ(value_of_p(), expected + "1");
+}
+
+// A lookup that failed is tried again: a file written since is found.
+TEST(SourceCacheTest, MissingFileIsLookedUpAgain) {
+  kit_test::ClearMemoryFiles();
+  SourceCache::Activate();
+  EXPECT_EQ(SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh"), nullptr);
+  kit_test::SetMemoryFile("later.vh", "`define L 1\n");
+  const KitTextPtr text = SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->view(), "`define L 1\n");
+  EXPECT_EQ(SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh"), text);  // found texts are kept
+  SourceCache::Clear();
+  kit_test::ClearMemoryFiles();
 }
 
 TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {

@@ -87,7 +87,8 @@ bool VeriLexer::PopFrame() {
     if (f.kind == FrameKind::FILE) m_translate_off = false;
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
-  m_retired.push_back(std::move(f.text));
+  if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
+  else m_retired.push_back(std::move(f.text));
   m_frames.pop_back();
   bool in_macro = false;
   for (const auto& frame : m_frames) in_macro |= frame->kind == FrameKind::MACRO;
