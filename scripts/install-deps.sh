@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev
           libpugixml-dev
+          # A faster linker for the many programs linking the library's objects.
+          lld
           # The kit's elaboration engine for Verilog and SystemVerilog (run as a
           # child process, never linked).
           yosys

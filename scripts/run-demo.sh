@@ -6,7 +6,8 @@
 # elaboration request with a value for its parameter, as the host gives one,
 # and prints the netlists of its hierarchy and the gate netlist made of it;
 # the same for the VHDL filter with a value for its generic, and for the
-# mixed top, whose Verilog passes its value to the VHDL filter.
+# mixed top, whose Verilog passes its value to the VHDL filter, and for a
+# VHDL pacer that instantiates the SystemVerilog counter as an entity.
 # The netlists the host receives are written into demo-netlists/ of the
 # build directory: the counter's gate netlist and, in design-model mode, its
 # UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
@@ -35,6 +36,10 @@ echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
 args=(--top top -D FAST_FILTER --search-dir ip --elaborate "${files[@]}")
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top pace --elaborate -G STEP=5 rtl/demo_pkg.sv rtl/counter.sv rtl/pace.vhd)
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 

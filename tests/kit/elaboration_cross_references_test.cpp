@@ -100,7 +100,7 @@ TEST_F(CrossReferences, UnresolvableReferencesAreErrorsAtTheirLines) {
       {"no such instance", "assign z = u.q.y;", "VERI-9230@5"},
       {"instance array", "assign z = arr[0].y;", "VERI-9230@5"},
       {"upward, no such net", "assign z = top.nosuch;", "VERI-9230@5"},
-      {"a memory", "assign z = u.mem[0];", "VERI-9210@5"},
+      {"a whole memory", "assign z = u.mem;", "VERI-9210@5"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +111,65 @@ TEST_F(CrossReferences, UnresolvableReferencesAreErrorsAtTheirLines) {
     EXPECT_EQ(Elaborate(text, "top"), nullptr);
     EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
   }
+}
+
+// Paths through generate scopes, memories and subroutines that the kit
+// cannot hand over: each is an error at its line, most before the engine
+// runs; a scope the elaboration did not make is found when binding.
+TEST_F(CrossReferences, PathsTheKitRefusesAreErrorsAtTheirLines) {
+  struct CASE {
+    const char* name;
+    const char* body;  // line 6 of the top
+    const char* reported;
+  };
+  const CASE cases[] = {
+      {"generate index not constant", "for (genvar j = 0; j < 2; j++) begin : q assign z = u.g[j].w; end", "VERI-9230@6"},
+      {"generate loop without index", "assign z = u.g.w;", "VERI-9230@6"},
+      {"index on a named block", "assign z = u.on[0].w;", "VERI-9230@6"},
+      {"no such net in a scope", "assign z = u.on.nosuch;", "VERI-9230@6"},
+      {"branch not taken", "assign z = u.off.w;", "VERI-9230@6"},
+      {"memory word written", "initial u.mem[0] = 1'b1;", "VERI-9210@6"},
+      {"memory index not constant", "assign z = u.mem[a];", "VERI-9230@6"},
+      {"function of another module", "assign z = u.f(a);", "VERI-9210@6"},
+      {"not a struct", "assign z = u.on.w.x;", "VERI-9230@6"},
+      {"no such top", "assign z = $root.nosuch.y;", "VERI-9230@6"},
+      {"written inside a generate loop", "for (genvar j = 0; j < 1; j++) begin : q s w(.a(a), .y()); assign z = w.y; end",
+       "VERI-9230@6"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    const std::string text =
+        std::string("module s(input a, output y);\n  reg mem [0:1]; function f(input b); f = b; endfunction\n") +
+        "  for (genvar k = 0; k < 2; k++) begin : g wire w = a; end if (1) begin : on wire w = a; end\n" +
+        "  if (0) begin : off wire w = a; end assign y = a;\nendmodule\n" +
+        "module top(input a, output y, output z); s u(.a(a), .y(y)); " + c.body + " endmodule\n";
+    EXPECT_EQ(Elaborate(text, "top"), nullptr);
+    EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
+  }
+}
+
+// An index written with a parameter takes the parameter's value where no
+// instance of the referring module sets it; where one does, one wire could
+// not stand for every netlist of the module, so the reference is refused.
+TEST_F(CrossReferences, AnIndexByParameterNeedsOneValue) {
+  const std::string leaf = "module s(input a);\n  for (genvar k = 0; k < 2; k++) begin : g wire w = a ^ k[0]; end\nendmodule\n";
+  Netlist* top = Elaborate(leaf + "module top #(parameter K = 1) (input a, output z);\n  s u(.a(a));\n"
+                                  "  assign z = u.g[K].w;\nendmodule\n",
+                           "top");
+  ASSERT_NE(top, nullptr) << testing::PrintToString(Reported());
+  Netlist* s = NetlistNamed("s");
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->FindNet("g[1].w"), nullptr);
+  EXPECT_EQ(foreign_netlists(s->FindNet("g[1].w")), std::set<std::string>{"top"});
+
+  messages.Clear();
+  EXPECT_EQ(Elaborate(leaf + "module mid #(parameter K = 1) (input a, output z);\n  s u(.a(a));\n"
+                             "  assign z = u.g[K].w;\nendmodule\n"
+                             "module top(input a, output z);\n  mid #(.K(0)) m(.a(a), .z(z));\nendmodule\n",
+                      "top"),
+            nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@6"});
 }
 
 // A reference into one instance of a module that has others gives that

@@ -202,6 +202,46 @@ endmodule
   EXPECT_EQ(evaluator.Get("done") + evaluator.Get("busy"), 0);
 }
 
+// Only variables a process assigns are offered as state registers: a case on
+// a wire cut from a register, or on a state register that is also a port,
+// used to stop the engine on an assertion in design-model mode.
+TEST_F(ElaboratedDesign, CaseSelectorsThatAreNetsOrPortsAreNoStateMachines) {
+  RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+  Netlist* top = Elaborate(R"(
+module sel (input clk, input rst, input go, input [3:0] cfg_in, output reg [1:0] out, output reg [1:0] port_state,
+            output busy);
+  reg [3:0] cfg;
+  wire [1:0] mode, low;
+  assign mode = cfg[3:2];
+  assign low = cfg[1:0];
+  reg [1:0] state;
+  always @(posedge clk) begin
+    cfg <= cfg_in;
+    if (rst) state <= 0;
+    else case (state) 0: if (go) state <= 1; 1: state <= 2; default: state <= 0; endcase
+    if (rst) port_state <= 0;
+    else case (port_state) 0: if (go) port_state <= 1; 1: port_state <= 2; default: port_state <= 0; endcase
+  end
+  always @* case (mode) 2'd0: out = 2'd1; 2'd1: out = low; default: out = 2'd3; endcase
+  assign busy = state == 1;
+endmodule
+)", "sel");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_EQ(top->FsmCount(), 1u);
+  EXPECT_STREQ(top->Fsms()[0]->Name(), "state");
+
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.SetBus("cfg_in", 4, 0x6);  // mode 1, low 2
+  evaluator.ClockEdge();
+  evaluator.Set("rst", 0);
+  evaluator.Set("go", 1);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.Get("busy"), 1);
+  EXPECT_EQ(evaluator.GetBus("port_state", 2), 1u);
+  EXPECT_EQ(evaluator.GetBus("out", 2), 2u);
+}
+
 TEST_F(ElaboratedDesign, UnknownModuleBecomesBlackBoxAfterTheError) {
   Netlist* top = Elaborate(R"(
 module top (input a, input [3:0] b, output y);

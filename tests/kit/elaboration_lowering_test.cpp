@@ -93,6 +93,104 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
   }
 }
 
+// Printing tasks make no hardware; the engine refuses some of their
+// arguments (a part-select printed with %b), so they never reach it.
+TEST_F(ElaborationLowering, PrintingTasksAreLeftOut) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter W = 4) (input clk, input [W-1:0] a, output reg [W-1:0] q);
+  reg [7:0] m = 8'h5A;
+  integer i;
+  initial begin
+    $display("config of %m");
+    for (i = 0; i < 2; i = i + 1) $display("%d: mask %b", i, m[i*4 +: 4]);
+    $dumpvars;
+  end
+  always @(posedge clk) begin
+    q <= a;
+    if (a == 0) $display("zero at %t", $time); else $write("%h", a);
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("q", 4), 9u);
+}
+
+// A type declared inside a function (the engine reads none there) serves
+// the function's casts and declarations.
+TEST_F(ElaborationLowering, TypesDeclaredInsideFunctionsServeTheirCasts) {
+  Netlist* top = Elaborate(R"(
+package p;
+  function automatic shortint unsigned f(shortint unsigned a, shortint unsigned b);
+    typedef shortint unsigned SU;
+    typedef logic [3:0] nibble_t;
+    nibble_t low;
+    low = nibble_t'(b);
+    if (a == 0) begin
+      return SU'(b + low);
+    end else begin
+      return SU'(a - b);
+    end
+  endfunction
+endpackage
+module top (input logic [15:0] a, input logic [15:0] b, output logic [15:0] y);
+  assign y = p::f(a, b);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  const unsigned rows[][3] = {{0, 0x123, 0x126}, {0, 0x10, 0x10}, {9, 4, 5}, {4, 9, 0xFFFB}};
+  for (const auto& [a, b, y] : rows) {
+    evaluator.SetBus("a", 16, a);
+    evaluator.SetBus("b", 16, b);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 16), y) << a << " " << b;
+  }
+}
+
+// A package that uses another package's parameters, enumeration literals and
+// types (imported or named with ::) computes with their values.
+TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {
+  Netlist* top = Elaborate(R"(
+package a_pkg;
+  localparam int W = 6;
+  localparam bit [3:0] X = 4'd2;
+  typedef logic [W-1:0] word_t;
+  typedef enum bit [3:0] { NONE = 4'd0, BOTH = X | 4'd1, NEXT } mode_e;
+endpackage
+package b_pkg;
+  import a_pkg::*;
+  localparam int W2 = W * 2;
+  localparam bit [3:0] M = a_pkg::NEXT;
+  localparam mode_e DEFAULT_MODE = BOTH;
+  typedef word_t [1:0] pair_t;
+endpackage
+package c_pkg;
+  localparam int W3 = b_pkg::W2 + a_pkg::W;
+endpackage
+module top (input logic [5:0] a, output logic [11:0] y, output logic [3:0] m, output logic [3:0] d,
+            output logic [7:0] w);
+  b_pkg::pair_t p;
+  assign p = {a, a};
+  assign y = p + b_pkg::W2;
+  assign m = b_pkg::M;
+  assign d = b_pkg::DEFAULT_MODE;
+  assign w = c_pkg::W3;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 6, 5);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 12), ((5u << 6) | 5u) + 12u);
+  EXPECT_EQ(evaluator.GetBus("m", 4), 4u);
+  EXPECT_EQ(evaluator.GetBus("d", 4), 3u);
+  EXPECT_EQ(evaluator.GetBus("w", 8), 18u);
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;

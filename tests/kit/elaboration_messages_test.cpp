@@ -49,6 +49,8 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
                                  "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
                                  "  assign z = u.nosuch;\nendmodule\n",
        {"VERI-9230@7"}, false},
+      {"reg driven by assign", "module top(input a, output y);\n  reg r;\n  assign r = a;\n  assign y = r;\nendmodule\n",
+       {"VERI-1195@3"}, true},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,14 +87,16 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
   const std::string hanging = dir.write("hang.sh", "#!/bin/sh\nexec sleep 30\n");
   const std::string silent = dir.write("silent.sh", "#!/bin/sh\nexit 3\n");
   const std::string garbage = dir.write("garbage.sh", "#!/bin/sh\necho 'not json' > design.json\n");
-  for (const std::string& script : {crashing, hanging, silent, garbage}) std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  const std::string asserting =
+      dir.write("assert.sh", "#!/bin/sh\necho \"ERROR: Assert \\`w == o' failed in kernel/rtlil.cc:3858.\"\nexit 1\n");
+  for (const std::string& script : {crashing, hanging, silent, garbage, asserting}) std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   struct CASE {
     std::string engine;
     const char* id;
   };
   RuntimeVariables::Assign("veri_elaboration_engine_timeout", 1);
   for (const CASE& c : {CASE{crashing, "VERI-9202"}, CASE{hanging, "VERI-9203"}, CASE{silent, "VERI-9204"},
-                        CASE{garbage, "VERI-9205"}}) {
+                        CASE{garbage, "VERI-9205"}, CASE{asserting, "VERI-9215"}}) {
     SCOPED_TRACE(c.engine);
     messages.Clear();
     RuntimeVariables::AssignString("veri_elaboration_engine", c.engine.c_str());

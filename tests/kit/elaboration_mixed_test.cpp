@@ -99,8 +99,9 @@ class MixedElaboration : public vhdl_test::VhdlTest {
     vhdl_test::VhdlTest::TearDown();
   }
 
-  bool AnalyzeVerilog(const std::string& text, const std::string& name, const char* library = "work") {
-    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), veri_file::VERILOG_2K, library,
+  bool AnalyzeVerilog(const std::string& text, const std::string& name, const char* library = "work",
+                      unsigned dialect = veri_file::VERILOG_2K) {
+    return veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(name, text).c_str(), dialect, library,
                                         veri_file::MFCU) != 0;
   }
   Netlist* ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl,
@@ -293,10 +294,12 @@ end architecture;
 
 // The entity the VHDL engine sees for a Verilog module: generics typed after
 // the parameters' values with their defaults, ports of fixed widths
-// constrained and the others taking the actual's width.
+// constrained and the others (parameter widths, user types) taking the
+// actual's width.
 TEST_F(MixedElaboration, VerilogEntityStubDeclaresGenericsAndPorts) {
   ASSERT_TRUE(AnalyzeVerilog(R"(
-module stubbed (a, y, b, n, io);
+module stubbed (a, y, b, n, io, t);
+  typedef logic [7:0] byte_t;
   parameter W = 4;
   parameter real R = 1.5;
   parameter S = "ab";
@@ -309,15 +312,16 @@ module stubbed (a, y, b, n, io);
   input b;
   input integer n;
   inout [0:1] io;
+  output byte_t t;
 endmodule
-)", "stubbed.v"));
+)", "stubbed.sv", "work", veri_file::SYSTEM_VERILOG));
   const std::string stub = VerilogEntityStub(*veri_file::LookupModule("stubbed"), "stubbed");
   for (const char* expected :
        {"entity stubbed is", "W : integer := 4;", "R : real := 1.5;", "S : string := \"ab\";", "D : integer := 8;",
         "P : std_logic_vector(7 downto 0) := \"10100101\";",
         "BIG : std_logic_vector(39 downto 0) := \"0000000100000000000000000000000000000000\")",
         "a : in std_logic_vector;", "y : out std_logic_vector(3 downto 0);", "b : in std_logic;",
-        "n : in std_logic_vector(31 downto 0);", "io : inout std_logic_vector(0 to 1));",
+        "n : in std_logic_vector(31 downto 0);", "io : inout std_logic_vector(0 to 1);", "t : out std_logic_vector);",
         "attribute syn_black_box of kovane_verilog : architecture is true;"})
     EXPECT_NE(stub.find(expected), std::string::npos) << expected << "\n" << stub;
   EXPECT_EQ(stub.find(" L "), std::string::npos) << stub;

@@ -124,6 +124,57 @@ Net* ram_net(Netlist* netlist) {
   return nullptr;
 }
 
+// A machine written as two processes: the next-state signal has the state
+// type too but is no register, and the engine must find the machine once
+// (it used to crash on it).
+TEST_F(VhdlElaboration, TwoProcessStateMachineIsFoundOnceUnderItsSignalsName) {
+  RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity two is
+  port (clk, rst, go, stop : in std_logic; busy : out std_logic);
+end entity;
+architecture rtl of two is
+  type state is (idle, run, done);
+  signal pstate, nstate : state;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      if rst = '1' then pstate <= idle; else pstate <= nstate; end if;
+    end if;
+  end process;
+  process (pstate, go, stop) begin
+    nstate <= pstate;
+    case pstate is
+      when idle => if go = '1' then nstate <= run; end if;
+      when run => if stop = '1' then nstate <= done; end if;
+      when done => nstate <= idle;
+    end case;
+  end process;
+  busy <= '1' when pstate = run else '0';
+end architecture;
+)", "two");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_EQ(top->FsmCount(), 1u);
+  Fsm* fsm = top->Fsms()[0];
+  EXPECT_STREQ(fsm->Name(), "pstate");
+  std::set<std::string> names;
+  for (Instance* flop : fsm->StateInstances()) names.insert(fsm->StateNameOf(flop));
+  EXPECT_EQ(names, (std::set<std::string>{"idle", "run", "done"}));
+
+  NetlistEvaluator eval(top);
+  eval.Set("rst", 1);
+  eval.ClockEdge();
+  eval.Set("rst", 0);
+  eval.Set("go", 1);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.Get("busy"), 1);
+  eval.Set("stop", 1);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.Get("busy"), 0);
+}
+
 // One design holds a record port, an enumerated state machine and a RAM
 // with an initial value, so that the engine runs once for all three.
 TEST_F(VhdlElaboration, RecordPortStateMachineAndInitialisedRam) {

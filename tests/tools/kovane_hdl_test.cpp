@@ -158,6 +158,46 @@ TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
       << bad.output;
 }
 
+// Secondary top-level units: one that writes into the top through
+// hierarchical references is instanced in it under a free name (20955) and
+// routed; one without such references is left alone; one that the design
+// instantiates and that has ports is refused with both errors.
+TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
+  TEMP_DIR dir;
+  dir.write("sec.v", "module pass(input i, output o);\n  assign o = i;\nendmodule\n"
+                     "module main(input a, output y, output z);\n  wire dbg = ~a;\n  wire flag;\n"
+                     "  pass probe(.i(flag), .o(y));\n  assign z = a;\nendmodule\n"
+                     "module probe;\n  assign main.flag = ~main.dbg;\nendmodule\n"
+                     "module lone;\n  wire w = 1'b0;\nendmodule\n");
+  const RUN ok = run_command(tool("--top main --elaborate --secondary-top probe --secondary-top lone sec.v"), dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  for (const char* line : {
+           "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'.",
+           "netlist vauldry_work.probe: 2 ports, ",
+           "routed ports: ext_net_dbg_load_in, ext_net_flag_driver_out",
+           "gate netlist main|probe_1: ",
+       })
+    EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+  EXPECT_FALSE(contains(ok.output, "'lone'")) << ok.output;
+
+  dir.write("inst.v", "module main(input a, output y);\n  sub u(.b(a));\n  assign y = a;\nendmodule\n"
+                      "module sub(input b);\nendmodule\n");
+  const RUN refused = run_command(tool("--top main --elaborate --secondary-top sub inst.v"), dir.path());
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  for (const char* line : {
+           "Error 20952: Secondary top-level entity 'sub' is also instantiated in another entity 'main'. This is not "
+           "allowed.",
+           "Error 20953: Secondary top-level entity 'sub' has ports. This is not allowed.",
+           "Elaboration failed",
+       })
+    EXPECT_TRUE(contains(refused.output, line)) << line << "\n" << refused.output;
+
+  const RUN unknown = run_command(tool("--top main --elaborate --secondary-top nosuch inst.v"), dir.path());
+  EXPECT_EQ(unknown.status, 1) << unknown.output;
+  EXPECT_TRUE(contains(unknown.output, "no design unit named nosuch was analysed")) << unknown.output;
+  EXPECT_EQ(run_command(tool("--secondary-top sub inst.v"), dir.path()).status, 2);
+}
+
 // A reference into one of several instances of a module: that instance's
 // copy (and the copy of the module holding it two levels down) carries the
 // routed ports, the module's own netlist none; an upward read takes the
@@ -263,9 +303,11 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   EXPECT_FALSE(contains(quick.output, "gate netlist")) << quick.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
 
-  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5" + files), dir.path());
+  // The VHDL top is found in whatever case it is named, for its stub too.
+  const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5 --stub pv=" + files), dir.path());
   EXPECT_EQ(vhdl.status, 0) << vhdl.output;
   EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
+  EXPECT_FALSE(contains(vhdl.output, "was not analysed")) << vhdl.output;
 }
 
 // VHDL units given after the units that use them: the engine analyses them

@@ -147,6 +147,14 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   new_verific::ZELT2_EXTRACTOR extractor(analyzer);
   extractor.set_entity_existence_checker(&checker);
   std::vector<HDB_ENTITY*> secondary_tops;
+  for (const std::string& name : options.secondary_tops) {
+    HDB_ENTITY* secondary = cli_find_unit(units, name);
+    if (!secondary) {
+      result.lines.push_back("no design unit named " + name + " was analysed");
+      return result;
+    }
+    secondary_tops.push_back(secondary);
+  }
   result.succeeded = extractor.extract_hierarchy(unit->get_name().c_str(), secondary_tops, &info, verilog, true, true,
                                                  options.quick_elab);
   if (!result.succeeded) return result;

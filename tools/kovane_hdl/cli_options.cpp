@@ -26,6 +26,9 @@ const char* const kCliHelp =
     "                          (12, -5, 1.5, 8'hFF, 10 ns, IDLE) or a typed notation (B\"0101\", X\"1F\",\n"
     "                          O\"17\", S\"text\", D\"-5\", F\"1.5\", E\"IDLE\", P\"10 ns\", A(1,2,3))\n"
     "  --search-order LIBS     libraries searched first for units, ';' between names\n"
+    "  --secondary-top NAME    a secondary top-level unit elaborated beside the --top unit (again\n"
+    "                          for more); one that takes part in hierarchical references is\n"
+    "                          instanced in the top\n"
     "  --quick-elab            quick elaboration: check the hierarchy, convert nothing, write\n"
     "                          the IP instance report TOP_tile_ip_instances.json\n"
     "  --gates FILE            elaborate and write the gate netlists of the top's hierarchy as JSON\n"
@@ -147,8 +150,8 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 18>& value_options() {
-  static const std::array<VALUE_OPTION, 18> options = {{
+const std::array<VALUE_OPTION, 19>& value_options() {
+  static const std::array<VALUE_OPTION, 19> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -167,6 +170,7 @@ const std::array<VALUE_OPTION, 18>& value_options() {
       {"--gates", assign(&CLI_OPTIONS::gates)},
       {"--udm", assign(&CLI_OPTIONS::udm)},
       {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},
+      {"--secondary-top", append(&CLI_OPTIONS::secondary_tops)},
   }};
   return options;
 }
@@ -206,6 +210,8 @@ bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
   const char* refusal = nullptr;
   if ((options->elaborate || options->quick_elab || outputs) && options->top.empty())
     refusal = "--elaborate needs --top";
+  else if (!options->secondary_tops.empty() && !(options->elaborate || options->quick_elab || outputs))
+    refusal = "--secondary-top needs --elaborate";
   else if (options->quick_elab && outputs)
     refusal = "--quick-elab converts nothing: no --gates, --udm or --udm-from-gates with it";
   else if (options->gates == "-" && options->udm == "-")

@@ -28,6 +28,8 @@ struct CLI_OPTIONS {
   std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
   std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
   bool quick_elab = false;
+  // ---- Secondary top-level units, elaborated beside the top ----
+  std::vector<std::string> secondary_tops;
   // Netlists the elaboration hands the host, written as JSON ("-": standard
   // output): the gate netlist, and the UDM database of design-model mode.
   std::string gates;

@@ -4,6 +4,7 @@
 
 #include "cli_elaborate.h"
 #include "cli_project.h"
+#include "cli_units.h"
 #include "host/fio/fio_file_type.h"
 #include "host/fio/fio_path.h"
 #include "host/gen/sutil_synthesis.h"
@@ -44,9 +45,7 @@ HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTIT
     const auto found = elaboration.instance_units.find(path);
     if (found != elaboration.instance_units.end()) return found->second;
   }
-  for (HDB_ENTITY* unit : units)
-    if (unit->get_name() == options.top) return unit;
-  return nullptr;
+  return cli_find_unit(units, options.top);  // a VHDL top in any case
 }
 
 bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, const CLI_ELABORATION& elaboration,

@@ -130,10 +130,11 @@ TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
   const RUN good = generate(rows, "W\tVERI-1001\t13225\tWZELT2_NAMED\n");
   ASSERT_EQ(good.status, 0) << good.output;
   const std::string text = generated_source();
-  for (const char* branch : {"kit_float_text(\"%G\", va_arg(args, double));\n"
-                             "      return make_EZELT2_VERI_1002_UNCONVERTED(a1, location);",
-                             "const int a2 = va_arg(args, int);\n"
-                             "      return make_WZELT2_NAMED(instance, location, a1, a2);"})
+  // Each branch: its row (kit arguments read, location placeholder, instance)
+  // and its call of the builder (catalogue row, placeholder kinds, float conversions).
+  for (const char* branch : {"{13224u, \"G\", 2u, false}", "kFloats13224[] = {\"%G\"};",
+                             "{1u, call_builder<'s', 's'>, kFloats13224}", "{13225u, \"sd\", 1u, true}",
+                             "{2u, call_builder<'s', 's', 'd'>, nullptr}"})
     EXPECT_NE(text.find(branch), std::string::npos) << branch;
 
   const REFUSED map_cases[] = {

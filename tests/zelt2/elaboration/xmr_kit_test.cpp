@@ -103,6 +103,62 @@ TEST_F(XmrKitRequest, ReferencesAreRoutedAndTheDesignComputesTheSame) {
       }
 }
 
+// Paths through generate scopes, into an instance inside a generate block,
+// to a memory word, to struct members and a typedef-typed net, from $root
+// and from the top's name, an upward write into a generate scope, and one
+// written inside a generate block: each output computes what the source
+// says.
+TEST_F(XmrKitRequest, PathFormsComputeWhatTheSourceSays) {
+  analyse({"xmr_paths.sv"});
+  ASSERT_TRUE(request("xmr_paths")) << testing::PrintToString(message_lines());
+  Netlist* top = Netlist::CurrentTopNetlist();
+  ASSERT_NE(top, nullptr);
+  Netlist* deep = netlist_named(top, "deep(W=4)");
+  if (!deep) deep = netlist_named(top, "deep");
+  ASSERT_NE(deep, nullptr);
+  std::vector<std::string> ports = routed_ports(deep);
+  for (const char* name : {"ext_net_gen_blk.x[0]_load_out", "ext_net_g[1].x[1]_load_out", "ext_net_genblk3.z_load_out",
+                           "ext_net_up.back[3]_driver_in"})
+    EXPECT_NE(std::find(ports.begin(), ports.end(), name), ports.end()) << name;
+
+  ASSERT_TRUE(top->FlattenAllInstances("/"));
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("we", 1);
+  evaluator.SetBus("wa", 2, 2);
+  evaluator.SetBus("wd", 8, 0xA5);
+  evaluator.SetBus("a", 4, 0);
+  evaluator.Settle();
+  evaluator.ClockEdge();
+  evaluator.Set("we", 0);
+  auto out_bus = [&](const std::string& bus, unsigned width) {
+    unsigned value = 0;
+    for (unsigned k = 0; k < width; ++k) {
+      const std::string bit = width == 1 ? bus : bus + "[" + std::to_string(k) + "]";
+      value |= unsigned(evaluator.Get(top->FindPort(bit.c_str())->GetNet()->Name())) << k;
+    }
+    return value;
+  };
+  for (unsigned a = 0; a < 16; a += 5) {
+    SCOPED_TRACE(a);
+    evaluator.SetBus("a", 4, a);
+    evaluator.Settle();
+    const unsigned parity = (a ^ (a >> 1) ^ (a >> 2) ^ (a >> 3)) & 1;
+    EXPECT_EQ(out_bus("y1", 4), a ^ 5u);
+    EXPECT_EQ(out_bus("y2", 2), (a + 1) & 3);
+    EXPECT_EQ(out_bus("y3", 1), parity);
+    EXPECT_EQ(out_bus("y4", 4), ~a & 15);
+    EXPECT_EQ(out_bus("y5", 8), 0xA5u);
+    EXPECT_EQ(out_bus("y6", 3), a & 7);
+    EXPECT_EQ(out_bus("y7", 1), a >> 3);
+    EXPECT_EQ(out_bus("y8", 6), (a << 2) | 2);
+    EXPECT_EQ(out_bus("y9", 4), (a + 3) & 15);
+    EXPECT_EQ(out_bus("y10", 4), (a + 3) & 15);
+    EXPECT_EQ(out_bus("y11", 4), ~a & 15);
+    EXPECT_EQ(out_bus("y12", 2), (~a >> 2) & 3);
+    EXPECT_EQ(out_bus("y13", 2), ~a & 3);
+  }
+}
+
 // References into one instance of a module that has others: only the
 // netlists on the reference's path get routed ports, and the flattened design
 // reads the referenced instance's net, never its siblings'.

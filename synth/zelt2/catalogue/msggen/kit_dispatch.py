@@ -44,7 +44,7 @@ FLOAT_READ = 'const std::string {name} = kit_float_text({conversion}, va_arg(arg
 @dataclass
 class Branch:
     number: int
-    factory: str
+    message: object       # the catalogue row the branch makes
     instance: bool        # the factory takes the instance context first
     location: int         # the location's placeholder number
     reads: list           # (letter, kit conversion or None), one per kit argument read
@@ -105,7 +105,7 @@ def make_branch(message, section_letter, kit_ids, kit_formats):
         if reads is not None and conversions != reads:
             raise CatalogueError(f'{where}: the kit ids mapped to {message.id} pass different arguments')
         reads = conversions
-    return Branch(message.id, f'make_{message.name}', message.shape == 'instance', location,
+    return Branch(message.id, message, message.shape == 'instance', location,
                   list(zip(letters, reads)))
 
 
@@ -126,36 +126,23 @@ def branches(messages, kit_formats, kit_map, section_letter):
     return result
 
 
-def branch_code(branch):
-    call = f'{branch.factory}({{}});'
-    if not branch.reads:
-        values = ['instance'] * branch.instance + ['location']
-        return [f'    case {branch.number}:', f'      return {call.format(", ".join(values))}']
-    lines = [f'    case {branch.number}: {{']
-    values = []
-    for index, (letter, conversion) in enumerate(branch.reads, 1):
-        name = f'a{index}'
-        template = FLOAT_READ if conversion else READS[letter]
-        lines.append('      ' + template.format(name=name, conversion=cpp.literal(conversion or '')))
-        values.append(name)
-    values.insert(branch.location - 1, 'location')
-    if branch.instance:
-        values.insert(0, 'instance')
-    lines.append(f'      return {call.format(", ".join(values))}')
-    lines.append('    }')
-    return lines
+# The kind of value fill_args takes for a placeholder letter.
+FILL_KINDS = {'s': 's', 'd': 'd', 'c': 'd', 'u': 'u', 'x': 'u'}
 
 
-def section_function(name, section_branches):
-    uses_args = any(b.reads for b in section_branches)
-    uses_instance = any(b.instance for b in section_branches)
-    args = 'va_list args' if uses_args else 'va_list'
-    instance = 'const HDB_INSTANCE_NAME* instance' if uses_instance else 'const HDB_INSTANCE_NAME*'
-    lines = [f'MSG_POST* {name}(int number, {args}, const std::string& location, {instance}) {{',
-             '  switch (number) {']
-    for branch in section_branches:
-        lines += branch_code(branch)
-    lines += ['    default:', '      return nullptr;', '  }', '}', '']
+def branch_table(name, section_branches, catalogue_index):
+    """How each branch of a section calls the builder; parallel to its rows."""
+    lines = []
+    for b in section_branches:
+        floats = [conversion for _, conversion in b.reads if conversion]
+        if floats:
+            lines.append(f'constexpr const char* kFloats{b.number}[] = {{{", ".join(map(cpp.literal, floats))}}};')
+    lines.append(f'constexpr KIT_BRANCH {name}[] = {{')
+    for b in section_branches:
+        letters = ', '.join(f"'{FILL_KINDS[letter]}'" for letter in b.message.params)
+        floats = f'kFloats{b.number}' if any(conversion for _, conversion in b.reads) else 'nullptr'
+        lines.append(f'    {{{catalogue_index[b.number]}u, call_builder<{letters}>, {floats}}},')
+    lines += ['};', '']
     return lines
 
 
@@ -203,6 +190,9 @@ const ZELT2_KIT_DISPATCH_ROW* zelt2_kit_dispatch_rows(ZELT2_KIT_MSG_SECTION sect
 SOURCE_HELPERS = '''
 #include "host/gen/stl_sprintf.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A kit text argument as the factories take it; the kit never passes null
@@ -215,35 +205,115 @@ std::string kit_float_text(const char* conversion, double value) {
   MEM_DETAIL::stl_raw_sprintf(text, conversion, value);
   return text;
 }
+
+// One value of a placeholder, read from the kit's arguments (or the location).
+struct KIT_VALUE {
+  std::string text;
+  int number = 0;
+  unsigned unsigned_number = 0;
+};
+
+// The value as fill_args takes it for a placeholder of kind s, d or u.
+template <char KIND>
+auto fill_value(const KIT_VALUE& value) {
+  if constexpr (KIND == 's') {
+    return value.text.c_str();
+  } else if constexpr (KIND == 'u') {
+    return value.unsigned_number;
+  } else {
+    return value.number;
+  }
+}
+
+template <char... KINDS, size_t... INDEX>
+MSG_POST* call_builder(const ZELT2_MSG_ROW& row, const HDB_INSTANCE_NAME* instance, const KIT_VALUE* values,
+                       std::index_sequence<INDEX...>) {
+  return make_message(row, instance, fill_value<KINDS>(values[INDEX])...);
+}
+
+// The factory of a row called with values in placeholder order.
+template <char... KINDS>
+MSG_POST* call_builder(const ZELT2_MSG_ROW& row, const HDB_INSTANCE_NAME* instance, const KIT_VALUE* values) {
+  return call_builder<KINDS...>(row, instance, values, std::make_index_sequence<sizeof...(KINDS)>{});
+}
+
+// How a branch makes its message: the catalogue row, the builder call for its
+// placeholder kinds, and the kit's conversions of its floating-point arguments.
+struct KIT_BRANCH {
+  unsigned row;
+  MSG_POST* (*call)(const ZELT2_MSG_ROW&, const HDB_INSTANCE_NAME*, const KIT_VALUE*);
+  const char* const* floats;
+};
+
+// A section's branches: the rows (sorted by number) and, parallel, how each is made.
+struct KIT_SECTION {
+  const ZELT2_KIT_DISPATCH_ROW* rows;
+  const KIT_BRANCH* branches;
+  size_t count;
+};
+
+// Reads the kit's arguments of a branch in the kit's order (advancing args)
+// and puts the location text at its placeholder.
+MSG_POST* dispatch(const KIT_SECTION& section, int number, va_list args, const std::string& location,
+                   const HDB_INSTANCE_NAME* instance) {
+  const ZELT2_KIT_DISPATCH_ROW* end = section.rows + section.count;
+  const ZELT2_KIT_DISPATCH_ROW* row = std::lower_bound(
+      section.rows, end, number, [](const ZELT2_KIT_DISPATCH_ROW& r, int key) { return static_cast<int>(r.id) < key; });
+  if (row == end || static_cast<int>(row->id) != number) return nullptr;
+  const KIT_BRANCH& branch = section.branches[row - section.rows];
+  const char* const* floats = branch.floats;
+  std::vector<KIT_VALUE> values;
+  for (const char* letter = row->kit_args; *letter; ++letter) {
+    KIT_VALUE& value = values.emplace_back();
+    switch (*letter) {
+      case 's':
+        value.text = kit_text(va_arg(args, const char*));
+        break;
+      case 'd':
+        value.number = va_arg(args, int);
+        break;
+      case 'c':
+        value.number = static_cast<char>(va_arg(args, int));
+        break;
+      case 'u':
+      case 'x':
+        value.unsigned_number = va_arg(args, unsigned);
+        break;
+      default:
+        value.text = kit_float_text(*floats++, va_arg(args, double));
+        break;
+    }
+  }
+  values.insert(values.begin() + (row->location - 1), KIT_VALUE{location});
+  return branch.call(kCatalogue[branch.row], instance, values.data());
+}
 '''
 
 
 def kit_dispatch(context, kit_id_maps):
     """The dispatch section; kit_id_maps: {'E'|'W'|'I': {kit id: value}}."""
+    catalogue_index = {m.id: index for index, m in enumerate(context.messages)}
     source = [SOURCE_HELPERS]
-    tables = []
-    calls = []
-    for letter, word, lower in SECTIONS:
+    sections = []
+    for letter, word, _ in SECTIONS:
         section_branches = branches(context.messages, context.kit_formats, kit_id_maps[letter], letter)
-        function = f'make_{lower}_section_message'
-        source += section_function(function, section_branches)
-        table = f'k{word.capitalize()}Dispatch'
+        name = word.capitalize()
         if section_branches:
-            tables += row_table(table, section_branches)
-        calls.append((word, function, table if section_branches else None))
-    source += tables + ['}  // namespace', '']
+            source += row_table(f'k{name}Dispatch', section_branches)
+            source += branch_table(f'k{name}Branches', section_branches, catalogue_index)
+            sections.append((word, f'{{k{name}Dispatch, k{name}Branches, std::size(k{name}Dispatch)}}'))
+        else:
+            sections.append((word, '{nullptr, nullptr, 0}'))
+    source += ['constexpr KIT_SECTION kSections[] = {'] + [f'    {value},  // {word}' for word, value in sections]
+    source += ['};', '', '}  // namespace', '']
     source += ['MSG_POST* zelt2_make_host_message(ZELT2_KIT_MSG_SECTION section, int number, va_list args,',
                '                                  const std::string& location, const HDB_INSTANCE_NAME* instance) {',
-               '  switch (section) {']
-    for word, function, _ in calls:
-        source += [f'    case ZELT2_KIT_MSG_SECTION_{word}:',
-                   f'      return {function}(number, args, location, instance);']
-    source += ['  }', '  return nullptr;', '}', '',
+               '  if (section >= std::size(kSections)) return nullptr;',
+               '  return dispatch(kSections[section], number, args, location, instance);',
+               '}', '',
                'const ZELT2_KIT_DISPATCH_ROW* zelt2_kit_dispatch_rows(ZELT2_KIT_MSG_SECTION section, size_t* count) {',
-               '  switch (section) {']
-    for word, _, table in calls:
-        source += [f'    case ZELT2_KIT_MSG_SECTION_{word}:',
-                   f'      if (count) *count = {f"std::size({table})" if table else "0"};',
-                   f'      return {table or "nullptr"};']
-    source += ['  }', '  if (count) *count = 0;', '  return nullptr;', '}', '']
+               '  const KIT_SECTION* found = section < std::size(kSections) ? &kSections[section] : nullptr;',
+               '  if (count) *count = found ? found->count : 0;',
+               '  return found ? found->rows : nullptr;',
+               '}', '']
     return HEADER, '\n'.join(source)

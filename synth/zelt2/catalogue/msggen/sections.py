@@ -106,6 +106,7 @@ inline std::string zelt2_msg_row_text(const ZELT2_MSG_ROW& row) {
 #include "zelt2_msg_handler_auto.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -204,32 +205,77 @@ def factory_signature(m):
     return f'{cpp.RESULT_TYPES[m.kind]}* make_{m.name}({", ".join(params)})'
 
 
-def factory_body(m):
-    """The host calls in their prescribed order."""
-    result = cpp.RESULT_TYPES[m.kind]
-    body = []
-    if m.shape == 'index':
-        body.append(f'  if (disabled_in_index({m.id}u)) return new_message<{cpp.NULL_TWINS[m.kind]}>();')
-    elif m.shape == 'instance':
-        body.append(f'  if (disabled_for_instance(instance, {m.id}u)) return new_message<{cpp.NULL_TWINS[m.kind]}>();')
-    body.append(f'  {result}* message = new_message<{result}>(nullptr);')
-    body.append(f'  message->fill_args({", ".join([cpp.format_constant(m.id)] + cpp.arguments(m.params))});')
-    if m.level is not None:
-        body.append(f'  message->set_severity_level({m.level});')
-    body.append(f'  message->set_id({m.id}u);')
-    if m.shape == 'instance':
-        body.append('  set_hierarchy_path(message, instance);')
-    body.append('  return message;')
-    return body
+def factory_body(m, index):
+    """One call of the shared builder with the arguments in placeholder order."""
+    instance = 'instance' if m.shape == 'instance' else 'nullptr'
+    args = ', '.join([f'kCatalogue[{index}]', instance] + cpp.arguments(m.params))
+    return [f'  return static_cast<{cpp.RESULT_TYPES[m.kind]}*>(make_message({args}));']
+
+
+# Every factory is one call of this builder, so the factories stay small; it
+# makes the host calls in the same order for every message.
+FACTORY_BUILDER = '''
+namespace {
+
+bool disabled(const ZELT2_MSG_ROW& row, const HDB_INSTANCE_NAME* instance) {
+  switch (row.shape) {
+    case ZELT2_MSG_SHAPE_INDEX:
+      return disabled_in_index(row.id);
+    case ZELT2_MSG_SHAPE_INSTANCE:
+      return disabled_for_instance(instance, row.id);
+    default:
+      return false;
+  }
+}
+
+MSG_POST* new_null_twin(MSG_POST_TYPE type) {
+  if (type == MSG_POST_TYPE_INFO) return new_message<MSG_I_NULL>();
+  return new_message<MSG_W_NULL>();
+}
+
+MSG_POST* new_post(MSG_POST_TYPE type) {
+  switch (type) {
+    case MSG_POST_TYPE_ERROR:
+      return new_message<MSG_E>(nullptr);
+    case MSG_POST_TYPE_WARNING:
+      return new_message<MSG_W>(nullptr);
+    default:
+      return new_message<MSG_I>(nullptr);
+  }
+}
+
+// The arguments follow in placeholder order, as fill_args takes them.
+MSG_POST* make_message(const ZELT2_MSG_ROW& row, const HDB_INSTANCE_NAME* instance, ...) {
+  if (disabled(row, instance)) return new_null_twin(row.type);
+  MSG_POST* message = new_post(row.type);
+  va_list args;
+  va_start(args, instance);
+  try {
+    message->vfill_args(row.format, args);
+  } catch (...) {
+    va_end(args);
+    throw;
+  }
+  va_end(args);
+  if (row.level >= 0) message->set_severity_level(row.level);
+  message->set_id(row.id);
+  if (row.shape == ZELT2_MSG_SHAPE_INSTANCE) set_hierarchy_path(message, instance);
+  return message;
+}
+
+}  // namespace
+'''
 
 
 def factories(context):
     header = ['', '// One factory per message. Warning and information factories return the',
               '// null twin when the message is disabled; the caller owns the result.']
-    source = ['']
-    for m in context.with_factory:
+    source = [FACTORY_BUILDER]
+    for index, m in enumerate(context.messages):
+        if not m.has_factory:
+            continue
         header.append(f'{factory_signature(m)};')
-        source += [f'{factory_signature(m)} {{'] + factory_body(m) + ['}', '']
+        source += [f'{factory_signature(m)} {{'] + factory_body(m, index) + ['}', '']
     return Section('\n'.join(header) + '\n', '\n'.join(source))
 
 

@@ -11,7 +11,9 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/CrossReferenceScopes.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/util/MessageHandler.h"
@@ -49,6 +51,8 @@ struct DECLARATION {
   unsigned integral = 0;             // integer, int, ...: their width
   bool is_signed = false;
   bool unpacked = false;
+  unsigned unpacked_dimensions = 0;
+  ELAB_TOKENS type;  // a declaration by a named or struct type: the type
 };
 
 // Skips an initial value up to the next ',' ';' or closing bracket at depth 0.
@@ -61,8 +65,8 @@ size_t skip_value(const ELAB_TOKENS& tokens, size_t at) {
   return at;
 }
 
-DECLARATION find_declaration(const ELAB_TOKENS& tokens, const std::string& name) {
-  for (size_t i = 0; i < tokens.size(); ++i) {
+DECLARATION find_declaration(const ELAB_TOKENS& tokens, const std::string& name, size_t from = 0) {
+  for (size_t i = from; i < tokens.size(); ++i) {
     if (!declaration_word(tokens[i]) || (i > 0 && declaration_word(tokens[i - 1]))) continue;
     if (i + 1 < tokens.size() && tokens[i + 1].Is(VT_APOSTROPHE)) continue;  // a cast
     DECLARATION declaration;
@@ -87,6 +91,8 @@ DECLARATION find_declaration(const ELAB_TOKENS& tokens, const std::string& name)
       declaration.unpacked = j < tokens.size() && tokens[j].Is(VT_LBRACKET);
       if (match) {
         declaration.found = true;
+        for (size_t k = j; k < tokens.size() && tokens[k].Is(VT_LBRACKET); k = SkipGroup(tokens, k))
+          ++declaration.unpacked_dimensions;
         return declaration;
       }
       while (j < tokens.size() && tokens[j].Is(VT_LBRACKET)) j = SkipGroup(tokens, j);
@@ -169,8 +175,6 @@ class REFERENCE_FINDER {
   const std::unordered_map<std::string, INSTANCE>& Instances(const VeriModule& module);
   const VeriModule* Ancestor(const VeriModule& module, const std::string& name);
   bool Find(const ENGINE_UNIT& unit);
-  bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
-               CROSS_REFERENCE& reference);
   std::string Dimensions(const DECLARATION& declaration, const std::vector<SCOPE>& scopes, bool upward);
   struct CHAIN {
     std::vector<SCOPE> scopes;  // from a top down to the root
@@ -184,6 +188,38 @@ class REFERENCE_FINDER {
   bool Fail(const CROSS_REFERENCE& reference, const std::string& why) const;
   void Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, CROSS_REFERENCE reference);
   std::map<std::string, ENGINE_UNIT*> Children(const ENGINE_UNIT& unit);
+
+  // Where a path stands inside a unit: a generate scope, the engine's name
+  // prefix of its objects ("g[1]."), the loop variables' values on the way.
+  struct PLACE {
+    size_t scope = 0;
+    std::string prefix;
+    PARAMETER_VALUES genvars;
+  };
+  bool Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
+               CROSS_REFERENCE& reference, const PLACE* start = nullptr);
+  const UNIT_SCOPES& Scopes(const VeriModule& module);
+  bool ScopedInstance(const VeriModule& module, size_t scope, const std::string& name, INSTANCE& found,
+                      const VeriInstance*& instance);
+  bool ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value);
+  bool Overridden(const VeriModule& module);
+  std::string IndexProblem(const std::string& what);
+  void Span(const ELAB_TOKENS& tokens, size_t at, size_t from, CROSS_REFERENCE& reference) const;
+  DECLARATION Declaration(const VeriModule& module, size_t scope, const std::string& name);
+  TYPE_WIDTHS Widths(const VeriModule& module);
+  const TYPEDEFS& Typedefs(const VeriModule& module);
+  bool Target(const ELAB_TOKENS& tokens, size_t at, size_t p, const std::vector<SCOPE>& scopes, const PLACE& place,
+              CROSS_REFERENCE& reference);
+  bool MemberSelect(const ELAB_TOKENS& tokens, size_t& q, const DECLARATION& declaration,
+                    const std::vector<SCOPE>& scopes, const PLACE& place, CROSS_REFERENCE& reference);
+  bool MemoryWord(const ELAB_TOKENS& tokens, size_t& q, const DECLARATION& declaration, const std::vector<SCOPE>& scopes,
+                  const PLACE& place, CROSS_REFERENCE& reference);
+  bool EnterScope(const ELAB_TOKENS& tokens, size_t at, size_t p, size_t child, PLACE& place,
+                  CROSS_REFERENCE& reference);
+  const VeriModule* TopNamed(const std::string& name) const;
+  bool CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i, size_t scope);
+  size_t StartScope(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i);
+  bool StartPlace(const VeriModule& module, size_t scope, PLACE& place, std::string& loop);
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
@@ -203,6 +239,13 @@ class REFERENCE_FINDER {
   // a process writes it.
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, size_t>> m_wires;
   std::unordered_map<const ENGINE_UNIT*, std::vector<bool>> m_procedural;
+  std::unordered_map<const VeriModule*, std::unique_ptr<UNIT_SCOPES>> m_scopes;
+  std::unordered_map<const VeriModule*, TYPEDEFS> m_typedefs;
+  std::unordered_map<const VeriModule*, std::unordered_map<std::string, std::vector<size_t>>> m_instance_names;
+  const VeriModule* m_referring = nullptr;  // the unit whose references are being found
+  const VeriModule* m_path_unit = nullptr;  // the unit a path stands in
+  size_t m_taps = 0;
+  std::string m_index_problem;  // why the last index could not be settled
 };
 
 const ELAB_TOKENS& REFERENCE_FINDER::Tokens(const VeriModule& module) {
@@ -354,77 +397,523 @@ bool REFERENCE_FINDER::UpwardDimensions(const DECLARATION& declaration, const st
   return true;
 }
 
-// Follows the path of a reference from scopes.back(), its first instance
-// name at `first`.
-bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
-                               CROSS_REFERENCE& reference) {
-  size_t p = first;
-  for (;;) {
-    const std::string& name = tokens[p].text;
-    const VeriModule& scope = *scopes.back().module;
-    const auto& instances = Instances(scope);
-    auto instance = instances.find(name);
-    const bool more = p + 2 < tokens.size() && tokens[p + 1].Is(VT_DOT) && IsIdentifier(tokens[p + 2]);
-    if (instance != instances.end() && p + 1 < tokens.size() && tokens[p + 1].Is(VT_LBRACKET)) {
-      reference.to = SkipGroup(tokens, p + 1);
-      while (reference.to + 1 < tokens.size() && tokens[reference.to].Is(VT_DOT) && IsIdentifier(tokens[reference.to + 1]))
-        reference.to += 2;
-      reference.text = written_text(tokens, at, reference.to);
-      return Fail(reference, "the path goes through an indexed scope '" + name + "'");
+const UNIT_SCOPES& REFERENCE_FINDER::Scopes(const VeriModule& module) {
+  std::unique_ptr<UNIT_SCOPES>& scopes = m_scopes[&module];
+  if (!scopes) scopes = std::make_unique<UNIT_SCOPES>(Tokens(module));
+  return *scopes;
+}
+
+// The instance of that name written in a generate scope of the unit (0: in
+// the unit's own items).
+bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, const std::string& name, INSTANCE& found,
+                                      const VeriInstance*& instance) {
+  const ELAB_TOKENS& tokens = Tokens(module);
+  const UNIT_SCOPES& scopes = Scopes(module);
+  auto& written = m_instance_names[&module];
+  if (written.empty())  // where names stand as an instance's would: before "(" or "["
+    for (size_t i = 1; i + 1 < tokens.size(); ++i)
+      if (IsIdentifier(tokens[i]) && !tokens[i - 1].Is(VT_DOT) &&
+          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)))
+        written[tokens[i].text].push_back(i);
+  auto positions = written.find(name);
+  if (positions == written.end()) return false;
+  for (size_t i : positions->second) {
+    if (scopes.ScopeAt(i) != scope) continue;
+    const VeriModuleInstantiation* by_name = nullptr;
+    const VeriInstance* named = nullptr;
+    for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
+      if (instantiation->IsGatePrimitive()) continue;
+      for (const VeriInstance* candidate : instantiation->Instances()) {
+        if (name != candidate->Name()) continue;
+        if (!named || candidate->Linefile() == tokens[i].linefile) {
+          by_name = instantiation;
+          named = candidate;
+        }
+      }
     }
-    if (instance != instances.end() && more) {
-      reference.path.push_back(name);
-      scopes.push_back({instance->second.module, instance->second.instantiation});
-      p += 2;
-      continue;
-    }
-    reference.to = p + 1;
-    while (reference.to + 1 < tokens.size() && tokens[reference.to].Is(VT_DOT) && IsIdentifier(tokens[reference.to + 1]))
-      reference.to += 2;
-    reference.text = written_text(tokens, at, reference.to);
-    if (more) return Fail(reference, "module '" + std::string(scope.ModuleName()) + "' has no instance '" + name + "'");
-    const DECLARATION declaration = find_declaration(Tokens(scope), name);
-    if (!declaration.found)
-      return Fail(reference, "module '" + std::string(scope.ModuleName()) + "' declares no net '" + name + "'");
-    if (declaration.unpacked) {
-      MessageHandler::Error("VERI-9210", reference.linefile, reference.text.c_str());
+    if (!by_name) continue;  // a call, not an instance
+    const VeriModule* unit = m_resolve(by_name->ModuleName(), module);
+    if (!unit || unit->IsInterface()) return false;
+    found = {by_name, unit};
+    instance = named;
+    return true;
+  }
+  return false;
+}
+
+// Why an index was refused.
+std::string REFERENCE_FINDER::IndexProblem(const std::string& what) {
+  const std::string problem = m_index_problem.empty() ? "the index of " + what + " is not constant" : m_index_problem;
+  m_index_problem.clear();
+  return problem;
+}
+
+// Whether an instance of the unit gives its parameters values.
+bool REFERENCE_FINDER::Overridden(const VeriModule& module) {
+  for (const auto& unit : m_design.units)
+    for (const auto& [name, instance] : Instances(*unit->module))
+      if (instance.module == &module && instance.instantiation->ParamValues().Size() > 0) return true;
+  return false;
+}
+
+// The value of the constant index in the brackets at `open`, in the
+// referring unit's terms: its parameters at their values as a top, or their
+// defaults where no instance gives them others (one wire stands for the
+// reference in every netlist of the unit).
+bool REFERENCE_FINDER::ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value) {
+  const size_t close = SkipGroup(tokens, open);
+  if (close > tokens.size() || close < open + 3) return false;
+  for (size_t k = open + 1; k + 1 < close; ++k)
+    if (IsIdentifier(tokens[k]) && m_referring->FindParameter(tokens[k].text.c_str()) && Overridden(*m_referring)) {
+      m_index_problem = "its index depends on parameter '" + tokens[k].text + "', which an instance of '" +
+                        m_referring->ModuleName() + "' sets";
       return false;
     }
+  PARAMETER_VALUES values;
+  for (const VeriIdDef* parameter : m_referring->AllParameters()) {
+    long long known = 0;
+    if (EvaluateInteger(printed(parameter->InitialValue()), &values, known)) values[parameter->Name()] = std::to_string(known);
+  }
+  for (const ENGINE_TOP& top : m_design.tops)
+    if (top.unit->module == m_referring)
+      for (const auto& [name, text] : top.overrides) {
+        long long known = 0;
+        if (EvaluateInteger(text, nullptr, known)) values[name] = std::to_string(known);
+      }
+  return EvaluateInteger(JoinText(tokens, open + 1, close - 1), &values, value);
+}
+
+// The reference's extent from the name at `from`: the dotted names and
+// scope indexes that follow it.
+void REFERENCE_FINDER::Span(const ELAB_TOKENS& tokens, size_t at, size_t from, CROSS_REFERENCE& reference) const {
+  size_t to = from + 1;
+  for (;;) {
+    const size_t past = to < tokens.size() && tokens[to].Is(VT_LBRACKET) ? SkipGroup(tokens, to) : to;
+    if (past + 1 >= tokens.size() || !tokens[past].Is(VT_DOT) || !IsIdentifier(tokens[past + 1])) break;
+    to = past + 2;
+  }
+  reference.to = to;
+  reference.text = written_text(tokens, at, to);
+}
+
+// The typedefs a unit sees: its compilation unit's, those of the packages it
+// imports, its own.
+const TYPEDEFS& REFERENCE_FINDER::Typedefs(const VeriModule& module) {
+  if (auto found = m_typedefs.find(&module); found != m_typedefs.end()) return found->second;
+  TYPEDEFS& typedefs = m_typedefs[&module];  // empty while being read: a package importing itself sees nothing
+  auto scan = [&](const ELAB_TOKENS& tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].Is(VK_IMPORT)) {
+        for (size_t k = i + 1; k + 1 < tokens.size() && !tokens[k].Is(VT_SEMI); ++k)
+          if (IsIdentifier(tokens[k]) && tokens[k + 1].Is(VT_SCOPE))
+            for (const auto& unit : m_design.units)
+              if (unit->module->IsPackage() && tokens[k].text == unit->module->ModuleName() && unit->module != &module)
+                for (const auto& [name, type] : Typedefs(*unit->module)) typedefs.emplace(name, type);
+        continue;
+      }
+      if (!tokens[i].Is(VK_TYPEDEF)) continue;
+      const size_t end = FindAtDepth0(tokens, i, VT_SEMI);
+      for (size_t k = std::min(end, tokens.size()); k-- > i + 1;) {
+        if (tokens[k].Is(VT_RBRACKET)) {  // an unpacked dimension after the name
+          while (k > i + 1 && !tokens[k].Is(VT_LBRACKET)) --k;
+          continue;
+        }
+        if (IsIdentifier(tokens[k])) {
+          typedefs[tokens[k].text] = ELAB_TOKENS(tokens.begin() + long(i + 1), tokens.begin() + long(k));
+          break;
+        }
+      }
+      i = end;
+    }
+  };
+  for (const auto& item : module.CompilationUnitItems()) {
+    ELAB_TOKENS tokens;
+    ReadUnitTokens(*item, module.Dialect(), tokens);
+    scan(tokens);
+  }
+  scan(Tokens(module));
+  return typedefs;
+}
+
+TYPE_WIDTHS REFERENCE_FINDER::Widths(const VeriModule& module) {
+  return TYPE_WIDTHS(Typedefs(module), [this](const std::string& package) -> const TYPEDEFS* {
+    for (const auto& unit : m_design.units)
+      if (unit->module->IsPackage() && package == unit->module->ModuleName()) return &Typedefs(*unit->module);
+    return nullptr;
+  });
+}
+
+// A declaration by a named type or a struct type; its width through the
+// unit's typedefs (empty packed dimensions: the kit cannot size it).
+DECLARATION typed_declaration(const ELAB_TOKENS& tokens, const UNIT_SCOPES& scopes, size_t scope,
+                              const std::string& name, const TYPE_WIDTHS& widths) {
+  const size_t n = tokens.size();
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = i;
+    if (tokens[i].Is(VK_STRUCT) || tokens[i].Is(VK_UNION)) {
+      const size_t open = FindAtDepth0(tokens, i, VT_LBRACE);
+      if (open >= n) continue;
+      j = SkipGroup(tokens, open);
+    } else if (IsIdentifier(tokens[i]) && !(i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE)))) {
+      const bool scoped = i + 2 < n && tokens[i + 1].Is(VT_SCOPE);
+      if (!widths.Find(scoped ? tokens[i + 2].text : tokens[i].text, scoped ? tokens[i].text : "")) continue;
+      j = scoped ? i + 3 : i + 1;
+    } else {
+      continue;
+    }
+    while (j < n && (tokens[j].Is(VK_SIGNED) || tokens[j].Is(VK_UNSIGNED) || tokens[j].Is(VK_PACKED))) ++j;
+    while (j < n && tokens[j].Is(VT_LBRACKET)) j = SkipGroup(tokens, j);
+    for (size_t k = j; k < n && IsIdentifier(tokens[k]);) {
+      if (tokens[k].text == name && scopes.ScopeAt(i) == scope) {
+        DECLARATION declaration;
+        declaration.found = true;
+        declaration.start = i;
+        while (declaration.start > 0 && declaration_word(tokens[declaration.start - 1])) --declaration.start;
+        declaration.type = ELAB_TOKENS(tokens.begin() + long(i), tokens.begin() + long(j));
+        const std::string width = widths.Width(declaration.type, 0, declaration.type.size());
+        if (!width.empty()) declaration.packed.push_back("[(" + width + ")-1:0]");
+        declaration.is_signed = widths.IsSigned(declaration.type, 0, declaration.type.size());
+        for (size_t u = k + 1; u < n && tokens[u].Is(VT_LBRACKET); u = SkipGroup(tokens, u)) ++declaration.unpacked_dimensions;
+        declaration.unpacked = declaration.unpacked_dimensions > 0;
+        return declaration;
+      }
+      ++k;
+      while (k < n && tokens[k].Is(VT_LBRACKET)) k = SkipGroup(tokens, k);
+      if (k < n && tokens[k].Is(VT_ASSIGN_OP)) k = skip_value(tokens, k + 1);
+      if (k + 1 >= n || !tokens[k].Is(VT_COMMA)) break;
+      ++k;
+    }
+  }
+  return {};
+}
+
+// How a generate scope of the unit declares a name.
+DECLARATION REFERENCE_FINDER::Declaration(const VeriModule& module, size_t scope, const std::string& name) {
+  const ELAB_TOKENS& tokens = Tokens(module);
+  const UNIT_SCOPES& scopes = Scopes(module);
+  for (size_t from = 0; from < tokens.size();) {
+    DECLARATION declaration = find_declaration(tokens, name, from);
+    if (!declaration.found) break;
+    if (scopes.ScopeAt(declaration.start) == scope) return declaration;
+    from = declaration.start + 1;
+  }
+  return typed_declaration(tokens, scopes, scope, name, Widths(module));
+}
+
+// Whether the unit declares a function or task of that name.
+bool declares_subroutine(const ELAB_TOKENS& tokens, const std::string& name) {
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!tokens[i].Is(VK_FUNCTION) && !tokens[i].Is(VK_TASK)) continue;
+    size_t end = i + 1;
+    while (end < tokens.size() && !tokens[end].Is(VT_LPAREN) && !tokens[end].Is(VT_SEMI)) ++end;
+    if (end > i + 1 && end < tokens.size() && tokens[end - 1].text == name) return true;
+  }
+  return false;
+}
+
+// Loop variables in a text: their values in the iteration a path names.
+std::string with_genvars(const std::string& text, const PARAMETER_VALUES& genvars, unsigned dialect) {
+  if (genvars.empty()) return text;
+  ELAB_TOKENS tokens = ReadTextTokens(text, dialect, 0);
+  for (ELAB_TOKEN& token : tokens)
+    if (auto value = genvars.find(token.text); IsIdentifier(token) && value != genvars.end())
+      token.text = "(" + value->second + ")";
+  return JoinText(tokens, 0, tokens.size());
+}
+
+// A step into a generate scope: a loop's iteration needs a constant index.
+bool REFERENCE_FINDER::EnterScope(const ELAB_TOKENS& tokens, size_t at, size_t p, size_t child, PLACE& place,
+                                  CROSS_REFERENCE& reference) {
+  const GENERATE_SCOPE& scope = Scopes(*m_path_unit)[child];
+  const std::string& name = tokens[p].text;
+  const bool indexed = tokens[p + 1].Is(VT_LBRACKET);
+  if (indexed != scope.loop) {
+    Span(tokens, at, p, reference);
+    return Fail(reference, scope.loop ? "the generate loop '" + name + "' needs an index"
+                                      : "'" + name + "' is no generate loop");
+  }
+  place.prefix += name;
+  if (indexed) {
+    long long index = 0;
+    if (!ConstantIndex(tokens, p + 1, index)) {
+      Span(tokens, at, p, reference);
+      return Fail(reference, IndexProblem("generate loop '" + name + "'"));
+    }
+    place.prefix += "[" + std::to_string(index) + "]";
+    if (!scope.genvar.empty()) place.genvars[scope.genvar] = std::to_string(index);
+  }
+  place.prefix += ".";
+  place.scope = child;
+  return true;
+}
+
+// Follows the path of a reference from scopes.back() (in the generate scope
+// `start`, or the unit's own), its first name at `first`: through generate
+// scopes and instances (an array's element by a constant index) to the net.
+bool REFERENCE_FINDER::Resolve(const ELAB_TOKENS& tokens, size_t at, std::vector<SCOPE> scopes, size_t first,
+                               CROSS_REFERENCE& reference, const PLACE* start) {
+  size_t p = first;
+  PLACE place = start ? *start : PLACE();
+  for (;;) {
+    const std::string& name = tokens[p].text;
+    const VeriModule& module = *scopes.back().module;
+    m_path_unit = &module;
+    const bool indexed = p + 1 < tokens.size() && tokens[p + 1].Is(VT_LBRACKET);
+    const size_t past = indexed ? SkipGroup(tokens, p + 1) : p + 1;
+    const bool more = past + 1 < tokens.size() && tokens[past].Is(VT_DOT) && IsIdentifier(tokens[past + 1]);
+    if (const size_t child = Scopes(module).Child(place.scope, name); more && child != UNIT_SCOPES::kNone) {
+      if (!EnterScope(tokens, at, p, child, place, reference)) return false;
+      p = past + 1;
+      continue;
+    }
+    INSTANCE instance{};
+    const VeriInstance* written = nullptr;
+    if (more && ScopedInstance(module, place.scope, name, instance, written)) {
+      std::string engine = place.prefix + name;
+      if (indexed != (written->InstanceRange() != nullptr)) {
+        Span(tokens, at, p, reference);
+        return Fail(reference, indexed ? "'" + name + "' is no instance array"
+                                       : "the instance array '" + name + "' needs an index");
+      }
+      long long index = 0;
+      if (indexed && !ConstantIndex(tokens, p + 1, index)) {
+        Span(tokens, at, p, reference);
+        return Fail(reference, IndexProblem("instance array '" + name + "'"));
+      }
+      if (indexed) engine += "[" + std::to_string(index) + "]";
+      reference.path.push_back(engine);
+      scopes.push_back({instance.module, instance.instantiation});
+      place = PLACE();
+      p = past + 1;
+      continue;
+    }
+    return Target(tokens, at, p, scopes, place, reference);
+  }
+}
+
+// The end of a path: a net, a member of a packed struct net, or a word of
+// a memory. Calls of another module's functions and tasks are refused.
+bool REFERENCE_FINDER::Target(const ELAB_TOKENS& tokens, size_t at, size_t p, const std::vector<SCOPE>& scopes,
+                              const PLACE& place, CROSS_REFERENCE& reference) {
+  const std::string& name = tokens[p].text;
+  const VeriModule& scope = *scopes.back().module;
+  Span(tokens, at, p, reference);
+  if ((p + 1 < tokens.size() && tokens[p + 1].Is(VT_LPAREN)) || declares_subroutine(Tokens(scope), name)) {
+    reference.to = p + 1;
+    reference.text = written_text(tokens, at, p + 1);
+    MessageHandler::Error("VERI-9210", reference.linefile, reference.text.c_str());
+    return false;
+  }
+  DECLARATION declaration = Declaration(scope, place.scope, name);
+  const std::string where = "module '" + std::string(scope.ModuleName()) + "'";
+  if (!declaration.found)
+    return Fail(reference, reference.to > p + 1 ? where + " has no instance '" + name + "'"
+                                                : where + " declares no net '" + place.prefix + name + "'");
+  if (!declaration.type.empty() && declaration.packed.empty())
+    return Fail(reference, "the kit cannot tell the width of the type of '" + name + "'");
+  for (std::string& dimension : declaration.packed) dimension = with_genvars(dimension, place.genvars, scope.Dialect());
+  auto owner = std::find_if(m_design.units.begin(), m_design.units.end(),
+                            [&](const auto& u) { return u->module == &scope; });
+  reference.owner = owner->get();
+  reference.net = place.prefix + name;
+  size_t q = p + 1;
+  if (declaration.unpacked) {
+    if (!MemoryWord(tokens, q, declaration, scopes, place, reference)) return false;
+  } else {
     const std::string dimensions = Dimensions(declaration, scopes, reference.upward);
     if (!declaration.packed.empty() && dimensions.empty())
       return Fail(reference, m_width_problem.empty() ? "the width of '" + name + "' is not constant"
                                                      : std::exchange(m_width_problem, std::string()));
-    auto owner = std::find_if(m_design.units.begin(), m_design.units.end(),
-                              [&](const auto& u) { return u->module == &scope; });
-    reference.owner = owner->get();
-    reference.net = name;
     reference.declaration = std::string(declaration.is_signed ? "signed " : "") + dimensions;
-    return true;
+    if (q + 1 < tokens.size() && tokens[q].Is(VT_DOT) && IsIdentifier(tokens[q + 1])) {
+      if (declaration.type.empty()) return Fail(reference, "'" + name + "' is not a struct");
+      if (!MemberSelect(tokens, q, declaration, scopes, place, reference)) return false;
+    }
+    m_design.cross_references.kept[reference.owner].insert(declaration.start);
+    // The engine drops the keep of a declaration by a package's type: a kept
+    // wire that reads the net keeps it.
+    if (!declaration.type.empty())
+      m_design.cross_references.taps[reference.owner].emplace_back(
+          FindAtDepth0(Tokens(scope), declaration.start, VT_SEMI) + 1,
+          "(* keep *) wire " + declaration.packed[0] + " kovane_xmr_keep_" + std::to_string(++m_taps) + " = " + name + ";");
   }
+  reference.to = q;
+  reference.text = written_text(tokens, at, q);
+  return true;
+}
+
+// A member of a packed struct net: the wire stands for the whole net, the
+// reference for the member's bits in it.
+bool REFERENCE_FINDER::MemberSelect(const ELAB_TOKENS& tokens, size_t& q, const DECLARATION& declaration,
+                                    const std::vector<SCOPE>& scopes, const PLACE& place, CROSS_REFERENCE& reference) {
+  const TYPE_WIDTHS widths = Widths(*scopes.back().module);
+  ELAB_TOKENS type = declaration.type;
+  std::string offset = "0", width;
+  while (q + 1 < tokens.size() && tokens[q].Is(VT_DOT) && IsIdentifier(tokens[q + 1])) {
+    const std::vector<TYPE_MEMBER> members = TypeMembers(type, widths);
+    auto member = std::find_if(members.begin(), members.end(),
+                               [&](const TYPE_MEMBER& m) { return m.name == tokens[q + 1].text; });
+    if (member == members.end()) return Fail(reference, "its type has no member '" + tokens[q + 1].text + "'");
+    const ELAB_TOKENS resolved = ResolvedType(type, widths);
+    if (!resolved[0].Is(VK_UNION))
+      for (auto later = member + 1; later != members.end(); ++later) {
+        const std::string later_width = widths.Width(later->type, 0, later->type.size());
+        if (later_width.empty()) return Fail(reference, "the kit cannot tell the width of member '" + later->name + "'");
+        offset += "+" + later_width;
+      }
+    type = member->type;
+    width = widths.Width(type, 0, type.size());
+    if (width.empty()) return Fail(reference, "the kit cannot tell the width of member '" + member->name + "'");
+    q += 2;
+  }
+  DECLARATION range;
+  range.packed.push_back(
+      with_genvars("[(" + offset + ")+(" + width + ")-1:(" + offset + ")]", place.genvars, scopes.back().module->Dialect()));
+  reference.select = Dimensions(range, scopes, reference.upward);
+  if (reference.select.empty()) return Fail(reference, "the bits of its member are not constant");
+  return true;
+}
+
+// A word of a memory read with a constant index: the owner gets a kept wire
+// that reads the word, and the reference stands for that wire.
+bool REFERENCE_FINDER::MemoryWord(const ELAB_TOKENS& tokens, size_t& q, const DECLARATION& declaration,
+                                  const std::vector<SCOPE>& scopes, const PLACE& place, CROSS_REFERENCE& reference) {
+  const std::string name = tokens[q - 1].text;
+  if (declaration.unpacked_dimensions != 1 || q >= tokens.size() || !tokens[q].Is(VT_LBRACKET)) {
+    MessageHandler::Error("VERI-9210", reference.linefile, reference.text.c_str());
+    return false;
+  }
+  long long index = 0;
+  const bool constant = ConstantIndex(tokens, q, index);
+  q = SkipGroup(tokens, q);
+  reference.text = written_text(tokens, reference.from, q);
+  if (!constant) return Fail(reference, IndexProblem("memory '" + name + "'"));
+  size_t after = q;
+  while (after < tokens.size() && tokens[after].Is(VT_LBRACKET)) after = SkipGroup(tokens, after);
+  if (after < tokens.size() && (tokens[after].Is(VT_ASSIGN_OP) || tokens[after].Is(VT_LE))) {
+    MessageHandler::Error("VERI-9210", reference.linefile, reference.text.c_str());  // a write into its memory
+    return false;
+  }
+  const std::string dimensions = Dimensions(declaration, scopes, reference.upward);
+  if (!declaration.packed.empty() && dimensions.empty())
+    return Fail(reference, m_width_problem.empty() ? "the width of '" + name + "' is not constant"
+                                                     : std::exchange(m_width_problem, std::string()));
+  const std::string sign = declaration.is_signed ? "signed " : "";
+  reference.declaration = sign + dimensions;
+  std::string element;
+  for (const std::string& dimension : declaration.packed) element += dimension;
+  if (declaration.packed.empty() && declaration.integral)
+    element = "[" + std::to_string(declaration.integral - 1) + ":0]";
+  const std::string tap = "kovane_xmr_word_" + std::to_string(++m_taps);
+  const ELAB_TOKENS& owner = Tokens(*scopes.back().module);
+  m_design.cross_references.taps[reference.owner].emplace_back(
+      FindAtDepth0(owner, declaration.start, VT_SEMI) + 1,
+      "(* keep *) wire " + sign + element + " " + tap + " = " + name + "[" + std::to_string(index) + "];");
+  reference.net = place.prefix + tap;
+  return true;
+}
+
+const VeriModule* REFERENCE_FINDER::TopNamed(const std::string& name) const {
+  for (const ENGINE_TOP& top : m_design.tops)
+    if (name == top.unit->module->ModuleName()) return top.unit->module;
+  return nullptr;
+}
+
+// Whether a path that starts in one of the unit's generate scopes reaches an
+// instance (a path that stays inside the unit is the engine's).
+bool REFERENCE_FINDER::CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i, size_t scope) {
+  for (size_t p = i;;) {
+    const size_t past = p + 1 < tokens.size() && tokens[p + 1].Is(VT_LBRACKET) ? SkipGroup(tokens, p + 1) : p + 1;
+    if (past + 1 >= tokens.size() || !tokens[past].Is(VT_DOT) || !IsIdentifier(tokens[past + 1])) return false;
+    INSTANCE instance{};
+    const VeriInstance* written = nullptr;
+    if (ScopedInstance(module, scope, tokens[p].text, instance, written)) return true;
+    scope = Scopes(module).Child(scope, tokens[p].text);
+    if (scope == UNIT_SCOPES::kNone) return false;
+    p = past + 1;
+  }
+}
+
+// The scope a path written in the unit starts in: the innermost generate
+// scope around it, or one around that, that holds its first name as a scope
+// or an instance (kNone: none does).
+size_t REFERENCE_FINDER::StartScope(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i) {
+  const UNIT_SCOPES& scopes = Scopes(module);
+  for (size_t scope = scopes.ScopeAt(i);; scope = scopes[scope].parent) {
+    INSTANCE instance{};
+    const VeriInstance* written = nullptr;
+    if (scopes.Child(scope, tokens[i].text) != UNIT_SCOPES::kNone ||
+        ScopedInstance(module, scope, tokens[i].text, instance, written))
+      return scope;
+    if (scope == 0) return UNIT_SCOPES::kNone;
+  }
+}
+
+// The engine's prefix of a scope's objects; false inside a generate loop,
+// whose iterations would each need a wire of their own.
+bool REFERENCE_FINDER::StartPlace(const VeriModule& module, size_t scope, PLACE& place, std::string& loop) {
+  const UNIT_SCOPES& scopes = Scopes(module);
+  place.scope = scope;
+  for (; scope != 0; scope = scopes[scope].parent) {
+    if (scopes[scope].loop) {
+      loop = scopes[scope].name;
+      return false;
+    }
+    place.prefix = scopes[scope].name + "." + place.prefix;
+  }
+  return true;
 }
 
 bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
   const VeriModule& module = *unit.module;
+  m_referring = &module;
   const ELAB_TOKENS& tokens = Tokens(module);
   const auto& instances = Instances(module);
   bool ok = true;
   for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-    if (!tokens[i].Is(VT_IDENTIFIER) || (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE)))) continue;
-    const size_t after = tokens[i + 1].Is(VT_LBRACKET) && instances.count(tokens[i].text) ? SkipGroup(tokens, i + 1) : i + 1;
+    const bool absolute = tokens[i].Is(VT_SYSTEM_ID) && tokens[i].text == "$root";
+    if (!(tokens[i].Is(VT_IDENTIFIER) || absolute) || (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))))
+      continue;
+    if (!tokens[i + 1].Is(VT_DOT) && !tokens[i + 1].Is(VT_LBRACKET)) continue;
+    const size_t start = absolute ? UNIT_SCOPES::kNone : StartScope(module, tokens, i);
+    const bool scoped = start != UNIT_SCOPES::kNone;
+    const size_t after =
+        tokens[i + 1].Is(VT_LBRACKET) && (instances.count(tokens[i].text) || scoped) ? SkipGroup(tokens, i + 1) : i + 1;
     if (after + 1 >= tokens.size() || !tokens[after].Is(VT_DOT) || !IsIdentifier(tokens[after + 1])) continue;
     CROSS_REFERENCE reference;
     reference.from = i;
     reference.linefile = tokens[i].linefile;
     bool resolved = false;
-    if (instances.count(tokens[i].text)) {
+    if (absolute) {
+      const VeriModule* top = TopNamed(tokens[i + 2].text);
+      const bool more = i + 4 < tokens.size() && tokens[i + 3].Is(VT_DOT) && IsIdentifier(tokens[i + 4]);
+      if (!top || !more) {
+        Span(tokens, i, i + 2, reference);
+        resolved = Fail(reference, top ? "it names no net" : "no top-level unit is named '" + tokens[i + 2].text + "'");
+      } else {
+        reference.upward = true;
+        reference.root = top->ModuleName();
+        resolved = Resolve(tokens, i, {{top, nullptr}}, i + 4, reference);
+      }
+    } else if (scoped && CrossesInstance(module, tokens, i, start)) {
+      PLACE place;
+      std::string loop;
+      if (StartPlace(module, start, place, loop)) {
+        resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference, &place);
+      } else {
+        Span(tokens, i, i, reference);
+        resolved = Fail(reference, "it is written inside generate loop '" + loop + "'");
+      }
+    } else if (instances.count(tokens[i].text)) {
       resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference);
-    } else if (const VeriModule* root = Ancestor(module, tokens[i].text);
-               root && !find_declaration(tokens, tokens[i].text).found) {
+    } else if (const VeriModule* root = Ancestor(module, tokens[i].text) ? Ancestor(module, tokens[i].text)
+                                                                         : TopNamed(tokens[i].text);
+               root && !scoped && !Declaration(module, 0, tokens[i].text).found) {
       reference.upward = true;
       reference.root = root->ModuleName();
       resolved = Resolve(tokens, i, {{root, nullptr}}, i + 2, reference);
     } else {
-      continue;  // a member of a structure or interface: the engine's
+      continue;  // a member of a structure or interface, a local scope: the engine's
     }
     ok &= resolved;
     if (resolved) Add(unit, tokens, std::move(reference));
@@ -495,12 +984,16 @@ void bind_error(const CROSS_REFERENCE& reference, const std::string& why) {
 }
 
 // The netlist a reference starts from: the referring one, or the nearest
-// netlist of the root's unit above it. Where the referring netlist sits
-// below several netlists of the root, one wire cannot stand for all of them:
-// none (several set).
-Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring, bool& several) {
+// netlist of the root's unit above it, or a top of that unit above none of
+// the referring netlist's instances (a reference from one top-level
+// hierarchy into another). Where the referring netlist sits below several
+// netlists of the root, one wire cannot stand for all of them: none
+// (several set).
+Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring, const std::vector<Netlist*>& netlists,
+                  bool& several) {
   several = false;
   if (!reference.upward) return referring;
+  if (const char* own = referring->AttributeValue(" cell_name"); own && reference.root == own) return referring;
   std::unordered_set<Netlist*> seen{referring};
   std::deque<Netlist*> queue{referring};
   Netlist* found = nullptr;
@@ -521,7 +1014,12 @@ Netlist* start_of(const CROSS_REFERENCE& reference, Netlist* referring, bool& se
       }
     }
   }
-  return found;
+  if (found) return found;
+  for (Netlist* netlist : netlists) {
+    const char* cell = netlist->AttributeValue(" cell_name");
+    if (cell && reference.root == cell && netlist->NumOfRefs() == 0) return netlist;
+  }
+  return nullptr;
 }
 
 // Moves every connection of `from` onto `to`; a net already bound to
@@ -551,15 +1049,21 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
     std::string declarations;
     for (const std::string& declaration : table.declarations.at(&unit)) declarations += declaration;
     edits.Insert(header + 1, MakeTokens(declarations, unit.module->Dialect(), tokens[header]));
-    for (const CROSS_REFERENCE& reference : references->second)
-      edits.Replace(reference.from, reference.to, {MakeToken(VT_IDENTIFIER, reference.wire, tokens[reference.from])});
-  }
-  auto targets = table.targets.find(&unit);
-  if (targets != table.targets.end())
-    for (const auto& [net, written] : targets->second) {
-      const DECLARATION declaration = find_declaration(tokens, net);
-      if (declaration.found) edits.Insert(declaration.start, {MakeToken(ELAB_ATTRIBUTE, "(* keep *)", tokens[declaration.start])});
+    for (const CROSS_REFERENCE& reference : references->second) {
+      ELAB_TOKENS with{MakeToken(VT_IDENTIFIER, reference.wire, tokens[reference.from])};
+      if (!reference.select.empty()) {
+        const ELAB_TOKENS select = MakeTokens(reference.select, unit.module->Dialect(), tokens[reference.from]);
+        with.insert(with.end(), select.begin(), select.end());
+      }
+      edits.Replace(reference.from, reference.to, std::move(with));
     }
+  }
+  if (auto kept = table.kept.find(&unit); kept != table.kept.end())
+    for (size_t start : kept->second)
+      if (start < tokens.size()) edits.Insert(start, {MakeToken(ELAB_ATTRIBUTE, "(* keep *)", tokens[start])});
+  if (auto taps = table.taps.find(&unit); taps != table.taps.end())
+    for (const auto& [at, text] : taps->second)
+      if (at <= tokens.size() && at > 0) edits.Insert(at, MakeTokens(text, unit.module->Dialect(), tokens[at - 1]));
   edits.Apply(tokens);
 }
 
@@ -600,7 +1104,8 @@ void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& modu
     if (wanted.count(name)) module.cross_reference_nets[name] = bits(Member(entry, "bits"));
 }
 
-void BindCrossReferences(IMPORT_CONTEXT& context) {
+bool BindCrossReferences(IMPORT_CONTEXT& context) {
+  bool ok = true;
   std::unordered_map<Netlist*, IMPORTED_MODULE*> by_netlist;
   for (auto& [name, module] : context.modules)
     if (module.netlist) by_netlist[module.netlist] = &module;
@@ -614,8 +1119,9 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
     for (const CROSS_REFERENCE& reference : references->second) {
       if (!bound.insert(reference.wire).second) continue;
       bool several = false;
-      Netlist* owner = start_of(reference, netlist, several);
+      Netlist* owner = start_of(reference, netlist, context.order, several);
       if (!owner) {
+        ok = false;
         bind_error(reference, several ? "it sits below more than one netlist of '" + reference.root + "'"
                                       : "no instance of '" + reference.root + "' holds it");
         continue;
@@ -629,16 +1135,24 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
       }
       auto target = owner ? by_netlist.find(owner) : by_netlist.end();
       if (target == by_netlist.end()) {
+        ok = false;
         bind_error(reference, "its path ends in no module of the design");
         continue;
       }
       if (shared) {
+        ok = false;
         bind_error(reference, "it reaches into a netlist that is instantiated more than once");
         continue;
       }
       const NETS& wire = module->second->cross_reference_nets[reference.wire];
       const NETS& net = target->second->cross_reference_nets[reference.net];
+      if (net.empty() && !wire.empty()) {
+        ok = false;
+        bind_error(reference, "the elaborated module has no net '" + reference.net + "' (a generate scope it did not make)");
+        continue;
+      }
       if (wire.size() != net.size() || wire.empty()) {
+        ok = false;
         MessageHandler::Error("VERI-9231", reference.linefile, reference.text.c_str(), int(wire.size()),
                               int(net.size()));
         continue;
@@ -646,6 +1160,7 @@ void BindCrossReferences(IMPORT_CONTEXT& context) {
       for (size_t k = 0; k < wire.size(); ++k) move_connections(wire[k], net[k], moved);
     }
   }
+  return ok;
 }
 
 }  // namespace Verific

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -46,6 +47,7 @@ struct CROSS_REFERENCE {
   std::string net;
   std::string declaration;  // the wire's sign and dimensions
   bool written = false;
+  std::string select;  // the part of the wire a struct member is ("[5:2]"), or empty
 };
 
 struct CROSS_REFERENCE_TABLE {
@@ -54,6 +56,10 @@ struct CROSS_REFERENCE_TABLE {
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, bool>> targets;
   // The dimensions the kit declares each wire with, by referring unit.
   std::unordered_map<const ENGINE_UNIT*, std::vector<std::string>> declarations;
+  // By owner unit: the tokens where referenced nets are declared (kept), and
+  // wires the kit adds after a token (a memory word read from elsewhere).
+  std::unordered_map<const ENGINE_UNIT*, std::unordered_set<size_t>> kept;
+  std::unordered_map<const ENGINE_UNIT*, std::vector<std::pair<size_t, std::string>>> taps;
 };
 
 // Finds and resolves the references of every unit of the design; an
@@ -74,9 +80,10 @@ bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const nlohmann::json& n
 
 // The importer's hooks: keep the nets of the wires and referenced nets of a
 // module as it is built (bits: the nets of engine bits), then bind each
-// wire's connections to the referenced net once all modules are built.
+// wire's connections to the referenced net once all modules are built
+// (false: a reference could not be bound, reported at its line).
 void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& module,
                               const std::function<std::vector<Net*>(const nlohmann::json&)>& bits);
-void BindCrossReferences(IMPORT_CONTEXT& context);
+bool BindCrossReferences(IMPORT_CONTEXT& context);
 
 }  // namespace Verific

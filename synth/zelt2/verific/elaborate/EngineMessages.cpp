@@ -47,6 +47,9 @@ const MESSAGE_RULE kRules[] = {
     {R"(found logic loop in module ([^:]*):.*)", "VERI-1931", KIND::WARNING, "", {}, 0},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
+    {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0},
+    // The engine's own invariant broke: say so, so the design is not blamed.
+    {R"((Assert .* failed in .*))", "VERI-9215", KIND::ERROR, "s", {1}, 0},
     {R"(Replacing floating point parameter .*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Yosys has only limited support for tri-state logic.*)", nullptr, KIND::DROP, "", {}, 0},
     {R"(Regarding the user-specified fsm_encoding attribute.*)", nullptr, KIND::DROP, "", {}, 0},
@@ -55,12 +58,15 @@ const MESSAGE_RULE kRules[] = {
     {R"(Could not find interface instance for `.*' in `.*')", nullptr, KIND::DROP, "", {}, 0},
 };
 
-// "k3:12: " in front of the text, or " (k3:12)" behind it.
+// "k3:12: " in front of the text, " (k3:12)" behind it, or " at k3:12.5-12.9."
+// ending it.
 void take_position(std::string& text, ENGINE_MESSAGE& message) {
   static const std::regex front(R"(^([^ :]+):(\d+)(?:\.\d+(?:-\d+\.\d+)?)?: )");
   static const std::regex back(R"( \(([^ :()]+):(\d+)\)$)");
+  static const std::regex at_end(R"( at ([^ :]+):(\d+)\.\d+-\d+\.\d+(?=\.?$))");
   std::smatch match;
-  if (std::regex_search(text, match, front) || std::regex_search(text, match, back)) {
+  if (std::regex_search(text, match, front) || std::regex_search(text, match, back) ||
+      std::regex_search(text, match, at_end)) {
     message.file = match[1];
     message.line = unsigned(std::strtoul(match[2].str().c_str(), nullptr, 10));
     text = match.prefix().str() + match.suffix().str();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <regex>
+#include <unordered_set>
 
 #include "verific/elaborate/VhdlText.h"
 #include "verific/util/MessageHandler.h"
@@ -110,6 +111,34 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
   return modules;
 }
 
+namespace {
+
+// The signals the engine writes as a copy of a clocked register
+// ("assign s = n12_q;" with "n12_q <= ..." in an "always @(posedge" block), each
+// with its register. Only those can be state registers (marking a
+// next-state signal stops the engine's extraction), and the register itself
+// is kept from extraction: the engine would otherwise find one machine twice.
+std::unordered_map<std::string, std::string> registered_signals(const std::string& text, const GHDL_MODULE& module) {
+  static const std::regex clocked_write("^    +" + std::string(kIdentifier) + " <= .*;$");
+  static const std::regex copy("^  assign " + std::string(kIdentifier) + " = " + kIdentifier + ";.*$");
+  std::unordered_set<std::string> clocked;
+  std::unordered_map<std::string, std::string> copies, registered;
+  bool after_edge = false;
+  for (const LINE& l : lines_of(text, module.begin, module.end)) {
+    const std::string line = text.substr(l.begin, l.end - l.begin);
+    std::smatch match;
+    if (after_edge && std::regex_match(line, match, clocked_write)) clocked.insert(strip_escape(match[1]));
+    else if (std::regex_match(line, match, copy)) copies.emplace(strip_escape(match[1]), strip_escape(match[2]));
+    if (line.rfind("  always @(posedge", 0) == 0 || line.rfind("  always @(negedge", 0) == 0) after_edge = true;
+    else if (line.rfind("   ", 0) != 0 && line.rfind("`line", 0) != 0) after_edge = false;  // the block ended
+  }
+  for (const auto& [signal, source] : copies)
+    if (clocked.count(source)) registered.emplace(signal, source);
+  return registered;
+}
+
+}  // namespace
+
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
                               const std::unordered_map<std::string, std::string>& renamed_types) {
   static const std::regex position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
@@ -121,6 +150,13 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   static const std::regex memory_word(kMemoryWord);
   const std::string* memory_init = nullptr;  // of the memory declared last
   std::unordered_map<std::string, unsigned> widths;
+  std::unordered_set<std::string> state_registers, engine_registers;
+  if (!edit.state_signals.empty())
+    for (const auto& [signal, source] : registered_signals(text, module))
+      if (edit.state_signals.count(signal)) {
+        state_registers.insert(signal);
+        engine_registers.insert(source);
+      }
   std::string out;
   bool mapped = false, in_header = true, after_position = false;
   bool in_comb = false, has_default = false;
@@ -176,7 +212,8 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     } else if (std::regex_match(line, match, declaration)) {
       const std::string name = strip_escape(match[5]);
       widths[name] = match[2].matched ? unsigned(std::abs(std::atoi(match[3].str().c_str()) - std::atoi(match[4].str().c_str())) + 1) : 1;
-      if (edit.state_signals.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
+      if (state_registers.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
+      else if (engine_registers.count(name)) line = "  (* fsm_encoding = \"none\" *)" + line.substr(1);
       else if (edit.kept_signals.count(name)) line = "  (* keep *)" + line.substr(1);
     } else if (name_line_next && line.rfind("    .", 0) != 0) {
       name_line_next = false;

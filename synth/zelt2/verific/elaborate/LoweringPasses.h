@@ -93,6 +93,8 @@ class LOWERING {
   size_t BodyStart() const;
   void DropEndLabels();
   void DropIfQualifiers();
+  void DropOutputTasks();
+  void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
   void ResolveImports();
@@ -160,6 +162,10 @@ class LOWERING {
   ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
   void ExportFlatObjects();
   void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
+  void CollectPackageConstants(PACKAGE_SCOPE& scope) const;
+  void CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const;
+  void InlineForeignConstants();
+  std::string VectorOfType(size_t from, size_t to) const;
   void Rescan();
   std::string RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void LocalizeMemberTypes();
@@ -210,6 +216,7 @@ class LOWERING {
   // variables of an enumeration type) get the engine's state-machine mark
   // in front of their declaration.
   void MarkStateRegisters();
+  bool HoldsOnlyVariables(size_t statement) const;
 
   const VeriModule& m_unit;
   ELAB_TOKENS& m_tokens;

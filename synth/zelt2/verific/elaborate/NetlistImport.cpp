@@ -393,7 +393,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     else DeclarePorts(*module);
   }
   for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
-  BindCrossReferences(m_context);
+  if (!BindCrossReferences(m_context)) return nullptr;  // reported at the reference
   return Netlists();
 }
 

@@ -8,6 +8,7 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriModule.h"
+#include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
 
@@ -15,6 +16,8 @@ namespace Verific {
 bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
+  DropOutputTasks();
+  HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
   LocalizeMemberTypes();
@@ -35,6 +38,11 @@ bool LOWERING::Run() {
   RenameUnits();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
+  if (m_unit.IsPackage() && m_context.packages) {
+    InlineForeignConstants();
+    Rescan();
+    CollectPackageConstants((*m_context.packages)[m_unit.ModuleName()]);
+  }
   return m_ok;
 }
 
@@ -106,6 +114,49 @@ void LOWERING::DropIfQualifiers() {
     else if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) && i > 0 &&
              (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE)))
       edits.Remove(i, i + 1);
+  edits.Apply(m_tokens);
+}
+
+// Tasks that only print make no hardware; the engine refuses some of their
+// format arguments, so the statement is left empty.
+void LOWERING::DropOutputTasks() {
+  static constexpr std::string_view kPrinting[] = {
+      "$display", "$displayb", "$displayh", "$displayo", "$write",    "$writeb",   "$writeh",    "$writeo",
+      "$strobe",  "$strobeb",  "$strobeh",  "$strobeo",  "$monitor",  "$monitorb", "$monitorh",  "$monitoro",
+      "$fdisplay", "$fdisplayb", "$fdisplayh", "$fdisplayo", "$fwrite", "$fwriteb", "$fwriteh", "$fwriteo",
+      "$fstrobe", "$fmonitor", "$monitoron", "$monitoroff", "$printtimescale", "$dumpfile", "$dumpvars",
+      "$dumpon", "$dumpoff", "$dumpall", "$dumpflush", "$dumplimit"};
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (std::find(std::begin(kPrinting), std::end(kPrinting), At(i).text) == std::end(kPrinting)) continue;
+    const size_t end = i + 1 < Size() && At(i + 1).Is(VT_LPAREN) ? SkipGroup(m_tokens, i + 1) : i + 1;
+    if (end < Size() && At(end).Is(VT_SEMI)) edits.Remove(i, end);
+    i = end;
+  }
+  edits.Apply(m_tokens);
+}
+
+// The engine reads no typedef inside a function or task: the type moves in
+// front of it, into the unit, where its uses find it as well.
+void LOWERING::HoistLocalTypedefs() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    size_t before = i;
+    while (before > 0 && (At(before - 1).Is(ELAB_ATTRIBUTE) || At(before - 1).Is(VK_STATIC) ||
+                          At(before - 1).Is(VK_AUTOMATIC) || At(before - 1).Is(VK_VIRTUAL)))
+      --before;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    for (size_t k = FindAtDepth0(m_tokens, i + 1, VT_SEMI); k < end; ++k) {
+      if (!At(k).Is(VK_TYPEDEF)) continue;
+      const size_t semi = FindAtDepth0(m_tokens, k, VT_SEMI);
+      if (semi >= end) break;
+      edits.Insert(before, ELAB_TOKENS(m_tokens.begin() + long(k), m_tokens.begin() + long(semi + 1)));
+      edits.Remove(k, semi + 1);
+      k = semi;
+    }
+    i = end - 1;
+  }
   edits.Apply(m_tokens);
 }
 
@@ -512,6 +563,83 @@ void LOWERING::CollectPackageScope() {
   Rescan();
 }
 
+// A parameter's value keeps its declared width and signedness.
+void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
+  const TYPE_WIDTHS widths = Widths();
+  for (const DECLARATOR& d : m_declarators) {
+    if (!d.parameter || d.in_subroutine || d.in_block || d.unpacked_to >= d.end || !At(d.unpacked_to).Is(VT_ASSIGN_OP))
+      continue;
+    if (d.type_from < d.type_to && At(d.type_from).Is(VK_TYPE)) continue;
+    const ELAB_TOKENS value =
+        Qualified(ELAB_TOKENS(m_tokens.begin() + long(d.unpacked_to + 1), m_tokens.begin() + long(d.end)), scope);
+    std::string text = "(" + JoinText(value, 0, value.size()) + ")";
+    const std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    if (!width.empty())
+      text = (widths.IsSigned(m_tokens, d.type_from, d.type_to) ? "$signed((" : "((") + width + ")'" + text + ")";
+    scope.constants[d.name] = text;
+  }
+  for (const ENUM_FACT& fact : m_facts.enums) {
+    auto type = m_typedefs.find(fact.name);
+    if (type != m_typedefs.end()) CollectEnumConstants(type->second, fact.width, scope);
+  }
+}
+
+// Each literal is its own value or the one before it plus one, cut to the
+// enumeration's width.
+void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const {
+  const size_t open = FindAtDepth0(type, 0, VT_LBRACE);
+  if (open >= type.size() || width == 0) return;
+  const size_t close = SkipGroup(type, open) - 1;
+  std::string previous;
+  for (size_t k = open + 1; k < close;) {
+    const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA), close);
+    size_t name = k;
+    while (name < stop && !IsIdentifier(type[name])) ++name;
+    if (name >= stop) break;
+    const bool given = name + 1 < stop && type[name + 1].Is(VT_ASSIGN_OP);
+    const ELAB_TOKENS given_value =
+        given ? Qualified(ELAB_TOKENS(type.begin() + long(name + 2), type.begin() + long(stop)), scope) : ELAB_TOKENS();
+    const std::string value = given                ? JoinText(given_value, 0, given_value.size())
+                              : previous.empty() ? "0"
+                                                 : previous + " + 1";
+    previous = "((" + std::to_string(width) + ")'(" + value + "))";
+    scope.constants[type[name].text] = previous;
+    k = stop + 1;
+  }
+}
+
+// Inside a package, another package's parameter or enumeration literal
+// becomes its value; values may name further packages.
+void LOWERING::InlineForeignConstants() {
+  constexpr unsigned kRounds = 16;
+  for (unsigned round = 0; round < kRounds; ++round) {
+    TOKEN_EDITS edits;
+    for (size_t i = 0; i + 2 < Size(); ++i) {
+      if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || At(i).text == m_unit.ModuleName()) continue;
+      auto package = m_context.packages->find(At(i).text);
+      if (package == m_context.packages->end()) continue;
+      auto constant = package->second.constants.find(At(i + 2).text);
+      std::string text = constant != package->second.constants.end() ? constant->second : std::string();
+      if (text.empty() && package->second.types.count(At(i + 2).text) && i + 3 < Size() && IsIdentifier(At(i + 3)))
+        text = VectorOfType(i, i + 3);  // a declaration's type
+      if (text.empty()) continue;
+      edits.Replace(i, i + 3, MakeTokens(text, m_context.dialect, At(i)));
+      i += 2;
+    }
+    if (edits.Empty()) return;
+    edits.Apply(m_tokens);
+  }
+}
+
+// A plain vector as wide as the type of tokens [from, to); empty when the
+// width cannot be told.
+std::string LOWERING::VectorOfType(size_t from, size_t to) const {
+  const TYPE_WIDTHS widths = Widths();
+  const std::string width = widths.Width(m_tokens, from, to);
+  if (width.empty()) return {};
+  return std::string(widths.IsSigned(m_tokens, from, to) ? "logic signed [" : "logic [") + "(" + width + ")-1:0]";
+}
+
 void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
   MessageHandler::Error("VERI-9211", linefile, what.c_str());
   m_ok = false;
@@ -597,6 +725,24 @@ std::string LOWERING::EscapedName(const std::string& name) {
   return name;
 }
 
+// The mark covers every name of the declaration; on a net, a port or a
+// continuously assigned variable the engine's extraction stops on an
+// assertion, and none of them can be a state register anyway.
+bool LOWERING::HoldsOnlyVariables(size_t statement) const {
+  std::unordered_set<std::string> ports, assigned;
+  for (const DECLARATOR& declarator : m_declarators)
+    if (declarator.port) ports.insert(declarator.name);
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if (At(i).Is(VK_ASSIGN) && IsIdentifier(At(i + 1))) assigned.insert(At(i + 1).text);
+  for (const DECLARATOR& declarator : m_declarators) {
+    if (declarator.base != statement) continue;
+    if (declarator.port || ports.count(declarator.name) || assigned.count(declarator.name)) return false;
+    for (size_t k = declarator.base; k < declarator.type_to; ++k)
+      if (among(At(k).kind, veri_classes::kNetTypes)) return false;
+  }
+  return true;
+}
+
 void LOWERING::MarkStateRegisters() {
   Rescan();  // the declarations' positions after the rewrites
   std::unordered_set<std::string> candidates;
@@ -610,6 +756,7 @@ void LOWERING::MarkStateRegisters() {
     auto found = m_statement_of.find(name);
     if (found != m_statement_of.end()) statements.insert(found->second);
   }
+  std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
   TOKEN_EDITS edits;
   for (size_t at : statements)
     edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});

@@ -86,6 +86,9 @@ struct PACKAGE_SCOPE {
   // Objects the package's lowering flattened into vectors, their types
   // written as the typedefs are.
   std::unordered_map<std::string, OBJECT_TYPE> flat;
+  // Parameters and enumeration literals: their values as text, for other
+  // packages (the engine resolves no package's names inside a package).
+  std::unordered_map<std::string, std::string> constants;
   // Functions and tasks: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
 };

@@ -50,9 +50,20 @@ std::string vector_type(int left, int right) {
          ")";
 }
 
+// User types (typedefs, structs, unions, enums) whose width the module's
+// declaration alone does not give.
+constexpr unsigned kUserTypes[] = {VERI_TYPE_NAMED, VERI_TYPE_STRUCT, VERI_TYPE_UNION, VERI_TYPE_ENUM};
+
+bool is_user_type(const VeriDataType* type) {
+  return type && std::find(std::begin(kUserTypes), std::end(kUserTypes), type->Type()) != std::end(kUserTypes);
+}
+
 std::string port_type(const VeriIdDef& port) {
   const VeriDataType* type = port.DeclaredDataType();
   if (const unsigned width = atom_width(type)) return vector_type(int(width) - 1, 0);
+  // The instance's actual gives the width; the importer checks it against
+  // the module's port after elaboration.
+  if (is_user_type(type) && !type->PackedRange()) return "std_logic_vector";
   if (!type || !type->PackedRange()) return "std_logic";
   int left = 0, right = 0;
   return packed_bounds(type->PackedRange(), left, right) ? vector_type(left, right) : "std_logic_vector";
