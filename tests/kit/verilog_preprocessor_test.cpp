@@ -164,20 +164,6 @@ TEST_F(VerilogTest, RepeatedIncludesShareOneText) {
   EXPECT_EQ(value_of_p(), expected + "1");
 }
 
-// A lookup that failed is tried again: a file written since is found.
-TEST(SourceCacheTest, MissingFileIsLookedUpAgain) {
-  kit_test::ClearMemoryFiles();
-  SourceCache::Activate();
-  EXPECT_EQ(SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh"), nullptr);
-  kit_test::SetMemoryFile("later.vh", "`define L 1\n");
-  const KitTextPtr text = SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh");
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->view(), "`define L 1\n");
-  EXPECT_EQ(SourceCache::ReadIncluded(kit_test::OpenMemoryFile, "later.vh"), text);  // found texts are kept
-  SourceCache::Clear();
-  kit_test::ClearMemoryFiles();
-}
-
 TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {
   kit_test::SetMemoryFile("defs.vh", "\n\nmodule inner; wire ; endmodule\n");
   EXPECT_EQ(Analyze("`include \"defs.vh\"\nmodule m; endmodule\n"), 0u);

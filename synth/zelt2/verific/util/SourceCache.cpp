@@ -32,7 +32,7 @@ KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::
   const auto found = texts.find(path);
   if (found != texts.end()) return found->second;
   KitTextPtr text = ReadKitFile(factory, path.c_str());
-  if (text) texts.emplace(path, text);
+  texts.emplace(path, text);
   return text;
 }
 

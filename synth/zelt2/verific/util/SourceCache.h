@@ -17,9 +17,7 @@ class SourceCache {
   static void Clear();
   static bool Active();
   // The file's text through the opener, from the cache while active; null
-  // when it cannot be read. Failures are not remembered: an include search
-  // tries several paths for each header, most of them missing, and a file
-  // written meanwhile is found by the next search.
+  // when it cannot be read (that is remembered too).
   static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path);
 };
 
