@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
+#include "kit/support/netlist_evaluator.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -313,4 +314,55 @@ TEST_F(CrossReferences, AnUpwardReferenceBelowSeveralNetlistsOfItsRootIsRefused)
   const kit_test::KitMessage* error = messages.Find("VERI-9230");
   ASSERT_NE(error, nullptr);
   EXPECT_NE(error->text.find("it sits below more than one netlist of 'grp'"), std::string::npos) << error->text;
+}
+
+// A port typed by a type parameter bound to a package's struct: its member
+// selects are the unit's own (even where the port is named like the unit
+// above it), and compute; a real reference beside them still resolves.
+TEST_F(CrossReferences, MembersOfATypeParameterStructPortAreNoReferences) {
+  Netlist* top = Elaborate(
+      "package pk;\n"
+      "  typedef struct packed { logic [3:0] addr; logic v; } aw_t;\n"
+      "  typedef struct packed { aw_t aw; logic [1:0] id; } req_t;\n"
+      "endpackage\n"
+      "module leaf #(parameter type req_t = logic) (input req_t core, output req_t q, output [3:0] a);\n"
+      "  logic [1:0] flag;\n"
+      "  assign flag = core.id;\n"
+      "  assign a = core.aw.addr + 4'd1;\n"
+      "  always_comb begin\n"
+      "    q = core;\n"
+      "    q.aw.v = ~core.aw.v;\n"
+      "    q.id = core.id ^ 2'b11;\n"
+      "  end\n"
+      "endmodule\n"
+      "module core(input [6:0] d, output [6:0] q, output [3:0] a, output [1:0] f);\n"
+      "  leaf #(.req_t(pk::req_t)) u(.core(d), .q(q), .a(a));\n"
+      "  assign f = u.flag;\n"
+      "endmodule\n",
+      "core");
+  ASSERT_NE(top, nullptr) << testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  Netlist* leaf = NetlistNamed("leaf(req_t=pk::req_t)");
+  ASSERT_NE(leaf, nullptr);
+  struct CASE {
+    unsigned core, q, a;  // core: addr [6:3], v [2], id [1:0]
+  };
+  const CASE cases[] = {{0x00, 0x07, 1}, {0x5A, 0x5D, 12}, {0x7F, 0x78, 0}};
+  NetlistEvaluator evaluator(leaf);
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.core);
+    evaluator.SetBus("core", 7, c.core);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("q", 7), c.q);
+    EXPECT_EQ(evaluator.GetBus("a", 4), c.a);
+  }
+  // The top reads the leaf's flag (the id bits of its input) through the
+  // reference.
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    Net* flag = leaf->FindNet(("flag[" + std::to_string(k) + "]").c_str());
+    if (!flag) flag = port_net(leaf, "core[" + std::to_string(k) + "]");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(foreign_netlists(flag), std::set<std::string>{"core"});
+  }
 }

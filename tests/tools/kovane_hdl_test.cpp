@@ -295,11 +295,16 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
   EXPECT_FALSE(contains(quick.output, "gate netlist")) << quick.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "top_tile_ip_instances.json"));
 
-  // The VHDL top is found in whatever case it is named, for its stub too.
+  // The VHDL top is found in whatever case it is named, for its stub too;
+  // stubs are written of Verilog modules only, which the tool says rather
+  // than report a stub it never wrote.
   const RUN vhdl = run_command(tool("--top FILT --elaborate -G TAPS=5 --stub pv=" + files), dir.path());
-  EXPECT_EQ(vhdl.status, 0) << vhdl.output;
+  EXPECT_EQ(vhdl.status, 1) << vhdl.output;
   EXPECT_TRUE(contains(vhdl.output, "netlist vauldry_work.filt(taps=5): ")) << vhdl.output;
   EXPECT_FALSE(contains(vhdl.output, "was not analysed")) << vhdl.output;
+  EXPECT_TRUE(contains(vhdl.output, "Stub failed for partition pv: its unit filt is no Verilog module")) << vhdl.output;
+  EXPECT_FALSE(contains(vhdl.output, "Stub of partition pv")) << vhdl.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "pv_stub.v"));
 }
 
 // VHDL units given after the units that use them: the engine analyses them

@@ -8,6 +8,7 @@
 #include "host/fio/fio_file_type.h"
 #include "host/fio/fio_path.h"
 #include "host/gen/sutil_synthesis.h"
+#include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/khd_partition.h"
 #include "side_outputs/zelt2_dump_hdl_port_interface.h"
 #include "side_outputs/zelt2_ipxact_printer.h"
@@ -62,6 +63,14 @@ bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units
     HDB_ENTITY* unit = partition_unit(options, units, elaboration, path);
     if (!unit) {
       lines->push_back("Stub failed for partition " + name + ": the top unit " + options.top + " was not analysed");
+      all = false;
+      continue;
+    }
+    // The library writes stubs of Verilog modules only and passes over any
+    // other unit: say so rather than report a stub that was never written.
+    if (unit->get_type() != HDB_DESIGN_UNIT::VERILOG_MODULE) {
+      lines->push_back("Stub failed for partition " + name + ": its unit " + unit->get_name() +
+                       " is no Verilog module (stubs are written for Verilog modules only)");
       all = false;
       continue;
     }

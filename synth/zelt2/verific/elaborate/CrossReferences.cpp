@@ -220,6 +220,7 @@ class REFERENCE_FINDER {
   bool CrossesInstance(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i, size_t scope);
   size_t StartScope(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i);
   bool StartPlace(const VeriModule& module, size_t scope, PLACE& place, std::string& loop);
+  bool DeclaredAround(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i);
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
@@ -543,11 +544,22 @@ TYPE_WIDTHS REFERENCE_FINDER::Widths(const VeriModule& module) {
   });
 }
 
-// A declaration by a named type or a struct type; its width through the
-// unit's typedefs (empty packed dimensions: the kit cannot size it).
+// The unit's type parameters ("parameter type T").
+std::unordered_set<std::string> type_parameters(const ELAB_TOKENS& tokens) {
+  std::unordered_set<std::string> names;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (tokens[i].Is(VK_TYPE) && IsIdentifier(tokens[i + 1])) names.insert(tokens[i + 1].text);
+  return names;
+}
+
+// A declaration by a named type (a type parameter too) or a struct type; its
+// width through the unit's typedefs (empty packed dimensions: the kit cannot
+// size it).
+
 DECLARATION typed_declaration(const ELAB_TOKENS& tokens, const UNIT_SCOPES& scopes, size_t scope,
                               const std::string& name, const TYPE_WIDTHS& widths) {
   const size_t n = tokens.size();
+  const std::unordered_set<std::string> parameters = type_parameters(tokens);
   for (size_t i = 0; i < n; ++i) {
     size_t j = i;
     if (tokens[i].Is(VK_STRUCT) || tokens[i].Is(VK_UNION)) {
@@ -556,7 +568,9 @@ DECLARATION typed_declaration(const ELAB_TOKENS& tokens, const UNIT_SCOPES& scop
       j = SkipGroup(tokens, open);
     } else if (IsIdentifier(tokens[i]) && !(i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE)))) {
       const bool scoped = i + 2 < n && tokens[i + 1].Is(VT_SCOPE);
-      if (!widths.Find(scoped ? tokens[i + 2].text : tokens[i].text, scoped ? tokens[i].text : "")) continue;
+      if (!widths.Find(scoped ? tokens[i + 2].text : tokens[i].text, scoped ? tokens[i].text : "") &&
+          (scoped || !parameters.count(tokens[i].text)))
+        continue;
       j = scoped ? i + 3 : i + 1;
     } else {
       continue;
@@ -864,6 +878,19 @@ bool REFERENCE_FINDER::StartPlace(const VeriModule& module, size_t scope, PLACE&
   return true;
 }
 
+// Whether the name at `i` is the unit's own object (a port, parameter, net
+// or variable of the unit or of a generate scope around `i`): a member
+// select of it, never a path.
+bool REFERENCE_FINDER::DeclaredAround(const VeriModule& module, const ELAB_TOKENS& tokens, size_t i) {
+  const std::string& name = tokens[i].text;
+  if (module.FindPort(name.c_str()) || module.FindParameter(name.c_str())) return true;
+  const UNIT_SCOPES& scopes = Scopes(module);
+  for (size_t scope = scopes.ScopeAt(i);; scope = scopes[scope].parent) {
+    if (Declaration(module, scope, name).found) return true;
+    if (scope == 0) return false;
+  }
+}
+
 bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
   const VeriModule& module = *unit.module;
   m_referring = &module;
@@ -908,7 +935,7 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
       resolved = Resolve(tokens, i, {{&module, nullptr}}, i, reference);
     } else if (const VeriModule* root = Ancestor(module, tokens[i].text) ? Ancestor(module, tokens[i].text)
                                                                          : TopNamed(tokens[i].text);
-               root && !scoped && !Declaration(module, 0, tokens[i].text).found) {
+               root && !scoped && !DeclaredAround(module, tokens, i)) {
       reference.upward = true;
       reference.root = root->ModuleName();
       resolved = Resolve(tokens, i, {{root, nullptr}}, i + 2, reference);

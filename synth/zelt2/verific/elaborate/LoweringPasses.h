@@ -178,6 +178,7 @@ class LOWERING {
   // variant's types, and the types this unit's instances give turned into
   // variants of the units they instantiate.
   void BindTypeParameters();
+  void WriteOutTypeAliases();
   void RewriteTypeArguments();
   std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,

@@ -371,6 +371,36 @@ void LOWERING::RewritePatterns() {
 
 // A struct's or union's member whose type a package declares: the engine
 // cannot look it up there, so the member gets a vector of the type's width.
+// The engine selects no member through a typedef that only renames another
+// named type (a type parameter bound to a package's struct is one): each use
+// of such a name gets the type it renames.
+void LOWERING::WriteOutTypeAliases() {
+  std::unordered_map<std::string, ELAB_TOKENS> aliases;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (At(i).Is(VK_TYPEDEF)) {
+      const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+      const size_t scoped = i + 5 == semi && At(i + 2).Is(VT_SCOPE) ? 2 : 0;
+      if (semi < Size() && i + 3 + scoped == semi && IsIdentifier(At(i + 1)) && IsIdentifier(At(semi - 1))) {
+        auto earlier = scoped ? aliases.end() : aliases.find(At(i + 1).text);
+        aliases[At(semi - 1).text] = earlier != aliases.end() ? earlier->second
+                                                               : ELAB_TOKENS(m_tokens.begin() + long(i + 1),
+                                                                             m_tokens.begin() + long(semi - 1));
+        i = semi;
+        continue;
+      }
+    }
+    if (!IsIdentifier(At(i)) || (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE)))) continue;
+    if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
+    auto alias = aliases.find(At(i).text);
+    if (alias == aliases.end()) continue;
+    ELAB_TOKENS type = alias->second;
+    for (ELAB_TOKEN& token : type) token.linefile = At(i).linefile;
+    edits.Replace(i, i + 1, std::move(type));
+  }
+  if (!edits.Empty()) edits.Apply(m_tokens);
+}
+
 // The engine reads no typedef in an interface, neither its own nor a
 // package's: a vector typedef's name is written out where it is used, a
 // package's vector or enumeration type as a vector of its width (structs

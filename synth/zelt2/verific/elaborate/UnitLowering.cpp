@@ -20,6 +20,7 @@ bool LOWERING::Run() {
   HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
+  WriteOutTypeAliases();
   LocalizeMemberTypes();
   WriteOutInterfaceTypedefs();
   RewriteReturns();
