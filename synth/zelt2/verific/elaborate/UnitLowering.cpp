@@ -17,6 +17,7 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   DropOutputTasks();
+  DropAssertions();
   HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
