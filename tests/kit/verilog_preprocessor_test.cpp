@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/verilog_test_fixture.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
 
 using namespace Verific;
@@ -144,6 +145,23 @@ TEST_F(VerilogTest, IncludeSearchesTheIncludingFileThenTheIncludeDirectories) {
   std::vector<std::string> included;
   for (auto& entry : veri_file::IncludedFiles()) included.push_back(entry.key);
   EXPECT_EQ(included, (std::vector<std::string>{"src/local.vh", "inc1/common.vh"}));
+}
+
+// A header included again and again, between others, is one text: what the
+// unit keeps of it reads the same from the first inclusion to the last.
+TEST_F(VerilogTest, RepeatedIncludesShareOneText) {
+  kit_test::SetMemoryFile("guard.vh", "`ifndef GUARD_VH\n`define GUARD_VH\n`define G 2\n`endif\n");
+  kit_test::SetMemoryFile("term.vh", "(`G * 3)\n");
+  std::string source = "module m; localparam P =\n";
+  for (int i = 0; i < 200; ++i) source += "`include \"guard.vh\"\n`include \"term.vh\"\n+\n";
+  source += "1; endmodule\n";
+  SourceCache::Activate();
+  EXPECT_EQ(Analyze(source), 1u);
+  SourceCache::Clear();
+  EXPECT_EQ(kit_test::MemoryFileOpens("term.vh"), 1u);
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += "(2 * 3) + ";
+  EXPECT_EQ(value_of_p(), expected + "1");
 }
 
 TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {

@@ -1,9 +1,9 @@
 #include "verific/verilog/VeriFileScan.h"
 
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 
+#include "verific/util/KeptParses.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -13,8 +13,8 @@ namespace Verific {
 
 namespace {
 
-std::unordered_map<std::string, std::unique_ptr<VeriKeptParse>>& kept_parses() {
-  static std::unordered_map<std::string, std::unique_ptr<VeriKeptParse>> kept;
+KEPT_PARSES<VeriKeptParse>& kept_parses() {
+  static KEPT_PARSES<VeriKeptParse> kept;
   return kept;
 }
 
@@ -45,16 +45,9 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
   return settings + macros.Fingerprint();
 }
 
-std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) {
-  if (!path) return nullptr;
-  const auto found = kept_parses().find(path);
-  if (found == kept_parses().end()) return nullptr;
-  std::unique_ptr<VeriKeptParse> kept = std::move(found->second);
-  kept_parses().erase(found);
-  return kept;
-}
+std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }
 
-void DropKeptParses() { kept_parses().clear(); }
+void DropKeptParses() { kept_parses().Drop(); }
 
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result) {
   result = VeriScanResult();
@@ -107,7 +100,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   result.errors = reporter.Errors();
   if (kept && result.read && !kept->diagnostics.HasDirectives()) {
     kept->included_files = result.included_files;
-    kept_parses()[path] = std::move(kept);
+    kept_parses().Keep(path, std::move(kept));
   }
   return result.read && result.errors == 0;
 }

@@ -87,7 +87,8 @@ bool VeriLexer::PopFrame() {
     if (f.kind == FrameKind::FILE) m_translate_off = false;
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
-  m_retired.push_back(std::move(f.text));
+  if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
+  else m_retired.push_back(std::move(f.text));
   m_frames.pop_back();
   bool in_macro = false;
   for (const auto& frame : m_frames) in_macro |= frame->kind == FrameKind::MACRO;
@@ -105,29 +106,27 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 }
 
 VeriToken VeriLexer::Next() {
-  VeriToken token;
-  if (m_pending) {
-    token = *m_pending;
-    m_pending.reset();
-  } else {
-    token = Scan();
-    if (token.kind == VT_NUMBER && token.View().find('\'') == std::string_view::npos && SizeMayFollow()) {
-      const VeriToken next = Scan();
-      if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') token = JoinSize(token, next);
-      else m_pending = next;
-    }
-  }
+  VeriToken token = m_pending ? TakePending() : Scan();
+  if (m_size_open) [[unlikely]] token = CompleteSize(token);
   if (m_options.sink) m_options.sink->OnToken(token);
   return token;
 }
 
-// A decimal number the blanks of its own input do not end: the input ends
-// there or a directive or macro use comes next.
-bool VeriLexer::SizeMayFollow() const {
-  const Frame& f = *m_frames.back();
-  const char* p = f.cur;
-  while (p < f.end && Is(*p, kSpace)) ++p;
-  return p == f.end || *p == '`';
+VeriToken VeriLexer::TakePending() {
+  const VeriToken token = *m_pending;
+  m_pending.reset();
+  return token;
+}
+
+// The size's input ended, or a directive or macro use follows it: the based
+// value may come next from there. A number read ahead is handed out as it
+// stands.
+VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
+  const VeriToken next = Scan();
+  m_size_open = false;
+  if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') return JoinSize(size, next);
+  m_pending = next;
+  return size;
 }
 
 VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
@@ -275,6 +274,7 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
     const char* q = p;
     while (q < f.end && Is(*q, kSpace)) ++q;
     if (q < f.end && *q == '\'' && ScanBasedTail(q)) p = q;
+    else m_size_open = q == f.end || *q == '`';
   }
   f.cur = p;
   return Make(kind, start, p, lf);

@@ -65,7 +65,9 @@ class VeriLexer {
   // Frees the texts of finished inputs; only when no token handed out is
   // still in use (a token read ahead is).
   void ReleaseRetired() {
-    if (!m_pending) m_retired.clear();
+    if (m_pending) return;
+    m_retired.clear();
+    m_retired_includes.clear();
   }
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
@@ -101,7 +103,8 @@ class VeriLexer {
   VeriToken Scan();
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
-  bool SizeMayFollow() const;
+  VeriToken CompleteSize(const VeriToken& size);
+  VeriToken TakePending();
   VeriToken JoinSize(const VeriToken& size, const VeriToken& value);
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
 
@@ -173,7 +176,10 @@ class VeriLexer {
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   std::vector<std::shared_ptr<const void>> m_retired;
+  // An included file's text is shared by all its inclusions: kept once.
+  std::unordered_set<std::shared_ptr<const void>> m_retired_includes;
   std::optional<VeriToken> m_pending;  // read ahead after a bare size
+  bool m_size_open = false;            // the number just scanned may be a bare size
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;

@@ -1,32 +1,22 @@
 #include "verific/vhdl/VhdlKeptParse.h"
 
-#include <string>
-#include <unordered_map>
+#include "verific/util/KeptParses.h"
 
 namespace Verific {
 
 namespace {
 
-std::unordered_map<std::string, std::unique_ptr<VhdlKeptParse>>& kept_parses() {
-  static std::unordered_map<std::string, std::unique_ptr<VhdlKeptParse>> kept;
+KEPT_PARSES<VhdlKeptParse>& kept_parses() {
+  static KEPT_PARSES<VhdlKeptParse> kept;
   return kept;
 }
 
 }  // namespace
 
-void KeepVhdlParse(const char* path, std::unique_ptr<VhdlKeptParse> parse) {
-  if (path && parse) kept_parses()[path] = std::move(parse);
-}
+void KeepVhdlParse(const char* path, std::unique_ptr<VhdlKeptParse> parse) { kept_parses().Keep(path, std::move(parse)); }
 
-std::unique_ptr<VhdlKeptParse> TakeVhdlKeptParse(const char* path) {
-  if (!path) return nullptr;
-  const auto found = kept_parses().find(path);
-  if (found == kept_parses().end()) return nullptr;
-  std::unique_ptr<VhdlKeptParse> kept = std::move(found->second);
-  kept_parses().erase(found);
-  return kept;
-}
+std::unique_ptr<VhdlKeptParse> TakeVhdlKeptParse(const char* path) { return kept_parses().Take(path); }
 
-void DropVhdlKeptParses() { kept_parses().clear(); }
+void DropVhdlKeptParses() { kept_parses().Drop(); }
 
 }  // namespace Verific

@@ -1,0 +1,32 @@
+// The parses the file sorter's scan keeps for analysis, by file path: each
+// is taken once by the analysis of its file, or dropped with the sorter's
+// files.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Verific {
+
+template <class PARSE>
+class KEPT_PARSES {
+ public:
+  void Keep(const char* path, std::unique_ptr<PARSE> parse) {
+    if (path && parse) m_parses[path] = std::move(parse);
+  }
+  std::unique_ptr<PARSE> Take(const char* path) {
+    if (!path) return nullptr;
+    const auto found = m_parses.find(path);
+    if (found == m_parses.end()) return nullptr;
+    std::unique_ptr<PARSE> kept = std::move(found->second);
+    m_parses.erase(found);
+    return kept;
+  }
+  void Drop() { m_parses.clear(); }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<PARSE>> m_parses;
+};
+
+}  // namespace Verific
