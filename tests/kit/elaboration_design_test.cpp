@@ -150,6 +150,47 @@ endmodule
   EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
 }
 
+// Enumeration values may name parameters and earlier literals: the state
+// names follow the parameter values in effect.
+TEST_F(ElaboratedDesign, EnumStateNamesFollowTheParameterValues) {
+  struct CASE {
+    std::map<std::string, std::string> overrides;
+    std::map<std::string, std::string> encodings;
+  };
+  const CASE cases[] = {
+      {{}, {{"IDLE", "0101"}, {"RUN", "0110"}, {"DONE", "0111"}}},
+      {{{"X", "4'd8"}}, {{"IDLE", "1001"}, {"RUN", "1010"}, {"DONE", "1011"}}},
+  };
+  for (const CASE& c : cases) {
+    RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+    Netlist* top = Elaborate(R"(
+module fsm #(parameter logic [3:0] X = 4'd4) (input clk, input rst, input go, input stop, output busy, output done);
+  typedef enum logic [3:0] {IDLE = X | 4'd1, RUN, DONE = IDLE + 2} state_t;
+  state_t state, next;
+  always_ff @(posedge clk or posedge rst)
+    if (rst) state <= IDLE; else state <= next;
+  always_comb begin
+    next = state;
+    case (state)
+      IDLE: if (go) next = RUN;
+      RUN: if (stop) next = DONE;
+      DONE: next = IDLE;
+      default: next = IDLE;
+    endcase
+  end
+  assign busy = state == RUN;
+  assign done = state == DONE;
+endmodule
+)", "fsm", c.overrides);
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    ASSERT_EQ(top->FsmCount(), 1u);
+    Fsm* fsm = top->Fsms()[0];
+    std::map<std::string, std::string> encodings;
+    for (Instance* flop : fsm->StateInstances()) encodings[fsm->StateNameOf(flop)] = fsm->StateEncodingText(flop);
+    EXPECT_EQ(encodings, c.encodings);
+  }
+}
+
 TEST_F(ElaboratedDesign, ThreeStateMachineWithStateNamesAndResetState) {
   RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
   Netlist* top = Elaborate(R"(

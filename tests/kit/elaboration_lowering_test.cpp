@@ -119,6 +119,68 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("q", 4), 9u);
 }
 
+// Assertions make no hardware and the engine refuses most of their forms:
+// each form leaves the logic around it intact.
+struct ASSERTION_FORM {
+  const char* name;
+  const char* items;    // at module level
+  const char* process;  // inside the clocked process
+  unsigned q2;          // after a clock edge with a = 6
+};
+
+const ASSERTION_FORM kAssertionForms[] = {
+    {"immediate", "", "assert (a != 4'hF);", 0},
+    {"labelled with action block", "",
+     "chk_a: assert (a != 4'hF) else begin $error(\"bad %h\", a); end", 0},
+    {"pass and fail statements", "", "assert (a[0]) $info(\"odd\"); else $warning(\"even\");", 0},
+    {"else only after if", "", "if (a == 0) assert (b == 0) else $fatal(1, \"b\"); else q2 <= a;", 6},
+    {"deferred and final", "", "assume #0 (a < 12); cover final (b);", 0},
+    {"case item", "", "case (a) 4'd1: assert (b); default: q2 <= a; endcase", 6},
+    {"concurrent at module level",
+     "a_stable: assert property (@(posedge clk) disable iff (!rst_n) a == 0 |-> ##1 q == 0) else $error(\"x\");\n"
+     "cover property (@(posedge clk) a ##1 b);\nrestrict property (@(posedge clk) !b);\n"
+     "assume property (@(posedge clk) b |=> a);",
+     "", 0},
+    {"property and sequence declarations",
+     "sequence s_rise; @(posedge clk) !b ##1 b; endsequence\n"
+     "property p_hold(x); @(posedge clk) x |=> $stable(x); endproperty : p_hold\n"
+     "assert property (p_hold(a));",
+     "", 0},
+    {"default clocking and disable",
+     "default clocking cb @(posedge clk); endclocking\ndefault disable iff (!rst_n);\n"
+     "assert property (a |-> b);",
+     "", 0},
+    {"in an initial block", "initial begin assert (1) else $error(\"never\"); end", "", 0},
+};
+
+TEST_F(ElaborationLowering, AssertionsAreLeftOutAndTheLogicStays) {
+  for (const ASSERTION_FORM& form : kAssertionForms) {
+    SCOPED_TRACE(form.name);
+    const std::string text = std::string(R"(
+module top (input logic clk, input logic rst_n, input logic [3:0] a, input logic b,
+            output logic [3:0] q, output logic [3:0] q2, output logic y);
+  assign y = a[1] & b;
+)") + form.items + R"(
+  always_ff @(posedge clk) begin
+    q <= a;
+    q2 <= 4'd0;
+    )" + form.process + R"(
+  end
+endmodule
+)";
+    Netlist* top = Elaborate(text, "top");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 4, 6);
+    evaluator.Set("b", 1);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 4), 6u);
+    EXPECT_EQ(evaluator.GetBus("q2", 4), form.q2);
+    EXPECT_TRUE(evaluator.Get("y"));
+  }
+}
+
 // A type declared inside a function (the engine reads none there) serves
 // the function's casts and declarations.
 TEST_F(ElaborationLowering, TypesDeclaredInsideFunctionsServeTheirCasts) {

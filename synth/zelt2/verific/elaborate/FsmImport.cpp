@@ -68,7 +68,7 @@ static std::string state_name(const IMPORTED_MODULE& module, const std::string& 
     const UNIT_FACTS& facts = module.unit->facts;
     auto variable = facts.enum_variables.find(reg);
     if (variable != facts.enum_variables.end()) {
-      for (const auto& [literal, text] : facts.enums[variable->second].literals) {
+      for (const auto& [literal, text] : EnumLiteralValues(facts.enums[variable->second], &module.parameters)) {
         long long literal_value = 0;
         if (EvaluateInteger(text, nullptr, literal_value) && (unsigned long long)literal_value == value) return literal;
       }

@@ -94,6 +94,9 @@ class LOWERING {
   void DropEndLabels();
   void DropIfQualifiers();
   void DropOutputTasks();
+  // Immediate and concurrent assertions, properties, sequences and clocking
+  // blocks (LoweringAssertions.cpp).
+  void DropAssertions();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.

@@ -12,9 +12,9 @@ namespace Verific {
 
 namespace {
 
-TypeRange* enum_range(const ENUM_FACT& fact) {
+TypeRange* enum_range(const ENUM_FACT& fact, const PARAMETER_VALUES& parameters) {
   auto* range = new TypeRangeEnum(fact.name.c_str(), fact.width);
-  for (const auto& [literal, value] : fact.literals) range->AddLiteral(literal.c_str(), value.c_str());
+  for (const auto& [literal, value] : EnumLiteralValues(fact, &parameters)) range->AddLiteral(literal.c_str(), value.c_str());
   return range;
 }
 
@@ -44,7 +44,7 @@ void MODULE_IMPORT::RegisterTypeRanges() {
     PortBus* port_bus = m_netlist->FindPortBus(key);
     if (!port && !port_bus && !m_netlist->FindNet(key) && !m_netlist->FindNetBus(key)) continue;
     auto variable = facts.enum_variables.find(name);
-    TypeRange* range = variable != facts.enum_variables.end() ? enum_range(facts.enums[variable->second])
+    TypeRange* range = variable != facts.enum_variables.end() ? enum_range(facts.enums[variable->second], m_module.parameters)
                                                               : array_range(fact, m_module.parameters);
     if (!range) continue;
     if (port_bus && !port_bus->Elements().Empty() && port_bus->Elements()[0])

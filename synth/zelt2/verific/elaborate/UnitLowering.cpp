@@ -17,6 +17,7 @@ bool LOWERING::Run() {
   DropEndLabels();
   DropIfQualifiers();
   DropOutputTasks();
+  DropAssertions();
   HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
@@ -495,25 +496,39 @@ size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
   const size_t open = FindAtDepth0(m_tokens, at, VT_LBRACE);
   fact.width = EnumWidth(at + 1, open);
   const size_t close = SkipGroup(m_tokens, open) - 1;
-  long long next = 0;
   for (size_t k = open + 1; k < close;) {
     if (!IsIdentifier(At(k))) {
       ++k;
       continue;
     }
-    const std::string literal = At(k).text;
     size_t stop = FindAtDepth0(m_tokens, k, VT_COMMA);
     if (stop > close) stop = close;
-    if (k + 1 < stop && At(k + 1).Is(VT_ASSIGN_OP)) {
-      long long value = 0;
-      if (EvaluateInteger(JoinText(m_tokens, k + 2, stop), nullptr, value)) next = value;
-    }
-    fact.literals.emplace_back(literal, VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage());
-    ++next;
+    fact.literals.emplace_back(At(k).text, std::string());
+    fact.expressions.push_back(k + 1 < stop && At(k + 1).Is(VT_ASSIGN_OP) ? JoinText(m_tokens, k + 2, stop) : "");
     k = stop + 1;
   }
+  fact.literals = EnumLiteralValues(fact, nullptr);
   m_facts.enums.push_back(std::move(fact));
   return m_facts.enums.size() - 1;
+}
+
+std::vector<std::pair<std::string, std::string>> EnumLiteralValues(const ENUM_FACT& fact,
+                                                                   const PARAMETER_VALUES* parameters) {
+  // Earlier literals are named like parameters in the later values.
+  PARAMETER_VALUES values = parameters ? *parameters : PARAMETER_VALUES();
+  std::vector<std::pair<std::string, std::string>> literals;
+  long long next = 0;
+  for (size_t k = 0; k < fact.literals.size(); ++k) {
+    long long value = 0;
+    if (k < fact.expressions.size() && !fact.expressions[k].empty() &&
+        EvaluateInteger(fact.expressions[k], &values, value))
+      next = value;
+    const std::string text = VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage();
+    values[fact.literals[k].first] = text;
+    literals.emplace_back(fact.literals[k].first, text);
+    ++next;
+  }
+  return literals;
 }
 
 unsigned LOWERING::EnumWidth(size_t from, size_t to) const {

@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/TypeWidths.h"
 #include "verific/elaborate/UnitTokens.h"
 
@@ -34,7 +35,15 @@ struct ENUM_FACT {
   std::string name;  // the type's name, or the variable's for an anonymous enum
   unsigned width = 0;
   std::vector<std::pair<std::string, std::string>> literals;  // name, value text ("2'b01")
+  // Each literal's value as written (it may name parameters and earlier
+  // literals); empty where it is the one before plus one.
+  std::vector<std::string> expressions;
 };
+
+// The literals' values (as in ENUM_FACT::literals) with these parameter
+// values; a value that is not constant counts on from the one before.
+std::vector<std::pair<std::string, std::string>> EnumLiteralValues(const ENUM_FACT& fact,
+                                                                   const PARAMETER_VALUES* parameters);
 
 // A declared data object of a unit: a net, variable or port, with its
 // dimensions as written.
