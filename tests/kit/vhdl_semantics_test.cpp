@@ -196,6 +196,23 @@ TEST(VhdlSemantics, Vhdl2008Features) {
       {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
       {"undeclared name in a 2008 process", 3, "", "process (all) begin y <= nothing; end process;", {"VHDL-1241"}},
+      {"protected body calling a method whose body comes later", 3,
+       "type pt is protected\n"
+       "  procedure f(a : integer; b : integer := 1);\n"
+       "  procedure f(s : out integer; a : integer; b : integer := 1);\n"
+       "end protected;\n"
+       "type pt is protected body\n"
+       "  variable v : integer;\n"
+       "  procedure f(a : integer; b : integer := 1) is variable s : integer; begin f(s, a, b); end procedure;\n"
+       "  procedure f(s : out integer; a : integer; b : integer := 1) is begin s := a + b; v := s; end procedure;\n"
+       "end protected body;",
+       "", {}},
+      {"protected body calling a method the type does not declare", 3,
+       "type pt is protected procedure f(a : integer); end protected;\n"
+       "type pt is protected body\n"
+       "  procedure f(a : integer) is begin g(a); end procedure;\n"
+       "end protected body;",
+       "", {"VHDL-1241"}},
   };
   for (const CASE& c : cases) RunCase(c);
 }
