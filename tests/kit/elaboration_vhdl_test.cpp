@@ -372,6 +372,28 @@ end architecture;
   EXPECT_EQ(messages.All()[0].id, "VHDL-9212");
 }
 
+// Assertions on signals make no hardware: the engine's checks of them are
+// left out of the netlist the next engine reads.
+TEST_F(VhdlElaboration, AssertionsOnSignalsElaborate) {
+  Netlist* top = Elaborate(R"(
+entity checked is port (a, b : in bit; y : out bit); end entity;
+architecture a of checked is
+begin
+  assert a = b or a = '0' report "a without b" severity failure;
+  process (a, b) begin
+    assert not (a = '1' and b = '0') report "bad" severity error;
+    y <= a and b;
+  end process;
+end architecture;
+)", "checked");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("a", 1);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // Overrides the kit refuses before the engine runs, each with its message.
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(

@@ -254,6 +254,10 @@ TEST(VhdlSemantics, NamesOfTheNewerStandardPackages) {
       {"numeric_std_unsigned", "use ieee.numeric_std_unsigned.all;\n", "v <= v + 1; n <= to_integer(v);", {}},
       {"fixed_pkg", "use ieee.fixed_pkg.all;\n", "f <= to_sfixed(1.5, f); f <= resize(f * f, f);", {}},
       {"fixed_pkg names undeclared without its use clause", "", "f <= to_sfixed(1.5, f);", {"VHDL-1241"}},
+      {"numeric_std reductions and 2008 additions", "use ieee.numeric_std.all;\n",
+       "v(0) <= or u_signed(v); v(1) <= xnor unsigned(v); v <= std_logic_vector(resize(unsigned(v), unsigned(v)));\n"
+       "v <= std_logic_vector(unsigned(v) + v(0)); n <= find_leftmost(signed(v), '1');",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
