@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/util/MessageHandler.h"
@@ -211,6 +212,39 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
   return order;
 }
 
+// The libraries the units' library clauses name (lower case), but for work
+// and the libraries the engine brings.
+std::set<std::string> named_libraries(const std::vector<const VhdlDesignUnit*>& units,
+                                      const std::vector<std::vector<TOKEN>>& tokens) {
+  std::set<std::string> names;
+  for (size_t k = 0; k < units.size(); ++k) {
+    const std::vector<TOKEN>& list = tokens[k];
+    for (size_t t = 0; t < list.size(); ++t) {
+      if (list[t].kind != VT_LIBRARY) continue;
+      for (++t; t < list.size() && list[t].kind != VT_SEMICOLON; ++t) {
+        if (list[t].kind != VT_IDENTIFIER) continue;
+        const std::string name = lower_text(units[k]->SourceText() + list[t].begin, list[t].end - list[t].begin);
+        if (name != "work" && !IsStandardLibrary(name.c_str())) names.insert(name);
+      }
+    }
+  }
+  return names;
+}
+
+// The engine refuses a library clause that names a library it holds
+// nothing of, as when the design needs none of that library's units: each
+// such library gets an empty package, read before the design's files.
+void add_named_libraries(const std::set<std::string>& named, size_t first, std::vector<VHDL_SOURCE_FILE>& files) {
+  std::set<std::string> held;
+  for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
+  std::vector<VHDL_SOURCE_FILE> placeholders;
+  for (const std::string& library : named)
+    if (!held.count(library))
+      placeholders.push_back({library, "kovane_library_" + std::to_string(placeholders.size()) + ".vhd",
+                              "package kovane_empty_library is end package;\n"});
+  files.insert(files.begin() + std::ptrdiff_t(first), placeholders.begin(), placeholders.end());
+}
+
 }  // namespace
 
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
@@ -234,6 +268,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     if (refuse_external_names(*unit, tokens.back())) ok = false;
   }
   if (!ok) return false;
+  const size_t first = files.size();
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
   std::map<uint64_t, unsigned> ordinals;  // by file
@@ -261,6 +296,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
+  add_named_libraries(named_libraries(units, tokens), first, files);
   return true;
 }
 
