@@ -506,12 +506,13 @@ end architecture;
 
 // Two libraries that use each other's units (no unit uses itself through
 // them): the engine reads each unit after the units it uses, whatever their
-// libraries, and a library clause naming a library none of whose units the
-// design needs still finds that library.
+// libraries, and a library clause naming a library the engine holds nothing
+// of yet (the entity's here: one none of whose units the design needs, and
+// one whose units come after the entity) still finds that library.
 TEST_F(VhdlElaboration, LibrariesThatUseEachOtherElaborate) {
   const std::string package = "package cp is constant inverted : boolean := true; end package;\n";
-  const std::string top = R"(library lr, lquiet;
-entity top is port (a : in bit; y : out bit); end entity;
+  const std::string entity = "library lr, lquiet;\nentity top is port (a : in bit; y : out bit); end entity;\n";
+  const std::string architecture = R"(library lr;
 architecture a of top is
 begin
   u : entity lr.sync port map (d => a, q => y);
@@ -526,7 +527,8 @@ begin
 end architecture;
 )";
   const std::string quiet = "entity unused is end entity;\n";
-  const std::pair<const char*, std::string> files[] = {{"lquiet", quiet}, {"la", package}, {"lr", sync}, {"la", top}};
+  const std::pair<const char*, std::string> files[] = {
+      {"lquiet", quiet}, {"la", package}, {"la", entity}, {"lr", sync}, {"la", architecture}};
   for (size_t k = 0; k < std::size(files); ++k) {
     const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
     ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());

@@ -212,36 +212,30 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
   return order;
 }
 
-// The libraries the units' library clauses name (lower case), but for work
-// and the libraries the engine brings.
-std::set<std::string> named_libraries(const std::vector<const VhdlDesignUnit*>& units,
-                                      const std::vector<std::vector<TOKEN>>& tokens) {
-  std::set<std::string> names;
-  for (size_t k = 0; k < units.size(); ++k) {
-    const std::vector<TOKEN>& list = tokens[k];
-    for (size_t t = 0; t < list.size(); ++t) {
-      if (list[t].kind != VT_LIBRARY) continue;
-      for (++t; t < list.size() && list[t].kind != VT_SEMICOLON; ++t) {
-        if (list[t].kind != VT_IDENTIFIER) continue;
-        const std::string name = lower_text(units[k]->SourceText() + list[t].begin, list[t].end - list[t].begin);
-        if (name != "work" && !IsStandardLibrary(name.c_str())) names.insert(name);
-      }
+// The libraries a unit's library clauses name (lower case), but for work and
+// the libraries the engine brings.
+std::vector<std::string> clause_libraries(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  std::vector<std::string> names;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_LIBRARY) continue;
+    for (++t; t < tokens.size() && tokens[t].kind != VT_SEMICOLON; ++t) {
+      if (tokens[t].kind != VT_IDENTIFIER) continue;
+      std::string name = lower_text(unit.SourceText() + tokens[t].begin, tokens[t].end - tokens[t].begin);
+      if (name != "work" && !IsStandardLibrary(name.c_str())) names.push_back(std::move(name));
     }
   }
   return names;
 }
 
-// The engine refuses a library clause that names a library it holds
-// nothing of, as when the design needs none of that library's units: each
-// such library gets an empty package, read before the design's files.
-void add_named_libraries(const std::set<std::string>& named, size_t first, std::vector<VHDL_SOURCE_FILE>& files) {
-  std::set<std::string> held;
-  for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
+// The engine refuses a library clause naming a library it holds nothing of
+// yet: an entity whose architecture instantiates a unit of a library that
+// uses the entity's own library, or a library none of whose units the design
+// needs. Each such library gets an empty package, read before the design.
+void add_placeholders(const std::set<std::string>& libraries, size_t first, std::vector<VHDL_SOURCE_FILE>& files) {
   std::vector<VHDL_SOURCE_FILE> placeholders;
-  for (const std::string& library : named)
-    if (!held.count(library))
-      placeholders.push_back({library, "kovane_library_" + std::to_string(placeholders.size()) + ".vhd",
-                              "package kovane_empty_library is end package;\n"});
+  for (const std::string& library : libraries)
+    placeholders.push_back({library, "kovane_library_" + std::to_string(placeholders.size()) + ".vhd",
+                            "package kovane_empty_library is end package;\n"});
   files.insert(files.begin() + std::ptrdiff_t(first), placeholders.begin(), placeholders.end());
 }
 
@@ -269,6 +263,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   }
   if (!ok) return false;
   const size_t first = files.size();
+  std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
+  for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
   std::map<uint64_t, unsigned> ordinals;  // by file
@@ -277,6 +273,9 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     const VhdlDesignUnit* unit = units[k];
     const uint64_t file = FileIndexOf(unit->Linefile());
     const std::string library = UnitLibrary(unit);
+    held.insert(lower_text(library.data(), library.size()));
+    for (const std::string& named : clause_libraries(*unit, tokens[k]))
+      if (!held.count(named)) early.insert(named);
     if (files.empty() || VhdlEngineFileIndex(files.back().name) != file || files.back().library != library ||
         unit->SourceLine() < line) {
       if (!files.empty()) files.back().text += '\n';
@@ -296,7 +295,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
-  add_named_libraries(named_libraries(units, tokens), first, files);
+  add_placeholders(early, first, files);
   return true;
 }
 
