@@ -118,9 +118,9 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
-    if (macro.defaults[i]) {
+    if (macro.formals[i].default_text) {
       if (i >= args.size()) args.resize(i + 1);
-      args[i] = *macro.defaults[i];
+      args[i] = *macro.formals[i].default_text;
     } else if (i >= args.size()) {
       ok = false;
     }
@@ -171,7 +171,8 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
       size_t j = i + 1;
       while (j < body.size() && Is(body[j], kIdChar)) ++j;
       const std::string_view word(body.data() + i, j - i);
-      const auto found = std::find(macro.formals.begin(), macro.formals.end(), word);
+      const auto found = std::find_if(macro.formals.begin(), macro.formals.end(),
+                                      [&](const VeriMacroFormal& formal) { return formal.name == word; });
       if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size()) {
         spans.emplace_back(out.size(), out.size() + args[size_t(found - macro.formals.begin())].size());
         out += args[size_t(found - macro.formals.begin())];
@@ -246,7 +247,7 @@ bool VeriLexer::BeingRead(const std::string& absolute) const {
 VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) {
   auto known = m_included_paths.find(path);
   if (known == m_included_paths.end())
-    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0}).first;
+    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0, false}).first;
   return known->second;
 }
 
@@ -281,7 +282,8 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (m_included_set.insert(path).second) m_included.push_back(path);
+    if (!included.listed) m_included.push_back(path);
+    included.listed = true;
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
     if (!included.file) included.file = SourceFileTable::Register(path.c_str());
