@@ -134,7 +134,7 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
                                   std::vector<std::pair<size_t, size_t>>& spans) {
   const std::string& body = macro.body;
   std::string out;
-  out.reserve(body.size() + 16);
+  out.reserve(body.size());  // short expansions stay in the string itself
   for (size_t i = 0; i < body.size();) {
     const char c = body[i];
     if (c == '`' && i + 1 < body.size()) {
