@@ -73,8 +73,12 @@ class PATH_TABLE {
   uint32_t Add(uint32_t dir, std::string_view name, size_t slot, bool& added) {
     if (m_names.size() + name.size() >= kNone || m_entries.size() + 1 >= kNone) return kNone;
     m_index[slot] = uint32_t(m_entries.size());
-    m_entries.push_back({dir, uint32_t(m_names.size()), uint32_t(name.size()), kNone});
-    m_names.append(name);
+    // An include looks for one name in one directory after another: the
+    // name is stored once for all of them.
+    const bool same_name = !m_entries.empty() && NameOf(m_entries.back()) == name;
+    const uint32_t offset = same_name ? m_entries.back().name_offset : uint32_t(m_names.size());
+    m_entries.push_back({dir, offset, uint32_t(name.size()), kNone});
+    if (!same_name) m_names.append(name);
     added = true;
     // At most half full, so probes stay short.
     if (m_entries.size() * 2 > m_index.size()) Grow();

@@ -55,6 +55,13 @@ uint64_t SourceFileTable::Register(const char* file_name) {
   return index;
 }
 
+uint64_t SourceFileTable::Find(const char* file_name) {
+  if (!file_name || !*file_name) return 0;
+  const TABLE& t = table();
+  const auto found = t.by_path.find(PathUtil::AbsoluteNormalPath(file_name));
+  return found == t.by_path.end() ? 0 : found->second;
+}
+
 const char* SourceFileTable::AbsoluteFileName(linefile_type lf) {
   const FILE_RECORD* r = record(lf);
   return r ? r->absolute.c_str() : nullptr;

@@ -235,21 +235,16 @@ std::string VeriLexer::ExpandIncludeName() {
   return std::string(name.text + 1, name.len - 2);
 }
 
-// Whether the file of that absolute path is being read already, as the file
-// or an include.
-bool VeriLexer::BeingRead(const std::string& absolute) const {
+// Whether the file of that source-file index is being read already, as the
+// file or an include.
+bool VeriLexer::BeingRead(uint64_t identity) const {
   for (const auto& frame : m_frames)
-    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->absolute == absolute)
+    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->identity == identity)
       return true;
   return false;
 }
 
-VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) {
-  auto known = m_included_paths.find(path);
-  if (known == m_included_paths.end())
-    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0, false}).first;
-  return known->second;
-}
+VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) { return m_included_paths[path]; }
 
 // Files may include each other, or themselves, behind `ifndef guards: only
 // the depth limit stops an inclusion that never ends. Once it has, such
@@ -274,7 +269,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
     if (!text) continue;
     INCLUDED_PATH& included = IncludedPath(path);
-    const bool again = BeingRead(included.absolute);
+    // A file being read has a number; one never read before is not.
+    const uint64_t identity = included.file ? included.file : SourceFileTable::Find(path.c_str());
+    const bool again = identity && BeingRead(identity);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
       m_include_overflow |= again;
@@ -288,8 +285,8 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
     if (!included.file) included.file = SourceFileTable::Register(path.c_str());
     frame.file = included.file;
+    frame.identity = included.file;
     frame.path = path;
-    frame.absolute = included.absolute;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());
