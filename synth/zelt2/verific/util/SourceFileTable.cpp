@@ -11,11 +11,24 @@ namespace Verific {
 
 namespace {
 
+// The name as given is most often the end of the absolute path: then only
+// its length is kept.
 struct FILE_RECORD {
-  std::string given;  // empty when the file was given by its absolute path
   std::string absolute;
-  const char* GivenName() const { return given.empty() ? absolute.c_str() : given.c_str(); }
+  std::string given;        // when not the end of the absolute path
+  size_t given_suffix = 0;  // else the length of that end
+  const char* GivenName() const {
+    return given.empty() ? absolute.c_str() + (absolute.size() - given_suffix) : given.c_str();
+  }
 };
+
+FILE_RECORD make_record(std::string absolute, std::string_view given) {
+  FILE_RECORD record{std::move(absolute), std::string(), given.size()};
+  const std::string_view whole = record.absolute;
+  const bool suffix = whole.size() >= given.size() && whole.substr(whole.size() - given.size()) == given;
+  if (!suffix) record.given = given;
+  return record;
+}
 
 // File numbers are never reused: a Clear retires the numbers handed out so
 // far, so a handle made before it cannot name a file registered after it.
@@ -48,8 +61,7 @@ uint64_t SourceFileTable::Register(const char* file_name) {
   TABLE& t = table();
   auto found = t.by_path.find(path);
   if (found != t.by_path.end()) return found->second;
-  const bool given_absolute = path == file_name;
-  t.files.push_back({given_absolute ? std::string() : std::string(file_name), std::move(path)});
+  t.files.push_back(make_record(std::move(path), file_name));
   const uint64_t index = t.retired + t.files.size() - 1;
   t.by_path.emplace(t.files.back().absolute, index);
   return index;

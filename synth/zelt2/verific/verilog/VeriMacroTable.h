@@ -58,10 +58,11 @@ class VeriMacroTable {
  private:
   // Macros by name, each name stored once (a header of many macros read by
   // every file of a design keeps the table small and its lookups cheap).
+  // Cheap and not throwing, so the nodes need not keep each hash.
   struct NAME_HASH {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-    size_t operator()(const VeriMacro& macro) const { return (*this)(std::string_view(macro.name)); }
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    size_t operator()(const VeriMacro& macro) const noexcept { return (*this)(std::string_view(macro.name)); }
   };
   struct SAME_NAME {
     using is_transparent = void;
