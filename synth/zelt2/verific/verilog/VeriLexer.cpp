@@ -4,7 +4,6 @@
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
@@ -46,8 +45,8 @@ bool VeriLexer::PushFile(const char* path) {
   const std::string_view view = text->view();
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
   frame.file = SourceFileTable::Register(path);
+  frame.identity = frame.file;
   frame.path = path;
-  frame.absolute = PathUtil::AbsoluteNormalPath(path);
   return true;
 }
 

@@ -71,6 +71,7 @@ class VeriLexer {
   }
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
+  std::vector<std::string> TakeIncludedFiles() { return std::move(m_included); }
   // The dialect keywords are read in (`begin_keywords may change it).
   unsigned KeywordDialect() const;
   const VeriDirectiveState& Directives() const { return *m_options.directives; }
@@ -169,7 +170,7 @@ class VeriLexer {
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
   KitTextPtr ReadSource(const std::string& path) const;
-  bool BeingRead(const std::string& absolute) const;
+  bool BeingRead(uint64_t identity) const;
   std::string IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
@@ -183,13 +184,12 @@ class VeriLexer {
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
-  std::unordered_set<std::string> m_included_set;
-  // Included paths as opened: their absolute form and source-file number (0
-  // until the file is first read), worked out once however often it is
-  // included.
+  // Included paths as opened: their source-file number (0 until the file is
+  // first read) and whether m_included has them, worked out once however
+  // often it is included.
   struct INCLUDED_PATH {
-    std::string absolute;
-    uint64_t file;
+    uint64_t file = 0;
+    bool listed = false;
   };
   std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
   INCLUDED_PATH& IncludedPath(const std::string& path);

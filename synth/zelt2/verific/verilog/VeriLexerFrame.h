@@ -22,7 +22,7 @@ struct VeriLexer::Frame {
   unsigned line = 1;
   linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
   std::string path;         // files: the path as opened
-  std::string absolute;     // files: the absolute normalised path
+  uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
   std::string name;         // macros: the macro's name
   const char* use = nullptr;  // macros: where the macro was used, in the input below
   // Macros: the spans of text that are actual arguments, as offsets.
