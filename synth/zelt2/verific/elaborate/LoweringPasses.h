@@ -97,6 +97,8 @@ class LOWERING {
   // Immediate and concurrent assertions, properties, sequences and clocking
   // blocks (LoweringAssertions.cpp).
   void DropAssertions();
+  // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
+  void LowerSeverityTasks();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
