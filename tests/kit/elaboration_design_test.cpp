@@ -490,6 +490,22 @@ TEST_F(ElaboratedDesign, OverrideOfNoParameterIsAnErrorNamingIt) {
   EXPECT_NE(messages.All()[0].text.find("WIDTH"), std::string::npos);
 }
 
+// A netlist lists its ports in the module's port order, neither by name nor
+// by the order of their declarations.
+TEST_F(ElaboratedDesign, PortsKeepTheModulesOrder) {
+  Netlist* top = Elaborate(
+      "module p(zeta, alpha, mid, b);\n  input alpha;\n  output [1:0] mid;\n  input [3:0] zeta;\n  output b;\n"
+      "  assign mid = zeta[1:0];\n  assign b = alpha;\nendmodule\n",
+      "p");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  std::vector<std::string> names;
+  for (Port* port : top->Ports()) {
+    const std::string name = port->Bus() ? port->Bus()->Name() : port->Name();
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "mid", "b"}));
+}
+
 // With several tops a plain override reaches every top that has the
 // parameter, one qualified with $root.TOP only that top, and a name no top
 // has is reported at the first.
