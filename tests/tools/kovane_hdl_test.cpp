@@ -169,7 +169,7 @@ TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
   const RUN ok = run_command(tool("--top main --elaborate --secondary-top probe --secondary-top lone sec.v"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
   expect_lines(ok.output, {
-           "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'. (sec.v(9))",
+           "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'. (sec.v(10))",
            "netlist vauldry_work.probe: 2 ports, ",
            "routed ports: ext_net_dbg_load_in, ext_net_flag_driver_out",
            "gate netlist main|probe_1: ",
@@ -401,6 +401,18 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
     }
 }
 
+// A module instantiated twice is converted once and its gate netlist handed
+// to the second instance as a copy: each shows under its own path.
+TEST(KovaneHdl, EachInstanceOfASharedModuleHasItsOwnGatePath) {
+  TEMP_DIR dir;
+  dir.write("twice.v", "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
+                       "module top(input a, b, output y, z);\n  leaf u1(.a(a), .y(y));\n  leaf u2(.a(b), .y(z));\n"
+                       "endmodule\n");
+  const RUN run = run_command(tool("--top top --elaborate twice.v"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: "});
+}
+
 // A stub is taken from the elaborated design, so asking for one elaborates
 // the top even without --elaborate.
 TEST(KovaneHdl, StubImpliesElaboration) {
@@ -440,7 +452,7 @@ TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
       << run.output;
   EXPECT_TRUE(contains(run.output, "Gate netlists written to gates.json")) << run.output;
   // The partition stub of the component, from the elaborated hierarchy.
-  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, leds, tick);"))
+  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, tick, leds);"))
       << run.output;
 
   const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
