@@ -62,13 +62,11 @@ class VeriLexer {
   // The parser tells whether it is inside a design unit: message directives
   // are refused there.
   void SetInsideUnit(bool inside) { m_inside_unit = inside; }
-  // Frees the texts of finished inputs; only when no token handed out is
-  // still in use (a token read ahead is).
-  void ReleaseRetired() {
-    if (m_pending) return;
-    m_retired.clear();
-    m_retired_includes.clear();
-  }
+  // Frees what no token handed out can still point into: the texts of
+  // finished inputs when no token is in use any more (held is null), and the
+  // file's text before held, the oldest token still in use (or before all
+  // that has been read).
+  void ReleaseRetired(const char* held = nullptr);
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
   std::vector<std::string> TakeIncludedFiles() { return std::move(m_included); }

@@ -15,6 +15,7 @@ namespace Verific {
 struct VeriLexer::Frame {
   FrameKind kind = FrameKind::TEXT;
   std::shared_ptr<const void> text;  // keeps the input alive; NUL-terminated
+  const KitText* own_text = nullptr;  // files: their text, when read for this input alone
   const char* begin = nullptr;
   const char* cur = nullptr;
   const char* end = nullptr;
