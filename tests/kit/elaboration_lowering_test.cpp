@@ -298,6 +298,7 @@ TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesCompu
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetBus("y_vec", 8), (a + 3) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_pair", 8), (a + 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_bits", 8), (a + 5) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_bus", 8), a ^ (((a & 15) << 4) | ((~a >> 4) & 15))) << a;
     EXPECT_EQ(evaluator.GetBus("y_tag", 3), a & 7) << a;
     EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;
