@@ -152,21 +152,25 @@ endmodule
 
 // Enumeration values may name parameters and earlier literals: the state
 // names follow the parameter values in effect.
+// The enumeration is a named type, or declared with its variables.
 TEST_F(ElaboratedDesign, EnumStateNamesFollowTheParameterValues) {
   struct CASE {
+    const char* declaration;
     std::map<std::string, std::string> overrides;
     std::map<std::string, std::string> encodings;
   };
+  const char* named = "typedef enum logic [3:0] {IDLE = X | 4'd1, RUN, DONE = IDLE + 2} state_t;\n  state_t state, next;";
+  const char* anonymous = "enum logic [3:0] {IDLE = X | 4'd1, RUN, DONE = IDLE + 2} state, next;";
   const CASE cases[] = {
-      {{}, {{"IDLE", "0101"}, {"RUN", "0110"}, {"DONE", "0111"}}},
-      {{{"X", "4'd8"}}, {{"IDLE", "1001"}, {"RUN", "1010"}, {"DONE", "1011"}}},
+      {named, {}, {{"IDLE", "0101"}, {"RUN", "0110"}, {"DONE", "0111"}}},
+      {named, {{"X", "4'd8"}}, {{"IDLE", "1001"}, {"RUN", "1010"}, {"DONE", "1011"}}},
+      {anonymous, {{"X", "4'd8"}}, {{"IDLE", "1001"}, {"RUN", "1010"}, {"DONE", "1011"}}},
   };
   for (const CASE& c : cases) {
     RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
-    Netlist* top = Elaborate(R"(
+    Netlist* top = Elaborate(std::string(R"(
 module fsm #(parameter logic [3:0] X = 4'd4) (input clk, input rst, input go, input stop, output busy, output done);
-  typedef enum logic [3:0] {IDLE = X | 4'd1, RUN, DONE = IDLE + 2} state_t;
-  state_t state, next;
+  )") + c.declaration + R"(
   always_ff @(posedge clk or posedge rst)
     if (rst) state <= IDLE; else state <= next;
   always_comb begin
@@ -182,7 +186,7 @@ module fsm #(parameter logic [3:0] X = 4'd4) (input clk, input rst, input go, in
   assign done = state == DONE;
 endmodule
 )", "fsm", c.overrides);
-    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    ASSERT_NE(top, nullptr) << c.declaration << ::testing::PrintToString(Reported());
     ASSERT_EQ(top->FsmCount(), 1u);
     Fsm* fsm = top->Fsms()[0];
     std::map<std::string, std::string> encodings;

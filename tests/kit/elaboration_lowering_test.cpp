@@ -59,7 +59,10 @@ const EXPECTED kExpected[] = {
      }},
     {"y_pick", 8, [](unsigned a, unsigned k) { return (k & 1) ? (~a & 255) : a; }},
     {"y_case", 8,
-     [](unsigned a, unsigned k) { return (a <= 9 ? 1u : a == 42 || a == 43 ? 2u : 3u) + (k == 3 ? 10u : 0u); }},
+     [](unsigned a, unsigned k) {
+       const unsigned nested = k == 1 || k == 2 ? 4u : 2u, other = a == 100 || a == 200 ? 5u : 3u;
+       return (a <= 9 ? 1u : a == 42 || a == 43 ? nested : other) + (k == 3 ? 10u : 0u);
+     }},
 };
 
 }  // namespace
@@ -79,7 +82,7 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
-  for (unsigned a : {0u, 3u, 15u, 42u, 0x83u, 0xB7u, 0x4Cu, 255u}) {
+  for (unsigned a : {0u, 3u, 15u, 42u, 100u, 0x83u, 0xB7u, 0x4Cu, 200u, 255u}) {
     for (unsigned k = 0; k < 4; ++k) {
       evaluator.SetBus("a", 8, a);
       evaluator.SetBus("k", 2, k);
@@ -334,6 +337,7 @@ TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesCompu
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetBus("y_vec", 8), (a + 3) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_pair", 8), (a + 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_bits", 8), (a + 5) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_bus", 8), a ^ (((a & 15) << 4) | ((~a >> 4) & 15))) << a;
     EXPECT_EQ(evaluator.GetBus("y_tag", 3), a & 7) << a;
     EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;

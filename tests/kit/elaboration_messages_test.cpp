@@ -51,6 +51,10 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
        {"VERI-9230@7"}, false},
       {"reg driven by assign", "module top(input a, output y);\n  reg r;\n  assign r = a;\n  assign y = r;\nendmodule\n",
        {"VERI-1195@3"}, true},
+      // a package left out of the files: named once per unit, where first used
+      {"unknown package", "module top(input [3:0] a, output [3:0] y, output [3:0] z);\n  import nopkg::*;\n"
+                          "  assign y = a + other::K;\n  assign z = a + other::L;\nendmodule\n",
+       {"VERI-1677@2", "VERI-1677@3"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);

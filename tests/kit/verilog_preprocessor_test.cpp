@@ -92,6 +92,11 @@ TEST_F(VerilogTest, MacrosGiveTheSizeOrTheValueOfABasedNumber) {
       {"`define V 'd3\nmodule m; localparam P = 4`V; endmodule\n", "4'd3"},
       {"`define W 8\n`define V 'hFF\nmodule m; localparam P = `W`V; endmodule\n", "8'hFF"},
       {"`define SIZED(n) n'd1\nmodule m; localparam P = `SIZED(6); endmodule\n", "6'd1"},
+      {"`define V 3\nmodule m; localparam P = 32'd`V; endmodule\n", "32'd3"},
+      {"`define V FF\nmodule m; localparam P = 8'h `V; endmodule\n", "8'hFF"},
+      {"`define V 1\nmodule m; localparam P = 'b`V; endmodule\n", "'b1"},
+      {"`define W 6\n`define V 5\nmodule m; localparam P = `W'd`V; endmodule\n", "6'd5"},
+      {"`define B 8'h\n`define V FF\nmodule m; localparam P = `B`V + 1; endmodule\n", "8'hFF + 1"},
       // A bare number before a macro that is no based value stays apart.
       {"`define PLUS + 1\nmodule m; localparam P = 4`PLUS; endmodule\n", "4 + 1"},
   };

@@ -191,6 +191,7 @@ class LOWERING {
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
   std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
+  std::string PlaceholderValue(const std::string& name) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
                       std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;
   void WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const;

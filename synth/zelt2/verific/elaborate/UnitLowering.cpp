@@ -788,8 +788,24 @@ void LOWERING::MarkStateRegisters() {
   }
   std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
   TOKEN_EDITS edits;
-  for (size_t at : statements)
+  for (size_t at : statements) {
+    // The engine takes no attribute in front of "enum": an enumeration
+    // declared with its variables gets a type name first.
+    const size_t brace = At(at).Is(VK_ENUM) ? FindAtDepth0(m_tokens, at, VT_LBRACE) : Size();
+    if (brace < Size()) {
+      const size_t type_end = SkipGroup(m_tokens, brace);
+      const std::string name = "kovane_enum_" + std::to_string(at);
+      ELAB_TOKENS typedef_tokens{MakeToken(VK_TYPEDEF, "typedef", At(at))};
+      typedef_tokens.insert(typedef_tokens.end(), m_tokens.begin() + long(at), m_tokens.begin() + long(type_end));
+      typedef_tokens.push_back(MakeToken(VT_IDENTIFIER, name, At(at)));
+      typedef_tokens.push_back(MakeToken(VT_SEMI, ";", At(at)));
+      edits.Insert(at, std::move(typedef_tokens));
+      edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
+      edits.Replace(at, type_end, {MakeToken(VT_IDENTIFIER, name, At(at))});
+      continue;
+    }
     edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
+  }
   edits.Apply(m_tokens);
 }
 

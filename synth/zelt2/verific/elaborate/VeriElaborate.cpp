@@ -56,7 +56,8 @@ class VERI_ELABORATION {
   // Units.
   ENGINE_UNIT* Add(VeriModule* module);
   VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
-  void Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
   void CollectInterfaceNames(const VeriModule& module);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
@@ -122,18 +123,38 @@ VeriModule* VERI_ELABORATION::Resolve(const std::string& name, const VeriModule&
   return veri_file::LookupModule(name.c_str());
 }
 
-void VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
+// False when no unit, Verilog or VHDL, has the name.
+bool VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
   VeriModule* module = Resolve(name, *from.module);
   if (!module) {
     std::string library;
-    if (FindVhdlUnit(name, library)) m_design.vhdl_units.emplace(name, library);
-    return;
+    if (!FindVhdlUnit(name, library)) return false;
+    m_design.vhdl_units.emplace(name, library);
+    return true;
   }
-  if (module->IsConfiguration()) return;
+  if (module->IsConfiguration()) return true;
   const bool known = m_by_module.count(module);
   ENGINE_UNIT* unit = Add(module);
   if (!known) queue.push_back(unit);
   if (unit->engine_name != name) m_renames[&from][name] = unit->engine_name;
+  return true;
+}
+
+// Every "name::" names a unit (a package) or a class the unit declares; a
+// package left out of the files is named here rather than left to the
+// engine's syntax error.
+bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue) {
+  std::unordered_set<std::string> classes{"std"}, reported;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (tokens[i].Is(VK_CLASS) && tokens[i + 1].Is(VT_IDENTIFIER)) classes.insert(tokens[i + 1].text);
+  bool ok = true;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (!tokens[i].Is(VT_IDENTIFIER) || !tokens[i + 1].Is(VT_SCOPE) || classes.count(tokens[i].text)) continue;
+    if (Reference(unit, tokens[i].text, queue) || !reported.insert(tokens[i].text).second) continue;
+    MessageHandler::Error("VERI-1677", tokens[i].linefile, tokens[i].text.c_str());
+    ok = false;
+  }
+  return ok;
 }
 
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
@@ -167,8 +188,7 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
     CollectInterfaceNames(module);
-    for (size_t i = 0; i + 1 < tokens.size(); ++i)
-      if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE)) Reference(*unit, tokens[i].text, queue);
+    ok &= ScopesKnown(*unit, tokens, queue);
   }
   return ok;
 }

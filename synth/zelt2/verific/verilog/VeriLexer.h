@@ -103,6 +103,7 @@ class VeriLexer {
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
   VeriToken CompleteSize(const VeriToken& size);
+  VeriToken CompleteValue(const VeriToken& base);
   VeriToken TakePending();
   VeriToken JoinSize(const VeriToken& size, const VeriToken& value);
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
@@ -121,7 +122,7 @@ class VeriLexer {
   VeriToken ScanNumber(linefile_type lf);
   VeriToken ScanApostrophe(linefile_type lf);
   VeriToken ScanString(linefile_type lf);
-  bool ScanBasedTail(const char*& p) const;
+  bool ScanBasedTail(const char*& p);
   void HandlePragma(std::string_view body, linefile_type lf);
   void HandleMessageDirective(const CommentDirective& directive, linefile_type lf);
 
@@ -179,6 +180,7 @@ class VeriLexer {
   std::unordered_set<std::shared_ptr<const void>> m_retired_includes;
   std::optional<VeriToken> m_pending;  // read ahead after a bare size
   bool m_size_open = false;            // the number just scanned may be a bare size
+  bool m_value_open = false;           // the number just scanned may be a bare base
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
