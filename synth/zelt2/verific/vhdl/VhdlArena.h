@@ -59,7 +59,7 @@ class VhdlArena {
  private:
   // Chunks grow from small to large: most arenas are small, a few are big.
   static constexpr size_t kFirstChunk = 1024;
-  static constexpr size_t kLargestChunk = 64 * 1024;
+  static constexpr size_t kLargestChunk = 8 * 1024;
 
   // Kept in the arena itself, newest first.
   struct DESTRUCTOR {
@@ -87,6 +87,9 @@ class VhdlArena {
         m_offset = at + size;
         return m_chunks[m_current].memory.get() + at;
       }
+      // A large object gets memory of its own; the current chunk's rest stays
+      // in use.
+      if (size > kLargestChunk / 4) return Dedicated(size);
       // The next chunk a Reset kept, when it is large enough.
       while (++m_current < m_chunks.size())
         if (size <= m_chunks[m_current].size) {
@@ -100,6 +103,13 @@ class VhdlArena {
     m_current = m_chunks.size() - 1;
     m_offset = size;
     return m_chunks.back().memory.get();
+  }
+
+  // Placed before the current chunk, which stays current.
+  void* Dedicated(size_t size) {
+    const auto at = m_chunks.begin() + std::ptrdiff_t(m_current);
+    m_chunks.insert(at, {std::make_unique_for_overwrite<char[]>(size), size});
+    return m_chunks[m_current++].memory.get();
   }
 
   std::vector<CHUNK> m_chunks;
