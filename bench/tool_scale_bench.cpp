@@ -129,6 +129,9 @@ std::vector<std::string> yosys_args(const CASE& c) {
 }
 
 std::vector<std::string> ghdl_args(const CASE& c) {
+  // A library left by an earlier run (a kept ZELT2_SCALE_DIR) makes GHDL
+  // re-analyse into thousands of known units, many times slower.
+  fs::remove_all(c.dir / "ghdl_work");
   fs::create_directories(c.dir / "ghdl_work");
   std::vector<std::string> args{"ghdl", "-a", "--workdir=ghdl_work"};
   args.insert(args.end(), c.project.files.begin(), c.project.files.end());
