@@ -6,8 +6,8 @@
 //
 // Cases: Verilog of 10k and 300k lines as one file, and 300k and 3M lines as
 // one file and as one file per ~200 lines; one file including 4,000 different
-// headers and one guarded header 20,000 times; VHDL of 2M lines in about
-// 5,000 files. Goals: at least 3M lines per second and 20 times Yosys on
+// headers and one guarded header 20,000 times; VHDL of 200k lines in about
+// 500 files and 2M lines in about 5,000 files. Goals: at least 3M lines per second and 20 times Yosys on
 // 300k lines of Verilog; many files within 1.3 times one file; VHDL at least
 // twice GHDL; the peak memory the analysis adds at most 4 times the source
 // from 10k lines up.
@@ -129,6 +129,9 @@ std::vector<std::string> yosys_args(const CASE& c) {
 }
 
 std::vector<std::string> ghdl_args(const CASE& c) {
+  // A library left by an earlier run (a kept ZELT2_SCALE_DIR) makes GHDL
+  // re-analyse into thousands of known units, many times slower.
+  fs::remove_all(c.dir / "ghdl_work");
   fs::create_directories(c.dir / "ghdl_work");
   std::vector<std::string> args{"ghdl", "-a", "--workdir=ghdl_work"};
   args.insert(args.end(), c.project.files.begin(), c.project.files.end());
@@ -218,6 +221,7 @@ void print_summary() {
     std::printf("  %-26s %8.3f s %10.0f lines/s %8.1f MB peak\n", name.c_str(), m.seconds,
                 double(m.lines) / m.seconds, m.peak_mb);
   print_ratio("Yosys time over ours, 300k lines", "vone_300/kovane_hdl", "vone_300/yosys", ">= 20");
+  print_ratio("GHDL time over ours, VHDL 200k lines", "vhdl_200/kovane_hdl", "vhdl_200/ghdl", ">= 2");
   print_ratio("GHDL time over ours, VHDL 2M lines", "vhdl_2000/kovane_hdl", "vhdl_2000/ghdl", ">= 2");
   print_ratio("one file over many files, 300k lines (inverse)", "vmany_300/kovane_hdl", "vone_300/kovane_hdl",
               ">= 0.77, i.e. many <= 1.3x one");
@@ -234,6 +238,8 @@ BENCHMARK_CAPTURE(BM_Yosys, vone_300, "vone_300")->Iterations(kOtherToolRuns)->U
 BENCHMARK_CAPTURE(BM_Tool, vone_3000, "vone_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vmany_3000, "vmany_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToolIncludes, inc_4000, "inc_4000")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tool, vhdl_200, "vhdl_200")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ghdl, vhdl_200, "vhdl_200")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vhdl_2000, "vhdl_2000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ghdl, vhdl_2000, "vhdl_2000")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -59,7 +59,10 @@ const EXPECTED kExpected[] = {
      }},
     {"y_pick", 8, [](unsigned a, unsigned k) { return (k & 1) ? (~a & 255) : a; }},
     {"y_case", 8,
-     [](unsigned a, unsigned k) { return (a <= 9 ? 1u : a == 42 || a == 43 ? 2u : 3u) + (k == 3 ? 10u : 0u); }},
+     [](unsigned a, unsigned k) {
+       const unsigned nested = k == 1 || k == 2 ? 4u : 2u, other = a == 100 || a == 200 ? 5u : 3u;
+       return (a <= 9 ? 1u : a == 42 || a == 43 ? nested : other) + (k == 3 ? 10u : 0u);
+     }},
 };
 
 }  // namespace
@@ -79,7 +82,7 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
-  for (unsigned a : {0u, 3u, 15u, 42u, 0x83u, 0xB7u, 0x4Cu, 255u}) {
+  for (unsigned a : {0u, 3u, 15u, 42u, 100u, 0x83u, 0xB7u, 0x4Cu, 200u, 255u}) {
     for (unsigned k = 0; k < 4; ++k) {
       evaluator.SetBus("a", 8, a);
       evaluator.SetBus("k", 2, k);
@@ -90,6 +93,42 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
         EXPECT_EQ(got, expected.value(a, k)) << expected.output << " a=" << a << " k=" << k;
       }
     }
+  }
+}
+
+// A signed member of a packed struct reads as signed, in a plain struct
+// (which the engine reads) and in a packed array of structs (which the kit
+// flattens into a vector).
+TEST_F(ElaborationLowering, SignedStructMembersStaySigned) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [7:0] in, output logic lt, output logic [7:0] ext, output logic lt2, output logic [7:0] ext2,
+           output logic [15:0] written);
+  typedef struct packed { logic signed [3:0] a; logic [3:0] b; } pair_t;
+  pair_t s;
+  pair_t [1:0] arr, w;
+  assign w[1].a = in[3:0];
+  assign w[1].b = 4'd0;
+  assign w[0] = 8'd0;
+  assign written = w;
+  assign s = in;
+  assign arr = {in, in};
+  assign lt = s.a < 4'sd0;
+  assign ext = s.a;
+  assign lt2 = arr[1].a < 4'sd0;
+  assign ext2 = arr[0].a;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned in : {0x00u, 0x35u, 0x7Fu, 0x80u, 0xC3u, 0xFFu}) {
+    evaluator.SetBus("in", 8, in);
+    evaluator.Settle();
+    const unsigned a = in >> 4, extended = a >= 8 ? a | 0xF0u : a;
+    EXPECT_EQ(unsigned(evaluator.Get("lt")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("ext", 8), extended) << in;
+    EXPECT_EQ(unsigned(evaluator.Get("lt2")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("ext2", 8), extended) << in;
+    EXPECT_EQ(evaluator.GetBus("written", 16), (in & 15u) << 12) << in;
   }
 }
 
@@ -298,6 +337,7 @@ TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesCompu
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetBus("y_vec", 8), (a + 3) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_pair", 8), (a + 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("y_bits", 8), (a + 5) & 255) << a;
     EXPECT_EQ(evaluator.GetBus("y_bus", 8), a ^ (((a & 15) << 4) | ((~a >> 4) & 15))) << a;
     EXPECT_EQ(evaluator.GetBus("y_tag", 3), a & 7) << a;
     EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;

@@ -92,6 +92,11 @@ TEST_F(VerilogTest, MacrosGiveTheSizeOrTheValueOfABasedNumber) {
       {"`define V 'd3\nmodule m; localparam P = 4`V; endmodule\n", "4'd3"},
       {"`define W 8\n`define V 'hFF\nmodule m; localparam P = `W`V; endmodule\n", "8'hFF"},
       {"`define SIZED(n) n'd1\nmodule m; localparam P = `SIZED(6); endmodule\n", "6'd1"},
+      {"`define V 3\nmodule m; localparam P = 32'd`V; endmodule\n", "32'd3"},
+      {"`define V FF\nmodule m; localparam P = 8'h `V; endmodule\n", "8'hFF"},
+      {"`define V 1\nmodule m; localparam P = 'b`V; endmodule\n", "'b1"},
+      {"`define W 6\n`define V 5\nmodule m; localparam P = `W'd`V; endmodule\n", "6'd5"},
+      {"`define B 8'h\n`define V FF\nmodule m; localparam P = `B`V + 1; endmodule\n", "8'hFF + 1"},
       // A bare number before a macro that is no based value stays apart.
       {"`define PLUS + 1\nmodule m; localparam P = 4`PLUS; endmodule\n", "4 + 1"},
   };
@@ -145,6 +150,31 @@ TEST_F(VerilogTest, IncludeSearchesTheIncludingFileThenTheIncludeDirectories) {
   std::vector<std::string> included;
   for (auto& entry : veri_file::IncludedFiles()) included.push_back(entry.key);
   EXPECT_EQ(included, (std::vector<std::string>{"src/local.vh", "inc1/common.vh"}));
+}
+
+// The request's cache keeps one header name apart in each directory, found
+// or not: each including file gets the header next to it, then the first
+// include directory that has it, and each found file is read once.
+TEST_F(VerilogTest, CachedIncludesKeepEachDirectoryApart) {
+  kit_test::SetMemoryFile("a/top.v", "`include \"v.vh\"\n`include \"w.vh\"\nmodule ma; localparam P = `V + `W; endmodule\n");
+  kit_test::SetMemoryFile("b/top.v", "`include \"v.vh\"\n`include \"w.vh\"\nmodule mb; localparam P = `V + `W; endmodule\n");
+  kit_test::SetMemoryFile("a/v.vh", "`define V 1\n");
+  kit_test::SetMemoryFile("b/v.vh", "`define V 2\n");
+  kit_test::SetMemoryFile("inc2/w.vh", "`define W 30\n");
+  kit_test::SetMemoryFile("inc3/w.vh", "`define W 40\n");
+  veri_file::AppendIncludeDirectory("inc1");
+  veri_file::AppendIncludeDirectory("inc2");
+  veri_file::AppendIncludeDirectory("inc3");
+  SourceCache::Activate();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(veri_file::AnalyzeSourceFile("a/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+    EXPECT_EQ(veri_file::AnalyzeSourceFile("b/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+    EXPECT_EQ(value_of_p("ma"), "1 + 30");
+    EXPECT_EQ(value_of_p("mb"), "2 + 30");
+  }
+  SourceCache::Clear();
+  for (const char* path : {"a/v.vh", "b/v.vh", "inc2/w.vh"}) EXPECT_EQ(kit_test::MemoryFileOpens(path), 1u) << path;
+  EXPECT_EQ(kit_test::MemoryFileOpens("inc3/w.vh"), 0u);
 }
 
 // A header included again and again, between others, is one text: what the

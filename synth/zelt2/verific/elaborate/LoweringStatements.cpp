@@ -139,8 +139,7 @@ void LOWERING::RewriteInside() {
       }
       if (open > 0 && (At(open - 1).Is(VK_CASE) || At(open - 1).Is(VK_CASEZ) || At(open - 1).Is(VK_CASEX))) {
         RewriteCaseInside(open - 1, i, edits);
-        i = SkipToMatchingEnd(m_tokens, open - 1) - 1;
-        continue;
+        continue;  // on into the items: they may hold membership tests of their own
       }
     }
     if (!At(i + 1).Is(VT_LBRACE)) continue;

@@ -218,6 +218,20 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
   return write(m_tokens, from, to, depth);
 }
 
+// What a placeholder is set to: the name of a value; for an object (a type
+// written with $bits(signal)), which is no constant, zeros of its width.
+std::string LOWERING::PlaceholderValue(const std::string& name) const {
+  auto declared = m_types.find(name);
+  if (declared == m_types.end()) return name;
+  unsigned objects = 0;
+  for (const DECLARATOR& d : m_declarators)
+    if (d.name == name) objects += d.parameter ? 2 : 1;
+  if (objects != 1) return name;
+  const ELAB_TOKENS& full = declared->second.full;
+  const std::string width = Widths().Width(full, 0, full.size());
+  return width.empty() ? name : "{(" + width + "){1'b0}}";
+}
+
 void LOWERING::RewriteTypeArguments() {
   if (!m_context.parameters_of || !m_context.type_variant) return;
   TOKEN_EDITS edits;
@@ -255,7 +269,7 @@ void LOWERING::RewriteTypeArguments() {
       end = close + 1;
     }
     for (size_t n = 0; n < values.size(); ++n)
-      list += (list.empty() ? "." : ", .") + (kTypePlaceholder + std::to_string(n)) + "(" + values[n] + ")";
+      list += (list.empty() ? "." : ", .") + (kTypePlaceholder + std::to_string(n)) + "(" + PlaceholderValue(values[n]) + ")";
     const std::string engine = m_context.type_variant(At(i).text, types, unsigned(values.size()));
     if (engine.empty()) continue;
     edits.Replace(i, end, MakeTokens(EscapedName(engine) + (list.empty() ? "" : " #(" + list + ")"), m_context.dialect, At(i)));

@@ -56,13 +56,15 @@ class VERI_ELABORATION {
   // Units.
   ENGINE_UNIT* Add(VeriModule* module);
   VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
-  void Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
+  bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
   void CollectInterfaceNames(const VeriModule& module);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
   // Overrides.
   bool TakeOverrides();
   bool AddOverride(const std::string& key, const char* value);
+  bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
@@ -121,18 +123,38 @@ VeriModule* VERI_ELABORATION::Resolve(const std::string& name, const VeriModule&
   return veri_file::LookupModule(name.c_str());
 }
 
-void VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
+// False when no unit, Verilog or VHDL, has the name.
+bool VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
   VeriModule* module = Resolve(name, *from.module);
   if (!module) {
     std::string library;
-    if (FindVhdlUnit(name, library)) m_design.vhdl_units.emplace(name, library);
-    return;
+    if (!FindVhdlUnit(name, library)) return false;
+    m_design.vhdl_units.emplace(name, library);
+    return true;
   }
-  if (module->IsConfiguration()) return;
+  if (module->IsConfiguration()) return true;
   const bool known = m_by_module.count(module);
   ENGINE_UNIT* unit = Add(module);
   if (!known) queue.push_back(unit);
   if (unit->engine_name != name) m_renames[&from][name] = unit->engine_name;
+  return true;
+}
+
+// Every "name::" names a unit (a package) or a class the unit declares; a
+// package left out of the files is named here rather than left to the
+// engine's syntax error.
+bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue) {
+  std::unordered_set<std::string> classes{"std"}, reported;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)
+    if (tokens[i].Is(VK_CLASS) && tokens[i + 1].Is(VT_IDENTIFIER)) classes.insert(tokens[i + 1].text);
+  bool ok = true;
+  for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+    if (!tokens[i].Is(VT_IDENTIFIER) || !tokens[i + 1].Is(VT_SCOPE) || classes.count(tokens[i].text)) continue;
+    if (Reference(unit, tokens[i].text, queue) || !reported.insert(tokens[i].text).second) continue;
+    MessageHandler::Error("VERI-1677", tokens[i].linefile, tokens[i].text.c_str());
+    ok = false;
+  }
+  return ok;
 }
 
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
@@ -166,8 +188,7 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
     CollectInterfaceNames(module);
-    for (size_t i = 0; i + 1 < tokens.size(); ++i)
-      if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE)) Reference(*unit, tokens[i].text, queue);
+    ok &= ScopesKnown(*unit, tokens, queue);
   }
   return ok;
 }
@@ -209,19 +230,30 @@ void VERI_ELABORATION::OrderUnits() {
   for (ENGINE_UNIT* unit : order) m_design.units.push_back(std::move(owned[unit]));
 }
 
+// "$root.TOP.NAME" goes to TOP only; a plain name to every top that has the
+// parameter, and to the first top, which reports it, when none has.
 bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
-  ENGINE_TOP* top = &m_design.tops.front();
-  std::string name = key;
   if (key.rfind("$root.", 0) == 0) {
     const size_t dot = key.find('.', 6);
     const std::string top_name = key.substr(6, dot == std::string::npos ? std::string::npos : dot - 6);
-    name = dot == std::string::npos ? std::string() : key.substr(dot + 1);
-    top = nullptr;
+    const std::string name = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+    ENGINE_TOP* top = &m_design.tops.front();
     for (ENGINE_TOP& candidate : m_design.tops)
       if (top_name == candidate.unit->module->ModuleName()) top = &candidate;
-    if (!top) top = &m_design.tops.front();
+    return AddOverrideTo(*top, name, value);
   }
-  const VeriModule& module = *top->unit->module;
+  bool given = false;
+  bool ok = true;
+  for (ENGINE_TOP& top : m_design.tops)
+    if (top.unit->module->FindParameter(key.c_str())) {
+      given = true;
+      ok &= AddOverrideTo(top, key, value);
+    }
+  return given ? ok : AddOverrideTo(m_design.tops.front(), key, value);
+}
+
+bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value) {
+  const VeriModule& module = *top.unit->module;
   const VeriIdDef* parameter = module.FindParameter(name.c_str());
   if (!parameter) {
     MessageHandler::Error("VERI-1184", module.Linefile(), "module", module.ModuleName(), name.c_str());
@@ -237,7 +269,7 @@ bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
-  top->overrides.emplace_back(name, text);
+  top.overrides.emplace_back(name, text);
   return true;
 }
 

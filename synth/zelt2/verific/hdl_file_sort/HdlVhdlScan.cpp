@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/hdl_file_sort/HdlFileUnits.h"
@@ -85,8 +86,13 @@ class VHDL_SCAN {
 
   void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
 
+  // A file names the same unit many times (a use clause per unit, a type
+  // mark per declaration); the sorter needs the first of each only: it
+  // merges the dependencies and reports a missing unit once, at its first use.
   void Use(const std::string& library, const char* name, bool needed_first, linefile_type lf) {
-    if (name) m_units.used.push_back({library, name, needed_first, lf});
+    if (!name) return;
+    m_key.assign(library).append(1, '\n').append(name).append(1, needed_first ? '1' : '0');
+    if (m_seen.insert(m_key).second) m_units.used.push_back({library, name, needed_first, lf});
   }
 
   // lib.unit and lib.unit.item name a unit when lib is a library (work being
@@ -276,6 +282,8 @@ class VHDL_SCAN {
   HdlFileUnits& m_units;
   std::vector<std::string> m_libraries;
   std::unordered_map<std::string, std::vector<std::string>> m_primary_libraries;
+  std::unordered_set<std::string> m_seen;  // library, name and need of each use kept
+  std::string m_key;
 };
 
 }  // namespace
@@ -302,6 +310,7 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
                         parser.UnitFirstLine(), kept->settings.level, settings.ignore_translate_off);
     kept->units.push_back(std::move(unit));
   }
+  units.used.shrink_to_fit();  // held for the whole sort, for every file
   if (log.Size() != 0 || parser.SawDirectives()) return;
   kept->arena = parser.FileArena();
   kept->bodies = parser.TakeSequentialBodies();

@@ -1,10 +1,10 @@
 #include "verific/verilog/VeriLexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
@@ -44,10 +44,12 @@ bool VeriLexer::PushFile(const char* path) {
     return false;
   }
   const std::string_view view = text->view();
+  const KitText* own = text.use_count() == 1 ? text.get() : nullptr;
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
+  frame.own_text = own;
   frame.file = SourceFileTable::Register(path);
+  frame.identity = frame.file;
   frame.path = path;
-  frame.absolute = PathUtil::AbsoluteNormalPath(path);
   return true;
 }
 
@@ -69,6 +71,20 @@ VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const voi
   frame->conditional_depth = m_conditionals.size();
   m_frames.push_back(std::move(frame));
   return *m_frames.back();
+}
+
+void VeriLexer::ReleaseRetired(const char* held) {
+  if (m_pending) return;
+  if (!held) {
+    m_retired.clear();
+    m_retired_includes.clear();
+  }
+  // With the file alone on the stack nothing else points into what it has
+  // been read of (a macro's expansion keeps where it was used).
+  if (m_frames.size() != 1 || !m_frames.back()->own_text) return;
+  const Frame& f = *m_frames.back();
+  const char* before = held ? held : f.cur;
+  if (before >= f.begin && before <= f.cur) f.own_text->Release(size_t(before - f.begin));
 }
 
 linefile_type VeriLexer::Position() const {
@@ -108,6 +124,7 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
 VeriToken VeriLexer::Next() {
   VeriToken token = m_pending ? TakePending() : Scan();
   if (m_size_open) [[unlikely]] token = CompleteSize(token);
+  if (m_value_open) [[unlikely]] token = CompleteValue(token);
   if (m_options.sink) m_options.sink->OnToken(token);
   return token;
 }
@@ -127,6 +144,19 @@ VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
   if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') return JoinSize(size, next);
   m_pending = next;
   return size;
+}
+
+// A base whose digits its own input did not hold: they may come next from a
+// macro (8'h`VALUE). Digits a macro gives may lex as a number or a name (FF).
+VeriToken VeriLexer::CompleteValue(const VeriToken& base) {
+  const VeriToken next = Scan();
+  m_value_open = false;
+  const std::string_view digits = next.View();
+  const bool is_digits = (next.kind == VT_NUMBER || next.kind == VT_IDENTIFIER) && !digits.empty() &&
+                         std::all_of(digits.begin(), digits.end(), [](char ch) { return Is(ch, kBasedDigit); });
+  if (is_digits) return JoinSize(base, next);
+  m_pending = next;
+  return base;
 }
 
 VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
@@ -228,16 +258,21 @@ VeriToken VeriLexer::ScanSystemIdentifier(linefile_type lf) {
 }
 
 // After the apostrophe of a based literal: [sS] base [blanks] digits.
-bool VeriLexer::ScanBasedTail(const char*& p) const {
+bool VeriLexer::ScanBasedTail(const char*& p) {
   const Frame& f = *m_frames.back();
   const char* q = p + 1;
   if (q < f.end && (*q == 's' || *q == 'S')) ++q;
   if (q >= f.end || !std::strchr("bBoOdDhH", *q) || *q == 0) return false;
-  ++q;
+  const char* base_end = ++q;
   while (q < f.end && Is(*q, kSpace)) ++q;
   const char* digits = q;
   while (q < f.end && Is(*q, kBasedDigit)) ++q;
-  if (q == digits) return false;
+  if (q == digits) {
+    // The digits may come from a macro or the input that follows.
+    m_value_open = q == f.end || *q == '`';
+    if (!m_value_open) return false;
+    q = base_end;
+  }
   p = q;
   return true;
 }

@@ -52,14 +52,17 @@ class VhdlArena {
   // Drops every object and keeps the memory for what comes next.
   void Reset() {
     RunDestructors();
+    m_large.clear();
     m_current = 0;
     m_offset = 0;
   }
 
  private:
   // Chunks grow from small to large: most arenas are small, a few are big.
+  // The largest stays small: a file's arena lives as long as its units, and
+  // the unused end of its last chunk with it.
   static constexpr size_t kFirstChunk = 1024;
-  static constexpr size_t kLargestChunk = 64 * 1024;
+  static constexpr size_t kLargestChunk = 8 * 1024;
 
   // Kept in the arena itself, newest first.
   struct DESTRUCTOR {
@@ -87,6 +90,9 @@ class VhdlArena {
         m_offset = at + size;
         return m_chunks[m_current].memory.get() + at;
       }
+      // A large object gets memory of its own; the current chunk's rest stays
+      // in use.
+      if (size > kLargestChunk / 4) return Dedicated(size);
       // The next chunk a Reset kept, when it is large enough.
       while (++m_current < m_chunks.size())
         if (size <= m_chunks[m_current].size) {
@@ -102,7 +108,13 @@ class VhdlArena {
     return m_chunks.back().memory.get();
   }
 
+  void* Dedicated(size_t size) {
+    m_large.push_back(std::make_unique_for_overwrite<char[]>(size));
+    return m_large.back().get();
+  }
+
   std::vector<CHUNK> m_chunks;
+  std::vector<std::unique_ptr<char[]>> m_large;
   const DESTRUCTOR* m_destructors = nullptr;
   size_t m_current = 0;
   size_t m_offset = 0;
