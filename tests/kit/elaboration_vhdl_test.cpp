@@ -504,4 +504,48 @@ end architecture;
   EXPECT_EQ(LineOf(gate->Linefile()), 27u);
 }
 
+// Two libraries that use each other's units (no unit uses itself through
+// them): the engine reads each unit after the units it uses, whatever their
+// libraries, and a library clause naming a library the engine holds nothing
+// of yet (the entity's here: one none of whose units the design needs, and
+// one whose units come after the entity) still finds that library.
+TEST_F(VhdlElaboration, LibrariesThatUseEachOtherElaborate) {
+  const std::string package = "package cp is constant inverted : boolean := true; end package;\n";
+  const std::string entity = "library lr, lquiet;\nentity top is port (a : in bit; y : out bit); end entity;\n";
+  const std::string architecture = R"(library lr;
+architecture a of top is
+begin
+  u : entity lr.sync port map (d => a, q => y);
+end architecture;
+)";
+  const std::string sync = R"(library la;
+use la.cp.all;
+entity sync is port (d : in bit; q : out bit); end entity;
+architecture a of sync is
+begin
+  q <= not d when inverted else d;
+end architecture;
+)";
+  const std::string quiet = "entity unused is end entity;\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"lquiet", quiet}, {"la", package}, {"la", entity}, {"lr", sync}, {"la", architecture}};
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
+  }
+  Array<VhdlPrimaryUnit*> tops;
+  tops.Insert(vhdl_file::LookupLibrary("la", true)->LookupPrimaryUnit("top"));
+  m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
+  ASSERT_TRUE(m_netlists && !m_netlists->Empty()) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  Netlist* inner = NetlistNamed("sync");
+  ASSERT_NE(inner, nullptr);
+  NetlistEvaluator eval(inner);
+  for (unsigned d : {0u, 1u}) {
+    eval.Set("d", d);
+    eval.Settle();
+    EXPECT_EQ(eval.Get("q"), 1 - d) << "d=" << d;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/util/MessageHandler.h"
@@ -211,6 +212,33 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
   return order;
 }
 
+// The libraries a unit's library clauses name (lower case), but for work and
+// the libraries the engine brings.
+std::vector<std::string> clause_libraries(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  std::vector<std::string> names;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_LIBRARY) continue;
+    for (++t; t < tokens.size() && tokens[t].kind != VT_SEMICOLON; ++t) {
+      if (tokens[t].kind != VT_IDENTIFIER) continue;
+      std::string name = lower_text(unit.SourceText() + tokens[t].begin, tokens[t].end - tokens[t].begin);
+      if (name != "work" && !IsStandardLibrary(name.c_str())) names.push_back(std::move(name));
+    }
+  }
+  return names;
+}
+
+// The engine refuses a library clause naming a library it holds nothing of
+// yet: an entity whose architecture instantiates a unit of a library that
+// uses the entity's own library, or a library none of whose units the design
+// needs. Each such library gets an empty package, read before the design.
+void add_placeholders(const std::set<std::string>& libraries, size_t first, std::vector<VHDL_SOURCE_FILE>& files) {
+  std::vector<VHDL_SOURCE_FILE> placeholders;
+  for (const std::string& library : libraries)
+    placeholders.push_back({library, "kovane_library_" + std::to_string(placeholders.size()) + ".vhd",
+                            "package kovane_empty_library is end package;\n"});
+  files.insert(files.begin() + std::ptrdiff_t(first), placeholders.begin(), placeholders.end());
+}
+
 }  // namespace
 
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
@@ -234,6 +262,9 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     if (refuse_external_names(*unit, tokens.back())) ok = false;
   }
   if (!ok) return false;
+  const size_t first = files.size();
+  std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
+  for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
   std::map<uint64_t, unsigned> ordinals;  // by file
@@ -242,6 +273,9 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     const VhdlDesignUnit* unit = units[k];
     const uint64_t file = FileIndexOf(unit->Linefile());
     const std::string library = UnitLibrary(unit);
+    held.insert(lower_text(library.data(), library.size()));
+    for (const std::string& named : clause_libraries(*unit, tokens[k]))
+      if (!held.count(named)) early.insert(named);
     if (files.empty() || VhdlEngineFileIndex(files.back().name) != file || files.back().library != library ||
         unit->SourceLine() < line) {
       if (!files.empty()) files.back().text += '\n';
@@ -261,6 +295,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
+  add_placeholders(early, first, files);
   return true;
 }
 

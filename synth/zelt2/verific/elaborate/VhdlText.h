@@ -23,7 +23,9 @@ std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal);
 uint64_t VhdlEngineFileIndex(const std::string& name);
 
 // One file per kit source file and library, in the order of the kit's
-// source files; false when a unit has no kept text or holds what the engine
+// source files (a unit after the units it uses, whatever their libraries),
+// after an empty package for each library a library clause names before
+// the engine holds any unit of it; false when a unit has no kept text or holds what the engine
 // cannot take (reported).
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, std::vector<VHDL_SOURCE_FILE>& files);
 
