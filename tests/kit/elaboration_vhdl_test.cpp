@@ -333,6 +333,67 @@ end configuration;
   EXPECT_EQ(eval.Get("l_o"), 1);
 }
 
+// Generics that go through the kit's wrapper (time, real, a physical type of
+// the design's own) and have no default, or that ports depend on.
+TEST_F(VhdlElaboration, WrappedOverridesWithoutDefaultsAndOfDesignPhysicalTypes) {
+  ASSERT_TRUE(Analyze(R"(
+package units_pkg is
+  type freq is range 0 to integer'high units
+    hz;
+    khz = 1000 hz;
+    mhz = 1000 khz;
+  end units;
+end package;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.units_pkg.all;
+entity clocked is
+  generic (F : freq; T : time; W : real := 1.0);
+  port (o : out unsigned(7 downto 0); p : out std_logic_vector(integer(W) - 1 downto 0));
+end entity;
+architecture a of clocked is
+begin
+  o <= to_unsigned(F / 1 mhz + T / 1 ns, 8);
+  p <= (others => '1');
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("clocked", {{"F", "3 MHz"}, {"T", "5 ns"}, {"W", "4.0"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_STREQ(top->FindParameterValue("f"), "3000000 hz");
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("o", 8), 8u);
+  EXPECT_EQ(eval.GetBus("p", 4), 15u);
+  // A unit the type does not have is no value of it.
+  messages.Clear();
+  EXPECT_EQ(ElaborateTop("clocked", {{"F", "3 ns"}, {"T", "5 ns"}}), nullptr);
+  ASSERT_FALSE(messages.All().empty());
+  EXPECT_EQ(messages.All()[0].id, "VHDL-9212");
+}
+
+// Assertions on signals make no hardware: the engine's checks of them are
+// left out of the netlist the next engine reads.
+TEST_F(VhdlElaboration, AssertionsOnSignalsElaborate) {
+  Netlist* top = Elaborate(R"(
+entity checked is port (a, b : in bit; y : out bit); end entity;
+architecture a of checked is
+begin
+  assert a = b or a = '0' report "a without b" severity failure;
+  process (a, b) begin
+    assert not (a = '1' and b = '0') report "bad" severity error;
+    y <= a and b;
+  end process;
+end architecture;
+)", "checked");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("a", 1);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // Overrides the kit refuses before the engine runs, each with its message.
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(

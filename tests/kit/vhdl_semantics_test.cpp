@@ -196,6 +196,23 @@ TEST(VhdlSemantics, Vhdl2008Features) {
       {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
       {"undeclared name in a 2008 process", 3, "", "process (all) begin y <= nothing; end process;", {"VHDL-1241"}},
+      {"protected body calling a method whose body comes later", 3,
+       "type pt is protected\n"
+       "  procedure f(a : integer; b : integer := 1);\n"
+       "  procedure f(s : out integer; a : integer; b : integer := 1);\n"
+       "end protected;\n"
+       "type pt is protected body\n"
+       "  variable v : integer;\n"
+       "  procedure f(a : integer; b : integer := 1) is variable s : integer; begin f(s, a, b); end procedure;\n"
+       "  procedure f(s : out integer; a : integer; b : integer := 1) is begin s := a + b; v := s; end procedure;\n"
+       "end protected body;",
+       "", {}},
+      {"protected body calling a method the type does not declare", 3,
+       "type pt is protected procedure f(a : integer); end protected;\n"
+       "type pt is protected body\n"
+       "  procedure f(a : integer) is begin g(a); end procedure;\n"
+       "end protected body;",
+       "", {"VHDL-1241"}},
   };
   for (const CASE& c : cases) RunCase(c);
 }
@@ -237,6 +254,10 @@ TEST(VhdlSemantics, NamesOfTheNewerStandardPackages) {
       {"numeric_std_unsigned", "use ieee.numeric_std_unsigned.all;\n", "v <= v + 1; n <= to_integer(v);", {}},
       {"fixed_pkg", "use ieee.fixed_pkg.all;\n", "f <= to_sfixed(1.5, f); f <= resize(f * f, f);", {}},
       {"fixed_pkg names undeclared without its use clause", "", "f <= to_sfixed(1.5, f);", {"VHDL-1241"}},
+      {"numeric_std reductions and 2008 additions", "use ieee.numeric_std.all;\n",
+       "v(0) <= or u_signed(v); v(1) <= xnor unsigned(v); v <= std_logic_vector(resize(unsigned(v), unsigned(v)));\n"
+       "v <= std_logic_vector(unsigned(v) + v(0)); n <= find_leftmost(signed(v), '1');",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <regex>
+#include <string_view>
 #include <unordered_set>
 
 #include "verific/elaborate/VhdlText.h"
@@ -137,6 +138,18 @@ std::unordered_map<std::string, std::string> registered_signals(const std::strin
   return registered;
 }
 
+// An assertion the engine kept as a check of signals ("  always @*",
+// "    if (!c)", "      $fatal(1, ...);"): it makes no hardware, and the
+// engine that reads the text next refuses the task.
+bool assertion_at(const std::string& text, const std::vector<LINE>& lines, size_t k) {
+  auto line = [&](size_t i) { return std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin); };
+  if (k + 2 >= lines.size() || line(k) != "  always @*" || !line(k + 1).starts_with("    if (")) return false;
+  const std::string_view task = line(k + 2);
+  for (const char* name : {"      $fatal(", "      $error(", "      $warning(", "      $info("})
+    if (task.starts_with(name)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
@@ -167,9 +180,14 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   // the cell's position from.
   std::string position_line;
   bool name_line_next = false;
-  for (const LINE& l : lines_of(text, module.begin, module.end)) {
-    std::string line = text.substr(l.begin, l.end - l.begin);
+  const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     std::smatch match;
+    if (!in_header && assertion_at(text, lines, k)) {
+      k += 2;
+      continue;
+    }
     if (in_dropped_parameters) {
       in_dropped_parameters = line.size() < 2 || line.compare(line.size() - 2, 2, "))") != 0;
       continue;

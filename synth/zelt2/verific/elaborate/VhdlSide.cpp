@@ -120,9 +120,10 @@ std::string range_text(const VHDL_SUBTYPE& subtype) {
 }
 
 // The generic-clause and port-clause texts of an entity, as written.
-void header_clauses(const VhdlEntityDecl& entity, std::string& context, std::string& generics, std::string& ports) {
+void header_clauses(const VhdlEntityDecl& entity, std::string& context, std::string& generics, std::string& ports,
+                    const std::map<std::string, std::string>& defaults = {}) {
   UNIT_TEXT_CLAUSES clauses;
-  if (!EntityHeaderClauses(entity, clauses)) return;
+  if (!EntityHeaderClauses(entity, clauses, defaults)) return;
   context = clauses.context;
   generics = clauses.generics;
   ports = clauses.ports;
@@ -276,8 +277,12 @@ bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
 std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
                                      const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
                                      const std::string& name) {
+  // The wrapper's own generics default to the values passed, for ports
+  // that depend on them and for generics declared without a default.
+  std::map<std::string, std::string> defaults;
+  for (const auto& [id, literal] : passed) defaults[id->IdName()] = literal;
   std::string context, generics, ports;
-  header_clauses(*state.choice.entity, context, generics, ports);
+  header_clauses(*state.choice.entity, context, generics, ports, defaults);
   std::string text = context + "\nentity " + name + " is\n";
   if (!generics.empty()) text += "  " + generics + "\n";
   if (!ports.empty()) text += "  " + ports + "\n";

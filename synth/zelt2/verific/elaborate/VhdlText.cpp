@@ -94,6 +94,58 @@ std::vector<bool> entity_attribute_specifications(const VhdlDesignUnit& unit, co
   return left_out;
 }
 
+// The declaration [from, to) of a generic clause with the given generics'
+// defaults replaced; a declaration naming several generics is split.
+std::string generic_declaration(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
+                                const std::map<std::string, std::string>& defaults) {
+  std::vector<size_t> names;
+  size_t colon = from;
+  for (; colon < to && tokens[colon].kind != VT_COLON; ++colon)
+    if (tokens[colon].kind == VT_IDENTIFIER || tokens[colon].kind == VT_EXTENDED_IDENTIFIER) names.push_back(colon);
+  auto name_of = [&](size_t k) {
+    std::string name(text + tokens[k].begin, tokens[k].end - tokens[k].begin);
+    if (tokens[k].kind == VT_IDENTIFIER)
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  const bool touched = std::any_of(names.begin(), names.end(), [&](size_t k) { return defaults.count(name_of(k)); });
+  if (colon == to || !touched) return blanked(text, tokens, from, to);
+  size_t assign = colon + 1;
+  for (int depth = 0; assign < to && !(depth == 0 && tokens[assign].kind == VT_ASSIGN); ++assign)
+    depth += tokens[assign].kind == VT_LPAREN ? 1 : tokens[assign].kind == VT_RPAREN ? -1 : 0;
+  const std::string type = blanked(text, tokens, colon + 1, assign);
+  const std::string written = assign < to ? blanked(text, tokens, assign + 1, to) : std::string();
+  std::string out;
+  for (size_t k : names) {
+    auto given = defaults.find(name_of(k));
+    const std::string value = given != defaults.end() ? given->second : written;
+    out += (out.empty() ? "" : "; ") + name_of(k) + " :" + type + (value.empty() ? "" : " := " + value);
+  }
+  return out;
+}
+
+// A generic clause [from, to] with the given generics' defaults replaced.
+std::string generic_clause(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
+                           const std::map<std::string, std::string>& defaults) {
+  size_t open = from;
+  while (open < to && tokens[open].kind != VT_LPAREN) ++open;
+  if (defaults.empty() || open >= to) return blanked(text, tokens, from, to + 1);
+  std::string out = blanked(text, tokens, from, open + 1);
+  size_t start = open + 1;
+  int depth = 0;
+  for (size_t k = start; k <= to; ++k) {
+    const VhdlToken kind = tokens[k].kind;
+    if (kind == VT_LPAREN) ++depth;
+    if (kind == VT_RPAREN && depth-- > 0) continue;
+    if (depth > 0 || (depth == 0 && kind != VT_SEMICOLON)) continue;
+    // The end of one declaration: a semicolon inside, or the closing parenthesis.
+    out += generic_declaration(text, tokens, start, k, defaults) + (depth < 0 ? ")" : ";");
+    start = k + 1;
+    if (depth < 0) return out + blanked(text, tokens, k + 1, to + 1);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal) {
@@ -212,7 +264,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   return true;
 }
 
-bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses) {
+bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses,
+                         const std::map<std::string, std::string>& defaults) {
   const std::vector<TOKEN> tokens = tokens_of(entity);
   if (tokens.empty()) return false;
   const char* text = entity.SourceText();
@@ -222,7 +275,8 @@ bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clause
   while (k < tokens.size() && tokens[k].kind != VT_IS) ++k;
   for (++k; k < tokens.size() && (tokens[k].kind == VT_GENERIC || tokens[k].kind == VT_PORT);) {
     const size_t end = clause_end(tokens, k);
-    (tokens[k].kind == VT_GENERIC ? clauses.generics : clauses.ports) = blanked(text, tokens, k, std::min(end + 1, tokens.size()));
+    if (tokens[k].kind == VT_GENERIC && end < tokens.size()) clauses.generics = generic_clause(text, tokens, k, end, defaults);
+    else clauses.ports = blanked(text, tokens, k, std::min(end + 1, tokens.size()));
     k = end + 1;
   }
   return true;

@@ -5,6 +5,7 @@
 // error.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct UNIT_TEXT_CLAUSES {
   std::string generics;  // "generic (...);" as written, or empty
   std::string ports;     // "port (...);" as written, or empty
 };
-// The clauses of an entity's header; false without kept text.
-bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses);
+// The clauses of an entity's header; false without kept text. The generics
+// named in defaults (lower case) get the given default values.
+bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses,
+                         const std::map<std::string, std::string>& defaults = {});
 
 }  // namespace Verific

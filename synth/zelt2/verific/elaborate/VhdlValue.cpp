@@ -50,6 +50,12 @@ const VhdlIdDef* base_of(const VhdlIdDef* id) {
   return nullptr;
 }
 
+const VhdlPhysicalTypeDef* physical_def(const VhdlIdDef* type) {
+  const VhdlTypeDef* def = type ? type->TypeDef() : nullptr;
+  return def && def->KindCode() == VhdlKind::PHYSICAL_TYPE_DEF ? static_cast<const VhdlPhysicalTypeDef*>(def)
+                                                               : nullptr;
+}
+
 const VhdlEnumerationTypeDef* enum_def(const VhdlIdDef* type) {
   const VhdlTypeDef* def = type ? type->TypeDef() : nullptr;
   return def && def->TypeClass() == VhdlTypeClass::ENUMERATION ? static_cast<const VhdlEnumerationTypeDef*>(def)
@@ -469,10 +475,9 @@ VHDL_VALUE VHDL_EVALUATOR::Literal(const VhdlExpression* e, const VHDL_SUBTYPE* 
   if (e->KindCode() == VhdlKind::PHYSICAL_LITERAL) {
     const auto* p = static_cast<const VhdlPhysicalLiteral*>(e);
     const VHDL_VALUE number = Literal(p->Value(), nullptr);
-    const int64_t factor = time_factor(p->Unit());
+    VHDL_VALUE v = Unit(target && target->IsPhysical() ? target->base : nullptr, p->Unit());
+    const int64_t factor = v.integer;
     if (!factor) return {};
-    VHDL_VALUE v;
-    v.kind = VHDL_VALUE::PHYSICAL;
     v.integer = number.kind == VHDL_VALUE::REAL ? int64_t(std::llround(number.real * double(factor)))
                                                 : number.integer * factor;
     return v;
@@ -511,17 +516,42 @@ VHDL_VALUE VHDL_EVALUATOR::Literal(const VhdlExpression* e, const VHDL_SUBTYPE* 
   }
 }
 
+VHDL_VALUE VHDL_EVALUATOR::Unit(const VhdlIdDef* type, const char* unit) {
+  const VhdlPhysicalTypeDef* def = physical_def(type);
+  if (!def) {
+    VHDL_VALUE v;
+    v.kind = VHDL_VALUE::PHYSICAL;
+    v.integer = time_factor(unit);
+    return v.integer ? v : VHDL_VALUE{};
+  }
+  const VhdlIdList& units = def->Units();
+  for (unsigned k = 0; unit && k < units.Size(); ++k) {
+    if (std::strcmp(units[k]->IdName(), unit) != 0) continue;
+    VHDL_VALUE v;
+    if (k == 0 || k >= def->UnitValues().Size()) {
+      v.kind = VHDL_VALUE::PHYSICAL;
+      v.integer = 1;
+    } else {
+      VHDL_SUBTYPE subtype;
+      subtype.base = type;
+      v = Value(def->UnitValues()[k], &subtype);
+    }
+    if (v.kind != VHDL_VALUE::PHYSICAL || v.integer <= 0) return {};
+    // Time's values are in femtoseconds and written in its units; other
+    // types' in their primary unit.
+    v.type = std::strcmp(units[0]->IdName(), "fs") == 0 ? nullptr : type;
+    return v;
+  }
+  return {};
+}
+
 VHDL_VALUE VHDL_EVALUATOR::Name(const VhdlExpression* e, const VHDL_SUBTYPE* target) {
   const VhdlIdDef* id = e->ResolvedId();
   if (!id) {
     // Names the analysis left to the context: a physical unit, true and false.
     const char* designator = e->Designator();
-    if (designator && time_factor(designator)) {
-      VHDL_VALUE v;
-      v.kind = VHDL_VALUE::PHYSICAL;
-      v.integer = time_factor(designator);
-      return v;
-    }
+    if (VHDL_VALUE unit = Unit(target && target->IsPhysical() ? target->base : nullptr, designator); unit.integer)
+      return unit;
     if (designator && (std::strcmp(designator, "true") == 0 || std::strcmp(designator, "false") == 0))
       return VHDL_VALUE::Boolean(designator[0] == 't');
     // A literal of the type the context expects (a text parsed on its own).
@@ -542,12 +572,7 @@ VHDL_VALUE VHDL_EVALUATOR::Name(const VhdlExpression* e, const VHDL_SUBTYPE* tar
       if (target && target->IsEnum() && literal_position(target->base, id->IdName()) >= 0) type = target->base;
       return VHDL_VALUE::Enum(id->IdName(), literal_position(type, id->IdName()), type);
     }
-    case VhdlIdKind::PHYSICAL_UNIT: {
-      VHDL_VALUE v;
-      v.kind = VHDL_VALUE::PHYSICAL;
-      v.integer = time_factor(id->IdName());
-      return v.integer ? v : VHDL_VALUE{};
-    }
+    case VhdlIdKind::PHYSICAL_UNIT: return Unit(base_of(id->Type()), id->IdName());
     case VhdlIdKind::CONSTANT:
     case VhdlIdKind::GENERIC: {
       const VhdlExpression* value = m_declared.Find(id);
@@ -684,7 +709,10 @@ VHDL_VALUE arithmetic(VhdlToken op, const VHDL_VALUE& a, const VHDL_VALUE& b) {
     default: return {};
   }
   VHDL_VALUE out = VHDL_VALUE::Integer(r);
-  if (phys) out.kind = VHDL_VALUE::PHYSICAL;
+  if (phys) {
+    out.kind = VHDL_VALUE::PHYSICAL;
+    out.type = a.kind == VHDL_VALUE::PHYSICAL ? a.type : b.type;
+  }
   return out;
 }
 
@@ -1054,7 +1082,9 @@ std::string VhdlValueText(const VHDL_VALUE& value) {
     }
     case VHDL_VALUE::ENUM: return value.literal;
     case VHDL_VALUE::PHYSICAL: {
-      // The largest unit that divides the value.
+      if (const VhdlPhysicalTypeDef* def = physical_def(value.type); def && !def->Units().Empty())
+        return std::to_string(value.integer) + " " + def->Units()[0]->IdName();
+      // The largest unit of time that divides the value.
       for (size_t k = std::size(kTimeUnits); k-- > 0;)
         if (value.integer % kTimeUnits[k].factor == 0)
           return std::to_string(value.integer / kTimeUnits[k].factor) + " " + kTimeUnits[k].name;

@@ -119,6 +119,9 @@ class VHDL_EVALUATOR {
  private:
   VHDL_VALUE Name(const VhdlExpression* name, const VHDL_SUBTYPE* target);
   VHDL_VALUE Literal(const VhdlExpression* literal, const VHDL_SUBTYPE* target);
+  // The value of one unit of a physical type in its primary unit (type null:
+  // a unit of time, in femtoseconds); NONE when the type has no such unit.
+  VHDL_VALUE Unit(const VhdlIdDef* type, const char* unit);
   VHDL_VALUE Operation(const VhdlExpression* operation, const VHDL_SUBTYPE* target);
   VHDL_VALUE Aggregate(const VhdlExpression* aggregate, const VHDL_SUBTYPE* target);
   VHDL_VALUE Call(const VhdlExpression* call, const VHDL_SUBTYPE* target);

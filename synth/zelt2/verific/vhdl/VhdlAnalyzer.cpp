@@ -387,7 +387,12 @@ void VhdlAnalyzer::AnalyzeTypeDeclaration(VhdlTypeDecl* declaration, VhdlScope* 
   VhdlIdDef* earlier = scope->FindLocal(id->IdName());
   if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF && static_cast<VhdlProtectedTypeDef*>(def)->IsBody()) {
     // A protected type body completes its declaration; it declares nothing.
-    return AnalyzeTypeDefinition(def, scope);
+    // Its subprograms see every method the declaration names, also those
+    // whose bodies come later.
+    VhdlScope* inner = NewScope(scope);
+    if (const VhdlIdDef* declared = scope->Lookup(id->IdName()); declared && declared->Scope())
+      inner->UseAll(declared->Scope());
+    return AnalyzeDeclarations(static_cast<VhdlProtectedTypeDef*>(def)->Declarations(), inner);
   }
   if (def && earlier && earlier->IdKind() == VhdlIdKind::TYPE && !earlier->TypeDef()) {
     earlier->SetTypeDef(def);  // completes an incomplete type
@@ -440,8 +445,6 @@ void VhdlAnalyzer::AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope) {
     }
     case VhdlKind::ACCESS_TYPE_DEF: return AnalyzeSubtype(static_cast<VhdlAccessTypeDef*>(def)->Designated(), scope);
     case VhdlKind::FILE_TYPE_DEF: return AnalyzeSubtype(static_cast<VhdlFileTypeDef*>(def)->Content(), scope);
-    case VhdlKind::PROTECTED_TYPE_DEF:
-      return AnalyzeDeclarations(static_cast<VhdlProtectedTypeDef*>(def)->Declarations(), NewScope(scope));
     default: return;
   }
 }

@@ -155,20 +155,25 @@ VhdlTypeDef* VhdlParser::ParseTypeDefinition(VhdlIdDef* type) {
       VhdlDiscreteRange* range = ParseRange();
       if (!Accept(VT_UNITS)) return Make<VhdlRangeTypeDef>(lf, range);
       const size_t mark = ListMark();
+      std::vector<VhdlExpression*> values;  // null for the primary unit
       do {
         VhdlIdDef* unit = ExpectId(VhdlIdKind::PHYSICAL_UNIT);
         unit->SetType(type);
+        VhdlExpression* value = nullptr;
         if (ListMark() > mark) {  // secondary units: name = value
           Expect(VT_EQ);
-          ParseExpression();
+          value = ParseExpression();
         }
         ListPush(unit);
+        values.push_back(value);
         Expect(VT_SEMICOLON);
       } while (AtIdentifier());
       Expect(VT_END);
       Expect(VT_UNITS);
       EndName(type->IdName());
-      return Make<VhdlPhysicalTypeDef>(lf, range, ListTake<VhdlIdDef>(mark));
+      VhdlIdList units = ListTake<VhdlIdDef>(mark);
+      for (VhdlExpression* value : values) ListPush(value);
+      return Make<VhdlPhysicalTypeDef>(lf, range, units, ListTake<VhdlExpression>(mark));
     }
     case VT_ARRAY: {
       Advance();

@@ -44,16 +44,20 @@ class VhdlRangeTypeDef : public VhdlTypeDef {
 
 class VhdlPhysicalTypeDef : public VhdlTypeDef {
  public:
-  VhdlPhysicalTypeDef(linefile_type lf, VhdlDiscreteRange* range, VhdlIdList units)
-      : VhdlTypeDef(lf), m_range(range), m_units(units) {}
+  VhdlPhysicalTypeDef(linefile_type lf, VhdlDiscreteRange* range, VhdlIdList units, VhdlExpressionList values)
+      : VhdlTypeDef(lf), m_range(range), m_units(units), m_values(values) {}
   VhdlKind KindCode() const override { return VhdlKind::PHYSICAL_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::PHYSICAL; }
   VhdlDiscreteRange* Range() const { return m_range; }
+  // The units, the primary first; the value of each unit as written, at the
+  // same position (null for the primary unit).
   const VhdlIdList& Units() const { return m_units; }
+  const VhdlExpressionList& UnitValues() const { return m_values; }
 
  private:
   VhdlDiscreteRange* m_range;
   VhdlIdList m_units;
+  VhdlExpressionList m_values;
 };
 
 // array (index, ...) of element. Unconstrained index definitions are subtype
