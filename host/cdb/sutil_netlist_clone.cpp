@@ -6,8 +6,11 @@
 
 namespace {
 
+// A clone stands for the instance of the request it is handed to, not for
+// the one it was converted for.
 bool hand_over(CDB_SGATE_HIERARCHY* hierarchy, BASEX_ELABORATE_INFO* info) {
   if (!hierarchy || !info) return false;
+  hierarchy->set_instance_name(info->get_instance_name());
   info->set_sgate_hierarchy(hierarchy);
   info->set_netlist_created(true);
   return true;

@@ -25,7 +25,7 @@ void MSG_REPORT::record(const MSG_POST& message) {
   entry.severity_level = message.get_severity_level();
   m_entries.push_back(entry);
   if (m_echo) {
-    std::fprintf(m_echo, "%s\n", msg_log_line(entry).c_str());
+    std::fprintf(m_echo, "%s\n", (m_echo_format ? m_echo_format(entry) : msg_log_line(entry)).c_str());
     std::fflush(m_echo);
   }
 }

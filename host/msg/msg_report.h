@@ -41,6 +41,9 @@ class MSG_REPORT {
   // echo is off; a console host may send them to another stream.
   void set_echo(bool on) { m_echo = on ? stderr : nullptr; }
   void set_echo_stream(std::FILE* stream) { m_echo = stream; }
+  // How an echoed message is written (msg_log_line unless a host sets its own).
+  using ECHO_FORMAT = std::string (*)(const MSG_LOG_ENTRY&);
+  void set_echo_format(ECHO_FORMAT format) { m_echo_format = format; }
   // Forgets the log and every enable or suppress state.
   void reset();
   void clear_log() { m_entries.clear(); }
@@ -50,6 +53,7 @@ class MSG_REPORT {
   std::vector<MSG_LOG_ENTRY> m_entries;
   size_t m_suppressed_posts = 0;
   std::FILE* m_echo = stderr;
+  ECHO_FORMAT m_echo_format = nullptr;
 };
 
 MSG_REPORT* msg_get_default_report();

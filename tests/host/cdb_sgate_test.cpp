@@ -336,22 +336,31 @@ TEST(CdbHierarchy, JsonNamesKindsDriversConstantsAndInversions) {
   EXPECT_EQ(out["state_machines"][0]["clock"]["driver"]["node"], 0);
 }
 
+// Each clone handed over stands for the instance of the context it goes to.
 TEST(CdbHierarchy, ClonesGoToContextsAsCopiesAndOnceAsTheStoredClone) {
+  const HDB_INSTANCE_NAME top(nullptr, "top"), u1(&top, "u1"), u2(&top, "u2"), u3(&top, "u3");
   BASEX_ELABORATE_RECORD source;
+  source.set_instance_name(&u1);
   source.set_sgate_hierarchy(sample_hierarchy().release());
+  source.get_sgate_hierarchy()->set_instance_name(&u1);
   std::unique_ptr<NL_CLONE_INFO> clone(SUTIL_NETLIST_CLONE::clone_from_elab_info(&source));
   ASSERT_NE(clone, nullptr);
   CDB_SGATE_HIERARCHY* stored = clone->get_hierarchy();
 
   BASEX_ELABORATE_RECORD copy_target;
+  copy_target.set_instance_name(&u2);
   ASSERT_TRUE(SUTIL_NETLIST_CLONE::clone_to_elab_info(clone.get(), &copy_target));
   EXPECT_NE(copy_target.get_sgate_hierarchy(), stored);
+  EXPECT_EQ(copy_target.get_sgate_hierarchy()->get_instance_name(), "top|u2");
   EXPECT_TRUE(copy_target.netlist_created());
   EXPECT_EQ(clone->get_hierarchy(), stored);
 
   BASEX_ELABORATE_RECORD last;
+  last.set_instance_name(&u3);
   ASSERT_TRUE(SUTIL_NETLIST_CLONE::set_to_elab_info(clone.get(), &last));
   EXPECT_EQ(last.get_sgate_hierarchy(), stored);
+  EXPECT_EQ(stored->get_instance_name(), "top|u3");
+  EXPECT_EQ(source.get_sgate_hierarchy()->get_instance_name(), "top|u1");
   EXPECT_EQ(clone->get_hierarchy(), nullptr);
   EXPECT_FALSE(SUTIL_NETLIST_CLONE::set_to_elab_info(clone.get(), &last));
   BASEX_ELABORATE_RECORD empty;

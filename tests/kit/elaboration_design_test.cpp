@@ -191,6 +191,31 @@ endmodule
   }
 }
 
+// An enumeration whose base width comes from a parameter takes the
+// instance's width, not a 32-bit default.
+TEST_F(ElaboratedDesign, EnumWidthFromParameterFollowsTheInstance) {
+  for (const auto& [value, bits] : {std::pair<const char*, unsigned>{"3", 3}, {"6", 6}}) {
+    Netlist* top = Elaborate(R"(
+module en #(parameter W = 2) (input logic clk, input logic go, output logic [W-1:0] st);
+  typedef enum logic [W-1:0] {IDLE, RUN, DONE} state_t;
+  state_t s;
+  always_ff @(posedge clk) s <= go ? RUN : IDLE;
+  assign st = s;
+endmodule
+)", "en", {{"W", value}});
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    const TypeRange* range = top->FindTypeRange("s");
+    ASSERT_NE(range, nullptr);
+    ASSERT_TRUE(range->IsEnum());
+    EXPECT_EQ(range->BitCount(), bits) << value;
+    const char* run = nullptr;
+    for (const auto& entry : range->LiteralTable())
+      if (std::string(entry.key) == "RUN") run = entry.value;
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(std::string(run), std::to_string(bits) + "'b" + std::string(bits - 1, '0') + "1");
+  }
+}
+
 TEST_F(ElaboratedDesign, ThreeStateMachineWithStateNamesAndResetState) {
   RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
   Netlist* top = Elaborate(R"(
@@ -463,6 +488,55 @@ TEST_F(ElaboratedDesign, OverrideOfNoParameterIsAnErrorNamingIt) {
   EXPECT_EQ(ElaborateTops({{"top", "work"}}, {{"WIDTH", "3"}}), nullptr);
   ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-1184"});
   EXPECT_NE(messages.All()[0].text.find("WIDTH"), std::string::npos);
+}
+
+// A netlist lists its ports in the module's port order, neither by name nor
+// by the order of their declarations.
+TEST_F(ElaboratedDesign, PortsKeepTheModulesOrder) {
+  Netlist* top = Elaborate(
+      "module p(zeta, alpha, mid, b);\n  input alpha;\n  output [1:0] mid;\n  input [3:0] zeta;\n  output b;\n"
+      "  assign mid = zeta[1:0];\n  assign b = alpha;\nendmodule\n",
+      "p");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  std::vector<std::string> names;
+  for (Port* port : top->Ports()) {
+    const std::string name = port->Bus() ? port->Bus()->Name() : port->Name();
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"zeta", "alpha", "mid", "b"}));
+}
+
+// With several tops a plain override reaches every top that has the
+// parameter, one qualified with $root.TOP only that top, and a name no top
+// has is reported at the first.
+TEST_F(ElaboratedDesign, OverridesReachEveryTopThatHasTheParameter) {
+  const struct {
+    std::map<std::string, std::string> overrides;
+    std::vector<std::string> cells;  // empty: refused
+    const char* reported;
+  } cases[] = {
+      {{{"N", "5"}, {"$root.tb.M", "7"}}, {"ta(N=5)", "tb(N=5,M=7)", "tc"}, nullptr},
+      {{{"$root.ta.N", "6"}}, {"ta(N=6)", "tb", "tc"}, nullptr},
+      {{{"W", "3"}}, {}, "VERI-1184@1"},
+  };
+  Analyze("module ta #(parameter N = 1) (output [3:0] y);\n  assign y = N;\nendmodule\n"
+          "module tb #(parameter N = 1, M = 2) (output [3:0] y);\n  assign y = N + M;\nendmodule\n"
+          "module tc (output y);\n  assign y = 1'b0;\nendmodule\n");
+  for (const auto& c : cases) {
+    messages.Clear();
+    Libset::Reset();
+    Netlist* top = ElaborateTops({{"ta", "work"}, {"tb", "work"}, {"tc", "work"}}, c.overrides);
+    if (c.cells.empty()) {
+      EXPECT_EQ(top, nullptr);
+      EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
+      continue;
+    }
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    std::vector<std::string> cells;
+    for (size_t k = 0; k < 3 && k < Netlists()->Size(); ++k) cells.push_back((*Netlists())[k]->CellName());
+    EXPECT_EQ(cells, c.cells);
+  }
 }
 
 TEST_F(ElaboratedDesign, InterfacePortsBecomeThePortsOfTheirModports) {

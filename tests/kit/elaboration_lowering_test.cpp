@@ -93,6 +93,42 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
   }
 }
 
+// A signed member of a packed struct reads as signed, in a plain struct
+// (which the engine reads) and in a packed array of structs (which the kit
+// flattens into a vector).
+TEST_F(ElaborationLowering, SignedStructMembersStaySigned) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [7:0] in, output logic lt, output logic [7:0] ext, output logic lt2, output logic [7:0] ext2,
+           output logic [15:0] written);
+  typedef struct packed { logic signed [3:0] a; logic [3:0] b; } pair_t;
+  pair_t s;
+  pair_t [1:0] arr, w;
+  assign w[1].a = in[3:0];
+  assign w[1].b = 4'd0;
+  assign w[0] = 8'd0;
+  assign written = w;
+  assign s = in;
+  assign arr = {in, in};
+  assign lt = s.a < 4'sd0;
+  assign ext = s.a;
+  assign lt2 = arr[1].a < 4'sd0;
+  assign ext2 = arr[0].a;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned in : {0x00u, 0x35u, 0x7Fu, 0x80u, 0xC3u, 0xFFu}) {
+    evaluator.SetBus("in", 8, in);
+    evaluator.Settle();
+    const unsigned a = in >> 4, extended = a >= 8 ? a | 0xF0u : a;
+    EXPECT_EQ(unsigned(evaluator.Get("lt")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("ext", 8), extended) << in;
+    EXPECT_EQ(unsigned(evaluator.Get("lt2")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("ext2", 8), extended) << in;
+    EXPECT_EQ(evaluator.GetBus("written", 16), (in & 15u) << 12) << in;
+  }
+}
+
 // Printing tasks make no hardware; the engine refuses some of their
 // arguments (a part-select printed with %b), so they never reach it.
 TEST_F(ElaborationLowering, PrintingTasksAreLeftOut) {

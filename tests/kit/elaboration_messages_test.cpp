@@ -73,6 +73,55 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
   }
 }
 
+// Severity tasks outside assertions: in a generate region they act for the
+// branches the parameters select, each with its own message and place; in
+// procedural code they make no hardware and never reach the engine.
+TEST_F(ElaborationMessages, SeverityTasksActInTheGenerateBranchesTheParametersSelect) {
+  const char* source = R"(module top #(parameter W = 4) (input clk, input [W-1:0] a, output reg [W-1:0] y);
+  if (W > 8) begin : g
+    $fatal(1, "W too big: %0d", W);
+  end else begin : ok
+    $warning("W is %0d", W);
+  end
+  generate if (W == 4) $info("four"); endgenerate
+  if (W == 6) $error("six");
+  always @(posedge clk) begin
+    if (a == 0) $fatal(1, "zero");
+    else if (a == 1) $error("one");
+    y <= a;
+  end
+endmodule
+)";
+  const struct {
+    const char* width;
+    std::vector<std::string> reported;  // errors and warnings, "id@line"
+    const char* text;                   // of the last one
+    bool elaborated;
+  } cases[] = {
+      {"4", {"VERI-9233@5"}, "$warning : W is W", true},
+      {"6", {"VERI-9233@5", "VERI-2468@8"}, "$error : six", false},
+      {"9", {"VERI-9232@3"}, "$fatal : W too big: W", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    messages.Clear();
+    Netlist* top = Elaborate(source, "top", {{"W", c.width}});
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    ASSERT_FALSE(messages.All().empty());
+    std::string last;
+    bool info = false;
+    for (const kit_test::KitMessage& m : messages.All()) {
+      if (m.type != VERIFIC_INFO) last = m.text;
+      info |= m.type == VERIFIC_INFO && m.id == "VERI-9234" && m.line == 7 && m.text == "$info : four";
+    }
+    EXPECT_EQ(last, c.text);
+    EXPECT_EQ(info, std::string(c.width) == "4");
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   RuntimeVariables::AssignString("veri_elaboration_engine", "/nonexistent/engine");
   EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);

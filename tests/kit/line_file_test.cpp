@@ -52,6 +52,19 @@ TEST(KitSourceFileTable, HandlesNameTheirFileUntilTheTableIsCleared) {
   EXPECT_EQ(SourceFileTable::AbsoluteFileName(a), nullptr);
 }
 
+// A name is given back as it was given, whether or not it ends the absolute
+// path.
+TEST(KitSourceFileTable, NamesAreGivenBackAsGiven) {
+  SourceFileTable::Clear();
+  for (const char* name : {"rtl/top.v", "top.v", "./rtl/../x.v", "/p/q/../y.v", "/p/z.v", "p.v"}) {
+    const linefile_type lf = SourceFileTable::Make(name, 1);
+    EXPECT_STREQ(SourceFileTable::FileName(lf), name);
+    EXPECT_EQ(SourceFileTable::Find(name), FileIndexOf(lf)) << name;
+  }
+  EXPECT_EQ(SourceFileTable::Find("/p/never.v"), 0u);
+  EXPECT_STREQ(SourceFileTable::AbsoluteFileName(SourceFileTable::Make("/p/q/../y.v", 1)), "/p/y.v");
+}
+
 TEST(KitSourceFileTable, HandlesFromBeforeAClearNeverNameAFileRegisteredAfterIt) {
   SourceFileTable::Clear();
   const linefile_type old = SourceFileTable::Make("/p/old.v", 4);

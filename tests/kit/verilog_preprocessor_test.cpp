@@ -147,6 +147,31 @@ TEST_F(VerilogTest, IncludeSearchesTheIncludingFileThenTheIncludeDirectories) {
   EXPECT_EQ(included, (std::vector<std::string>{"src/local.vh", "inc1/common.vh"}));
 }
 
+// The request's cache keeps one header name apart in each directory, found
+// or not: each including file gets the header next to it, then the first
+// include directory that has it, and each found file is read once.
+TEST_F(VerilogTest, CachedIncludesKeepEachDirectoryApart) {
+  kit_test::SetMemoryFile("a/top.v", "`include \"v.vh\"\n`include \"w.vh\"\nmodule ma; localparam P = `V + `W; endmodule\n");
+  kit_test::SetMemoryFile("b/top.v", "`include \"v.vh\"\n`include \"w.vh\"\nmodule mb; localparam P = `V + `W; endmodule\n");
+  kit_test::SetMemoryFile("a/v.vh", "`define V 1\n");
+  kit_test::SetMemoryFile("b/v.vh", "`define V 2\n");
+  kit_test::SetMemoryFile("inc2/w.vh", "`define W 30\n");
+  kit_test::SetMemoryFile("inc3/w.vh", "`define W 40\n");
+  veri_file::AppendIncludeDirectory("inc1");
+  veri_file::AppendIncludeDirectory("inc2");
+  veri_file::AppendIncludeDirectory("inc3");
+  SourceCache::Activate();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(veri_file::AnalyzeSourceFile("a/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+    EXPECT_EQ(veri_file::AnalyzeSourceFile("b/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 1u);
+    EXPECT_EQ(value_of_p("ma"), "1 + 30");
+    EXPECT_EQ(value_of_p("mb"), "2 + 30");
+  }
+  SourceCache::Clear();
+  for (const char* path : {"a/v.vh", "b/v.vh", "inc2/w.vh"}) EXPECT_EQ(kit_test::MemoryFileOpens(path), 1u) << path;
+  EXPECT_EQ(kit_test::MemoryFileOpens("inc3/w.vh"), 0u);
+}
+
 // A header included again and again, between others, is one text: what the
 // unit keeps of it reads the same from the first inclusion to the last.
 TEST_F(VerilogTest, RepeatedIncludesShareOneText) {

@@ -413,3 +413,41 @@ TEST_F(VerilogTest, UnitTextsKeepTokensFromMacrosIncludesAndAttributes) {
     EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.unit;
   }
 }
+
+// A big file's text is given back page by page as the scanner passes it:
+// what comes after, a token read ahead across a unit's end, and the units'
+// texts and messages must read as they stand in the file, to its last line.
+TEST_F(VerilogTest, ABigFileReadsTheSameToItsEnd) {
+  std::string source = "`define WIDTH 12\n";
+  unsigned lines = 1, units = 0;
+  const std::string padding = "  // " + std::string(70, '-') + "\n";
+  while (source.size() < (size_t(3) << 20)) {
+    const std::string n = std::to_string(units++);
+    source += "module m" + n + " (input [7:0] a, output [7:0] y);\n";
+    for (int i = 0; i < 8; ++i) source += padding;
+    source += "  assign y = a + 8'd" + n.substr(0, 2) + ";\nendmodule\n";
+    lines += 11;
+  }
+  source += "module last (input [`WIDTH-1:0] a); endmodule module bad; wire ; endmodule\n";
+  ASSERT_EQ(Analyze(source), 0u);
+  EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{"VERI-1137@" + std::to_string(lines + 1)});
+  ASSERT_TRUE(messages.Find("VERI-1137"));
+  EXPECT_EQ(messages.Find("VERI-1137")->text, "syntax error near ;");
+  const std::string first = "module m0 (input [7:0] a, output [7:0] y);\nassign y = a + 8'd0;\nendmodule";
+  const std::string tail = std::to_string(units - 1);
+  const struct {
+    std::string unit;
+    std::string text;
+  } cases[] = {
+      {"m0", first},
+      {"m" + tail, "module m" + tail + " (input [7:0] a, output [7:0] y);\nassign y = a + 8'd" +
+                       tail.substr(0, 2) + ";\nendmodule"},
+      {"last", "module last (input [ 12 -1:0] a); endmodule"},
+  };
+  for (const auto& c : cases) {
+    VeriModule* unit = Unit(c.unit.c_str());
+    ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
+    EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.unit;
+  }
+  EXPECT_EQ(Unit("bad"), nullptr);
+}

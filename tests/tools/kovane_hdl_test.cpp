@@ -151,6 +151,8 @@ TEST(KovaneHdl, ElaborationRoutesHierarchicalReferences) {
   EXPECT_TRUE(contains(bad.output, "error at bad.v(6): cross-module reference 'u.q' cannot be resolved: module 's' "
                                    "declares no net 'q'"))
       << bad.output;
+  // A kit message names its place in its text: the tool adds it no second time.
+  EXPECT_FALSE(contains(bad.output, "(bad.v(6))")) << bad.output;
 }
 
 // Secondary top-level units: one that writes into the top through
@@ -167,7 +169,7 @@ TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
   const RUN ok = run_command(tool("--top main --elaborate --secondary-top probe --secondary-top lone sec.v"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
   expect_lines(ok.output, {
-           "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'.",
+           "Info 20955: Secondary top-level entity 'probe' uses instance name 'probe_1'. (sec.v(10))",
            "netlist vauldry_work.probe: 2 ports, ",
            "routed ports: ext_net_dbg_load_in, ext_net_flag_driver_out",
            "gate netlist main|probe_1: ",
@@ -180,8 +182,8 @@ TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
   EXPECT_EQ(refused.status, 1) << refused.output;
   expect_lines(refused.output, {
            "Error 20952: Secondary top-level entity 'sub' is also instantiated in another entity 'main'. This is not "
-           "allowed.",
-           "Error 20953: Secondary top-level entity 'sub' has ports. This is not allowed.",
+           "allowed. (inst.v(2))",
+           "Error 20953: Secondary top-level entity 'sub' has ports. This is not allowed. (inst.v(5))",
            "Elaboration failed",
        });
 
@@ -399,18 +401,27 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
     }
 }
 
-// Stubs need an elaborated design; without one the run says so and fails,
-// and no file is left in the dump directory.
-TEST(KovaneHdl, StubsWithoutAnElaboratedDesign) {
+// A module instantiated twice is converted once and its gate netlist handed
+// to the second instance as a copy: each shows under its own path.
+TEST(KovaneHdl, EachInstanceOfASharedModuleHasItsOwnGatePath) {
+  TEMP_DIR dir;
+  dir.write("twice.v", "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
+                       "module top(input a, b, output y, z);\n  leaf u1(.a(a), .y(y));\n  leaf u2(.a(b), .y(z));\n"
+                       "endmodule\n");
+  const RUN run = run_command(tool("--top top --elaborate twice.v"), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: "});
+}
+
+// A stub is taken from the elaborated design, so asking for one elaborates
+// the top even without --elaborate.
+TEST(KovaneHdl, StubImpliesElaboration) {
   TEMP_DIR dir;
   copy_side_output_fixture(dir);
   const RUN run = run_command(tool("--top ansi --stub p1= --dump-dir dump ansi.v"), dir.path());
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_TRUE(contains(run.output, "Can't write stub file \"" + dir / "dump/p1_stub.v\": there is no elaborated design"))
-      << run.output;
-  EXPECT_TRUE(contains(run.output, "Stub failed for partition p1 in dump")) << run.output;
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "dump"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "dump/p1_stub.v"));
+  EXPECT_EQ(run.status, 0) << run.output;
+  expect_lines(run.output, {"Elaboration succeeded", "Stub of partition p1 in dump"});
+  EXPECT_TRUE(std::filesystem::exists(dir / "dump/p1_stub.v"));
 }
 
 // Counts of a kind in the tool's line of a kit netlist ("...; 17 dff, 65 mux").
@@ -441,7 +452,7 @@ TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
       << run.output;
   EXPECT_TRUE(contains(run.output, "Gate netlists written to gates.json")) << run.output;
   // The partition stub of the component, from the elaborated hierarchy.
-  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, leds, tick);"))
+  EXPECT_TRUE(contains(read_file(dir / "mif/blink_stub.v"), "module blinker #(parameter WIDTH = 4) (clk, tick, leds);"))
       << run.output;
 
   const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));

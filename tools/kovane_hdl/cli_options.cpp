@@ -43,7 +43,8 @@ const char* const kCliHelp =
     "  --ipxact                write FILE.xml, an IP-XACT description, per file\n"
     "                          into the working directory\n"
     "  --stub NAME=PATH        write NAME_stub.v, the stub of the partition at the\n"
-    "                          hierarchy path PATH (instance names joined by '|')\n"
+    "                          hierarchy path PATH (instance names joined by '|') of the\n"
+    "                          elaborated design (implies --elaborate)\n"
     "  --dump-dir DIR          directory of stub files and RAM initialisation files\n"
     "                          (default: working directory)\n"
     "  --list-units            print every registered design unit\n"
@@ -203,12 +204,15 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
 }
 
 // Quick elaboration and the netlist outputs are elaborations (the gate
-// hierarchy comes from a full one); quick
-// elaboration converts nothing, and standard output takes one JSON document.
+// hierarchy comes from a full one), and so are stubs, which are taken from
+// the elaborated design; quick elaboration converts nothing, and standard
+// output takes one JSON document.
 bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
   const bool outputs = !options->gates.empty() || !options->udm.empty() || !options->udm_from_gates.empty();
   const char* refusal = nullptr;
-  if ((options->elaborate || options->quick_elab || outputs) && options->top.empty())
+  if (!options->stubs.empty() && options->top.empty())
+    refusal = "--stub needs --top";
+  else if ((options->elaborate || options->quick_elab || outputs) && options->top.empty())
     refusal = "--elaborate needs --top";
   else if (!options->secondary_tops.empty() && !(options->elaborate || options->quick_elab || outputs))
     refusal = "--secondary-top needs --elaborate";
@@ -217,7 +221,7 @@ bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
   else if (options->gates == "-" && options->udm == "-")
     refusal = "--gates and --udm cannot both write to standard output";
   if (refusal) *error = refusal;
-  options->elaborate = options->elaborate || options->quick_elab || outputs;
+  options->elaborate = options->elaborate || options->quick_elab || outputs || !options->stubs.empty();
   return !refusal;
 }
 

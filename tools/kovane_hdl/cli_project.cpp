@@ -37,10 +37,6 @@ CLI_PROJECT::~CLI_PROJECT() {
 
 bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
   for (const auto& [key, value] : options.settings) cfg_set_value(key, value);
-  if (!options.stubs.empty() && options.top.empty()) {
-    *error = "--stub needs --top";
-    return false;
-  }
   if (!options.dump_dir.empty()) {
     std::error_code ignored;  // a directory that cannot be made shows when a file is written into it
     std::filesystem::create_directories(options.dump_dir, ignored);

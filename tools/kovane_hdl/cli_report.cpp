@@ -8,6 +8,33 @@
 #include "host/msg/msg_report.h"
 #include "zelt2_msg_handler_auto.h"
 
+namespace {
+
+// Control characters of a file name shown as \xHH, as in the messages'
+// texts: they neither split a line nor reach the terminal.
+std::string printable(const std::string& name) {
+  std::string out;
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    out += c < 32 || c == 127 ? std::string(escaped) : std::string(1, ch);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string cli_message_line(const MSG_LOG_ENTRY& entry) {
+  std::string line = msg_log_line(entry);
+  if (entry.file.empty()) return line;
+  const std::string line_number = "(" + std::to_string(entry.line) + ")";
+  const size_t slash = entry.file.find_last_of('/');
+  const std::string base = printable(slash == std::string::npos ? entry.file : entry.file.substr(slash + 1));
+  if (entry.text.find(base + line_number) != std::string::npos) return line;
+  return line + " (" + printable(gen_get_relative_path_if_starts_with_project_dir(entry.file)) + line_number + ")";
+}
+
 void print_units(const std::list<HDB_ENTITY*>& units) {
   for (const HDB_ENTITY* unit : units) {
     const auto* location = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(unit->get_location());

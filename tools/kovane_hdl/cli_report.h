@@ -4,8 +4,15 @@
 #pragma once
 
 #include <list>
+#include <string>
 
 class HDB_ENTITY;
+struct MSG_LOG_ENTRY;
+
+// A posted message as the tool prints it: "Error 20952: <text>", followed by
+// " (FILE(LINE))" when the message is located and its text does not already
+// name that place (kit messages carry "at FILE(LINE)" in their text).
+std::string cli_message_line(const MSG_LOG_ENTRY& entry);
 
 // One line per unit: library, name, kind, file and line.
 void print_units(const std::list<HDB_ENTITY*>& units);

@@ -52,7 +52,7 @@ HDB_ENTITY* partition_unit(const CLI_OPTIONS& options, const std::list<HDB_ENTIT
 bool write_stubs(const CLI_OPTIONS& options, const std::list<HDB_ENTITY*>& units, const CLI_ELABORATION& elaboration,
                  std::vector<std::string>* lines) {
   // What a failed elaboration left in the kit is no design to take stubs of.
-  if (options.elaborate && !elaboration.succeeded) {
+  if (!elaboration.succeeded) {
     for (const auto& stub : options.stubs)
       lines->push_back("Stub failed for partition " + stub.first + ": the elaboration failed");
     return false;

@@ -123,5 +123,6 @@ int main(int argc, char** argv) {
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
   // Each message shows as it is posted: a long analysis is not silent.
   msg_get_default_report()->set_echo_stream(stdout);
+  msg_get_default_report()->set_echo_format(cli_message_line);
   return analyse(options);
 }

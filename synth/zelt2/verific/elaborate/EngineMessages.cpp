@@ -11,7 +11,7 @@ namespace Verific {
 
 namespace {
 
-enum class KIND { KEEP, ERROR, WARNING, DROP };
+enum class KIND { KEEP, ERROR, WARNING, INFO, DROP };
 
 // One pattern: the engine's text (the whole of it), the kit id it becomes
 // and as what, the capture groups that fill the id's format (kinds: s text,
@@ -48,6 +48,12 @@ const MESSAGE_RULE kRules[] = {
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0},
+    // Severity tasks of generate regions, as the lowering hands them over
+    // (the engine ends the text with a full stop).
+    {R"(\$fatal : (.*?)\.?)", "VERI-9232", KIND::ERROR, "s", {1}, 0},
+    {R"(\$error : (.*?)\.?)", "VERI-2468", KIND::ERROR, "s", {1}, 0},
+    {R"(\$warning : (.*?)\.?)", "VERI-9233", KIND::WARNING, "s", {1}, 0},
+    {R"(\$info : (.*?)\.?)", "VERI-9234", KIND::INFO, "s", {1}, 0},
     // The engine's own invariant broke: say so, so the design is not blamed.
     {R"((Assert .* failed in .*))", "VERI-9215", KIND::ERROR, "s", {1}, 0},
     {R"(Replacing floating point parameter .*)", nullptr, KIND::DROP, "", {}, 0},
@@ -146,7 +152,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     }
     const bool error = rule.kind == KIND::ERROR || (rule.kind == KIND::KEEP && message.error);
     errors += error;
-    return emit(error ? VERIFIC_ERROR : VERIFIC_WARNING, rule.kit_id, lf, kinds, args);
+    return emit(error ? VERIFIC_ERROR : rule.kind == KIND::INFO ? VERIFIC_INFO : VERIFIC_WARNING, rule.kit_id, lf,
+                kinds, args);
   }
   errors += message.error;
   const char* id = message.error ? "VERI-9206" : "VERI-9207";

@@ -1,6 +1,10 @@
 // Assertions, assumptions, covers and their properties, sequences and
 // clocking make no hardware, and the engine refuses most of their forms:
-// they never reach it. Removed tokens keep the lines of the rest.
+// they never reach it. Removed tokens keep the lines of the rest. Severity
+// tasks outside assertions run at elaboration in generate regions and at
+// run time in procedural code.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/elaborate/LoweringPasses.h"
@@ -35,7 +39,92 @@ size_t assertion_end(const ELAB_TOKENS& tokens, size_t at) {
   return k;
 }
 
+constexpr std::string_view kSeverityTasks[] = {"$fatal", "$error", "$warning", "$info"};
+
+bool is_severity_task(const ELAB_TOKEN& token) {
+  return std::find(std::begin(kSeverityTasks), std::end(kSeverityTasks), token.text) != std::end(kSeverityTasks);
+}
+
+// A string literal's text between its quotes.
+std::string string_body(const ELAB_TOKEN& token) {
+  return token.text.size() >= 2 ? token.text.substr(1, token.text.size() - 2) : std::string();
+}
+
+// The message of a severity task's arguments [from, to) (inside its
+// parentheses): the format with each value's source text where its
+// specifier stands (the kit cannot know the values of one instance here);
+// $fatal's leading finish number is no part of it.
+std::string severity_text(const ELAB_TOKENS& tokens, size_t from, size_t to, bool fatal) {
+  std::vector<std::pair<size_t, size_t>> args;
+  for (size_t k = from; k < to;) {
+    const size_t comma = std::min(FindAtDepth0(tokens, k, VT_COMMA), to);
+    args.emplace_back(k, comma);
+    k = comma + 1;
+  }
+  size_t next = 0;
+  if (fatal && args.size() > 0 && !tokens[args[0].first].Is(VT_STRING)) next = 1;
+  if (next >= args.size() || !tokens[args[next].first].Is(VT_STRING)) return {};
+  const std::string format = string_body(tokens[args[next++].first]);
+  auto value = [&](size_t a) {
+    if (args[a].second == args[a].first + 1 && tokens[args[a].first].Is(VT_STRING)) return string_body(tokens[args[a].first]);
+    std::string text = JoinText(tokens, args[a].first, args[a].second);
+    std::replace(text.begin(), text.end(), '"', '\'');
+    return text;
+  };
+  std::string text;
+  for (size_t k = 0; k < format.size(); ++k) {
+    if (format[k] == '\\' && k + 1 < format.size()) {
+      text += format.substr(k++, 2);
+      continue;
+    }
+    size_t end = k + 1;
+    while (format[k] == '%' && end < format.size() && (std::isdigit((unsigned char)format[end]) || format[end] == '-'))
+      ++end;
+    const bool consumes = format[k] == '%' && end < format.size() && std::isalpha((unsigned char)format[end]) &&
+                          format[end] != 'm' && format[end] != 'M' && format[end] != 'l' && format[end] != 'L';
+    if (!consumes || next >= args.size()) {
+      text += format[k];
+      continue;
+    }
+    text += value(next++);
+    k = end;
+  }
+  return text;
+}
+
 }  // namespace
+
+// In procedural code a severity task acts at run time and makes no
+// hardware: it goes. In a generate region it acts at elaboration, for the
+// branches the instance's parameters select, which the engine works out:
+// it gets a call it takes ($error stops it, $warning does not), its text
+// led by the task's name so the kit reports it as that task's message.
+void LOWERING::LowerSeverityTasks() {
+  TOKEN_EDITS edits;
+  size_t procedural_end = 0;
+  for (size_t i = 0; i < Size(); ++i) {
+    const unsigned kind = At(i).kind;
+    if (i >= procedural_end && among(kind, kProcessKeywords)) procedural_end = SkipStatement(m_tokens, i + 1);
+    if (i >= procedural_end && (kind == VK_FUNCTION || kind == VK_TASK) && !(i > 0 && At(i - 1).Is(VT_STRING)))
+      procedural_end = SkipToMatchingEnd(m_tokens, i);
+    if (!is_severity_task(At(i))) continue;
+    const bool call = i + 1 < Size() && At(i + 1).Is(VT_LPAREN);
+    const size_t end = call ? SkipGroup(m_tokens, i + 1) : i + 1;
+    if (end >= Size() || !At(end).Is(VT_SEMI)) continue;
+    if (i < procedural_end) {
+      edits.Remove(i, end);
+    } else {
+      const std::string& task = At(i).text;
+      const std::string text = task + " : " + (call ? severity_text(m_tokens, i + 2, end - 1, task == "$fatal") : "");
+      const bool stops = task == "$fatal" || task == "$error";
+      edits.Replace(i, end, {MakeToken(VT_SYSTEM_ID, stops ? "$error" : "$warning", At(i)),
+                             MakeToken(VT_LPAREN, "(", At(i)), MakeToken(VT_STRING, "\"" + text + "\"", At(i)),
+                             MakeToken(VT_RPAREN, ")", At(i))});
+    }
+    i = end;
+  }
+  edits.Apply(m_tokens);
+}
 
 void LOWERING::DropAssertions() {
   TOKEN_EDITS edits;

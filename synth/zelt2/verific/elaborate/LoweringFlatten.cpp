@@ -144,7 +144,8 @@ std::string LOWERING::RewrittenText(size_t from, size_t to, const TYPE_WIDTHS& w
 // A flattened object and the selections after it, as one part-select of
 // its vector; end is set past them.
 std::string LOWERING::SelectionText(size_t after, const std::string& name, const OBJECT_TYPE& declared,
-                                    const TYPE_WIDTHS& widths, size_t& end) const {
+                                    const TYPE_WIDTHS& widths, size_t& end, bool* signed_member) const {
+  if (signed_member) *signed_member = false;
   const bool all = declared.flat_all;
   size_t k = after;
   std::string prefix = name;
@@ -164,6 +165,7 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
   bool selected = false, open_ended = false;
   while (k < Size() && !open_ended) {
     if (At(k).Is(VT_LBRACKET)) {
+      if (signed_member) *signed_member = false;  // a select of the member is unsigned
       ELAB_TOKENS element;
       ARRAY_DIMENSION dimension;
       if (!ArrayElement(type, widths, element, dimension)) break;
@@ -210,12 +212,40 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
       width = widths.Width(type, 0, type.size());
       selected = true;
       k += 2;
+      if (signed_member) *signed_member = widths.IsSigned(type, 0, type.size());
     } else {
       break;
     }
   }
   end = k;
   return selected ? prefix + "[(" + offset + ") +: (" + width + ")]" : prefix;
+}
+
+bool LOWERING::IsReadSelection(size_t at, size_t end) const {
+  static constexpr unsigned kWrites[] = {VT_ASSIGN_OP,    VT_LE,          VT_INC,          VT_DEC,
+                                         VT_PLUS_ASSIGN,  VT_MINUS_ASSIGN, VT_STAR_ASSIGN, VT_SLASH_ASSIGN,
+                                         VT_PERCENT_ASSIGN, VT_AMP_ASSIGN, VT_PIPE_ASSIGN, VT_CARET_ASSIGN,
+                                         VT_SHL_ASSIGN,   VT_SHR_ASSIGN,  VT_ASHL_ASSIGN,  VT_ASHR_ASSIGN};
+  if (end < Size() && among(At(end).kind, kWrites)) return false;
+  if (at > 0 && (At(at - 1).Is(VT_INC) || At(at - 1).Is(VT_DEC))) return false;
+  // The bracket that holds the selection.
+  unsigned depth = 0;
+  for (size_t k = at; k-- > 0;) {
+    const unsigned kind = At(k).kind;
+    if (kind == VT_SEMI && depth == 0) return true;
+    if (kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE) ++depth;
+    if (kind != VT_LPAREN && kind != VT_LBRACKET && kind != VT_LBRACE && kind != VT_APOS_LBRACE) continue;
+    if (depth > 0) {
+      --depth;
+      continue;
+    }
+    if (kind == VT_LBRACE) return false;
+    // .port(x) and an instance's positional connections: maybe outputs.
+    const bool named_port = k >= 2 && IsIdentifier(At(k - 1)) && At(k - 2).Is(VT_DOT);
+    const bool instance = k >= 2 && IsIdentifier(At(k - 1)) && IsIdentifier(At(k - 2));
+    return !(kind == VT_LPAREN && (named_port || instance));
+  }
+  return true;
 }
 
 // The declaration rebuilt, each declarator with its own type: the vector's
@@ -297,7 +327,9 @@ void LOWERING::FlattenArrays() {
     std::string prefix;
     const OBJECT_TYPE* object = nullptr;
     if (FlatObjectAt(i, after, prefix, object)) {
-      const std::string text = SelectionText(after, prefix, *object, widths, end);
+      bool signed_member = false;
+      std::string text = SelectionText(after, prefix, *object, widths, end, &signed_member);
+      if (signed_member && IsReadSelection(i, end)) text = "$signed(" + text + ")";
       if (end > after) edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
       i = std::max(end, i + 1);
       continue;

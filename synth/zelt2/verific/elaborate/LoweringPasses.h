@@ -97,6 +97,8 @@ class LOWERING {
   // Immediate and concurrent assertions, properties, sequences and clocking
   // blocks (LoweringAssertions.cpp).
   void DropAssertions();
+  // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
+  void LowerSeverityTasks();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
@@ -157,8 +159,13 @@ class LOWERING {
   void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
   // The selections after a flattened object (from `after`) as one
   // part-select of its vector named prefix; end is set past them.
+  // signed_member: whether the selection ends at a struct member declared
+  // signed (a part-select of the vector is unsigned).
   std::string SelectionText(size_t after, const std::string& prefix, const OBJECT_TYPE& object,
-                            const TYPE_WIDTHS& widths, size_t& end) const;
+                            const TYPE_WIDTHS& widths, size_t& end, bool* signed_member = nullptr) const;
+  // Whether the selection [at, end) is read, not written (an assignment's
+  // target, a port connection, a concatenation that may be one).
+  bool IsReadSelection(size_t at, size_t end) const;
   // A flattened object named at `at` (pkg::name included) and its type;
   // false for anything else.
   bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;

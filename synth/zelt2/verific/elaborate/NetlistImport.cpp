@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "verific/database/Bus.h"
 #include "verific/database/Libset.h"
@@ -244,11 +247,35 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   PutUserAttributes(*netlist, Member(body, "attributes"), {"blackbox", "keep_hierarchy"});
 }
 
+namespace {
+
+// The engine's ports in the module's port order (the engine's output keeps
+// no order of its own); ports the module does not list by that name (those
+// the kit made from interfaces) follow by name.
+std::vector<std::pair<std::string, const json*>> ports_in_module_order(const json& ports, VeriModule* unit) {
+  std::unordered_map<std::string, size_t> rank;
+  if (Array<VeriIdDef*>* list = unit ? unit->PortList() : nullptr)
+    for (const VeriIdDef* port : *list) rank.emplace(port->Name(), rank.size());
+  std::vector<std::pair<std::string, const json*>> ordered;
+  for (const auto& [name, entry] : ports.items()) ordered.emplace_back(name, &entry);
+  auto rank_of = [&](const std::string& name) {
+    auto found = rank.find(name);
+    return found == rank.end() ? rank.size() : found->second;
+  };
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const auto& a, const auto& b) { return rank_of(a.first) < rank_of(b.first); });
+  return ordered;
+}
+
+}  // namespace
+
 void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
   const json& body = *module.body;
   const json& netnames = Member(body, "netnames");
   const UNIT_FACTS* facts = module.unit ? &module.unit->facts : nullptr;
-  for (const auto& [name, entry] : Member(body, "ports").items()) {
+  for (const auto& [name, entry_pointer] :
+       ports_in_module_order(Member(body, "ports"), module.unit ? module.unit->module : nullptr)) {
+    const json& entry = *entry_pointer;
     const std::string direction = entry.value("direction", "inout");
     const unsigned dir = direction == "input" ? DIR_IN : direction == "output" ? DIR_OUT : DIR_INOUT;
     const int width = int(Member(entry, "bits").size());

@@ -13,7 +13,7 @@ namespace Verific {
 namespace {
 
 TypeRange* enum_range(const ENUM_FACT& fact, const PARAMETER_VALUES& parameters) {
-  auto* range = new TypeRangeEnum(fact.name.c_str(), fact.width);
+  auto* range = new TypeRangeEnum(fact.name.c_str(), EnumFactWidth(fact, &parameters));
   for (const auto& [literal, value] : EnumLiteralValues(fact, &parameters)) range->AddLiteral(literal.c_str(), value.c_str());
   return range;
 }

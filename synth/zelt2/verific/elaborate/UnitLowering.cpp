@@ -18,6 +18,7 @@ bool LOWERING::Run() {
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
+  LowerSeverityTasks();
   HoistLocalTypedefs();
   ResolveImports();
   BindTypeParameters();
@@ -495,6 +496,10 @@ size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
   fact.name = name;
   const size_t open = FindAtDepth0(m_tokens, at, VT_LBRACE);
   fact.width = EnumWidth(at + 1, open);
+  const size_t bracket = FindAtDepth0(m_tokens, at + 1, VT_LBRACKET);
+  std::vector<std::pair<int, int>> bounds;
+  if (bracket < open && !EvaluateDimensions(JoinText(m_tokens, bracket, open), nullptr, bounds))
+    fact.packed = JoinText(m_tokens, bracket, open);
   const size_t close = SkipGroup(m_tokens, open) - 1;
   for (size_t k = open + 1; k < close;) {
     if (!IsIdentifier(At(k))) {
@@ -512,18 +517,27 @@ size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
   return m_facts.enums.size() - 1;
 }
 
+unsigned EnumFactWidth(const ENUM_FACT& fact, const PARAMETER_VALUES* parameters) {
+  std::vector<std::pair<int, int>> bounds;
+  if (fact.packed.empty() || !parameters || !EvaluateDimensions(fact.packed, parameters, bounds)) return fact.width;
+  unsigned width = 1;
+  for (const auto& [left, right] : bounds) width *= unsigned(std::abs(left - right) + 1);
+  return width;
+}
+
 std::vector<std::pair<std::string, std::string>> EnumLiteralValues(const ENUM_FACT& fact,
                                                                    const PARAMETER_VALUES* parameters) {
   // Earlier literals are named like parameters in the later values.
   PARAMETER_VALUES values = parameters ? *parameters : PARAMETER_VALUES();
   std::vector<std::pair<std::string, std::string>> literals;
+  const unsigned width = EnumFactWidth(fact, parameters);
   long long next = 0;
   for (size_t k = 0; k < fact.literals.size(); ++k) {
     long long value = 0;
     if (k < fact.expressions.size() && !fact.expressions[k].empty() &&
         EvaluateInteger(fact.expressions[k], &values, value))
       next = value;
-    const std::string text = VeriBits::FromUnsigned(uint64_t(next), fact.width, false).BinaryImage();
+    const std::string text = VeriBits::FromUnsigned(uint64_t(next), width, false).BinaryImage();
     values[fact.literals[k].first] = text;
     literals.emplace_back(fact.literals[k].first, text);
     ++next;

@@ -38,7 +38,13 @@ struct ENUM_FACT {
   // Each literal's value as written (it may name parameters and earlier
   // literals); empty where it is the one before plus one.
   std::vector<std::string> expressions;
+  // The base type's packed dimensions as written where they name parameters
+  // ("[W-1:0]"); `width` is then 32 until an instance's values give it.
+  std::string packed;
 };
+
+// The enumeration's width with these parameter values.
+unsigned EnumFactWidth(const ENUM_FACT& fact, const PARAMETER_VALUES* parameters);
 
 // The literals' values (as in ENUM_FACT::literals) with these parameter
 // values; a value that is not constant counts on from the one before.

@@ -63,6 +63,7 @@ class VERI_ELABORATION {
   // Overrides.
   bool TakeOverrides();
   bool AddOverride(const std::string& key, const char* value);
+  bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
@@ -209,19 +210,30 @@ void VERI_ELABORATION::OrderUnits() {
   for (ENGINE_UNIT* unit : order) m_design.units.push_back(std::move(owned[unit]));
 }
 
+// "$root.TOP.NAME" goes to TOP only; a plain name to every top that has the
+// parameter, and to the first top, which reports it, when none has.
 bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
-  ENGINE_TOP* top = &m_design.tops.front();
-  std::string name = key;
   if (key.rfind("$root.", 0) == 0) {
     const size_t dot = key.find('.', 6);
     const std::string top_name = key.substr(6, dot == std::string::npos ? std::string::npos : dot - 6);
-    name = dot == std::string::npos ? std::string() : key.substr(dot + 1);
-    top = nullptr;
+    const std::string name = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+    ENGINE_TOP* top = &m_design.tops.front();
     for (ENGINE_TOP& candidate : m_design.tops)
       if (top_name == candidate.unit->module->ModuleName()) top = &candidate;
-    if (!top) top = &m_design.tops.front();
+    return AddOverrideTo(*top, name, value);
   }
-  const VeriModule& module = *top->unit->module;
+  bool given = false;
+  bool ok = true;
+  for (ENGINE_TOP& top : m_design.tops)
+    if (top.unit->module->FindParameter(key.c_str())) {
+      given = true;
+      ok &= AddOverrideTo(top, key, value);
+    }
+  return given ? ok : AddOverrideTo(m_design.tops.front(), key, value);
+}
+
+bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value) {
+  const VeriModule& module = *top.unit->module;
   const VeriIdDef* parameter = module.FindParameter(name.c_str());
   if (!parameter) {
     MessageHandler::Error("VERI-1184", module.Linefile(), "module", module.ModuleName(), name.c_str());
@@ -237,7 +249,7 @@ bool VERI_ELABORATION::AddOverride(const std::string& key, const char* value) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
-  top->overrides.emplace_back(name, text);
+  top.overrides.emplace_back(name, text);
   return true;
 }
 

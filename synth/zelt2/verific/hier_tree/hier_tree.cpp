@@ -86,7 +86,8 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
     if (overrides)
       for (const auto& entry : *overrides)
         if (!names_vhdl_top(entry.key, vhdl) &&
-            (!entry.key || !vhdl_taken.count(entry.key) || tops.front()->FindParameter(entry.key)))
+            (!entry.key || !vhdl_taken.count(entry.key) ||
+             std::any_of(tops.begin(), tops.end(), [&](VeriModule* top) { return top->FindParameter(entry.key); })))
           verilog_overrides.Insert(entry.key, entry.value);
     std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, overrides ? &verilog_overrides : nullptr));
     if (!verilog) return nullptr;

@@ -1,15 +1,121 @@
 #include "verific/util/SourceCache.h"
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Verific {
 
 namespace {
 
+// The texts of one opener by path as given, failed lookups included (null).
+// A design with include directories looks for most headers in places that do
+// not have them, so entries are kept small: a path is its directory (the few
+// there are, each stored once) and its file name (in one running text), an
+// entry is four numbers, and the index holds 4-byte slots (a map node and a
+// string each cost several times as much).
+class PATH_TABLE {
+ public:
+  static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+  // The entry of path; added tells that it is new (its text still to be set).
+  // kNone when the table is full (4 G entries or bytes of names): no caching.
+  uint32_t Find(std::string_view path, bool& added) {
+    added = false;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    const std::string_view name = path.substr(dir.size());
+    const uint32_t dir_id = DirectoryId(dir);
+    if (m_index.empty()) m_index.assign(64, kNone);
+    const size_t mask = m_index.size() - 1;
+    for (size_t i = HashOf(dir_id, name) & mask;; i = (i + 1) & mask) {
+      if (m_index[i] == kNone) return Add(dir_id, name, i, added);
+      const ENTRY& entry = m_entries[m_index[i]];
+      if (entry.dir == dir_id && NameOf(entry) == name) return m_index[i];
+    }
+  }
+
+  // Null when the file could not be read.
+  KitTextPtr Text(uint32_t entry) const {
+    const uint32_t text = m_entries[entry].text;
+    return text == kNone ? nullptr : m_texts[text];
+  }
+
+  void SetText(uint32_t entry, KitTextPtr text) {
+    if (!text) return;
+    m_entries[entry].text = uint32_t(m_texts.size());
+    m_texts.push_back(std::move(text));
+  }
+
+ private:
+  struct ENTRY {
+    uint32_t dir;
+    uint32_t name_offset;
+    uint32_t name_size;
+    uint32_t text;  // index in m_texts; kNone when the file could not be read
+  };
+
+  static size_t HashOf(uint32_t dir, std::string_view name) {
+    return std::hash<std::string_view>()(name) ^ (size_t(dir) * 0x9E3779B97F4A7C15ull);
+  }
+  std::string_view NameOf(const ENTRY& entry) const { return {m_names.data() + entry.name_offset, entry.name_size}; }
+
+  uint32_t DirectoryId(std::string_view dir) {
+    const auto found = m_dirs.find(dir);
+    if (found != m_dirs.end()) return found->second;
+    return m_dirs.emplace(std::string(dir), uint32_t(m_dirs.size())).first->second;
+  }
+
+  uint32_t Add(uint32_t dir, std::string_view name, size_t slot, bool& added) {
+    if (m_names.size() + name.size() >= kNone || m_entries.size() + 1 >= kNone) return kNone;
+    m_index[slot] = uint32_t(m_entries.size());
+    // An include looks for one name in one directory after another: the
+    // name is stored once for all of them.
+    const bool same_name = !m_entries.empty() && NameOf(m_entries.back()) == name;
+    const uint32_t offset = same_name ? m_entries.back().name_offset : uint32_t(m_names.size());
+    m_entries.push_back({dir, offset, uint32_t(name.size()), kNone});
+    if (!same_name) m_names.append(name);
+    added = true;
+    // At most half full, so probes stay short.
+    if (m_entries.size() * 2 > m_index.size()) Grow();
+    return uint32_t(m_entries.size() - 1);
+  }
+
+  void Grow() {
+    m_index.assign(m_index.size() * 2, kNone);
+    const size_t mask = m_index.size() - 1;
+    for (uint32_t e = 0; e < m_entries.size(); ++e) {
+      size_t i = HashOf(m_entries[e].dir, NameOf(m_entries[e])) & mask;
+      while (m_index[i] != kNone) i = (i + 1) & mask;
+      m_index[i] = e;
+    }
+  }
+
+  struct DIR_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view dir) const { return std::hash<std::string_view>()(dir); }
+  };
+  std::unordered_map<std::string, uint32_t, DIR_HASH, std::equal_to<>> m_dirs;
+  std::string m_names;
+  std::vector<ENTRY> m_entries;
+  std::vector<uint32_t> m_index;  // power-of-two size
+  std::vector<KitTextPtr> m_texts;
+};
+
 struct CACHE {
   bool active = false;
-  // By opener and path as given to it.
-  std::unordered_map<verific_stream_factory, std::unordered_map<std::string, KitTextPtr>> texts;
+  // By opener; a request seldom has more than one.
+  std::vector<std::pair<verific_stream_factory, PATH_TABLE>> openers;
+
+  PATH_TABLE& TableOf(verific_stream_factory factory) {
+    for (auto& [opener, table] : openers)
+      if (opener == factory) return table;
+    return openers.emplace_back(factory, PATH_TABLE()).second;
+  }
 };
 
 CACHE& cache() {
@@ -28,11 +134,13 @@ bool SourceCache::Active() { return cache().active; }
 KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path) {
   CACHE& c = cache();
   if (!c.active) return ReadKitFile(factory, path.c_str());
-  auto& texts = c.texts[factory];
-  const auto found = texts.find(path);
-  if (found != texts.end()) return found->second;
+  PATH_TABLE& table = c.TableOf(factory);
+  bool added = false;
+  const uint32_t entry = table.Find(path, added);
+  if (entry == PATH_TABLE::kNone) return ReadKitFile(factory, path.c_str());
+  if (!added) return table.Text(entry);
   KitTextPtr text = ReadKitFile(factory, path.c_str());
-  texts.emplace(path, text);
+  table.SetText(entry, text);
   return text;
 }
 

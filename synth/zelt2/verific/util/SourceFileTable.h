@@ -10,6 +10,8 @@ class SourceFileTable {
   // The index of a file (registered on first sight; 0 for none), keyed by its
   // absolute normalised path. The name as given is kept for FileName.
   static uint64_t Register(const char* file_name);
+  // The index of a file registered before, else 0.
+  static uint64_t Find(const char* file_name);
   static linefile_type Make(const char* file_name, unsigned line) {
     return MakeLineFile(Register(file_name), line);
   }

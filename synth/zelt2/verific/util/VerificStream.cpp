@@ -6,6 +6,9 @@
 #include <ostream>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "verific/util/PathUtil.h"
 
 namespace Verific {
@@ -33,8 +36,48 @@ verific_stream* OpenKitStream(verific_stream_factory factory, const char* path) 
   return new verific_ifstream(path);
 }
 
-KitText::KitText(size_t size) : m_bytes(std::make_unique_for_overwrite<char[]>(size + 1)), m_size(size) {
+namespace {
+
+// Texts from this size on get pages of their own, which can be given back
+// while the text is read; smaller ones are not worth a mapping.
+constexpr size_t kMappedTextSize = size_t(1) << 20;
+
+constexpr size_t kReleaseStep = size_t(256) << 10;
+
+size_t page_size() {
+  static const size_t size = size_t(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+char* map_bytes(size_t capacity) {
+  void* at = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+}
+
+}  // namespace
+
+KitText::KitText(size_t size) : m_bytes(nullptr), m_size(size), m_capacity(size + 1), m_mapped(false) {
+  if (size >= kMappedTextSize) {
+    m_capacity = (size + page_size()) / page_size() * page_size();
+    m_bytes = map_bytes(m_capacity);
+    m_mapped = m_bytes != nullptr;
+  }
+  if (!m_bytes) m_bytes = new char[size + 1];
   m_bytes[size] = 0;
+}
+
+KitText::~KitText() {
+  if (m_mapped) munmap(m_bytes, m_capacity);
+  else delete[] m_bytes;
+}
+
+void KitText::Release(size_t offset) const {
+  if (!m_mapped) return;
+  const size_t end = std::min(offset, m_size) / page_size() * page_size();
+  // In steps of some size: each step costs a system call.
+  if (end < m_released + kReleaseStep) return;
+  madvise(m_bytes + m_released, end - m_released, MADV_DONTNEED);
+  m_released = end;
 }
 
 void KitText::Truncate(size_t size) {

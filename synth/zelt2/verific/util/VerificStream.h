@@ -121,19 +121,27 @@ class KitText {
  public:
   // Room for size bytes, left unset for the reader to fill.
   explicit KitText(size_t size);
+  ~KitText();
   KitText(const KitText&) = delete;
   KitText& operator=(const KitText&) = delete;
 
-  const char* data() const { return m_bytes.get(); }
-  char* data() { return m_bytes.get(); }
+  const char* data() const { return m_bytes; }
+  char* data() { return m_bytes; }
   size_t size() const { return m_size; }
-  std::string_view view() const { return {m_bytes.get(), m_size}; }
+  std::string_view view() const { return {m_bytes, m_size}; }
   // Keeps the first size bytes (no more than there are).
   void Truncate(size_t size);
+  // A big text's only reader is done with the bytes before offset: the whole
+  // pages among them go back to the system (they read as zeros after), so a
+  // big file is not held whole beside what is made of it.
+  void Release(size_t offset) const;
 
  private:
-  std::unique_ptr<char[]> m_bytes;
+  char* m_bytes;
   size_t m_size;
+  size_t m_capacity;         // bytes mapped, when m_mapped
+  bool m_mapped;             // pages of its own, which Release can give back
+  mutable size_t m_released = 0;  // bytes given back from the start
 };
 using KitTextPtr = std::shared_ptr<const KitText>;
 

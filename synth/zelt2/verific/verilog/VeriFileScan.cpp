@@ -94,12 +94,12 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
       kept->units.push_back(std::move(owned));
       kept->unit_marks.push_back(kept->diagnostics.Size());
     });
-    result.included_files = lexer.IncludedFiles();
+    result.included_files = lexer.TakeIncludedFiles();
+    if (kept) kept->included_files = std::move(result.included_files);
     result.references = file_references(result.units, uses);
   }
   result.errors = reporter.Errors();
   if (kept && result.read && !kept->diagnostics.HasDirectives()) {
-    kept->included_files = result.included_files;
     kept_parses().Keep(path, std::move(kept));
   }
   return result.read && result.errors == 0;

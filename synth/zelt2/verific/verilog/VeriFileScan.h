@@ -49,7 +49,8 @@ struct VeriScanResult {
   // Every unit's references to units the file does not define itself, each
   // once, with the position of its first use.
   std::vector<VeriUnitReference> references;
-  std::vector<std::string> included_files;  // paths read through `include
+  // Paths read through `include; a kept parse takes them instead.
+  std::vector<std::string> included_files;
 };
 
 // Scans one file; answers false when it cannot be read or has errors (the

@@ -4,7 +4,6 @@
 
 #include "verific/util/CommentDirective.h"
 #include "verific/util/MessageHandler.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
@@ -44,10 +43,12 @@ bool VeriLexer::PushFile(const char* path) {
     return false;
   }
   const std::string_view view = text->view();
+  const KitText* own = text.use_count() == 1 ? text.get() : nullptr;
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
+  frame.own_text = own;
   frame.file = SourceFileTable::Register(path);
+  frame.identity = frame.file;
   frame.path = path;
-  frame.absolute = PathUtil::AbsoluteNormalPath(path);
   return true;
 }
 
@@ -69,6 +70,20 @@ VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const voi
   frame->conditional_depth = m_conditionals.size();
   m_frames.push_back(std::move(frame));
   return *m_frames.back();
+}
+
+void VeriLexer::ReleaseRetired(const char* held) {
+  if (m_pending) return;
+  if (!held) {
+    m_retired.clear();
+    m_retired_includes.clear();
+  }
+  // With the file alone on the stack nothing else points into what it has
+  // been read of (a macro's expansion keeps where it was used).
+  if (m_frames.size() != 1 || !m_frames.back()->own_text) return;
+  const Frame& f = *m_frames.back();
+  const char* before = held ? held : f.cur;
+  if (before >= f.begin && before <= f.cur) f.own_text->Release(size_t(before - f.begin));
 }
 
 linefile_type VeriLexer::Position() const {

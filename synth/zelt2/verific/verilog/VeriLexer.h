@@ -62,15 +62,14 @@ class VeriLexer {
   // The parser tells whether it is inside a design unit: message directives
   // are refused there.
   void SetInsideUnit(bool inside) { m_inside_unit = inside; }
-  // Frees the texts of finished inputs; only when no token handed out is
-  // still in use (a token read ahead is).
-  void ReleaseRetired() {
-    if (m_pending) return;
-    m_retired.clear();
-    m_retired_includes.clear();
-  }
+  // Frees what no token handed out can still point into: the texts of
+  // finished inputs when no token is in use any more (held is null), and the
+  // file's text before held, the oldest token still in use (or before all
+  // that has been read).
+  void ReleaseRetired(const char* held = nullptr);
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
+  std::vector<std::string> TakeIncludedFiles() { return std::move(m_included); }
   // The dialect keywords are read in (`begin_keywords may change it).
   unsigned KeywordDialect() const;
   const VeriDirectiveState& Directives() const { return *m_options.directives; }
@@ -169,7 +168,7 @@ class VeriLexer {
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
   KitTextPtr ReadSource(const std::string& path) const;
-  bool BeingRead(const std::string& absolute) const;
+  bool BeingRead(uint64_t identity) const;
   std::string IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
@@ -183,13 +182,12 @@ class VeriLexer {
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   std::vector<std::string> m_included;
-  std::unordered_set<std::string> m_included_set;
-  // Included paths as opened: their absolute form and source-file number (0
-  // until the file is first read), worked out once however often it is
-  // included.
+  // Included paths as opened: their source-file number (0 until the file is
+  // first read) and whether m_included has them, worked out once however
+  // often it is included.
   struct INCLUDED_PATH {
-    std::string absolute;
-    uint64_t file;
+    uint64_t file = 0;
+    bool listed = false;
   };
   std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
   INCLUDED_PATH& IncludedPath(const std::string& path);

@@ -15,6 +15,7 @@ namespace Verific {
 struct VeriLexer::Frame {
   FrameKind kind = FrameKind::TEXT;
   std::shared_ptr<const void> text;  // keeps the input alive; NUL-terminated
+  const KitText* own_text = nullptr;  // files: their text, when read for this input alone
   const char* begin = nullptr;
   const char* cur = nullptr;
   const char* end = nullptr;
@@ -22,7 +23,7 @@ struct VeriLexer::Frame {
   unsigned line = 1;
   linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
   std::string path;         // files: the path as opened
-  std::string absolute;     // files: the absolute normalised path
+  uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
   std::string name;         // macros: the macro's name
   const char* use = nullptr;  // macros: where the macro was used, in the input below
   // Macros: the spans of text that are actual arguments, as offsets.

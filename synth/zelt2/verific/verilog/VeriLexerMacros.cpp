@@ -118,9 +118,9 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
-    if (macro.defaults[i]) {
+    if (macro.formals[i].default_text) {
       if (i >= args.size()) args.resize(i + 1);
-      args[i] = *macro.defaults[i];
+      args[i] = *macro.formals[i].default_text;
     } else if (i >= args.size()) {
       ok = false;
     }
@@ -134,7 +134,7 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
                                   std::vector<std::pair<size_t, size_t>>& spans) {
   const std::string& body = macro.body;
   std::string out;
-  out.reserve(body.size() + 16);
+  out.reserve(body.size());  // short expansions stay in the string itself
   for (size_t i = 0; i < body.size();) {
     const char c = body[i];
     if (c == '`' && i + 1 < body.size()) {
@@ -171,7 +171,8 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
       size_t j = i + 1;
       while (j < body.size() && Is(body[j], kIdChar)) ++j;
       const std::string_view word(body.data() + i, j - i);
-      const auto found = std::find(macro.formals.begin(), macro.formals.end(), word);
+      const auto found = std::find_if(macro.formals.begin(), macro.formals.end(),
+                                      [&](const VeriMacroFormal& formal) { return formal.name == word; });
       if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size()) {
         spans.emplace_back(out.size(), out.size() + args[size_t(found - macro.formals.begin())].size());
         out += args[size_t(found - macro.formals.begin())];
@@ -234,21 +235,16 @@ std::string VeriLexer::ExpandIncludeName() {
   return std::string(name.text + 1, name.len - 2);
 }
 
-// Whether the file of that absolute path is being read already, as the file
-// or an include.
-bool VeriLexer::BeingRead(const std::string& absolute) const {
+// Whether the file of that source-file index is being read already, as the
+// file or an include.
+bool VeriLexer::BeingRead(uint64_t identity) const {
   for (const auto& frame : m_frames)
-    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->absolute == absolute)
+    if ((frame->kind == FrameKind::FILE || frame->kind == FrameKind::INCLUDE) && frame->identity == identity)
       return true;
   return false;
 }
 
-VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) {
-  auto known = m_included_paths.find(path);
-  if (known == m_included_paths.end())
-    known = m_included_paths.emplace(path, INCLUDED_PATH{PathUtil::AbsoluteNormalPath(path.c_str()), 0}).first;
-  return known->second;
-}
+VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) { return m_included_paths[path]; }
 
 // Files may include each other, or themselves, behind `ifndef guards: only
 // the depth limit stops an inclusion that never ends. Once it has, such
@@ -273,7 +269,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
     if (!text) continue;
     INCLUDED_PATH& included = IncludedPath(path);
-    const bool again = BeingRead(included.absolute);
+    // A file being read has a number; one never read before is not.
+    const uint64_t identity = included.file ? included.file : SourceFileTable::Find(path.c_str());
+    const bool again = identity && BeingRead(identity);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
       m_include_overflow |= again;
@@ -281,13 +279,14 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (m_included_set.insert(path).second) m_included.push_back(path);
+    if (!included.listed) m_included.push_back(path);
+    included.listed = true;
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
     if (!included.file) included.file = SourceFileTable::Register(path.c_str());
     frame.file = included.file;
+    frame.identity = included.file;
     frame.path = path;
-    frame.absolute = included.absolute;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());

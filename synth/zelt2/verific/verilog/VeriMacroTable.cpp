@@ -29,7 +29,7 @@ std::string_view trim(std::string_view text) {
 }
 
 bool same_definition(const VeriMacro& a, const VeriMacro& b) {
-  return a.body == b.body && a.has_formals == b.has_formals && a.formals == b.formals && a.defaults == b.defaults;
+  return a.body == b.body && a.has_formals == b.has_formals && a.formals == b.formals;
 }
 
 }  // namespace
@@ -37,7 +37,6 @@ bool same_definition(const VeriMacro& a, const VeriMacro& b) {
 bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
   macro.has_formals = true;
   macro.formals.clear();
-  macro.defaults.clear();
   if (trim(text).empty()) return true;
   size_t start = 0;
   while (start <= text.size()) {
@@ -54,42 +53,54 @@ bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
     if (piece.empty() || !is_id_start(piece[0])) return false;
     for (char c : piece)
       if (!is_id_char(c)) return false;
-    macro.formals.emplace_back(piece);
-    macro.defaults.push_back(std::move(value));
+    macro.formals.push_back({std::string(piece), std::move(value)});
     start = comma + 1;
   }
   return true;
 }
 
 const VeriMacro* VeriMacroTable::Find(std::string_view name) const {
-  const std::string key(name);
-  auto unit = m_unit.find(key);
-  if (unit != m_unit.end()) return &unit->second;
-  if (m_hidden_user.count(key)) return nullptr;
-  auto user = m_user.find(key);
-  return user == m_user.end() ? nullptr : &user->second;
+  auto unit = m_unit.find(name);
+  if (unit != m_unit.end()) return &*unit;
+  if (!m_hidden_user.empty() && m_hidden_user.find(name) != m_hidden_user.end()) return nullptr;
+  auto user = m_user.find(name);
+  return user == m_user.end() ? nullptr : &*user;
+}
+
+// Puts the macro in place of one of the same name, in that one's node.
+void VeriMacroTable::Put(MACROS& macros, VeriMacro macro) {
+  auto old = macros.find(std::string_view(macro.name));
+  if (old == macros.end()) {
+    macros.insert(std::move(macro));
+    return;
+  }
+  auto node = macros.extract(old);
+  node.value() = std::move(macro);
+  macros.insert(std::move(node));
 }
 
 bool VeriMacroTable::Define(VeriMacro macro) {
   const VeriMacro* old = Find(macro.name);
   const bool changed = old && !same_definition(*old, macro);
-  m_hidden_user.erase(macro.name);
-  std::string key = macro.name;
-  m_unit[std::move(key)] = std::move(macro);
+  if (!m_hidden_user.empty()) {
+    auto hidden = m_hidden_user.find(std::string_view(macro.name));
+    if (hidden != m_hidden_user.end()) m_hidden_user.erase(hidden);
+  }
+  Put(m_unit, std::move(macro));
   return changed;
 }
 
 bool VeriMacroTable::Undefine(std::string_view name) {
-  const std::string key(name);
-  const bool had = Find(key) != nullptr;
-  m_unit.erase(key);
-  if (m_user.count(key)) m_hidden_user.insert(key);
+  const bool had = Find(name) != nullptr;
+  auto unit = m_unit.find(name);
+  if (unit != m_unit.end()) m_unit.erase(unit);
+  if (m_user.find(name) != m_user.end()) m_hidden_user.emplace(name);
   return had;
 }
 
 void VeriMacroTable::UndefineAll() {
   m_unit.clear();
-  for (const auto& entry : m_user) m_hidden_user.insert(entry.first);
+  for (const VeriMacro& macro : m_user) m_hidden_user.insert(macro.name);
 }
 
 void VeriMacroTable::DefineUser(const char* name, const char* value, const char* parameters) {
@@ -100,21 +111,26 @@ void VeriMacroTable::DefineUser(const char* name, const char* value, const char*
   if (parameters && !ParseVeriMacroFormals(parameters, macro)) {
     macro.has_formals = false;
     macro.formals.clear();
-    macro.defaults.clear();
   }
   m_hidden_user.erase(macro.name);
-  m_user[macro.name] = std::move(macro);
+  Put(m_user, std::move(macro));
 }
 
-bool VeriMacroTable::UndefineUser(const char* name) { return name && m_user.erase(name) > 0; }
+bool VeriMacroTable::UndefineUser(const char* name) {
+  if (!name) return false;
+  auto user = m_user.find(std::string_view(name));
+  if (user == m_user.end()) return false;
+  m_user.erase(user);
+  return true;
+}
 
 std::string VeriMacroTable::Fingerprint() const {
-  auto layer = [](const std::unordered_map<std::string, VeriMacro>& macros) {
+  auto layer = [](const MACROS& macros) {
     std::vector<std::string> lines;
-    for (const auto& [name, macro] : macros) {
-      std::string line = name + (macro.has_formals ? "(" : " ");
-      for (size_t i = 0; i < macro.formals.size(); ++i)
-        line += macro.formals[i] + (macro.defaults[i] ? "=" + *macro.defaults[i] : "") + ',';
+    for (const VeriMacro& macro : macros) {
+      std::string line = macro.name + (macro.has_formals ? "(" : " ");
+      for (const VeriMacroFormal& formal : macro.formals)
+        line += formal.name + (formal.default_text ? "=" + *formal.default_text : "") + ',';
       lines.push_back(line + ' ' + std::to_string(macro.body.size()) + ':' + macro.body + '\n');
     }
     std::sort(lines.begin(), lines.end());

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,13 +17,18 @@
 
 namespace Verific {
 
+struct VeriMacroFormal {
+  std::string name;
+  std::optional<std::string> default_text;
+  bool operator==(const VeriMacroFormal&) const = default;
+};
+
 struct VeriMacro {
   std::string name;
   std::string body;
-  bool has_formals = false;  // written with a parameter list, possibly empty
-  std::vector<std::string> formals;
-  std::vector<std::optional<std::string>> defaults;  // one per formal
   linefile_type linefile = 0;
+  bool has_formals = false;  // written with a parameter list, possibly empty
+  std::vector<VeriMacroFormal> formals;
 };
 
 class VeriMacroTable {
@@ -52,9 +56,30 @@ class VeriMacroTable {
   std::string Fingerprint() const;
 
  private:
-  std::unordered_map<std::string, VeriMacro> m_user;
-  std::unordered_map<std::string, VeriMacro> m_unit;
-  std::unordered_set<std::string> m_hidden_user;
+  // Macros by name, each name stored once (a header of many macros read by
+  // every file of a design keeps the table small and its lookups cheap).
+  // Cheap and not throwing, so the nodes need not keep each hash.
+  struct NAME_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+    size_t operator()(const VeriMacro& macro) const noexcept { return (*this)(std::string_view(macro.name)); }
+  };
+  struct SAME_NAME {
+    using is_transparent = void;
+    static std::string_view NameOf(std::string_view name) { return name; }
+    static std::string_view NameOf(const VeriMacro& macro) { return macro.name; }
+    bool operator()(const auto& a, const auto& b) const { return NameOf(a) == NameOf(b); }
+  };
+  struct STRING_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  using MACROS = std::unordered_set<VeriMacro, NAME_HASH, SAME_NAME>;
+  static void Put(MACROS& macros, VeriMacro macro);
+
+  MACROS m_user;
+  MACROS m_unit;
+  std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
 };
 
 // Splits a formal list such as "a, b = 8" into formals and defaults; false

@@ -153,7 +153,7 @@ void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_un
       Recover(VT_EOF);
     }
     if (m_taken == before) Take();
-    if (m_count == 0) m_lexer.ReleaseRetired();
+    m_lexer.ReleaseRetired(m_count ? m_ring[m_head].text : nullptr);
   }
   m_on_unit = nullptr;
 }

@@ -43,7 +43,7 @@ VeriTextRecorder::SEPARATOR VeriTextRecorder::SeparatorBefore(linefile_type lf, 
 }
 
 VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool gap) {
-  START start{m_text.size(), 0, linefile};
+  START start{uint32_t(m_text.size()), 0, linefile};
   const SEPARATOR separator = SeparatorBefore(linefile, m_last_linefile);
   if (separator.newlines) {
     m_text.append(separator.newlines, '\n');
@@ -52,7 +52,7 @@ VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool 
     m_text += ' ';
   }
   m_last_linefile = linefile;
-  start.text = m_text.size();
+  start.text = uint32_t(m_text.size());
   return start;
 }
 
@@ -93,7 +93,7 @@ void VeriTextRecorder::OnToken(const VeriToken& token) {
 VeriTextRecorder::START VeriTextRecorder::StartOf(size_t token) const {
   const size_t at = token > m_base ? token - m_base : 0;
   if (at < m_starts.size()) return m_starts[at];
-  return {m_text.size(), m_text.size(), 0};
+  return {uint32_t(m_text.size()), uint32_t(m_text.size()), 0};
 }
 
 std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
@@ -110,14 +110,14 @@ std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   }
   // Forget what lies before end: the next cut starts at its text at the
   // earliest. Tokens read ahead stay.
-  const size_t keep = std::min(std::max(from.text, to.text), m_text.size());
+  const size_t keep = std::min<size_t>(std::max(from.text, to.text), m_text.size());
   m_text.erase(0, keep);
   m_marks.erase(m_marks.begin(), std::find_if(m_marks.begin(), m_marks.end(),
                                               [&](const VeriTextMark& mark) { return mark.offset > keep; }));
   for (VeriTextMark& mark : m_marks) mark.offset -= uint32_t(keep);
   const size_t drop = std::min(end > m_base ? end - m_base : 0, m_starts.size());
   m_starts.erase(m_starts.begin(), m_starts.begin() + long(drop));
-  const auto shift = [keep](size_t& offset) { offset = offset > keep ? offset - keep : 0; };
+  const auto shift = [keep](uint32_t& offset) { offset = offset > keep ? uint32_t(offset - keep) : 0; };
   for (START& start : m_starts) {
     shift(start.separator);
     shift(start.text);

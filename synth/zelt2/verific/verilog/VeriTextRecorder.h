@@ -43,9 +43,11 @@ class VeriTextRecorder : public VeriTokenSink {
 
  private:
   // Where a token starts in m_text, with the attributes in front of it.
+  // Offsets are 32-bit as the marks' are: a unit's text is far below 4 GB,
+  // and a unit of many tokens keeps one start per token.
   struct START {
-    size_t separator;  // offset of the separator before its first attribute or itself
-    size_t text;       // offset of the text of that attribute or itself
+    uint32_t separator;  // offset of the separator before its first attribute or itself
+    uint32_t text;       // offset of the text of that attribute or itself
     linefile_type linefile;
   };
   struct SEPARATOR {
