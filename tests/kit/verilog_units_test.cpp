@@ -182,6 +182,56 @@ TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
   EXPECT_EQ(references, (std::vector<std::string>{"sub", "other", "deep"}));
 }
 
+// Names and expression texts are kept in place up to 15 characters and on
+// the heap beyond: lengths around that edge must come back whole.
+TEST_F(VerilogTest, NamesAndTextsOfEveryLengthAreKeptWhole) {
+  const std::string names[] = {"a", std::string(14, 'b'), std::string(15, 'c'), std::string(16, 'd'),
+                               std::string(40, 'e')};
+  std::string source = "module sub #(parameter P = 0) (input x); endmodule\nmodule m (";
+  for (size_t i = 0; i < std::size(names); ++i)
+    source += std::string(i ? ", " : "") + "input [" + names[i] + " - 1:0] " + names[i];
+  source += ");\n";
+  for (const std::string& name : names) {
+    source += "  localparam " + name + "_p = " + name + ";\n";
+    source += "  sub #(." + std::string(name.size(), 'P') + "(" + name + ")) " + name + "_i (." +
+              name + "(" + name + "));\n";
+  }
+  source += "endmodule\n";
+  ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  VeriModule* m = Unit("m");
+  ASSERT_EQ(m->PortList()->Size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const std::string& name = names[i];
+    const VeriIdDef* port = m->PortList()->At(i);
+    EXPECT_EQ(port->Name(), name);
+    const VeriRange* range = port->DeclaredDataType()->PackedRange();
+    EXPECT_EQ(range_image(range), "[" + name + " - 1:0]");
+    EXPECT_EQ(range->LeftBound(), range->LeftBound()) << "a bound is parsed once and kept";
+    const VeriIdDef* parameter = m->FindParameter((name + "_p").c_str());
+    ASSERT_NE(parameter, nullptr) << name;
+    EXPECT_EQ(image(parameter->InitialValue()), name);
+    const VeriModuleInstantiation* inst = m->Instantiations().At(i);
+    EXPECT_EQ(std::string(inst->Instances().At(0)->Name()), name + "_i");
+    EXPECT_EQ(inst->ParamValues().At(0)->FormalName().size(), name.size());
+    const VeriPortConnect* connect = inst->Instances().At(0)->PortConnects().At(0);
+    EXPECT_EQ(connect->FormalName(), name);
+    EXPECT_EQ(image(connect->Actual()), name);
+  }
+}
+
+// "input [3:0] a, b" gives b a's type; a later plain declaration does not
+// take a type of a port's own away.
+TEST_F(VerilogTest, PortsShareTheTypeOfTheirDeclarationAndKeepTheirOwn) {
+  ASSERT_EQ(Analyze("module m (a, b, c);\n  input [7:0] c;\n  input [3:0] a, b, c;\nendmodule\n",
+                    veri_file::VERILOG_2K),
+            1u)
+      << ::testing::PrintToString(messages.IdsAndLines());
+  Array<VeriIdDef*>* ports = Unit("m")->PortList();
+  EXPECT_EQ(ports->At(1)->DeclaredDataType(), ports->At(0)->DeclaredDataType());
+  EXPECT_EQ(range_image(ports->At(1)->DeclaredDataType()->PackedRange()), "[3:0]");
+  EXPECT_EQ(range_image(ports->At(2)->DeclaredDataType()->PackedRange()), "[7:0]");
+}
+
 // Past a few dozen references the unit switches how it keeps names once.
 TEST_F(VerilogTest, ManyReferencesAreKeptOnceInFirstUseOrder) {
   std::string source = "module top;\n";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "verific/util/LineFile.h"
+#include "verific/verilog/VeriKeptStorage.h"
 
 namespace Verific {
 
@@ -38,7 +39,9 @@ class VeriExpression;
 using VeriExprPtr = std::unique_ptr<VeriExpression>;
 using VeriExprList = std::vector<VeriExprPtr>;
 
-class VeriExpression {
+// Nodes come from pools of equal-sized slots: the parser makes and drops
+// many small nodes, and kept trees then carry no allocation headers.
+class VeriExpression : public VeriPooled {
  public:
   explicit VeriExpression(linefile_type lf);
   virtual ~VeriExpression();
@@ -47,11 +50,6 @@ class VeriExpression {
 
   virtual veri_expr_kind Kind() const = 0;
   linefile_type Linefile() const { return m_linefile; }
-
-  // Nodes come from pools of equal-sized slots: the parser makes and drops
-  // many small nodes, and kept trees then carry no allocation headers.
-  static void* operator new(size_t size);
-  static void operator delete(void* node, size_t size);
 
   // Verilog text of the expression.
   void Print(std::string& out) const;

@@ -19,20 +19,34 @@ constexpr const char* kTypeKindNames[] = {"", "", "struct", "union", "enum", "in
 
 const char* VeriUnitKindName(veri_unit_kind kind) { return kUnitKindNames[kind]; }
 
-VeriKeptExpression::VeriKeptExpression(VeriExprPtr expression, unsigned dialect) : m_dialect(dialect) {
+VeriKeptExpression::VeriKeptExpression(VeriExprPtr expression, unsigned dialect) {
   if (!expression) return;
   m_linefile = expression->Linefile();
   if (expression->Kind() == VERI_EXPR_TYPE) {
-    m_tree = std::move(expression);
+    m_tree = expression.release();
     return;
   }
-  expression->Print(m_text);
+  std::string text;
+  expression->Print(text);
+  m_text = VeriShortText(text);
+  if (m_text.empty()) m_tree = nullptr;
+  else m_dialect = dialect;
+}
+
+VeriKeptExpression& VeriKeptExpression::operator=(VeriKeptExpression&& other) noexcept {
+  if (this == &other) return *this;
+  if (m_text.empty()) delete m_tree;
+  m_linefile = other.m_linefile;
+  m_text = std::move(other.m_text);
+  m_tree = other.m_tree;  // or the dialect: the same bytes
+  other.m_tree = nullptr;
+  return *this;
 }
 
 // The text was printed from a tree the parser made, so it parses again; the
 // handler stays quiet all the same.
 VeriExpression* VeriKeptExpression::Get() const {
-  if (m_tree || m_text.empty()) return m_tree.get();
+  if (m_text.empty()) return m_tree;
   VeriMacroTable macros;
   VeriDirectiveState directives;
   VeriLexOptions options;
@@ -41,10 +55,13 @@ VeriExpression* VeriKeptExpression::Get() const {
   options.directives = &directives;
   KitReporter quiet(true);
   VeriLexer lexer(options, quiet);
-  lexer.PushText(m_text, m_linefile);
+  lexer.PushText(std::string(m_text.View()), m_linefile);
   VeriParser parser(lexer, quiet, m_dialect);
-  m_tree = parser.ParseExpressionText();
-  return m_tree.get();
+  VeriExprPtr tree = parser.ParseExpressionText();
+  if (!tree) return nullptr;  // the text stays for the next try
+  m_text.Reset();
+  m_tree = tree.release();
+  return m_tree;
 }
 
 VeriRange::~VeriRange() {
@@ -116,7 +133,7 @@ void VeriDataType::Print(std::string& out) const {
   }
 }
 
-bool VeriIdDef::IsInterfacePort() const { return m_type && m_type->Type() == VERI_TYPE_INTERFACE; }
+bool VeriIdDef::IsInterfacePort() const { return m_owns_type && m_type->Type() == VERI_TYPE_INTERFACE; }
 
 VeriInstance::~VeriInstance() {
   for (VeriPortConnect* c : m_ports) delete c;
@@ -132,15 +149,13 @@ VeriModule::VeriModule(veri_unit_kind kind, std::string name, linefile_type lf)
 
 VeriModule::~VeriModule() {
   for (VeriModuleInstantiation* i : m_instantiations) delete i;
+  for (VeriIdDef* port : m_ports) delete port;
+  for (VeriIdDef* parameter : m_all_parameters) delete parameter;
 }
 
-void VeriModule::AddPort(VeriIdDef* port) {
-  m_owned.emplace_back(port);
-  m_ports.Insert(port);
-}
+void VeriModule::AddPort(VeriIdDef* port) { m_ports.Insert(port); }
 
 void VeriModule::AddParameter(VeriIdDef* parameter) {
-  m_owned.emplace_back(parameter);
   m_all_parameters.Insert(parameter);
   if (!parameter->IsLocalParam()) m_parameters.Insert(parameter);
 }

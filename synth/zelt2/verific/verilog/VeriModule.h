@@ -3,14 +3,17 @@
 // references to other units and $readmem data files.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "verific/containers/Array.h"
 #include "verific/util/LineFile.h"
 #include "verific/verilog/VeriExpression.h"
+#include "verific/verilog/VeriKeptStorage.h"
 #include "verific/verilog/VeriUnitText.h"
 
 namespace Verific {
@@ -21,22 +24,33 @@ class VeriLibrary;
 // its Verilog text and parsed again when first asked for, which costs far
 // less memory than trees for every port of a large design. Type operands
 // stay trees.
+// Until the tree is made, the place of its pointer holds the dialect to parse
+// the text in; once made, the text goes.
 class VeriKeptExpression {
  public:
   VeriKeptExpression() = default;
   VeriKeptExpression(VeriExprPtr expression, unsigned dialect);
+  ~VeriKeptExpression() {
+    if (m_text.empty()) delete m_tree;
+  }
+  VeriKeptExpression(const VeriKeptExpression&) = delete;
+  VeriKeptExpression& operator=(const VeriKeptExpression&) = delete;
+  VeriKeptExpression(VeriKeptExpression&& other) noexcept { *this = std::move(other); }
+  VeriKeptExpression& operator=(VeriKeptExpression&& other) noexcept;
   VeriExpression* Get() const;
   explicit operator bool() const { return m_tree || !m_text.empty(); }
 
  private:
-  std::string m_text;
   linefile_type m_linefile = 0;
-  unsigned m_dialect = 0;
-  mutable VeriExprPtr m_tree;
+  mutable VeriShortText m_text;
+  union {
+    mutable VeriExpression* m_tree = nullptr;  // owned; when m_text is empty
+    unsigned m_dialect;                         // while m_text is not
+  };
 };
 
 // One dimension [left:right] (or [size], [left+:width], ...) and the next.
-class VeriRange {
+class VeriRange : public VeriPooled {
  public:
   VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
       : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
@@ -46,7 +60,7 @@ class VeriRange {
   VeriRange(const VeriRange&) = delete;
   VeriRange& operator=(const VeriRange&) = delete;
   linefile_type Linefile() const { return m_linefile; }
-  veri_range_mode Mode() const { return m_mode; }
+  veri_range_mode Mode() const { return veri_range_mode(m_mode); }
   VeriExpression* LeftBound() const { return m_left.Get(); }
   VeriExpression* RightBound() const { return m_right.Get(); }
   // The next dimension, or null.
@@ -56,7 +70,7 @@ class VeriRange {
 
  private:
   linefile_type m_linefile;
-  veri_range_mode m_mode;
+  uint8_t m_mode;  // a veri_range_mode
   VeriKeptExpression m_left;
   VeriKeptExpression m_right;
   std::unique_ptr<VeriRange> m_next;
@@ -73,7 +87,7 @@ enum veri_type_kind : unsigned {
   VERI_TYPE_TYPE_OF = 6,    // type(expression)
 };
 
-class VeriDataType {
+class VeriDataType : public VeriPooled {
  public:
   VeriDataType(linefile_type lf, unsigned type) : m_linefile(lf), m_type(type) {}
   linefile_type Linefile() const { return m_linefile; }
@@ -133,15 +147,20 @@ enum veri_id_kind : unsigned {
 enum veri_port_dir : unsigned { VERI_DIR_NONE, VERI_DIR_INPUT, VERI_DIR_OUTPUT, VERI_DIR_INOUT, VERI_DIR_REF };
 
 // A named object the analysis keeps: a port or a parameter.
-class VeriIdDef {
+class VeriIdDef : public VeriPooled {
  public:
-  VeriIdDef(linefile_type lf, std::string name, veri_id_kind kind) : m_linefile(lf), m_name(std::move(name)), m_kind(kind) {}
+  VeriIdDef(linefile_type lf, std::string_view name, veri_id_kind kind) : m_linefile(lf), m_name(name), m_kind(kind) {}
+  ~VeriIdDef() {
+    if (m_owns_type) delete m_type;
+  }
+  VeriIdDef(const VeriIdDef&) = delete;
+  VeriIdDef& operator=(const VeriIdDef&) = delete;
   const char* Name() const { return m_name.c_str(); }
   linefile_type Linefile() const { return m_linefile; }
-  veri_id_kind IdKind() const { return m_kind; }
+  veri_id_kind IdKind() const { return veri_id_kind(m_kind); }
 
   bool IsPort() const { return m_kind == VERI_ID_PORT; }
-  veri_port_dir Dir() const { return m_dir; }
+  veri_port_dir Dir() const { return veri_port_dir(m_dir); }
   bool IsInputPort() const { return m_dir == VERI_DIR_INPUT; }
   bool IsOutputPort() const { return m_dir == VERI_DIR_OUTPUT; }
   bool IsInoutPort() const { return m_dir == VERI_DIR_INOUT; }
@@ -154,7 +173,7 @@ class VeriIdDef {
 
   // The declared data type (with its packed ranges), or null when none was
   // written (a plain port or parameter).
-  VeriDataType* DeclaredDataType() const { return m_type ? m_type.get() : m_shared_type; }
+  VeriDataType* DeclaredDataType() const { return m_type; }
   // The first unpacked dimension, or null.
   VeriRange* UnpackedRange() const { return m_unpacked.get(); }
   // A parameter's default value (a VeriTypeOperand for type parameters) or a
@@ -163,46 +182,53 @@ class VeriIdDef {
 
   void SetDir(veri_port_dir dir) { m_dir = dir; }
   void SetKind(veri_id_kind kind) { m_kind = kind; }
-  void SetDataType(std::unique_ptr<VeriDataType> type) { m_type = std::move(type); }
+  void SetDataType(std::unique_ptr<VeriDataType> type) {
+    if (m_owns_type) delete m_type;
+    m_owns_type = bool(type);
+    m_type = type.release();
+  }
   // The type of an earlier id of the same declaration ("input [3:0] a, b");
-  // owned by that id, which lives as long as this one.
-  void SetSharedDataType(VeriDataType* type) { m_shared_type = type; }
+  // owned by that id, which lives as long as this one. A type of the id's
+  // own stays.
+  void SetSharedDataType(VeriDataType* type) {
+    if (!m_owns_type) m_type = type;
+  }
   void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
   void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
 
  private:
   linefile_type m_linefile;
-  std::string m_name;
-  veri_id_kind m_kind;
-  veri_port_dir m_dir = VERI_DIR_NONE;
-  std::unique_ptr<VeriDataType> m_type;
-  VeriDataType* m_shared_type = nullptr;
+  VeriShortText m_name;
+  uint8_t m_kind;  // a veri_id_kind
+  uint8_t m_dir = VERI_DIR_NONE;
+  bool m_owns_type = false;
+  VeriDataType* m_type = nullptr;  // owned when m_owns_type
   std::unique_ptr<VeriRange> m_unpacked;
   VeriKeptExpression m_initial;
 };
 
 // One association of an instantiation: a port connection or a parameter
 // value, by name (.name(actual)) or by position (no name).
-class VeriPortConnect {
+class VeriPortConnect : public VeriPooled {
  public:
-  VeriPortConnect(linefile_type lf, std::string formal, VeriExprPtr actual, unsigned dialect)
-      : m_linefile(lf), m_formal(std::move(formal)), m_actual(std::move(actual), dialect) {}
+  VeriPortConnect(linefile_type lf, std::string_view formal, VeriExprPtr actual, unsigned dialect)
+      : m_linefile(lf), m_formal(formal), m_actual(std::move(actual), dialect) {}
   linefile_type Linefile() const { return m_linefile; }
   // The formal name; empty for an association by position.
-  const std::string& FormalName() const { return m_formal; }
+  std::string_view FormalName() const { return m_formal.View(); }
   // The actual, or null for an open or empty association.
   VeriExpression* Actual() const { return m_actual.Get(); }
-  bool IsWildcard() const { return m_formal == "*"; }  // .*
+  bool IsWildcard() const { return m_formal.View() == "*"; }  // .*
 
  private:
   linefile_type m_linefile;
-  std::string m_formal;
+  VeriShortText m_formal;
   VeriKeptExpression m_actual;
 };
 
-class VeriInstance {
+class VeriInstance : public VeriPooled {
  public:
-  VeriInstance(linefile_type lf, std::string name) : m_linefile(lf), m_name(std::move(name)) {}
+  VeriInstance(linefile_type lf, std::string_view name) : m_linefile(lf), m_name(name) {}
   const char* Name() const { return m_name.c_str(); }  // empty for unnamed gate instances
   linefile_type Linefile() const { return m_linefile; }
   VeriRange* InstanceRange() const { return m_range.get(); }  // instance arrays
@@ -214,16 +240,16 @@ class VeriInstance {
 
  private:
   linefile_type m_linefile;
-  std::string m_name;
+  VeriShortText m_name;
   std::unique_ptr<VeriRange> m_range;
   Array<VeriPortConnect*> m_ports;
 };
 
 // One instantiation statement: unit name #(parameters) instances.
-class VeriModuleInstantiation {
+class VeriModuleInstantiation : public VeriPooled {
  public:
-  VeriModuleInstantiation(linefile_type lf, std::string unit, bool is_gate)
-      : m_linefile(lf), m_unit(std::move(unit)), m_gate(is_gate) {}
+  VeriModuleInstantiation(linefile_type lf, std::string_view unit, bool is_gate)
+      : m_linefile(lf), m_unit(unit), m_gate(is_gate) {}
   ~VeriModuleInstantiation();
   linefile_type Linefile() const { return m_linefile; }
   // The instantiated unit's name (the gate keyword for gate primitives).
@@ -237,7 +263,7 @@ class VeriModuleInstantiation {
 
  private:
   linefile_type m_linefile;
-  std::string m_unit;
+  VeriShortText m_unit;
   bool m_gate;
   Array<VeriPortConnect*> m_params;
   Array<VeriInstance*> m_instances;
@@ -320,7 +346,7 @@ class VeriModule {
 
   // Filled by the parser.
   void SetHasPortList() { m_has_port_list = true; }
-  // The module takes ports and parameters over.
+  // The module takes ports and parameters over (each id is one or the other).
   void AddPort(VeriIdDef* port);
   void AddParameter(VeriIdDef* parameter);
   void AddInstantiation(VeriModuleInstantiation* instantiation) { m_instantiations.Insert(instantiation); }
@@ -349,7 +375,6 @@ class VeriModule {
   // keeping each name once stays linear.
   std::unique_ptr<std::unordered_set<std::string>> m_reference_index;
   std::vector<VeriReadmemFile> m_readmem;
-  std::vector<std::unique_ptr<VeriIdDef>> m_owned;
   std::string m_timescale;
   std::string m_default_nettype;
   bool m_celldefine = false;
