@@ -252,6 +252,30 @@ endmodule
   }
 }
 
+// Blanks may stand between a cast's apostrophe and its parenthesis, after a
+// width, a parameter or a type.
+TEST_F(ElaborationLowering, CastsWithBlanksBeforeTheParenthesis) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter W = 4) (input logic [7:0] i, output logic [W-1:0] o, output logic [W-1:0] p,
+                               output logic [3:0] q, output logic [5:0] s);
+  typedef logic [3:0] nibble_t;
+  assign o = (W) ' (i << 1);
+  assign p = W '	(i);
+  assign q = nibble_t ' (i + 8'd1);
+  assign s = 6 ' ({i, 2'b11});
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("i", 8, 0x5B);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("o", 4), 0x6u);
+  EXPECT_EQ(evaluator.GetBus("p", 4), 0xBu);
+  EXPECT_EQ(evaluator.GetBus("q", 4), 0xCu);
+  EXPECT_EQ(evaluator.GetBus("s", 6), 0x2Fu);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

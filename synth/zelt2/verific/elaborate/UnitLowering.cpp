@@ -95,7 +95,7 @@ size_t LOWERING::UnitKeyword() const {
 }
 
 size_t LOWERING::BodyStart() const {
-  const size_t semi = FindAtDepth0(m_tokens, UnitKeyword(), VT_SEMI);
+  const size_t semi = UnitHeaderEnd(m_tokens, UnitKeyword());
   return semi < Size() ? semi + 1 : Size();
 }
 
