@@ -276,6 +276,35 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("s", 6), 0x2Fu);
 }
 
+// Loops stepped by a prefix increment or decrement, in generate scope and
+// in a process.
+TEST_F(ElaborationLowering, LoopsSteppedByPrefixOperators) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter N = 4) (input logic [N-1:0] a, output logic [N-1:0] y, output logic [N-1:0] z,
+                               output logic [2:0] c);
+  for (genvar i = 0; i < N; ++i) begin : g_up
+    assign y[i] = ~a[i];
+  end
+  genvar j;
+  for (j = N - 1; j >= 0; --j) begin : g_down
+    assign z[j] = a[N-1-j];
+  end
+  always_comb begin
+    c = 0;
+    for (int k = 0; k < N; ++k) c = c + a[k];
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 0xB);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 0x4u);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 0xDu);
+  EXPECT_EQ(evaluator.GetBus("c", 3), 3u);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

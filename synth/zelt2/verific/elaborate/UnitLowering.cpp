@@ -27,6 +27,7 @@ bool LOWERING::Run() {
   WriteOutInterfaceTypedefs();
   RewriteReturns();
   RewriteInside();
+  RewritePrefixSteps();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
   RewriteNamedArguments();
