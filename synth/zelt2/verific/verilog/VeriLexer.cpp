@@ -328,6 +328,13 @@ VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
     f.cur = start + 2;
     return Make(VT_UNBASED, start, f.cur, lf);
   }
+  // A cast may have blanks between its apostrophe and its parenthesis: W ' (x).
+  const char* q = start + 1;
+  while (q < f.end && (*q == ' ' || *q == '\t')) ++q;
+  if (q > start + 1 && q < f.end && *q == '(') {
+    f.cur = q + 1;
+    return Make(VT_APOS_LPAREN, start, f.cur, lf);
+  }
   unsigned length = 1;
   const unsigned kind = VeriMatchOperator(start, f.end, &length);
   f.cur = start + length;
