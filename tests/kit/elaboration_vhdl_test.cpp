@@ -394,6 +394,99 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+// VHDL names that the Verilog reader takes for keywords: ports, signals, an
+// instance label, a case target and a clock, each in every place the engine's
+// text names it.
+TEST_F(VhdlElaboration, NamesSpelledAsVerilogKeywordsElaborate) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity stage is
+  port (posedge, initial : in std_logic; input : in std_logic_vector(3 downto 0);
+        output : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of stage is
+  signal reg : std_logic_vector(3 downto 0);
+begin
+  process (posedge, initial) begin
+    if initial = '1' then reg <= (others => '0');
+    elsif rising_edge(posedge) then reg <= input; end if;
+  end process;
+  output <= reg;
+end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity pipe is
+  port (clk, rst : in std_logic; input : in std_logic_vector(3 downto 0);
+        sel : in std_logic_vector(1 downto 0); output : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of pipe is
+  signal wire, tri : std_logic_vector(3 downto 0);
+begin
+  task: entity work.stage port map (posedge => clk, initial => rst, input => input, output => wire);
+  process (sel, input, wire) begin
+    case sel is
+      when "00" => tri <= input;
+      when "01" => tri <= not input;
+      when "10" => tri <= wire;
+      when others => tri <= input and wire;
+    end case;
+  end process;
+  output <= tri;
+end architecture;
+)", "pipe");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPortBus("input"), nullptr);
+  ASSERT_NE(top->FindPortBus("output"), nullptr);
+  EXPECT_NE(top->FindInstance("task"), nullptr);
+  Netlist* stage = NetlistNamed("stage");
+  ASSERT_NE(stage, nullptr);
+  EXPECT_NE(stage->FindPort("posedge"), nullptr);
+  NetlistEvaluator leaf(stage);
+  leaf.Set("initial", 0);
+  leaf.Set("posedge", 0);
+  leaf.SetBus("input", 4, 0xA);
+  leaf.ClockEdge();
+  leaf.Settle();
+  EXPECT_EQ(leaf.GetBus("output", 4), 0xAu);
+  NetlistEvaluator eval(top);
+  eval.SetBus("input", 4, 0x6);
+  eval.SetBus("sel", 2, 1);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("output", 4), 0x9u);
+}
+
+// With std_logic_unsigned in use, "=" and "/=" on two vectors name its
+// explicit operators, which hide the implicit ones; the engine must not take
+// them for ambiguous.
+TEST_F(VhdlElaboration, ExplicitVectorComparisonsHideImplicitOnes) {
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraryTree("1993", 0));
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_unsigned.all;
+entity match is
+  port (a, b : in std_logic_vector(3 downto 0); same, differ : out std_logic);
+end entity;
+architecture rtl of match is
+begin
+  same <= '1' when a = b else '0';
+  differ <= '1' when a /= b else '0';
+end architecture;
+)", "match");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.SetBus("a", 4, 5);
+  eval.SetBus("b", 4, 5);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("same"), 1);
+  EXPECT_EQ(eval.Get("differ"), 0);
+  eval.SetBus("b", 4, 6);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("same"), 0);
+  EXPECT_EQ(eval.Get("differ"), 1);
+}
+
 // Overrides the kit refuses before the engine runs, each with its message.
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(

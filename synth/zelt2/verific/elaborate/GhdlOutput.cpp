@@ -1,5 +1,7 @@
 #include "verific/elaborate/GhdlOutput.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <regex>
@@ -56,6 +58,109 @@ std::string MemoryWordLine(const std::string& line, const std::smatch& match, co
   if (address >= words) return line;
   return line.substr(0, size_t(match.position(3))) + match[3].str() + "'b" +
          init.substr((words - 1 - address) * width, width) + ";";
+}
+
+// Words the elaboration engine reads as keywords that a VHDL name may be
+// spelled as (VHDL's own reserved words cannot be names); the VHDL engine
+// writes such names as they are.
+constexpr std::string_view kVerilogOnlyKeywords[] = {
+    "always",    "assign",     "automatic", "buf",       "bufif0",      "bufif1",   "casex",    "casez",
+    "default",   "defparam",   "endcase",   "endfunction", "endgenerate", "endmodule", "endspecify", "endtask",
+    "genvar",    "initial",    "input",     "integer",   "localparam",  "module",   "negedge",  "notif0",
+    "notif1",    "output",     "parameter", "posedge",   "real",        "reg",      "repeat",   "signed",
+    "specify",   "specparam",  "supply0",   "supply1",   "task",        "tri",      "triand",   "trior",
+    "wand",      "wire",       "wor"};
+
+bool verilog_only_keyword(std::string_view word) {
+  return std::binary_search(std::begin(kVerilogOnlyKeywords), std::end(kVerilogOnlyKeywords), word);
+}
+
+bool identifier_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// Whether a keyword-spelled word of a line is the engine's own keyword.
+// first: only blanks and parentheses precede it; own_before: the engine's
+// keyword just before it, if any.
+bool engine_keyword(std::string_view line, size_t at, std::string_view word, bool first, std::string_view own_before,
+                    bool in_header) {
+  const size_t indent = line.find_first_not_of(' ');
+  const size_t next = line.find_first_not_of(' ', at + word.size());
+  const size_t before = at ? line.find_last_not_of(' ', at - 1) : std::string_view::npos;
+  auto one_of = [&](std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  };
+  if (first && indent == 0) return one_of({"module", "endmodule"});
+  if (first && in_header) return one_of({"input", "output", "inout", "parameter"});
+  if (first && indent == 2) return one_of({"wire", "reg", "assign", "always", "initial", "localparam", "integer"});
+  if (word == "endcase") return first && next == std::string_view::npos;
+  if (word == "default") return next != std::string_view::npos && line[next] == ':';
+  if (word == "posedge" || word == "negedge") {
+    // An event control: "@(posedge a or negedge b)".
+    if (before == std::string_view::npos) return false;
+    if (line[before] == '(') return before > 0 && line[before - 1] == '@';
+    return before >= 2 && line.substr(before - 1, 2) == "or" && !identifier_char(line[before - 2]);
+  }
+  // "output reg", "input wire", "output signed", "reg signed".
+  const bool direction = own_before == "input" || own_before == "output" || own_before == "inout";
+  if (word == "signed") return direction || own_before == "wire" || own_before == "reg";
+  return direction && one_of({"wire", "reg"});
+}
+
+// The line with every name that is spelled as a keyword escaped.
+std::string EscapeKeywordNames(const std::string& line, bool in_header) {
+  std::string out;
+  bool first = true;
+  std::string_view own_before;
+  size_t k = 0;
+  auto copy_until = [&](size_t end) {
+    out.append(line, k, end - k);
+    k = end;
+  };
+  while (k < line.size()) {
+    const char c = line[k];
+    if (line.compare(k, 2, "/*") == 0) {
+      const size_t close = line.find("*/", k + 2);
+      copy_until(close == std::string::npos ? line.size() : close + 2);
+    } else if (line.compare(k, 2, "//") == 0) {
+      copy_until(line.size());
+    } else if (c == '"') {
+      size_t end = k + 1;
+      while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+      copy_until(std::min(line.size(), end + 1));
+    } else if (c == '\\') {
+      copy_until(std::min(line.size(), line.find_first_of(" \t", k)));
+      first = false;
+      own_before = {};
+    } else if (c == '$' || c == '`' || c == '\'' || std::isdigit(static_cast<unsigned char>(c))) {
+      // System names, directives, numbers and based digits.
+      size_t end = k + 1;
+      while (end < line.size() && (identifier_char(line[end]) || line[end] == '?')) ++end;
+      copy_until(end);
+      first = false;
+      own_before = {};
+    } else if (identifier_start(c)) {
+      size_t end = k;
+      while (end < line.size() && identifier_char(line[end])) ++end;
+      const std::string_view word(line.data() + k, end - k);
+      const bool own = verilog_only_keyword(word) && engine_keyword(line, k, word, first, own_before, in_header);
+      if (verilog_only_keyword(word) && !own) {
+        // An escaped name ends at a blank.
+        out += '\\';
+        out += word;
+        if (end < line.size() && line[end] != ' ') out += ' ';
+        k = end;
+      } else {
+        copy_until(end);
+      }
+      first = false;
+      own_before = own ? word : std::string_view();
+    } else {
+      if (c != ' ' && c != '(' && c != '#') first = false;
+      if (c != ' ') own_before = {};
+      copy_until(k + 1);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -193,7 +298,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       continue;
     }
     if (line.rfind("module ", 0) == 0) {
-      out += (edit.rename.empty() ? line : "module " + edit.rename) + "\n";
+      out += (edit.rename.empty() ? EscapeKeywordNames(line, true) : "module " + edit.rename) + "\n";
       continue;
     }
     if (in_header) {
@@ -201,10 +306,12 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       // values, which only SystemVerilog allows.
       if (module.placeholder && std::regex_match(line, match, parameter_name))
         line = "    " + match[1].str() + " = 0" + match[2].str();
+      line = EscapeKeywordNames(line, true);
       if (!line.empty() && line.back() == ';') in_header = false;
       out += line + "\n";
       continue;
     }
+    line = EscapeKeywordNames(line, false);
     if (std::regex_match(line, match, position)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
@@ -253,10 +360,10 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       case_target.clear();
     } else if (in_comb) {
       if (line.find("default:") != std::string::npos) has_default = true;
-      if (case_target.empty() && std::regex_match(line, match, case_item)) case_target = strip_escape(match[1]);
+      if (case_target.empty() && std::regex_match(line, match, case_item)) case_target = match[1];
       if (line == "    endcase") {
         if (!has_default && !case_target.empty()) {
-          auto width = widths.find(case_target);
+          auto width = widths.find(strip_escape(case_target));
           out += "      default: " + case_target + " <= " +
                  (width != widths.end() ? std::to_string(width->second) : std::string()) + "'bx;\n";
         }

@@ -94,10 +94,13 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
 
 // The engine analyses the units in the kit's order: left to find its own
 // order while it synthesises, it analyses an entity again after its
-// architectures and then refuses them as obsolete.
+// architectures and then refuses them as obsolete. As the kit does, it lets
+// an explicit operator hide the implicit one of the same profile (designs
+// that use std_logic_unsigned compare vectors with "=").
 bool VHDL_ELABORATION::Analyse() {
   for (const auto& [library, files] : m_files) {
-    std::vector<std::string> arguments{"-a", "--std=" + m_standard, "-fsynopsys", "--work=" + library, "--workdir=."};
+    std::vector<std::string> arguments{"-a", "--std=" + m_standard, "-fsynopsys", "-fexplicit", "--work=" + library,
+                                       "--workdir=."};
     arguments.insert(arguments.end(), files.begin(), files.end());
     if (!GhdlRun(arguments)) return false;
   }
@@ -106,8 +109,8 @@ bool VHDL_ELABORATION::Analyse() {
 
 bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
-  std::vector<std::string> arguments{"--synth", "--std=" + m_standard, "-fsynopsys", "--work=" + job.library,
-                                     "--workdir=.", "-P.", "--out=verilog"};
+  std::vector<std::string> arguments{"--synth",      "--std=" + m_standard, "-fsynopsys", "-fexplicit",
+                                     "--work=" + job.library, "--workdir=.", "-P.", "--out=verilog"};
   for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
