@@ -45,9 +45,13 @@ TEST(VerilogMacroTable, UnitMacrosHideUserMacrosUntilTheUnitCloses) {
   ASSERT_TRUE(f->HasFormals());
   ASSERT_EQ(f->Formals().size(), 2u);
   EXPECT_EQ(f->Formals()[1].default_text, "1");
+  const std::string before = table.Fingerprint();
   EXPECT_TRUE(table.UndefineUser("W"));
   EXPECT_FALSE(table.UndefineUser("W"));
   EXPECT_EQ(body_of(table, "W"), "<none>");
+  EXPECT_NE(table.Fingerprint(), before);  // the user layer's part is not kept stale
+  table.DefineUser("W", "8", nullptr);
+  EXPECT_EQ(table.Fingerprint(), before);
 }
 
 TEST(VerilogMacroTable, DefinitionsWithFormalsDifferFromPlainOnes) {

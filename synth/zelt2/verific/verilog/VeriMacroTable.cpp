@@ -172,6 +172,7 @@ void VeriMacroTable::UndefineAll() {
 
 void VeriMacroTable::DefineUser(const char* name, const char* value, const char* parameters) {
   if (!name) return;
+  UserChanged();
   VeriMacroDefinition macro;
   macro.name = name;
   macro.body = value ? value : "";
@@ -183,7 +184,10 @@ void VeriMacroTable::DefineUser(const char* name, const char* value, const char*
   m_user.Put(VeriMacro::Make(std::move(macro)));
 }
 
-bool VeriMacroTable::UndefineUser(const char* name) { return name && m_user.Erase(name); }
+bool VeriMacroTable::UndefineUser(const char* name) {
+  UserChanged();
+  return name && m_user.Erase(name);
+}
 
 std::string VeriMacroTable::Fingerprint() const {
   auto layer = [](const MACRO_SET& macros) {
@@ -201,7 +205,8 @@ std::string VeriMacroTable::Fingerprint() const {
   };
   std::vector<std::string> hidden(m_hidden_user.begin(), m_hidden_user.end());
   std::sort(hidden.begin(), hidden.end());
-  std::string text = "user\n" + layer(m_user) + "unit\n" + layer(m_unit) + "hidden\n";
+  if (!m_user_fingerprint) m_user_fingerprint = layer(m_user);
+  std::string text = "user\n" + *m_user_fingerprint + "unit\n" + layer(m_unit) + "hidden\n";
   for (const std::string& name : hidden) text += name + '\n';
   return text;
 }
@@ -212,6 +217,7 @@ void VeriMacroTable::CloseUnit() {
 }
 
 void VeriMacroTable::Clear() {
+  UserChanged();
   m_user.Clear();
   CloseUnit();
 }

@@ -82,6 +82,8 @@ class VeriMacroTable {
   void Clear();
 
   // Every definition in a fixed order: equal for tables that expand alike.
+  // The user layer's part is kept until that layer changes (every file's
+  // analysis asks, and the program defines many macros).
   std::string Fingerprint() const;
 
  private:
@@ -116,9 +118,12 @@ class VeriMacroTable {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
 
+  void UserChanged() { m_user_fingerprint.reset(); }
+
   MACRO_SET m_user;
   MACRO_SET m_unit;
   std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
+  mutable std::optional<std::string> m_user_fingerprint;
 };
 
 // Splits a formal list such as "a, b = 8" into formals and defaults; false
