@@ -217,6 +217,7 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   for (const HDB_SOURCE_FILE* file : *files)
     if (!file) MSG_INTERNAL_ERROR::report("file", "ZELT2", __FILE__, __LINE__);
   m_analyze_info = info;
+  const ZELT2_WORKING_DIRECTORY_SCOPE working_directory;
 
   active_msg_directives = std::make_unique<ZELT2_MSG_DIRECTIVES>();
   apply_project_message_settings(ns, active_msg_directives.get());

@@ -108,18 +108,25 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
   buffer[0] = 0;
   m_stream->read(buffer, n);
   m_count = m_stream->gcount();
+  m_taken += m_count;
   return !m_stream->bad();
 }
 
 // The bytes from here to the end, so the kit reads a file in one go; the
-// host stream's position is left where it was.
+// host stream's position is left where it was. The size is measured (four
+// seeks) once; after that only reads move the position, and at the expected
+// end one look ahead tells whether the file grew.
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
+  if (m_end >= 0 && m_end > m_taken) return m_end - m_taken;
+  if (m_end >= 0 && m_stream->peek() == std::char_traits<char>::eof()) return m_stream->clear(), 0;
   const std::streampos at = m_stream->tellg();
   if (at < 0 || !m_stream->seekg(0, std::ios::end)) return m_stream->clear(), -1;
   const std::streampos end = m_stream->tellg();
   m_stream->seekg(at);
-  return end < at ? -1 : (long long)(end - at);
+  if (end < at) return -1;
+  m_end = m_taken + (long long)(end - at);
+  return m_end - m_taken;
 }
 
 bool ZELT2_ISTREAM::eof() const { return stream_eof(m_stream); }
@@ -128,6 +135,12 @@ bool ZELT2_ISTREAM::bad() const { return stream_bad(m_stream); }
 bool ZELT2_ISTREAM::copy_to(std::ostream& out) { return zelt2_copy_kit_stream(*this, out); }
 
 verific_stream* zelt2_open_kit_stream(const char* path) { return new ZELT2_ISTREAM(path); }
+
+ZELT2_WORKING_DIRECTORY_SCOPE::ZELT2_WORKING_DIRECTORY_SCOPE() : m_cached(Verific::PathUtil::CacheWorkingDirectory() == 1) {}
+
+ZELT2_WORKING_DIRECTORY_SCOPE::~ZELT2_WORKING_DIRECTORY_SCOPE() {
+  if (m_cached) cached_working_directory().clear();
+}
 
 // ---- the kit's data-file hooks ----
 

@@ -40,6 +40,8 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
  private:
   CPT_RUVEL_IFSTREAM* m_stream;  // owned
   long long m_count = 0;         // bytes of the last read
+  long long m_taken = 0;         // bytes of all reads
+  mutable long long m_end = -1;  // m_taken at the end of the file, once known
 };
 
 // The kit's file opener: a new ZELT2_ISTREAM, never null; the kit owns it.
@@ -49,3 +51,18 @@ Verific::verific_stream* zelt2_open_kit_stream(const char* path);
 // text (up to its first 0 byte). False when the stream fails or a read fails;
 // true at end of file.
 bool zelt2_copy_kit_stream(Verific::verific_stream& stream, std::ostream& out);
+
+// The working directory read once for an analysis request, which makes the
+// path of every file and include absolute; the directory in force when the
+// next request starts is read afresh. Does nothing when the kit's working
+// directory is cached already.
+class ZELT2_WORKING_DIRECTORY_SCOPE {
+ public:
+  ZELT2_WORKING_DIRECTORY_SCOPE();
+  ~ZELT2_WORKING_DIRECTORY_SCOPE();
+  ZELT2_WORKING_DIRECTORY_SCOPE(const ZELT2_WORKING_DIRECTORY_SCOPE&) = delete;
+  ZELT2_WORKING_DIRECTORY_SCOPE& operator=(const ZELT2_WORKING_DIRECTORY_SCOPE&) = delete;
+
+ private:
+  bool m_cached;  // by this scope
+};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -192,6 +193,25 @@ TEST(KitStreams, SourceStreamIgnoresWhatOnlyTheKitStreamDoes) {
   stream.close();
   EXPECT_EQ(&stream.write("x"), &stream);
   EXPECT_EQ(read_all(stream), "abc\ndef");
+}
+
+// The size is measured once; a file that grows after that is still read to
+// its new end.
+TEST(KitStreams, SourceStreamTellsWhatRemainsAndNoticesAFileThatGrew) {
+  TEMP_DIR dir;
+  const std::string path = dir.write("g.v", "abcdef");
+  ZELT2_ISTREAM stream(path.c_str());
+  EXPECT_EQ(stream.remaining(), 6);
+  char buffer[8];
+  ASSERT_TRUE(stream.read(buffer, 4));
+  EXPECT_EQ(stream.remaining(), 2);
+  ASSERT_TRUE(stream.read(buffer, 2));
+  std::ofstream(path, std::ios::app | std::ios::binary) << "gh";
+  EXPECT_EQ(stream.remaining(), 2);
+  ASSERT_TRUE(stream.read(buffer, 2));
+  EXPECT_EQ(std::string(buffer, 2), "gh");
+  EXPECT_EQ(stream.remaining(), 0);
+  EXPECT_FALSE(stream.fail());
 }
 
 TEST(KitStreams, OutputStreamWritesToTheTargetItOwns) {

@@ -1,5 +1,7 @@
 // The sorter's view of a Verilog file, through the Verilog reader's scan with
 // the sorter's macros, include directories and translate_off switch.
+#include <algorithm>
+
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/verilog/VeriFileScan.h"
 
@@ -21,14 +23,34 @@ constexpr HdlUnitKind kKindOf[] = {
 };
 static_assert(std::size(kKindOf) == VERI_UNIT_CONFIG + 1, "one sorter kind per Verilog unit kind");
 
+bool same_macros(const std::vector<HdlMacro>& a, const std::vector<HdlMacro>& b) {
+  auto same = [](const HdlMacro& x, const HdlMacro& y) {
+    return x.name == y.name && x.has_value == y.has_value && x.value == y.value &&
+           x.has_parameters == y.has_parameters && x.parameters == y.parameters;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// The sorter's macros as a table, made once for all the files that share
+// them: each file's scan starts from it and closes its compilation unit.
+VeriMacroTable& user_macros(const std::vector<HdlMacro>& macros) {
+  static std::vector<HdlMacro> defined;
+  static VeriMacroTable table;
+  table.CloseUnit();
+  if (same_macros(defined, macros)) return table;
+  table.Clear();
+  for (const HdlMacro& macro : macros)
+    table.DefineUser(macro.name.c_str(), macro.has_value ? macro.value.c_str() : nullptr,
+                     macro.has_parameters ? macro.parameters.c_str() : nullptr);
+  defined = macros;
+  return table;
+}
+
 }  // namespace
 
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
                      HdlFileUnits& units) {
-  VeriMacroTable macros;
-  for (const HdlMacro& macro : settings.macros)
-    macros.DefineUser(macro.name.c_str(), macro.has_value ? macro.value.c_str() : nullptr,
-                      macro.has_parameters ? macro.parameters.c_str() : nullptr);
+  VeriMacroTable& macros = user_macros(settings.macros);
   VeriScanOptions options;
   options.dialect = verilog_dialect;
   options.stream_factory = settings.verilog_factory;
@@ -38,6 +60,7 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   options.keep_parse = true;  // the file's analysis takes the parse over
   VeriScanResult result;
   VeriScanFile(path, options, result);
+  macros.CloseUnit();  // the file's own macros are not held until the next scan
   units.read = result.read;
   for (const VeriScanUnit& unit : result.units) units.defined.push_back({unit.name, kKindOf[unit.kind]});
   for (const VeriUnitReference& reference : result.references)

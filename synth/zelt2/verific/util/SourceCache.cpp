@@ -1,6 +1,7 @@
 #include "verific/util/SourceCache.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string_view>
@@ -101,7 +102,7 @@ class PATH_TABLE {
   };
   std::unordered_map<std::string, uint32_t, DIR_HASH, std::equal_to<>> m_dirs;
   std::string m_names;
-  std::vector<ENTRY> m_entries;
+  std::deque<ENTRY> m_entries;  // grows without copies or spare capacity
   std::vector<uint32_t> m_index;  // power-of-two size
   std::vector<KitTextPtr> m_texts;
 };

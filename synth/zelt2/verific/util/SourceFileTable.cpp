@@ -1,9 +1,11 @@
 #include "verific/util/SourceFileTable.h"
 
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "verific/util/PathUtil.h"
 
@@ -11,34 +13,78 @@ namespace Verific {
 
 namespace {
 
-// The name as given is most often the end of the absolute path: then only
-// its length is kept.
-struct FILE_RECORD {
-  std::string absolute;
-  std::string given;        // when not the end of the absolute path
-  size_t given_suffix = 0;  // else the length of that end
-  const char* GivenName() const {
-    return given.empty() ? absolute.c_str() + (absolute.size() - given_suffix) : given.c_str();
+// Paths of many files cost little: each is stored once, NUL-terminated, in
+// large blocks that never move; the name as given is most often the end of
+// the absolute path and then points into it.
+class PATH_TEXTS {
+ public:
+  const char* Add(std::string_view text) {
+    const size_t size = text.size() + 1;
+    if (size > kBlock / 4) return Place(m_large.emplace_back(new char[size]).get(), text);
+    if (m_blocks.empty() || m_used + size > kBlock) {
+      m_blocks.emplace_back(new char[kBlock]);
+      m_used = 0;
+    }
+    char* at = m_blocks.back().get() + m_used;
+    m_used += size;
+    return Place(at, text);
   }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  static const char* Place(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = 0;
+    return at;
+  }
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  std::vector<std::unique_ptr<char[]>> m_large;
+  size_t m_used = 0;
 };
 
-FILE_RECORD make_record(std::string absolute, std::string_view given) {
-  FILE_RECORD record{std::move(absolute), std::string(), given.size()};
-  const std::string_view whole = record.absolute;
-  const bool suffix = whole.size() >= given.size() && whole.substr(whole.size() - given.size()) == given;
-  if (!suffix) record.given = given;
-  return record;
-}
+struct FILE_RECORD {
+  const char* absolute = nullptr;
+  const char* given = nullptr;
+  size_t size = 0;  // of the absolute path
+  std::string_view Absolute() const { return {absolute, size}; }
+};
 
 // File numbers are never reused: a Clear retires the numbers handed out so
 // far, so a handle made before it cannot name a file registered after it.
-// Each path is stored once: the records do not move, so the index by path
-// refers to their text.
+// The index by path holds record numbers, open-addressed (4 bytes a slot
+// where a map node would cost several times as much).
 struct TABLE {
+  static constexpr uint32_t kEmpty = ~uint32_t(0);
+  PATH_TEXTS texts;
   std::deque<FILE_RECORD> files;  // files[0] is the "no file" slot
-  std::unordered_map<std::string_view, uint64_t> by_path;
-  uint64_t retired = 0;  // file numbers up to this one belong to cleared files
+  std::vector<uint32_t> index;    // power-of-two size, at most half full
+  uint64_t retired = 0;           // file numbers up to this one belong to cleared files
   TABLE() { files.emplace_back(); }
+
+  // The slot of path: its record's, or the empty one where it would go.
+  size_t SlotOf(std::string_view path) const {
+    const size_t mask = index.size() - 1;
+    size_t i = std::hash<std::string_view>()(path) & mask;
+    while (index[i] != kEmpty && files[index[i]].Absolute() != path) i = (i + 1) & mask;
+    return i;
+  }
+  uint32_t Lookup(std::string_view path) const {
+    return index.empty() ? kEmpty : index[SlotOf(path)];
+  }
+  void Add(std::string_view path, std::string_view given) {
+    if ((files.size() + 1) * 2 > index.size()) Grow();
+    FILE_RECORD record;
+    record.absolute = texts.Add(path);
+    record.size = path.size();
+    const bool suffix = path.size() >= given.size() && path.substr(path.size() - given.size()) == given;
+    record.given = suffix ? record.absolute + (path.size() - given.size()) : texts.Add(given);
+    index[SlotOf(path)] = uint32_t(files.size());
+    files.push_back(record);
+  }
+  void Grow() {
+    index.assign(index.empty() ? 64 : index.size() * 2, kEmpty);
+    for (uint32_t f = 1; f < files.size(); ++f) index[SlotOf(files[f].Absolute())] = f;
+  }
 };
 
 TABLE& table() {
@@ -57,40 +103,38 @@ const FILE_RECORD* record(linefile_type lf) {
 
 uint64_t SourceFileTable::Register(const char* file_name) {
   if (!file_name || !*file_name) return 0;
-  std::string path = PathUtil::AbsoluteNormalPath(file_name);
+  const std::string path = PathUtil::AbsoluteNormalPath(file_name);
   TABLE& t = table();
-  auto found = t.by_path.find(path);
-  if (found != t.by_path.end()) return found->second;
-  t.files.push_back(make_record(std::move(path), file_name));
-  const uint64_t index = t.retired + t.files.size() - 1;
-  t.by_path.emplace(t.files.back().absolute, index);
-  return index;
+  const uint32_t found = t.Lookup(path);
+  if (found != TABLE::kEmpty) return t.retired + found;
+  t.Add(path, file_name);
+  return t.retired + t.files.size() - 1;
 }
 
 uint64_t SourceFileTable::Find(const char* file_name) {
   if (!file_name || !*file_name) return 0;
   const TABLE& t = table();
-  const auto found = t.by_path.find(PathUtil::AbsoluteNormalPath(file_name));
-  return found == t.by_path.end() ? 0 : found->second;
+  const uint32_t found = t.Lookup(PathUtil::AbsoluteNormalPath(file_name));
+  return found == TABLE::kEmpty ? 0 : t.retired + found;
 }
 
 const char* SourceFileTable::AbsoluteFileName(linefile_type lf) {
   const FILE_RECORD* r = record(lf);
-  return r ? r->absolute.c_str() : nullptr;
+  return r ? r->absolute : nullptr;
 }
 
 const char* SourceFileTable::FileName(linefile_type lf) {
   const FILE_RECORD* r = record(lf);
-  return r ? r->GivenName() : nullptr;
+  return r ? r->given : nullptr;
 }
 
 uint64_t SourceFileTable::NumFiles() { return table().files.size() - 1; }
 
 void SourceFileTable::Clear() {
   TABLE& t = table();
-  t.retired += t.files.size() - 1;
-  t.files.resize(1);
-  t.by_path.clear();
+  const uint64_t retired = t.retired + t.files.size() - 1;
+  t = TABLE();
+  t.retired = retired;
 }
 
 }  // namespace Verific

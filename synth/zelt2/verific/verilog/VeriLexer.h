@@ -7,11 +7,11 @@
 // in comments are handled here, so the parser sees plain tokens.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -75,7 +75,8 @@ class VeriLexer {
   void ReleaseRetired(const char* held = nullptr);
   // Paths of the files opened by `include, in order, each once.
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
-  std::vector<std::string> TakeIncludedFiles() { return std::move(m_included); }
+  // The lexer forgets them: an include after this is listed again.
+  std::vector<std::string> TakeIncludedFiles();
   // The dialect keywords are read in (`begin_keywords may change it).
   unsigned KeywordDialect() const {
     return m_keyword_dialects.empty() ? m_options.dialect : m_keyword_dialects.back();
@@ -191,16 +192,16 @@ class VeriLexer {
   bool m_value_open = false;           // the number just scanned may be a bare base
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
+  // Paths of the files opened by `include, in order, each once, with their
+  // source-file numbers, and an index of both by path (open-addressed: a
+  // design that includes thousands of headers keeps it small).
   std::vector<std::string> m_included;
-  // Included paths as opened: their source-file number (0 until the file is
-  // first read) and whether m_included has them, worked out once however
-  // often it is included.
-  struct INCLUDED_PATH {
-    uint64_t file = 0;
-    bool listed = false;
-  };
-  std::unordered_map<std::string, INCLUDED_PATH> m_included_paths;
-  INCLUDED_PATH& IncludedPath(const std::string& path);
+  std::vector<uint64_t> m_included_files;
+  std::vector<uint32_t> m_included_index;  // power-of-two size, at most half full
+  // The position in m_included of the path, or -1; slot tells where it is or
+  // would go in the index.
+  ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
+  void AddIncluded(const std::string& path, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;

@@ -185,9 +185,8 @@ std::string VeriLexer::ReadMacroBody() {
 void VeriLexer::DoDefine(linefile_type lf) {
   Frame& f = Top();
   SkipBlanks();
-  VeriMacro macro;
+  VeriMacroDefinition macro;
   macro.name = std::string(ReadName());
-  macro.linefile = lf;
   if (macro.name.empty()) {
     const std::string rest = ReadRestOfLine();
     m_reporter.Error("VERI-1137", lf, rest.empty() ? "`define" : rest.c_str());

@@ -57,7 +57,7 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     return;
   }
   std::vector<std::string> args;
-  if (macro->has_formals && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
+  if (macro->HasFormals() && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
   std::vector<std::pair<size_t, size_t>> spans;
   Frame& frame = PushString(FrameKind::MACRO, Substitute(*macro, args, spans));
   frame.SetFixed(lf);
@@ -73,7 +73,7 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
   unsigned lines = 0;
   while (p < f.end && (Is(*p, kSpace) || *p == '\n')) lines += *p++ == '\n';
   if (p >= f.end || *p != '(') {
-    m_reporter.Error("VERI-1067", lf, macro.name.c_str());
+    m_reporter.Error("VERI-1067", lf, macro.NameText());
     return false;
   }
   f.cur = p + 1;
@@ -106,33 +106,35 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
     if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
     current += c;
   }
-  m_reporter.Error("VERI-1790", lf, macro.name.c_str());
+  m_reporter.Error("VERI-1790", lf, macro.NameText());
   return false;
 }
 
 // Fills missing actuals from the defaults; false when the counts cannot match.
 bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf) {
-  const size_t formals = macro.formals.size();
+  const std::vector<VeriMacroFormal>& formal_list = macro.Formals();
+  const size_t formals = formal_list.size();
   if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
   bool ok = args.size() <= formals;
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
-    if (macro.formals[i].default_text) {
+    if (formal_list[i].default_text) {
       if (i >= args.size()) args.resize(i + 1);
-      args[i] = *macro.formals[i].default_text;
+      args[i] = *formal_list[i].default_text;
     } else if (i >= args.size()) {
       ok = false;
     }
   }
-  if (!ok) m_reporter.Error("VERI-1053", lf, int(args.size()), int(formals), macro.name.c_str());
+  if (!ok) m_reporter.Error("VERI-1053", lf, int(args.size()), int(formals), macro.NameText());
   return ok;
 }
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
 std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
                                   std::vector<std::pair<size_t, size_t>>& spans) {
-  const std::string& body = macro.body;
+  const std::string_view body = macro.Body();
+  const std::vector<VeriMacroFormal>& formals = macro.Formals();
   std::string out;
   out.reserve(body.size());  // short expansions stay in the string itself
   for (size_t i = 0; i < body.size();) {
@@ -148,7 +150,7 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
         i += 2;
         continue;
       }
-      if (n == '\\' && body.compare(i, 4, "`\\`\"") == 0) {
+      if (n == '\\' && body.substr(i, 4) == "`\\`\"") {
         out += "\\\"";
         i += 4;
         continue;
@@ -171,11 +173,11 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
       size_t j = i + 1;
       while (j < body.size() && Is(body[j], kIdChar)) ++j;
       const std::string_view word(body.data() + i, j - i);
-      const auto found = std::find_if(macro.formals.begin(), macro.formals.end(),
+      const auto found = std::find_if(formals.begin(), formals.end(),
                                       [&](const VeriMacroFormal& formal) { return formal.name == word; });
-      if (found != macro.formals.end() && size_t(found - macro.formals.begin()) < args.size()) {
-        spans.emplace_back(out.size(), out.size() + args[size_t(found - macro.formals.begin())].size());
-        out += args[size_t(found - macro.formals.begin())];
+      if (found != formals.end() && size_t(found - formals.begin()) < args.size()) {
+        spans.emplace_back(out.size(), out.size() + args[size_t(found - formals.begin())].size());
+        out += args[size_t(found - formals.begin())];
       } else {
         out.append(word);
       }
@@ -244,7 +246,39 @@ bool VeriLexer::BeingRead(uint64_t identity) const {
   return false;
 }
 
-VeriLexer::INCLUDED_PATH& VeriLexer::IncludedPath(const std::string& path) { return m_included_paths[path]; }
+namespace {
+constexpr uint32_t kNoInclude = ~uint32_t(0);
+}  // namespace
+
+ptrdiff_t VeriLexer::FindIncluded(std::string_view path, size_t& slot) const {
+  if (m_included_index.empty()) return -1;
+  const size_t mask = m_included_index.size() - 1;
+  for (slot = std::hash<std::string_view>()(path) & mask;; slot = (slot + 1) & mask) {
+    const uint32_t at = m_included_index[slot];
+    if (at == kNoInclude) return -1;
+    if (m_included[at] == path) return ptrdiff_t(at);
+  }
+}
+
+void VeriLexer::AddIncluded(const std::string& path, size_t slot) {
+  if ((m_included.size() + 1) * 2 > m_included_index.size()) {
+    m_included_index.assign(std::max<size_t>(64, m_included_index.size() * 2), kNoInclude);
+    for (uint32_t at = 0; at < m_included.size(); ++at) {
+      FindIncluded(m_included[at], slot);
+      m_included_index[slot] = at;
+    }
+    FindIncluded(path, slot);
+  }
+  m_included_index[slot] = uint32_t(m_included.size());
+  m_included.push_back(path);
+  m_included_files.push_back(SourceFileTable::Register(path.c_str()));
+}
+
+std::vector<std::string> VeriLexer::TakeIncludedFiles() {
+  m_included_files.clear();
+  m_included_index.clear();
+  return std::move(m_included);
+}
 
 // Files may include each other, or themselves, behind `ifndef guards: only
 // the depth limit stops an inclusion that never ends. Once it has, such
@@ -268,9 +302,10 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     // The null device is the one device an include may name: an empty file.
     KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
     if (!text) continue;
-    INCLUDED_PATH& included = IncludedPath(path);
+    size_t slot = 0;
+    const ptrdiff_t known = FindIncluded(path, slot);
     // A file being read has a number; one never read before is not.
-    const uint64_t identity = included.file ? included.file : SourceFileTable::Find(path.c_str());
+    const uint64_t identity = known >= 0 ? m_included_files[size_t(known)] : SourceFileTable::Find(path.c_str());
     const bool again = identity && BeingRead(identity);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
@@ -279,13 +314,12 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (!included.listed) m_included.push_back(path);
-    included.listed = true;
+    if (known < 0) AddIncluded(path, slot);
+    const uint64_t file = m_included_files[known < 0 ? m_included.size() - 1 : size_t(known)];
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
-    if (!included.file) included.file = SourceFileTable::Register(path.c_str());
-    frame.file = included.file;
-    frame.identity = included.file;
+    frame.file = file;
+    frame.identity = file;
     frame.path = path;
     return true;
   }

@@ -1,6 +1,8 @@
 #include "verific/verilog/VeriMacroTable.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace Verific {
 
@@ -28,13 +30,13 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-bool same_definition(const VeriMacro& a, const VeriMacro& b) {
-  return a.body == b.body && a.has_formals == b.has_formals && a.formals == b.formals;
+bool same_definition(const VeriMacro& a, const VeriMacroDefinition& b) {
+  return a.Body() == b.body && a.HasFormals() == b.has_formals && a.Formals() == b.formals;
 }
 
 }  // namespace
 
-bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
+bool ParseVeriMacroFormals(std::string_view text, VeriMacroDefinition& macro) {
   macro.has_formals = true;
   macro.formals.clear();
   if (trim(text).empty()) return true;
@@ -59,53 +61,119 @@ bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro) {
   return true;
 }
 
-const VeriMacro* VeriMacroTable::Find(std::string_view name) const {
-  auto unit = m_unit.find(name);
-  if (unit != m_unit.end()) return &*unit;
-  if (!m_hidden_user.empty() && m_hidden_user.find(name) != m_hidden_user.end()) return nullptr;
-  auto user = m_user.find(name);
-  return user == m_user.end() ? nullptr : &*user;
+const std::vector<VeriMacroFormal>& VeriMacro::Formals() const {
+  static const std::vector<VeriMacroFormal> none;
+  return m_formals ? *m_formals : none;
 }
 
-// Puts the macro in place of one of the same name, in that one's node.
-void VeriMacroTable::Put(MACROS& macros, VeriMacro macro) {
-  auto old = macros.find(std::string_view(macro.name));
-  if (old == macros.end()) {
-    macros.insert(std::move(macro));
-    return;
+VeriMacro* VeriMacro::Make(VeriMacroDefinition definition) {
+  const size_t text = definition.name.size() + 1 + definition.body.size() + 1;
+  void* block = ::operator new(sizeof(VeriMacro) + text);
+  VeriMacro* macro = new (block) VeriMacro();
+  macro->m_name_size = uint32_t(definition.name.size());
+  macro->m_body_size = uint32_t(definition.body.size());
+  char* out = reinterpret_cast<char*>(macro + 1);
+  std::memcpy(out, definition.name.c_str(), definition.name.size() + 1);
+  std::memcpy(out + definition.name.size() + 1, definition.body.c_str(), definition.body.size() + 1);
+  if (definition.has_formals) macro->m_formals = new std::vector<VeriMacroFormal>(std::move(definition.formals));
+  return macro;
+}
+
+void VeriMacro::Free(VeriMacro* macro) {
+  if (!macro) return;
+  delete macro->m_formals;
+  macro->~VeriMacro();
+  ::operator delete(macro);
+}
+
+// Linear probing from the name's hash.
+size_t VeriMacroTable::MACRO_SET::SlotOf(std::string_view name) const {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = std::hash<std::string_view>()(name) & mask;
+  while (m_slots[i] && m_slots[i]->Name() != name) i = (i + 1) & mask;
+  return i;
+}
+
+const VeriMacro* VeriMacroTable::MACRO_SET::Find(std::string_view name) const {
+  return m_size == 0 ? nullptr : m_slots[SlotOf(name)];
+}
+
+void VeriMacroTable::MACRO_SET::Put(VeriMacro* macro) {
+  if ((m_size + 1) * 2 > m_slots.size()) Grow();
+  VeriMacro*& slot = m_slots[SlotOf(macro->Name())];
+  if (slot) VeriMacro::Free(slot);
+  else ++m_size;
+  slot = macro;
+}
+
+// Removes the macro and moves later ones of its probe run back, so every
+// lookup still finds its macro without marks for removed ones.
+bool VeriMacroTable::MACRO_SET::Erase(std::string_view name) {
+  if (m_size == 0) return false;
+  const size_t mask = m_slots.size() - 1;
+  size_t hole = SlotOf(name);
+  if (!m_slots[hole]) return false;
+  VeriMacro::Free(m_slots[hole]);
+  m_slots[hole] = nullptr;
+  --m_size;
+  for (size_t i = (hole + 1) & mask; m_slots[i]; i = (i + 1) & mask) {
+    const size_t home = std::hash<std::string_view>()(m_slots[i]->Name()) & mask;
+    // The macro at i may move to the hole when its home is not in (hole, i].
+    const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
+    if (stays) continue;
+    m_slots[hole] = m_slots[i];
+    m_slots[i] = nullptr;
+    hole = i;
   }
-  auto node = macros.extract(old);
-  node.value() = std::move(macro);
-  macros.insert(std::move(node));
+  return true;
 }
 
-bool VeriMacroTable::Define(VeriMacro macro) {
+void VeriMacroTable::MACRO_SET::Grow() {
+  std::vector<VeriMacro*> old = std::move(m_slots);
+  m_slots.assign(old.empty() ? 16 : old.size() * 2, nullptr);
+  for (VeriMacro* macro : old)
+    if (macro) m_slots[SlotOf(macro->Name())] = macro;
+}
+
+void VeriMacroTable::MACRO_SET::Clear() {
+  for (VeriMacro* macro : m_slots) VeriMacro::Free(macro);
+  m_slots = std::vector<VeriMacro*>();
+  m_size = 0;
+}
+
+const VeriMacro* VeriMacroTable::Find(std::string_view name) const {
+  if (const VeriMacro* unit = m_unit.Find(name)) return unit;
+  if (!m_hidden_user.empty() && m_hidden_user.find(name) != m_hidden_user.end()) return nullptr;
+  return m_user.Find(name);
+}
+
+bool VeriMacroTable::Define(VeriMacroDefinition macro) {
   const VeriMacro* old = Find(macro.name);
   const bool changed = old && !same_definition(*old, macro);
   if (!m_hidden_user.empty()) {
     auto hidden = m_hidden_user.find(std::string_view(macro.name));
     if (hidden != m_hidden_user.end()) m_hidden_user.erase(hidden);
   }
-  Put(m_unit, std::move(macro));
+  m_unit.Put(VeriMacro::Make(std::move(macro)));
   return changed;
 }
 
 bool VeriMacroTable::Undefine(std::string_view name) {
   const bool had = Find(name) != nullptr;
-  auto unit = m_unit.find(name);
-  if (unit != m_unit.end()) m_unit.erase(unit);
-  if (m_user.find(name) != m_user.end()) m_hidden_user.emplace(name);
+  m_unit.Erase(name);
+  if (m_user.Find(name)) m_hidden_user.emplace(name);
   return had;
 }
 
 void VeriMacroTable::UndefineAll() {
-  m_unit.clear();
-  for (const VeriMacro& macro : m_user) m_hidden_user.insert(macro.name);
+  m_unit.Clear();
+  m_user.ForEach([&](const VeriMacro& macro) { m_hidden_user.emplace(macro.Name()); });
 }
 
 void VeriMacroTable::DefineUser(const char* name, const char* value, const char* parameters) {
   if (!name) return;
-  VeriMacro macro;
+  UserChanged();
+  VeriMacroDefinition macro;
   macro.name = name;
   macro.body = value ? value : "";
   if (parameters && !ParseVeriMacroFormals(parameters, macro)) {
@@ -113,26 +181,23 @@ void VeriMacroTable::DefineUser(const char* name, const char* value, const char*
     macro.formals.clear();
   }
   m_hidden_user.erase(macro.name);
-  Put(m_user, std::move(macro));
+  m_user.Put(VeriMacro::Make(std::move(macro)));
 }
 
 bool VeriMacroTable::UndefineUser(const char* name) {
-  if (!name) return false;
-  auto user = m_user.find(std::string_view(name));
-  if (user == m_user.end()) return false;
-  m_user.erase(user);
-  return true;
+  UserChanged();
+  return name && m_user.Erase(name);
 }
 
 std::string VeriMacroTable::Fingerprint() const {
-  auto layer = [](const MACROS& macros) {
+  auto layer = [](const MACRO_SET& macros) {
     std::vector<std::string> lines;
-    for (const VeriMacro& macro : macros) {
-      std::string line = macro.name + (macro.has_formals ? "(" : " ");
-      for (const VeriMacroFormal& formal : macro.formals)
+    macros.ForEach([&](const VeriMacro& macro) {
+      std::string line = std::string(macro.Name()) + (macro.HasFormals() ? "(" : " ");
+      for (const VeriMacroFormal& formal : macro.Formals())
         line += formal.name + (formal.default_text ? "=" + *formal.default_text : "") + ',';
-      lines.push_back(line + ' ' + std::to_string(macro.body.size()) + ':' + macro.body + '\n');
-    }
+      lines.push_back(line + ' ' + std::to_string(macro.Body().size()) + ':' + std::string(macro.Body()) + '\n');
+    });
     std::sort(lines.begin(), lines.end());
     std::string text;
     for (const std::string& line : lines) text += line;
@@ -140,18 +205,20 @@ std::string VeriMacroTable::Fingerprint() const {
   };
   std::vector<std::string> hidden(m_hidden_user.begin(), m_hidden_user.end());
   std::sort(hidden.begin(), hidden.end());
-  std::string text = "user\n" + layer(m_user) + "unit\n" + layer(m_unit) + "hidden\n";
+  if (!m_user_fingerprint) m_user_fingerprint = layer(m_user);
+  std::string text = "user\n" + *m_user_fingerprint + "unit\n" + layer(m_unit) + "hidden\n";
   for (const std::string& name : hidden) text += name + '\n';
   return text;
 }
 
 void VeriMacroTable::CloseUnit() {
-  m_unit.clear();
+  m_unit.Clear();
   m_hidden_user.clear();
 }
 
 void VeriMacroTable::Clear() {
-  m_user.clear();
+  UserChanged();
+  m_user.Clear();
   CloseUnit();
 }
 

@@ -7,13 +7,12 @@
 // for the rest of the unit.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include "verific/util/LineFile.h"
 
 namespace Verific {
 
@@ -23,22 +22,52 @@ struct VeriMacroFormal {
   bool operator==(const VeriMacroFormal&) const = default;
 };
 
-struct VeriMacro {
+// A definition as it is read, before the table takes it.
+struct VeriMacroDefinition {
   std::string name;
   std::string body;
-  linefile_type linefile = 0;
   bool has_formals = false;  // written with a parameter list, possibly empty
   std::vector<VeriMacroFormal> formals;
 };
 
+// A macro as the table holds it: one block of its own, the name and the body
+// (each NUL-terminated) right after this header. A design's headers define
+// thousands of short macros, so the header is kept small.
+class VeriMacro {
+ public:
+  std::string_view Name() const { return {Text(), m_name_size}; }
+  const char* NameText() const { return Text(); }
+  std::string_view Body() const { return {BodyText(), m_body_size}; }
+  const char* BodyText() const { return Text() + m_name_size + 1; }
+  bool HasFormals() const { return m_formals != nullptr; }
+  const std::vector<VeriMacroFormal>& Formals() const;
+
+  static VeriMacro* Make(VeriMacroDefinition definition);
+  static void Free(VeriMacro* macro);
+  VeriMacro(const VeriMacro&) = delete;
+  VeriMacro& operator=(const VeriMacro&) = delete;
+
+ private:
+  VeriMacro() = default;
+  const char* Text() const { return reinterpret_cast<const char*>(this + 1); }
+
+  std::vector<VeriMacroFormal>* m_formals = nullptr;  // owned; null without a parameter list
+  uint32_t m_name_size = 0;
+  uint32_t m_body_size = 0;
+};
+
 class VeriMacroTable {
  public:
+  VeriMacroTable() = default;
+  VeriMacroTable(const VeriMacroTable&) = delete;
+  VeriMacroTable& operator=(const VeriMacroTable&) = delete;
+
   const VeriMacro* Find(std::string_view name) const;
   bool IsDefined(std::string_view name) const { return Find(name) != nullptr; }
 
   // A `define of the sources; answers true when it replaces a macro with
   // another body or other formals.
-  bool Define(VeriMacro macro);
+  bool Define(VeriMacroDefinition macro);
   // `undef; answers false when nothing was defined.
   bool Undefine(std::string_view name);
   // `undefineall: every macro of the unit, and every user macro for the unit.
@@ -53,37 +82,52 @@ class VeriMacroTable {
   void Clear();
 
   // Every definition in a fixed order: equal for tables that expand alike.
+  // The user layer's part is kept until that layer changes (every file's
+  // analysis asks, and the program defines many macros).
   std::string Fingerprint() const;
 
  private:
-  // Macros by name, each name stored once (a header of many macros read by
-  // every file of a design keeps the table small and its lookups cheap).
-  // Cheap and not throwing, so the nodes need not keep each hash.
-  struct NAME_HASH {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
-    size_t operator()(const VeriMacro& macro) const noexcept { return (*this)(std::string_view(macro.name)); }
-  };
-  struct SAME_NAME {
-    using is_transparent = void;
-    static std::string_view NameOf(std::string_view name) { return name; }
-    static std::string_view NameOf(const VeriMacro& macro) { return macro.name; }
-    bool operator()(const auto& a, const auto& b) const { return NameOf(a) == NameOf(b); }
+  // Macros by name: an open-addressed index of the macros' blocks (a node
+  // and a bucket per macro would cost more than most macros' text).
+  class MACRO_SET {
+   public:
+    MACRO_SET() = default;
+    MACRO_SET(const MACRO_SET&) = delete;
+    MACRO_SET& operator=(const MACRO_SET&) = delete;
+    ~MACRO_SET() { Clear(); }
+    const VeriMacro* Find(std::string_view name) const;
+    // Puts the macro in place of one of the same name.
+    void Put(VeriMacro* macro);
+    bool Erase(std::string_view name);
+    void Clear();
+    bool Empty() const { return m_size == 0; }
+    template <typename VISIT>
+    void ForEach(VISIT&& visit) const {
+      for (const VeriMacro* macro : m_slots)
+        if (macro) visit(*macro);
+    }
+
+   private:
+    size_t SlotOf(std::string_view name) const;
+    void Grow();
+    std::vector<VeriMacro*> m_slots;  // power-of-two size, at most half full
+    size_t m_size = 0;
   };
   struct STRING_HASH {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
-  using MACROS = std::unordered_set<VeriMacro, NAME_HASH, SAME_NAME>;
-  static void Put(MACROS& macros, VeriMacro macro);
 
-  MACROS m_user;
-  MACROS m_unit;
+  void UserChanged() { m_user_fingerprint.reset(); }
+
+  MACRO_SET m_user;
+  MACRO_SET m_unit;
   std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
+  mutable std::optional<std::string> m_user_fingerprint;
 };
 
 // Splits a formal list such as "a, b = 8" into formals and defaults; false
 // when a formal is not an identifier.
-bool ParseVeriMacroFormals(std::string_view text, VeriMacro& macro);
+bool ParseVeriMacroFormals(std::string_view text, VeriMacroDefinition& macro);
 
 }  // namespace Verific

@@ -175,7 +175,7 @@ void veri_file::UndefineUserMacro(const char* name) { state().macros.UndefineUse
 
 const char* veri_file::UserMacroValue(const char* name) {
   const VeriMacro* macro = name ? state().macros.Find(name) : nullptr;
-  return macro ? macro->body.c_str() : nullptr;
+  return macro ? macro->BodyText() : nullptr;
 }
 
 void veri_file::SetIgnoreTranslateOff(unsigned ignore) { state().ignore_translate_off = ignore != 0; }
