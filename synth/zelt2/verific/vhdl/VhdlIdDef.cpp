@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/vhdl_file.h"
 
 namespace Verific {
 
@@ -92,6 +93,11 @@ bool VhdlArrayTypeDef::IsConstrained() const {
     if (constraint && constraint->KindCode() == VhdlKind::KEYWORD_VALUE) return false;  // range <>
   }
   return true;
+}
+
+VhdlLibrary* VhdlIdDef::Library() const {
+  if (m_library || m_kind != VhdlIdKind::LIBRARY) return m_library;
+  return vhdl_file::LookupLibrary(IdName());
 }
 
 }  // namespace Verific

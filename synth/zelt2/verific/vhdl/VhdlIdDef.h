@@ -94,7 +94,9 @@ class VhdlIdDef : public VhdlTreeNode {
 
   // Units, libraries and packages.
   VhdlDesignUnit* DesignUnit() const { return m_unit; }
-  VhdlLibrary* Library() const { return m_library; }
+  // A library clause analysed before its library held a unit names the
+  // library that later analyses filled.
+  VhdlLibrary* Library() const;
   // The declarations a selected name through this identifier can reach: a
   // package's (or package instance's) scope.
   VhdlScope* Scope() const { return m_scope; }
