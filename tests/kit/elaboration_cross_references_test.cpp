@@ -275,6 +275,26 @@ TEST_F(CrossReferences, EachElaborationOfTheReferringModuleReachesItsOwnInstance
   EXPECT_EQ(parents, (std::set<std::string>{"m(W=8)_1", "m(W=8)", "m"}));
 }
 
+// Package imports in the referring module's header end in ';' of their own:
+// the kit's wires for the references go after the header, not among them.
+TEST_F(CrossReferences, AReferringModuleWithImportsInItsHeader) {
+  Netlist* top = Elaborate(
+      "package pa;\n  localparam int W = 4;\nendpackage\npackage pb;\n  localparam int N = 2;\nendpackage\n"
+      "module leafm(input [3:0] a, output y);\n  wire [3:0] z = a ^ 4'h5;\n  assign y = ^a;\nendmodule\n"
+      "module top\n  import pa::*;\n  import pb::N;\n#(parameter int K = N) (input [W-1:0] a, output [W-1:0] f, "
+      "output y);\n  leafm s(.a(a), .y(y));\n  assign f = s.z + K;\nendmodule\n",
+      "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(Reported().empty()) << testing::PrintToString(Reported());
+  Netlist* leaf = top->FindInstance("s")->View();
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    Net* bit = leaf->FindNet(("z[" + std::to_string(k) + "]").c_str());
+    ASSERT_NE(bit, nullptr);
+    EXPECT_EQ(foreign_netlists(bit), std::set<std::string>{"top"});
+  }
+}
+
 const char kProbe[] = "module probe(output o);\n  assign o = ^grp.bus;\nendmodule\n";
 
 // An upward reference from below a module that has a copy: each netlist of

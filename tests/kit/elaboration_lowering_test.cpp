@@ -267,6 +267,59 @@ endmodule
   }
 }
 
+// Blanks may stand between a cast's apostrophe and its parenthesis, after a
+// width, a parameter or a type.
+TEST_F(ElaborationLowering, CastsWithBlanksBeforeTheParenthesis) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter W = 4) (input logic [7:0] i, output logic [W-1:0] o, output logic [W-1:0] p,
+                               output logic [3:0] q, output logic [5:0] s);
+  typedef logic [3:0] nibble_t;
+  assign o = (W) ' (i << 1);
+  assign p = W '	(i);
+  assign q = nibble_t ' (i + 8'd1);
+  assign s = 6 ' ({i, 2'b11});
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("i", 8, 0x5B);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("o", 4), 0x6u);
+  EXPECT_EQ(evaluator.GetBus("p", 4), 0xBu);
+  EXPECT_EQ(evaluator.GetBus("q", 4), 0xCu);
+  EXPECT_EQ(evaluator.GetBus("s", 6), 0x2Fu);
+}
+
+// Loops stepped by a prefix increment or decrement, in generate scope and
+// in a process.
+TEST_F(ElaborationLowering, LoopsSteppedByPrefixOperators) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter N = 4) (input logic [N-1:0] a, output logic [N-1:0] y, output logic [N-1:0] z,
+                               output logic [2:0] c);
+  for (genvar i = 0; i < N; ++i) begin : g_up
+    assign y[i] = ~a[i];
+  end
+  genvar j;
+  for (j = N - 1; j >= 0; --j) begin : g_down
+    assign z[j] = a[N-1-j];
+  end
+  always_comb begin
+    c = 0;
+    for (int k = 0; k < N; ++k) c = c + a[k];
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 0xB);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 0x4u);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 0xDu);
+  EXPECT_EQ(evaluator.GetBus("c", 3), 3u);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

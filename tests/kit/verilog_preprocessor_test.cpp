@@ -323,6 +323,15 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"invalid binary digit", "module m; localparam P = 4'b1021; endmodule\n", {"VERI-1038@1"}, 0},
     {"invalid hex digit", "module m; localparam P = 8'hFG; endmodule\n", {"VERI-1137@1"}, 0},
     {"absurd width", "module m; localparam P = 99999999'h0; endmodule\n", {"VERI-1169@1"}, 0},
+    // Line ends counted through blanks, skipped branches, attributes and
+    // system names keep later positions right.
+    {"error after blanks", "\n\t\n \r\nmodule m;\n\n\twire [3:0] x\n  assign x = 1;\nendmodule\n", {"VERI-1137@7"}, 0},
+    {"error after a skipped branch",
+     "`ifdef NOPE\n  x\n\n  y \"s\" // c\n/* a\n b */\n`endif\nmodule m;\n  wire [3:0] x\n  assign x = 1;\nendmodule\n",
+     {"VERI-1137@10"}, 0},
+    {"error after an attribute and a system name",
+     "module m;\n  (* keep *) wire x;\n  initial $display(\"a\");\n  wire [3:0] y\n  assign y = 1;\nendmodule\n",
+     {"VERI-1137@5"}, 0},
 };
 
 }  // namespace

@@ -32,6 +32,15 @@ std::vector<std::string> table(const char* library = "work") {
   return names;
 }
 
+// A unit text's mark: the text from it to its line's end, and where that is.
+struct MARK {
+  std::string at;
+  std::string file;
+  unsigned line;
+  bool operator==(const MARK&) const = default;
+  friend void PrintTo(const MARK& m, std::ostream* os) { *os << m.file << ':' << m.line << " \"" << m.at << '"'; }
+};
+
 }  // namespace
 
 TEST_F(VerilogTest, EveryUnitKindIsKeptWithItsNameAndPosition) {
@@ -430,6 +439,54 @@ TEST_F(VerilogTest, UnitTextsKeepTokensFromMacrosIncludesAndAttributes) {
     VeriModule* unit = Unit(c.unit);
     ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
     EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.unit;
+  }
+}
+
+// Each unit text carries the positions of its tokens: a mark at its start
+// (the line of its first token, or of the attribute before it) and one
+// wherever the text jumps (an included file and back, a line far on). A
+// unit that starts on the line where the one before ends, tokens read ahead
+// across a unit's end and lines of many tokens must keep their lines.
+TEST_F(VerilogTest, UnitTextsMarkTheLinesTheirTokensComeFrom) {
+  kit_test::SetMemoryFile("inc.vh", "wire w;\n");
+  const char* source =
+      "module a; wire x; endmodule module b;\n"
+      "  wire [7:0] y = 8'd1 + 8'd2 + 8'd3 + 8'd4 + 8'd5 + 8'd6 + 8'd7 + 8'd8 + 8'd9;\n"
+      "endmodule\n"
+      "\n"
+      "(* keep *) module c;\n"
+      "`include \"inc.vh\"\n"
+      "  wire z;\n"
+      "\n\n\n\n\n\n\n\n\n\n"
+      "  wire far;\n"
+      "endmodule\n";
+  ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  const struct {
+    const char* unit;
+    const char* text;
+    std::vector<MARK> marks;
+  } cases[] = {
+      {"a", "module a; wire x; endmodule", {{"module a; wire x; endmodule", "test.sv", 1}}},
+      {"b",
+       "module b;\nwire [7:0] y = 8'd1 + 8'd2 + 8'd3 + 8'd4 + 8'd5 + 8'd6 + 8'd7 + 8'd8 + 8'd9;\nendmodule",
+       {{"module b;", "test.sv", 1}}},
+      {"c",
+       "(* keep *) module c;\nwire w;\nwire z;\nwire far;\nendmodule",
+       {{"(* keep *) module c;", "test.sv", 5}, {"wire w;", "inc.vh", 1}, {"wire z;", "test.sv", 7},
+        {"wire far;", "test.sv", 18}}},
+  };
+  for (const auto& c : cases) {
+    VeriModule* unit = Unit(c.unit);
+    ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
+    const std::string& text = unit->ElabText()->Text();
+    EXPECT_EQ(text, c.text) << c.unit;
+    std::vector<MARK> marks;
+    for (const VeriTextMark& mark : unit->ElabText()->Marks()) {
+      const std::string at = text.substr(mark.offset, text.find('\n', mark.offset) - mark.offset);
+      const char* file = SourceFileTable::FileName(mark.linefile);
+      marks.push_back({at, file ? file : "", LineOf(mark.linefile)});
+    }
+    EXPECT_EQ(marks, c.marks) << c.unit;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlScope.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -54,6 +55,52 @@ TEST_F(VhdlReader, EveryUnitKindIsStoredWhereItBelongs) {
   EXPECT_EQ(order, (std::vector<std::string>{"p", "e", "cfg"}));
   EXPECT_EQ(SourceFileTable::LineNumber(Entity("e")->Id()->Linefile()), 4u);
   EXPECT_NE(SourceFileTable::AbsoluteFileName(Entity("e")->Id()->Linefile()), nullptr);
+}
+
+// Identifiers of different roles share room for what only one role needs;
+// each must answer for its own role only.
+TEST_F(VhdlReader, IdentifiersAnswerOnlyForTheirOwnRole) {
+  ASSERT_EQ(Analyze(R"(
+    package p is
+      function f(x : integer) return bit;
+      function f(x : bit) return bit;
+      component c is port (a : in bit); end component;
+    end package p;
+    use work.p.all;
+    entity e is end entity e;
+  )"), 1u);
+  const VhdlIdDef* package = Unit("p")->Id();
+  EXPECT_EQ(package->DesignUnit(), Unit("p"));
+  EXPECT_EQ(package->NextHomograph(), nullptr);
+  EXPECT_EQ(package->Declaration(), nullptr);
+  EXPECT_EQ(package->Library(), nullptr);
+
+  const VhdlScope* scope = Unit("p")->LocalScope();
+  const VhdlIdDef* later = scope->FindLocal("f");
+  ASSERT_NE(later, nullptr);
+  const VhdlIdDef* earlier = later->NextHomograph();
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_EQ(earlier->NextHomograph(), nullptr);
+  for (const VhdlIdDef* f : {later, earlier}) {
+    EXPECT_EQ(f->DesignUnit(), nullptr);
+    EXPECT_EQ(f->Library(), nullptr);
+    ASSERT_NE(f->Declaration(), nullptr);
+    EXPECT_EQ(f->Declaration()->KindCode(), VhdlKind::SUBPROGRAM_DECL);
+  }
+
+  const VhdlIdDef* component = scope->FindLocal("c");
+  ASSERT_NE(component, nullptr);
+  ASSERT_NE(component->Declaration(), nullptr);
+  EXPECT_EQ(component->Declaration()->KindCode(), VhdlKind::COMPONENT_DECL);
+  EXPECT_EQ(component->DesignUnit(), nullptr);
+  EXPECT_EQ(component->NextHomograph(), nullptr);
+
+  const VhdlIdDef* work = Entity("e")->LocalScope()->Lookup("work");
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work->Library(), vhdl_file::LookupLibrary("work"));
+  EXPECT_EQ(work->Declaration(), nullptr);
+  EXPECT_EQ(work->DesignUnit(), nullptr);
+  EXPECT_EQ(Entity("e")->Id()->DesignUnit(), Entity("e"));
 }
 
 TEST_F(VhdlReader, Vhdl2008UnitsContextsAndPackageInstances) {

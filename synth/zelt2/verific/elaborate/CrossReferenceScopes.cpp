@@ -26,7 +26,7 @@ UNIT_SCOPES::UNIT_SCOPES(const ELAB_TOKENS& tokens) : m_tokens(tokens) {
   while (body < tokens.size() && !(tokens[body].Is(VK_MODULE) || tokens[body].Is(VK_MACROMODULE) ||
                                    tokens[body].Is(VK_INTERFACE) || tokens[body].Is(VK_PROGRAM)))
     ++body;
-  if (body < tokens.size()) Items(FindAtDepth0(tokens, body, VT_SEMI) + 1, 0);
+  if (body < tokens.size()) Items(UnitHeaderEnd(tokens, body) + 1, 0);
 }
 
 size_t UNIT_SCOPES::Child(size_t scope, const std::string& name) const {

@@ -1004,7 +1004,7 @@ std::map<std::string, ENGINE_UNIT*> REFERENCE_FINDER::Children(const ENGINE_UNIT
 // The module header's closing ';'.
 size_t header_end(const ELAB_TOKENS& tokens) {
   for (size_t i = 0; i < tokens.size(); ++i)
-    if (tokens[i].Is(VK_MODULE) || tokens[i].Is(VK_MACROMODULE)) return FindAtDepth0(tokens, i, VT_SEMI);
+    if (tokens[i].Is(VK_MODULE) || tokens[i].Is(VK_MACROMODULE)) return UnitHeaderEnd(tokens, i);
   return tokens.size();
 }
 

@@ -193,6 +193,9 @@ class LOWERING {
   size_t OperandStart(size_t at) const;
   void RewriteInside();
   void RewriteForeach();
+  // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
+  // in generate loops.
+  void RewritePrefixSteps();
   // Type parameters (LoweringTypeParameters.cpp): this unit's bound to the
   // variant's types, and the types this unit's instances give turned into
   // variants of the units they instantiate.

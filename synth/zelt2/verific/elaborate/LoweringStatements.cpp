@@ -125,6 +125,19 @@ size_t LOWERING::OperandStart(size_t at) const {
   }
 }
 
+void LOWERING::RewritePrefixSteps() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_FOR) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    const size_t condition = FindAtDepth0(m_tokens, i + 2, VT_SEMI);
+    const size_t step = condition < close ? FindAtDepth0(m_tokens, condition + 1, VT_SEMI) + 1 : close;
+    if (step + 2 == close && (At(step).Is(VT_INC) || At(step).Is(VT_DEC)) && IsIdentifier(At(step + 1)))
+      edits.Replace(step, close, {At(step + 1), At(step)});
+  }
+  edits.Apply(m_tokens);
+}
+
 void LOWERING::RewriteInside() {
   TOKEN_EDITS edits;
   for (size_t i = 1; i + 1 < Size(); ++i) {

@@ -94,6 +94,13 @@ size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind) {
   return tokens.size();
 }
 
+size_t UnitHeaderEnd(const ELAB_TOKENS& tokens, size_t keyword) {
+  size_t semi = FindAtDepth0(tokens, keyword, VT_SEMI);
+  for (size_t i = keyword + 1; i < semi && semi < tokens.size(); ++i)
+    if (tokens[i].Is(VK_IMPORT)) semi = FindAtDepth0(tokens, semi + 1, VT_SEMI);
+  return semi;
+}
+
 size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at) {
   const unsigned open = tokens[at].kind;
   const unsigned close = EndKeywordOf(open);

@@ -16,6 +16,10 @@ size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at);
 // The index of the first token of kind `kind` at bracket depth 0 from `at`
 // (tokens.size() when none).
 size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind);
+// The ';' closing the header of the unit whose keyword (module, interface,
+// ...) is at `keyword`: package imports written before the parameter list end
+// in ';' of their own and are passed over.
+size_t UnitHeaderEnd(const ELAB_TOKENS& tokens, size_t keyword);
 // The index just past the statement that starts at `at`.
 size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at);
 // The index just past the end keyword matching the construct keyword at

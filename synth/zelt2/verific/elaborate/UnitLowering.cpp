@@ -27,6 +27,7 @@ bool LOWERING::Run() {
   WriteOutInterfaceTypedefs();
   RewriteReturns();
   RewriteInside();
+  RewritePrefixSteps();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
   RewriteNamedArguments();
@@ -95,7 +96,7 @@ size_t LOWERING::UnitKeyword() const {
 }
 
 size_t LOWERING::BodyStart() const {
-  const size_t semi = FindAtDepth0(m_tokens, UnitKeyword(), VT_SEMI);
+  const size_t semi = UnitHeaderEnd(m_tokens, UnitKeyword());
   return semi < Size() ? semi + 1 : Size();
 }
 

@@ -68,6 +68,13 @@ class TOKEN_READER {
         m_at += 2;
         return VT_UNBASED;
       }
+      // A cast with blanks before its parenthesis: W ' (x).
+      size_t p = m_at + 1;
+      while (p < to && (m_text[p] == ' ' || m_text[p] == '\t')) ++p;
+      if (p > m_at + 1 && p < to && m_text[p] == '(') {
+        m_at = p + 1;
+        return VT_APOS_LPAREN;
+      }
     }
     if (c == '"') {
       for (++m_at; m_at < to && m_text[m_at] != '"'; ++m_at)

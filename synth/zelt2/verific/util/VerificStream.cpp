@@ -49,8 +49,10 @@ size_t page_size() {
   return size;
 }
 
+// The whole text is written at once by the read that follows: its pages are
+// made present in one step, not one fault each.
 char* map_bytes(size_t capacity) {
-  void* at = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* at = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
 }
 

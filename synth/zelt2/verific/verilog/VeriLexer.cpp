@@ -15,6 +15,11 @@ namespace Verific {
 
 using namespace veri_chars;
 
+namespace {
+// Whether a time unit (fs ps ns us ms s) may start with c.
+bool is_time_unit_start(char c) { return c == 's' || c == 'n' || c == 'p' || c == 'm' || c == 'u' || c == 'f'; }
+}  // namespace
+
 VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
     : m_options(options),
       m_reporter(reporter),
@@ -26,10 +31,6 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
 }
 
 VeriLexer::~VeriLexer() = default;
-
-unsigned VeriLexer::KeywordDialect() const {
-  return m_keyword_dialects.empty() ? m_options.dialect : m_keyword_dialects.back();
-}
 
 // Included files come through the request's cache: a header included many
 // times is read once.
@@ -121,12 +122,11 @@ VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, lin
   return t;
 }
 
-VeriToken VeriLexer::Next() {
-  VeriToken token = m_pending ? TakePending() : Scan();
+void VeriLexer::Next(VeriToken& token) {
+  token = m_pending ? TakePending() : Scan();
   if (m_size_open) [[unlikely]] token = CompleteSize(token);
   if (m_value_open) [[unlikely]] token = CompleteValue(token);
   if (m_options.sink) m_options.sink->OnToken(token);
-  return token;
 }
 
 VeriToken VeriLexer::TakePending() {
@@ -183,14 +183,23 @@ VeriToken VeriLexer::Scan() {
     }
     // Blanks and line ends, most of any source, in one tight loop.
     const char* p = f.cur;
-    for (; p < f.end; ++p) {
-      if (*p == '\n') ++f.line;
-      else if (!Is(*p, kSpace)) break;
+    const char* const end = f.end;
+    unsigned lines = 0;
+    for (; p < end; ++p) {
+      const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
+      if (!(cls & (kSpace | kNewline))) break;
+      lines += cls >> kNewlineShift;
     }
+    f.line += lines;
     f.cur = p;
-    if (p == f.end) continue;
+    if (p == end) continue;
     const char c = *p;
     const linefile_type lf = Position();
+    if (const unsigned kind = kSingleOperators.kind[static_cast<unsigned char>(c)];
+        kind && (c != '(' || p + 1 == end || p[1] != '*')) {
+      f.cur = p + 1;
+      return Make(kind, p, p + 1, lf);
+    }
     if (c == '/' && p + 1 < f.end && (p[1] == '/' || p[1] == '*')) {
       HandlePragma(p[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
       continue;
@@ -295,7 +304,7 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
       for (p = q; p < f.end && (Is(*p, kDigit) || *p == '_');) ++p;
     }
   }
-  if (IsSystemVerilog(m_options.dialect)) {
+  if (IsSystemVerilog(m_options.dialect) && p < f.end && is_time_unit_start(*p)) {
     static constexpr const char* kUnits[] = {"fs", "ps", "ns", "us", "ms", "s"};
     for (const char* unit : kUnits) {
       const size_t n = std::strlen(unit);
@@ -327,6 +336,13 @@ VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
       (start + 2 == f.end || !Is(start[2], kIdChar))) {
     f.cur = start + 2;
     return Make(VT_UNBASED, start, f.cur, lf);
+  }
+  // A cast may have blanks between its apostrophe and its parenthesis: W ' (x).
+  const char* q = start + 1;
+  while (q < f.end && (*q == ' ' || *q == '\t')) ++q;
+  if (q > start + 1 && q < f.end && *q == '(') {
+    f.cur = q + 1;
+    return Make(VT_APOS_LPAREN, start, f.cur, lf);
   }
   unsigned length = 1;
   const unsigned kind = VeriMatchOperator(start, f.end, &length);
@@ -459,13 +475,19 @@ void VeriLexer::SkipTranslateOff() {
 void VeriLexer::SkipInactive() {
   Frame& f = Top();
   while (f.cur < f.end && !Active()) {
-    while (f.cur < f.end && !Is(*f.cur, kInactiveStop)) ++f.cur;
+    // Line ends are counted on the way, not stopped at.
+    const char* p = f.cur;
+    unsigned lines = 0;
+    for (; p < f.end; ++p) {
+      const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
+      if (cls & kInactiveStop) break;
+      lines += cls >> kNewlineShift;
+    }
+    f.line += lines;
+    f.cur = p;
     if (f.cur == f.end) break;
     const char c = *f.cur;
-    if (c == '\n') {
-      ++f.line;
-      ++f.cur;
-    } else if (c == '"') {
+    if (c == '"') {
       SkipString();
     } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
       if (f.cur[1] == '/') SkipLineComment();

@@ -57,7 +57,13 @@ class VeriLexer {
   // Starts on a text; every token gets the handle lf.
   void PushText(std::string text, linefile_type lf);
 
-  VeriToken Next();
+  // Writes the next token into token (a slot of the parser's read-ahead).
+  void Next(VeriToken& token);
+  VeriToken Next() {
+    VeriToken token;
+    Next(token);
+    return token;
+  }
 
   // The parser tells whether it is inside a design unit: message directives
   // are refused there.
@@ -71,7 +77,9 @@ class VeriLexer {
   const std::vector<std::string>& IncludedFiles() const { return m_included; }
   std::vector<std::string> TakeIncludedFiles() { return std::move(m_included); }
   // The dialect keywords are read in (`begin_keywords may change it).
-  unsigned KeywordDialect() const;
+  unsigned KeywordDialect() const {
+    return m_keyword_dialects.empty() ? m_options.dialect : m_keyword_dialects.back();
+  }
   const VeriDirectiveState& Directives() const { return *m_options.directives; }
 
  private:

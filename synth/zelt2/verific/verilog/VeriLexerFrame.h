@@ -41,7 +41,9 @@ struct VeriLexer::Frame {
 // Character classes of the scanner.
 namespace veri_chars {
 // kInactiveStop: what skipping a false conditional branch must look at.
-constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16, kInactiveStop = 32;
+// kNewline is 64 so that a shift counts lines without a branch.
+constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16, kInactiveStop = 32,
+                        kNewline = 64, kNewlineShift = 6;
 struct TABLE {
   unsigned char c[256] = {};
   constexpr TABLE() {
@@ -54,10 +56,37 @@ struct TABLE {
     for (int i = 'A'; i <= 'F'; ++i) c[i] |= kBasedDigit;
     for (char x : {'x', 'X', 'z', 'Z', '?'}) c[static_cast<unsigned char>(x)] |= kBasedDigit;
     for (char x : {' ', '\t', '\r', '\f', '\v'}) c[static_cast<unsigned char>(x)] |= kSpace;
-    for (char x : {'\n', '"', '/', '`'}) c[static_cast<unsigned char>(x)] |= kInactiveStop;
+    for (char x : {'"', '/', '`'}) c[static_cast<unsigned char>(x)] |= kInactiveStop;
+    c[int('\n')] |= kNewline;
   }
 };
 inline constexpr TABLE kTable;
+
+// The operator kind of a character that makes a token alone whatever
+// follows it ("(" but for "(*", ";", ","...), else 0: the commonest tokens
+// need no search for a longer spelling.
+struct SINGLE_OPERATORS {
+  uint16_t kind[256] = {};
+  constexpr SINGLE_OPERATORS() {
+    struct ROW {
+      const char* text;
+      uint16_t kind;
+    };
+    constexpr ROW kRows[] = {
+#define VERI_SINGLE_OPERATOR_ROW(NAME, TEXT) {TEXT, VT_##NAME},
+        VERI_OPERATORS(VERI_SINGLE_OPERATOR_ROW)
+#undef VERI_SINGLE_OPERATOR_ROW
+    };
+    bool longer[256] = {};
+    for (const ROW& row : kRows)
+      if (row.text[1]) longer[static_cast<unsigned char>(row.text[0])] = true;
+    longer[int('$')] = true;  // starts system names
+    for (const ROW& row : kRows)
+      if (!row.text[1] && !longer[static_cast<unsigned char>(row.text[0])])
+        kind[static_cast<unsigned char>(row.text[0])] = row.kind;
+  }
+};
+inline constexpr SINGLE_OPERATORS kSingleOperators;
 inline bool Is(char ch, unsigned char cls) { return kTable.c[static_cast<unsigned char>(ch)] & cls; }
 // The text without the blanks and line ends around it.
 inline std::string Trimmed(std::string_view text) {

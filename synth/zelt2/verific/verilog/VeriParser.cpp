@@ -52,24 +52,25 @@ constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", 
 }  // namespace
 
 VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
-    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect) {}
+    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_ring(64), m_mask(63) {}
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
-VeriToken VeriParser::PeekFar(size_t n) {
-  while (m_count <= n) {
-    if (m_count == m_ring.size()) {
-      // Grow, unrolling the ring so that the tokens held start at 0.
-      std::vector<VeriToken> grown(m_ring.empty() ? 64 : m_ring.size() * 2);
-      for (size_t i = 0; i < m_count; ++i) grown[i] = m_ring[(m_head + i) & m_mask];
-      m_ring = std::move(grown);
-      m_mask = m_ring.size() - 1;
-      m_head = 0;
-    }
-    m_ring[(m_head + m_count) & m_mask] = m_lexer.Next();
-    ++m_count;
-  }
-  return m_ring[(m_head + n) & m_mask];
+void VeriParser::ReadAhead(size_t n) {
+  do {
+    if (m_count > m_mask) GrowRing();
+    // The scanner writes straight into the slot: no token is copied on the way.
+    m_lexer.Next(m_ring[(m_head + m_count) & m_mask]);
+  } while (++m_count <= n);
+}
+
+// Doubles the ring, unrolling it so that the tokens held start at 0.
+void VeriParser::GrowRing() {
+  std::vector<VeriToken> grown(m_ring.size() * 2);
+  for (size_t i = 0; i < m_count; ++i) grown[i] = m_ring[(m_head + i) & m_mask];
+  m_ring = std::move(grown);
+  m_mask = m_ring.size() - 1;
+  m_head = 0;
 }
 
 VeriToken VeriParser::Expect(unsigned kind) {

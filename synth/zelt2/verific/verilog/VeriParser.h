@@ -92,16 +92,18 @@ class VeriParser {
   // Tokens, read ahead into a ring that grows as far as the parser looks.
   // By value: reading further ahead may move the tokens held.
   VeriToken Peek(size_t n = 0) {
-    if (n < m_count) return m_ring[(m_head + n) & m_mask];
-    return PeekFar(n);
+    if (n >= m_count) ReadAhead(n);
+    return m_ring[(m_head + n) & m_mask];
   }
   unsigned PeekKind(size_t n = 0) {
-    if (n < m_count) return m_ring[(m_head + n) & m_mask].kind;
-    return PeekFar(n).kind;
+    if (n >= m_count) ReadAhead(n);
+    return m_ring[(m_head + n) & m_mask].kind;
   }
-  VeriToken PeekFar(size_t n);
+  // Reads tokens until the ring holds token n.
+  void ReadAhead(size_t n);
+  [[gnu::noinline]] void GrowRing();
   VeriToken Take() {
-    if (m_count == 0) PeekFar(0);
+    if (m_count == 0) ReadAhead(0);
     const VeriToken t = m_ring[m_head];
     m_head = (m_head + 1) & m_mask;
     --m_count;
@@ -247,7 +249,7 @@ class VeriParser {
   KitReporter& m_reporter;
   unsigned m_dialect;
   std::vector<VeriToken> m_ring;  // tokens read ahead: m_count of them from m_head on
-  size_t m_mask = 0;              // m_ring's size (a power of two) less one
+  size_t m_mask;                  // m_ring's size (a power of two) less one
   size_t m_head = 0;
   size_t m_count = 0;
   size_t m_taken = 0;  // tokens taken so far

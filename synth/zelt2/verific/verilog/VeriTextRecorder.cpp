@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <utility>
 
 namespace Verific {
 
@@ -42,17 +44,77 @@ VeriTextRecorder::SEPARATOR VeriTextRecorder::SeparatorBefore(linefile_type lf, 
   return {1, true};
 }
 
+namespace {
+
+// What a thread's last recorder leaves to the next one. Buffers grown past
+// the limits by a large unit go back to the system instead.
+struct SPARE {
+  std::unique_ptr<char[]> text;
+  size_t text_capacity = 0;
+  std::unique_ptr<uint32_t[]> starts;
+  size_t starts_capacity = 0;
+};
+thread_local SPARE spare;
+constexpr size_t kSpareText = 256 * 1024;
+constexpr size_t kSpareStarts = 64 * 1024;
+
+// Copies a token's text of 1 to 16 bytes with a few moves, reading nothing
+// past its end.
+inline void copy_short(char* out, const char* in, size_t n) {
+  if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else {
+    out[0] = in[0];
+    out[n / 2] = in[n / 2];
+    out[n - 1] = in[n - 1];
+  }
+}
+
+// A short token that is written as it stands: no identifier that may need
+// its backslash back, no number with blanks inside.
+inline bool short_as_it_stands(unsigned kind, bool escaped_or_reserved, const char* text, size_t n) {
+  if (n == 0 || n > 16 || kind == VT_EOF) return false;
+  if (kind == VT_IDENTIFIER) return !escaped_or_reserved;
+  return kind != VT_NUMBER || !has_blanks({text, n});
+}
+
+}  // namespace
+
+VeriTextRecorder::VeriTextRecorder() {
+  m_text.data = std::move(spare.text);
+  m_text.capacity = std::exchange(spare.text_capacity, 0);
+  m_starts.data = std::move(spare.starts);
+  m_starts.capacity = std::exchange(spare.starts_capacity, 0);
+  if (!m_text.data) m_text.Grow(16 * 1024);  // room for a unit or two from the start
+}
+
+VeriTextRecorder::~VeriTextRecorder() {
+  if (m_text.capacity <= kSpareText && !spare.text) {
+    spare.text = std::move(m_text.data);
+    spare.text_capacity = m_text.capacity;
+  }
+  if (m_starts.capacity <= kSpareStarts && !spare.starts) {
+    spare.starts = std::move(m_starts.data);
+    spare.starts_capacity = m_starts.capacity;
+  }
+}
+
 VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool gap) {
-  START start{uint32_t(m_text.size()), 0, linefile};
+  START start{uint32_t(m_text.size), 0, linefile};
   const SEPARATOR separator = SeparatorBefore(linefile, m_last_linefile);
   if (separator.newlines) {
-    m_text.append(separator.newlines, '\n');
-    if (separator.mark) m_marks.push_back({uint32_t(m_text.size()), linefile});
+    std::memset(m_text.Room(separator.newlines), '\n', separator.newlines);
+    m_text.size += separator.newlines;
+    if (separator.mark) m_marks.push_back({uint32_t(m_text.size), linefile});
   } else if (gap) {
-    m_text += ' ';
+    Append(' ');
   }
   m_last_linefile = linefile;
-  start.text = uint32_t(m_text.size());
+  start.text = uint32_t(m_text.size);
   return start;
 }
 
@@ -60,40 +122,82 @@ void VeriTextRecorder::OnAttribute(std::string_view text, linefile_type linefile
   const START start = Separate(linefile, true);
   if (!m_pending) m_pending_start = start;
   m_pending = true;
+  m_fast_linefile = kNoLine;
   // On one line.
-  const size_t at = m_text.size();
-  m_text.append(text);
-  std::replace_if(m_text.begin() + long(at), m_text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  const size_t at = m_text.size;
+  Append(text);
+  std::replace_if(m_text.data.get() + at, m_text.End(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   m_previous_end = nullptr;
 }
 
 void VeriTextRecorder::OnToken(const VeriToken& token) {
+  // Most tokens: short ones written as they stand on the line of the entry
+  // before, after a blank where the source has a gap. Read into locals
+  // first: the text written could alias anything.
+  const char* const in = token.text;
+  const size_t len = token.len;
+  const size_t size = m_text.size;
+  if (token.linefile == m_fast_linefile && short_as_it_stands(token.kind, token.escaped || token.reserved, in, len) &&
+      m_text.Fits(len + 1) && m_starts.Fits(1)) [[likely]] {
+    const bool gap = in != m_previous_end;
+    char* const text = m_text.data.get();
+    uint32_t* const starts = m_starts.data.get();
+    const size_t count = m_starts.size;
+    text[size] = ' ';
+    const size_t at = size + gap;
+    copy_short(text + at, in, len);
+    starts[count] = uint32_t(at) | (gap ? kBlank : 0);
+    m_starts.size = count + 1;
+    m_text.size = at + len;
+    m_previous_end = in + len;
+    return;
+  }
+  OnOtherToken(token);
+}
+
+void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
   if (token.kind == VT_EOF) return;
   const START start = Separate(token.linefile, token.text != m_previous_end);
-  m_starts.push_back(m_pending ? m_pending_start : start);
+  AddStart(m_pending ? m_pending_start : start);
+  m_fast_linefile = m_lines.back().linefile == token.linefile ? token.linefile : kNoLine;
   m_pending = false;
   const std::string_view text = token.View();
   if (token.kind == VT_IDENTIFIER && needs_escape(token)) {
     // An escaped name comes without its backslash; it gets it back, and the
     // blank that ends it.
-    m_text += '\\';
-    m_text.append(text);
-    m_text += ' ';
+    Append('\\');
+    Append(text);
+    Append(' ');
   } else if (token.kind == VT_NUMBER && has_blanks(text)) {
     // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
     // reads back token by token.
+    char* out = m_text.Room(text.size());
     for (char c : text)
-      if (!std::isspace(static_cast<unsigned char>(c))) m_text += c;
+      if (!std::isspace(static_cast<unsigned char>(c))) *out++ = c;
+    m_text.size = size_t(out - m_text.data.get());
   } else {
-    m_text.append(text);
+    Append(text);
   }
   m_previous_end = token.text + token.len;
 }
 
+void VeriTextRecorder::AddStart(const START& start) {
+  const uint32_t before = start.text - start.separator;
+  if (m_lines.empty() || m_lines.back().linefile != start.linefile || before > 1 || m_starts.size == 0)
+    m_lines.push_back({uint32_t(m_starts.size), start.separator, start.linefile});
+  *m_starts.Room(1) = start.text | (before ? kBlank : 0);
+  ++m_starts.size;
+}
+
 VeriTextRecorder::START VeriTextRecorder::StartOf(size_t token) const {
   const size_t at = token > m_base ? token - m_base : 0;
-  if (at < m_starts.size()) return m_starts[at];
-  return {uint32_t(m_text.size()), uint32_t(m_text.size()), 0};
+  if (at >= m_starts.size) return {uint32_t(m_text.size), uint32_t(m_text.size), 0};
+  const uint32_t packed = m_starts.data[at];
+  const uint32_t text = packed & ~kBlank;
+  const auto line = std::prev(std::upper_bound(m_lines.begin(), m_lines.end(), at,
+                                               [](size_t i, const LINE& l) { return i < l.token; }));
+  if (line->token == at) return {line->separator, text, line->linefile};
+  return {text - ((packed & kBlank) ? 1 : 0), text, line->linefile};
 }
 
 std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
@@ -102,7 +206,7 @@ std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   const START to = StartOf(end);
   const size_t stop = std::max(from.text, to.separator);
   if (stop > from.text) {
-    unit->m_text.assign(m_text, from.text, stop - from.text);
+    unit->m_text.assign(m_text.data.get() + from.text, stop - from.text);
     unit->m_marks.push_back({0, from.linefile});
     for (const VeriTextMark& mark : m_marks)
       if (mark.offset > from.text && mark.offset < stop)
@@ -110,22 +214,46 @@ std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   }
   // Forget what lies before end: the next cut starts at its text at the
   // earliest. Tokens read ahead stay.
-  const size_t keep = std::min<size_t>(std::max(from.text, to.text), m_text.size());
-  m_text.erase(0, keep);
+  const size_t keep = std::min<size_t>(std::max(from.text, to.text), m_text.size);
+  const size_t drop = std::min(end > m_base ? end - m_base : 0, m_starts.size);
+  Forget(keep, drop);
+  return unit;
+}
+
+// Drops the first keep bytes of the text and the first drop tokens.
+void VeriTextRecorder::Forget(size_t keep, size_t drop) {
+  const auto shift = [keep](uint32_t& offset) { offset = offset > keep ? uint32_t(offset - keep) : 0; };
+  const auto before = [](const LINE& l, size_t i) { return l.token < i; };
+  // The token that becomes the first is listed with its own start.
+  if (drop < m_starts.size) {
+    const auto first = std::lower_bound(m_lines.begin(), m_lines.end(), drop, before);
+    if (first == m_lines.end() || first->token != drop) {
+      const START start = StartOf(m_base + drop);
+      m_lines.insert(first, {uint32_t(drop), start.separator, start.linefile});
+    }
+  }
+  m_lines.erase(m_lines.begin(), std::lower_bound(m_lines.begin(), m_lines.end(), drop, before));
+  for (LINE& line : m_lines) {
+    line.token -= uint32_t(drop);
+    shift(line.separator);
+  }
+  m_starts.DropFront(drop);
+  for (size_t i = 0; i < m_starts.size; ++i) {
+    uint32_t text = m_starts.data[i] & ~kBlank;
+    shift(text);
+    m_starts.data[i] = text | (m_starts.data[i] & kBlank);
+  }
+  m_text.DropFront(keep);
   m_marks.erase(m_marks.begin(), std::find_if(m_marks.begin(), m_marks.end(),
                                               [&](const VeriTextMark& mark) { return mark.offset > keep; }));
   for (VeriTextMark& mark : m_marks) mark.offset -= uint32_t(keep);
-  const size_t drop = std::min(end > m_base ? end - m_base : 0, m_starts.size());
-  m_starts.erase(m_starts.begin(), m_starts.begin() + long(drop));
-  const auto shift = [keep](uint32_t& offset) { offset = offset > keep ? uint32_t(offset - keep) : 0; };
-  for (START& start : m_starts) {
-    shift(start.separator);
-    shift(start.text);
-  }
   shift(m_pending_start.separator);
   shift(m_pending_start.text);
   m_base += drop;
-  return unit;
+  if (m_starts.size == 0) {
+    m_lines.clear();
+    m_fast_linefile = kNoLine;  // the next token is listed
+  }
 }
 
 }  // namespace Verific

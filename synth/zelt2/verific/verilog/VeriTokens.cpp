@@ -76,11 +76,30 @@ class KEYWORD_INDEX {
       const int16_t slot = m_slots[at];
       if (slot < 0) return nullptr;
       const KEYWORD& k = kKeywords[slot];
-      if (m_lengths[at] == length && k.text[0] == text[0] && std::memcmp(k.text, text, length) == 0) return &k;
+      if (m_lengths[at] == length && same_text(k.text, text, length)) return &k;
     }
   }
 
  private:
+  // Whether a and b, both of length n (2 to kLongestKeyword), are the same:
+  // a few overlapping word loads, all inside both texts, instead of a call.
+  template <class WORD>
+  static bool same_words(const char* a, const char* b, size_t n) {
+    const auto word = [](const char* p) {
+      WORD w;
+      std::memcpy(&w, p, sizeof w);
+      return w;
+    };
+    for (size_t i = 0; i + sizeof(WORD) < n; i += sizeof(WORD))
+      if (word(a + i) != word(b + i)) return false;
+    return word(a + n - sizeof(WORD)) == word(b + n - sizeof(WORD));
+  }
+  static bool same_text(const char* a, const char* b, size_t n) {
+    if (n >= 8) return same_words<uint64_t>(a, b, n);
+    if (n >= 4) return same_words<uint32_t>(a, b, n);
+    return same_words<uint16_t>(a, b, n);
+  }
+
   static constexpr uint32_t kMask = 1023;
   int16_t m_slots[kMask + 1] = {};
   uint8_t m_lengths[kMask + 1] = {};

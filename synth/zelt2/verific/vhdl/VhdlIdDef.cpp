@@ -96,8 +96,9 @@ bool VhdlArrayTypeDef::IsConstrained() const {
 }
 
 VhdlLibrary* VhdlIdDef::Library() const {
-  if (m_library || m_kind != VhdlIdKind::LIBRARY) return m_library;
-  return vhdl_file::LookupLibrary(IdName());
+  if (!IsLibrary()) return nullptr;
+  VhdlLibrary* library = m_library_or_declaration.library;
+  return library ? library : vhdl_file::LookupLibrary(IdName());
 }
 
 }  // namespace Verific

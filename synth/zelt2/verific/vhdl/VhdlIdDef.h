@@ -93,7 +93,7 @@ class VhdlIdDef : public VhdlTreeNode {
   VhdlDiscreteRange* IndexRangeAt(unsigned dimension) const;
 
   // Units, libraries and packages.
-  VhdlDesignUnit* DesignUnit() const { return m_unit; }
+  VhdlDesignUnit* DesignUnit() const { return IsOverloadable() ? nullptr : m_unit_or_homograph.unit; }
   // A library clause analysed before its library held a unit names the
   // library that later analyses filled.
   VhdlLibrary* Library() const;
@@ -106,16 +106,20 @@ class VhdlIdDef : public VhdlTreeNode {
   void SetSubtypeIndication(VhdlSubtypeIndication* subtype) { m_subtype = subtype; }
   void SetType(VhdlIdDef* type) { m_type = type; }
   void SetTypeDef(VhdlTypeDef* def) { m_type_def = def; }
-  void SetDesignUnit(VhdlDesignUnit* unit) { m_unit = unit; }
-  void SetLibrary(VhdlLibrary* library) { m_library = library; }
+  // Design unit identifiers only (never overloadable).
+  void SetDesignUnit(VhdlDesignUnit* unit) { m_unit_or_homograph.unit = unit; }
+  // Library identifiers only.
+  void SetLibrary(VhdlLibrary* library) { m_library_or_declaration.library = library; }
   void SetScope(VhdlScope* scope) { m_scope = scope; }
   void SetKind(VhdlIdKind kind) { m_kind = kind; }
-  VhdlIdDef* NextHomograph() const { return m_homograph; }
-  // The declaration of a subprogram (VhdlSubprogramDecl) or an alias
-  // (VhdlAliasDecl); null for other identifiers.
-  VhdlTreeNode* Declaration() const { return m_declaration; }
-  void SetDeclaration(VhdlTreeNode* declaration) { m_declaration = declaration; }
-  void SetNextHomograph(VhdlIdDef* id) { m_homograph = id; }
+  VhdlIdDef* NextHomograph() const { return IsOverloadable() ? m_unit_or_homograph.homograph : nullptr; }
+  // The declaration of a subprogram (VhdlSubprogramDecl), an alias
+  // (VhdlAliasDecl) or a component (VhdlComponentDecl); null for other
+  // identifiers.
+  VhdlTreeNode* Declaration() const { return IsLibrary() ? nullptr : m_library_or_declaration.declaration; }
+  void SetDeclaration(VhdlTreeNode* declaration) { m_library_or_declaration.declaration = declaration; }
+  // Overloadable identifiers only.
+  void SetNextHomograph(VhdlIdDef* id) { m_unit_or_homograph.homograph = id; }
 
  private:
   const VhdlTypeDef* BaseDef() const;
@@ -123,11 +127,18 @@ class VhdlIdDef : public VhdlTreeNode {
   VhdlSubtypeIndication* m_subtype = nullptr;
   VhdlIdDef* m_type = nullptr;  // enumeration literals, units: their type; set explicitly
   VhdlTypeDef* m_type_def = nullptr;
-  VhdlDesignUnit* m_unit = nullptr;
-  VhdlLibrary* m_library = nullptr;
   VhdlScope* m_scope = nullptr;
-  VhdlIdDef* m_homograph = nullptr;
-  VhdlTreeNode* m_declaration = nullptr;
+  // Fields no identifier needs both of share their room (there are tens of
+  // thousands of identifiers per million lines): a design unit identifier is
+  // never overloadable, a library identifier has no declaration node.
+  union {
+    VhdlDesignUnit* unit;
+    VhdlIdDef* homograph;
+  } m_unit_or_homograph{nullptr};
+  union {
+    VhdlLibrary* library;
+    VhdlTreeNode* declaration;
+  } m_library_or_declaration{nullptr};
   VhdlIdKind m_kind;
   VhdlToken m_mode = VT_EOF;
 };
