@@ -98,14 +98,16 @@ TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguage
 
 // A signed member of a packed struct reads as signed, in a plain struct
 // (which the engine reads) and in a packed array of structs (which the kit
-// flattens into a vector).
+// flattens into a vector), also as an operand of "<=" (a comparison, where
+// only a statement's target is written).
 TEST_F(ElaborationLowering, SignedStructMembersStaySigned) {
   Netlist* top = Elaborate(R"(
-module top(input logic [7:0] in, output logic lt, output logic [7:0] ext, output logic lt2, output logic [7:0] ext2,
-           output logic [15:0] written);
+module top(input logic clk, input logic [7:0] in, output logic lt, output logic [7:0] ext, output logic lt2,
+           output logic [7:0] ext2, output logic [15:0] written, output logic le, output logic le_if,
+           output logic [15:0] clocked);
   typedef struct packed { logic signed [3:0] a; logic [3:0] b; } pair_t;
   pair_t s;
-  pair_t [1:0] arr, w;
+  pair_t [1:0] arr, w, r;
   assign w[1].a = in[3:0];
   assign w[1].b = 4'd0;
   assign w[0] = 8'd0;
@@ -116,6 +118,14 @@ module top(input logic [7:0] in, output logic lt, output logic [7:0] ext, output
   assign ext = s.a;
   assign lt2 = arr[1].a < 4'sd0;
   assign ext2 = arr[0].a;
+  assign le = arr[1].a <= -4'sd1;
+  always_comb if (arr[0].a <= -4'sd1) le_if = 1'b1; else le_if = 1'b0;
+  always_ff @(posedge clk) begin
+    r[1].a <= in[3:0];
+    if (in[0]) r[1].b <= in[7:4]; else r[1].b <= 4'd0;
+    r[0] <= 8'd0;
+  end
+  assign clocked = r;
 endmodule
 )", "top");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
@@ -123,12 +133,17 @@ endmodule
   for (unsigned in : {0x00u, 0x35u, 0x7Fu, 0x80u, 0xC3u, 0xFFu}) {
     evaluator.SetBus("in", 8, in);
     evaluator.Settle();
+    evaluator.ClockEdge();
+    evaluator.Settle();
     const unsigned a = in >> 4, extended = a >= 8 ? a | 0xF0u : a;
     EXPECT_EQ(unsigned(evaluator.Get("lt")), unsigned(a >= 8)) << in;
     EXPECT_EQ(evaluator.GetBus("ext", 8), extended) << in;
     EXPECT_EQ(unsigned(evaluator.Get("lt2")), unsigned(a >= 8)) << in;
     EXPECT_EQ(evaluator.GetBus("ext2", 8), extended) << in;
     EXPECT_EQ(evaluator.GetBus("written", 16), (in & 15u) << 12) << in;
+    EXPECT_EQ(unsigned(evaluator.Get("le")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(unsigned(evaluator.Get("le_if")), unsigned(a >= 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("clocked", 16), ((in & 15u) << 12) | ((in & 1u) ? (in >> 4) << 8 : 0u)) << in;
   }
 }
 
@@ -345,6 +360,36 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("w", 8), 18u);
 }
 
+// Casts to real and from real to integral types (the engine has neither):
+// a real division, rounding to the nearest integer with ties away from zero,
+// widths worked out from real parameters; const casts change nothing.
+TEST_F(ElaborationLowering, RealCastsComputeWhatTheLanguageSays) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter real R = 25.2E6, parameter int A = 48000)
+  (output logic [31:0] ideal, output logic [31:0] width, output logic [31:0] half, output logic [31:0] neg,
+   output logic [31:0] whole, output logic [7:0] kept);
+  localparam bit [19:0] IDEAL = 20'(int'(R * 6144 / 128 / A));
+  localparam int W = $clog2(20'(int'(real'(IDEAL) * 1.1)));
+  localparam int D = 7, N = -5;
+  assign ideal = IDEAL;
+  assign width = W;
+  assign half = int'(real'(D) / 2);
+  assign neg = int'(realtime'(N) / 2);
+  assign whole = int'(D / 2);
+  assign kept = const'(8'd5);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("ideal", 32), 25200u);
+  EXPECT_EQ(evaluator.GetBus("width", 32), 15u);  // 27720 needs 15 bits
+  EXPECT_EQ(evaluator.GetBus("half", 32), 4u);
+  EXPECT_EQ(evaluator.GetBus("neg", 32), unsigned(-3));
+  EXPECT_EQ(evaluator.GetBus("whole", 32), 3u);
+  EXPECT_EQ(evaluator.GetBus("kept", 8), 5u);
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;
@@ -363,6 +408,9 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
        "endinterface\n"
        "module top(output logic [3:0] y);\n  bus b ();\n  assign b.d = 4'h5;\n  assign y = b.d;\nendmodule\n",
        "VERI-9211@5", "p::half"},
+      {"module top(input logic [7:0] a, output logic [7:0] y);\n  assign y = a;\n"
+       "  localparam string S = string'(\"ab\");\nendmodule\n",
+       "VERI-9211@3", "a cast to string"},
   };
   for (const CASE& c : cases) {
     messages.Clear();

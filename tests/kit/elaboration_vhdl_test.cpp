@@ -487,6 +487,28 @@ end architecture;
   EXPECT_EQ(eval.Get("differ"), 1);
 }
 
+// The engine analyses the packages on every elaboration: what it says of
+// their text (a parameter hiding the package's constant) is posted once.
+TEST_F(VhdlElaboration, TheEnginesWarningsOnTheTextArePostedOnce) {
+  ASSERT_TRUE(Analyze(R"(
+package p is
+  constant c : integer := 1;
+  function f(c : integer) return integer;
+end package;
+package body p is
+  function f(c : integer) return integer is begin return c + 1; end function;
+end package body;
+use work.p.all;
+entity top is port (a : in bit; y : out bit); end entity;
+architecture rtl of top is begin y <= a when f(c) = 2 else '0'; end architecture;
+)"));
+  ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
+  unsigned hides = 0;
+  for (const kit_test::KitMessage& m : messages.All()) hides += m.id == "VHDL-9207" && m.text.find("hides") != std::string::npos;
+  EXPECT_EQ(hides, 2u) << ::testing::PrintToString(Reported());  // the declaration and the body, once each
+}
+
 // Overrides the kit refuses before the engine runs, each with its message.
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(

@@ -396,6 +396,66 @@ TEST_F(HdlFileSort, AnArchitectureUsesTheLibrariesOfItsEntitysContext) {
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.vhd", "top.vhd"}));
 }
 
+// With the primary unit in a file of its own, the secondary unit's file
+// still follows what it names through the primary's libraries, also when
+// discovery has to find it; a name the primary does not declare as a library
+// orders nothing.
+TEST_F(HdlFileSort, ASecondaryUnitInItsOwnFileUsesTheLibrariesOfItsPrimary) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  const std::string parts = "package sync_pkg is constant w : integer := 1; end;\n"
+                            "entity sync is port (d : in bit; q : out bit); end;\n"
+                            "architecture rtl of sync is begin q <= d; end;\n";
+  const struct {
+    const char* form;
+    const char* primary;
+    const char* secondary;
+    bool discovered;
+    std::vector<std::string> order;
+  } cases[] = {
+      {"entity instance", "library LR;\nentity top is end;\n",
+       "architecture a of top is signal s : bit;\nbegin u : entity Lr.sync port map (s, s); end;\n", false,
+       {"top_e.vhd", "sync.vhd", "top_a.vhd"}},
+      {"use clause", "library lr, other;\nentity top is end;\n",
+       "architecture a of top is use lr.sync_pkg.all; constant c : integer := w; begin end;\n", false,
+       {"top_e.vhd", "sync.vhd", "top_a.vhd"}},
+      {"package body", "library lr;\npackage top is function f return integer; end;\n",
+       "package body top is use lr.sync_pkg.all; function f return integer is begin return w; end; end;\n", false,
+       {"top_e.vhd", "sync.vhd", "top_a.vhd"}},
+      {"discovered", "library lr;\nentity top is end;\n",
+       "architecture a of top is signal s : bit;\nbegin u : entity lr.sync port map (s, s); end;\n", true,
+       {"top_e.vhd", "sync.vhd*", "top_a.vhd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    vhdl_file::ResetFrontEnd();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+    hdl_file_sort::ResetAll();
+    MapUsualExtensions();
+    hdl_file_sort::RegisterFile(WriteFile("top_e.vhd", c.primary).c_str(), "la", 9, 2);
+    hdl_file_sort::RegisterFile(WriteFile("top_a.vhd", c.secondary).c_str(), "la", 9, 2);
+    const std::string sync = WriteFile("lr/sync.vhd", parts);
+    if (c.discovered)
+      hdl_file_sort::AddCandidateFile(sync.c_str(), "lr");
+    else
+      hdl_file_sort::RegisterFile(sync.c_str(), "lr", 9, 2);
+    MessageCapture messages;
+    EXPECT_EQ(c.discovered ? hdl_file_sort::DiscoverFiles() : hdl_file_sort::SortFiles(), 1u);
+    EXPECT_EQ(Sorted(), c.order);
+    const HdlSortedFile* record = nullptr;
+    for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+      EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
+    for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.line << " " << m.id << " " << m.text;
+  }
+  // lr is no library of this entity: nothing is ordered by it.
+  hdl_file_sort::ResetAll();
+  hdl_file_sort::RegisterFile(WriteFile("top_e.vhd", "entity top is end;\n").c_str(), "la", 9, 2);
+  hdl_file_sort::RegisterFile(
+      WriteFile("top_a.vhd", "architecture a of top is use lr.sync_pkg.all; begin end;\n").c_str(), "la", 9, 2);
+  hdl_file_sort::RegisterFile(WriteFile("lr/sync.vhd", parts).c_str(), "lr", 9, 2);
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"top_e.vhd", "top_a.vhd", "sync.vhd"}));
+}
+
 TEST_F(HdlFileSort, TheLibrarysOwnNameOrdersTheFilesLikeWork) {
   ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
   const std::string sub = "entity sub is port (a : in bit; y : out bit); end;\n"

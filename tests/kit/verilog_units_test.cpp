@@ -228,10 +228,9 @@ TEST_F(VerilogTest, NamesAndTextsOfEveryLengthAreKeptWhole) {
   }
 }
 
-// "input [3:0] a, b" gives b a's type; a later plain declaration does not
-// take a type of a port's own away.
+// "input [3:0] a, b" gives b a's type; c keeps a type of its own.
 TEST_F(VerilogTest, PortsShareTheTypeOfTheirDeclarationAndKeepTheirOwn) {
-  ASSERT_EQ(Analyze("module m (a, b, c);\n  input [7:0] c;\n  input [3:0] a, b, c;\nendmodule\n",
+  ASSERT_EQ(Analyze("module m (a, b, c);\n  input [7:0] c;\n  input [3:0] a, b;\nendmodule\n",
                     veri_file::VERILOG_2K),
             1u)
       << ::testing::PrintToString(messages.IdsAndLines());
@@ -239,6 +238,26 @@ TEST_F(VerilogTest, PortsShareTheTypeOfTheirDeclarationAndKeepTheirOwn) {
   EXPECT_EQ(ports->At(1)->DeclaredDataType(), ports->At(0)->DeclaredDataType());
   EXPECT_EQ(range_image(ports->At(1)->DeclaredDataType()->PackedRange()), "[3:0]");
   EXPECT_EQ(range_image(ports->At(2)->DeclaredDataType()->PackedRange()), "[7:0]");
+}
+
+// A port has one declaration: a second one (alone, shared with other ports,
+// or of a port declared in the header) is refused where it stands.
+TEST_F(VerilogTest, APortDeclaredTwiceIsRefusedAtItsSecondDeclaration) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"module m (a, b);\n  input [3:0] a, b;\n  input [7:0] a;\nendmodule\n", "VERI-2167@3"},
+      {"module m (a, b, c);\n  input [7:0] c;\n  input [3:0] a, b,\n    c;\nendmodule\n", "VERI-2167@4"},
+      {"module m (a);\n  input a;\n  output a;\nendmodule\n", "VERI-2167@3"},
+      {"module m (input a);\n  input a;\nendmodule\n", "VERI-2167@2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    messages.Clear();
+    EXPECT_EQ(Analyze(c.text, veri_file::VERILOG_2K), 0u);
+    EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{c.message});
+  }
 }
 
 // Past a few dozen references the unit switches how it keeps names once.

@@ -376,10 +376,33 @@ TEST(KovaneHdl, PortInterfaceXmlOfTheGivenFiles) {
   // The two-dimensional port of matrix.vhd cannot be listed: the XML is
   // written and the run fails.
   EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_TRUE(contains(run.output, "Port-interface XML incomplete or not written: ports.xml")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Port-interface XML incomplete: the ports of matrix.vhd could not be listed"))
+      << run.output;
   EXPECT_TRUE(contains(run.output, "Analysis succeeded: 2 design units")) << run.output;
   EXPECT_TRUE(matches_golden(read_file(dir / "ports.xml"),
                              std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/vhdl.xml"));
+}
+
+// The dump lists the unit named after each file: the tool says which file
+// it could not list and what that file must hold.
+TEST(KovaneHdl, PortInterfaceXmlNamesTheFileItCouldNotList) {
+  const struct {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"module m (a, y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n", "a design unit named d,"},
+      {"module d (a, y);\n  input [3:0] a;\n  input [7:0] a;\n  output y;\nendmodule\n",
+       "must analyse without errors"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TEMP_DIR dir;
+    dir.write("d.v", c.text);
+    const RUN run = run_command(tool("--port-xml ports.xml d.v"), dir.path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    expect_lines(run.output, {"Port-interface XML incomplete: the ports of d.v could not be listed", c.says});
+    EXPECT_TRUE(contains(read_file(dir / "ports.xml"), "<file name=\"d.v\" >")) << run.output;
+  }
 }
 
 TEST(KovaneHdl, IpxactFilePerSourceFile) {

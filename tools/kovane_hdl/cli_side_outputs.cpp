@@ -5,6 +5,7 @@
 #include "cli_elaborate.h"
 #include "cli_project.h"
 #include "cli_units.h"
+#include "host/fio/fio_file_system.h"
 #include "host/fio/fio_file_type.h"
 #include "host/fio/fio_path.h"
 #include "host/gen/sutil_synthesis.h"
@@ -15,14 +16,30 @@
 
 namespace {
 
+bool is_hdl_file_type(FIO_FILE_TYPE type) {
+  return type == FIO_FILE_TYPE_VHDL || type == FIO_FILE_TYPE_VERILOG || type == FIO_FILE_TYPE_SYSTEMVERILOG;
+}
+
+// The dump answers for the last HDL file it found, and writes the XML
+// whatever that file gave: tell the user which file and what it must hold.
+std::string port_xml_failure(const std::vector<std::pair<std::string, FIO_FILE_TYPE>>& files,
+                             const std::string& out) {
+  if (!FIO_FILE_SYSTEM::exists(FIO_PATH(out))) return "Port-interface XML not written: cannot create " + out;
+  std::string last;
+  for (const auto& [path, type] : files)
+    if (is_hdl_file_type(type) && FIO_FILE_SYSTEM::exists(FIO_PATH(path))) last = path;
+  return "Port-interface XML incomplete: the ports of " + last + " could not be listed (the file must analyse "
+         "without errors and declare a design unit named " + FIO_PATH(FIO_PATH(last).base()).base() +
+         ", after the file, whose ports are scalars or one-dimensional vectors): " + out;
+}
+
 bool write_port_xml(const CLI_OPTIONS& options, std::vector<std::string>* lines) {
   std::vector<std::pair<std::string, FIO_FILE_TYPE>> files;
   for (const CLI_FILE& file : options.files)
     files.emplace_back(file.path, fio_get_file_type_of_path(FIO_PATH(file.path)));
   const bool written = ZELT2_DUMP_HDL_PORT_INTERFACE::dump_xml(files, options.port_xml);
-  // False also when the last file could not be listed; the XML is written then.
-  lines->push_back((written ? "Port-interface XML written to " : "Port-interface XML incomplete or not written: ") +
-                   options.port_xml);
+  lines->push_back(written ? "Port-interface XML written to " + options.port_xml
+                           : port_xml_failure(files, options.port_xml));
   return written;
 }
 

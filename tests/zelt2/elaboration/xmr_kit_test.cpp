@@ -104,7 +104,8 @@ TEST_F(XmrKitRequest, ReferencesAreRoutedAndTheDesignComputesTheSame) {
 }
 
 // Paths through generate scopes, into an instance inside a generate block,
-// to a memory word, to struct members and a typedef-typed net, from $root
+// to a memory word, to struct members (a signed one read as signed, also
+// beside "<=") and a typedef-typed net, from $root
 // and from the top's name, an upward write into a generate scope, and one
 // written inside a generate block: each output computes what the source
 // says.
@@ -156,6 +157,8 @@ TEST_F(XmrKitRequest, PathFormsComputeWhatTheSourceSays) {
     EXPECT_EQ(out_bus("y11", 4), ~a & 15);
     EXPECT_EQ(out_bus("y12", 2), (~a >> 2) & 3);
     EXPECT_EQ(out_bus("y13", 2), ~a & 3);
+    EXPECT_EQ(out_bus("y14", 4), (a & 8u) ? (a >> 2) | 12u : a >> 2);
+    EXPECT_EQ(out_bus("y15", 1), a >> 3);
   }
 }
 

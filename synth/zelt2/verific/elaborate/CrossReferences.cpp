@@ -785,6 +785,7 @@ bool REFERENCE_FINDER::MemberSelect(const ELAB_TOKENS& tokens, size_t& q, const 
       with_genvars("[(" + offset + ")+(" + width + ")-1:(" + offset + ")]", place.genvars, scopes.back().module->Dialect()));
   reference.select = Dimensions(range, scopes, reference.upward);
   if (reference.select.empty()) return Fail(reference, "the bits of its member are not constant");
+  reference.signed_member = widths.IsSigned(type, 0, type.size());
   return true;
 }
 
@@ -955,7 +956,8 @@ void REFERENCE_FINDER::Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, C
   CROSS_REFERENCE_TABLE& table = m_design.cross_references;
   size_t after = reference.to;
   while (after < tokens.size() && tokens[after].Is(VT_LBRACKET)) after = SkipGroup(tokens, after);
-  reference.written = after < tokens.size() && (tokens[after].Is(VT_ASSIGN_OP) || tokens[after].Is(VT_LE));
+  reference.written = after < tokens.size() && (tokens[after].Is(VT_ASSIGN_OP) ||
+                                                (tokens[after].Is(VT_LE) && StartsStatement(tokens, reference.from)));
   const bool procedural = reference.written && !(reference.from > 0 && tokens[reference.from - 1].Is(VK_ASSIGN));
   table.targets[reference.owner][reference.net] |= reference.written;
   auto& wires = m_wires[&unit];
@@ -1077,12 +1079,10 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
     for (const std::string& declaration : table.declarations.at(&unit)) declarations += declaration;
     edits.Insert(header + 1, MakeTokens(declarations, unit.module->Dialect(), tokens[header]));
     for (const CROSS_REFERENCE& reference : references->second) {
-      ELAB_TOKENS with{MakeToken(VT_IDENTIFIER, reference.wire, tokens[reference.from])};
-      if (!reference.select.empty()) {
-        const ELAB_TOKENS select = MakeTokens(reference.select, unit.module->Dialect(), tokens[reference.from]);
-        with.insert(with.end(), select.begin(), select.end());
-      }
-      edits.Replace(reference.from, reference.to, std::move(with));
+      std::string with = reference.wire + reference.select;
+      const bool selected = reference.to < tokens.size() && tokens[reference.to].Is(VT_LBRACKET);
+      if (reference.signed_member && !reference.written && !selected) with = "$signed(" + with + ")";
+      edits.Replace(reference.from, reference.to, MakeTokens(with, unit.module->Dialect(), tokens[reference.from]));
     }
   }
   if (auto kept = table.kept.find(&unit); kept != table.kept.end())

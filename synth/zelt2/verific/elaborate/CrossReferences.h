@@ -48,6 +48,7 @@ struct CROSS_REFERENCE {
   std::string declaration;  // the wire's sign and dimensions
   bool written = false;
   std::string select;  // the part of the wire a struct member is ("[5:2]"), or empty
+  bool signed_member = false;  // a select loses the member's sign: a read gets it back
 };
 
 struct CROSS_REFERENCE_TABLE {

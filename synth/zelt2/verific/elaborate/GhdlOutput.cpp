@@ -413,9 +413,17 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       const std::string assertion = match[5];
       const std::string text = match[6];
       if (dropped(kind, text)) continue;
-      if (kind == "note:" || assertion == "note") {
+      const bool note = kind == "note:" || assertion == "note";
+      const bool warning = kind == "warning:" || assertion == "warning";
+      // Every elaboration analyses the packages again: what the engine says
+      // of the text (a name hiding another, -Whide) is said once; what the
+      // design's assertions report stays per elaboration.
+      if (assertion.empty() && (note || warning) &&
+          !MessageHandler::FirstReport(note ? "VHDL-9208" : "VHDL-9207", lf, text))
+        continue;
+      if (note) {
         MessageHandler::Info("VHDL-9208", lf, text.c_str());
-      } else if (kind == "warning:" || assertion == "warning") {
+      } else if (warning) {
         MessageHandler::Warning("VHDL-9207", lf, text.c_str());
       } else {
         MessageHandler::Error("VHDL-9206", lf, text.c_str());

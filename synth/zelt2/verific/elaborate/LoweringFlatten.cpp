@@ -226,7 +226,8 @@ bool LOWERING::IsReadSelection(size_t at, size_t end) const {
                                          VT_PLUS_ASSIGN,  VT_MINUS_ASSIGN, VT_STAR_ASSIGN, VT_SLASH_ASSIGN,
                                          VT_PERCENT_ASSIGN, VT_AMP_ASSIGN, VT_PIPE_ASSIGN, VT_CARET_ASSIGN,
                                          VT_SHL_ASSIGN,   VT_SHR_ASSIGN,  VT_ASHL_ASSIGN,  VT_ASHR_ASSIGN};
-  if (end < Size() && among(At(end).kind, kWrites)) return false;
+  if (end < Size() && among(At(end).kind, kWrites) && !(At(end).Is(VT_LE) && !StartsStatement(m_tokens, at)))
+    return false;
   if (at > 0 && (At(at - 1).Is(VT_INC) || At(at - 1).Is(VT_DEC))) return false;
   // The bracket that holds the selection.
   unsigned depth = 0;

@@ -26,6 +26,7 @@ inline constexpr unsigned kTypeKeywords[] = {
 
 // Types a cast may name by keyword.
 inline constexpr unsigned kCastKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE, VK_BIT, VK_LOGIC, VK_REG};
+inline constexpr unsigned kRealKeywords[] = {VK_REAL, VK_REALTIME, VK_SHORTREAL};
 
 inline constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH, VK_INITIAL,
                                          VK_FINAL};
@@ -147,6 +148,14 @@ class LOWERING {
   void RewriteTypeExpressions();
   bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const;
   void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  // Casts the engine has no form for: to a real type, const, string.
+  bool RewriteOtherCast(size_t open, TOKEN_EDITS& edits);
+  // Whether the value of [from, to) is real: a real literal, object, cast or
+  // math function outside indices, calls and integral casts.
+  bool IsRealOperand(size_t from, size_t to) const;
+  // Integral casts of a real operand round it.
+  void MarkRounding(size_t open, size_t close, TOKEN_EDITS& edits);
+  void ExpandRounding();
   void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
   static ELAB_TOKENS FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked);
   // Packed arrays of more than one dimension, arrays of structs, and

@@ -109,14 +109,87 @@ TYPE_WIDTHS LOWERING::Widths() const {
   });
 }
 
+namespace {
+
+// Math functions, whose value is real whatever their arguments.
+constexpr std::string_view kRealFunctions[] = {
+    "$itor", "$bitstoreal", "$realtime", "$ln",   "$log10", "$exp",   "$sqrt",  "$pow",  "$floor",
+    "$ceil", "$sin",        "$cos",      "$tan",  "$asin",  "$acos",  "$atan",  "$atan2", "$hypot",
+    "$sinh", "$cosh",       "$tanh",     "$asinh", "$acosh", "$atanh",
+};
+
+// Marks a real operand of an integral cast until its rounding is written out.
+constexpr std::string_view kRoundMark = "$kovane_round";
+
+bool IsSystemName(const ELAB_TOKEN& token) { return token.text.rfind('$', 0) == 0; }
+
+}  // namespace
+
 void LOWERING::RewriteTypeExpressions() {
   const TYPE_WIDTHS widths = Widths();
   TOKEN_EDITS edits;
   for (size_t i = 1; i < Size(); ++i) {
-    if (At(i).Is(VT_APOS_LPAREN)) RewriteCast(widths, i, edits);
-    else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) RewriteBits(widths, i, edits);
+    if (At(i).Is(VT_APOS_LPAREN)) {
+      if (!RewriteOtherCast(i, edits)) RewriteCast(widths, i, edits);
+    } else if (At(i - 1).IsWord("$bits") && At(i).Is(VT_LPAREN)) {
+      RewriteBits(widths, i, edits);
+    }
   }
   edits.Apply(m_tokens);
+  ExpandRounding();
+}
+
+bool LOWERING::RewriteOtherCast(size_t open, TOKEN_EDITS& edits) {
+  const ELAB_TOKEN& at = At(open - 1);
+  const size_t close = SkipGroup(m_tokens, open);
+  if (among(at.kind, kRealKeywords)) {
+    // An integer operand becomes real as an operand of a real product.
+    edits.Replace(open - 1, open + 1, MakeTokens("(1.0 * (", m_context.dialect, at));
+    edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+  } else if (at.Is(VK_CONST)) {
+    edits.Replace(open - 1, open + 1, {MakeToken(VT_LPAREN, "(", at)});
+  } else if (at.Is(VK_STRING)) {
+    Refuse("a cast to string", at.linefile);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool LOWERING::IsRealOperand(size_t from, size_t to) const {
+  for (size_t k = from; k < to; ++k) {
+    const ELAB_TOKEN& token = At(k);
+    if (token.Is(VT_REAL) || among(token.kind, kRealKeywords)) return true;
+    const bool call = k + 1 < to && At(k + 1).Is(VT_LPAREN);
+    if (IsSystemName(token) &&
+        std::find(std::begin(kRealFunctions), std::end(kRealFunctions), token.text) != std::end(kRealFunctions))
+      return true;
+    if (IsIdentifier(token) && !call) {
+      const auto declared = m_types.find(token.text);
+      if (declared != m_types.end() && !declared->second.type.empty() &&
+          among(declared->second.type.front().kind, kRealKeywords))
+        return true;
+    }
+    const bool skipped = token.Is(VT_LBRACKET) || token.Is(VT_APOS_LPAREN) ||
+                         (token.Is(VT_LPAREN) && k > from && (IsIdentifier(At(k - 1)) || IsSystemName(At(k - 1))));
+    if (skipped) k = SkipGroup(m_tokens, k) - 1;
+  }
+  return false;
+}
+
+// A real converts to an integral type rounded to the nearest integer, ties
+// away from zero; the engine only truncates ($rtoi). The innermost marks go
+// first, so an outer operand carries its inner roundings written out.
+void LOWERING::ExpandRounding() {
+  for (size_t i = Size(); i-- > 0;) {
+    if (!At(i).IsWord(kRoundMark) || i + 1 >= Size() || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    const std::string operand = "(" + JoinText(m_tokens, i + 2, close) + ")";
+    const ELAB_TOKENS rounded = MakeTokens(
+        "$rtoi(" + operand + " + (" + operand + " < 0.0 ? -0.5 : 0.5))", m_context.dialect, At(i));
+    m_tokens.erase(m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
+    m_tokens.insert(m_tokens.begin() + long(i), rounded.begin(), rounded.end());
+  }
 }
 
 bool LOWERING::IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const {
@@ -155,6 +228,7 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
       return;
     }
     edits.Insert(prefix, {MakeToken(VT_LPAREN, "(", at)});
+    MarkRounding(open, close, edits);
     edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
     return;
   }
@@ -166,7 +240,14 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
   const bool is_signed = widths.IsSigned(m_tokens, from, open);
   // In parentheses of its own, as above.
   edits.Replace(from, open, MakeTokens((is_signed ? "$signed ((" : "((") + width + ")", m_context.dialect, at));
+  MarkRounding(open, close, edits);
   edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});
+}
+
+void LOWERING::MarkRounding(size_t open, size_t close, TOKEN_EDITS& edits) {
+  if (!IsRealOperand(open + 1, close - 1)) return;
+  edits.Insert(open + 1, MakeTokens(std::string(kRoundMark) + " (", m_context.dialect, At(open)));
+  edits.Insert(close - 1, {MakeToken(VT_RPAREN, ")", At(open))});
 }
 
 void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits) {

@@ -51,6 +51,30 @@ unsigned EndKeywordOf(unsigned kind) {
 
 bool IsIdentifier(const ELAB_TOKEN& token) { return token.kind == VT_IDENTIFIER; }
 
+bool StartsStatement(const ELAB_TOKENS& tokens, size_t at) {
+  static constexpr unsigned kBeforeStatement[] = {VT_SEMI,   VK_BEGIN,  VK_ELSE,      VT_RPAREN,      VK_FORK,
+                                                  VK_DO,     VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH,
+                                                  VK_INITIAL, VK_FINAL};
+  if (at == 0) return true;
+  const unsigned before = tokens[at - 1].kind;
+  if (std::find(std::begin(kBeforeStatement), std::end(kBeforeStatement), before) != std::end(kBeforeStatement))
+    return true;
+  if (at >= 2 && (tokens[at - 2].Is(VT_HASH) || tokens[at - 2].Is(VT_AT))) return true;  // #5 q <= d; @e q <= d;
+  if (before != VT_COLON) return false;
+  // A case item's label; the colon of a conditional operator ends an operand.
+  unsigned depth = 0;
+  for (size_t k = at - 1; k-- > 0;) {
+    const unsigned kind = tokens[k].kind;
+    if (kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE) ++depth;
+    else if ((kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE) && depth-- == 0) return false;
+    else if (depth == 0 && kind == VT_QUESTION) return false;
+    else if (depth == 0 && (kind == VT_SEMI || kind == VK_BEGIN || kind == VK_END || kind == VK_CASE ||
+                            kind == VK_CASEZ || kind == VK_CASEX || kind == VK_ENDCASE))
+      return true;
+  }
+  return true;
+}
+
 size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at) {
   int depth = 0;
   for (size_t i = at; i < tokens.size(); ++i) {

@@ -30,6 +30,9 @@ size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at);
 unsigned EndKeywordOf(unsigned kind);
 
 bool IsIdentifier(const ELAB_TOKEN& token);
+// Whether the operand at `at` starts a statement, so that a "<=" after it
+// assigns rather than compares.
+bool StartsStatement(const ELAB_TOKENS& tokens, size_t at);
 // The text of tokens [from, to) joined by blanks.
 std::string JoinText(const ELAB_TOKENS& tokens, size_t from, size_t to);
 // A token made by the kit, on the line of `like`.

@@ -31,10 +31,27 @@ struct HdlUnitUse {
   linefile_type linefile;
 };
 
+// A use by a secondary unit whose primary unit is in another file, through
+// a name that is a library only when that primary unit's context clause
+// declares it (use.library). The sorter decides once it knows the primary.
+struct HdlUseThroughPrimary {
+  std::string primary;
+  HdlUnitUse use;
+};
+
+// The libraries a primary unit's context clause declares, besides work, std
+// and the file's own, which every unit sees.
+struct HdlPrimaryLibraries {
+  std::string primary;
+  std::vector<std::string> libraries;
+};
+
 struct HdlFileUnits {
   bool read = false;
   std::vector<HdlDefinedUnit> defined;
   std::vector<HdlUnitUse> used;
+  std::vector<HdlUseThroughPrimary> used_through_primary;
+  std::vector<HdlPrimaryLibraries> primary_libraries;
 };
 
 // A macro of the sorter, as the program defined it.

@@ -23,7 +23,7 @@ class VHDL_SCAN {
   void Unit(const VhdlDesignUnit& unit) {
     StartLibraries(unit);
     Declarations(unit.ContextClause());
-    if (unit.IsPrimaryUnit()) m_primary_libraries[unit.UnitName()] = m_libraries;
+    if (unit.IsPrimaryUnit()) KeepPrimaryLibraries(unit.UnitName());
     switch (unit.KindCode()) {
       case VhdlKind::ENTITY_DECL: {
         const auto& entity = static_cast<const VhdlEntityDecl&>(unit);
@@ -72,8 +72,11 @@ class VHDL_SCAN {
   // std, the file's library under its own name (a name of the library being
   // compiled stands for work), and for a secondary unit those of its primary
   // unit's context clause when this file holds the primary unit.
+  // With the primary unit in another file, its libraries are not known yet:
+  // names that may be among them are left for the sorter to decide.
   void StartLibraries(const VhdlDesignUnit& unit) {
     m_libraries = {"work", "std", m_library};
+    m_foreign_primary.clear();
     const char* primary = nullptr;
     if (unit.KindCode() == VhdlKind::ARCHITECTURE_BODY)
       primary = static_cast<const VhdlArchitectureBody&>(unit).PrimaryName();
@@ -81,7 +84,17 @@ class VHDL_SCAN {
       primary = unit.UnitName();
     if (!primary) return;
     const auto found = m_primary_libraries.find(primary);
-    if (found != m_primary_libraries.end()) m_libraries = found->second;
+    if (found != m_primary_libraries.end())
+      m_libraries = found->second;
+    else
+      m_foreign_primary = primary;
+  }
+
+  void KeepPrimaryLibraries(const char* name) {
+    m_primary_libraries[name] = m_libraries;
+    if (m_libraries.size() > kLibrariesSeenByAll)
+      m_units.primary_libraries.push_back(
+          {name, std::vector<std::string>(m_libraries.begin() + kLibrariesSeenByAll, m_libraries.end())});
   }
 
   void Define(const VhdlDesignUnit& unit, HdlUnitKind kind) { m_units.defined.push_back({unit.UnitName(), kind}); }
@@ -95,6 +108,12 @@ class VHDL_SCAN {
     if (m_seen.insert(m_key).second) m_units.used.push_back({library, name, needed_first, lf});
   }
 
+  void UseThroughPrimary(const std::string& library, const char* name, linefile_type lf) {
+    if (!name) return;
+    m_key.assign(m_foreign_primary).append(1, '\n').append(library).append(1, '\n').append(name);
+    if (m_seen.insert(m_key).second) m_units.used_through_primary.push_back({m_foreign_primary, {library, name, true, lf}});
+  }
+
   // lib.unit and lib.unit.item name a unit when lib is a library (work being
   // the file's own); a simple name is a unit of the file's library.
   void UseName(const VhdlExpression* name) {
@@ -105,7 +124,10 @@ class VHDL_SCAN {
       const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(unit)->Prefix();
       if (prefix->KindCode() == VhdlKind::SIMPLE_NAME) {
         const std::string library = prefix->Designator();
-        if (IsLibrary(library)) Use(library == "work" ? m_library : library, unit->Designator(), true, unit->Linefile());
+        if (IsLibrary(library))
+          Use(library == "work" ? m_library : library, unit->Designator(), true, unit->Linefile());
+        else if (!m_foreign_primary.empty())
+          UseThroughPrimary(library, unit->Designator(), unit->Linefile());
         return;
       }
       unit = prefix;
@@ -278,9 +300,12 @@ class VHDL_SCAN {
     }
   }
 
+  static constexpr size_t kLibrariesSeenByAll = 3;  // work, std, the file's own
+
   std::string m_library;
   HdlFileUnits& m_units;
   std::vector<std::string> m_libraries;
+  std::string m_foreign_primary;  // of the secondary unit being scanned
   std::unordered_map<std::string, std::vector<std::string>> m_primary_libraries;
   std::unordered_set<std::string> m_seen;  // library, name and need of each use kept
   std::string m_key;
@@ -311,6 +336,8 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
     kept->units.push_back(std::move(unit));
   }
   units.used.shrink_to_fit();  // held for the whole sort, for every file
+  units.used_through_primary.shrink_to_fit();
+  units.primary_libraries.shrink_to_fit();
   if (log.Size() != 0 || parser.SawDirectives()) return;
   kept->arena = parser.FileArena();
   kept->bodies = parser.TakeSequentialBodies();

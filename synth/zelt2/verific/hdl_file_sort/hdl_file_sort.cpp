@@ -163,6 +163,41 @@ bool AlreadyAnalysed(const HdlUnitUse& use) {
   return library && library->LookupPrimaryUnit(use.name.c_str());
 }
 
+struct PENDING {
+  unsigned file;
+  unsigned use;
+};
+
+bool DeclaresLibrary(const HdlFileUnits& units, const std::string& primary, const std::string& library) {
+  for (const HdlPrimaryLibraries& entry : units.primary_libraries)
+    if (entry.primary == primary)
+      return std::find(entry.libraries.begin(), entry.libraries.end(), library) != entry.libraries.end();
+  return false;
+}
+
+// A secondary unit sees the libraries of its primary unit's context clause:
+// once the primary's file is known, the uses through those libraries count.
+// Answers the uses gained (each is moved once).
+std::vector<PENDING> UsesThroughPrimaries() {
+  SORT_STATE& s = state();
+  std::vector<PENDING> gained;
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    HdlFileUnits& units = s.files[f].units;
+    const size_t before = units.used.size();
+    auto open = units.used_through_primary.begin();
+    for (auto it = units.used_through_primary.begin(); it != units.used_through_primary.end(); ++it) {
+      const int primary_file = Definition({s.files[f].library_key, it->primary, true, 0}, s.files[f].library_key);
+      if (primary_file >= 0 && DeclaresLibrary(s.files[unsigned(primary_file)].units, it->primary, it->use.library))
+        units.used.push_back(std::move(it->use));
+      else
+        *open++ = std::move(*it);
+    }
+    units.used_through_primary.erase(open, units.used_through_primary.end());
+    for (size_t u = before; u < units.used.size(); ++u) gained.push_back({f, unsigned(u)});
+  }
+  return gained;
+}
+
 NameList LibrariesToSearch(const std::string& library, const std::string& user_library) {
   NameList libraries;
   if (!library.empty()) {
@@ -215,11 +250,6 @@ bool Discover(const std::string& name, const std::vector<std::string>& libraries
   return false;
 }
 
-struct PENDING {
-  unsigned file;
-  unsigned use;
-};
-
 // Rounds of discovery until no new file turns up; answers whether every
 // requested unit was found.
 bool Discovery() {
@@ -258,6 +288,9 @@ bool Discovery() {
         found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
       for (unsigned u = 0; u < s.files[f].units.used.size(); ++u) still.push_back({f, u});
+    const std::vector<PENDING> gained = UsesThroughPrimaries();
+    still.insert(still.end(), gained.begin(), gained.end());
+    found = found || !gained.empty();
     pending.swap(still);
   }
   // What is still missing.
@@ -436,12 +469,14 @@ void hdl_file_sort::SetVhdlStreamFactory(verific_stream_factory factory) {
 
 unsigned hdl_file_sort::DiscoverFiles() {
   ScanAll();
+  UsesThroughPrimaries();
   const bool all_found = Discovery();
   return Order() && all_found ? 1 : 0;
 }
 
 unsigned hdl_file_sort::SortFiles() {
   ScanAll();
+  UsesThroughPrimaries();
   return Order() ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "verific/util/SourceFileTable.h"
 
@@ -22,6 +23,7 @@ struct HANDLER_STATE {
   DirectivesClearedCallback cleared_callback = nullptr;
   bool console = true;
   unsigned errors = 0;
+  std::unordered_set<std::string> once;  // keys of messages reported once per history
   int mute = 0;
   MessageTypeOverrides overrides;
 };
@@ -131,7 +133,14 @@ void MessageHandler::RestoreTypeOverrides(const MessageTypeOverridesPtr& saved) 
 }
 
 unsigned MessageHandler::NumErrorsReported() { return state().errors; }
-void MessageHandler::ResetHistory() { state().errors = 0; }
+void MessageHandler::ResetHistory() {
+  state().errors = 0;
+  state().once.clear();
+}
+
+bool MessageHandler::FirstReport(const char* id, linefile_type lf, const std::string& text) {
+  return state().once.insert(std::string(id) + '\n' + std::to_string(lf) + '\n' + text).second;
+}
 
 void MessageHandler::Mute() { ++state().mute; }
 void MessageHandler::Unmute() {

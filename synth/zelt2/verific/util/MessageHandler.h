@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 #include <memory>
+#include <string>
 
 #include "verific/util/LineFile.h"
 
@@ -65,6 +66,10 @@ class MessageHandler {
   static unsigned NumErrorsReported();
   // Forgets the error count and the memory of reported messages.
   static void ResetHistory();
+  // True the first time since the history reset that a message of this id,
+  // place and text is asked about: for steps that run again and would say
+  // the same again.
+  static bool FirstReport(const char* id, linefile_type lf, const std::string& text);
 
   // While muted (counter above zero) nothing is reported at all.
   static void Mute();

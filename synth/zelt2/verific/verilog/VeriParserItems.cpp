@@ -174,6 +174,12 @@ void VeriParser::ParsePortDeclaration(bool unit_scope) {
     }
     VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
     if (unit_scope && m_unit && !port) m_reporter.Error("VERI-1125", t.linefile, name.c_str());
+    // A port has one direction and one type: a second declaration is refused
+    // here, not left for the engine to trip over.
+    if (port && port->Dir() != VERI_DIR_NONE) {
+      m_reporter.Error("VERI-2167", t.linefile, name.c_str());
+      port = nullptr;
+    }
     if (port) {
       port->SetDir(dir);
       port->SetUnpackedRange(std::move(unpacked));

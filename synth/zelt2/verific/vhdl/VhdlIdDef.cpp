@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "verific/vhdl/VhdlTypeDef.h"
+#include "verific/vhdl/vhdl_file.h"
 
 namespace Verific {
 
@@ -92,6 +93,12 @@ bool VhdlArrayTypeDef::IsConstrained() const {
     if (constraint && constraint->KindCode() == VhdlKind::KEYWORD_VALUE) return false;  // range <>
   }
   return true;
+}
+
+VhdlLibrary* VhdlIdDef::Library() const {
+  if (!IsLibrary()) return nullptr;
+  VhdlLibrary* library = m_library_or_declaration.library;
+  return library ? library : vhdl_file::LookupLibrary(IdName());
 }
 
 }  // namespace Verific

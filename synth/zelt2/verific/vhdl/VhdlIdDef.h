@@ -94,7 +94,9 @@ class VhdlIdDef : public VhdlTreeNode {
 
   // Units, libraries and packages.
   VhdlDesignUnit* DesignUnit() const { return IsOverloadable() ? nullptr : m_unit_or_homograph.unit; }
-  VhdlLibrary* Library() const { return IsLibrary() ? m_library_or_declaration.library : nullptr; }
+  // A library clause analysed before its library held a unit names the
+  // library that later analyses filled.
+  VhdlLibrary* Library() const;
   // The declarations a selected name through this identifier can reach: a
   // package's (or package instance's) scope.
   VhdlScope* Scope() const { return m_scope; }
