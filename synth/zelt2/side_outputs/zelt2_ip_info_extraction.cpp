@@ -103,7 +103,8 @@ void ZELT2_IP_INFO_EXTRACTION::run(Netlist* top) {
   m_document = {{"instances", nullptr}, {"nets", json::array()}};
   for (size_t at = 0; at < m_records.size(); ++at) {
     Netlist* netlist = m_records[at].netlist;
-    const std::string& path = m_records[at].path;
+    // A copy: the instances below are appended to m_records, which may move it.
+    const std::string path = m_records[at].path;
     if (m_settings.verbose)
       zelt2_debug_print(2, "Visiting netlist %s instance name %s", text_of(cell_name(netlist)).c_str(), path.c_str());
     TILE tile = tile_test(netlist, true);

@@ -99,6 +99,30 @@ TEST_F(IpInfoTest, ADesignWithoutTileIpsHasNoInstancesAndNoNets) {
   EXPECT_NE(GEN_PROFILER::find("ZELT2", "zelt2_extract_tile_ip_hip_info"), nullptr);
 }
 
+// Paths longer than a short string, in a hierarchy whose walk list grows
+// while a parent's path is being extended: every tile IP keeps its full path.
+TEST_F(IpInfoTest, LongInstancePathsSurviveAGrowingWalk) {
+  tile_assignment("leaf", "tile");
+  NetlistBuilder leaf = unit("leaf");
+  leaf.Input("a");
+  NetlistBuilder mid = unit("mid");
+  mid.Input("a");
+  for (int i = 0; i < 40; ++i)
+    mid.Add(("leaf_instance_with_a_long_name_" + std::to_string(i)).c_str(), leaf.netlist(), {{"a", "a"}});
+  NetlistBuilder top = unit("top");
+  top.Input("a");
+  for (int i = 0; i < 6; ++i)
+    top.Add(("middle_instance_with_a_long_name_" + std::to_string(i)).c_str(), mid.netlist(), {{"a", "a"}});
+
+  const nlohmann::json instances = nlohmann::json::parse(report(top.netlist()))["instances"];
+  ASSERT_EQ(instances.size(), 240u);
+  for (int m = 0; m < 6; ++m)
+    for (int l = 0; l < 40; ++l)
+      EXPECT_TRUE(instances.contains("middle_instance_with_a_long_name_" + std::to_string(m) +
+                                     "|leaf_instance_with_a_long_name_" + std::to_string(l)))
+          << instances.dump();
+}
+
 // Marked ports' nets are followed up and down the hierarchy and through
 // buffers, never through other primitives; a tile IP used twice is listed
 // twice and looked up once; a port reached by an earlier trace starts none.
