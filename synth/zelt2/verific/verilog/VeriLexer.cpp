@@ -115,15 +115,22 @@ bool VeriLexer::PopFrame() {
 
 VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, linefile_type lf) const {
   VeriToken t;
-  t.kind = uint16_t(kind);
-  t.text = start;
-  t.len = uint32_t(end - start);
-  t.linefile = lf;
+  Fill(t, kind, start, end, lf);
   return t;
 }
 
+void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char* end, linefile_type lf) {
+  t.kind = uint16_t(kind);
+  t.text = start;
+  t.len = uint32_t(end - start);
+  t.escaped = false;
+  t.reserved = false;
+  t.linefile = lf;
+}
+
 void VeriLexer::Next(VeriToken& token) {
-  token = m_pending ? TakePending() : Scan();
+  if (m_pending) [[unlikely]] token = TakePending();
+  else Scan(token);
   if (m_size_open) [[unlikely]] token = CompleteSize(token);
   if (m_value_open) [[unlikely]] token = CompleteValue(token);
   if (m_options.sink) m_options.sink->OnToken(token);
@@ -139,7 +146,8 @@ VeriToken VeriLexer::TakePending() {
 // value may come next from there. A number read ahead is handed out as it
 // stands.
 VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
-  const VeriToken next = Scan();
+  VeriToken next;
+  Scan(next);
   m_size_open = false;
   if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') return JoinSize(size, next);
   m_pending = next;
@@ -149,7 +157,8 @@ VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
 // A base whose digits its own input did not hold: they may come next from a
 // macro (8'h`VALUE). Digits a macro gives may lex as a number or a name (FF).
 VeriToken VeriLexer::CompleteValue(const VeriToken& base) {
-  const VeriToken next = Scan();
+  VeriToken next;
+  Scan(next);
   m_value_open = false;
   const std::string_view digits = next.View();
   const bool is_digits = (next.kind == VT_NUMBER || next.kind == VT_IDENTIFIER) && !digits.empty() &&
@@ -166,7 +175,7 @@ VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
   return joined;
 }
 
-VeriToken VeriLexer::Scan() {
+void VeriLexer::Scan(VeriToken& out) {
   while (!m_frames.empty() && !m_reporter.Stopped()) {
     Frame& f = Top();
     if (f.cur >= f.end) {
@@ -198,7 +207,7 @@ VeriToken VeriLexer::Scan() {
     if (const unsigned kind = kSingleOperators.kind[static_cast<unsigned char>(c)];
         kind && (c != '(' || p + 1 == end || p[1] != '*')) {
       f.cur = p + 1;
-      return Make(kind, p, p + 1, lf);
+      return Fill(out, kind, p, p + 1, lf);
     }
     if (c == '/' && p + 1 < f.end && (p[1] == '/' || p[1] == '*')) {
       HandlePragma(p[1] == '/' ? SkipLineComment() : SkipBlockComment(), lf);
@@ -208,13 +217,16 @@ VeriToken VeriLexer::Scan() {
       Directive();
       continue;
     }
-    if (Is(c, kIdStart)) return ScanIdentifier(lf);
-    if (Is(c, kDigit)) return ScanNumber(lf);
+    if (Is(c, kIdStart)) return ScanIdentifier(out, lf);
+    if (Is(c, kDigit)) {
+      out = ScanNumber(lf);
+      return;
+    }
     switch (c) {
-      case '\\': return ScanEscapedIdentifier(lf);
-      case '$': return ScanSystemIdentifier(lf);
-      case '\'': return ScanApostrophe(lf);
-      case '"': return ScanString(lf);
+      case '\\': out = ScanEscapedIdentifier(lf); return;
+      case '$': out = ScanSystemIdentifier(lf); return;
+      case '\'': out = ScanApostrophe(lf); return;
+      case '"': out = ScanString(lf); return;
       default: break;
     }
     if (c == '(' && p + 1 < f.end && p[1] == '*') {
@@ -230,23 +242,27 @@ VeriToken VeriLexer::Scan() {
     unsigned length = 1;
     const unsigned kind = VeriMatchOperator(p, f.end, &length);
     f.cur = p + length;
-    return Make(kind, p, f.cur, lf);
+    return Fill(out, kind, p, f.cur, lf);
   }
-  VeriToken eof;
-  eof.linefile = m_frames.empty() ? 0 : Position();
-  return eof;
+  Fill(out, VT_EOF, "", "", m_frames.empty() ? 0 : Position());
 }
 
-VeriToken VeriLexer::ScanIdentifier(linefile_type lf) {
+void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   Frame& f = Top();
   const char* start = f.cur;
-  const char* p = start + 1;
-  while (p < f.end && Is(*p, kIdChar)) ++p;
+  const char* p = start;
+  const char* const end = f.end;
+  // Gathers the classes of the name's characters on the way: most names
+  // hold a capital and skip the keyword look-up.
+  unsigned char seen = 0;
+  for (unsigned char cls; p < end && ((cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar); ++p) seen |= cls;
   f.cur = p;
   bool reserved = false;
-  VeriToken t = Make(VeriKeywordKind(std::string_view(start, size_t(p - start)), KeywordDialect(), &reserved), start, p, lf);
-  t.reserved = reserved;
-  return t;
+  const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
+                                          : VeriKeywordKind(std::string_view(start, size_t(p - start)),
+                                                            KeywordDialect(), &reserved);
+  Fill(out, kind, start, p, lf);
+  out.reserved = reserved;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
@@ -481,7 +497,7 @@ void VeriLexer::SkipInactive() {
     for (; p < f.end; ++p) {
       const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
       if (cls & kInactiveStop) break;
-      lines += cls >> kNewlineShift;
+      lines += (cls & kNewline) >> kNewlineShift;
     }
     f.line += lines;
     f.cur = p;

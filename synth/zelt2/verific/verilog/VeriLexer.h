@@ -108,7 +108,8 @@ class VeriLexer {
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
-  VeriToken Scan();
+  // Writes the next token of the inputs into out.
+  void Scan(VeriToken& out);
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
   VeriToken CompleteSize(const VeriToken& size);
@@ -116,6 +117,7 @@ class VeriLexer {
   VeriToken TakePending();
   VeriToken JoinSize(const VeriToken& size, const VeriToken& value);
   VeriToken Make(unsigned kind, const char* start, const char* end, linefile_type lf) const;
+  static void Fill(VeriToken& t, unsigned kind, const char* start, const char* end, linefile_type lf);
 
   // Scanning.
   void SkipInactive();
@@ -125,7 +127,7 @@ class VeriLexer {
   std::string_view SkipBlockComment();
   void SkipAttribute();
   void SkipString();
-  VeriToken ScanIdentifier(linefile_type lf);
+  void ScanIdentifier(VeriToken& out, linefile_type lf);
   VeriToken ScanEscapedIdentifier(linefile_type lf);
   VeriToken ScanSystemIdentifier(linefile_type lf);
   VeriToken ScanNumber(linefile_type lf);

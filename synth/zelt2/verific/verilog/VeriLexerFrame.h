@@ -42,15 +42,18 @@ struct VeriLexer::Frame {
 namespace veri_chars {
 // kInactiveStop: what skipping a false conditional branch must look at.
 // kNewline is 64 so that a shift counts lines without a branch.
+// kNoKeyword: a character no keyword has, so a name holding one needs no
+// keyword look-up.
 constexpr unsigned char kIdStart = 1, kIdChar = 2, kDigit = 4, kSpace = 8, kBasedDigit = 16, kInactiveStop = 32,
-                        kNewline = 64, kNewlineShift = 6;
+                        kNewline = 64, kNewlineShift = 6, kNoKeyword = 128;
 struct TABLE {
   unsigned char c[256] = {};
   constexpr TABLE() {
     for (int i = 'a'; i <= 'z'; ++i) c[i] |= kIdStart | kIdChar;
     for (int i = 'A'; i <= 'Z'; ++i) c[i] |= kIdStart | kIdChar;
     c[int('_')] |= kIdStart | kIdChar | kBasedDigit;
-    c[int('$')] |= kIdChar;
+    c[int('$')] |= kIdChar | kNoKeyword;
+    for (int i = 'A'; i <= 'Z'; ++i) c[i] |= kNoKeyword;
     for (int i = '0'; i <= '9'; ++i) c[i] |= kIdChar | kDigit | kBasedDigit;
     for (int i = 'a'; i <= 'f'; ++i) c[i] |= kBasedDigit;
     for (int i = 'A'; i <= 'F'; ++i) c[i] |= kBasedDigit;
