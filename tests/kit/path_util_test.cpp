@@ -25,6 +25,14 @@ TEST(KitPathUtil, NormalizePathFoldsComponentsAndSeparators) {
       {"/a/..", "/"},
       {"/..", nullptr},
       {"C:/../x", nullptr},
+      // Already normal, or nearly: given back as they stand, or folded.
+      {"/p/rtl/top.v", "/p/rtl/top.v"},
+      {"a/.b/..c/x..", "a/.b/..c/x.."},
+      {"a/b/", "a/b"},
+      {"a/..", "."},
+      {"C:", "C:"},
+      {"C:/", "C:/"},
+      {"rtl", "rtl"},
   };
   for (const CASE& c : cases) {
     char* normalized = PathUtil::NormalizePath(c.path);

@@ -45,6 +45,10 @@ const EXPANSION_CASE kExpansions[] = {
     {"comment line ending a continued body", "`define W (1 + 2) \\\n  // the last line\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"macro in its own argument", "`define INC(x) x + 1\nmodule m; localparam P = `INC(`INC(`INC(5))); endmodule\n", "5 + 1 + 1 + 1"},
     {"macro in a macro", "`define A 4\n`define B (`A * 2)\nmodule m; localparam P = `B; endmodule\n", "(4 * 2)"},
+    {"macro in a macro, used again", "`define A 4\n`define B (`A * `A)\nmodule m; localparam P = `B - `B; endmodule\n",
+     "(4 * 4) - (4 * 4)"},
+    {"formal names in strings and among operators", "`define F(a) {\"a\", a+a-(a)}\nmodule m; localparam P = `F(x1); endmodule\n",
+     "{\"a\", x1 + x1 - (x1)}"},
     {"token pasting", "`define CAT(a, b) a``b\nmodule m; localparam foo = 1; localparam P = `CAT(fo, o); endmodule\n", "foo"},
     {"string quoting", "`define STR(x) `\"x`\"\nmodule m; localparam P = `STR(hello); endmodule\n", "\"hello\""},
     {"__LINE__", "module m;\n\nlocalparam P = `__LINE__; endmodule\n", "3"},
@@ -382,6 +386,15 @@ TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {
   source += "module m; localparam P = `M30; endmodule\n";
   RuntimeVariables::Assign("veri_macro_expansion_limit", 1000);
   EXPECT_EQ(Analyze(source), 0u);
+  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+}
+
+// The limit counts the expansions of one macro use: each use starts again.
+TEST_F(VerilogTest, MacroExpansionLimitIsPerUse) {
+  RuntimeVariables::Assign("veri_macro_expansion_limit", 3);
+  EXPECT_EQ(Analyze("`define A 1\n`define B (`A + `A)\nmodule m; localparam P = `B + `B + `B; endmodule\n"), 1u);
+  EXPECT_EQ(messages.Count("VERI-1244"), 0u);
+  EXPECT_EQ(Analyze("`define A 1\n`define C (`A + `A + `A)\nmodule n; localparam P = `C; endmodule\n"), 0u);
   EXPECT_EQ(messages.Count("VERI-1244"), 1u);
 }
 

@@ -63,7 +63,13 @@ VeriLexer::Frame& VeriLexer::PushString(FrameKind kind, std::string text) {
 }
 
 VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
-  auto frame = std::make_unique<Frame>();
+  std::unique_ptr<Frame> frame;
+  if (m_spare_frames.empty()) {
+    frame = std::make_unique<Frame>();
+  } else {
+    frame = std::move(m_spare_frames.back());
+    m_spare_frames.pop_back();
+  }
   frame->kind = kind;
   frame->begin = text.data();
   frame->cur = text.data();
@@ -106,10 +112,10 @@ bool VeriLexer::PopFrame() {
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
   if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
   else m_retired.push_back(std::move(f.text));
+  if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
+  f.Reset();
+  m_spare_frames.push_back(std::move(m_frames.back()));
   m_frames.pop_back();
-  bool in_macro = false;
-  for (const auto& frame : m_frames) in_macro |= frame->kind == FrameKind::MACRO;
-  if (!in_macro) m_expansions = 0;
   return true;
 }
 

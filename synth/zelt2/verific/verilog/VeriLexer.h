@@ -186,6 +186,10 @@ class VeriLexer {
   VeriLexOptions m_options;
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
+  // Finished frames kept for the next inputs: a macro use costs no frame
+  // allocation.
+  std::vector<std::unique_ptr<Frame>> m_spare_frames;
+  size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
   // An included file's text is shared by all its inclusions: kept once.
   std::unordered_set<std::shared_ptr<const void>> m_retired_includes;

@@ -1,5 +1,6 @@
 // Compiler directives of the Verilog preprocessor.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "verific/util/SourceFileTable.h"
@@ -122,10 +123,18 @@ void VeriLexer::Directive() {
     m_reporter.Error("VERI-1068", lf);
     return;
   }
-  for (const DirectiveRow& row : kDirectives) {
-    if (name == row.name) {
-      (this->*row.handler)(lf);
-      return;
+  // Macro names mostly start where no directive does: no search for them.
+  static const std::array<bool, 256> kDirectiveStarts = [] {
+    std::array<bool, 256> starts{};
+    for (const DirectiveRow& row : kDirectives) starts[static_cast<unsigned char>(row.name.front())] = true;
+    return starts;
+  }();
+  if (kDirectiveStarts[static_cast<unsigned char>(name.front())]) {
+    for (const DirectiveRow& row : kDirectives) {
+      if (name == row.name) {
+        (this->*row.handler)(lf);
+        return;
+      }
     }
   }
   ExpandMacro(name, lf);
@@ -175,11 +184,15 @@ std::string VeriLexer::ReadMacroBody() {
       SkipString();
       body.append(start, f.cur);
     } else {
-      body += c;
-      ++f.cur;
+      // Plain text up to the next character that needs a look, in one piece.
+      const char* start = f.cur;
+      for (++f.cur; f.cur < f.end && *f.cur != '\\' && *f.cur != '/' && *f.cur != '"' && *f.cur != '\n';) ++f.cur;
+      body.append(start, f.cur);
     }
   }
-  return Trimmed(body);
+  const std::string_view trimmed = TrimmedView(body);
+  if (trimmed.size() != body.size()) body = std::string(trimmed);
+  return body;
 }
 
 void VeriLexer::DoDefine(linefile_type lf) {

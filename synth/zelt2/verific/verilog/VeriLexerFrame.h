@@ -24,11 +24,28 @@ struct VeriLexer::Frame {
   linefile_type fixed = 0;  // macro expansions and texts: the handle of every token
   std::string path;         // files: the path as opened
   uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
-  std::string name;         // macros: the macro's name
+  std::string_view name;    // macros: the macro's name, as used in the input below
   const char* use = nullptr;  // macros: where the macro was used, in the input below
   // Macros: the spans of text that are actual arguments, as offsets.
   std::vector<std::pair<size_t, size_t>> arguments;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
+
+  // Clears the frame for another input; the buffers stay for it.
+  void Reset() {
+    kind = FrameKind::TEXT;
+    text.reset();
+    own_text = nullptr;
+    begin = cur = end = nullptr;
+    file = 0;
+    line = 1;
+    fixed = 0;
+    path.clear();
+    identity = 0;
+    name = {};
+    use = nullptr;
+    arguments.clear();
+    conditional_depth = 0;
+  }
 
   // Every token of the input gets the handle lf.
   void SetFixed(linefile_type lf) {
@@ -92,11 +109,12 @@ struct SINGLE_OPERATORS {
 inline constexpr SINGLE_OPERATORS kSingleOperators;
 inline bool Is(char ch, unsigned char cls) { return kTable.c[static_cast<unsigned char>(ch)] & cls; }
 // The text without the blanks and line ends around it.
-inline std::string Trimmed(std::string_view text) {
+inline std::string_view TrimmedView(std::string_view text) {
   while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);
   while (!text.empty() && (Is(text.back(), kSpace) || text.back() == '\n')) text.remove_suffix(1);
-  return std::string(text);
+  return text;
 }
+inline std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 }  // namespace veri_chars
 
 }  // namespace Verific

@@ -42,26 +42,26 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
 
 void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   const VeriMacro* macro = m_options.macros->Find(name);
-  const std::string text(name);
   if (!macro) {
-    m_reporter.Warning("VERI-1158", lf, text.c_str());
+    m_reporter.Warning("VERI-1158", lf, std::string(name).c_str());
     return;
   }
   if (InsideMacro(name)) {
-    m_reporter.Error("VERI-1228", lf, text.c_str());
+    m_reporter.Error("VERI-1228", lf, macro->NameText());
     return;
   }
   if (++m_expansions > m_macro_expansion_limit) {
     if (m_expansions == m_macro_expansion_limit + 1)
-      m_reporter.Error("VERI-1244", lf, text.c_str(), int(m_macro_expansion_limit));
+      m_reporter.Error("VERI-1244", lf, macro->NameText(), int(m_macro_expansion_limit));
     return;
   }
   std::vector<std::string> args;
   if (macro->HasFormals() && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
   std::vector<std::pair<size_t, size_t>> spans;
   Frame& frame = PushString(FrameKind::MACRO, Substitute(*macro, args, spans));
+  ++m_macro_frames;
   frame.SetFixed(lf);
-  frame.name = text;
+  frame.name = name;
   frame.use = name.data();
   frame.arguments = std::move(spans);
 }
@@ -134,6 +134,8 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
                                   std::vector<std::pair<size_t, size_t>>& spans) {
   const std::string_view body = macro.Body();
+  // Most macros are constants: their body is the expansion.
+  if (args.empty() && body.find('`') == std::string_view::npos) return std::string(body);
   const std::vector<VeriMacroFormal>& formals = macro.Formals();
   std::string out;
   out.reserve(body.size());  // short expansions stay in the string itself
@@ -184,8 +186,11 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
       i = j;
       continue;
     }
-    out += c;
-    ++i;
+    // Plain text up to the next word, quote or backquote, in one piece.
+    size_t j = i + 1;
+    while (j < body.size() && body[j] != '`' && body[j] != '"' && !Is(body[j], kIdStart)) ++j;
+    out.append(body, i, j - i);
+    i = j;
   }
   return out;
 }
