@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "verific/vhdl/VhdlArena.h"
+#include "verific/vhdl/VhdlExpression.h"
 
 using namespace Verific;
 
@@ -59,6 +61,43 @@ TEST(VhdlArenaTest, ObjectsKeepTheirAlignmentAfterLargeCopies) {
     auto* value = arena.Make<std::uint64_t>(i);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(value) % alignof(std::uint64_t), 0u);
     EXPECT_EQ(*value, i);
+  }
+}
+
+// A trimmed arena's unused end goes to the next arena: what both make never
+// overlaps, and what the later one made outlives the first arena.
+TEST(VhdlArenaTest, TrimmedEndServesTheNextArenaSafely) {
+  const std::vector<std::vector<size_t>> cases = {
+      {100, 24, 7},          // small first chunk, most of it given on
+      std::vector<size_t>(300, 56),
+      {5000, 40, 3, 3000},   // trimmed right after a large object
+  };
+  for (const std::vector<size_t>& sizes : cases) {
+    auto first = std::make_unique<VhdlArena>();
+    char* kept = first->Copy("first");
+    MakeAndCheck(*first, sizes);
+    first->Trim();
+    VhdlArena second;
+    std::vector<char*> texts;
+    for (size_t i = 0; i < 64; ++i) texts.push_back(second.Copy(std::string(1 + i % 9, char('A' + i % 26)).c_str()));
+    MakeAndCheck(second, sizes);
+    first->Trim();  // nothing made since: no harm
+    char* after = first->Copy("after trim");
+    EXPECT_STREQ(kept, "first");
+    EXPECT_STREQ(after, "after trim");
+    first.reset();
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(std::string(texts[i]), std::string(1 + i % 9, char('A' + i % 26)));
+    second.Reset();
+    MakeAndCheck(second, sizes);
+  }
+}
+
+// Literal texts on both sides of the length held in the node itself.
+TEST(VhdlArenaTest, LiteralTextsOfAnyLengthReadBackAsWritten) {
+  VhdlArena arena;
+  for (const char* text : {"", "0", "x\"FF\"", "16#1234_5678#", "16#1234_56789#", "\"a string literal longer than the node\""}) {
+    const auto* literal = arena.Make<VhdlLiteral>(0, VhdlLiteralKind::STRING, text, std::strlen(text), arena);
+    EXPECT_STREQ(literal->Text(), text);
   }
 }
 

@@ -340,6 +340,7 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   units.primary_libraries.shrink_to_fit();
   if (log.Size() != 0 || parser.SawDirectives()) return;
   kept->arena = parser.FileArena();
+  kept->arena->Trim();
   kept->bodies = parser.TakeSequentialBodies();
   KeepVhdlParse(path, std::move(kept));
 }

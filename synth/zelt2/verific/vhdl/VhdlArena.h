@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -19,7 +20,10 @@ class VhdlArena {
   VhdlArena() = default;
   VhdlArena(const VhdlArena&) = delete;
   VhdlArena& operator=(const VhdlArena&) = delete;
-  ~VhdlArena() { RunDestructors(); }
+  ~VhdlArena() {
+    RunDestructors();
+    for (const CHUNK& chunk : m_chunks) Release(chunk.block);
+  }
 
   template <class T, class... Args>
   T* Make(Args&&... args) {
@@ -57,6 +61,21 @@ class VhdlArena {
     m_offset = 0;
   }
 
+  // Gives the unused end of the current chunk to the next arena of this
+  // thread that needs a chunk. Called when a file's parse or analysis is
+  // done: hundreds of arenas live on, each would otherwise hold its rest
+  // for the whole run. Making more here afterwards is fine; it takes a new
+  // chunk.
+  void Trim() {
+    if (m_current >= m_chunks.size()) return;
+    CHUNK& chunk = m_chunks[m_current];
+    const size_t at = (m_offset + kSpareAlign - 1) & ~(kSpareAlign - 1);
+    if (at + kSmallestSpare > chunk.size) return;
+    Spare().Put({Retain(chunk.block), chunk.memory + at, chunk.size - at});
+    chunk.size = at;
+    // Chunks a Reset kept after this one stay for this arena.
+  }
+
  private:
   // Chunks grow from small to large: most arenas are small, a few are big.
   // The largest stays small: a file's arena lives as long as its units, and
@@ -71,10 +90,61 @@ class VhdlArena {
     const DESTRUCTOR* next;
   };
 
+  // Ends of chunks smaller than this are not worth handing on.
+  static constexpr size_t kSmallestSpare = 256;
+  static constexpr size_t kSpareAlign = alignof(std::max_align_t);
+
+  // Memory from operator new, counted by the arenas holding part of it: an
+  // arena that trims shares its last block with the one that takes the rest.
+  struct BLOCK {
+    std::atomic<unsigned> holders{1};
+    char* Memory() { return reinterpret_cast<char*>(this) + kHeader; }
+  };
+  static constexpr size_t kHeader = (sizeof(BLOCK) + kSpareAlign - 1) & ~(kSpareAlign - 1);
+
+  static BLOCK* NewBlock(size_t size) { return new (::operator new(kHeader + size)) BLOCK; }
+  static BLOCK* Retain(BLOCK* block) {
+    block->holders.fetch_add(1, std::memory_order_relaxed);
+    return block;
+  }
+  static void Release(BLOCK* block) {
+    if (block->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    block->~BLOCK();
+    ::operator delete(block);
+  }
+
   struct CHUNK {
-    std::unique_ptr<char[]> memory;
+    BLOCK* block;  // one holder each
+    char* memory;
     size_t size;
   };
+
+  // The end of a chunk given up by a trimmed arena, waiting for the next
+  // arena that needs one; one per thread, so no lock.
+  struct SPARE {
+    CHUNK chunk{nullptr, nullptr, 0};
+    SPARE() = default;
+    SPARE(const SPARE&) = delete;
+    SPARE& operator=(const SPARE&) = delete;
+    ~SPARE() { Drop(); }
+    void Drop() {
+      if (chunk.block) Release(chunk.block);
+      chunk = {nullptr, nullptr, 0};
+    }
+    void Put(CHUNK given) {
+      Drop();
+      chunk = given;
+    }
+    // The spare when it holds size bytes, else an empty chunk.
+    CHUNK Take(size_t size) {
+      if (!chunk.block || chunk.size < size) return {nullptr, nullptr, 0};
+      return std::exchange(chunk, CHUNK{nullptr, nullptr, 0});
+    }
+  };
+  static SPARE& Spare() {
+    thread_local SPARE spare;
+    return spare;
+  }
 
   void RunDestructors() {
     // Objects go in reverse order of making, as scopes would.
@@ -88,7 +158,7 @@ class VhdlArena {
       const size_t at = (m_offset + align - 1) & ~(align - 1);
       if (at + size <= m_chunks[m_current].size) {
         m_offset = at + size;
-        return m_chunks[m_current].memory.get() + at;
+        return m_chunks[m_current].memory + at;
       }
       // A large object gets memory of its own; the current chunk's rest stays
       // in use.
@@ -97,15 +167,22 @@ class VhdlArena {
       while (++m_current < m_chunks.size())
         if (size <= m_chunks[m_current].size) {
           m_offset = size;
-          return m_chunks[m_current].memory.get();
+          return m_chunks[m_current].memory;
         }
     }
-    const size_t next = m_chunks.empty() ? kFirstChunk : std::min(m_chunks.back().size * 2, kLargestChunk);
-    const size_t chunk = std::max(size, next);
-    m_chunks.push_back({std::make_unique_for_overwrite<char[]>(chunk), chunk});
+    m_chunks.push_back(NewChunk(size));
     m_current = m_chunks.size() - 1;
     m_offset = size;
-    return m_chunks.back().memory.get();
+    return m_chunks.back().memory;
+  }
+
+  // A trimmed arena's spare when it is large enough, else a new block.
+  CHUNK NewChunk(size_t size) {
+    if (CHUNK spare = Spare().Take(size); spare.block) return spare;
+    m_grown = m_grown ? std::min(m_grown * 2, kLargestChunk) : kFirstChunk;
+    const size_t chunk = std::max(size, m_grown);
+    BLOCK* block = NewBlock(chunk);
+    return {block, block->Memory(), chunk};
   }
 
   void* Dedicated(size_t size) {
@@ -118,6 +195,7 @@ class VhdlArena {
   const DESTRUCTOR* m_destructors = nullptr;
   size_t m_current = 0;
   size_t m_offset = 0;
+  size_t m_grown = 0;  // the size of the last new block
 };
 
 }  // namespace Verific

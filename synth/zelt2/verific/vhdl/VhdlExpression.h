@@ -1,6 +1,10 @@
 // Expressions, names and ranges of VHDL parse trees.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
+#include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlNodeList.h"
 #include "verific/vhdl/VhdlTokens.h"
 #include "verific/vhdl/VhdlTreeNode.h"
@@ -190,19 +194,37 @@ class VhdlExternalName : public VhdlExpression {
 
 enum class VhdlLiteralKind : unsigned char { INTEGER, REAL, BASED, CHARACTER, STRING, BIT_STRING, NULL_VALUE };
 
-// A literal, kept as written.
+// A literal, kept as written. Most literals are short ('0', 16, x"FF"):
+// their text is held in the node itself, a longer one is copied into the
+// arena.
 class VhdlLiteral : public VhdlExpression {
  public:
-  VhdlLiteral(linefile_type lf, VhdlLiteralKind kind, const char* text)
-      : VhdlExpression(lf), m_text(text), m_kind(kind) {}
+  VhdlLiteral(linefile_type lf, VhdlLiteralKind kind, const char* text, size_t length, VhdlArena& arena)
+      : VhdlExpression(lf), m_kind(kind), m_in_place(length < sizeof(m_text)) {
+    if (m_in_place) {
+      std::memcpy(m_text, text, length);
+      m_text[length] = 0;
+    } else {
+      const char* copy = arena.Copy(text, length);
+      std::memcpy(m_text, &copy, sizeof(copy));
+    }
+  }
   VhdlKind KindCode() const override { return VhdlKind::LITERAL; }
   VhdlLiteralKind LiteralKind() const { return m_kind; }
-  const char* Text() const { return m_text; }
+  const char* Text() const {
+    if (m_in_place) return m_text;
+    const char* far;
+    std::memcpy(&far, m_text, sizeof(far));
+    return far;
+  }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
-  const char* m_text;
+  // The text, or where the arena holds it; sized so the node stays as small
+  // as one holding only a pointer.
+  char m_text[14];
   VhdlLiteralKind m_kind;
+  bool m_in_place;
 };
 
 // 10 ns

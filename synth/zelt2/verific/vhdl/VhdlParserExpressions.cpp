@@ -99,7 +99,7 @@ VhdlExpression* VhdlParser::ParsePrimary() {
     case VT_INTEGER:
     case VT_REAL:
     case VT_BASED: {
-      auto* literal = Make<VhdlLiteral>(lf, LiteralKindOf(token.kind), m_arena->Copy(token.text, token.length));
+      auto* literal = Make<VhdlLiteral>(lf, LiteralKindOf(token.kind), token.text, token.length, *m_arena);
       Advance();
       if (!AtIdentifier()) return literal;
       // A number followed by a name can only be a physical literal.
@@ -113,10 +113,10 @@ VhdlExpression* VhdlParser::ParsePrimary() {
     case VT_CHARACTER:
     case VT_BIT_STRING:
       Advance();
-      return Make<VhdlLiteral>(lf, LiteralKindOf(token.kind), m_arena->Copy(token.text, token.length));
+      return Make<VhdlLiteral>(lf, LiteralKindOf(token.kind), token.text, token.length, *m_arena);
     case VT_NULL:
       Advance();
-      return Make<VhdlLiteral>(lf, VhdlLiteralKind::NULL_VALUE, "null");
+      return Make<VhdlLiteral>(lf, VhdlLiteralKind::NULL_VALUE, "null", size_t(4), *m_arena);
     case VT_LPAREN: return ParseAggregate();
     case VT_NEW: {
       Advance();

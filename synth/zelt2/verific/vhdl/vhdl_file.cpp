@@ -131,6 +131,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
     // would have stopped the reading.
     for (std::unique_ptr<VhdlDesignUnit>& unit : kept->units)
       if (!diagnostics.Stopped()) AnalyzeUnit(std::move(unit), false, analyzer, diagnostics, work);
+    kept->arena->Trim();  // the stored units hold it for the rest of the run
     kept.reset();  // the statements were checked; nothing keeps them
   } else {
     VhdlParser parser(text->data(), text->size(), settings.level, diagnostics, settings.ignore_translate_off, true);
@@ -142,6 +143,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
           parser.UnitFirstLine(), settings.level, settings.ignore_translate_off);
       AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
     }
+    parser.FileArena()->Trim();  // the stored units hold it for the rest of the run
   }
   MessageHandler::DirectivesCleared();
   return diagnostics.Errors() == 0 ? 1 : 0;
