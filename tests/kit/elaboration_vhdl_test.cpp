@@ -569,6 +569,46 @@ architecture a of gc is begin o <= '0'; end architecture;
   }
 }
 
+// Instances of one entity with different generic values are named after the
+// entity and the values, also where the kit cannot compute a value itself
+// (a function call): never after the engine's own module names.
+TEST_F(VhdlElaboration, InstancesWithGenericsAreNamedAfterTheirValues) {
+  Netlist* top = Elaborate(R"(
+package p is
+  function twice(x : integer) return integer;
+end package;
+package body p is
+  function twice(x : integer) return integer is begin return 2 * x; end function;
+end package body;
+entity cnt is
+  generic (STEP : integer := 1; WIDTH : natural := 8);
+  port (o : out bit_vector(WIDTH - 1 downto 0));
+end entity;
+architecture a of cnt is begin o <= (others => '1') when STEP > 3 else (others => '0'); end architecture;
+entity tag is
+  generic (N : natural := 1; S : string := "ab");
+  port (o : out bit);
+end entity;
+architecture a of tag is begin o <= '1' when N > S'length else '0'; end architecture;
+use work.p.all;
+entity top is port (a, c, d : out bit_vector(7 downto 0); b : out bit_vector(3 downto 0); t : out bit); end entity;
+architecture a of top is
+begin
+  u1 : entity work.cnt generic map (STEP => 4) port map (a);
+  u2 : entity work.cnt generic map (STEP => 2, WIDTH => 4) port map (b);
+  u3 : entity work.cnt generic map (STEP => twice(3)) port map (c);
+  u4 : entity work.cnt generic map (STEP => twice(-3)) port map (d);
+  u5 : entity work.tag generic map (N => twice(2), S => "xyz") port map (t);
+end architecture;
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  std::set<std::string> cells;
+  for (Netlist* netlist : *m_netlists) cells.insert(netlist->CellName());
+  EXPECT_EQ(cells, (std::set<std::string>{"top", "cnt(step=4)", "cnt(step=2,width=4)", "cnt(step=6)", "cnt(step=-6)",
+                                          "tag(n=?,s=\"xyz\")"}));
+  EXPECT_STREQ(NetlistNamed("cnt(step=-6)")->FindParameterValue("step"), "-6");
+}
+
 // Attribute specifications of ports (which stop the engine on an internal
 // error) elaborate, the attributes still on the ports, and the lines after a
 // specification written over two lines keep their numbers.

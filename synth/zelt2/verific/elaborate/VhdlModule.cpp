@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "verific/database/Bus.h"
@@ -23,6 +25,30 @@ std::string upper(std::string text) {
 }
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The values of an entity's integer generics as the VHDL engine spells them
+// in a module's name: "unit_v1_v2...", one decimal per generic in order
+// (a negative value as its 64-bit two's complement); empty when the name
+// is not of that form (other kinds of values are hashed into it).
+std::vector<int64_t> EngineNameIntegers(const std::string& engine_name, const std::string& unit, size_t count) {
+  std::string prefix = unit;
+  for (char& c : prefix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (!count || !starts_with(engine_name, prefix + "_")) return {};
+  std::vector<int64_t> values;
+  size_t at = prefix.size();
+  while (at < engine_name.size() && engine_name[at] == '_') {
+    const size_t end = std::min(engine_name.find('_', at + 1), engine_name.size());
+    const std::string digits = engine_name.substr(at + 1, end - at - 1);
+    if (digits.empty() || digits.size() > 20 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return {};
+    errno = 0;
+    const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 10);
+    if (errno) return {};
+    values.push_back(int64_t(uint64_t(value)));
+    at = end;
+  }
+  if (values.size() != count) return {};
+  return values;
+}
 
 int clamp(int64_t value) { return int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value))); }
 
@@ -205,26 +231,39 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
     }
   }
   // Parameters, and the cell's name: the unit's, with the generics whose
-  // values differ from the defaults; the engine's module name when the kit
-  // does not know a value.
-  const VHDL_ENV defaults = EntityGenerics(generics, m_declared, {});
-  std::string differing;
-  bool unknown_value = false;
+  // values differ from the defaults. A value the kit does not know is read
+  // from the engine's module name where that is certain, else shown as "?"
+  // (the library keeps cell names apart); the engine's name itself is
+  // never shown.
+  std::vector<const VhdlIdDef*> ids;
   if (generics)
     for (const VhdlInterfaceDecl* decl : *generics)
-      for (const VhdlIdDef* id : *decl->IdList()) {
-        auto found = m_env.find(id);
-        const VHDL_VALUE value = found != m_env.end() ? found->second : VHDL_VALUE{};
-        VHDL_EVALUATOR evaluator(m_declared, m_env);
-        const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(id);
-        const std::string text = VhdlValueText(value);
-        if (!value.Known()) unknown_value = true;
-        else parameters.push_back({id->IdName(), text, upper(subtype.MarkName())});
-        auto standard = defaults.find(id);
-        if (!value.Known() || standard == defaults.end() || !(standard->second == value))
-          differing += (differing.empty() ? "" : ",") + std::string(id->IdName()) + "=" + (text.empty() ? "?" : text);
-      }
-  cell_name = unknown_value ? engine_name : differing.empty() ? unit_name : unit_name + "(" + differing + ")";
+      for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
+  VHDL_EVALUATOR evaluator(m_declared, m_env);
+  std::vector<VHDL_VALUE> values;
+  bool all_integer = true;
+  for (const VhdlIdDef* id : ids) {
+    auto found = m_env.find(id);
+    values.push_back(found != m_env.end() ? found->second : VHDL_VALUE{});
+    all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
+  }
+  const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE& v) { return !v.Known(); });
+  if (unknown_value && all_integer) {
+    const std::vector<int64_t> named = EngineNameIntegers(engine_name, unit_name, ids.size());
+    for (size_t k = 0; k < named.size(); ++k)
+      if (!values[k].Known()) values[k] = VHDL_VALUE::Integer(named[k]);
+  }
+  const VHDL_ENV defaults = EntityGenerics(generics, m_declared, {});
+  std::string differing;
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const VHDL_VALUE& value = values[k];
+    const std::string text = VhdlValueText(value);
+    if (value.Known()) parameters.push_back({ids[k]->IdName(), text, upper(evaluator.SubtypeOf(ids[k]).MarkName())});
+    auto standard = defaults.find(ids[k]);
+    if (!value.Known() || standard == defaults.end() || !(standard->second == value))
+      differing += (differing.empty() ? "" : ",") + std::string(ids[k]->IdName()) + "=" + (text.empty() ? "?" : text);
+  }
+  cell_name = differing.empty() ? unit_name : unit_name + "(" + differing + ")";
 }
 
 void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
