@@ -357,6 +357,13 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
   const char* start = f.cur;
   const char* p = start;
   while (p < f.end && (Is(*p, kDigit) || *p == '_')) ++p;
+  // Most numbers end at an operator or a bracket: no fraction, exponent,
+  // time unit or base can follow.
+  if (p < f.end && !Is(*p, kIdChar | kSpace) && *p != '.' && *p != '\'' && *p != '`') {
+    m_size_open = false;
+    f.cur = p;
+    return Make(VT_NUMBER, start, p, lf);
+  }
   unsigned kind = VT_NUMBER;
   if (p + 1 < f.end && *p == '.' && Is(p[1], kDigit)) {
     kind = VT_REAL;

@@ -105,7 +105,8 @@ class VeriLexer {
   static bool IsPredefinedMacroName(std::string_view name);
 
   Frame& Top() { return *m_frames.back(); }
-  // Starts reading text as the innermost input.
+  // Starts reading text as the innermost input. A NUL must follow the text:
+  // the loops over blanks and names stop on it instead of checking the end.
   Frame& PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text);
   Frame& PushString(FrameKind kind, std::string text);
   bool PopFrame();
