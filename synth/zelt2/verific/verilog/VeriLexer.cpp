@@ -172,18 +172,12 @@ inline void VeriLexer::Scan(VeriToken& out) {
   ScanGeneral(out);
 }
 
-inline void VeriLexer::NextToken(VeriToken& token) {
+void VeriLexer::Next(VeriToken& token) {
   if (m_pending) [[unlikely]] token = TakePending();
   else Scan(token);
   if (m_size_open) [[unlikely]] token = CompleteSize(token);
   if (m_value_open) [[unlikely]] token = CompleteValue(token);
   if (m_options.sink) m_options.sink->OnToken(token);
-}
-
-void VeriLexer::Next(VeriToken& token) { NextToken(token); }
-
-void VeriLexer::Next(VeriToken* ring, size_t mask, size_t at, size_t count) {
-  for (size_t i = 0; i < count; ++i) NextToken(ring[(at + i) & mask]);
 }
 
 VeriToken VeriLexer::TakePending() {

@@ -64,9 +64,6 @@ class VeriLexer {
     Next(token);
     return token;
   }
-  // Writes the next count tokens into the slots at, at + 1, ... of a ring of
-  // mask + 1 tokens (a power of two): the parser's read-ahead in one call.
-  void Next(VeriToken* ring, size_t mask, size_t at, size_t count);
 
   // The parser tells whether it is inside a design unit: message directives
   // are refused there.
@@ -115,7 +112,6 @@ class VeriLexer {
   // Write the next token of the inputs into out: Scan is the fast path for
   // the commonest tokens (inlined into Next), ScanGeneral takes any.
   [[gnu::always_inline]] inline void Scan(VeriToken& out);
-  [[gnu::always_inline]] inline void NextToken(VeriToken& token);
   void ScanGeneral(VeriToken& out);
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.

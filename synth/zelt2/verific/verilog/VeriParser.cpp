@@ -57,10 +57,11 @@ VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 void VeriParser::ReadAhead(size_t n) {
-  while (n > m_mask) GrowRing();
-  // The scanner writes straight into the slots: no token is copied on the way.
-  m_lexer.Next(m_ring.data(), m_mask, m_head + m_count, n + 1 - m_count);
-  m_count = n + 1;
+  do {
+    if (m_count > m_mask) GrowRing();
+    // The scanner writes straight into the slot: no token is copied on the way.
+    m_lexer.Next(m_ring[(m_head + m_count) & m_mask]);
+  } while (++m_count <= n);
 }
 
 // Doubles the ring, unrolling it so that the tokens held start at 0.
