@@ -67,11 +67,11 @@ class VhdlGenerateBody : public VhdlTreeNode {
   void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
-  VhdlIdDef* m_label;
-  VhdlExpression* m_condition;
   VhdlExpressionList m_choices;
   VhdlDeclarationList m_declarations;
   VhdlStatementList m_statements;
+  VhdlIdDef* m_label;
+  VhdlExpression* m_condition;
 };
 
 class VhdlGenerateStatement : public VhdlStatement {
@@ -355,9 +355,9 @@ class VhdlBlockConfiguration : public VhdlTreeNode {
   void SetItems(VhdlNodeList<VhdlTreeNode*> items) { m_items = items; }
 
  private:
-  VhdlExpression* m_block;
   VhdlDeclarationList m_uses;
   VhdlNodeList<VhdlTreeNode*> m_items;
+  VhdlExpression* m_block;
 };
 
 // for u1 : comp [use binding;] [block configuration] end for;
