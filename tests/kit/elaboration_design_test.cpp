@@ -150,6 +150,34 @@ endmodule
   EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
 }
 
+// A case statement of constant choices becomes a ROM that the engine names
+// internally: it takes the name of the signal it is read into and keeps its
+// words.
+TEST_F(ElaboratedDesign, RomOfACaseStatementIsNamedAfterItsSignal) {
+  Netlist* top = Elaborate(R"(
+module romtop (input [3:0] a, output reg [7:0] d);
+  always @* begin
+    case (a)
+      4'd0: d = 8'h13; 4'd1: d = 8'h27; 4'd2: d = 8'h3a; 4'd3: d = 8'h41;
+      4'd4: d = 8'h55; 4'd5: d = 8'h69; 4'd6: d = 8'h7e; 4'd7: d = 8'h82;
+      4'd8: d = 8'h91; 4'd9: d = 8'ha3; 4'd10: d = 8'hb7; 4'd11: d = 8'hc4;
+      default: d = 8'h00;
+    endcase
+  end
+endmodule
+)", "romtop");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Net* rom = ram_net(top);
+  ASSERT_NE(rom, nullptr);
+  EXPECT_STREQ(rom->Name(), "d_rom");
+  NetlistEvaluator evaluator(top);
+  for (const auto& [address, word] : {std::pair{0u, 0x13u}, {9u, 0xa3u}, {11u, 0xc4u}, {15u, 0u}}) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("d", 8), word) << address;
+  }
+}
+
 // Enumeration values may name parameters and earlier literals: the state
 // names follow the parameter values in effect.
 // The enumeration is a named type, or declared with its variables.

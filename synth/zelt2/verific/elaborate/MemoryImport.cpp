@@ -106,6 +106,7 @@ class MEMORY_IMPORT {
   void Build();
 
  private:
+  std::string Name() const;
   void Dimensions();
   unsigned LaneWidth();
   std::string InitialValue();
@@ -316,6 +317,22 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   }
 }
 
+// A memory the engine made itself (a ROM of a case statement's constant
+// choices) has only the engine's internal name: it is named after the signal
+// it is read into.
+std::string MEMORY_IMPORT::Name() const {
+  if (!m_memory.declaration || !m_memory.declaration->value("hide_name", 0)) return m_memory.name;
+  for (const CELL* read : m_memory.reads)
+    for (Net* bit : m.Bits(read->Connection("DATA"))) {
+      if (!bit || !bit->Name()) continue;
+      std::string name = bit->Name();
+      const size_t index = name.back() == ']' ? name.rfind('[') : std::string::npos;
+      if (index != std::string::npos && index > 0) name.erase(index);
+      return name + "_rom";
+    }
+  return "rom";
+}
+
 void MEMORY_IMPORT::Build() {
   Dimensions();
   const unsigned lane_width = LaneWidth();
@@ -323,7 +340,7 @@ void MEMORY_IMPORT::Build() {
   const std::string initial = InitialValue();
   const json& attributes = m_memory.declaration ? Member(*m_memory.declaration, "attributes") : Member(json(), "");
   const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
-  m_ram = new RamNet(m_memory.name.c_str(), RamRange(), m_memory.size * m_memory.width,
+  m_ram = new RamNet(Name().c_str(), RamRange(), m_memory.size * m_memory.width,
                      initial.empty() ? nullptr : initial.c_str(), linefile);
   m.Target()->AddNet(m_ram);
   PutUserAttributes(*m_ram, attributes);
