@@ -24,6 +24,8 @@ bool LOWERING::Run() {
   BindTypeParameters();
   WriteOutTypeAliases();
   LocalizeMemberTypes();
+  KeepFunctions();
+  EvaluateParameterCalls();
   WriteOutInterfaceTypedefs();
   RewriteReturns();
   RewriteInside();
