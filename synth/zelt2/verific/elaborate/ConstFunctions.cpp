@@ -39,7 +39,9 @@ constexpr INTEGER_TYPE kIntegerTypes[] = {{VK_INT, 32, true},  {VK_INTEGER, 32, 
 // What may start a declaration of a function's variable.
 constexpr unsigned kDeclarationHeads[] = {VK_INPUT, VK_VAR,    VK_AUTOMATIC, VK_STATIC, VK_CONST,   VK_LOGIC,
                                           VK_BIT,   VK_REG,    VK_SIGNED,    VK_UNSIGNED, VK_INT,   VK_INTEGER,
-                                          VK_SHORTINT, VK_LONGINT, VK_BYTE,  VK_TIME};
+                                          VK_SHORTINT, VK_LONGINT, VK_BYTE,  VK_TIME,    VK_REAL,  VK_REALTIME,
+                                          VK_SHORTREAL, VK_STRING};
+constexpr unsigned kOtherTypes[] = {VK_REAL, VK_REALTIME, VK_SHORTREAL, VK_STRING};
 constexpr unsigned kCaseKeywords[] = {VK_CASE, VK_CASEZ, VK_CASEX};
 
 template <size_t N>
@@ -133,8 +135,7 @@ class RUN {
         if (t[k].Is(type.kind)) width = type.width, variable.is_signed = type.is_signed;
       if (t[k].Is(VK_SIGNED)) variable.is_signed = true;
       if (t[k].Is(VK_UNSIGNED)) variable.is_signed = false;
-      if (t[k].Is(VK_REAL) || t[k].Is(VK_REALTIME) || t[k].Is(VK_SHORTREAL) || t[k].Is(VK_STRING))
-        return Fail("a variable that is not integral");
+      if (one_of(t[k].kind, kOtherTypes)) return Fail("a variable that is not integral");
       if (t[k].Is(VT_LBRACKET)) {
         const size_t end = SkipGroup(t, k);
         std::string text;
@@ -368,6 +369,8 @@ class RUN {
                                  t[type_from].Is(VK_STATIC) || t[type_from].Is(VK_CONST)))
       ++type_from;
     const bool input = t[type_from].Is(VK_INPUT);
+    for (size_t k = type_from; k < first; ++k)
+      if (one_of(t[k].kind, kOtherTypes)) return void(Fail("a variable that is not integral"));
     for (size_t k = first; k < to;) {
       const size_t end = std::min(FindAtDepth0(t, k, VT_COMMA), to);
       if (!IsIdentifier(t[k]) || (k + 1 < end && !t[k + 1].Is(VT_ASSIGN_OP)))
