@@ -570,3 +570,28 @@ endmodule
     EXPECT_NE(text.find(c.reason), std::string::npos) << c.body << ": " << text;
   }
 }
+
+// $bits of a struct member counts the member, not the whole object, also
+// where a parameter's value and a select use it.
+TEST_F(ElaborationLowering, BitsOfAStructMemberIsTheMembersWidth) {
+  Netlist* top = Elaborate(R"(
+package p;
+  typedef struct packed { logic [3:0] q; logic e; } field_t;
+  typedef struct packed { field_t a; field_t b; logic [6:0] c; } reg_t;
+endpackage
+module top(input p::reg_t r, output logic [31:0] w, output logic [31:0] wc, output logic [3:0] y);
+  localparam int W = $bits(r.a.q);
+  assign w = W;
+  assign wc = $bits(r.c);
+  assign y = r.b.q[W-1:0];
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("r", 17, 0xB5u << 7);  // b.q = 0xA (bits 11..8), b.e = 1
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("w", 32), 4u);
+  EXPECT_EQ(evaluator.GetBus("wc", 32), 7u);
+  EXPECT_EQ(evaluator.GetBus("y", 4), 0xAu);
+}

@@ -157,6 +157,7 @@ class LOWERING {
   void MarkRounding(size_t open, size_t close, TOKEN_EDITS& edits);
   void ExpandRounding();
   void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  void RewriteMemberBits(const TYPE_WIDTHS& widths, size_t open, size_t close, TOKEN_EDITS& edits) const;
   static ELAB_TOKENS FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked);
   // Packed arrays of more than one dimension, arrays of structs, and
   // unpacked arrays the engine cannot keep as memories (ports, parameters,
