@@ -511,3 +511,154 @@ TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesCompu
     EXPECT_EQ(evaluator.GetBus("y_state", 2), (a & 1) ? 1u : 3u) << a;
   }
 }
+
+// Functions with loops, ifs, a case, local variables and returns, called in a
+// package's parameters (its own and another package's, which the engine
+// cannot call) and in a module's: the kit computes the values.
+TEST_F(ElaborationLowering, ConstantFunctionCallsInParametersHaveTheirValues) {
+  Netlist* top = Elaborate(R"(
+package util_pkg;
+  localparam int Base = 1;
+  function automatic integer vbits(integer value);
+    integer r;
+    r = 0;
+    if (value <= 1) return Base;
+    for (int i = value - 1; i > 0; i = i >> 1) r += 1;
+    return r;
+  endfunction
+  function automatic int twice_bits(int value, int times = 2);
+    return times * vbits(value);
+  endfunction
+  function automatic logic [3:0] pick(input int k);
+    logic [3:0] out;
+    case (k)
+      0, 1: out = 4'd3;
+      2: begin out = 4'd7; out++; end
+      default: out = 20;  // cut to 4 bits
+    endcase
+    pick = out;
+  endfunction
+  function integer halvings;
+    input integer v;
+    integer n;
+    n = 0;
+    while (v > 1) begin v = v / 2; n++; end
+    halvings = n;
+  endfunction
+  parameter int Own = vbits(9);
+  parameter int Neg = -vbits(4) * 3;
+endpackage
+package racl_pkg;
+  parameter int Len = util_pkg::vbits(5) + util_pkg::twice_bits(16);
+  parameter int Three = util_pkg::twice_bits(2, 3), Picked = util_pkg::pick(2) + 100 * util_pkg::pick(9);
+  parameter int Halved = util_pkg::halvings(util_pkg::Own * 10), Neg = util_pkg::Neg;
+endpackage
+module top #(parameter int W = util_pkg::vbits(17))
+  (output logic [31:0] own, len, three, picked, halved, neg, w, one, output logic [W-1:0] v);
+  localparam int One = util_pkg::vbits(1);
+  assign own = util_pkg::Own;
+  assign len = racl_pkg::Len;
+  assign three = racl_pkg::Three;
+  assign picked = racl_pkg::Picked;
+  assign halved = racl_pkg::Halved;
+  assign neg = racl_pkg::Neg;
+  assign w = W;
+  assign one = One;
+  assign v = '1;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  const std::pair<const char*, unsigned> expected[] = {
+      {"own", 4},    {"len", 3 + 8},  {"three", 3},        {"picked", 8 + 100 * 4},
+      {"halved", 5}, {"neg", ~5u},    {"w", 5},            {"one", 1},
+  };
+  for (const auto& [output, value] : expected) EXPECT_EQ(evaluator.GetBus(output, 32), value) << output;
+  EXPECT_EQ(evaluator.GetBus("v", 5), 31u);
+}
+
+// A module's call that names its own parameter is left to the engine: each
+// instance's value counts.
+TEST_F(ElaborationLowering, ConstantFunctionCallsOnAModulesParametersFollowTheInstance) {
+  Netlist* top = Elaborate(R"(
+package util_pkg;
+  function automatic int vbits(int value);
+    int r;
+    r = 0;
+    for (int i = value - 1; i > 0; i = i >> 1) r++;
+    return r;
+  endfunction
+endpackage
+module top #(parameter int N = 4) (output logic [31:0] w);
+  localparam int W = util_pkg::vbits(N);
+  assign w = W;
+endmodule
+)", "top", {{"N", "100"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("w", 32), 7u);
+}
+
+// A call in a package's parameter that the kit cannot compute is an error
+// at the call naming the function and why, not an undeclared object.
+TEST_F(ElaborationLowering, PackageParameterCallsThatCannotBeComputedAreNamed) {
+  struct CASE {
+    const char* body;
+    const char* reason;
+  };
+  const CASE cases[] = {
+      {"int t [2]; t[0] = value; return t[0];", "a declaration it cannot read"},
+      {"int r = value; r[0] = 1'b1; return r;", "part of a variable"},
+      {"int r = 0; while (value > 0) r++; return r;", "a loop that runs too long"},
+      {"return first(value + 1);", "calls nested too deeply"},
+      {"casez (value) 1: return 1; endcase return 0;", "casez"},
+      {"real r = 1.5; return value;", "not integral"},
+  };
+  for (const CASE& c : cases) {
+    messages.Clear();
+    EXPECT_EQ(Elaborate(std::string(R"(
+package a_pkg;
+  function automatic int first(int value);
+    )") + c.body + R"(
+  endfunction
+endpackage
+package b_pkg;
+  parameter int L = 2 + a_pkg::first(3);
+endpackage
+module top(output logic [31:0] y);
+  assign y = b_pkg::L;
+endmodule
+)", "top"), nullptr) << c.body;
+    ASSERT_EQ(Reported(), std::vector<std::string>{"VERI-9211@8"}) << c.body << ::testing::PrintToString(Reported());
+    const std::string& text = messages.All()[0].text;
+    EXPECT_NE(text.find("a_pkg::first"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.body << ": " << text;
+  }
+}
+
+// $bits of a struct member counts the member, not the whole object, also
+// where a parameter's value and a select use it.
+TEST_F(ElaborationLowering, BitsOfAStructMemberIsTheMembersWidth) {
+  Netlist* top = Elaborate(R"(
+package p;
+  typedef struct packed { logic [3:0] q; logic e; } field_t;
+  typedef struct packed { field_t a; field_t b; logic [6:0] c; } reg_t;
+endpackage
+module top(input p::reg_t r, output logic [31:0] w, output logic [31:0] wc, output logic [3:0] y);
+  localparam int W = $bits(r.a.q);
+  assign w = W;
+  assign wc = $bits(r.c);
+  assign y = r.b.q[W-1:0];
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("r", 17, 0xB5u << 7);  // b.q = 0xA (bits 11..8), b.e = 1
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("w", 32), 4u);
+  EXPECT_EQ(evaluator.GetBus("wc", 32), 7u);
+  EXPECT_EQ(evaluator.GetBus("y", 4), 0xAu);
+}

@@ -163,6 +163,7 @@ class LOWERING {
   void MarkRounding(size_t open, size_t close, TOKEN_EDITS& edits);
   void ExpandRounding();
   void RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
+  void RewriteMemberBits(const TYPE_WIDTHS& widths, size_t open, size_t close, TOKEN_EDITS& edits) const;
   static ELAB_TOKENS FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpacked);
   // Packed arrays of more than one dimension, arrays of structs, and
   // unpacked arrays the engine cannot keep as memories (ports, parameters,
@@ -216,6 +217,17 @@ class LOWERING {
   void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
   void RewriteVoidFunctions();
   void RewriteReturns();
+  // Calls of functions in parameter values (LoweringConstantCalls.cpp): the
+  // kit computes those it can; in a package, where the engine calls no
+  // other package's function, any other such call is a kit error naming it.
+  void KeepFunctions();
+  void EvaluateParameterCalls();
+  void KeepOwnConstants(size_t keyword, size_t end);
+  void EvaluateCallsIn(size_t from, size_t to, TOKEN_EDITS& edits);
+  // The scope of unqualified names: the package's name, "" in a module.
+  std::string OwnScope() const;
+  const ELAB_TOKENS* FunctionOf(const std::string& package, const std::string& name) const;
+  std::string ConstantOf(const std::string& package, const std::string& name) const;
   void RewriteStreams();
   void RelaxCombinationalCalls();
   // Calls that name their arguments (.name(value)) pass them in order, and
@@ -262,6 +274,8 @@ class LOWERING {
   std::vector<DECLARATOR> m_declarators;
   // Functions and tasks by name: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_subroutines;
+  std::unordered_map<std::string, ELAB_TOKENS> m_functions;  // the unit's own, as written
+  std::unordered_map<std::string, std::string> m_own_constants;  // a package's parameters so far, as written
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
   bool m_in_subroutine = false;
   unsigned m_block_depth = 0;  // generate blocks around the items scanned

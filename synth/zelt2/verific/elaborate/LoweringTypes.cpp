@@ -298,10 +298,19 @@ void LOWERING::RewriteBits(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
   const bool type = among(At(open + 1).kind, kCastKeywords) ||
                     (IsTypeAt(widths, last, from) && from == open + 1 &&
                      (last + 1 == close || At(last + 1).Is(VT_LBRACKET)));
-  if (!type) return;
+  if (!type) return RewriteMemberBits(widths, open, close, edits);
   const std::string width = widths.Width(m_tokens, open + 1, close);
   if (width.empty()) return;
   edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
+}
+
+// $bits(object.member...): the engine counts the whole object's width.
+void LOWERING::RewriteMemberBits(const TYPE_WIDTHS& widths, size_t open, size_t close, TOKEN_EDITS& edits) const {
+  if (FindAtDepth0(m_tokens, open + 1, VT_DOT) >= close) return;
+  ELAB_TOKENS type;
+  if (!LvalueType(open + 1, close, widths, type)) return;
+  const std::string width = widths.Width(type, 0, type.size());
+  if (!width.empty()) edits.Replace(open - 1, close + 1, MakeTokens("(" + width + ")", m_context.dialect, At(open - 1)));
 }
 
 bool LOWERING::LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELAB_TOKENS& type) const {

@@ -26,6 +26,8 @@ bool LOWERING::Run() {
   BindTypeParameters();
   WriteOutTypeAliases();
   LocalizeMemberTypes();
+  KeepFunctions();
+  EvaluateParameterCalls();
   WriteOutInterfaceTypedefs();
   RewriteVoidFunctions();
   RewriteReturns();

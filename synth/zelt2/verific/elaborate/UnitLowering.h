@@ -106,6 +106,9 @@ struct PACKAGE_SCOPE {
   std::unordered_map<std::string, std::string> constants;
   // Functions and tasks: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
+  // Functions as written (function .. endfunction), for the kit to call
+  // where the engine cannot.
+  std::unordered_map<std::string, ELAB_TOKENS> functions;
 };
 
 // What lowering needs from the elaboration around it.
