@@ -478,11 +478,11 @@ TEST_F(VerilogTest, UnitTextsMarkTheLinesTheirTokensComeFrom) {
   for (const auto& c : cases) {
     VeriModule* unit = Unit(c.unit);
     ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
-    const std::string& text = unit->ElabText()->Text();
+    const std::string_view text = unit->ElabText()->Text();
     EXPECT_EQ(text, c.text) << c.unit;
     std::vector<MARK> marks;
     for (const VeriTextMark& mark : unit->ElabText()->Marks()) {
-      const std::string at = text.substr(mark.offset, text.find('\n', mark.offset) - mark.offset);
+      const std::string at(text.substr(mark.offset, text.find('\n', mark.offset) - mark.offset));
       const char* file = SourceFileTable::FileName(mark.linefile);
       marks.push_back({at, file ? file : "", LineOf(mark.linefile)});
     }
