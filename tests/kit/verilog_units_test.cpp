@@ -442,6 +442,32 @@ TEST_F(VerilogTest, UnitTextsKeepTokensFromMacrosIncludesAndAttributes) {
   }
 }
 
+// Macro expansions of a unit that fill several of the scanner's chunks, one
+// longer than a chunk, and expansions next to each other on one line give
+// the unit the text of the same source written out by hand.
+TEST_F(VerilogTest, UnitTextsOfManyAndLongMacroExpansionsReadAsWrittenOut) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "wire b" + std::to_string(i) + "; ";
+  std::string with_macros = "`define BIG " + big + "\n`define S(x) wire x;\nmodule a;\n";
+  std::string written = "\n\nmodule a;\n";
+  for (int i = 0; i < 1500; ++i) {
+    with_macros += "`S(s" + std::to_string(i) + ")\n";
+    written += "wire s" + std::to_string(i) + ";\n";
+  }
+  with_macros += "`BIG\nendmodule\nmodule b; `S(t)`BIG endmodule\n";
+  written += big + "\nendmodule\nmodule b; wire t; " + big + " endmodule\n";
+  std::vector<std::string> texts[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(Analyze(pass ? written : with_macros), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    for (const char* name : {"a", "b"}) {
+      VeriModule* unit = Unit(name);
+      ASSERT_TRUE(unit && unit->ElabText()) << name;
+      texts[pass].emplace_back(unit->ElabText()->Text());
+    }
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+}
+
 // Each unit text carries the positions of its tokens: a mark at its start
 // (the line of its first token, or of the attribute before it) and one
 // wherever the text jumps (an included file and back, a line far on). A
@@ -478,11 +504,11 @@ TEST_F(VerilogTest, UnitTextsMarkTheLinesTheirTokensComeFrom) {
   for (const auto& c : cases) {
     VeriModule* unit = Unit(c.unit);
     ASSERT_TRUE(unit && unit->ElabText()) << c.unit;
-    const std::string& text = unit->ElabText()->Text();
+    const std::string_view text = unit->ElabText()->Text();
     EXPECT_EQ(text, c.text) << c.unit;
     std::vector<MARK> marks;
     for (const VeriTextMark& mark : unit->ElabText()->Marks()) {
-      const std::string at = text.substr(mark.offset, text.find('\n', mark.offset) - mark.offset);
+      const std::string at(text.substr(mark.offset, text.find('\n', mark.offset) - mark.offset));
       const char* file = SourceFileTable::FileName(mark.linefile);
       marks.push_back({at, file ? file : "", LineOf(mark.linefile)});
     }

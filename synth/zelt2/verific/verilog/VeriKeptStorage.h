@@ -21,6 +21,14 @@ struct VeriPooled {
   static void operator delete(void* node, size_t size) { VeriPoolRelease(node, size); }
 };
 
+// Room for texts kept with units, carved one after another from blocks
+// shared by the units a thread analyses: a heap block per unit text churned
+// the allocator. Each piece counts as a holder of its block; a block goes
+// back to the system with its last holder. Pieces are 8-byte aligned.
+class VeriKeptBlock;
+char* VeriKeptAllocate(size_t bytes, VeriKeptBlock*& holder);
+void VeriKeptRelease(VeriKeptBlock* holder);
+
 // A zero-terminated text in 16 bytes: up to 15 bytes in place (most names
 // and bounds), longer ones in a heap copy of their exact size.
 class VeriShortText {

@@ -62,6 +62,37 @@ VeriLexer::Frame& VeriLexer::PushString(FrameKind kind, std::string text) {
   return PushFrame(kind, std::move(owned), view);
 }
 
+VeriLexer::Frame& VeriLexer::PushMacroText(std::string_view text) {
+  return PushFrame(FrameKind::MACRO, nullptr, m_macro_texts.Keep(text));
+}
+
+std::string_view VeriLexer::MACRO_TEXTS::Keep(std::string_view text) {
+  const size_t bytes = text.size() + 1;
+  char* kept;
+  if (bytes > kChunk) {
+    kept = large.emplace_back(new char[bytes]).get();
+  } else {
+    if (bytes > size_t(end - at)) {
+      if (used == chunks.size()) chunks.emplace_back(new char[kChunk]);
+      at = chunks[used++].get();
+      end = at + kChunk;
+    }
+    kept = at;
+    at += bytes;
+  }
+  std::memcpy(kept, text.data(), text.size());
+  kept[text.size()] = 0;
+  return {kept, text.size()};
+}
+
+// The chunk being filled stays the one filled: a text kept next never starts
+// where a token handed out before ended (the recorder tells gaps by that).
+void VeriLexer::MACRO_TEXTS::Clear() {
+  if (used > 1) std::swap(chunks[0], chunks[used - 1]);
+  used = std::min<size_t>(used, 1);
+  large.clear();
+}
+
 VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
   std::unique_ptr<Frame> frame;
   if (m_spare_frames.empty()) {
@@ -85,6 +116,7 @@ void VeriLexer::ReleaseRetired(const char* held) {
   if (!held) {
     m_retired.clear();
     m_retired_includes.clear();
+    if (m_macro_frames == 0) m_macro_texts.Clear();
   }
   // With the file alone on the stack nothing else points into what it has
   // been read of (a macro's expansion keeps where it was used).
@@ -111,7 +143,7 @@ bool VeriLexer::PopFrame() {
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
   if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
-  else m_retired.push_back(std::move(f.text));
+  else if (f.text) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
   f.Reset();
   m_spare_frames.push_back(std::move(m_frames.back()));

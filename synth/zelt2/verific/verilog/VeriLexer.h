@@ -106,6 +106,8 @@ class VeriLexer {
   // the loops over blanks and names stop on it instead of checking the end.
   Frame& PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text);
   Frame& PushString(FrameKind kind, std::string text);
+  // A macro's expansion, copied into the macro texts.
+  Frame& PushMacroText(std::string_view text);
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
@@ -177,8 +179,8 @@ class VeriLexer {
   void ExpandMacro(std::string_view name, linefile_type lf);
   bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
   bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
-  static std::string Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                                std::vector<std::pair<size_t, size_t>>& spans);
+  static void Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                         std::vector<std::pair<size_t, size_t>>& spans, std::string& out);
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
@@ -194,6 +196,22 @@ class VeriLexer {
   std::vector<std::unique_ptr<Frame>> m_spare_frames;
   size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
+  // The texts of macro expansions, one after another in chunks: a macro use
+  // costs no allocation. They go with the retired texts, once no macro is
+  // being read.
+  struct MACRO_TEXTS {
+    static constexpr size_t kChunk = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> chunks;  // kChunk bytes each, kept for reuse
+    std::vector<std::unique_ptr<char[]>> large;   // texts longer than a chunk, each alone
+    size_t used = 0;                              // chunks in use, the last one being filled
+    char* at = nullptr;
+    char* end = nullptr;
+    // A copy of text, zero-terminated.
+    std::string_view Keep(std::string_view text);
+    void Clear();
+  };
+  MACRO_TEXTS m_macro_texts;
+  std::string m_expansion;  // built for a macro with arguments, then kept
   // An included file's text is shared by all its inclusions: kept once.
   std::unordered_set<std::shared_ptr<const void>> m_retired_includes;
   std::optional<VeriToken> m_pending;  // read ahead after a bare size

@@ -58,7 +58,13 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   std::vector<std::string> args;
   if (macro->HasFormals() && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
   std::vector<std::pair<size_t, size_t>> spans;
-  Frame& frame = PushString(FrameKind::MACRO, Substitute(*macro, args, spans));
+  // Most macros are constants: their body is the expansion.
+  std::string_view text = macro->Body();
+  if (!args.empty() || text.find('`') != std::string_view::npos) {
+    Substitute(*macro, args, spans, m_expansion);
+    text = m_expansion;
+  }
+  Frame& frame = PushMacroText(text);
   ++m_macro_frames;
   frame.SetFixed(lf);
   frame.name = name;
@@ -131,14 +137,11 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 }
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
-std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                                  std::vector<std::pair<size_t, size_t>>& spans) {
+void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                           std::vector<std::pair<size_t, size_t>>& spans, std::string& out) {
   const std::string_view body = macro.Body();
-  // Most macros are constants: their body is the expansion.
-  if (args.empty() && body.find('`') == std::string_view::npos) return std::string(body);
   const std::vector<VeriMacroFormal>& formals = macro.Formals();
-  std::string out;
-  out.reserve(body.size());  // short expansions stay in the string itself
+  out.clear();
   for (size_t i = 0; i < body.size();) {
     const char c = body[i];
     if (c == '`' && i + 1 < body.size()) {
@@ -192,7 +195,6 @@ std::string VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std:
     out.append(body, i, j - i);
     i = j;
   }
-  return out;
 }
 
 std::string VeriLexer::IncludeDirectoryOf() const {

@@ -206,11 +206,14 @@ std::unique_ptr<VeriUnitText> VeriTextRecorder::Cut(size_t first, size_t end) {
   const START to = StartOf(end);
   const size_t stop = std::max(from.text, to.separator);
   if (stop > from.text) {
-    unit->m_text.assign(m_text.data.get() + from.text, stop - from.text);
-    unit->m_marks.push_back({0, from.linefile});
+    const auto inside = [&](const VeriTextMark& mark) { return mark.offset > from.text && mark.offset < stop; };
+    const size_t marks = 1 + size_t(std::count_if(m_marks.begin(), m_marks.end(), inside));
+    char* text = unit->Allocate(marks, stop - from.text);
+    std::memcpy(text, m_text.data.get() + from.text, stop - from.text);
+    VeriTextMark* out = unit->m_marks;
+    *out++ = {0, from.linefile};
     for (const VeriTextMark& mark : m_marks)
-      if (mark.offset > from.text && mark.offset < stop)
-        unit->m_marks.push_back({uint32_t(mark.offset - from.text), mark.linefile});
+      if (inside(mark)) *out++ = {uint32_t(mark.offset - from.text), mark.linefile};
   }
   // Forget what lies before end: the next cut starts at its text at the
   // earliest. Tokens read ahead stay.

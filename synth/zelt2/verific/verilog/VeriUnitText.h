@@ -11,11 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 #include "verific/util/LineFile.h"
+#include "verific/verilog/VeriKeptStorage.h"
 
 namespace Verific {
 
@@ -24,16 +24,40 @@ struct VeriTextMark {
   linefile_type linefile;  // of the token that starts there
 };
 
-class VeriUnitText {
+// The marks and the text sit in one piece of kept storage, shared with the
+// texts of the units analysed before and after.
+class VeriUnitText : public VeriPooled {
  public:
-  const std::string& Text() const { return m_text; }
+  VeriUnitText() = default;
+  ~VeriUnitText() {
+    if (m_block) VeriKeptRelease(m_block);
+  }
+  VeriUnitText(const VeriUnitText&) = delete;
+  VeriUnitText& operator=(const VeriUnitText&) = delete;
+
+  std::string_view Text() const { return {m_text, m_size}; }
   // Marks in offset order; the first is at offset 0.
-  const std::vector<VeriTextMark>& Marks() const { return m_marks; }
+  std::span<const VeriTextMark> Marks() const { return {m_marks, m_mark_count}; }
 
  private:
   friend class VeriTextRecorder;
-  std::string m_text;
-  std::vector<VeriTextMark> m_marks;
+  // Room for the marks and the text (zero-terminated); where the text goes.
+  char* Allocate(size_t marks, size_t size) {
+    char* piece = VeriKeptAllocate(marks * sizeof(VeriTextMark) + size + 1, m_block);
+    m_marks = reinterpret_cast<VeriTextMark*>(piece);
+    char* text = piece + marks * sizeof(VeriTextMark);
+    text[size] = 0;
+    m_text = text;
+    m_mark_count = uint32_t(marks);
+    m_size = uint32_t(size);
+    return text;
+  }
+
+  VeriKeptBlock* m_block = nullptr;
+  VeriTextMark* m_marks = nullptr;
+  const char* m_text = "";
+  uint32_t m_mark_count = 0;
+  uint32_t m_size = 0;
 };
 
 }  // namespace Verific
