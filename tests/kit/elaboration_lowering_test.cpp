@@ -387,6 +387,48 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("z", 4), 0xEu);
 }
 
+// Functions of the compilation unit (outside every module), with imported
+// types and a return, serve each module after them; a module's own function
+// of the same name hides one of them.
+TEST_F(ElaborationLowering, CompilationUnitFunctionsServeTheModulesAfterThem) {
+  Netlist* top = Elaborate(R"(
+package pc_pkg;
+  typedef logic [7:0] pc_t;
+  localparam int LINE_BIT = 2;
+endpackage
+import pc_pkg::*;
+function automatic logic crosses(pc_t a, pc_t b);
+  return a[LINE_BIT] != b[LINE_BIT];
+endfunction
+function automatic pc_t twice(pc_t a);
+  return a << 1;
+endfunction
+module leaf (input pc_t a, output pc_t y);
+  function automatic pc_t twice(pc_t a);
+    return a + a + 8'd1;
+  endfunction
+  assign y = twice(a);
+endmodule
+module top (input logic [7:0] a, b, output logic x, output logic [7:0] t, output logic [7:0] u);
+  assign x = crosses(a, b);
+  assign t = twice(a);
+  leaf l (.a(a), .y(u));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (const auto& [a, b] : {std::pair{0x04u, 0x00u}, {0x13u, 0x17u}, {0xFFu, 0x04u}}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.SetBus("b", 8, b);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.Get("x"), (((a >> 2) ^ (b >> 2)) & 1) != 0) << a << " " << b;
+    EXPECT_EQ(evaluator.GetBus("t", 8), (a << 1) & 255) << a;
+    EXPECT_EQ(evaluator.GetBus("u", 8), (2 * a + 1) & 255) << a;
+  }
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

@@ -294,6 +294,49 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   return copy;
 }
 
+namespace {
+
+bool IsSubroutine(const ELAB_TOKENS& item) {
+  size_t k = 0;
+  while (k < item.size() && item[k].Is(ELAB_ATTRIBUTE)) ++k;
+  return k < item.size() && (item[k].Is(VK_FUNCTION) || item[k].Is(VK_TASK));
+}
+
+// The subroutine's name: the last name before its argument list or header end.
+std::string SubroutineName(const ELAB_TOKENS& tokens, size_t keyword) {
+  const size_t stop = std::min(FindAtDepth0(tokens, keyword + 1, VT_LPAREN), FindAtDepth0(tokens, keyword + 1, VT_SEMI));
+  for (size_t k = stop; k-- > keyword;)
+    if (IsIdentifier(tokens[k])) return tokens[k].text;
+  return {};
+}
+
+// Functions and tasks of the compilation unit go into the unit's body, where
+// they are lowered as the unit's own (their types and returns rewritten; the
+// engine reads none of that outside a module); one the unit declares itself
+// hides the compilation unit's.
+void InsertSubroutines(const ELAB_TOKENS& subroutines, ELAB_TOKENS& unit) {
+  if (subroutines.empty()) return;
+  size_t keyword = 0;
+  while (keyword < unit.size() && unit[keyword].Is(ELAB_ATTRIBUTE)) ++keyword;
+  const size_t header_end = UnitHeaderEnd(unit, keyword);
+  if (header_end >= unit.size()) return;
+  std::unordered_set<std::string> own;
+  for (size_t k = header_end; k < unit.size(); ++k)
+    if (unit[k].Is(VK_FUNCTION) || unit[k].Is(VK_TASK)) own.insert(SubroutineName(unit, k));
+  ELAB_TOKENS inserted;
+  for (size_t k = 0; k < subroutines.size();) {
+    size_t keyword_at = k;
+    while (keyword_at < subroutines.size() && subroutines[keyword_at].Is(ELAB_ATTRIBUTE)) ++keyword_at;
+    const size_t end = std::min(SkipToMatchingEnd(subroutines, keyword_at), subroutines.size());
+    if (!own.count(SubroutineName(subroutines, keyword_at)))
+      inserted.insert(inserted.end(), subroutines.begin() + long(k), subroutines.begin() + long(end));
+    k = end;
+  }
+  unit.insert(unit.begin() + long(header_end + 1), inserted.begin(), inserted.end());
+}
+
+}  // namespace
+
 // Lowers every unit and gathers the engine's two source texts; compilation
 // unit items are written once, before the first unit that follows them.
 // Units with type parameters come last, one module per variant their
@@ -336,9 +379,14 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
     std::string& text = sv ? sv_text : verilog_text;
+    ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
     for (const auto& item : module.CompilationUnitItems()) {
       ELAB_TOKENS item_tokens;
       ReadUnitTokens(*item, module.Dialect(), item_tokens);
+      if (IsSubroutine(item_tokens) && !module.IsPackage()) {
+        subroutines.insert(subroutines.end(), item_tokens.begin(), item_tokens.end());
+        continue;
+      }
       if (!item_tokens.empty() && item_tokens[0].Is(VK_IMPORT)) {
         for (size_t k = 1; k + 2 < item_tokens.size(); ++k)
           if (item_tokens[k].Is(VT_IDENTIFIER) && item_tokens[k + 1].Is(VT_SCOPE))
@@ -355,6 +403,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
     // A unit's facts come from its first variant; the others' are the same.
     UNIT_FACTS other_facts;
