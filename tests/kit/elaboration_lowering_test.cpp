@@ -320,6 +320,73 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("c", 3), 3u);
 }
 
+// Functions without a result (void), in a package and in the module, with
+// output arguments, a return and a call from another void function.
+TEST_F(ElaborationLowering, VoidFunctionsComputeThroughTheirOutputs) {
+  Netlist* top = Elaborate(R"(
+package ops_pkg;
+  function automatic void split(output logic [3:0] hi, output logic [3:0] lo, input logic [7:0] v);
+    hi = v[7:4];
+    lo = v[3:0];
+  endfunction
+endpackage
+module top (input logic [7:0] a, output logic [3:0] h, output logic [3:0] l, output logic [3:0] s);
+  function void sum_halves(output logic [3:0] o, input logic [7:0] v);
+    logic [3:0] x, y;
+    ops_pkg::split(x, y, v);
+    o = x + y;
+    if (v == 8'hFF) return;
+  endfunction
+  always_comb begin
+    ops_pkg::split(h, l, a);
+    sum_halves(s, a);
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x3Cu, 0xA7u, 0xFFu}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("h", 4), a >> 4) << a;
+    EXPECT_EQ(evaluator.GetBus("l", 4), a & 15) << a;
+    EXPECT_EQ(evaluator.GetBus("s", 4), ((a >> 4) + (a & 15)) & 15) << a;
+  }
+}
+
+// Ports of the header's list that give a type but no direction take the
+// direction before them.
+TEST_F(ElaborationLowering, PortsWithoutADirectionTakeTheOneBefore) {
+  Netlist* top = Elaborate(R"(
+package word_pkg;
+  typedef logic [3:0] word_t;
+endpackage
+module top import word_pkg::*; (
+  input
+    logic [3:0] a,
+    logic [3:0] b, c,
+    word_pkg::word_t d,
+  output
+    logic [3:0] y,
+    word_t z
+);
+  assign y = a + b + c;
+  assign z = d ^ a;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 1);
+  evaluator.SetBus("b", 4, 2);
+  evaluator.SetBus("c", 4, 4);
+  evaluator.SetBus("d", 4, 0xF);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 7u);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 0xEu);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

@@ -126,6 +126,52 @@ endmodule
   }
 }
 
+// Parameter checks written for simulators in initial blocks act at
+// elaboration, with their own text and line; $finish beside them makes no
+// hardware, and checks of signals stay run-time checks.
+TEST_F(ElaborationMessages, ParameterChecksInInitialBlocksActAtElaboration) {
+  const char* source = R"SV(module top #(parameter W = 4, parameter D = 2) (input [W-1:0] a, output [W-1:0] y);
+  localparam N = W * D;
+  initial begin
+    if (N % 8 != 0) begin
+      $error("Error: %0d bits not whole bytes (instance %m)", N);
+      $finish;
+    end
+    if (a == 0) $display("a is zero");
+    if (W > 32)
+      $warning("wide");
+  end
+  initial if (D == 0) $fatal(1, "no depth");
+  assign y = a;
+endmodule
+)SV";
+  const struct {
+    const char* width;
+    const char* depth;
+    std::vector<std::string> reported;  // errors and warnings, "id@line"
+    const char* text;                   // of the first one
+    bool elaborated;
+  } cases[] = {
+      {"4", "2", {}, "", true},
+      {"4", "3", {"VERI-2468@5"}, "$error : Error: N bits not whole bytes (instance %m)", false},
+      {"40", "1", {"VERI-9233@10"}, "$warning : wide", true},
+      {"8", "0", {"VERI-9232@12"}, "$fatal : no depth", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + "/" + c.depth);
+    messages.Clear();
+    Netlist* top = Elaborate(source, "top", {{"W", c.width}, {"D", c.depth}});
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    std::string first;
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.type != VERIFIC_INFO && first.empty()) first = m.text;
+    EXPECT_EQ(first, c.text);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   RuntimeVariables::AssignString("veri_elaboration_engine", "/nonexistent/engine");
   EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);

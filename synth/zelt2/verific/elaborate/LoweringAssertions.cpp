@@ -5,10 +5,12 @@
 // run time in procedural code.
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
+#include "verific/verilog/VeriModule.h"
 #include "verific/verilog/VeriTokenClasses.h"
 
 namespace Verific {
@@ -92,7 +94,100 @@ std::string severity_text(const ELAB_TOKENS& tokens, size_t from, size_t to, boo
   return text;
 }
 
+// Simulation control and output, which an elaboration check may hold
+// beside its severity task and which has no place in hardware.
+constexpr std::string_view kCheckCompanions[] = {"$finish", "$stop", "$display", "$write"};
+
+bool is_check_companion(const ELAB_TOKEN& token) {
+  return std::find(std::begin(kCheckCompanions), std::end(kCheckCompanions), token.text) != std::end(kCheckCompanions);
+}
+
+// Whether [from, to) names only parameters, package members and system
+// functions besides literals and operators: a condition the engine can
+// evaluate per instance.
+bool names_only_parameters(const ELAB_TOKENS& tokens, size_t from, size_t to,
+                           const std::unordered_set<std::string>& parameters) {
+  for (size_t k = from; k < to; ++k) {
+    if (!IsIdentifier(tokens[k])) continue;
+    const bool qualified = (k + 1 < to && tokens[k + 1].Is(VT_SCOPE)) || (k > from && tokens[k - 1].Is(VT_SCOPE));
+    if (!qualified && !parameters.count(tokens[k].text)) return false;
+  }
+  return true;
+}
+
+// The severity-task statements of a check's action [from, to) (a statement
+// or a begin-end block of them and their companions); empty when the action
+// holds anything else.
+ELAB_TOKENS check_tasks(const ELAB_TOKENS& tokens, size_t from, size_t to) {
+  size_t k = from, last = to;
+  if (k < to && tokens[k].Is(VK_BEGIN)) {
+    k += k + 2 < to && tokens[k + 1].Is(VT_COLON) ? 3 : 1;
+    last = to - 1;
+    if (!tokens[last].Is(VK_END)) return {};
+  }
+  ELAB_TOKENS kept;
+  while (k < last) {
+    if (tokens[k].Is(VT_SEMI)) {
+      ++k;
+      continue;
+    }
+    if (!is_severity_task(tokens[k]) && !is_check_companion(tokens[k])) return {};
+    const size_t end = k + 1 < last && tokens[k + 1].Is(VT_LPAREN) ? SkipGroup(tokens, k + 1) : k + 1;
+    if (end >= last || !tokens[end].Is(VT_SEMI)) return {};
+    if (is_severity_task(tokens[k])) kept.insert(kept.end(), tokens.begin() + k, tokens.begin() + end + 1);
+    k = end + 1;
+  }
+  return kept;
+}
+
 }  // namespace
+
+// A check of the parameters in an initial block (`if (W < 1) begin
+// $error("..."); $finish; end`), written for simulators, is an elaboration
+// check: it leaves the block as a generate `if` holding only its severity
+// tasks, so the engine evaluates it per instance and the user sees the
+// task's own text at its line (the engine would stop at $finish with
+// neither). Checks naming anything but parameters stay where they are.
+void LOWERING::HoistParameterChecks() {
+  std::unordered_set<std::string> parameters;
+  for (const VeriIdDef* parameter : m_unit.AllParameters()) parameters.insert(parameter->Name());
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_INITIAL)) continue;
+    const size_t end = SkipStatement(m_tokens, i + 1);
+    const bool block = i + 1 < end && At(i + 1).Is(VK_BEGIN);
+    size_t k = block ? i + 2 + (i + 2 < end && At(i + 2).Is(VT_COLON) ? 2 : 0) : i + 1;
+    const size_t last = block ? end - 1 : end;
+    ELAB_TOKENS hoisted;
+    std::vector<std::pair<size_t, size_t>> removed;
+    while (k < last) {
+      const size_t next = SkipStatement(m_tokens, k);
+      if (next <= k) break;
+      ELAB_TOKENS tasks;
+      if (At(k).Is(VK_IF) && k + 1 < next && At(k + 1).Is(VT_LPAREN)) {
+        const size_t condition_end = SkipGroup(m_tokens, k + 1);
+        if (names_only_parameters(m_tokens, k + 2, condition_end - 1, parameters))
+          tasks = check_tasks(m_tokens, condition_end, next);
+      }
+      if (!tasks.empty()) {
+        hoisted.insert(hoisted.end(), m_tokens.begin() + k, m_tokens.begin() + SkipGroup(m_tokens, k + 1));
+        hoisted.push_back(MakeToken(VK_BEGIN, "begin", At(k)));
+        hoisted.insert(hoisted.end(), tasks.begin(), tasks.end());
+        hoisted.push_back(MakeToken(VK_END, "end", At(next - 1)));
+        removed.emplace_back(k, next);
+      }
+      k = next;
+    }
+    if (!block && !hoisted.empty()) {
+      edits.Replace(i, end, std::move(hoisted));
+    } else if (!hoisted.empty()) {
+      for (const auto& [from, to] : removed) edits.Remove(from, to);
+      edits.Insert(end, std::move(hoisted));
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
 
 // In procedural code a severity task acts at run time and makes no
 // hardware: it goes. In a generate region it acts at elaboration, for the

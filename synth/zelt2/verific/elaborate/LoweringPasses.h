@@ -93,12 +93,15 @@ class LOWERING {
   // Index just past the header's semicolon.
   size_t BodyStart() const;
   void DropEndLabels();
+  void WriteOutPortDirections();
+  bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
   void DropOutputTasks();
   // Immediate and concurrent assertions, properties, sequences and clocking
   // blocks (LoweringAssertions.cpp).
   void DropAssertions();
   // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
+  void HoistParameterChecks();
   void LowerSeverityTasks();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
@@ -141,6 +144,9 @@ class LOWERING {
   // functions and tasks.
   void CollectPackageScope();
   TYPE_WIDTHS Widths() const;
+  std::string FoldedBound(const ELAB_TOKENS& tokens, size_t from, size_t to) const;
+  bool SubstitutedConstants(const ELAB_TOKENS& tokens, size_t from, size_t to, std::string& text,
+                            unsigned depth) const;
   // Where a data type stands in an expression the engine cannot read it:
   // casts to a typedef or an integer type become casts to its width (signed
   // where the type is), signed'(x) becomes $signed(x), and $bits of a type
@@ -208,6 +214,7 @@ class LOWERING {
                       std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;
   void WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS& edits) const;
   void RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edits);
+  void RewriteVoidFunctions();
   void RewriteReturns();
   void RewriteStreams();
   void RelaxCombinationalCalls();

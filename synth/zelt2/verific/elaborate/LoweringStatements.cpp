@@ -200,6 +200,28 @@ void LOWERING::RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edi
   }
 }
 
+// A function without a result is a task to the engine, which reads no void
+// functions: it is called as a statement all the same. Prototypes (DPI
+// imports, extern and virtual declarations) have no body and stay.
+void LOWERING::RewriteVoidFunctions() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) || (i > 0 && (At(i - 1).Is(VT_STRING) || At(i - 1).Is(VK_EXTERN) ||
+                                            At(i - 1).Is(VK_VIRTUAL) || At(i - 1).Is(VK_IMPORT))))
+      continue;
+    size_t type = i + 1;
+    if (type < Size() && (At(type).Is(VK_AUTOMATIC) || At(type).Is(VK_STATIC))) ++type;
+    if (type >= Size() || !At(type).Is(VK_VOID)) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    if (end > Size() || !At(end - 1).Is(VK_ENDFUNCTION)) continue;
+    edits.Replace(i, i + 1, {MakeToken(VK_TASK, "task", At(i))});
+    edits.Remove(type, type + 1);
+    edits.Replace(end - 1, end, {MakeToken(VK_ENDTASK, "endtask", At(end - 1))});
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // return in a function: the result is assigned and a flag set; assignments
 // to the result after that (a later return, or the function's name) are
 // skipped while the flag is set.

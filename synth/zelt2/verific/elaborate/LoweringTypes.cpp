@@ -3,6 +3,7 @@
 // elements, each sized to its type.
 #include <algorithm>
 
+#include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/util/MessageHandler.h"
@@ -81,11 +82,11 @@ bool ArrayElement(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, ELAB_TOKEN
   element.insert(element.end(), t.begin() + long(close + 1), t.end());
   const size_t colon = FindAtDepth0(t, head + 1, VT_COLON);
   if (colon < close) {
-    dimension.left = "(" + JoinText(t, head + 1, colon) + ")";
-    dimension.right = "(" + JoinText(t, colon + 1, close) + ")";
+    dimension.left = widths.Bound(t, head + 1, colon);
+    dimension.right = widths.Bound(t, colon + 1, close);
   } else {
     dimension.left = "0";
-    dimension.right = "((" + JoinText(t, head + 1, close) + ")-1)";
+    dimension.right = "(" + widths.Bound(t, head + 1, close) + "-1)";
   }
   dimension.count = "((" + dimension.left + ">=" + dimension.right + ")?(" + dimension.left + "-" + dimension.right +
                     "+1):(" + dimension.right + "-" + dimension.left + "+1))";
@@ -102,11 +103,49 @@ struct ITEM {
 }  // namespace
 
 TYPE_WIDTHS LOWERING::Widths() const {
-  return TYPE_WIDTHS(m_typedefs, [this](const std::string& package) -> const TYPEDEFS* {
-    if (!m_context.packages) return nullptr;
-    auto found = m_context.packages->find(package);
-    return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
-  });
+  return TYPE_WIDTHS(
+      m_typedefs,
+      [this](const std::string& package) -> const TYPEDEFS* {
+        if (!m_context.packages) return nullptr;
+        auto found = m_context.packages->find(package);
+        return found == m_context.packages->end() ? nullptr : &found->second.typedefs;
+      },
+      [this](const ELAB_TOKENS& tokens, size_t from, size_t to) { return FoldedBound(tokens, from, to); });
+}
+
+// A bound naming only literals and package constants, worked out: the
+// constants' texts (themselves naming other packages' constants) are put in
+// place and the whole evaluated once, so their declared widths and signs
+// count as written. Empty when anything else is named.
+std::string LOWERING::FoldedBound(const ELAB_TOKENS& tokens, size_t from, size_t to) const {
+  std::string text;
+  if (!m_context.packages || !SubstitutedConstants(tokens, from, to, text, 0)) return {};
+  long long value = 0;
+  return EvaluateInteger(text, nullptr, value) ? std::to_string(value) : std::string();
+}
+
+bool LOWERING::SubstitutedConstants(const ELAB_TOKENS& tokens, size_t from, size_t to, std::string& text,
+                                    unsigned depth) const {
+  constexpr unsigned kMaxConstantDepth = 16;
+  for (size_t k = from; k < to; ++k) {
+    if (tokens[k].Is(VT_SYSTEM_ID) && tokens[k].text != "$clog2") return false;
+    if (!IsIdentifier(tokens[k])) {
+      text += tokens[k].text + " ";
+      continue;
+    }
+    if (depth >= kMaxConstantDepth || k + 2 >= to || !tokens[k + 1].Is(VT_SCOPE) || !IsIdentifier(tokens[k + 2]))
+      return false;
+    auto package = m_context.packages->find(tokens[k].text);
+    if (package == m_context.packages->end()) return false;
+    auto constant = package->second.constants.find(tokens[k + 2].text);
+    if (constant == package->second.constants.end()) return false;
+    const ELAB_TOKENS value = MakeTokens(constant->second, m_context.dialect, tokens[k]);
+    text += "(";
+    if (!SubstitutedConstants(value, 0, value.size(), text, depth + 1)) return false;
+    text += ") ";
+    k += 2;
+  }
+  return true;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "verific/elaborate/TypeWidths.h"
 
+#include <string_view>
+
 #include "verific/elaborate/TokenScan.h"
 
 namespace Verific {
@@ -26,16 +28,34 @@ const BASE_WIDTH* base_of(unsigned kind) {
   return nullptr;
 }
 
-// The width of one dimension [a:b] (or [size]) at open.
-std::string dimension_width(const ELAB_TOKENS& tokens, size_t open, size_t close) {
-  const size_t colon = FindAtDepth0(tokens, open + 1, VT_COLON);
-  if (colon >= close) return "(" + JoinText(tokens, open + 1, close) + ")";
-  const std::string left = "(" + JoinText(tokens, open + 1, colon) + ")";
-  const std::string right = "(" + JoinText(tokens, colon + 1, close) + ")";
-  return "(" + left + ">=" + right + "?" + left + "-" + right + "+1:" + right + "-" + left + "+1)";
+// A plain decimal number, in any parentheses ("8", "(-3)").
+bool Number(std::string_view text, long long& value) {
+  while (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = text.substr(1, text.size() - 2);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  value = std::stoll(std::string(text));
+  if (negative) value = -value;
+  return true;
 }
 
 }  // namespace
+
+std::string TYPE_WIDTHS::Bound(const ELAB_TOKENS& tokens, size_t from, size_t to) const {
+  if (to == from + 1 && tokens[from].Is(VT_NUMBER)) return "(" + tokens[from].text + ")";
+  const std::string folded = m_fold ? m_fold(tokens, from, to) : std::string();
+  return "(" + (folded.empty() ? JoinText(tokens, from, to) : folded) + ")";
+}
+
+// The width of one dimension [a:b] (or [size]) at open.
+std::string TYPE_WIDTHS::DimensionWidth(const ELAB_TOKENS& tokens, size_t open, size_t close) const {
+  const size_t colon = FindAtDepth0(tokens, open + 1, VT_COLON);
+  if (colon >= close) return Bound(tokens, open + 1, close);
+  const std::string left = Bound(tokens, open + 1, colon), right = Bound(tokens, colon + 1, close);
+  long long l = 0, r = 0;
+  if (Number(left, l) && Number(right, r)) return "(" + std::to_string((l >= r ? l - r : r - l) + 1) + ")";
+  return "(" + left + ">=" + right + "?" + left + "-" + right + "+1:" + right + "-" + left + "+1)";
+}
 
 const ELAB_TOKENS* TYPE_WIDTHS::Find(const std::string& name, const std::string& package) const {
   if (package.empty()) {
@@ -124,7 +144,9 @@ std::string TYPE_WIDTHS::Width(const ELAB_TOKENS& tokens, size_t from, size_t to
   while (at < to && (tokens[at].Is(VK_SIGNED) || tokens[at].Is(VK_UNSIGNED) || tokens[at].Is(VK_PACKED))) ++at;
   while (at < to && tokens[at].Is(VT_LBRACKET)) {
     const size_t close = SkipGroup(tokens, at) - 1;
-    width = "(" + width + "*" + dimension_width(tokens, at, close) + ")";
+    const std::string dimension = DimensionWidth(tokens, at, close);
+    long long w = 0, d = 0;
+    width = Number(width, w) && Number(dimension, d) ? std::to_string(w * d) : "(" + width + "*" + dimension + ")";
     at = close + 1;
   }
   return width;

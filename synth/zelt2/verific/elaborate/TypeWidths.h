@@ -20,8 +20,12 @@ class TYPE_WIDTHS {
  public:
   // A package's typedefs by its name, or null.
   using PACKAGE_TYPEDEFS = std::function<const TYPEDEFS*(const std::string& package)>;
+  // A bound [from, to) as a number, or empty when it is no constant the
+  // kit can work out.
+  using FOLD = std::function<std::string(const ELAB_TOKENS& tokens, size_t from, size_t to)>;
   // local: the unit's typedefs.
-  TYPE_WIDTHS(const TYPEDEFS& local, PACKAGE_TYPEDEFS packages) : m_local(local), m_packages(std::move(packages)) {}
+  TYPE_WIDTHS(const TYPEDEFS& local, PACKAGE_TYPEDEFS packages, FOLD fold = nullptr)
+      : m_local(local), m_packages(std::move(packages)), m_fold(std::move(fold)) {}
 
   // The width of the type written in [from, to), or empty when the kit cannot
   // tell.
@@ -30,12 +34,18 @@ class TYPE_WIDTHS {
   const ELAB_TOKENS* Find(const std::string& name, const std::string& package) const;
   // Whether the type in [from, to) is signed.
   bool IsSigned(const ELAB_TOKENS& tokens, size_t from, size_t to, unsigned depth = 0) const;
+  // The bound [from, to) in parentheses: its number where it is a constant
+  // the kit knows, so that widths built of widths stay short (each level
+  // would repeat the text of the one below four times).
+  std::string Bound(const ELAB_TOKENS& tokens, size_t from, size_t to) const;
 
  private:
+  std::string DimensionWidth(const ELAB_TOKENS& tokens, size_t open, size_t close) const;
   std::string MemberWidths(const ELAB_TOKENS& tokens, size_t open, size_t close, bool is_union, unsigned depth) const;
 
   const TYPEDEFS& m_local;
   PACKAGE_TYPEDEFS m_packages;
+  FOLD m_fold;
 };
 
 }  // namespace Verific

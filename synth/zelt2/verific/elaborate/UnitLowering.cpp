@@ -18,13 +18,16 @@ bool LOWERING::Run() {
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
+  HoistParameterChecks();
   LowerSeverityTasks();
   HoistLocalTypedefs();
   ResolveImports();
+  WriteOutPortDirections();
   BindTypeParameters();
   WriteOutTypeAliases();
   LocalizeMemberTypes();
   WriteOutInterfaceTypedefs();
+  RewriteVoidFunctions();
   RewriteReturns();
   RewriteInside();
   RewritePrefixSteps();
@@ -98,6 +101,40 @@ size_t LOWERING::UnitKeyword() const {
 size_t LOWERING::BodyStart() const {
   const size_t semi = UnitHeaderEnd(m_tokens, UnitKeyword());
   return semi < Size() ? semi + 1 : Size();
+}
+
+// A port of the header's list without a direction takes the one before it;
+// the engine reads that only when the type is left out too, so the
+// direction is written out where the port names a type.
+void LOWERING::WriteOutPortDirections() {
+  const size_t keyword = UnitKeyword(), end = UnitHeaderEnd(m_tokens, keyword);
+  size_t open = keyword + 1;
+  while (open < end && !At(open).Is(VT_LPAREN)) open = At(open).Is(VT_HASH) && open + 1 < end ? SkipGroup(m_tokens, open + 1) : open + 1;
+  if (open >= end) return;
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  TOKEN_EDITS edits;
+  const ELAB_TOKEN* direction = nullptr;
+  for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA), close) + 1) {
+    size_t k = item;
+    while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
+    if (k >= close) break;
+    if (is_direction(At(k).kind)) {
+      direction = &At(k);
+      continue;
+    }
+    const bool qualified = k + 2 < close && At(k + 1).Is(VT_SCOPE);
+    const bool typed = among(At(k).kind, kTypeKeywords) || At(k).Is(VK_ENUM) || At(k).Is(VK_STRUCT) ||
+                       At(k).Is(VK_UNION) || (IsIdentifier(At(k)) && !qualified && IsTypeName(At(k).text)) ||
+                       (qualified && IsPackageType(At(k).text, At(k + 2).text));
+    if (direction && typed) edits.Insert(k, {MakeToken(direction->kind, direction->text, At(k))});
+  }
+  edits.Apply(m_tokens);
+}
+
+bool LOWERING::IsPackageType(const std::string& package, const std::string& name) const {
+  if (!m_context.packages) return false;
+  auto scope = m_context.packages->find(package);
+  return scope != m_context.packages->end() && scope->second.types.count(name);
 }
 
 void LOWERING::DropEndLabels() {
