@@ -2,6 +2,7 @@
 // parameter sets and overrides.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
@@ -148,6 +149,44 @@ endmodule
   EXPECT_EQ(initialised, 1u);
   EXPECT_EQ(plain, 1u);
   EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
+}
+
+// A case statement of constant choices becomes a ROM that the engine names
+// internally: it takes the name of the signal it is read into, also where
+// the statement stands in a branch of a condition, and keeps its words.
+TEST_F(ElaboratedDesign, RomOfACaseStatementIsNamedAfterItsSignal) {
+  const std::string choices =
+      "      4'd0: X = 8'h13; 4'd1: X = 8'h27; 4'd2: X = 8'h3a; 4'd3: X = 8'h41;\n"
+      "      4'd4: X = 8'h55; 4'd5: X = 8'h69; 4'd6: X = 8'h7e; 4'd7: X = 8'h82;\n"
+      "      4'd8: X = 8'h91; 4'd9: X = 8'ha3; 4'd10: X = 8'hb7; 4'd11: X = 8'hc4;\n"
+      "      default: X = 8'h00;\n";
+  const auto with = [&](char signal) {
+    std::string text = choices;
+    for (char& c : text)
+      if (c == 'X') c = signal;
+    return text;
+  };
+  Netlist* top = Elaborate(
+      "module romtop (input [3:0] a, input en, output reg [7:0] d, output reg [7:0] e);\n"
+      "  always @* begin\n    case (a)\n" + with('d') + "    endcase\n  end\n"
+      "  always @* begin\n    e = 8'h00;\n    if (en) e = 8'hff;\n    else case (a)\n" + with('e') +
+      "    endcase\n  end\nendmodule\n", "romtop");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  std::set<std::string> roms;
+  for (Net* net : top->Nets())
+    if (net->IsRamNet()) roms.insert(net->Name());
+  EXPECT_EQ(roms, (std::set<std::string>{"d_rom", "e_rom"}));
+  NetlistEvaluator evaluator(top);
+  for (const auto& [address, word] : {std::pair{0u, 0x13u}, {9u, 0xa3u}, {11u, 0xc4u}, {15u, 0u}}) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.Set("en", 0);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("d", 8), word) << address;
+    EXPECT_EQ(evaluator.GetBus("e", 8), word) << address;
+    evaluator.Set("en", 1);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("e", 8), 0xffu) << address;
+  }
 }
 
 // Enumeration values may name parameters and earlier literals: the state

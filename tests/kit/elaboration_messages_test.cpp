@@ -55,6 +55,10 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
       {"unknown package", "module top(input [3:0] a, output [3:0] y, output [3:0] z);\n  import nopkg::*;\n"
                           "  assign y = a + other::K;\n  assign z = a + other::L;\nendmodule\n",
        {"VERI-1677@2", "VERI-1677@3"}, false},
+      // the engine names only the cells and wires of the loop
+      {"logic loop", "module top(input a, output y);\n  wire b, c;\n  assign b = a & c;\n  assign c = ~b;\n"
+                     "  assign y = c;\nendmodule\n",
+       {"VERI-1931@3"}, true},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);

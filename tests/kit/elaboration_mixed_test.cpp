@@ -236,7 +236,7 @@ end architecture;
 }
 
 constexpr const char* kAdder = R"(
-module Adder #(parameter W = 4, parameter [3:0] K = 4'd1, parameter real SCALE = 1.0)
+module Adder #(parameter W = 4, parameter [3:0] K = 4'd1, parameter real SCALE = 1.0, parameter TAG = "none")
   (input [W-1:0] a, output [W-1:0] y, output c);
   assign {c, y} = a + K;
 endmodule
@@ -263,7 +263,7 @@ architecture rtl of etop is
   end component;
 begin
   uc : adder generic map (W => 2) port map (a => a(1 downto 0), y => y2, c => open);
-  u6 : entity work.adder generic map (W => 6, K => "0011", SCALE => 2.5) port map (a => a, y => y6, c => c6);
+  u6 : entity work.adder generic map (W => 6, K => "0011", SCALE => 2.5, TAG => "x""7") port map (a => a, y => y6, c => c6);
   u4 : entity work.Adder port map (a => a(3 downto 0), y => y4, c => open);
   us : entity vlib.swap port map (a => a(1 downto 0), y => s);
 end architecture;
@@ -278,9 +278,11 @@ end architecture;
     EXPECT_EQ(view->AttributeValue(" unknown_design"), nullptr) << instance;
   }
   EXPECT_NE(ViewOf(top, "u6"), ViewOf(top, "u4"));
-  // A real crosses as a real, not as the bits of its pattern.
-  EXPECT_NE(std::string(ViewOf(top, "u6")->CellName()).find("SCALE=2.5"), std::string::npos)
-      << ViewOf(top, "u6")->CellName();
+  // A real crosses as a real, not as the bits of its pattern; a string as
+  // its text, not as the number its characters' bits make.
+  const std::string u6_cell = ViewOf(top, "u6")->CellName();
+  EXPECT_NE(u6_cell.find("SCALE=2.5"), std::string::npos) << u6_cell;
+  EXPECT_NE(u6_cell.find("TAG=\"x\"7\""), std::string::npos) << u6_cell;
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator eval(top);

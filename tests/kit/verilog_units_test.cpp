@@ -527,3 +527,39 @@ TEST_F(VerilogTest, ABigFileReadsTheSameToItsEnd) {
   }
   EXPECT_EQ(Unit("bad"), nullptr);
 }
+
+// A package named before "::" or imported is looked for once every file of
+// the request is analysed: a later file may hold it; classes the unit or a
+// package declares and the scopes every design has are no packages.
+TEST_F(VerilogTest, PackagesNoLibraryHoldsAreReportedOnceAtTheirFirstUse) {
+  struct CASE {
+    const char* source;
+    std::vector<std::string> expected;  // "id@line" of the messages
+  };
+  const CASE cases[] = {
+      {"module m(output [7:0] y);\n  assign y = missing_pkg::C;\n  assign y = missing_pkg::D;\nendmodule\n",
+       {"VERI-1677@2"}},
+      {"module m;\n  import missing_pkg::*;\nendmodule\n", {"VERI-1677@2"}},
+      {"import missing_pkg::*;\nmodule m;\nendmodule\n", {"VERI-1677@1"}},
+      {"module m(output [7:0] y);\n  later_pkg::word_t w;\n  assign y = later_pkg::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  import later_pkg::*;\n  assign y = later_pkg::Holder::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  import later_pkg::*;\n  assign y = Holder::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  class Local; static int C = 1; endclass\n  assign y = Local::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  assign y = std::C;\nendmodule\n", {}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.source);
+    veri_file::ResetFrontEnd();
+    ASSERT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    ASSERT_EQ(Analyze("package later_pkg;\n  typedef logic [7:0] word_t;\n  localparam word_t C = 8'd5;\n"
+                      "  class Holder; static int C = 1; endclass\nendpackage\n",
+                      veri_file::SYSTEM_VERILOG, "later.sv"),
+              1u);
+    messages.Clear();
+    EXPECT_EQ(veri_file::ReportUnknownPackages(), c.expected.size());
+    EXPECT_EQ(messages.IdsAndLines(), c.expected);
+    // Checked once: a later request reports the unit again only when it is analysed again.
+    messages.Clear();
+    EXPECT_EQ(veri_file::ReportUnknownPackages(), 0u);
+  }
+}

@@ -95,7 +95,8 @@ TEST(VhdlArenaTest, TrimmedEndServesTheNextArenaSafely) {
 // Literal texts on both sides of the length held in the node itself.
 TEST(VhdlArenaTest, LiteralTextsOfAnyLengthReadBackAsWritten) {
   VhdlArena arena;
-  for (const char* text : {"", "0", "x\"FF\"", "16#1234_5678#", "16#1234_56789#", "\"a string literal longer than the node\""}) {
+  for (const char* text : {"", "0", "x\"FF\"", "16#1234_5678#", "16#1234_56789#",
+                           "16#1234_5678_9A#", "16#1234_5678_9AB#", "16#1234_5678_9ABC#", "\"a string literal longer than the node\""}) {
     const auto* literal = arena.Make<VhdlLiteral>(0, VhdlLiteralKind::STRING, text, std::strlen(text), arena);
     EXPECT_STREQ(literal->Text(), text);
   }

@@ -217,6 +217,37 @@ TEST(VhdlSemantics, Vhdl2008Features) {
   for (const CASE& c : cases) RunCase(c);
 }
 
+// Two subprograms of one region with the same parameter and result base
+// types are homographs; a body completing its declaration is not. In 2008
+// std_logic_vector is a subtype of std_ulogic_vector, in 1993 a type of its own.
+TEST(VhdlSemantics, SubprogramsWithTheSameProfileInOneRegionAreHomographs) {
+  const char* vectors =
+      "function w(v : std_ulogic_vector) return natural is begin return v'length; end function;\n"
+      "function w(v : std_logic_vector) return natural is begin return v'length; end function;";
+  const char* declared_then_body =
+      "function w(v : std_logic_vector) return natural;\n"
+      "function w(v : std_logic_vector) return natural is begin return v'length; end function;";
+  const CASE cases[] = {
+      {"std_logic_vector and std_ulogic_vector in 2008", 3, vectors, "", {"VHDL-1005"}},
+      {"std_logic_vector and std_ulogic_vector in 1993", 0, vectors, "", {}},
+      {"declaration and its body", 3, declared_then_body, "", {}},
+      {"subtypes of one type", 0,
+       "procedure p2(x : natural) is begin end procedure;\nprocedure p2(x : integer) is begin end procedure;", "",
+       {"VHDL-1005"}},
+      {"two declarations", 0, "function g(x : integer) return bit;\nfunction g(y : integer) return bit;", "",
+       {"VHDL-1005"}},
+      {"other result type", 0,
+       "function g(x : integer) return bit is begin return '0'; end function;\n"
+       "function g(x : integer) return integer is begin return x; end function;",
+       "", {}},
+      {"a function and a procedure", 0,
+       "function g(x : integer) return bit is begin return '0'; end function;\n"
+       "procedure g(x : integer) is begin end procedure;",
+       "", {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
 TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {
   ResetKit();
   ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));

@@ -106,6 +106,15 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   EXPECT_EQ(bad_macro.status, 1) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Error 13547: Verilog HDL Macro Definition error")) << bad_macro.output;
   EXPECT_TRUE(contains(bad_macro.output, "Analysis failed: 1 design units, 2 errors")) << bad_macro.output;
+
+  // Packages are looked for once every file is analysed: a later file may hold one.
+  dir.write("use.sv", "module user(output [7:0] y);\n  assign y = pkg_later::C + pkg_none::C;\nendmodule\n");
+  dir.write("pkg.sv", "package pkg_later; localparam [7:0] C = 8'd5; endpackage\n");
+  const RUN packages = run_command(tool("use.sv pkg.sv"), dir.path());
+  EXPECT_EQ(packages.status, 1) << packages.output;
+  EXPECT_TRUE(contains(packages.output, "Error 17254: Verilog HDL error at use.sv(2): pkg_none is not a valid package"))
+      << packages.output;
+  EXPECT_FALSE(contains(packages.output, "pkg_later is not")) << packages.output;
 }
 
 TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
@@ -226,7 +235,7 @@ TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
   TEMP_DIR dir;
   dir.write("top.v",
             "module top (input clk, input rst, input go, input [3:0] wa, input [3:0] ra, input [7:0] d,\n"
-            "            input we, output busy, output reg [7:0] q);\n"
+            "            input we, output busy, output reg [7:0] q, output reg [7:0] r);\n"
             "  localparam IDLE = 2'd0, RUN = 2'd1, DONE = 2'd2;\n"
             "  reg [1:0] state;\n"
             "  always @(posedge clk or posedge rst)\n"
@@ -238,6 +247,10 @@ TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
             "    if (we) mem[wa] <= d;\n"
             "    q <= mem[ra];\n"
             "  end\n"
+            "  always @* case (ra)\n"  // a ROM the engine makes of the choices
+            "    4'd0: r = 8'h13; 4'd1: r = 8'h27; 4'd2: r = 8'h3a; 4'd3: r = 8'h41; 4'd4: r = 8'h55;\n"
+            "    4'd5: r = 8'h69; 4'd6: r = 8'h7e; 4'd7: r = 8'h82; 4'd8: r = 8'h91; default: r = 8'h00;\n"
+            "  endcase\n"
             "endmodule\n");
   const RUN run = run_command(tool("--top top --udm udm.json top.v"), dir.path());
   ASSERT_EQ(run.status, 0) << run.output;
@@ -251,6 +264,7 @@ TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
   EXPECT_TRUE(properties["top.state"].contains("GTN:APP:reset_instance")) << properties["top.state"].dump();
   EXPECT_EQ(properties["top.mem"]["GTN:APP:is_clocked"], true) << properties["top.mem"].dump();
   EXPECT_EQ(properties["top.mem"]["GTN:APP:is_rom"], false) << properties["top.mem"].dump();
+  EXPECT_EQ(properties["top.r_rom"]["GTN:APP:is_rom"], true) << run.output;
   EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
 }
 

@@ -255,6 +255,8 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   bool result = true;
   if (mode.sfcu == 0 && !mode.forced) result = analyze_explicit_mfcu(ns, *files);
   if (!analyze_sorted_files(ns, mode)) result = false;
+  // Only now is a package that a later or discovered file declares known.
+  if (veri_file::ReportUnknownPackages()) result = false;
 
   if (m_analyze_info) {
     register_new_verilog_units(this, ns);

@@ -17,7 +17,9 @@ enum class KIND { KEEP, ERROR, WARNING, INFO, DROP };
 // and as what, the capture groups that fill the id's format (kinds: s text,
 // d number, n a name the engine wrote with its leading backslash), and the
 // group naming an object "module.object" whose position locates the message
-// when the engine gives none.
+// when the engine gives none (or, with a listed group, the module of the
+// "cell NAME (type)" and "wire NAME" lines that group holds: the first of
+// them with a position locates it).
 struct MESSAGE_RULE {
   const char* pattern;
   const char* kit_id;
@@ -26,6 +28,7 @@ struct MESSAGE_RULE {
   int groups[3];
   int object_group;  // 0: none
   bool unless_black_box = false;  // dropped for a wire on a black box's instance
+  int listed_group = 0;
 };
 
 // First match wins. Texts the engine prints about its own limits or
@@ -44,7 +47,7 @@ const MESSAGE_RULE kRules[] = {
     {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
-    {R"(found logic loop in module ([^:]*):.*)", "VERI-1931", KIND::WARNING, "", {}, 0},
+    {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0},
@@ -95,6 +98,15 @@ bool split_object(const std::string& path, std::string& module, std::string& obj
   return true;
 }
 
+// The first of the listed cells and wires of the module that has a position.
+linefile_type locate_listed(const std::string& module, const std::string& list, const ENGINE_OBJECTS& objects) {
+  static const std::regex listed(R"((?:cell|wire) (\S+))");
+  if (!objects.locate) return 0;
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), listed); it != std::sregex_iterator(); ++it)
+    if (const linefile_type lf = objects.locate(engine_name(module), engine_name((*it)[1]))) return lf;
+  return 0;
+}
+
 void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& kinds,
           const std::vector<std::string>& args) {
   auto number = [](const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); };
@@ -129,8 +141,10 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     std::smatch match;
     if (!std::regex_match(message.text, match, rule_patterns()[r])) continue;
     if (rule.kind == KIND::DROP) return;
+    if (!lf && rule.listed_group) lf = locate_listed(match[rule.object_group], match[rule.listed_group], objects);
     std::string module, object;
-    const bool named = rule.object_group && split_object(match[rule.object_group], module, object);
+    const bool named =
+        rule.object_group && !rule.listed_group && split_object(match[rule.object_group], module, object);
     if (named && rule.unless_black_box && objects.touches_black_box && objects.touches_black_box(module, object))
       return;
     if (named && rule.unless_black_box && objects.driven_elsewhere && objects.driven_elsewhere(module, engine_name(object)))

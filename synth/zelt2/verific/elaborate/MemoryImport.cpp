@@ -13,6 +13,7 @@
 #include <memory>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -101,11 +102,14 @@ class ENABLE_BITS {
 
 class MEMORY_IMPORT {
  public:
-  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables)
-      : m(m), m_module(module), m_memory(memory), m_enables(enables) {}
+  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables,
+                const json& cells)
+      : m(m), m_module(module), m_memory(memory), m_enables(enables), m_cells(cells) {}
   void Build();
 
  private:
+  std::string Name() const;
+  std::vector<int> Multiplexed(const std::vector<int>& bits) const;
   void Dimensions();
   unsigned LaneWidth();
   std::string InitialValue();
@@ -121,6 +125,7 @@ class MEMORY_IMPORT {
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
   const ENABLE_BITS& m_enables;
+  const json& m_cells;
   int m_left = 0, m_right = 0;           // the word dimension
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
@@ -316,6 +321,45 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   }
 }
 
+// The outputs of the multiplexers that take any of the bits in.
+std::vector<int> MEMORY_IMPORT::Multiplexed(const std::vector<int>& bits) const {
+  const std::unordered_set<int> wanted(bits.begin(), bits.end());
+  std::vector<int> out;
+  for (const auto& [name, body] : m_cells.items()) {
+    const std::string type = body.value("type", "");
+    if (type != "$mux" && type != "$pmux") continue;
+    const CELL cell{name, body, 0, true};
+    bool takes = false;
+    for (const char* port : {"A", "B"})
+      for (const json& bit : cell.Connection(port)) takes = takes || wanted.count(m.BitOf(bit));
+    if (takes)
+      for (const json& bit : cell.Connection("Y")) out.push_back(m.BitOf(bit));
+  }
+  return out;
+}
+
+// A memory the engine made itself (a ROM of a case statement's constant
+// choices) has only the engine's internal name: it is named after the signal
+// it is read into, also through the multiplexers of the statement's other
+// branches.
+std::string MEMORY_IMPORT::Name() const {
+  if (!m_memory.declaration || !m_memory.declaration->value("hide_name", 0)) return m_memory.name;
+  constexpr unsigned kDepth = 4;  // nested conditions around the case statement
+  std::vector<int> bits;
+  for (const CELL* read : m_memory.reads)
+    for (const json& bit : read->Connection("DATA")) bits.push_back(m.BitOf(bit));
+  for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = Multiplexed(bits))
+    for (int bit : bits) {
+      const Net* net = bit > BIT_1 ? m.BitNet(bit) : nullptr;
+      if (!net || !net->Name()) continue;
+      std::string name = net->Name();
+      const size_t index = name.back() == ']' ? name.rfind('[') : std::string::npos;
+      if (index != std::string::npos && index > 0) name.erase(index);
+      return name + "_rom";
+    }
+  return "rom";
+}
+
 void MEMORY_IMPORT::Build() {
   Dimensions();
   const unsigned lane_width = LaneWidth();
@@ -323,7 +367,7 @@ void MEMORY_IMPORT::Build() {
   const std::string initial = InitialValue();
   const json& attributes = m_memory.declaration ? Member(*m_memory.declaration, "attributes") : Member(json(), "");
   const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
-  m_ram = new RamNet(m_memory.name.c_str(), RamRange(), m_memory.size * m_memory.width,
+  m_ram = new RamNet(Name().c_str(), RamRange(), m_memory.size * m_memory.width,
                      initial.empty() ? nullptr : initial.c_str(), linefile);
   m.Target()->AddNet(m_ram);
   PutUserAttributes(*m_ram, attributes);
@@ -365,7 +409,7 @@ void MODULE_IMPORT::ImportMemories() {
   for (auto& [id, memory] : memories) {
     if (!memory.width || !memory.size) continue;
     if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, Member(m_body, "cells"));
-    MEMORY_IMPORT(*this, m_module, memory, *enables).Build();
+    MEMORY_IMPORT(*this, m_module, memory, *enables, Member(m_body, "cells")).Build();
   }
 }
 

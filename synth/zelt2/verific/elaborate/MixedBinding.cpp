@@ -91,14 +91,37 @@ std::string verilog_literal(std::string value) {
   return std::to_string(number);
 }
 
-// Whether a parameter holds a real: declared so, or by its default.
-bool takes_real(const VeriIdDef& parameter) {
+// What a parameter holds, a real or a text: declared so, or by its default.
+bool takes(const VeriIdDef& parameter, CONST_VALUE::Kind kind) {
   constexpr unsigned kRealTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME};
-  if (const VeriDataType* type = parameter.DeclaredDataType())
-    if (std::find(std::begin(kRealTypes), std::end(kRealTypes), type->Type()) != std::end(kRealTypes)) return true;
+  if (const VeriDataType* type = parameter.DeclaredDataType()) {
+    const bool real = std::find(std::begin(kRealTypes), std::end(kRealTypes), type->Type()) != std::end(kRealTypes);
+    if ((kind == CONST_VALUE::REAL && real) || (kind == CONST_VALUE::TEXT && type->Type() == VK_STRING)) return true;
+  }
   std::string initial;
   if (parameter.InitialValue()) parameter.InitialValue()->Print(initial);
-  return !initial.empty() && EvaluateConstant(initial).kind == CONST_VALUE::REAL;
+  return !initial.empty() && EvaluateConstant(initial).kind == kind;
+}
+
+// The VHDL engine writes a string as its characters' bits, eight each, the
+// first character most significant.
+std::string text_literal(const std::string& bits) {
+  std::string out = "\"";
+  for (size_t at = 0; at + 8 <= bits.size(); at += 8) {
+    unsigned code = 0;
+    for (size_t k = at; k < at + 8; ++k) code = code << 1 | unsigned(bits[k] == '1');
+    if (code == '"' || code == '\\') {
+      out += '\\';
+      out += char(code);
+    } else if (code >= 0x20 && code < 0x7f) {
+      out += char(code);
+    } else {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", code);
+      out += octal;
+    }
+  }
+  return out + '"';
 }
 
 // The VHDL engine writes a real as the 64 bits of its IEEE pattern.
@@ -112,6 +135,14 @@ std::string real_literal(const std::string& bits) {
   std::string out = text;
   if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
   return out;
+}
+
+// A value of the VHDL engine for the Verilog parameter it is given to.
+std::string literal_for(const VeriIdDef* target, const std::string& value) {
+  const bool bits = !value.empty() && value.find_first_not_of("01") == std::string::npos;
+  if (target && bits && value.size() == 64 && takes(*target, CONST_VALUE::REAL)) return real_literal(value);
+  if (target && bits && value.size() % 8 == 0 && takes(*target, CONST_VALUE::TEXT)) return text_literal(value);
+  return verilog_literal(value);
 }
 
 // The netlists made while an elaboration scope lives: by language, unit and
@@ -258,7 +289,7 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERIL
         if (lower(parameter->Name()) == lower(name)) target = parameter;
       if (target) texts.back() = target->Name();
       const char* key = texts.back().c_str();
-      texts.push_back(target && takes_real(*target) && value.size() == 64 ? real_literal(value) : verilog_literal(value));
+      texts.push_back(literal_for(target, value));
       overrides.Insert(key, texts.back().c_str());
     }
     Array<Netlist*>* netlists = ElaborateVerilogTops({module}, &overrides);

@@ -13,11 +13,14 @@ namespace {
 
 size_t words_for(unsigned width) { return (size_t(width) + 63) / 64; }
 
+// Whether a literal's compact text leaves c out.
+bool left_out(char c) { return c == '_' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string compact(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text)
-    if (c != '_' && c != ' ' && c != '\t' && c != '\r' && c != '\n') out += c;
+    if (!left_out(c)) out += c;
   return out;
 }
 
@@ -57,17 +60,20 @@ struct BASED {
   unsigned size = 0;
   bool is_signed = false;
   char base = 0;
-  std::string digits;
+  std::string_view digits;  // in the text split
 };
 
-bool split_based(const std::string& text, BASED& out) {
+// Splits a compact literal; out's digits point into text.
+bool split_based(std::string_view text, BASED& out) {
   const size_t apostrophe = text.find('\'');
-  if (apostrophe == std::string::npos) return false;
+  if (apostrophe == std::string_view::npos) return false;
   if (apostrophe > 0) {
-    const std::string size = text.substr(0, apostrophe);
-    if (size.size() > 9) return false;
+    if (apostrophe > 9) return false;
     out.sized = true;
-    out.size = unsigned(std::strtoul(size.c_str(), nullptr, 10));
+    // The size's leading digits, as the number before the apostrophe reads.
+    out.size = 0;
+    for (size_t i = 0; i < apostrophe && text[i] >= '0' && text[i] <= '9'; ++i)
+      out.size = out.size * 10 + unsigned(text[i] - '0');
   }
   size_t at = apostrophe + 1;
   if (at < text.size() && (text[at] == 's' || text[at] == 'S')) {
@@ -82,7 +88,7 @@ bool split_based(const std::string& text, BASED& out) {
 
 // Fills bits (wide enough) from digits of base 2, 8 or 16, least significant
 // last; answers the first digit that does not fit, or 0.
-char fill_power_of_two(const std::string& digits, unsigned shift, VeriBits& bits) {
+char fill_power_of_two(std::string_view digits, unsigned shift, VeriBits& bits) {
   const unsigned limit = 1u << shift;
   unsigned pos = 0;
   for (size_t i = digits.size(); i-- > 0; pos += shift) {
@@ -211,7 +217,7 @@ VeriBits number_value(const std::string& c) {
 
 // Checks a literal without working out its value: digits that fit the base
 // and a width within the limit. Sets sized.
-bool check_number(const std::string& c, bool& sized, char* invalid, char* base) {
+bool check_number(std::string_view c, bool& sized, char* invalid, char* base) {
   BASED based;
   if (!split_based(c, based)) {
     sized = false;
@@ -247,6 +253,8 @@ bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base
       std::all_of(text.begin(), text.end(), [](char d) { return d >= '0' && d <= '9'; }))
     return true;
   bool sized = true;
+  // Blanks and underscores are rare: most literals are checked where they stand.
+  if (std::none_of(text.begin(), text.end(), left_out)) return check_number(text, sized, invalid, base);
   return check_number(compact(text), sized, invalid, base);
 }
 

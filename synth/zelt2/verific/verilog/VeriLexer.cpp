@@ -134,6 +134,44 @@ void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char*
   t.linefile = lf;
 }
 
+// Names, numbers and one-character operators in plain text, most of any
+// source, go straight to their scanner; everything else (comments,
+// directives, the end of an input, skipped text) through the general loop.
+inline void VeriLexer::Scan(VeriToken& out) {
+  if (m_frames.empty() || m_translate_off || !Active() || m_reporter.Stopped()) [[unlikely]]
+    return ScanGeneral(out);
+  Frame& f = Top();
+  // Every input's text ends in a NUL, which is in no class: the loops over
+  // blanks and names need no bound check.
+  const char* p = f.cur;
+  const char* const end = f.end;
+  unsigned lines = 0;
+  unsigned char cls;
+  for (; (cls = kTable.c[static_cast<unsigned char>(*p)]) & (kSpace | kNewline); ++p) lines += cls >> kNewlineShift;
+  f.line += lines;
+  f.cur = p;
+  if (p >= end) [[unlikely]]
+    return ScanGeneral(out);
+  const char c = *p;
+  if (cls & kIdStart) return ScanIdentifier(out, Position());
+  if (const unsigned kind = kSingleOperators.kind[static_cast<unsigned char>(c)];
+      kind && (c != '(' || p + 1 == end || p[1] != '*')) {
+    f.cur = p + 1;
+    return Fill(out, kind, p, p + 1, Position());
+  }
+  if (cls & kDigit) {
+    out = ScanNumber(Position());
+    return;
+  }
+  if (kSingleOperators.longer[static_cast<unsigned char>(c)]) {
+    unsigned length = 1;
+    const unsigned kind = VeriMatchOperator(p, end, &length);
+    f.cur = p + length;
+    return Fill(out, kind, p, f.cur, Position());
+  }
+  ScanGeneral(out);
+}
+
 void VeriLexer::Next(VeriToken& token) {
   if (m_pending) [[unlikely]] token = TakePending();
   else Scan(token);
@@ -153,7 +191,7 @@ VeriToken VeriLexer::TakePending() {
 // stands.
 VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
   VeriToken next;
-  Scan(next);
+  ScanGeneral(next);
   m_size_open = false;
   if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') return JoinSize(size, next);
   m_pending = next;
@@ -164,7 +202,7 @@ VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
 // macro (8'h`VALUE). Digits a macro gives may lex as a number or a name (FF).
 VeriToken VeriLexer::CompleteValue(const VeriToken& base) {
   VeriToken next;
-  Scan(next);
+  ScanGeneral(next);
   m_value_open = false;
   const std::string_view digits = next.View();
   const bool is_digits = (next.kind == VT_NUMBER || next.kind == VT_IDENTIFIER) && !digits.empty() &&
@@ -181,7 +219,7 @@ VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
   return joined;
 }
 
-void VeriLexer::Scan(VeriToken& out) {
+void VeriLexer::ScanGeneral(VeriToken& out) {
   while (!m_frames.empty() && !m_reporter.Stopped()) {
     Frame& f = Top();
     if (f.cur >= f.end) {
@@ -257,11 +295,11 @@ void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   Frame& f = Top();
   const char* start = f.cur;
   const char* p = start;
-  const char* const end = f.end;
   // Gathers the classes of the name's characters on the way: most names
-  // hold a capital and skip the keyword look-up.
+  // hold a capital and skip the keyword look-up. The NUL after the text
+  // ends the name at the latest.
   unsigned char seen = 0;
-  for (unsigned char cls; p < end && ((cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar); ++p) seen |= cls;
+  for (unsigned char cls; (cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar; ++p) seen |= cls;
   f.cur = p;
   bool reserved = false;
   const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
@@ -313,6 +351,13 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
   const char* start = f.cur;
   const char* p = start;
   while (p < f.end && (Is(*p, kDigit) || *p == '_')) ++p;
+  // Most numbers end at an operator or a bracket: no fraction, exponent,
+  // time unit or base can follow.
+  if (p < f.end && !Is(*p, kIdChar | kSpace) && *p != '.' && *p != '\'' && *p != '`') {
+    m_size_open = false;
+    f.cur = p;
+    return Make(VT_NUMBER, start, p, lf);
+  }
   unsigned kind = VT_NUMBER;
   if (p + 1 < f.end && *p == '.' && Is(p[1], kDigit)) {
     kind = VT_REAL;

@@ -102,14 +102,17 @@ class VeriLexer {
   static bool IsPredefinedMacroName(std::string_view name);
 
   Frame& Top() { return *m_frames.back(); }
-  // Starts reading text as the innermost input.
+  // Starts reading text as the innermost input. A NUL must follow the text:
+  // the loops over blanks and names stop on it instead of checking the end.
   Frame& PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text);
   Frame& PushString(FrameKind kind, std::string text);
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   linefile_type Position() const;
-  // Writes the next token of the inputs into out.
-  void Scan(VeriToken& out);
+  // Write the next token of the inputs into out: Scan is the fast path for
+  // the commonest tokens (inlined into Next), ScanGeneral takes any.
+  [[gnu::always_inline]] inline void Scan(VeriToken& out);
+  void ScanGeneral(VeriToken& out);
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
   VeriToken CompleteSize(const VeriToken& size);

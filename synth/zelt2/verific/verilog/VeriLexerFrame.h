@@ -84,9 +84,12 @@ inline constexpr TABLE kTable;
 
 // The operator kind of a character that makes a token alone whatever
 // follows it ("(" but for "(*", ";", ","...), else 0: the commonest tokens
-// need no search for a longer spelling.
+// need no search for a longer spelling. longer: the characters that start
+// longer operators and nothing else ("/" starts comments, "'" and "$"
+// literals and names).
 struct SINGLE_OPERATORS {
   uint16_t kind[256] = {};
+  bool longer[256] = {};
   constexpr SINGLE_OPERATORS() {
     struct ROW {
       const char* text;
@@ -97,13 +100,13 @@ struct SINGLE_OPERATORS {
         VERI_OPERATORS(VERI_SINGLE_OPERATOR_ROW)
 #undef VERI_SINGLE_OPERATOR_ROW
     };
-    bool longer[256] = {};
     for (const ROW& row : kRows)
       if (row.text[1]) longer[static_cast<unsigned char>(row.text[0])] = true;
     longer[int('$')] = true;  // starts system names
     for (const ROW& row : kRows)
       if (!row.text[1] && !longer[static_cast<unsigned char>(row.text[0])])
         kind[static_cast<unsigned char>(row.text[0])] = row.kind;
+    for (char c : {'/', '\'', '$'}) longer[static_cast<unsigned char>(c)] = false;
   }
 };
 inline constexpr SINGLE_OPERATORS kSingleOperators;

@@ -190,4 +190,12 @@ void VeriModule::AddReference(const std::string& name, linefile_type lf) {
   m_references.push_back({name, lf});
 }
 
+// Units name few packages and classes: a scan keeps each once.
+void VeriModule::AddScopeName(const VeriScopeName& scope) {
+  if (scope.name == m_name && !scope.is_class) return;
+  for (const VeriScopeName& known : m_scope_names)
+    if (known.name == scope.name && known.is_class == scope.is_class) return;
+  m_scope_names.push_back(scope);
+}
+
 }  // namespace Verific

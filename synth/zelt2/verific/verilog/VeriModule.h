@@ -290,6 +290,15 @@ struct VeriUnitReference {
   linefile_type linefile;
 };
 
+// The first name of "a::b" or of an import (a package, or a class), or a
+// class the unit declares: what the check of unknown packages reads once
+// every file of a request is analysed.
+struct VeriScopeName {
+  std::string name;
+  linefile_type linefile;
+  bool is_class;  // a class declaration, not a use
+};
+
 struct VeriReadmemFile {
   std::string file_name;  // the string argument without quotes
   bool hex;               // $readmemh, else $readmemb
@@ -328,6 +337,10 @@ class VeriModule {
   // Referenced unit names in first-use order, each once.
   const std::vector<VeriUnitReference>& References() const { return m_references; }
   const std::vector<VeriReadmemFile>& ReadmemFiles() const { return m_readmem; }
+  const std::vector<VeriScopeName>& ScopeNames() const { return m_scope_names; }
+  // Whether its scope names have been checked (once per analysis).
+  bool ScopesChecked() const { return m_scopes_checked; }
+  void SetScopesChecked() { m_scopes_checked = true; }
 
   // Directive state when the unit was read.
   const char* Timescale() const { return m_timescale.c_str(); }
@@ -352,6 +365,7 @@ class VeriModule {
   void AddInstantiation(VeriModuleInstantiation* instantiation) { m_instantiations.Insert(instantiation); }
   void AddReference(const std::string& name, linefile_type lf);
   void AddReadmem(VeriReadmemFile file) { m_readmem.push_back(std::move(file)); }
+  void AddScopeName(const VeriScopeName& scope);
   void SetDirectives(std::string timescale, std::string nettype, bool celldefine) {
     m_timescale = std::move(timescale);
     m_default_nettype = std::move(nettype);
@@ -375,6 +389,8 @@ class VeriModule {
   // keeping each name once stays linear.
   std::unique_ptr<std::unordered_set<std::string>> m_reference_index;
   std::vector<VeriReadmemFile> m_readmem;
+  std::vector<VeriScopeName> m_scope_names;  // each name and kind once
+  bool m_scopes_checked = false;
   std::string m_timescale;
   std::string m_default_nettype;
   bool m_celldefine = false;

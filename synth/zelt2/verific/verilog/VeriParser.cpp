@@ -210,6 +210,7 @@ void VeriParser::ParseUnit(veri_unit_kind kind, unsigned end_kind) {
   const VeriDirectiveState& directives = m_lexer.Directives();
   unit->SetDirectives(directives.timescale, directives.default_nettype, directives.celldefine);
   for (const VeriUnitReference& r : m_unit_scope_references) unit->AddReference(r.name, r.linefile);
+  for (const VeriScopeName& scope : m_unit_scope_names) unit->AddScopeName(scope);
   ParseUnitBody(std::move(unit), end_kind, [&] {
     while (At(VK_IMPORT)) ParseImportExport();
     if (At(VT_HASH)) ParseParameterPortList();

@@ -155,6 +155,7 @@ class VeriParser {
   void ParseVariableDeclaration(std::unique_ptr<VeriDataType> type, Scope scope);
   void ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scope);
   void AddUnitReference(const std::string& name, linefile_type lf);
+  void AddScopeName(std::string_view name, linefile_type lf, bool is_class);
   void ParseTypedef();
   void ParseImportExport();
   void ParseContinuousAssign();
@@ -262,6 +263,7 @@ class VeriParser {
   const uintptr_t m_stack_floor = StackFloor();
   VeriModule* m_unit = nullptr;  // the unit being parsed
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
+  std::vector<VeriScopeName> m_unit_scope_names;           // of $unit items
 };
 
 }  // namespace Verific

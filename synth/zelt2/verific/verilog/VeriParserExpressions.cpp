@@ -315,6 +315,7 @@ VeriExprPtr VeriParser::ParseNameExpression() {
   const linefile_type lf = first.linefile;
   std::string_view name = first.View();
   std::string_view package;
+  bool scoped = false;
   while (first.kind != VT_SYSTEM_ID) {
     // The parameters of a class before its scope: C #(8)::name.
     if (At(VT_HASH) && PeekKind(1) == VT_LPAREN && PeekKind(SkipBalancedAhead(1)) == VT_SCOPE) {
@@ -322,6 +323,8 @@ VeriExprPtr VeriParser::ParseNameExpression() {
       SkipBalanced();
     }
     if (!Accept(VT_SCOPE)) break;
+    if (!scoped) AddScopeName(name, lf, false);
+    scoped = true;
     package = name;
     if (!At(VK_NEW) && !AtIdentifier()) SyntaxError();
     name = Take().View();  // C::new constructs a C
@@ -583,6 +586,7 @@ std::unique_ptr<VeriDataType> VeriParser::ParseNamedType() {
       continue;
     }
     if (!Accept(VT_SCOPE)) break;
+    if (package.empty()) AddScopeName(name, lf, false);
     package = name;
     name = ExpectIdentifier();
   }

@@ -330,6 +330,15 @@ void VeriParser::AddUnitReference(const std::string& name, linefile_type lf) {
   else m_unit_scope_references.push_back({name, lf});
 }
 
+void VeriParser::AddScopeName(std::string_view name, linefile_type lf, bool is_class) {
+  // Scopes every design has, and the class keywords before "::".
+  for (std::string_view builtin : {"$unit", "$root", "std", "local", "super", "this", "process", "semaphore", "mailbox"})
+    if (name == builtin) return;
+  const VeriScopeName scope{std::string(name), lf, is_class};
+  if (m_unit) m_unit->AddScopeName(scope);
+  else m_unit_scope_names.push_back(scope);
+}
+
 void VeriParser::ParseImportExport() {
   const bool is_import = Take().kind == VK_IMPORT;
   if (At(VT_STRING)) return SkipPast(VT_SEMI);  // DPI
@@ -339,7 +348,10 @@ void VeriParser::ParseImportExport() {
     const std::string package = every_package ? std::string() : ExpectIdentifier();
     Expect(VT_SCOPE);
     if (!Accept(VT_STAR)) ExpectIdentifier();
-    if (!every_package) AddUnitReference(package, lf);
+    if (!every_package) {
+      AddUnitReference(package, lf);
+      AddScopeName(package, lf, false);
+    }
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_SEMI);
@@ -608,6 +620,8 @@ void VeriParser::ParseBind() {
 // needs its endclass.
 void VeriParser::ParseClass() {
   SkipPast(VK_CLASS);
+  if (!Accept(VK_STATIC)) Accept(VK_AUTOMATIC);
+  if (AtIdentifier()) AddScopeName(Peek().View(), Peek().linefile, true);
   unsigned open = 1;
   for (bool in_typedef = false; open > 0;) {
     if (At(VT_EOF)) SyntaxError();

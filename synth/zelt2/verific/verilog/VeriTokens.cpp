@@ -24,11 +24,7 @@ struct OPERATOR {
   uint16_t kind;
 };
 
-struct SIZED_OPERATOR {
-  const char* text;
-  uint16_t kind;
-  uint8_t length;
-};
+
 
 constexpr OPERATOR kOperators[] = {
 #define VERI_OPERATOR_ROW(NAME, TEXT) {TEXT, VT_##NAME},
@@ -55,7 +51,7 @@ constexpr uint32_t hash_of(const char* text, size_t length) {
          at(length / 2) * 0x3Du ^ at(length - 2) * 0x11u;
 }
 
-constexpr size_t kShortestKeyword = 2, kLongestKeyword = 19;
+constexpr size_t kLongestKeyword = 19;
 
 // Open addressing over the keyword rows; built at compile time.
 class KEYWORD_INDEX {
@@ -68,10 +64,14 @@ class KEYWORD_INDEX {
       while (m_slots[at] >= 0) at = (at + 1) & kMask;
       m_slots[at] = int16_t(i);
       m_lengths[at] = uint8_t(length);
+      m_first_lengths[static_cast<unsigned char>(kKeywords[i].text[0])] |= uint32_t(1) << length;
     }
   }
-  const KEYWORD* Find(const char* text, size_t length) const {
-    if (length < kShortestKeyword || length > kLongestKeyword) return nullptr;
+  // Inlined into its callers: every name of the source is looked up. Most
+  // names are turned away by their first character and length alone.
+  [[gnu::always_inline]] const KEYWORD* Find(const char* text, size_t length) const {
+    if (length == 0 || length > kLongestKeyword || !(m_first_lengths[static_cast<unsigned char>(text[0])] >> length & 1))
+      return nullptr;
     for (uint32_t at = hash_of(text, length) & kMask;; at = (at + 1) & kMask) {
       const int16_t slot = m_slots[at];
       if (slot < 0) return nullptr;
@@ -103,38 +103,55 @@ class KEYWORD_INDEX {
   static constexpr uint32_t kMask = 1023;
   int16_t m_slots[kMask + 1] = {};
   uint8_t m_lengths[kMask + 1] = {};
+  // Per first character, bit n: a keyword of n characters starts with it.
+  uint32_t m_first_lengths[256] = {};
 };
 
 constexpr KEYWORD_INDEX kKeywordIndex;
 
-// Operators grouped by first character, longest spelling first; built at
-// compile time.
-constexpr size_t kMostOperatorsPerCharacter = 12;
-
-class OPERATOR_INDEX {
+// The operators as a trie over their characters, built at compile time: the
+// longest operator at a position is found in one step per character.
+class OPERATOR_TRIE {
  public:
-  constexpr OPERATOR_INDEX() {
+  constexpr OPERATOR_TRIE() {
     for (const OPERATOR& op : kOperators) {
-      const auto first = static_cast<unsigned char>(op.text[0]);
-      SIZED_OPERATOR* list = m_by_first[first];
-      size_t& count = m_counts[first];
-      list[count++] = {op.text, op.kind, uint8_t(std::char_traits<char>::length(op.text))};
-      for (size_t i = count - 1; i > 0 && list[i].length > list[i - 1].length; --i) {
-        const SIZED_OPERATOR swapped = list[i];
-        list[i] = list[i - 1];
-        list[i - 1] = swapped;
+      for (const char* c = op.text; *c; ++c)
+        if (!m_class[static_cast<unsigned char>(*c)]) m_class[static_cast<unsigned char>(*c)] = ++m_classes;
+    }
+    for (const OPERATOR& op : kOperators) {
+      unsigned node = 0;
+      for (const char* c = op.text; *c; ++c) {
+        uint8_t& next = m_next[node][m_class[static_cast<unsigned char>(*c)]];
+        if (!next) next = ++m_nodes;
+        node = next;
       }
+      m_kind[node] = op.kind;
     }
   }
-  const SIZED_OPERATOR* Begin(unsigned char c) const { return m_by_first[c]; }
-  const SIZED_OPERATOR* End(unsigned char c) const { return m_by_first[c] + m_counts[c]; }
+  // The kind and length of the longest operator at text, or VT_ERROR and 1.
+  unsigned Match(const char* text, const char* end, unsigned* length) const {
+    unsigned kind = VT_ERROR, node = 0;
+    *length = 1;
+    for (const char* p = text; p < end; ++p) {
+      node = m_next[node][m_class[static_cast<unsigned char>(*p)]];
+      if (!node) break;
+      if (m_kind[node]) {
+        kind = m_kind[node];
+        *length = unsigned(p - text + 1);
+      }
+    }
+    return kind;
+  }
 
  private:
-  SIZED_OPERATOR m_by_first[256][kMostOperatorsPerCharacter] = {};
-  size_t m_counts[256] = {};
+  static constexpr size_t kMostClasses = 32, kMostNodes = 160;
+  uint8_t m_class[256] = {};  // 0: a character no operator holds
+  uint8_t m_next[kMostNodes][kMostClasses] = {};  // 0: no operator goes on so
+  uint16_t m_kind[kMostNodes] = {};  // the operator a node ends, or 0
+  unsigned m_classes = 0, m_nodes = 0;
 };
 
-constexpr OPERATOR_INDEX kOperatorIndex;
+constexpr OPERATOR_TRIE kOperatorTrie;
 
 }  // namespace
 
@@ -157,18 +174,7 @@ const char* VeriTokenSpelling(unsigned kind) {
 }
 
 unsigned VeriMatchOperator(const char* text, const char* end, unsigned* length) {
-  const auto first = static_cast<unsigned char>(*text);
-  const size_t left = size_t(end - text);
-  for (const SIZED_OPERATOR* op = kOperatorIndex.Begin(first); op != kOperatorIndex.End(first); ++op) {
-    bool same = op->length <= left;
-    for (size_t i = 1; same && i < op->length; ++i) same = op->text[i] == text[i];
-    if (same) {
-      *length = op->length;
-      return op->kind;
-    }
-  }
-  *length = 1;
-  return VT_ERROR;
+  return kOperatorTrie.Match(text, end, length);
 }
 
 }  // namespace Verific

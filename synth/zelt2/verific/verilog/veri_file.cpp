@@ -4,10 +4,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "verific/database/Netlist.h"
 #include "verific/elaborate/VeriElaborate.h"
+#include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
@@ -228,6 +230,50 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
   for (const auto& lib : state().libraries.Table())
     if (VeriModule* unit = lib.value->FindModuleByName(name)) return unit;
   return nullptr;
+}
+
+namespace {
+
+std::unordered_set<std::string> classes_of_packages() {
+  std::unordered_set<std::string> classes;
+  for (const auto& library : state().libraries.Table())
+    for (const auto& module : library.value->ModuleTable())
+      if (module.value->IsPackage())
+        for (const VeriScopeName& scope : module.value->ScopeNames())
+          if (scope.is_class) classes.insert(scope.name);
+  return classes;
+}
+
+bool declares_class(const VeriModule& module, const std::string& name) {
+  for (const VeriScopeName& scope : module.ScopeNames())
+    if (scope.is_class && scope.name == name) return true;
+  return false;
+}
+
+}  // namespace
+
+unsigned veri_file::ReportUnknownPackages() {
+  std::unordered_set<std::string> package_classes;
+  bool classes_read = false;
+  unsigned errors = 0;
+  for (const auto& library : state().libraries.Table())
+    for (const auto& entry : library.value->ModuleTable()) {
+      VeriModule& module = *entry.value;
+      if (module.ScopesChecked()) continue;
+      module.SetScopesChecked();
+      for (const VeriScopeName& scope : module.ScopeNames()) {
+        if (scope.is_class || declares_class(module, scope.name)) continue;
+        if (LookupModule(scope.name.c_str())) continue;
+        std::string vhdl_library;
+        if (FindVhdlUnit(scope.name, vhdl_library)) continue;
+        if (!classes_read) package_classes = classes_of_packages();
+        classes_read = true;
+        if (package_classes.count(scope.name)) continue;
+        MessageHandler::Error("VERI-1677", scope.linefile, scope.name.c_str());
+        ++errors;
+      }
+    }
+  return errors;
 }
 
 const StringSet& veri_file::IncludedFiles() { return state().included; }

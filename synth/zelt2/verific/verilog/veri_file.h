@@ -83,6 +83,12 @@ class veri_file {
   // and then in every library.
   static VeriModule* LookupModule(const char* name, const char* library = nullptr);
 
+  // Once every file of a request is analysed: reports each package that a
+  // unit not checked before names before "::" or imports and that no
+  // library holds (nor a class of that name is declared in the unit or a
+  // package), once per unit and name. Answers the number of errors.
+  static unsigned ReportUnknownPackages();
+
   // Paths of the files read through `include, each once, in the order first read.
   static const StringSet& IncludedFiles();
   // Forgets the included files after the first count: what a private

@@ -508,9 +508,59 @@ void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* 
   AnalyzeInterfaceList(subprogram->Parameters(), inner);
   if (subprogram->ReturnType()) ResolveTypeMark(subprogram->ReturnType(), inner);
   if (VhdlExpression* instantiated = subprogram->InstantiatedSubprogram()) ResolveName(instantiated, scope);
+  CheckHomographs(subprogram, scope);
   if (!subprogram->BodyDeclarations()) return;
   AnalyzeDeclarations(*subprogram->BodyDeclarations(), inner);
   m_checker.CheckSequential(subprogram->Statements(), {inner, subprogram->Id()});
+}
+
+namespace {
+
+// Types of a profile compare by their base types (in 2008 std_logic_vector
+// is a subtype of std_ulogic_vector); an unknown type matches nothing.
+bool same_base_type(const VhdlIdDef* a, const VhdlIdDef* b) {
+  return a && b && a->TypeDef() && a->TypeDef() == b->TypeDef();
+}
+
+// The parameter types in order; false when one is not a plain typed object.
+bool parameter_types(const VhdlSubprogramDecl& subprogram, std::vector<const VhdlIdDef*>& types) {
+  if (!subprogram.Parameters()) return true;
+  for (const VhdlInterfaceDecl* decl : *subprogram.Parameters()) {
+    if (decl->Item() || !decl->SubtypeIndication()) return false;
+    for (size_t k = 0; k < decl->IdList()->Size(); ++k) types.push_back(decl->SubtypeIndication()->TypeMark());
+  }
+  return true;
+}
+
+bool same_profile(const VhdlSubprogramDecl& a, const VhdlSubprogramDecl& b) {
+  if (a.GenericClause() || b.GenericClause() || a.InstantiatedSubprogram() || b.InstantiatedSubprogram()) return false;
+  if (!a.ReturnType() != !b.ReturnType()) return false;
+  if (a.ReturnType() && !same_base_type(a.ReturnType()->ResolvedId(), b.ReturnType()->ResolvedId())) return false;
+  std::vector<const VhdlIdDef*> types_a, types_b;
+  if (!parameter_types(a, types_a) || !parameter_types(b, types_b) || types_a.size() != types_b.size()) return false;
+  for (size_t k = 0; k < types_a.size(); ++k)
+    if (!same_base_type(types_a[k], types_b[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+// A subprogram with the parameter and result type profile of one declared
+// before it in the same region is its homograph, unless it is the body that
+// completes that declaration.
+void VhdlAnalyzer::CheckHomographs(const VhdlSubprogramDecl* subprogram, const VhdlScope* scope) {
+  const VhdlIdDef* id = subprogram->Id();
+  if (scope->FindLocal(id->IdName()) != id) return;
+  for (const VhdlIdDef* earlier = id->NextHomograph(); earlier; earlier = earlier->NextHomograph()) {
+    const VhdlTreeNode* declaration = earlier->Declaration();
+    if (earlier->IdKind() != id->IdKind() || !declaration || declaration->KindCode() != VhdlKind::SUBPROGRAM_DECL)
+      continue;
+    const auto& other = static_cast<const VhdlSubprogramDecl&>(*declaration);
+    if (!same_profile(other, *subprogram)) continue;
+    if (!other.BodyDeclarations() && subprogram->BodyDeclarations()) continue;  // its body
+    m_diagnostics.ErrorAt(VhdlMsg::kHomograph, id->Linefile(), id->IdName());
+    return;
+  }
 }
 
 void VhdlAnalyzer::AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope) {

@@ -52,6 +52,7 @@ class VhdlAnalyzer {
   void AnalyzeTypeDefinition(VhdlTypeDef* def, VhdlScope* scope);
   void AnalyzeArrayType(VhdlArrayTypeDef* array, VhdlScope* scope);
   void AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope);
+  void CheckHomographs(const VhdlSubprogramDecl* subprogram, const VhdlScope* scope);
   void AnalyzeSubtype(VhdlSubtypeIndication* subtype, VhdlScope* scope);
   void AnalyzeRange(VhdlDiscreteRange* range, VhdlScope* scope);
   bool IsRealBound(const VhdlExpression* bound) const;

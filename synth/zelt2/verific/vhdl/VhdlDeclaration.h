@@ -143,7 +143,7 @@ class VhdlAttributeSpec : public VhdlDeclaration {
  public:
   VhdlAttributeSpec(linefile_type lf, const char* designator, VhdlExpressionList entities, VhdlToken entity_class,
                     VhdlExpression* value)
-      : VhdlDeclaration(lf), m_designator(designator), m_entities(entities), m_value(value), m_class(entity_class) {}
+      : VhdlDeclaration(lf), m_entities(entities), m_class(entity_class), m_designator(designator), m_value(value) {}
   VhdlKind KindCode() const override { return VhdlKind::ATTRIBUTE_SPEC; }
   const char* Designator() const { return m_designator; }
   const VhdlExpressionList& Entities() const { return m_entities; }
@@ -151,10 +151,10 @@ class VhdlAttributeSpec : public VhdlDeclaration {
   VhdlExpression* Value() const { return m_value; }
 
  private:
-  const char* m_designator;
   VhdlExpressionList m_entities;
-  VhdlExpression* m_value;
   VhdlToken m_class;
+  const char* m_designator;
+  VhdlExpression* m_value;
 };
 
 class VhdlComponentDecl : public VhdlDeclaration {
@@ -196,12 +196,12 @@ class VhdlSubprogramDecl : public VhdlDeclaration {
   void SetInstantiatedSubprogram(VhdlExpression* name) { m_instantiated = name; }
 
  private:
+  VhdlStatementList m_statements;
   VhdlIdDef* m_id;
   const VhdlInterfaceList* m_generics = nullptr;
   const VhdlInterfaceList* m_parameters = nullptr;
   VhdlExpression* m_return = nullptr;
   const VhdlDeclarationList* m_body = nullptr;
-  VhdlStatementList m_statements;
   VhdlExpression* m_instantiated = nullptr;
 };
 
@@ -209,7 +209,7 @@ class VhdlSubprogramDecl : public VhdlDeclaration {
 class VhdlBindingIndication : public VhdlTreeNode {
  public:
   VhdlBindingIndication(linefile_type lf, VhdlToken aspect, VhdlExpression* unit, const char* architecture)
-      : VhdlTreeNode(lf), m_unit(unit), m_architecture(architecture), m_aspect(aspect) {}
+      : VhdlTreeNode(lf), m_aspect(aspect), m_unit(unit), m_architecture(architecture) {}
   VhdlKind KindCode() const override { return VhdlKind::BINDING_INDICATION; }
   // VT_ENTITY, VT_CONFIGURATION, VT_OPEN, or VT_EOF when only maps are given.
   VhdlToken Aspect() const { return m_aspect; }
@@ -221,11 +221,11 @@ class VhdlBindingIndication : public VhdlTreeNode {
   void SetPortMap(const VhdlExpressionList* map) { m_port_map = map; }
 
  private:
+  VhdlToken m_aspect;
   VhdlExpression* m_unit;
   const char* m_architecture;
   const VhdlExpressionList* m_generic_map = nullptr;
   const VhdlExpressionList* m_port_map = nullptr;
-  VhdlToken m_aspect;
 };
 
 // for u1, u2 : comp use binding;
@@ -266,7 +266,7 @@ class VhdlPackageInstantiationDecl : public VhdlDeclaration {
 // A package or package body declared inside a declarative part (VHDL-2008).
 class VhdlNestedPackage : public VhdlDeclaration {
  public:
-  VhdlNestedPackage(linefile_type lf, VhdlIdDef* id, bool body) : VhdlDeclaration(lf), m_id(id), m_body(body) {}
+  VhdlNestedPackage(linefile_type lf, VhdlIdDef* id, bool body) : VhdlDeclaration(lf), m_body(body), m_id(id) {}
   VhdlKind KindCode() const override { return VhdlKind::NESTED_PACKAGE; }
   VhdlIdDef* Id() const { return m_id; }
   bool IsBody() const { return m_body; }
@@ -274,9 +274,9 @@ class VhdlNestedPackage : public VhdlDeclaration {
   void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
 
  private:
-  VhdlIdDef* m_id;
-  VhdlDeclarationList m_declarations;
   bool m_body;
+  VhdlDeclarationList m_declarations;
+  VhdlIdDef* m_id;
 };
 
 // Declarations the front end only needs to skip correctly: disconnection
@@ -284,14 +284,14 @@ class VhdlNestedPackage : public VhdlDeclaration {
 class VhdlOtherDeclaration : public VhdlDeclaration {
  public:
   VhdlOtherDeclaration(linefile_type lf, VhdlToken keyword, VhdlIdDef* id)
-      : VhdlDeclaration(lf), m_id(id), m_keyword(keyword) {}
+      : VhdlDeclaration(lf), m_keyword(keyword), m_id(id) {}
   VhdlKind KindCode() const override { return VhdlKind::OTHER_DECL; }
   VhdlToken Keyword() const { return m_keyword; }
   VhdlIdDef* Id() const { return m_id; }
 
  private:
-  VhdlIdDef* m_id;
   VhdlToken m_keyword;
+  VhdlIdDef* m_id;
 };
 
 }  // namespace Verific

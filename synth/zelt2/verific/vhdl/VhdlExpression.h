@@ -41,7 +41,7 @@ class VhdlDiscreteRange : public VhdlExpression {
 class VhdlRange : public VhdlDiscreteRange {
  public:
   VhdlRange(linefile_type lf, VhdlExpression* left, VhdlToken direction, VhdlExpression* right)
-      : VhdlDiscreteRange(lf), m_left(left), m_right(right), m_direction(direction) {}
+      : VhdlDiscreteRange(lf), m_direction(direction), m_left(left), m_right(right) {}
   VhdlKind KindCode() const override { return VhdlKind::RANGE; }
   VhdlExpression* LeftExpression() const override { return m_left; }
   VhdlExpression* RightExpression() const override { return m_right; }
@@ -49,9 +49,9 @@ class VhdlRange : public VhdlDiscreteRange {
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
+  VhdlToken m_direction;
   VhdlExpression* m_left;
   VhdlExpression* m_right;
-  VhdlToken m_direction;
 };
 
 // A name used where a range is expected: a subtype name or an attribute name
@@ -142,7 +142,7 @@ class VhdlSelectedName : public VhdlExpression {
 class VhdlIndexedName : public VhdlExpression {
  public:
   VhdlIndexedName(linefile_type lf, VhdlExpression* prefix, VhdlExpressionList arguments)
-      : VhdlExpression(lf), m_prefix(prefix), m_arguments(arguments) {}
+      : VhdlExpression(lf), m_arguments(arguments), m_prefix(prefix) {}
   VhdlKind KindCode() const override { return VhdlKind::INDEXED_NAME; }
   VhdlExpression* Prefix() const { return m_prefix; }
   const VhdlExpressionList& Arguments() const { return m_arguments; }
@@ -150,8 +150,8 @@ class VhdlIndexedName : public VhdlExpression {
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
-  VhdlExpression* m_prefix;
   VhdlExpressionList m_arguments;
+  VhdlExpression* m_prefix;
 };
 
 // prefix'attribute, with an optional signature and argument.
@@ -181,15 +181,15 @@ class VhdlAttributeName : public VhdlExpression {
 class VhdlExternalName : public VhdlExpression {
  public:
   VhdlExternalName(linefile_type lf, VhdlToken object_class, const char* path, VhdlSubtypeIndication* subtype)
-      : VhdlExpression(lf), m_path(path), m_subtype(subtype), m_class(object_class) {}
+      : VhdlExpression(lf), m_class(object_class), m_path(path), m_subtype(subtype) {}
   VhdlKind KindCode() const override { return VhdlKind::EXTERNAL_NAME; }
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
+  VhdlToken m_class;
   const char* m_path;
   VhdlSubtypeIndication* m_subtype;
-  VhdlToken m_class;
 };
 
 enum class VhdlLiteralKind : unsigned char { INTEGER, REAL, BASED, CHARACTER, STRING, BIT_STRING, NULL_VALUE };
@@ -222,7 +222,7 @@ class VhdlLiteral : public VhdlExpression {
  private:
   // The text, or where the arena holds it; sized so the node stays as small
   // as one holding only a pointer.
-  char m_text[14];
+  char m_text[18];
   VhdlLiteralKind m_kind;
   bool m_in_place;
 };
@@ -246,7 +246,7 @@ class VhdlPhysicalLiteral : public VhdlExpression {
 class VhdlOperation : public VhdlExpression {
  public:
   VhdlOperation(linefile_type lf, VhdlToken op, VhdlExpression* left, VhdlExpression* right)
-      : VhdlExpression(lf), m_left(left), m_right(right), m_operator(op) {}
+      : VhdlExpression(lf), m_operator(op), m_left(left), m_right(right) {}
   VhdlKind KindCode() const override { return VhdlKind::OPERATION; }
   VhdlToken Operator() const { return m_operator; }
   VhdlExpression* Left() const { return m_left; }
@@ -254,9 +254,9 @@ class VhdlOperation : public VhdlExpression {
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
+  VhdlToken m_operator;
   VhdlExpression* m_left;
   VhdlExpression* m_right;
-  VhdlToken m_operator;
 };
 
 // (e1, e2, choice => e3); a parenthesised expression is an aggregate of one

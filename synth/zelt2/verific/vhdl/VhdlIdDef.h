@@ -21,7 +21,7 @@ enum class VhdlIdKind : unsigned char {
 
 class VhdlIdDef : public VhdlTreeNode {
  public:
-  VhdlIdDef(linefile_type lf, const char* name, VhdlIdKind kind) : VhdlTreeNode(lf), m_name(name), m_kind(kind) {}
+  VhdlIdDef(linefile_type lf, const char* name, VhdlIdKind kind) : VhdlTreeNode(lf), m_kind(kind), m_name(name) {}
   VhdlKind KindCode() const override { return VhdlKind::ID_DEF; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
@@ -123,6 +123,8 @@ class VhdlIdDef : public VhdlTreeNode {
 
  private:
   const VhdlTypeDef* BaseDef() const;
+  VhdlIdKind m_kind;
+  VhdlToken m_mode = VT_EOF;
   const char* m_name;
   VhdlSubtypeIndication* m_subtype = nullptr;
   VhdlIdDef* m_type = nullptr;  // enumeration literals, units: their type; set explicitly
@@ -139,8 +141,6 @@ class VhdlIdDef : public VhdlTreeNode {
     VhdlLibrary* library;
     VhdlTreeNode* declaration;
   } m_library_or_declaration{nullptr};
-  VhdlIdKind m_kind;
-  VhdlToken m_mode = VT_EOF;
 };
 
 }  // namespace Verific

@@ -17,7 +17,14 @@ class VhdlStatement : public VhdlTreeNode {
   VhdlStatement(linefile_type lf, VhdlIdDef* label) : VhdlTreeNode(lf), m_label(label) {}
   VhdlIdDef* Label() const { return m_label; }
 
+ protected:
+  // Statements told apart by a keyword or operator keep it here, in the
+  // room before the label.
+  VhdlStatement(linefile_type lf, VhdlIdDef* label, VhdlToken word) : VhdlTreeNode(lf), m_word(word), m_label(label) {}
+  VhdlToken StatementWord() const { return m_word; }
+
  private:
+  VhdlToken m_word = VT_EOF;
   VhdlIdDef* m_label;
 };
 
@@ -28,9 +35,9 @@ class VhdlComponentInstantiationStatement : public VhdlStatement {
   // unit_kind: VT_COMPONENT (written or implied), VT_ENTITY or VT_CONFIGURATION.
   VhdlComponentInstantiationStatement(linefile_type lf, VhdlIdDef* label, VhdlToken unit_kind, VhdlExpression* unit,
                                       const char* architecture)
-      : VhdlStatement(lf, label), m_unit(unit), m_architecture(architecture), m_unit_kind(unit_kind) {}
+      : VhdlStatement(lf, label, unit_kind), m_unit(unit), m_architecture(architecture) {}
   VhdlKind KindCode() const override { return VhdlKind::COMPONENT_INSTANTIATION; }
-  VhdlToken InstantiatedUnitKind() const { return m_unit_kind; }
+  VhdlToken InstantiatedUnitKind() const { return StatementWord(); }
   VhdlExpression* InstantiatedUnitName() const { return m_unit; }
   const char* ArchitectureName() const { return m_architecture; }
   const VhdlExpressionList* GenericMap() const { return m_generic_map; }
@@ -45,7 +52,6 @@ class VhdlComponentInstantiationStatement : public VhdlStatement {
   const char* m_architecture;
   const VhdlExpressionList* m_generic_map = nullptr;
   const VhdlExpressionList* m_port_map = nullptr;
-  VhdlToken m_unit_kind;
 };
 
 // One alternative of a generate statement: the for or the only body, an if /
@@ -67,20 +73,20 @@ class VhdlGenerateBody : public VhdlTreeNode {
   void SetStatements(VhdlStatementList statements) { m_statements = statements; }
 
  private:
-  VhdlIdDef* m_label;
-  VhdlExpression* m_condition;
   VhdlExpressionList m_choices;
   VhdlDeclarationList m_declarations;
   VhdlStatementList m_statements;
+  VhdlIdDef* m_label;
+  VhdlExpression* m_condition;
 };
 
 class VhdlGenerateStatement : public VhdlStatement {
  public:
   // scheme: VT_FOR, VT_IF or VT_CASE.
   VhdlGenerateStatement(linefile_type lf, VhdlIdDef* label, VhdlToken scheme)
-      : VhdlStatement(lf, label), m_scheme(scheme) {}
+      : VhdlStatement(lf, label, scheme) {}
   VhdlKind KindCode() const override { return VhdlKind::GENERATE_STATEMENT; }
-  VhdlToken Scheme() const { return m_scheme; }
+  VhdlToken Scheme() const { return StatementWord(); }
   // for: the parameter and its range; case: the expression.
   VhdlIdDef* Parameter() const { return m_parameter; }
   VhdlExpression* SchemeExpression() const { return m_expression; }
@@ -93,7 +99,6 @@ class VhdlGenerateStatement : public VhdlStatement {
   VhdlIdDef* m_parameter = nullptr;
   VhdlExpression* m_expression = nullptr;
   VhdlNodeList<VhdlGenerateBody*> m_bodies;
-  VhdlToken m_scheme;
 };
 
 class VhdlBlockStatement : public VhdlStatement {
@@ -151,9 +156,9 @@ class VhdlConcurrentStatement : public VhdlStatement {
   // kind: VT_LE (signal assignment), VT_ASSERT, or VT_PROCEDURE for a call.
   VhdlConcurrentStatement(linefile_type lf, VhdlIdDef* label, VhdlToken kind, VhdlExpression* call,
                           VhdlStatement* body)
-      : VhdlStatement(lf, label), m_call(call), m_body(body), m_kind(kind) {}
+      : VhdlStatement(lf, label, kind), m_call(call), m_body(body) {}
   VhdlKind KindCode() const override { return VhdlKind::CONCURRENT_STATEMENT; }
-  VhdlToken StatementKind() const { return m_kind; }
+  VhdlToken StatementKind() const { return StatementWord(); }
   // The procedure name of a call.
   VhdlExpression* Call() const { return m_call; }
   VhdlStatement* Body() const { return m_body; }
@@ -161,7 +166,6 @@ class VhdlConcurrentStatement : public VhdlStatement {
  private:
   VhdlExpression* m_call;
   VhdlStatement* m_body;
-  VhdlToken m_kind;
 };
 
 // ---------------------------------------------------------------- sequential
@@ -174,9 +178,9 @@ class VhdlAssignmentStatement : public VhdlStatement {
  public:
   // op: VT_LE for signals, VT_ASSIGN for variables.
   VhdlAssignmentStatement(linefile_type lf, VhdlToken op, VhdlExpression* target)
-      : VhdlStatement(lf, nullptr), m_target(target), m_op(op) {}
+      : VhdlStatement(lf, nullptr, op), m_target(target) {}
   VhdlKind KindCode() const override { return VhdlKind::ASSIGNMENT_STATEMENT; }
-  VhdlToken Op() const { return m_op; }
+  VhdlToken Op() const { return StatementWord(); }
   VhdlExpression* Target() const { return m_target; }
   // The values of every waveform element and alternative, of the target's
   // type (or the keyword unaffected).
@@ -209,7 +213,6 @@ class VhdlAssignmentStatement : public VhdlStatement {
   VhdlExpression* m_selector = nullptr;
   VhdlExpression** m_items = nullptr;
   unsigned m_counts[4] = {};
-  VhdlToken m_op;
 };
 
 // A procedure call.
@@ -289,14 +292,13 @@ class VhdlLoopStatement : public VhdlStatement {
 class VhdlExitStatement : public VhdlStatement {
  public:
   VhdlExitStatement(linefile_type lf, VhdlToken word, VhdlExpression* condition)
-      : VhdlStatement(lf, nullptr), m_condition(condition), m_word(word) {}
+      : VhdlStatement(lf, nullptr, word), m_condition(condition) {}
   VhdlKind KindCode() const override { return VhdlKind::EXIT_STATEMENT; }
-  VhdlToken Word() const { return m_word; }
+  VhdlToken Word() const { return StatementWord(); }
   VhdlExpression* Condition() const { return m_condition; }
 
  private:
   VhdlExpression* m_condition;
-  VhdlToken m_word;
 };
 
 class VhdlReturnStatement : public VhdlStatement {
@@ -355,9 +357,9 @@ class VhdlBlockConfiguration : public VhdlTreeNode {
   void SetItems(VhdlNodeList<VhdlTreeNode*> items) { m_items = items; }
 
  private:
-  VhdlExpression* m_block;
   VhdlDeclarationList m_uses;
   VhdlNodeList<VhdlTreeNode*> m_items;
+  VhdlExpression* m_block;
 };
 
 // for u1 : comp [use binding;] [block configuration] end for;

@@ -1,8 +1,41 @@
 #include "verific/vhdl/VhdlTreeNode.h"
 
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace Verific {
+
+namespace {
+
+// Handles too large for 32 bits; any thread may add one.
+struct FAR_LINEFILES {
+  std::mutex lock;
+  std::vector<linefile_type> handles;
+  std::unordered_map<linefile_type, uint32_t> index;
+};
+
+FAR_LINEFILES& far_linefiles() {
+  static FAR_LINEFILES far;
+  return far;
+}
+
+}  // namespace
+
+uint32_t VhdlShortLinefile::FarIndex(linefile_type linefile) {
+  FAR_LINEFILES& far = far_linefiles();
+  const std::lock_guard<std::mutex> hold(far.lock);
+  const auto [at, added] = far.index.try_emplace(linefile, uint32_t(far.handles.size()));
+  if (added) far.handles.push_back(linefile);
+  return at->second;
+}
+
+linefile_type VhdlShortLinefile::FarAt(uint32_t index) {
+  FAR_LINEFILES& far = far_linefiles();
+  const std::lock_guard<std::mutex> hold(far.lock);
+  return far.handles[index];
+}
 
 void VhdlTreeNode::PrintText(std::ostream&, unsigned) const {}
 

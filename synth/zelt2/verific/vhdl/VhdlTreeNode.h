@@ -1,6 +1,7 @@
 // The base of every node of a VHDL parse tree.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -35,6 +36,34 @@ enum class VhdlKind : unsigned short {
   CONTEXT_DECL,
 };
 
+// A line-file handle in 32 bits, for the hundreds of thousands of nodes of a
+// large design: the file index and the line side by side when both fit (all
+// but the largest projects and files), else the place of the full handle in
+// a table that only grows.
+class VhdlShortLinefile {
+ public:
+  explicit VhdlShortLinefile(linefile_type linefile) : m_code(Encode(linefile)) {}
+  linefile_type Get() const {
+    if (m_code & kFar) return FarAt(m_code & ~kFar);
+    return MakeLineFile(m_code >> kLineBits, m_code & kLineLimit);
+  }
+
+ private:
+  static constexpr unsigned kLineBits = 17;
+  static constexpr uint32_t kFar = 1u << 31;
+  static constexpr uint32_t kLineLimit = (1u << kLineBits) - 1;
+  static constexpr uint64_t kFileLimit = (kFar >> kLineBits) - 1;
+  static uint32_t Encode(linefile_type linefile) {
+    const uint64_t file = FileIndexOf(linefile);
+    const unsigned line = LineOf(linefile);
+    if (file <= kFileLimit && line <= kLineLimit) return uint32_t(file << kLineBits) | line;
+    return kFar | FarIndex(linefile);
+  }
+  static uint32_t FarIndex(linefile_type linefile);
+  static linefile_type FarAt(uint32_t index);
+  uint32_t m_code;
+};
+
 class VhdlTreeNode {
  public:
   explicit VhdlTreeNode(linefile_type linefile) : m_linefile(linefile) {}
@@ -42,7 +71,7 @@ class VhdlTreeNode {
   VhdlTreeNode& operator=(const VhdlTreeNode&) = delete;
 
   virtual VhdlKind KindCode() const = 0;
-  linefile_type Linefile() const { return m_linefile; }
+  linefile_type Linefile() const { return m_linefile.Get(); }
 
   // Writes the node as VHDL text. Expressions, names, ranges and subtype
   // indications have a printed form; other nodes print nothing. indent is the
@@ -56,7 +85,9 @@ class VhdlTreeNode {
   ~VhdlTreeNode() = default;
 
  private:
-  linefile_type m_linefile;
+  // Derived nodes put their fields of up to 4 bytes first: they fill the
+  // room after this one.
+  VhdlShortLinefile m_linefile;
 };
 
 }  // namespace Verific

@@ -38,14 +38,14 @@ class VhdlRangeTypeDef : public VhdlTypeDef {
   void SetReal(bool real) { m_real = real; }
 
  private:
-  VhdlDiscreteRange* m_range;
   bool m_real = false;
+  VhdlDiscreteRange* m_range;
 };
 
 class VhdlPhysicalTypeDef : public VhdlTypeDef {
  public:
   VhdlPhysicalTypeDef(linefile_type lf, VhdlDiscreteRange* range, VhdlIdList units, VhdlExpressionList values)
-      : VhdlTypeDef(lf), m_range(range), m_units(units), m_values(values) {}
+      : VhdlTypeDef(lf), m_units(units), m_values(values), m_range(range) {}
   VhdlKind KindCode() const override { return VhdlKind::PHYSICAL_TYPE_DEF; }
   VhdlTypeClass TypeClass() const override { return VhdlTypeClass::PHYSICAL; }
   VhdlDiscreteRange* Range() const { return m_range; }
@@ -55,9 +55,9 @@ class VhdlPhysicalTypeDef : public VhdlTypeDef {
   const VhdlExpressionList& UnitValues() const { return m_values; }
 
  private:
-  VhdlDiscreteRange* m_range;
   VhdlIdList m_units;
   VhdlExpressionList m_values;
+  VhdlDiscreteRange* m_range;
 };
 
 // array (index, ...) of element. Unconstrained index definitions are subtype
@@ -81,9 +81,9 @@ class VhdlArrayTypeDef : public VhdlTypeDef {
 
  private:
   VhdlRangeList m_index;
+  VhdlIdList m_index_types;
   VhdlSubtypeIndication* m_element;
   VhdlIdDef* m_element_subtype = nullptr;
-  VhdlIdList m_index_types;
 };
 
 class VhdlRecordTypeDef : public VhdlTypeDef {

@@ -1,0 +1,51 @@
+// VHDL tree nodes keep their line-file handles in 32 bits: every handle,
+// small or as large as the handle type allows, reads back as it was given,
+// also when nodes are made on several threads at once.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "verific/vhdl/VhdlArena.h"
+#include "verific/vhdl/VhdlExpression.h"
+
+using namespace Verific;
+
+namespace {
+
+// Files and lines on both sides of what fits beside each other.
+constexpr linefile_type kHandles[] = {
+    MakeLineFile(0, 0),          MakeLineFile(1, 1),          MakeLineFile(3, 131071),
+    MakeLineFile(3, 131072),     MakeLineFile(16383, 7),      MakeLineFile(16384, 7),
+    MakeLineFile(16383, 131071), MakeLineFile(70000, 2000000), MakeLineFile(0x1FFFFFFFFull, 0x7FFFFFFF),
+};
+
+TEST(VhdlTreeNodeTest, LineFileHandlesReadBackAsGiven) {
+  VhdlArena arena;
+  std::vector<const VhdlSimpleName*> names;
+  for (linefile_type lf : kHandles) names.push_back(arena.Make<VhdlSimpleName>(lf, "s"));
+  // A large handle given again gets the same place; made again, all still read back.
+  for (linefile_type lf : kHandles) names.push_back(arena.Make<VhdlSimpleName>(lf, "s"));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i]->Linefile(), kHandles[i % std::size(kHandles)]) << i;
+}
+
+TEST(VhdlTreeNodeTest, LargeHandlesFromSeveralThreadsStayApart) {
+  constexpr unsigned kThreads = 4;
+  constexpr unsigned kLines = 2000;
+  std::vector<std::vector<linefile_type>> read(kThreads);
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &read] {
+      VhdlArena arena;
+      std::vector<const VhdlSimpleName*> names;
+      for (unsigned line = 0; line < kLines; ++line)
+        names.push_back(arena.Make<VhdlSimpleName>(MakeLineFile(100000 + t, 500000 + line), "s"));
+      for (const VhdlSimpleName* name : names) read[t].push_back(name->Linefile());
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (unsigned t = 0; t < kThreads; ++t)
+    for (unsigned line = 0; line < kLines; ++line)
+      ASSERT_EQ(read[t][line], MakeLineFile(100000 + t, 500000 + line)) << t << ":" << line;
+}
+
+}  // namespace
