@@ -1,19 +1,28 @@
 #include "host/cfg/cfg.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "host/gen/gen_string.h"
 
 namespace {
 
+// Keys are stored in lower case and looked up as passed when they hold no
+// capital: the library reads some keys for every file it analyses.
+struct KEY_HASH {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+
 struct STORE {
   bool loaded = false;
-  std::unordered_map<std::string, std::string> values;
+  std::unordered_map<std::string, std::string, KEY_HASH, std::equal_to<>> values;
 };
 
 STORE& store() {
@@ -54,7 +63,9 @@ const std::string* find(const char* key) {
     load_file(s);
   }
   if (!key) return nullptr;
-  auto found = s.values.find(lower(key));
+  const std::string_view text(key);
+  const bool lower_case = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  auto found = lower_case ? s.values.find(text) : s.values.find(lower(key));
   return found == s.values.end() ? nullptr : &found->second;
 }
 

@@ -1,6 +1,6 @@
 #include "host/fio/fio_path.h"
 
-#include <vector>
+#include <string_view>
 
 #include "host/osi/osi_file.h"
 
@@ -22,26 +22,33 @@ size_t root_length(const std::string& path) {
 }
 
 // Folds empty, "." and ".." components; ".." above the root stays at the root.
+// Built in one string: the host folds a path for every file it looks up.
 std::string fold(const std::string& path) {
   const size_t root = root_length(path);
-  std::vector<std::string> parts;
-  size_t at = root;
-  while (at <= path.size()) {
+  std::string result = path.substr(0, root);
+  result.reserve(path.size());
+  size_t parts = 0;
+  size_t ups = 0;  // leading ".." parts of a relative path
+  for (size_t at = root; at <= path.size();) {
     size_t slash = path.find('/', at);
     if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(at, slash - at);
+    const std::string_view part(path.data() + at, slash - at);
     at = slash + 1;
     if (part.empty() || part == ".") continue;
     if (part != "..") {
-      parts.push_back(part);
-    } else if (!parts.empty() && parts.back() != "..") {
-      parts.pop_back();
+      if (parts++) result += '/';
+      result += part;
+    } else if (parts > ups) {
+      // Drops the last part: a name cannot hold a separator.
+      const size_t cut = result.rfind('/');
+      result.resize(cut == std::string::npos || cut < root ? root : cut);
+      --parts;
     } else if (root == 0) {
-      parts.push_back(part);
+      if (parts++) result += '/';
+      result += part;
+      ++ups;
     }
   }
-  std::string result = path.substr(0, root);
-  for (size_t i = 0; i < parts.size(); ++i) result += (i ? "/" : "") + parts[i];
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "host/gen/gen_project.h"
 
 #include <array>
+#include <string_view>
 
 #include "host/cfg/cfg.h"
 #include "host/osi/osi_file.h"
@@ -72,7 +73,27 @@ std::string gen_get_library_path(int type) {
   return {};
 }
 
+namespace {
+
+// A relative path without empty, "." or ".." parts names the same file below
+// the project directory as it stands: it needs no working directory.
+bool is_plain_relative(const std::string& path) {
+  if (path.empty() || path[0] == '/' || (path.size() >= 2 && path[1] == ':')) return false;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find_first_of("/\\", at);
+    if (end == std::string::npos) end = path.size();
+    else if (path[end] == '\\') return false;
+    const std::string_view part(path.data() + at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path) {
+  if (is_plain_relative(path)) return path;
   const std::string full = FIO_PATH(path).fullpath();
   std::string project = gen_get_project_dir_path();
   if (project != "/") project += "/";

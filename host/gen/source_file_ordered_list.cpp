@@ -1,6 +1,6 @@
 #include "host/gen/source_file_ordered_list.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -22,6 +22,19 @@ void SOURCE_FILE_ORDERED_LIST::release_instance() { current().reset(); }
 
 void SOURCE_FILE_ORDERED_LIST::add_file(const std::string& path, const std::string& library,
                                         const std::string& dialect, bool analyzed) {
-  std::erase_if(m_files, [&](const ENTRY& entry) { return entry.path == path && entry.library == library; });
+  std::string key = path;
+  key.append(1, '\0').append(library);  // no path holds a NUL
+  const auto [found, added] = m_positions.try_emplace(std::move(key), m_files.size());
+  if (!added) {
+    // Rare (a file analysed again): the entries after it move up one place.
+    const size_t at = found->second;
+    m_files.erase(m_files.begin() + std::ptrdiff_t(at));
+    for (size_t i = at; i < m_files.size(); ++i) {
+      std::string other = m_files[i].path;
+      other.append(1, '\0').append(m_files[i].library);
+      m_positions[other] = i;
+    }
+    found->second = m_files.size();
+  }
   m_files.push_back(ENTRY{path, library, dialect, analyzed});
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SOURCE_FILE_ORDERED_LIST {
@@ -27,5 +28,8 @@ class SOURCE_FILE_ORDERED_LIST {
   const std::vector<ENTRY>& get_files() const { return m_files; }
 
  private:
+  // Positions in m_files by path and library: a compilation adds thousands of
+  // files, so finding an earlier entry must not walk the list.
+  std::unordered_map<std::string, size_t> m_positions;
   std::vector<ENTRY> m_files;
 };

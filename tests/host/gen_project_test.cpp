@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/cfg/cfg.h"
 #include "host/gen/gen_project.h"
 #include "host/gen/gen_string.h"
@@ -20,6 +23,10 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
       {dir / "rtl/top.v", "rtl/top.v"},
       {dir / "rtl/../top.v", "top.v"},
       {"rtl/top.v", "rtl/top.v"},
+      {"./rtl//top.v", "rtl/top.v"},
+      {"rtl/x/../top.v", "rtl/top.v"},
+      {"rtl\\top.v", "rtl/top.v"},
+      {"../top.v", "../top.v"},  // above the project: left as given
       {"/elsewhere/top.v", "/elsewhere/top.v"},
       {dir.path() + "x/top.v", dir.path() + "x/top.v"},  // a sibling that shares the prefix
       {dir.path(), dir.path()},
@@ -59,6 +66,18 @@ TEST(SourceFileOrderedList, KeptOnlyWhileCreatedAndEachFileOnceInLatestOrder) {
   EXPECT_EQ(list->get_files()[2].library, "other");
   SOURCE_FILE_ORDERED_LIST::release_instance();
   EXPECT_EQ(SOURCE_FILE_ORDERED_LIST::get_instance(), nullptr);
+}
+
+// Files analysed again move to the end one after another: each move shifts
+// the entries behind it, and a later move must find the shifted entry.
+TEST(SourceFileOrderedList, RepeatedMovesKeepEveryFileOnceInLatestOrder) {
+  auto list = SOURCE_FILE_ORDERED_LIST::create_instance();
+  for (const char* path : {"a.v", "b.v", "c.v", "d.v", "a.v", "c.v", "b.v", "c.v", "e.v", "d.v"})
+    list->add_file(path, "work", std::string("from ") + path, true);
+  std::vector<std::string> order;
+  for (const auto& entry : list->get_files()) order.push_back(entry.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"a.v", "b.v", "c.v", "e.v", "d.v"}));
+  SOURCE_FILE_ORDERED_LIST::release_instance();
 }
 
 TEST(TstValue, StoredBySectionAndKeyAndRegtestModeFromTheConfiguration) {

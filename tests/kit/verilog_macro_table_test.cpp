@@ -86,3 +86,19 @@ TEST(VerilogMacroTable, ManyMacrosDefinedAndRemovedInAnyOrder) {
   for (const auto& [name, body] : expected) again.Define(definition(name, body));
   EXPECT_EQ(table.Fingerprint(), again.Fingerprint());
 }
+
+// Each file of a project opens a unit that defines the same header macros
+// again: the unit's index outlives the unit, its macros must not, whether the
+// unit was small or large.
+TEST(VerilogMacroTable, ClosedUnitsLeaveNoMacroBehindForTheNext) {
+  VeriMacroTable table;
+  for (const int count : {20, 3, 1500, 20}) {
+    for (int i = 0; i < count; ++i)
+      EXPECT_FALSE(table.Define(definition("M" + std::to_string(i), std::to_string(count)))) << count << " " << i;
+    EXPECT_EQ(body_of(table, "M2"), std::to_string(count));
+    EXPECT_EQ(body_of(table, "M" + std::to_string(count)), "<none>");
+    table.CloseUnit();
+    EXPECT_EQ(body_of(table, "M0"), "<none>");
+    EXPECT_EQ(table.Fingerprint(), VeriMacroTable().Fingerprint());
+  }
+}

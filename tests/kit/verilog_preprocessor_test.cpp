@@ -313,6 +313,8 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"bad formal", "`define F(1a) a\n", {"VERI-1688@1"}, 0},
     {"predefined macro redefined", "`define __LINE__ 3\n", {"VERI-1014@1"}, 0},
     {"directive name as macro name", "`define define \"illegal\"\n", {"VERI-1014@1"}, 0},
+    {"late directive name as macro name", "`define undefineall 1\n", {"VERI-1014@1"}, 0},
+    {"legacy directive name as macro name", "`define uselib 1\nmodule m; endmodule\n", {}, 1},
     {"line without its level", "`line 1 \"f.v\"\n", {"VERI-1137@1"}, 0},
     {"line with a bad level", "`line 1 \"f.v\" 3\n", {"VERI-1137@1"}, 0},
     {"line without its file", "`line 1\n", {"VERI-1137@1"}, 0},

@@ -1,6 +1,7 @@
 #include "verific/util/RuntimeVariables.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Verific {
@@ -41,13 +42,21 @@ constexpr DEFAULT_TEXT kTextDefaults[] = {
     {"veri_elaboration_engine", "yosys"},
 };
 
-std::unordered_map<std::string, unsigned long>& assigned() {
-  static std::unordered_map<std::string, unsigned long> values;
+// Looked up by the name as it is passed: every file's analysis reads flags.
+struct NAME_HASH {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+template <typename VALUE>
+using BY_NAME = std::unordered_map<std::string, VALUE, NAME_HASH, std::equal_to<>>;
+
+BY_NAME<unsigned long>& assigned() {
+  static BY_NAME<unsigned long> values;
   return values;
 }
 
-std::unordered_map<std::string, std::string>& assigned_texts() {
-  static std::unordered_map<std::string, std::string> values;
+BY_NAME<std::string>& assigned_texts() {
+  static BY_NAME<std::string> values;
   return values;
 }
 
@@ -59,10 +68,11 @@ void RuntimeVariables::Assign(const char* name, unsigned long value) {
 
 unsigned long RuntimeVariables::GetValue(const char* name) {
   if (!name) return 0;
-  auto found = assigned().find(name);
+  const std::string_view key(name);
+  auto found = assigned().find(key);
   if (found != assigned().end()) return found->second;
   for (const DEFAULT_FLAG& flag : kDefaults)
-    if (std::string(flag.name) == name) return flag.value;
+    if (key == flag.name) return flag.value;
   return 0;
 }
 
@@ -72,10 +82,11 @@ void RuntimeVariables::AssignString(const char* name, const char* value) {
 
 const char* RuntimeVariables::GetString(const char* name) {
   if (!name) return nullptr;
-  auto found = assigned_texts().find(name);
+  const std::string_view key(name);
+  auto found = assigned_texts().find(key);
   if (found != assigned_texts().end()) return found->second.c_str();
   for (const DEFAULT_TEXT& text : kTextDefaults)
-    if (std::string(text.name) == name) return text.value;
+    if (key == text.name) return text.value;
   return nullptr;
 }
 

@@ -1,5 +1,8 @@
 #include "verific/verilog/VeriFileScan.h"
 
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <unordered_set>
 
@@ -35,14 +38,23 @@ std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& 
 std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
                               const std::vector<std::string>& include_dirs, bool ignore_translate_off,
                               const VeriMacroTable& macros) {
-  std::string settings = std::to_string(VeriKnownDialect(dialect)) + ' ' +
-                         std::to_string(reinterpret_cast<uintptr_t>(factory)) + ' ' +
-                         (ignore_translate_off ? "1 " : "0 ") +
-                         std::to_string(RuntimeVariables::GetValue("veri_include_depth_limit")) + ' ' +
-                         std::to_string(RuntimeVariables::GetValue("veri_macro_expansion_limit")) + ' ' +
-                         std::to_string(RuntimeVariables::GetValue("veri_error_limit")) + '\n';
-  for (const std::string& dir : include_dirs) settings += dir + '\n';
-  return settings + macros.Fingerprint();
+  // Asked twice for every file (by the scan and by the analysis): built in
+  // one string, without temporaries.
+  std::string settings;
+  settings.reserve(128);
+  auto number = [&settings](uintmax_t value, char end) {
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    settings.append(digits, result.ptr).push_back(end);
+  };
+  number(VeriKnownDialect(dialect), ' ');
+  number(reinterpret_cast<uintptr_t>(factory), ' ');
+  settings += ignore_translate_off ? "1 " : "0 ";
+  number(RuntimeVariables::GetValue("veri_include_depth_limit"), ' ');
+  number(RuntimeVariables::GetValue("veri_macro_expansion_limit"), ' ');
+  number(RuntimeVariables::GetValue("veri_error_limit"), '\n');
+  for (const std::string& dir : include_dirs) settings.append(dir).push_back('\n');
+  return settings += macros.Fingerprint();
 }
 
 std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }

@@ -25,6 +25,16 @@ constexpr KEYWORD_VERSION kKeywordVersions[] = {
     {"1800-2012", VERI_DIALECT_SV2012}, {"1800-2017", VERI_DIALECT_SV2012},
 };
 
+// The first characters of directive names (of the standard's alone, or of
+// all).
+template <typename ROWS>
+std::array<bool, 256> DirectiveStarts(const ROWS& rows, bool standard_only) {
+  std::array<bool, 256> starts{};
+  for (const auto& row : rows)
+    if (row.standard || !standard_only) starts[static_cast<unsigned char>(row.name.front())] = true;
+  return starts;
+}
+
 }  // namespace
 
 // The standard's directives are predefined macro names: no macro may take
@@ -124,11 +134,7 @@ void VeriLexer::Directive() {
     return;
   }
   // Macro names mostly start where no directive does: no search for them.
-  static const std::array<bool, 256> kDirectiveStarts = [] {
-    std::array<bool, 256> starts{};
-    for (const DirectiveRow& row : kDirectives) starts[static_cast<unsigned char>(row.name.front())] = true;
-    return starts;
-  }();
+  static const std::array<bool, 256> kDirectiveStarts = DirectiveStarts(kDirectives, false);
   if (kDirectiveStarts[static_cast<unsigned char>(name.front())]) {
     for (const DirectiveRow& row : kDirectives) {
       if (name == row.name) {
@@ -141,6 +147,8 @@ void VeriLexer::Directive() {
 }
 
 bool VeriLexer::IsPredefinedMacroName(std::string_view name) {
+  static const std::array<bool, 256> kStandardStarts = DirectiveStarts(kDirectives, true);
+  if (name.empty() || !kStandardStarts[static_cast<unsigned char>(name.front())]) return false;
   for (const DirectiveRow& row : kDirectives)
     if (row.standard && name == row.name) return true;
   return false;
@@ -199,7 +207,8 @@ void VeriLexer::DoDefine(linefile_type lf) {
   Frame& f = Top();
   SkipBlanks();
   VeriMacroDefinition macro;
-  macro.name = std::string(ReadName());
+  const std::string_view name = ReadName();  // in the file's text, which outlives the definition
+  macro.name = std::string(name);
   if (macro.name.empty()) {
     const std::string rest = ReadRestOfLine();
     m_reporter.Error("VERI-1137", lf, rest.empty() ? "`define" : rest.c_str());
@@ -220,9 +229,8 @@ void VeriLexer::DoDefine(linefile_type lf) {
     m_reporter.Error("VERI-1688", lf, macro.name.c_str());
   } else if (IsPredefinedMacroName(macro.name)) {
     m_reporter.Error("VERI-1014", lf, macro.name.c_str());
-  } else {
-    const std::string name = macro.name;
-    if (m_options.macros->Define(std::move(macro))) m_reporter.Warning("VERI-1295", lf, name.c_str());
+  } else if (m_options.macros->Define(std::move(macro))) {
+    m_reporter.Warning("VERI-1295", lf, std::string(name).c_str());
   }
 }
 

@@ -136,8 +136,14 @@ void VeriMacroTable::MACRO_SET::Grow() {
 }
 
 void VeriMacroTable::MACRO_SET::Clear() {
-  for (VeriMacro* macro : m_slots) VeriMacro::Free(macro);
-  m_slots = std::vector<VeriMacro*>();
+  for (VeriMacro*& macro : m_slots) {
+    VeriMacro::Free(macro);
+    macro = nullptr;
+  }
+  // Every compilation unit of a project of many files defines the same few
+  // header macros again: a small index stays for the next unit.
+  constexpr size_t kKeptSlots = 1024;
+  if (m_slots.size() > kKeptSlots) m_slots = std::vector<VeriMacro*>();
   m_size = 0;
 }
 
