@@ -56,7 +56,7 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
 }
 
 TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
-  const RUN demo = run_command("'" ZELT2_SOURCE_DIR "/scripts/run-demo.sh' '" KOVANE_BUILD_DIR "'");
+  const RUN demo = run_command(std::string("'") + ZELT2_SOURCE_DIR + "/scripts/run-demo.sh' '" + KOVANE_BUILD_DIR + "'");
   EXPECT_EQ(demo.status, 0) << demo.output;
   expect_lines(demo.output, {"unit vauldry_work   demo_pkg             verilog rtl/demo_pkg.sv:2",
                            "unit vauldry_work   uart_tx              verilog ip/uart_tx.v:2",

@@ -49,12 +49,12 @@ std::string text_of(const ENTRIES& entries, const char* signature, unsigned widt
 
 TEST(MifText, MatchesTheGoldenFilesByteForByte) {
   const ENTRIES words{"00000001", "00000010", "00000100", "10000000"};
-  EXPECT_EQ(text_of(words, "top", 8, 4, 3, 0), read_file(ZELT2_FIXTURES_DIR "/mif/words_0_to_3.mif"));
+  EXPECT_EQ(text_of(words, "top", 8, 4, 3, 0), read_file(std::string(ZELT2_FIXTURES_DIR) + "/mif/words_0_to_3.mif"));
   // Negative addresses are written plus the depth; the signature's commas
   // part its lines.
   const ENTRIES negative{"0001", "0010", "0100", "1000"};
   EXPECT_EQ(text_of(negative, "a,b,c", 4, mif_depth_for_range(1, -2), 1, -2),
-            read_file(ZELT2_FIXTURES_DIR "/mif/negative_low_address.mif"));
+            read_file(std::string(ZELT2_FIXTURES_DIR) + "/mif/negative_low_address.mif"));
 }
 
 TEST(MifText, DepthKeepsEveryAddressApart) {
@@ -90,7 +90,7 @@ TEST(MifText, TheStringFormIsTheFileText) {
   const ENTRIES words{"00000001", "00000010", "00000100", "10000000"};
   std::string text;
   EXPECT_TRUE(write_mif_to_string(&text, words.list, 8, 4, 3, 0, "top"));
-  EXPECT_EQ(text, read_file(ZELT2_FIXTURES_DIR "/mif/words_0_to_3.mif"));
+  EXPECT_EQ(text, read_file(std::string(ZELT2_FIXTURES_DIR) + "/mif/words_0_to_3.mif"));
 }
 
 class MifFile : public ::testing::Test {

@@ -1,0 +1,17 @@
+// Where the tests find the source tree, its fixtures and the built tools.
+// Only test_paths.cpp is compiled knowing the places, so every other test
+// file compiles the same in any checkout and a compiler cache serves them
+// all.
+#pragma once
+
+namespace zelt2_test {
+const char* SourceDir();
+const char* FixturesDir();
+const char* BuildDir();
+const char* KovaneHdlPath();
+}  // namespace zelt2_test
+
+#define ZELT2_SOURCE_DIR (zelt2_test::SourceDir())
+#define ZELT2_FIXTURES_DIR (zelt2_test::FixturesDir())
+#define KOVANE_BUILD_DIR (zelt2_test::BuildDir())
+#define KOVANE_HDL_PATH (zelt2_test::KovaneHdlPath())
