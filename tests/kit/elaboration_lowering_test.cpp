@@ -292,11 +292,22 @@ endmodule
 }
 
 // Loops stepped by a prefix increment or decrement, in generate scope and
-// in a process.
+// in a process, and prefix steps as statements.
 TEST_F(ElaborationLowering, LoopsSteppedByPrefixOperators) {
   Netlist* top = Elaborate(R"(
 module top #(parameter N = 4) (input logic [N-1:0] a, output logic [N-1:0] y, output logic [N-1:0] z,
-                               output logic [2:0] c);
+                               output logic [2:0] c, output logic [2:0] o, output logic [2:0] e);
+  function automatic logic [2:0] ones(input logic [N-1:0] v);
+    logic [2:0] n;
+    n = 0;
+    for (int k = 0; k < N; k++) if (v[k]) ++n;
+    return n;
+  endfunction
+  assign o = ones(a);
+  always_comb begin
+    e = 3'd5;
+    --e;
+  end
   for (genvar i = 0; i < N; ++i) begin : g_up
     assign y[i] = ~a[i];
   end
@@ -318,6 +329,8 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("y", 4), 0x4u);
   EXPECT_EQ(evaluator.GetBus("z", 4), 0xDu);
   EXPECT_EQ(evaluator.GetBus("c", 3), 3u);
+  EXPECT_EQ(evaluator.GetBus("o", 3), 3u);
+  EXPECT_EQ(evaluator.GetBus("e", 3), 4u);
 }
 
 // Functions without a result (void), in a package and in the module, with

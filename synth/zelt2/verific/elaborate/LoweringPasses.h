@@ -201,7 +201,7 @@ class LOWERING {
   void RewriteInside();
   void RewriteForeach();
   // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
-  // in generate loops.
+  // in generate loops; so does a statement ++x; or --x;, which it refuses.
   void RewritePrefixSteps();
   // Type parameters (LoweringTypeParameters.cpp): this unit's bound to the
   // variant's types, and the types this unit's instances give turned into

@@ -134,6 +134,18 @@ void LOWERING::RewritePrefixSteps() {
     const size_t step = condition < close ? FindAtDepth0(m_tokens, condition + 1, VT_SEMI) + 1 : close;
     if (step + 2 == close && (At(step).Is(VT_INC) || At(step).Is(VT_DEC)) && IsIdentifier(At(step + 1)))
       edits.Replace(step, close, {At(step + 1), At(step)});
+    i = close;
+  }
+  // ++x; and --x[k]; as statements.
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if ((!At(i).Is(VT_INC) && !At(i).Is(VT_DEC)) || !IsIdentifier(At(i + 1)) || !StartsStatement(m_tokens, i)) continue;
+    size_t end = i + 2;
+    while (end < Size() && At(end).Is(VT_LBRACKET)) end = SkipGroup(m_tokens, end);
+    if (end >= Size() || !At(end).Is(VT_SEMI)) continue;
+    ELAB_TOKENS postfix(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(end));
+    postfix.push_back(At(i));
+    edits.Replace(i, end, std::move(postfix));
+    i = end;
   }
   edits.Apply(m_tokens);
 }
