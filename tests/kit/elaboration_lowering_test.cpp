@@ -304,10 +304,7 @@ module top #(parameter N = 4) (input logic [N-1:0] a, output logic [N-1:0] y, ou
     return n;
   endfunction
   assign o = ones(a);
-  always_comb begin
-    e = 3'd5;
-    --e;
-  end
+  always_comb begin e = 3'd5; begin --e; end end
   for (genvar i = 0; i < N; ++i) begin : g_up
     assign y[i] = ~a[i];
   end
@@ -368,28 +365,40 @@ endmodule
   }
 }
 
-// Ports of the header's list that give a type but no direction take the
-// direction before them.
-TEST_F(ElaborationLowering, PortsWithoutADirectionTakeTheOneBefore) {
+// Parameters and ports of the header's lists that give a type but no
+// `parameter` or direction take the keyword before them.
+TEST_F(ElaborationLowering, HeaderItemsWithoutTheirKeywordTakeTheOneBefore) {
   Netlist* top = Elaborate(R"(
 package word_pkg;
   typedef logic [3:0] word_t;
 endpackage
-module top import word_pkg::*; (
+module leaf #(bit [3:0] K = 4'd9, int L = 2) (output logic [3:0] q);
+  assign q = K - L;
+endmodule
+module top import word_pkg::*; #(parameter
+  A = 2,
+  bit [3:0] B = 4'd5,
+  int C = A + 1
+) (
   input
     logic [3:0] a,
     logic [3:0] b, c,
     word_pkg::word_t d,
   output
     logic [3:0] y,
-    word_t z
+    word_t z,
+    logic [3:0] p,
+    logic [3:0] q
 );
   assign y = a + b + c;
   assign z = d ^ a;
+  assign p = B + C;
+  leaf l (.q(q));
 endmodule
 )", "top");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("a", 4, 1);
   evaluator.SetBus("b", 4, 2);
@@ -398,6 +407,8 @@ endmodule
   evaluator.Settle();
   EXPECT_EQ(evaluator.GetBus("y", 4), 7u);
   EXPECT_EQ(evaluator.GetBus("z", 4), 0xEu);
+  EXPECT_EQ(evaluator.GetBus("p", 4), 8u);
+  EXPECT_EQ(evaluator.GetBus("q", 4), 7u);
 }
 
 // Functions of the compilation unit (outside every module), with imported

@@ -170,7 +170,9 @@ void LOWERING::HoistParameterChecks() {
           tasks = check_tasks(m_tokens, condition_end, next);
       }
       if (!tasks.empty()) {
+        const size_t first = hoisted.size();
         hoisted.insert(hoisted.end(), m_tokens.begin() + k, m_tokens.begin() + SkipGroup(m_tokens, k + 1));
+        hoisted[first].gap = true;  // it follows the block's end
         hoisted.push_back(MakeToken(VK_BEGIN, "begin", At(k)));
         hoisted.insert(hoisted.end(), tasks.begin(), tasks.end());
         hoisted.push_back(MakeToken(VK_END, "end", At(next - 1)));

@@ -93,7 +93,8 @@ class LOWERING {
   // Index just past the header's semicolon.
   size_t BodyStart() const;
   void DropEndLabels();
-  void WriteOutPortDirections();
+  void WriteOutHeaderKeywords();
+  void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
   void DropOutputTasks();

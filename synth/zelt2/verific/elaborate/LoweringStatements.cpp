@@ -143,7 +143,9 @@ void LOWERING::RewritePrefixSteps() {
     while (end < Size() && At(end).Is(VT_LBRACKET)) end = SkipGroup(m_tokens, end);
     if (end >= Size() || !At(end).Is(VT_SEMI)) continue;
     ELAB_TOKENS postfix(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(end));
+    postfix.front().gap = At(i).gap;  // "begin ++n;" must not become "beginn++;"
     postfix.push_back(At(i));
+    postfix.back().gap = false;
     edits.Replace(i, end, std::move(postfix));
     i = end;
   }

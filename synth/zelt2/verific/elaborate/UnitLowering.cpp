@@ -22,7 +22,7 @@ bool LOWERING::Run() {
   LowerSeverityTasks();
   HoistLocalTypedefs();
   ResolveImports();
-  WriteOutPortDirections();
+  WriteOutHeaderKeywords();
   BindTypeParameters();
   WriteOutTypeAliases();
   LocalizeMemberTypes();
@@ -105,32 +105,47 @@ size_t LOWERING::BodyStart() const {
   return semi < Size() ? semi + 1 : Size();
 }
 
-// A port of the header's list without a direction takes the one before it;
-// the engine reads that only when the type is left out too, so the
-// direction is written out where the port names a type.
-void LOWERING::WriteOutPortDirections() {
+// An item of the header's parameter or port list without its leading
+// keyword (`parameter`, a direction) takes the one before it (the first
+// parameter is a `parameter`); the engine reads that only when the type is
+// left out too, so the keyword is written out where the item names a type.
+void LOWERING::WriteOutHeaderKeywords() {
   const size_t keyword = UnitKeyword(), end = UnitHeaderEnd(m_tokens, keyword);
-  size_t open = keyword + 1;
-  while (open < end && !At(open).Is(VT_LPAREN)) open = At(open).Is(VT_HASH) && open + 1 < end ? SkipGroup(m_tokens, open + 1) : open + 1;
-  if (open >= end) return;
-  const size_t close = SkipGroup(m_tokens, open) - 1;
   TOKEN_EDITS edits;
-  const ELAB_TOKEN* direction = nullptr;
+  for (size_t open = keyword + 1; open < end; ++open) {
+    const bool parameters = At(open).Is(VT_HASH) && open + 1 < end && At(open + 1).Is(VT_LPAREN);
+    if (!parameters && !At(open).Is(VT_LPAREN)) continue;
+    if (parameters) ++open;
+    WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction, edits);
+    open = SkipGroup(m_tokens, open) - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), TOKEN_EDITS& edits) const {
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  const ELAB_TOKEN* lead = nullptr;
   for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA), close) + 1) {
     size_t k = item;
     while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
     if (k >= close) break;
-    if (is_direction(At(k).kind)) {
-      direction = &At(k);
+    if (leads(At(k).kind)) {
+      lead = &At(k);
       continue;
     }
     const bool qualified = k + 2 < close && At(k + 1).Is(VT_SCOPE);
     const bool typed = among(At(k).kind, kTypeKeywords) || At(k).Is(VK_ENUM) || At(k).Is(VK_STRUCT) ||
-                       At(k).Is(VK_UNION) || (IsIdentifier(At(k)) && !qualified && IsTypeName(At(k).text)) ||
+                       At(k).Is(VK_UNION) || At(k).Is(VK_TYPE) ||
+                       (IsIdentifier(At(k)) && !qualified && IsTypeName(At(k).text)) ||
                        (qualified && IsPackageType(At(k).text, At(k + 2).text));
-    if (direction && typed) edits.Insert(k, {MakeToken(direction->kind, direction->text, At(k))});
+    if (!typed || (!lead && leads != is_parameter_keyword)) continue;
+    // The keyword takes the item's place in the text, the item a blank after it.
+    ELAB_TOKEN written = lead ? MakeToken(lead->kind, lead->text, At(k)) : MakeToken(VK_PARAMETER, "parameter", At(k));
+    written.gap = At(k).gap;
+    ELAB_TOKEN first = At(k);
+    first.gap = true;
+    edits.Replace(k, k + 1, {std::move(written), std::move(first)});
   }
-  edits.Apply(m_tokens);
 }
 
 bool LOWERING::IsPackageType(const std::string& package, const std::string& name) const {
