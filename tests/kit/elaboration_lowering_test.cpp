@@ -453,6 +453,26 @@ endmodule
   }
 }
 
+// A variable of an enumeration type written in place starts from its
+// initial value.
+TEST_F(ElaborationLowering, EnumerationVariablesWrittenInPlaceStartFromTheirValue) {
+  Netlist* top = Elaborate(R"(
+module top (input logic clk, input logic a, output logic [1:0] y);
+  enum logic [1:0] { STOP, START, DATA } state = DATA, other = START;
+  always_ff @(posedge clk) state <= a ? START : STOP;
+  assign y = state;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 2), 2u);
+  evaluator.Set("a", 1);
+  evaluator.ClockEdge();
+  EXPECT_EQ(evaluator.GetBus("y", 2), 1u);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

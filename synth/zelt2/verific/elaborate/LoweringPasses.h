@@ -204,6 +204,7 @@ class LOWERING {
   // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
   // in generate loops; so does a statement ++x; or --x;, which it refuses.
   void RewritePrefixSteps();
+  void MoveEnumInitialValues();
   // Type parameters (LoweringTypeParameters.cpp): this unit's bound to the
   // variant's types, and the types this unit's instances give turned into
   // variants of the units they instantiate.

@@ -152,6 +152,42 @@ void LOWERING::RewritePrefixSteps() {
   edits.Apply(m_tokens);
 }
 
+// A variable of an enumeration type written in place (`enum {A, B} s = A;`)
+// with an initial value, which the engine refuses: outside processes and
+// subroutines the value moves into an initial statement, the same starting
+// value the engine gives a declared one.
+void LOWERING::MoveEnumInitialValues() {
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i < Size(); ++i) {
+    const unsigned kind = At(i).kind;
+    if (among(kind, kProcessKeywords)) {
+      i = SkipStatement(m_tokens, i + 1) - 1;
+      continue;
+    }
+    if (kind == VK_FUNCTION || kind == VK_TASK) {
+      i = SkipToMatchingEnd(m_tokens, i) - 1;
+      continue;
+    }
+    if (kind != VK_ENUM || (i > 0 && (At(i - 1).Is(VK_TYPEDEF) || is_parameter_keyword(At(i - 1).kind)))) continue;
+    const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    if (open >= semi) continue;
+    std::string initials;
+    for (size_t k = SkipGroup(m_tokens, open); k < semi;) {
+      const size_t stop = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), semi);
+      const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
+      if (assign < stop && IsIdentifier(At(assign - 1))) {
+        initials += " initial " + At(assign - 1).text + " = " + JoinText(m_tokens, assign + 1, stop) + ";";
+        edits.Remove(assign, stop);
+      }
+      k = stop + 1;
+    }
+    if (!initials.empty()) edits.Insert(semi + 1, MakeTokens(initials, m_context.dialect, At(semi)));
+    i = semi;
+  }
+  edits.Apply(m_tokens);
+}
+
 void LOWERING::RewriteInside() {
   TOKEN_EDITS edits;
   for (size_t i = 1; i + 1 < Size(); ++i) {

@@ -33,6 +33,7 @@ bool LOWERING::Run() {
   RewriteReturns();
   RewriteInside();
   RewritePrefixSteps();
+  MoveEnumInitialValues();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
   RewriteNamedArguments();
