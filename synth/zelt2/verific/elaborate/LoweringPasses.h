@@ -94,7 +94,9 @@ class LOWERING {
   size_t BodyStart() const;
   void DropEndLabels();
   void WriteOutHeaderKeywords();
-  void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), TOKEN_EDITS& edits) const;
+  // first: the keyword of a typed first item without one (null: none).
+  void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), const char* first,
+                                 TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
   void DropOutputTasks();

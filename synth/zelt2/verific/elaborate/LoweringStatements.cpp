@@ -287,13 +287,7 @@ void LOWERING::RewriteReturns() {
       i = end - 1;
       continue;
     }
-    const size_t paren = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
-    std::string name;
-    for (size_t k = std::min(paren, header); k-- > i;)
-      if (IsIdentifier(At(k))) {
-        name = At(k).text;
-        break;
-      }
+    const std::string name = SubroutineName(m_tokens, i);
     const std::string flag = "\\" + name + "$returned ";
     size_t first = header + 1;  // the first statement, after the declarations
     while (first < end && (StartsDeclaration(first) || At(first).Is(ELAB_ATTRIBUTE))) first = DeclarationEnd(first) + 1;

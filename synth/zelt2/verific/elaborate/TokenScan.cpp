@@ -51,6 +51,13 @@ unsigned EndKeywordOf(unsigned kind) {
 
 bool IsIdentifier(const ELAB_TOKEN& token) { return token.kind == VT_IDENTIFIER; }
 
+std::string SubroutineName(const ELAB_TOKENS& tokens, size_t keyword) {
+  const size_t stop = std::min(FindAtDepth0(tokens, keyword + 1, VT_LPAREN), FindAtDepth0(tokens, keyword + 1, VT_SEMI));
+  for (size_t k = stop; k-- > keyword;)
+    if (IsIdentifier(tokens[k])) return tokens[k].text;
+  return {};
+}
+
 bool StartsStatement(const ELAB_TOKENS& tokens, size_t at) {
   static constexpr unsigned kBeforeStatement[] = {VT_SEMI,   VK_BEGIN,  VK_ELSE,      VT_RPAREN,      VK_FORK,
                                                   VK_DO,     VK_ALWAYS, VK_ALWAYS_FF, VK_ALWAYS_COMB, VK_ALWAYS_LATCH,

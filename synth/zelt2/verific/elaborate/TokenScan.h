@@ -30,6 +30,9 @@ size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at);
 unsigned EndKeywordOf(unsigned kind);
 
 bool IsIdentifier(const ELAB_TOKEN& token);
+// The name of the function or task whose keyword is at `keyword`: the last
+// name before its argument list or the end of its header.
+std::string SubroutineName(const ELAB_TOKENS& tokens, size_t keyword);
 // Whether the operand at `at` starts a statement, so that a "<=" after it
 // assigns rather than compares.
 bool StartsStatement(const ELAB_TOKENS& tokens, size_t at);

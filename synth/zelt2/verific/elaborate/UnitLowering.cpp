@@ -67,12 +67,8 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
     std::unordered_set<std::string> own;
     for (const DECLARATOR& d : m_declarators)
       if (d.in_subroutine && d.name_at > i && d.name_at < end) own.insert(d.name);
-    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN), header = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
-    for (size_t k = std::min(open, header); k-- > i;)
-      if (IsIdentifier(At(k))) {
-        own.insert(At(k).text);
-        break;
-      }
+    const std::string name = SubroutineName(m_tokens, i);
+    if (!name.empty()) own.insert(name);
     for (size_t k = i + 1; k + 2 < end; ++k)  // loop variables: for (int k = ...
       if (At(k).Is(VK_FOR) && At(k + 1).Is(VT_LPAREN) && StartsDeclaration(k + 2))
         for (const std::string& name : DeclaredNames(k + 2, DeclarationEnd(k + 2))) own.insert(name);
@@ -117,13 +113,15 @@ void LOWERING::WriteOutHeaderKeywords() {
     const bool parameters = At(open).Is(VT_HASH) && open + 1 < end && At(open + 1).Is(VT_LPAREN);
     if (!parameters && !At(open).Is(VT_LPAREN)) continue;
     if (parameters) ++open;
-    WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction, edits);
+    WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction, parameters ? "parameter" : nullptr,
+                              edits);
     open = SkipGroup(m_tokens, open) - 1;
   }
   edits.Apply(m_tokens);
 }
 
-void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), TOKEN_EDITS& edits) const {
+void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), const char* first,
+                                         TOKEN_EDITS& edits) const {
   const size_t close = SkipGroup(m_tokens, open) - 1;
   const ELAB_TOKEN* lead = nullptr;
   for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA), close) + 1) {
@@ -139,9 +137,9 @@ void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kin
                        At(k).Is(VK_UNION) || At(k).Is(VK_TYPE) ||
                        (IsIdentifier(At(k)) && !qualified && IsTypeName(At(k).text)) ||
                        (qualified && IsPackageType(At(k).text, At(k + 2).text));
-    if (!typed || (!lead && leads != is_parameter_keyword)) continue;
+    if (!typed || (!lead && !first)) continue;
     // The keyword takes the item's place in the text, the item a blank after it.
-    ELAB_TOKEN written = lead ? MakeToken(lead->kind, lead->text, At(k)) : MakeToken(VK_PARAMETER, "parameter", At(k));
+    ELAB_TOKEN written = lead ? MakeToken(lead->kind, lead->text, At(k)) : MakeToken(VK_PARAMETER, first, At(k));
     written.gap = At(k).gap;
     ELAB_TOKEN first = At(k);
     first.gap = true;
@@ -419,13 +417,7 @@ size_t LOWERING::ScanSubroutine(size_t at) {
   const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
   const size_t first = m_declarators.size();
   if (open < header) ScanPortList(open, true);
-  std::string name;
-  for (size_t k = std::min(open, header); k-- > at;)
-    if (IsIdentifier(At(k))) {
-      name = At(k).text;
-      break;
-    }
-  auto& arguments = m_subroutines[name];
+  auto& arguments = m_subroutines[SubroutineName(m_tokens, at)];
   arguments.clear();
   for (size_t d = first; d < m_declarators.size(); ++d) {
     const DECLARATOR& argument = m_declarators[d];

@@ -302,14 +302,6 @@ bool IsSubroutine(const ELAB_TOKENS& item) {
   return k < item.size() && (item[k].Is(VK_FUNCTION) || item[k].Is(VK_TASK));
 }
 
-// The subroutine's name: the last name before its argument list or header end.
-std::string SubroutineName(const ELAB_TOKENS& tokens, size_t keyword) {
-  const size_t stop = std::min(FindAtDepth0(tokens, keyword + 1, VT_LPAREN), FindAtDepth0(tokens, keyword + 1, VT_SEMI));
-  for (size_t k = stop; k-- > keyword;)
-    if (IsIdentifier(tokens[k])) return tokens[k].text;
-  return {};
-}
-
 // Functions and tasks of the compilation unit go into the unit's body, where
 // they are lowered as the unit's own (their types and returns rewritten; the
 // engine reads none of that outside a module); one the unit declares itself
