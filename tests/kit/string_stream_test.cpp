@@ -71,9 +71,9 @@ verific_stream* open_file_text(const char*) {
 
 }  // namespace
 
-// A big file is read in pieces: carriage returns and line feeds that meet at
-// a piece's edge, or where a stream that told too small a size goes on, must
-// read as they would in one piece.
+// Lone carriage returns end lines anywhere in a big file, also where a
+// stream that told too small a size goes on; a carriage return before a line
+// feed stays, even when the two come from different reads.
 TEST(KitStringStream, LoneCarriageReturnsEndLinesWhereverTheFileIsCut) {
   constexpr size_t kMiB = size_t(1) << 20;
   const struct {

@@ -113,68 +113,31 @@ bool read_blocks(verific_stream* stream, std::vector<std::unique_ptr<KitText>>& 
 
 namespace {
 
-// Lone carriage returns in text[from, to) become line ends; with more to
-// come a carriage return at to waits for the byte after it. Where the next
-// piece starts.
-size_t end_lines_in(char* text, size_t from, size_t to, bool more) {
-  if (more && to > from && text[to - 1] == '\r') --to;
-  EndLinesAtLoneCarriageReturns(text + from, to - from);
-  return to;
-}
-
-// Reads n bytes to text in pieces that stay in the cache, each looked over
-// for lone carriage returns as it comes when end_lines: a second pass over a
-// big file would fetch it all from memory again. A carriage return at the
-// end is left to the caller (fixed tells where its look starts). The count
-// read, or -1.
-long long read_known(verific_stream* stream, char* text, long long n, bool end_lines, size_t& fixed) {
-  constexpr long long kPiece = 1 << 20;
-  long long done = 0;
-  while (done < n) {
-    const long long want = end_lines ? std::min(kPiece, n - done) : n - done;
-    const long long got = read_into(stream, text + done, want);
-    if (got < 0) return -1;
-    done += got;
-    if (end_lines) fixed = end_lines_in(text, fixed, size_t(done), true);
-    if (got < want) break;
-  }
-  return done;
-}
-
-std::shared_ptr<KitText> read_stream(verific_stream* stream, bool end_lines) {
+std::shared_ptr<KitText> read_stream(verific_stream* stream) {
   if (!stream || stream->fail() || stream->bad()) return nullptr;
   const long long known = std::max(stream->remaining(), 0LL);
   auto first = std::make_unique<KitText>(size_t(known));
-  size_t fixed = 0;
   if (known > 0) {
-    const long long got = read_known(stream, first->data(), known, end_lines, fixed);
+    const long long got = read_into(stream, first->data(), known);
     if (got < 0) return nullptr;
     first->Truncate(size_t(got));
-    if (stream->remaining() == 0) {
-      if (end_lines) end_lines_in(first->data(), fixed, first->size(), false);
-      return std::shared_ptr<KitText>(std::move(first));
-    }
+    if (stream->remaining() == 0) return std::shared_ptr<KitText>(std::move(first));
   }
   // A stream that cannot tell its size, or grew, is read on.
   std::vector<std::unique_ptr<KitText>> blocks;
   if (!read_blocks(stream, blocks) || stream->bad()) return nullptr;
-  if (blocks.empty()) {
-    if (end_lines) end_lines_in(first->data(), fixed, first->size(), false);
-    return std::shared_ptr<KitText>(std::move(first));
-  }
+  if (blocks.empty()) return std::shared_ptr<KitText>(std::move(first));
   size_t total = first->size();
   for (const auto& block : blocks) total += block->size();
   auto text = std::make_shared<KitText>(total);
   char* at = std::copy_n(first->data(), first->size(), text->data());
   for (const auto& block : blocks) at = std::copy_n(block->data(), block->size(), at);
-  // The blocks, and a carriage return the first piece ends in, looked at here.
-  if (end_lines) end_lines_in(text->data(), fixed, total, false);
   return text;
 }
 
 }  // namespace
 
-KitTextPtr ReadKitStream(verific_stream* stream) { return read_stream(stream, false); }
+KitTextPtr ReadKitStream(verific_stream* stream) { return read_stream(stream); }
 
 void EndLinesAtLoneCarriageReturns(char* text, size_t size) {
   char* const end = text + size;
@@ -184,7 +147,9 @@ void EndLinesAtLoneCarriageReturns(char* text, size_t size) {
 
 KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path) {
   const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
-  return stream ? read_stream(stream.get(), true) : nullptr;
+  const std::shared_ptr<KitText> text = stream ? read_stream(stream.get()) : nullptr;
+  if (text) EndLinesAtLoneCarriageReturns(text->data(), text->size());
+  return text;
 }
 
 }  // namespace Verific
