@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+
+#include "verific/util/SourceCache.h"
 
 namespace Verific {
 
@@ -32,6 +35,10 @@ std::string_view trim(std::string_view text) {
 
 bool same_definition(const VeriMacro& a, const VeriMacroDefinition& b) {
   return a.Body() == b.body && a.HasFormals() == b.has_formals && a.Formals() == b.formals;
+}
+
+bool same_definition(const VeriMacro& a, const VeriMacro& b) {
+  return &a == &b || (a.Body() == b.Body() && a.HasFormals() == b.HasFormals() && a.Formals() == b.Formals());
 }
 
 }  // namespace
@@ -79,8 +86,13 @@ VeriMacro* VeriMacro::Make(VeriMacroDefinition definition) {
   return macro;
 }
 
+VeriMacro* VeriMacro::Share(const VeriMacro* macro) {
+  ++macro->m_holders;
+  return const_cast<VeriMacro*>(macro);
+}
+
 void VeriMacro::Free(VeriMacro* macro) {
-  if (!macro) return;
+  if (!macro || --macro->m_holders > 0) return;
   delete macro->m_formals;
   macro->~VeriMacro();
   ::operator delete(macro);
@@ -164,6 +176,17 @@ bool VeriMacroTable::Define(VeriMacroDefinition macro) {
   return changed;
 }
 
+bool VeriMacroTable::Define(const VeriMacro& macro) {
+  const VeriMacro* old = Find(macro.Name());
+  const bool changed = old && !same_definition(*old, macro);
+  if (!m_hidden_user.empty()) {
+    auto hidden = m_hidden_user.find(macro.Name());
+    if (hidden != m_hidden_user.end()) m_hidden_user.erase(hidden);
+  }
+  m_unit.Put(VeriMacro::Share(&macro));
+  return changed;
+}
+
 bool VeriMacroTable::Undefine(std::string_view name) {
   const bool had = Find(name) != nullptr;
   m_unit.Erase(name);
@@ -227,5 +250,43 @@ void VeriMacroTable::Clear() {
   m_user.Clear();
   CloseUnit();
 }
+
+namespace {
+
+struct MEMO {
+  uint64_t generation = 0;
+  std::unordered_map<const char*, VeriDefinitionMemo::KNOWN> known;
+  ~MEMO() { Drop(); }
+  void Drop() {
+    for (auto& [at, entry] : known) VeriMacro::Free(entry.macro);
+    known.clear();
+  }
+  // Texts read for an earlier request may be gone or changed on disk.
+  MEMO& Current() {
+    if (generation != SourceCache::Generation()) Drop();
+    generation = SourceCache::Generation();
+    return *this;
+  }
+};
+
+MEMO& memo() {
+  static MEMO m;
+  return m;
+}
+
+}  // namespace
+
+const VeriDefinitionMemo::KNOWN* VeriDefinitionMemo::Find(const char* at) {
+  MEMO& m = memo().Current();
+  if (m.known.empty()) return nullptr;
+  const auto found = m.known.find(at);
+  return found == m.known.end() ? nullptr : &found->second;
+}
+
+void VeriDefinitionMemo::Keep(const char* at, KNOWN known) {
+  if (!memo().Current().known.try_emplace(at, known).second) VeriMacro::Free(known.macro);
+}
+
+void VeriDefinitionMemo::Clear() { memo().Drop(); }
 
 }  // namespace Verific

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ class VeriMacro {
   const std::vector<VeriMacroFormal>& Formals() const;
 
   static VeriMacro* Make(VeriMacroDefinition definition);
+  // One more holder of a macro: tables and the definition memo share blocks.
+  static VeriMacro* Share(const VeriMacro* macro);
+  // Drops one holder; the last frees the block.
   static void Free(VeriMacro* macro);
   VeriMacro(const VeriMacro&) = delete;
   VeriMacro& operator=(const VeriMacro&) = delete;
@@ -54,6 +58,7 @@ class VeriMacro {
   std::vector<VeriMacroFormal>* m_formals = nullptr;  // owned; null without a parameter list
   uint32_t m_name_size = 0;
   uint32_t m_body_size = 0;
+  mutable uint32_t m_holders = 1;
 };
 
 class VeriMacroTable {
@@ -68,6 +73,8 @@ class VeriMacroTable {
   // A `define of the sources; answers true when it replaces a macro with
   // another body or other formals.
   bool Define(VeriMacroDefinition macro);
+  // The same for a finished macro, which the table then shares.
+  bool Define(const VeriMacro& macro);
   // `undef; answers false when nothing was defined.
   bool Undefine(std::string_view name);
   // `undefineall: every macro of the unit, and every user macro for the unit.
@@ -124,6 +131,25 @@ class VeriMacroTable {
   MACRO_SET m_unit;
   std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
   mutable std::optional<std::string> m_user_fingerprint;
+};
+
+// Definitions read from included texts, by where they start in the text: a
+// header that every compilation unit includes defines the same macros in
+// each, and the memo hands the finished macro over instead of reading its
+// text again. An entry holds its text, so no other text can take its
+// address; everything is dropped when the include cache is cleared.
+class VeriDefinitionMemo {
+ public:
+  struct KNOWN {
+    std::shared_ptr<const void> text;
+    VeriMacro* macro = nullptr;  // one holder
+    const char* end = nullptr;   // where the definition's reading stopped
+    unsigned lines = 0;          // line ends it continued over
+  };
+  // Null when nothing is known from at.
+  static const KNOWN* Find(const char* at);
+  static void Keep(const char* at, KNOWN known);
+  static void Clear();
 };
 
 // Splits a formal list such as "a, b = 8" into formals and defaults; false
