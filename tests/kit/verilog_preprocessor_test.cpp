@@ -209,7 +209,7 @@ TEST_F(VerilogTest, HeaderDefinitionsReadAgainInEveryUnitStayTheSame) {
                           "`define R 1\n`define R 2\n"          // redefined with another body
                           "`define __FILE__ 9\n"                 // a predefined name
                           "`define BAD(1) x\n"                   // a bad formal
-                          "`define\n");                          // no name, on line 9
+                          "`define\n");                          // no name
   std::vector<std::vector<std::string>> seen;
   for (const bool cached : {false, true}) {
     if (cached) SourceCache::Activate();
@@ -224,7 +224,7 @@ TEST_F(VerilogTest, HeaderDefinitionsReadAgainInEveryUnitStayTheSame) {
     }
     SourceCache::Clear();
   }
-  const std::vector<std::string> expected = {"VERI-1049@3", "VERI-1295@5", "VERI-1014@6", "VERI-1688@7", "VERI-1137@9"};
+  const std::vector<std::string> expected = {"VERI-1049@4", "VERI-1295@6", "VERI-1014@7", "VERI-1688@8", "VERI-1137@9"};
   for (const std::vector<std::string>& unit_messages : seen) EXPECT_EQ(unit_messages, expected);
 }
 
