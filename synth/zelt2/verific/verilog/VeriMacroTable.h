@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ class VeriMacro {
   std::string_view Body() const { return {BodyText(), m_body_size}; }
   const char* BodyText() const { return Text() + m_name_size + 1; }
   bool HasFormals() const { return m_formals != nullptr; }
+  // The name's hash, kept so that tables that share the macro need not
+  // hash it again.
+  uint32_t Hash() const { return m_hash; }
+  static uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
   const std::vector<VeriMacroFormal>& Formals() const;
 
   static VeriMacro* Make(VeriMacroDefinition definition);
@@ -59,6 +64,7 @@ class VeriMacro {
   uint32_t m_name_size = 0;
   uint32_t m_body_size = 0;
   mutable uint32_t m_holders = 1;
+  uint32_t m_hash = 0;
 };
 
 class VeriMacroTable {
@@ -102,7 +108,7 @@ class VeriMacroTable {
     MACRO_SET(const MACRO_SET&) = delete;
     MACRO_SET& operator=(const MACRO_SET&) = delete;
     ~MACRO_SET() { Clear(); }
-    const VeriMacro* Find(std::string_view name) const;
+    const VeriMacro* Find(std::string_view name, uint32_t hash) const;
     // Puts the macro in place of one of the same name.
     void Put(VeriMacro* macro);
     bool Erase(std::string_view name);
@@ -115,7 +121,7 @@ class VeriMacroTable {
     }
 
    private:
-    size_t SlotOf(std::string_view name) const;
+    size_t SlotOf(std::string_view name, uint32_t hash) const;
     void Grow();
     std::vector<VeriMacro*> m_slots;  // power-of-two size, at most half full
     size_t m_size = 0;
@@ -126,6 +132,7 @@ class VeriMacroTable {
   };
 
   void UserChanged() { m_user_fingerprint.reset(); }
+  const VeriMacro* Find(std::string_view name, uint32_t hash) const;
 
   MACRO_SET m_user;
   MACRO_SET m_unit;
