@@ -124,21 +124,11 @@ CACHE& cache() {
   return c;
 }
 
-uint64_t& generation() {
-  static uint64_t g = 0;
-  return g;
-}
-
 }  // namespace
 
 void SourceCache::Activate() { cache().active = true; }
 
-void SourceCache::Clear() {
-  cache() = CACHE();
-  ++generation();
-}
-
-uint64_t SourceCache::Generation() { return generation(); }
+void SourceCache::Clear() { cache() = CACHE(); }
 
 bool SourceCache::Active() { return cache().active; }
 

@@ -4,7 +4,6 @@
 // requests is read afresh by the next one.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "verific/util/VerificStream.h"
@@ -17,9 +16,6 @@ class SourceCache {
   // Drops every text and stops caching.
   static void Clear();
   static bool Active();
-  // Counts the clears: what was worked out from cached texts holds while
-  // it stays the same.
-  static uint64_t Generation();
   // The file's text through the opener, from the cache while active; null
   // when it cannot be read (that is remembered too).
   static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path);

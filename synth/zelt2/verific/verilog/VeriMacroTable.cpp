@@ -5,8 +5,6 @@
 #include <new>
 #include <unordered_map>
 
-#include "verific/util/SourceCache.h"
-
 namespace Verific {
 
 namespace {
@@ -249,18 +247,11 @@ void VeriMacroTable::Clear() {
 namespace {
 
 struct MEMO {
-  uint64_t generation = 0;
   std::unordered_map<const char*, VeriDefinitionMemo::KNOWN> known;
   ~MEMO() { Drop(); }
   void Drop() {
     for (auto& [at, entry] : known) VeriMacro::Free(entry.macro);
     known.clear();
-  }
-  // Texts read for an earlier request may be gone or changed on disk.
-  MEMO& Current() {
-    if (generation != SourceCache::Generation()) Drop();
-    generation = SourceCache::Generation();
-    return *this;
   }
 };
 
@@ -272,14 +263,14 @@ MEMO& memo() {
 }  // namespace
 
 const VeriDefinitionMemo::KNOWN* VeriDefinitionMemo::Find(const char* at) {
-  MEMO& m = memo().Current();
+  const MEMO& m = memo();
   if (m.known.empty()) return nullptr;
   const auto found = m.known.find(at);
   return found == m.known.end() ? nullptr : &found->second;
 }
 
 void VeriDefinitionMemo::Keep(const char* at, KNOWN known) {
-  if (!memo().Current().known.try_emplace(at, known).second) VeriMacro::Free(known.macro);
+  if (!memo().known.try_emplace(at, known).second) VeriMacro::Free(known.macro);
 }
 
 void VeriDefinitionMemo::Clear() { memo().Drop(); }

@@ -144,7 +144,7 @@ class VeriMacroTable {
 // header that every compilation unit includes defines the same macros in
 // each, and the memo hands the finished macro over instead of reading its
 // text again. An entry holds its text, so no other text can take its
-// address; everything is dropped when the include cache is cleared.
+// address; the file sorter drops them all with its other kept reads.
 class VeriDefinitionMemo {
  public:
   struct KNOWN {
