@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriLexerFrame.h"
@@ -206,8 +205,9 @@ std::string VeriLexer::ReadMacroBody() {
 
 void VeriLexer::DoDefine(linefile_type lf) {
   Frame& f = Top();
-  // Shared header texts: the same definition as the last time it was read.
-  const bool shared = f.kind == FrameKind::INCLUDE && SourceCache::Active();
+  // Headers read again for another unit: the same definition as the last
+  // time (headers read once keep nothing).
+  const bool shared = f.kind == FrameKind::INCLUDE && f.read_before;
   const char* const start = f.cur;
   const unsigned start_line = f.line;
   if (const VeriDefinitionMemo::KNOWN* known = shared ? VeriDefinitionMemo::Find(start) : nullptr) {
