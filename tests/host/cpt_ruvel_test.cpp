@@ -51,18 +51,18 @@ TEST(CptRuvelIfstream, ReadsAndSeeksGiveTheFilesBytes) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += char('a' + i % 23);
   const std::string file = dir.write("big.v", bytes);
-  for (const std::streamsize piece : {1, 3, 4096, 8191, 8192, 8193, 20000, 30000}) {
+  for (const std::streamsize chunk : {1, 3, 4096, 8191, 8192, 8193, 20000, 30000}) {
     CPT_RUVEL_IFSTREAM stream(file.c_str(), CPT_RUVEL_MODE_IN, 0);
     EXPECT_EQ(stream.size_at_open(), 20000);
     std::string read;
-    std::vector<char> buffer(static_cast<size_t>(piece));
-    while (stream.read(buffer.data(), piece) || stream.gcount() > 0) {
+    std::vector<char> buffer(static_cast<size_t>(chunk));
+    while (stream.read(buffer.data(), chunk) || stream.gcount() > 0) {
       read.append(buffer.data(), size_t(stream.gcount()));
       if (stream.eof()) break;
     }
-    EXPECT_TRUE(stream.eof()) << piece;
-    EXPECT_FALSE(stream.bad()) << piece;
-    EXPECT_EQ(read, bytes) << piece;
+    EXPECT_TRUE(stream.eof()) << chunk;
+    EXPECT_FALSE(stream.bad()) << chunk;
+    EXPECT_EQ(read, bytes) << chunk;
   }
   CPT_RUVEL_IFSTREAM stream(file.c_str(), CPT_RUVEL_MODE_IN, 0);
   char head[3] = {};
