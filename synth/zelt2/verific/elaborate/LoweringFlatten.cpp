@@ -81,10 +81,11 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   const bool unpacked = !type.unpacked.empty();
   type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
   const SHAPE shape = shape_of(type.type, widths);
-  // The engine cannot select a struct's member in a function's variables, in
-  // a package's objects, or in a generate block's variables.
-  const bool struct_outside_modules = shape.is_struct && (d.in_subroutine || d.in_block || m_unit.IsPackage());
-  return type.flat_all || shape.complex || struct_outside_modules;
+  // The engine cannot select a struct's member in a memory's elements, in a
+  // function's variables, in a package's objects, or in a generate block's
+  // variables.
+  const bool struct_member_refused = shape.is_struct && (unpacked || d.in_subroutine || d.in_block || m_unit.IsPackage());
+  return type.flat_all || shape.complex || struct_member_refused;
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {

@@ -67,6 +67,10 @@ class LOWERING {
       : m_unit(unit), m_tokens(tokens), m_context(context), m_facts(facts) {}
 
   bool Run();
+  // A typedef of the compilation unit (the tokens hold only it): imported
+  // names qualified, other packages' types in its members written out; its
+  // definition as written goes to `typedefs`.
+  void RunUnitScopeTypedef(TYPEDEFS& typedefs);
 
  private:
   // Where each declarator stands, for the rewrites of declarations.
@@ -137,6 +141,8 @@ class LOWERING {
   void ScanPortList(size_t open, bool arguments = false);
   size_t ScanSubroutine(size_t at);
   size_t ScanTypedef(size_t i);
+  // The name of the typedef at i (Size() if none).
+  size_t TypedefNameAt(size_t i) const;
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
   unsigned EnumWidth(size_t from, size_t to) const;
@@ -284,6 +290,9 @@ class LOWERING {
   bool m_in_subroutine = false;
   unsigned m_block_depth = 0;  // generate blocks around the items scanned
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+  // Typedefs whose members of other packages' types the engine is given as
+  // vectors: their definitions as written.
+  std::unordered_map<std::string, ELAB_TOKENS> m_written_typedefs;
 
 };
 

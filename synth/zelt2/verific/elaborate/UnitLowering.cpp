@@ -14,6 +14,7 @@ namespace Verific {
 
 
 bool LOWERING::Run() {
+  if (m_context.unit_scope_typedefs && !m_unit.IsPackage()) m_typedefs = *m_context.unit_scope_typedefs;
   DropEndLabels();
   DropIfQualifiers();
   DropOutputTasks();
@@ -54,6 +55,13 @@ bool LOWERING::Run() {
     CollectPackageConstants((*m_context.packages)[m_unit.ModuleName()]);
   }
   return m_ok;
+}
+
+void LOWERING::RunUnitScopeTypedef(TYPEDEFS& typedefs) {
+  ResolveImports();
+  LocalizeMemberTypes();
+  if (Size() > 0 && At(0).Is(VK_TYPEDEF)) ScanTypedef(0);
+  for (const auto& [name, definition] : m_typedefs) typedefs[name] = definition;
 }
 
 // A package's functions run where they are called, outside the package:
@@ -518,23 +526,27 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
   }
 }
 
-size_t LOWERING::ScanTypedef(size_t i) {
+size_t LOWERING::TypedefNameAt(size_t i) const {
   const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
-  std::string name;
-  size_t name_at = end;
   for (size_t k = end; k-- > i + 1;) {
     if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
       while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
       continue;
     }
-    if (IsIdentifier(At(k))) {
-      name = At(k).text;
-      name_at = k;
-      break;
-    }
+    if (IsIdentifier(At(k))) return k;
   }
+  return Size();
+}
+
+size_t LOWERING::ScanTypedef(size_t i) {
+  const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
+  const size_t name_at = std::min(TypedefNameAt(i), end);
+  const std::string name = name_at < end ? At(name_at).text : std::string();
   m_local_types.insert(name);
-  if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
+  if (auto written = m_written_typedefs.find(name); written != m_written_typedefs.end())
+    m_typedefs[name] = written->second;
+  else if (name_at < end)
+    m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
   if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
   return end + 1;
 }
@@ -871,6 +883,13 @@ std::string UNIT_FACTS::ProcessAt(linefile_type linefile) const {
 bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts) {
   LOWERING lowering(unit, tokens, context, facts);
   return lowering.Run();
+}
+
+void LowerUnitScopeTypedef(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context,
+                           TYPEDEFS& typedefs) {
+  UNIT_FACTS facts;
+  LOWERING lowering(unit, tokens, context, facts);
+  lowering.RunUnitScopeTypedef(typedefs);
 }
 
 }  // namespace Verific

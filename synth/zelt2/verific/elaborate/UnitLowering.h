@@ -139,6 +139,8 @@ struct LOWERING_CONTEXT {
   std::vector<std::pair<std::string, std::string>> unit_scope_imports;
   // Types declared in the compilation unit (typedefs outside every unit).
   const std::unordered_set<std::string>* unit_scope_types = nullptr;
+  // Their definitions, imported names written package::name.
+  const TYPEDEFS* unit_scope_typedefs = nullptr;
   // Type parameters (the engine has none): each variant of a unit with type
   // parameters is a module of its own. This variant's types, by parameter
   // name, as the instance wrote them (in the instance's scope, its own
@@ -166,5 +168,11 @@ inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).
 bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts);
+
+// A typedef of the compilation unit before `unit`, lowered in place for the
+// engine (imports resolved as the unit's context gives them); its definition
+// goes to `typedefs` for the units after it.
+void LowerUnitScopeTypedef(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context,
+                           TYPEDEFS& typedefs);
 
 }  // namespace Verific

@@ -337,6 +337,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
+  TYPEDEFS unit_scope_typedefs;
   for (const auto& unit : m_design.units)
     if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
@@ -357,6 +358,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.packages = &packages;
     context.interfaces = &interfaces;
     context.unit_scope_types = &unit_scope_types;
+    context.unit_scope_typedefs = &unit_scope_typedefs;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     if (variant) {
       context.type_arguments = &variant->types;
@@ -389,6 +391,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       if (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF)) {
         const size_t semi = FindAtDepth0(item_tokens, 0, VT_SEMI);
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
+        if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
       writer.Write(item_tokens);
       writer.EndLine();
