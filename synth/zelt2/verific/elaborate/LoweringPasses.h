@@ -208,6 +208,8 @@ class LOWERING {
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
   void RewriteInside();
+  void RewriteInterfaceCases();
+  void LowerBreaks();
   void RewriteForeach();
   // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
   // in generate loops; so does a statement ++x; or --x;, which it refuses.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/verilog/VeriModule.h"
 
 namespace Verific {
 
@@ -248,6 +249,122 @@ void LOWERING::RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edi
     edits.Replace(at, colon, MakeTokens(MembershipText(list, x, 0), m_context.dialect, At(at)));
     at = SkipStatement(m_tokens, colon + 1);
   }
+}
+
+namespace {
+
+constexpr unsigned kLoopKeywords[] = {VK_FOR, VK_WHILE, VK_REPEAT, VK_FOREACH};
+
+// The statements of the block opened at `begin` that follow the one holding
+// token k: [from, to) (empty where none follows).
+std::pair<size_t, size_t> statements_after(const ELAB_TOKENS& tokens, size_t begin, size_t k) {
+  const size_t end = SkipToMatchingEnd(tokens, begin) - 1;
+  size_t at = begin + 1;
+  if (at + 1 < end && tokens[at].Is(VT_COLON)) at += 2;  // begin : name
+  while (at < end) {
+    const size_t next = SkipStatement(tokens, at);
+    if (k < next) return {next, end};
+    at = next;
+  }
+  return {end, end};
+}
+
+}  // namespace
+
+// The engine has neither break nor continue: they set flags, and what
+// follows them in their blocks runs only while the flags are clear; a loop
+// that breaks runs every iteration guarded by its flag.
+void LOWERING::LowerBreaks() {
+  unsigned loops = 0;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!among(At(i).kind, kLoopKeywords) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t body = SkipGroup(m_tokens, i + 1), end = SkipStatement(m_tokens, body);
+    std::vector<size_t> exits;
+    bool breaks = false, continues = false;
+    for (size_t k = body; k < end; ++k) {
+      if (among(At(k).kind, kLoopKeywords) || At(k).Is(VK_DO)) {
+        k = SkipStatement(m_tokens, k) - 1;  // their own
+      } else if (At(k).Is(VK_BREAK) || At(k).Is(VK_CONTINUE)) {
+        exits.push_back(k);
+        (At(k).Is(VK_BREAK) ? breaks : continues) = true;
+      }
+    }
+    if (exits.empty()) continue;
+    const std::string n = std::to_string(++loops);
+    const std::string broken = "\\kovane$break" + n + " ", skipped = "\\kovane$continue" + n + " ";
+    const std::string guard = std::string(breaks ? "!" + broken : "") + (breaks && continues ? " && " : "") +
+                              (continues ? "!" + skipped : "");
+    TOKEN_EDITS edits;
+    std::set<std::pair<size_t, size_t>> guarded;
+    for (size_t k : exits) {
+      edits.Replace(k, k + 1, MakeTokens((At(k).Is(VK_BREAK) ? broken : skipped) + "= 1'b1", m_context.dialect, At(k)));
+      std::vector<size_t> blocks;  // the begins around it
+      for (size_t b = body; b < k; ++b) {
+        if (At(b).Is(VK_BEGIN)) blocks.push_back(b);
+        else if (At(b).Is(VK_END) && !blocks.empty()) blocks.pop_back();
+      }
+      for (size_t b : blocks) {
+        const auto rest = statements_after(m_tokens, b, k);
+        if (rest.first < rest.second) guarded.insert(rest);
+      }
+    }
+    for (const auto& [from, to] : guarded) {
+      edits.Insert(from, MakeTokens("if (" + guard + ") begin", m_context.dialect, At(from)));
+      edits.Insert(to, MakeTokens("end", m_context.dialect, At(to)));
+    }
+    std::string before = "begin", first = "begin";
+    if (breaks) {
+      before += " logic " + broken + "; " + broken + "= 1'b0;";
+      first = "if (!" + broken + ") begin";
+    }
+    if (continues) {
+      before += " logic " + skipped + ";";
+      first += " " + skipped + "= 1'b0;";
+    }
+    edits.Insert(i, MakeTokens(before, m_context.dialect, At(i)));
+    edits.Insert(body, MakeTokens(first, m_context.dialect, At(body)));
+    edits.Insert(end, MakeTokens("end end", m_context.dialect, At(end - 1)));
+    edits.Apply(m_tokens);
+  }
+}
+
+// The engine cannot size a case expression that names a member of an
+// interface port: such a case compares each label itself.
+void LOWERING::RewriteInterfaceCases() {
+  std::unordered_set<std::string> ports;
+  if (const Array<VeriIdDef*>* list = const_cast<VeriModule&>(m_unit).PortList())
+    for (const VeriIdDef* port : *list)
+      if (port->IsInterfacePort()) ports.insert(port->Name());
+  if (ports.empty()) return;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_CASE) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    if (close + 1 >= Size() || At(close + 1).Is(VK_INSIDE)) continue;
+    bool names_port = false;
+    for (size_t k = i + 2; k + 1 < close; ++k)
+      names_port |= IsIdentifier(At(k)) && ports.count(At(k).text) && At(k + 1).Is(VT_DOT) &&
+                    !At(k - 1).Is(VT_DOT) && !At(k - 1).Is(VT_SCOPE);
+    if (!names_port) continue;
+    const std::string x = JoinText(m_tokens, i + 2, close);
+    edits.Replace(i, close + 1, MakeTokens("case (1'b1)", m_context.dialect, At(i)));
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    for (size_t at = close + 1; at < end && !At(at).Is(VK_ENDCASE);) {
+      const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+      if (colon >= end) break;
+      if (!At(at).Is(VK_DEFAULT)) {
+        std::string test;
+        for (size_t label = at; label < colon;) {
+          const size_t comma = std::min(FindAtDepth0(m_tokens, label, VT_COMMA), colon);
+          test += (test.empty() ? "" : " || ") + ("((" + x + ") == (" + JoinText(m_tokens, label, comma) + "))");
+          label = comma + 1;
+        }
+        edits.Replace(at, colon, MakeTokens(test, m_context.dialect, At(at)));
+      }
+      at = SkipStatement(m_tokens, colon + 1);
+    }
+  }
+  edits.Apply(m_tokens);
 }
 
 // A function without a result is a task to the engine, which reads no void

@@ -33,7 +33,9 @@ bool LOWERING::Run() {
   RewriteVoidFunctions();
   RewriteReturns();
   RewriteInside();
+  RewriteInterfaceCases();
   RewritePrefixSteps();
+  LowerBreaks();
   MoveEnumInitialValues();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
