@@ -748,3 +748,151 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("wc", 32), 7u);
   EXPECT_EQ(evaluator.GetBus("y", 4), 0xAu);
 }
+
+// Struct members reached through a package's typedef whose members are
+// another package's structs, through arrays of structs the engine keeps as
+// memories (one and two dimensions, clocked), and a compilation-unit typedef
+// whose member is a type brought in by a compilation-unit import.
+TEST_F(ElaborationLowering, StructMembersThroughPackagesMemoriesAndTheCompilationUnit) {
+  Netlist* top = Elaborate(R"(
+package id_pkg;
+  typedef logic [3:0] serial_t;
+  typedef struct packed { serial_t sid; logic [1:0] mid; } op_id_t;
+endpackage
+package stage_pkg;
+  import id_pkg::*;
+  typedef struct packed { op_id_t op_id; logic valid; } stage_t;
+endpackage
+import id_pkg::*;
+typedef struct packed { serial_t num; logic write; } operand_t;
+module top(input logic clk, input logic [3:0] s, input logic d, input logic [1:0] k,
+           output logic [6:0] o0, output logic [6:0] o1, output logic [3:0] sid1, output logic q0,
+           output logic q3, output logic [4:0] operand, output logic [3:0] num);
+  import stage_pkg::*;
+  stage_t next[2];
+  stage_t regs[2];
+  stage_t grid[2][2];
+  operand_t op;
+  always_comb begin
+    for (int i = 0; i < 2; i++) begin
+      next[i].valid = s[i];
+      next[i].op_id.sid = s + 4'(i);
+      next[i].op_id.mid = 2'(i + 1);
+    end
+  end
+  always_ff @(posedge clk) begin
+    regs[k[0]].valid <= d;
+    regs[k[0]].op_id <= '0;
+    grid[k[1]][k[0]].valid <= d;
+    grid[k[1]][k[0]].op_id <= '0;
+  end
+  assign o0 = next[0];
+  assign o1 = next[1];
+  assign sid1 = next[1].op_id.sid;
+  assign q0 = regs[0].valid;
+  assign q3 = grid[1][1].valid;
+  assign op.num = s;
+  assign op.write = d;
+  assign operand = op;
+  assign num = op.num;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned s : {0x0u, 0x5u, 0xEu}) {
+    evaluator.SetBus("s", 4, s);
+    evaluator.SetBus("k", 2, 3);
+    evaluator.Set("d", 1);
+    evaluator.Settle();
+    evaluator.ClockEdge();
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("o0", 7), (s << 3) | (1u << 1) | (s & 1)) << s;
+    EXPECT_EQ(evaluator.GetBus("o1", 7), (((s + 1) & 15) << 3) | (2u << 1) | ((s >> 1) & 1)) << s;
+    EXPECT_EQ(evaluator.GetBus("sid1", 4), (s + 1) & 15) << s;
+    EXPECT_TRUE(evaluator.Get("q3")) << s;
+    EXPECT_EQ(evaluator.GetBus("operand", 5), (s << 1) | 1u) << s;
+    EXPECT_EQ(evaluator.GetBus("num", 4), s) << s;
+  }
+  evaluator.SetBus("k", 2, 0);
+  evaluator.Settle();
+  evaluator.ClockEdge();
+  evaluator.Settle();
+  EXPECT_TRUE(evaluator.Get("q0"));
+}
+
+// Loops that break or continue (the engine has neither), nested, with more
+// of the iteration after the break, in a function and in a process; and a
+// case on a member of an interface port, which the engine cannot size, in a
+// unit connected by position (the engine connects those ports wrongly).
+TEST_F(ElaborationLowering, BreakContinueAndCasesOnInterfaceMembers) {
+  Netlist* top = Elaborate(R"(
+interface sel_if;
+  logic [1:0] sel;
+  modport user(input sel);
+endinterface
+module chooser(sel_if.user port, output logic [3:0] r);
+  always_comb begin
+    unique case (port.sel)
+      2'd0, 2'd1: r = 4'd9;
+      2'd2: r = 4'd5;
+      default: r = 4'd1;
+    endcase
+  end
+endmodule
+module top(input logic [7:0] a, output logic [3:0] first, output logic [3:0] ones_low, output logic [3:0] pairs,
+           output logic [3:0] r);
+  function automatic logic [3:0] highest(input logic [7:0] v);
+    highest = 4'd8;
+    for (int i = 7; i >= 0; i--) begin
+      if (v[i]) begin
+        highest = 4'(i);
+        break;
+      end
+    end
+  endfunction
+  assign first = highest(a);
+  always_comb begin
+    ones_low = 0;
+    for (int i = 0; i < 8; i++) begin
+      if (!a[i]) continue;
+      if (i >= 4) break;
+      ones_low = ones_low + 1;
+    end
+  end
+  always_comb begin
+    pairs = 0;
+    for (int i = 0; i < 4; i++) begin
+      for (int j = 0; j < 2; j++) begin
+        if (!a[2 * i + j]) break;
+        if (j == 1) pairs = pairs + 1;
+      end
+    end
+  end
+  sel_if bus();
+  assign bus.sel = a[1:0];
+  chooser c(bus, r);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x01u, 0x1Bu, 0x3Fu, 0x90u, 0xFFu}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    unsigned highest = 8, ones_low = 0, pairs = 0;
+    for (int i = 7; i >= 0; --i)
+      if ((a >> i) & 1) {
+        highest = unsigned(i);
+        break;
+      }
+    for (unsigned i = 0; i < 4; ++i) ones_low += (a >> i) & 1;
+    for (unsigned i = 0; i < 4; ++i) pairs += ((a >> (2 * i)) & 3) == 3;
+    const unsigned sel = a & 3;
+    EXPECT_EQ(evaluator.GetBus("first", 4), highest) << a;
+    EXPECT_EQ(evaluator.GetBus("ones_low", 4), ones_low) << a;
+    EXPECT_EQ(evaluator.GetBus("pairs", 4), pairs) << a;
+    EXPECT_EQ(evaluator.GetBus("r", 4), sel <= 1 ? 9u : sel == 2 ? 5u : 1u) << a;
+  }
+}

@@ -266,6 +266,8 @@ class LOWERING {
   // the engine's clean-up would drop them otherwise. The mark does not reach
   // the netlist.
   void KeepInstances();
+  // An instance of a unit with interface ports connects its ports by name.
+  void NamePositionalConnections();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark

@@ -318,7 +318,7 @@ void LOWERING::LowerBreaks() {
       first = "if (!" + broken + ") begin";
     }
     if (continues) {
-      before += " logic " + skipped + ";";
+      before += " logic " + skipped + "; " + skipped + "= 1'b0;";
       first += " " + skipped + "= 1'b0;";
     }
     edits.Insert(i, MakeTokens(before, m_context.dialect, At(i)));

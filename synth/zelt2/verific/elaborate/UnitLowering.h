@@ -152,6 +152,10 @@ struct LOWERING_CONTEXT {
   // order, each with whether it is a type parameter; null for a unit
   // without type parameters.
   std::function<const std::vector<std::pair<std::string, bool>>*(const std::string& written)> parameters_of;
+  // A unit instantiated by the name written, where it has an interface
+  // port: its ports in order (the engine connects such a unit's ports by
+  // position wrongly); null otherwise.
+  std::function<const std::vector<std::string>*(const std::string& written)> interface_ports_of;
   // The engine's name of the variant of that unit with these types (the
   // elaboration lowers it).
   std::function<std::string(const std::string& written, const std::vector<std::pair<std::string, std::string>>& types,

@@ -77,6 +77,7 @@ class VERI_ELABORATION {
   };
   bool HasTypeParameters(const VeriModule& module) const;
   const std::vector<std::pair<std::string, bool>>* ParametersOf(const ENGINE_UNIT& from, const std::string& written);
+  const std::vector<std::string>* InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written);
   std::string TypeVariant(const ENGINE_UNIT& from, const std::string& written,
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
@@ -93,6 +94,7 @@ class VERI_ELABORATION {
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
   std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
   std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
+  std::unordered_map<const VeriModule*, std::vector<std::string>> m_interface_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
   unsigned m_data_files = 0;
@@ -365,6 +367,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       context.type_placeholders = variant->placeholders;
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
+    context.interface_ports_of = [this, &unit](const std::string& written) { return InterfacePortsOf(unit, written); };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
                                                    unsigned placeholders) {
@@ -441,6 +444,22 @@ const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(
     for (const VeriIdDef* parameter : module->GetParameters())
       parameters.emplace_back(parameter->Name(), parameter->IsTypeParam());
   return &parameters;
+}
+
+const std::vector<std::string>* VERI_ELABORATION::InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written) {
+  VeriModule* module = Resolve(written, *from.module);
+  Array<VeriIdDef*>* ports = module ? module->PortList() : nullptr;
+  if (!ports) return nullptr;
+  auto [found, added] = m_interface_ports.try_emplace(module);
+  if (added) {
+    bool any = false;
+    for (const VeriIdDef* port : *ports) {
+      found->second.push_back(port->Name());
+      any |= port->IsInterfacePort();
+    }
+    if (!any) found->second.clear();
+  }
+  return found->second.empty() ? nullptr : &found->second;
 }
 
 // The engine's name of a variant: the unit's own for its defaults, else the
