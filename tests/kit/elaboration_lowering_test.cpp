@@ -564,6 +564,11 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
       {"module top(input logic [7:0] a, output logic [7:0] y);\n  assign y = a;\n"
        "  localparam string S = string'(\"ab\");\nendmodule\n",
        "VERI-9211@3", "a cast to string"},
+      // a static local that carries its value from call to call
+      {"module top(input logic [3:0] a, output logic [3:0] y);\n"
+       "  function logic [3:0] total(input logic [3:0] v);\n    logic [3:0] sum = 0;\n    sum = sum + v;\n"
+       "    return sum;\n  endfunction\n  assign y = total(a);\nendmodule\n",
+       "VERI-9211@3", "'sum'"},
   };
   for (const CASE& c : cases) {
     messages.Clear();
@@ -894,5 +899,46 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("ones_low", 4), ones_low) << a;
     EXPECT_EQ(evaluator.GetBus("pairs", 4), pairs) << a;
     EXPECT_EQ(evaluator.GetBus("r", 4), sel <= 1 ? 9u : sel == 2 ? 5u : 1u) << a;
+  }
+}
+
+// Locals of functions and tasks declared with a value (which the engine
+// refuses) start from it at each call; a static one the body only reads
+// keeps it too. A static one the body writes would carry its value from
+// call to call, which the kit cannot give (an error naming it, among the
+// things that cannot be handed over).
+TEST_F(ElaborationLowering, InitialisedLocalsOfFunctionsAndTasks) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [7:0] a, output logic [3:0] ones, output logic [3:0] less, output logic [3:0] plus);
+  function automatic logic [3:0] count(input logic [7:0] v);
+    int r = 0;
+    logic [3:0] x = '0, step = 4'd1;
+    for (int k = 0; k < 8; k++) if (v[k]) ++r;
+    x = r * step;
+    return x;
+  endfunction
+  task automatic down(input logic [3:0] v, output logic [3:0] o);
+    logic [3:0] n = v;
+    --n;
+    o = n;
+  endtask
+  function logic [3:0] add3(input logic [3:0] v);
+    logic [3:0] three = 4'd3;
+    return v + three;
+  endfunction
+  assign ones = count(a);
+  always_comb down(a[3:0], less);
+  assign plus = add3(a[7:4]);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x01u, 0x7Eu, 0xF0u, 0xFFu}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("ones", 4), unsigned(__builtin_popcount(a))) << a;
+    EXPECT_EQ(evaluator.GetBus("less", 4), ((a & 15) - 1) & 15) << a;
+    EXPECT_EQ(evaluator.GetBus("plus", 4), ((a >> 4) + 3) & 15) << a;
   }
 }

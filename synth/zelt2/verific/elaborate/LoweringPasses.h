@@ -210,6 +210,9 @@ class LOWERING {
   void RewriteInside();
   void RewriteInterfaceCases();
   void LowerBreaks();
+  void MoveSubroutineInitialValues();
+  // Whether [from, to) assigns the name (or a part of it).
+  bool WrittenIn(const std::string& name, size_t from, size_t to) const;
   void RewriteForeach();
   // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
   // in generate loops; so does a statement ++x; or --x;, which it refuses.

@@ -367,6 +367,67 @@ void LOWERING::RewriteInterfaceCases() {
   edits.Apply(m_tokens);
 }
 
+bool LOWERING::WrittenIn(const std::string& name, size_t from, size_t to) const {
+  for (size_t at = from; at < to; ++at) {
+    if (!IsIdentifier(At(at)) || At(at).text != name || At(at - 1).Is(VT_DOT) || At(at - 1).Is(VT_SCOPE)) continue;
+    size_t end = at + 1;
+    while (end < to && (At(end).Is(VT_LBRACKET) || (At(end).Is(VT_DOT) && end + 1 < to && IsIdentifier(At(end + 1)))))
+      end = At(end).Is(VT_LBRACKET) ? SkipGroup(m_tokens, end) : end + 2;
+    if (!IsReadSelection(at, end)) return true;
+  }
+  return false;
+}
+
+// The engine refuses a function's or task's local declared with a value:
+// the value becomes an assignment where the body's statements start. A
+// static variable keeps its value between calls, which the engine cannot
+// give; where the body only reads it, the value is the same at each call.
+void LOWERING::MoveSubroutineInitialValues() {
+  const size_t unit = UnitKeyword();
+  const bool automatic_unit = unit + 1 < Size() && At(unit + 1).Is(VK_AUTOMATIC);
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_STRING) || At(i - 1).Is(VK_EXTERN) || At(i - 1).Is(VK_VIRTUAL))) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    const bool automatic = automatic_unit ? !At(i + 1).Is(VK_STATIC) : At(i + 1).Is(VK_AUTOMATIC);
+    size_t k = FindAtDepth0(m_tokens, i + 1, VT_SEMI) + 1;
+    std::string assignments;
+    linefile_type first_line = 0;
+    while (k < end && StartsDeclaration(k)) {
+      const size_t stop = DeclarationEnd(k);
+      if (stop >= end) break;
+      const bool keeps = is_direction(At(k).kind) || is_parameter_keyword(At(k).kind) || At(k).Is(VK_CONST);
+      const bool is_static = At(k).Is(VK_STATIC) || (!automatic && !At(k).Is(VK_AUTOMATIC));
+      for (size_t e = k; !keeps && e < stop; e = SkipGroup(m_tokens, e)) {
+        if (!At(e).Is(VT_ASSIGN_OP)) continue;
+        size_t name = stop;  // the declarator: the last name before the value
+        for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
+          if (IsIdentifier(At(n))) name = n;
+        if (name >= stop) break;
+        const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
+        if (is_static && WrittenIn(At(name).text, stop, end)) {
+          Refuse("an initialised static variable '" + At(name).text + "' that its function or task writes",
+                 At(name).linefile);
+          return;
+        }
+        assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
+        if (!first_line) first_line = At(name).linefile;
+        edits.Remove(e, value_end);
+        e = value_end - 1;
+      }
+      k = stop + 1;
+    }
+    if (!assignments.empty()) {
+      ELAB_TOKEN like = At(k);
+      like.linefile = first_line;
+      edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // A function without a result is a task to the engine, which reads no void
 // functions: it is called as a statement all the same. Prototypes (DPI
 // imports, extern and virtual declarations) have no body and stay.

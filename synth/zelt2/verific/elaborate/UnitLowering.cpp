@@ -31,6 +31,7 @@ bool LOWERING::Run() {
   EvaluateParameterCalls();
   WriteOutInterfaceTypedefs();
   RewriteVoidFunctions();
+  MoveSubroutineInitialValues();
   RewriteReturns();
   RewriteInside();
   RewriteInterfaceCases();
