@@ -756,8 +756,9 @@ endmodule
 
 // Struct members reached through a package's typedef whose members are
 // another package's structs, through arrays of structs the engine keeps as
-// memories (one and two dimensions, clocked), and a compilation-unit typedef
-// whose member is a type brought in by a compilation-unit import.
+// memories (one and two dimensions, clocked), through locals and arguments
+// of one name in two functions, and a compilation-unit typedef whose member
+// is a type brought in by a compilation-unit import.
 TEST_F(ElaborationLowering, StructMembersThroughPackagesMemoriesAndTheCompilationUnit) {
   Netlist* top = Elaborate(R"(
 package id_pkg;
@@ -767,12 +768,27 @@ endpackage
 package stage_pkg;
   import id_pkg::*;
   typedef struct packed { op_id_t op_id; logic valid; } stage_t;
+  typedef struct packed { logic [1:0] mid; logic [3:0] sid; } swapped_t;
+  // locals and arguments of one name and different types in two functions
+  function automatic swapped_t swap(op_id_t tl);
+    swapped_t payload;
+    payload.sid = tl.sid;
+    payload.mid = tl.mid;
+    return payload;
+  endfunction
+  function automatic op_id_t unswap(swapped_t tl);
+    op_id_t payload;
+    payload.sid = tl.sid;
+    payload.mid = tl.mid;
+    return payload;
+  endfunction
 endpackage
 import id_pkg::*;
 typedef struct packed { serial_t num; logic write; } operand_t;
 module top(input logic clk, input logic [3:0] s, input logic d, input logic [1:0] k,
            output logic [6:0] o0, output logic [6:0] o1, output logic [3:0] sid1, output logic q0,
-           output logic q3, output logic [4:0] operand, output logic [3:0] num);
+           output logic q3, output logic [4:0] operand, output logic [3:0] num, output logic [5:0] swapped,
+           output logic [5:0] back);
   import stage_pkg::*;
   stage_t next[2];
   stage_t regs[2];
@@ -800,6 +816,8 @@ module top(input logic clk, input logic [3:0] s, input logic d, input logic [1:0
   assign op.write = d;
   assign operand = op;
   assign num = op.num;
+  assign swapped = swap({s, k});
+  assign back = unswap(swapped);
 endmodule
 )", "top");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
@@ -818,6 +836,8 @@ endmodule
     EXPECT_TRUE(evaluator.Get("q3")) << s;
     EXPECT_EQ(evaluator.GetBus("operand", 5), (s << 1) | 1u) << s;
     EXPECT_EQ(evaluator.GetBus("num", 4), s) << s;
+    EXPECT_EQ(evaluator.GetBus("swapped", 6), (3u << 4) | s) << s;
+    EXPECT_EQ(evaluator.GetBus("back", 6), (s << 2) | 3u) << s;
   }
   evaluator.SetBus("k", 2, 0);
   evaluator.Settle();

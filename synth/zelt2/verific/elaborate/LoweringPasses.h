@@ -87,7 +87,15 @@ class LOWERING {
     bool parameter;
     bool in_subroutine;
     bool in_block;  // in a generate block
+    size_t subroutine;  // the first token of its function or task (SIZE_MAX: none)
   };
+  // A function's or task's own objects are told apart from the unit's and
+  // from other subroutines' objects of the same name: name@subroutine.
+  static std::string ObjectKey(const DECLARATOR& d) {
+    return d.subroutine == SIZE_MAX ? d.name : d.name + "@" + std::to_string(d.subroutine);
+  }
+  // The key of the object a name at `at` refers to.
+  std::string ObjectKeyAt(size_t at) const;
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
   size_t Size() const { return m_tokens.size(); }
@@ -295,6 +303,9 @@ class LOWERING {
   std::unordered_map<std::string, std::string> m_own_constants;  // a package's parameters so far, as written
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
   bool m_in_subroutine = false;
+  size_t m_subroutine_at = SIZE_MAX;
+  // The functions and tasks in the tokens being flattened: first and end.
+  std::vector<std::pair<size_t, size_t>> m_subroutine_ranges;
   unsigned m_block_depth = 0;  // generate blocks around the items scanned
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
   // Typedefs whose members of other packages' types the engine is given as

@@ -99,6 +99,7 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
 void LOWERING::Rescan() {
   m_rescan = true;
   m_declarators.clear();
+  std::erase_if(m_types, [](const auto& entry) { return entry.first.find('@') != std::string::npos; });
   ScanItems();
   m_rescan = false;
 }
@@ -426,6 +427,7 @@ size_t LOWERING::ScanSubroutine(size_t at) {
   const bool rescan = m_rescan;
   m_rescan = true;
   m_in_subroutine = true;
+  m_subroutine_at = at;
   const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
   const size_t first = m_declarators.size();
   if (open < header) ScanPortList(open, true);
@@ -520,7 +522,9 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine});
+                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine,
+                             m_in_subroutine ? m_subroutine_at : SIZE_MAX});
+    if (m_in_subroutine) m_types[ObjectKey(m_declarators.back())] = m_types[fact.name];
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
