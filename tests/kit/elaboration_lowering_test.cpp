@@ -962,3 +962,51 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("plus", 4), ((a >> 4) + 3) & 15) << a;
   }
 }
+
+// Enumeration methods (the engine has none) on a variable of an enumeration
+// written in place and of a typedef, with and without parentheses and
+// steps; and parameters of an enumeration type written in place.
+TEST_F(ElaborationLowering, EnumerationMethodsAndParametersOfEnumerationsWrittenInPlace) {
+  Netlist* top = Elaborate(R"(
+module top(input logic clk, input logic rst, output logic [1:0] st, output logic [1:0] back, output logic [3:0] sum,
+           output logic [1:0] p, output logic [31:0] q, output logic [2:0] c);
+  localparam enum logic [1:0] {RED = 2'd1, GREEN, BLUE} START = GREEN;
+  localparam enum {A, B} SECOND = B;
+  typedef enum logic [2:0] {C0 = 3'd1, C1 = 3'd4, C2 = 3'd6} c_t;
+  enum logic [1:0] {IDLE, RUN, DONE} s;
+  c_t cs;
+  always_ff @(posedge clk)
+    if (rst) begin
+      s <= s.first();
+      cs <= cs.last;
+    end else begin
+      s <= s.next;
+      cs <= cs.next(2);
+    end
+  assign st = s;
+  assign back = s.prev(4);
+  assign sum = s.num() + s.last;
+  assign p = START;
+  assign q = SECOND;
+  assign c = cs;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("p", 2), 2u);
+  EXPECT_EQ(evaluator.GetBus("q", 32), 1u);
+  evaluator.ClockEdge();
+  evaluator.Set("rst", 0);
+  const unsigned c_values[] = {1, 4, 6};
+  for (unsigned step = 0; step < 5; ++step) {
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("st", 2), step % 3) << step;
+    EXPECT_EQ(evaluator.GetBus("back", 2), (step % 3 + 2) % 3) << step;
+    EXPECT_EQ(evaluator.GetBus("sum", 4), 5u) << step;
+    EXPECT_EQ(evaluator.GetBus("c", 3), c_values[(2 + 2 * step) % 3]) << step;
+    evaluator.ClockEdge();
+  }
+}

@@ -219,6 +219,8 @@ class LOWERING {
   void RewriteInterfaceCases();
   void LowerBreaks();
   void MoveSubroutineInitialValues();
+  void LowerEnumMethods();
+  void NameParameterEnums();
   // Whether [from, to) assigns the name (or a part of it).
   bool WrittenIn(const std::string& name, size_t from, size_t to) const;
   void RewriteForeach();

@@ -328,6 +328,97 @@ void LOWERING::LowerBreaks() {
   }
 }
 
+// A parameter whose enumeration type is written in place, which the engine
+// refuses: the type becomes a typedef before it.
+void LOWERING::NameParameterEnums() {
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
+    if (!is_parameter_keyword(At(i).kind) || !At(i + 1).Is(VK_ENUM)) continue;
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LBRACE);
+    if (open >= Size()) continue;
+    const size_t close = SkipGroup(m_tokens, open) - 1;
+    if (close + 1 >= Size() || !IsIdentifier(At(close + 1))) continue;
+    const std::string type = "kovane_enum_" + At(close + 1).text;
+    ELAB_TOKENS typedef_tokens = MakeTokens("typedef", m_context.dialect, At(i));
+    typedef_tokens.insert(typedef_tokens.end(), m_tokens.begin() + long(i + 1), m_tokens.begin() + long(close + 1));
+    const ELAB_TOKENS name = MakeTokens(type + ";", m_context.dialect, At(close));
+    typedef_tokens.insert(typedef_tokens.end(), name.begin(), name.end());
+    edits.Insert(i, std::move(typedef_tokens));
+    edits.Replace(i + 1, close + 1, MakeTokens(type, m_context.dialect, At(i + 1)));
+    i = close;
+  }
+  edits.Apply(m_tokens);
+}
+
+namespace {
+
+enum class ENUM_METHOD { kFirst, kLast, kNum, kNext, kPrev };
+
+struct ENUM_METHOD_NAME {
+  const char* name;
+  ENUM_METHOD method;
+};
+
+constexpr ENUM_METHOD_NAME kEnumMethods[] = {
+    {"first", ENUM_METHOD::kFirst}, {"last", ENUM_METHOD::kLast}, {"num", ENUM_METHOD::kNum},
+    {"next", ENUM_METHOD::kNext},   {"prev", ENUM_METHOD::kPrev},
+};
+
+// v.next(steps) (or prev): the literal so many places on from v's, wrapping
+// round; a value that is no literal gives zero.
+std::string stepped_literal(const std::string& v, const std::vector<std::pair<std::string, std::string>>& literals,
+                            long steps, unsigned width) {
+  const long n = long(literals.size());
+  std::string text = "(";
+  for (long k = 0; k < n; ++k)
+    text += "(" + v + ") == " + literals[size_t(k)].first + " ? " + literals[size_t(((k + steps) % n + n) % n)].first + " : ";
+  return text + std::to_string(width) + "'d0)";
+}
+
+}  // namespace
+
+// Enumeration methods the engine has none of: first, last and num are the
+// type's constants; next and prev pick the literal by comparing with each.
+void LOWERING::LowerEnumMethods() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_DOT) || !IsIdentifier(At(i + 2))) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    auto variable = m_facts.enum_variables.find(At(i).text);
+    if (variable == m_facts.enum_variables.end()) continue;
+    const auto method = std::find_if(std::begin(kEnumMethods), std::end(kEnumMethods),
+                                     [&](const ENUM_METHOD_NAME& m) { return At(i + 2).text == m.name; });
+    if (method == std::end(kEnumMethods)) continue;
+    const ENUM_FACT& fact = m_facts.enums[variable->second];
+    if (fact.literals.empty()) continue;
+    size_t end = i + 3;
+    long steps = 1;
+    if (end < Size() && At(end).Is(VT_LPAREN)) {
+      const size_t close = SkipGroup(m_tokens, end) - 1;
+      if (close > end + 1) {
+        long long value = 0;
+        if (!EvaluateInteger(JoinText(m_tokens, end + 1, close), nullptr, value)) {
+          Refuse("an enumeration method with a step that is not constant", At(i).linefile);
+          return;
+        }
+        steps = long(value);
+      }
+      end = close + 1;
+    }
+    std::string text;
+    switch (method->method) {
+      case ENUM_METHOD::kFirst: text = fact.literals.front().first; break;
+      case ENUM_METHOD::kLast: text = fact.literals.back().first; break;
+      case ENUM_METHOD::kNum: text = std::to_string(fact.literals.size()); break;
+      case ENUM_METHOD::kNext: text = stepped_literal(At(i).text, fact.literals, steps, fact.width); break;
+      case ENUM_METHOD::kPrev: text = stepped_literal(At(i).text, fact.literals, -steps, fact.width); break;
+    }
+    edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // The engine cannot size a case expression that names a member of an
 // interface port: such a case compares each label itself.
 void LOWERING::RewriteInterfaceCases() {

@@ -38,8 +38,10 @@ bool LOWERING::Run() {
   RewritePrefixSteps();
   LowerBreaks();
   MoveEnumInitialValues();
+  NameParameterEnums();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
+  LowerEnumMethods();
   RewriteNamedArguments();
   RelaxCombinationalCalls();
   RewriteStreams();
