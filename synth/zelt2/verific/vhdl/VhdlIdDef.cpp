@@ -7,6 +7,12 @@
 
 namespace Verific {
 
+// The most numerous nodes of large designs: a few bytes more on one of them
+// cost megabytes of memory per million lines.
+static_assert(sizeof(void*) != 8 || (sizeof(VhdlIdDef) == 48 && sizeof(VhdlSimpleName) == 24 &&
+                                     sizeof(VhdlSelectedName) == 32 && sizeof(VhdlLiteral) == 24 &&
+                                     sizeof(VhdlSubtypeIndication) == 40));
+
 namespace {
 // Subtype chains are short; the bound only guards against a broken tree.
 constexpr unsigned kMaxChain = 64;
