@@ -334,9 +334,7 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
     scan.Unit(*unit);
-    unit->SetSourceText(source, size_t(parser.UnitTextBegin() - text->data()),
-                        size_t(parser.UnitTextEnd() - parser.UnitTextBegin()), parser.UnitFirstLine(),
-                        kept->settings.level, settings.ignore_translate_off);
+    parser.GiveUnitText(*unit, source, text->data(), kept->settings.level, settings.ignore_translate_off);
     kept->units.push_back(std::move(unit));
   }
   // Every VHDL unit sees std.standard.

@@ -351,6 +351,7 @@ bool Order() {
 void DropKept() {
   if (InNestedSort()) return;
   SourceCache::Clear();
+  VeriDefinitionMemo::Clear();
   DropKeptParses();
   DropVhdlKeptParses();
 }

@@ -17,6 +17,7 @@ VhdlDesignUnit::VhdlDesignUnit(linefile_type lf, std::shared_ptr<VhdlArena> aren
 VhdlDesignUnit::~VhdlDesignUnit() = default;
 
 std::string_view VhdlDesignUnit::SourceText() const {
+  if (m_text_copy) return {m_text_copy, m_text_length};
   if (!m_text_source) return {};
   const std::string_view file = m_text_source->Text(Linefile());
   if (m_text_offset > file.size() || m_text_length > file.size() - m_text_offset) return {};

@@ -66,7 +66,7 @@ class VhdlDesignUnit : public VhdlTreeNode {
   // it was read at, and whether translate_off regions were read as text.
   // HasSourceText is false when the unit was not read from a file;
   // SourceText is empty then, and when the file changed after analysis.
-  bool HasSourceText() const { return m_text_source != nullptr; }
+  bool HasSourceText() const { return m_text_source || m_text_copy; }
   std::string_view SourceText() const;
   unsigned SourceLine() const { return m_text_line; }
   VhdlLevel SourceLevel() const { return m_text_level; }
@@ -76,6 +76,12 @@ class VhdlDesignUnit : public VhdlTreeNode {
                      bool ignored_translate_off) {
     m_text_source = source;
     m_text_offset = offset;
+    SetSourceText(nullptr, length, line, level, ignored_translate_off);
+  }
+  // The text is length bytes kept in the unit's arena (a text that differs
+  // from its file's).
+  void SetSourceText(const char* copy, size_t length, unsigned line, VhdlLevel level, bool ignored_translate_off) {
+    m_text_copy = copy;
     m_text_length = length;
     m_text_line = line;
     m_text_level = level;
@@ -85,6 +91,7 @@ class VhdlDesignUnit : public VhdlTreeNode {
  private:
   std::shared_ptr<VhdlArena> m_arena;                // shared by the units of one file
   const VhdlUnitTextSource* m_text_source = nullptr;  // in the arena
+  const char* m_text_copy = nullptr;                  // in the arena
   size_t m_text_offset = 0;
   size_t m_text_length = 0;
   unsigned m_text_line = 0;

@@ -200,12 +200,30 @@ void VhdlParser::CloseUnit() {
 
 // ---------------------------------------------------------------- units
 
+char* VhdlParser::CopyUnitText(VhdlArena& arena) const {
+  char* copy = arena.Copy(m_unit_begin, size_t(m_unit_end - m_unit_begin));
+  for (const auto& [begin, end] : m_skipped)
+    for (const char* at = begin; at < end && at < m_unit_end; ++at)
+      if (*at != '\n' && *at != '\r') copy[at - m_unit_begin] = ' ';
+  return copy;
+}
+
+void VhdlParser::GiveUnitText(VhdlDesignUnit& unit, const VhdlUnitTextSource* source, const char* file_text,
+                              VhdlLevel level, bool ignored_translate_off) const {
+  const size_t length = size_t(m_unit_end - m_unit_begin);
+  if (m_skipped.empty())
+    unit.SetSourceText(source, size_t(m_unit_begin - file_text), length, m_unit_line, level, ignored_translate_off);
+  else
+    unit.SetSourceText(CopyUnitText(unit.Arena()), length, m_unit_line, level, ignored_translate_off);
+}
+
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
   if (!m_keep_bodies) m_bodies->Drop();
   m_arena = m_file_arena.get();
   m_unit_begin = m_unit_end = Tok().text;
+  m_skipped.clear();
   m_unit_line = Tok().line;
   try {
     m_context = ParseContextItems();

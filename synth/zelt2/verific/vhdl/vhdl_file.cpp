@@ -140,9 +140,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
     while (!parser.AtEnd()) {
       std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
       if (!unit) continue;
-      unit->SetSourceText(source, size_t(parser.UnitTextBegin() - text->data()),
-                          size_t(parser.UnitTextEnd() - parser.UnitTextBegin()), parser.UnitFirstLine(), settings.level,
-                          settings.ignore_translate_off);
+      parser.GiveUnitText(*unit, source, text->data(), settings.level, settings.ignore_translate_off);
       AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
     }
     parser.FileArena()->Trim();  // the stored units hold it for the rest of the run
