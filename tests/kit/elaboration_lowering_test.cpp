@@ -11,6 +11,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/UnitTokens.h"
 
 using namespace Verific;
 
@@ -471,6 +472,35 @@ endmodule
   evaluator.Set("a", 1);
   evaluator.ClockEdge();
   EXPECT_EQ(evaluator.GetBus("y", 2), 1u);
+}
+
+// The text handed to the engine keeps tokens apart where the source had
+// blanks, and never runs two words together where it had none (a token that
+// starts a stretch of text after a macro use has no blank of its own, and the
+// kit may have written a word in front of it).
+TEST(EngineText, TokensWithoutBlanksBetweenThemStayApartOnlyWhereTheyMust) {
+  struct CASE {
+    const char* first;
+    const char* second;
+    bool gap;
+    const char* written;
+  };
+  const CASE cases[] = {
+      {"endfunction", "endmodule", false, "endfunction endmodule"},
+      {"x", "\\esc", false, "x \\esc"},
+      {"8", "'h0", false, "8'h0"},
+      {"a", ")", false, "a)"},
+      {"(", "a", false, "(a"},
+      {"a", "+", true, "a +"},
+  };
+  const linefile_type line = MakeLineFile(1, 1);
+  for (const CASE& c : cases) {
+    std::string out;
+    TOKEN_WRITER writer(out);
+    writer.Write(ELAB_TOKEN{VT_IDENTIFIER, true, c.first, line});
+    writer.Write(ELAB_TOKEN{VT_IDENTIFIER, c.gap, c.second, line});
+    EXPECT_EQ(out.substr(out.find('\n') + 1), c.written) << c.first << " " << c.second;
+  }
 }
 
 // A package that uses another package's parameters, enumeration literals and

@@ -5,11 +5,14 @@
 // file is read again. Included files are read once per request.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/kit_test_support.h"
+#include "support/temp_dir.h"
 #include "support/vhdl_test_support.h"
+#include "verific/elaborate/VhdlText.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -171,8 +174,78 @@ TEST_F(KeptParse, AVhdlUnitFromTheScanKeepsItsText) {
   EXPECT_EQ(MemoryFileOpens("d.vhd"), 1u);
   const VhdlPrimaryUnit* b = vhdl_file::LookupLibrary("work")->LookupPrimaryUnit("b");
   ASSERT_NE(b, nullptr);
-  EXPECT_STREQ(b->SourceText(), "library ieee;\nentity b is end entity;");
+  EXPECT_EQ(b->SourceText(), "library ieee;\nentity b is end entity;");
   EXPECT_EQ(b->SourceLine(), 4u);
+}
+
+// A unit's text is read again from its file when asked for, and only as it
+// was analysed: after the file changed, a unit has no text (and elaboration
+// says why) rather than another unit's text or a part of one.
+struct TEXT_CASE {
+  const char* name;
+  bool sorted;
+  const char* later;  // the file's text when the unit's text is asked for; null: unchanged
+};
+
+const TEXT_CASE kTextCases[] = {
+    {"scanned", true, nullptr},
+    {"read directly", false, nullptr},
+    {"changed, same size", true, "-- head\nentity a is end;\n\nlibrary ieee;\nentity c is end entity;\n"},
+    {"changed, shorter", false, "-- head\nentity a is end;\n"},
+    {"changed, longer", true, "-- head\nentity a is end;\n\nlibrary ieee;\nentity b is end entity;\n-- tail\n"},
+    {"removed", true, ""},
+};
+
+class VhdlUnitText : public KeptParse, public ::testing::WithParamInterface<TEXT_CASE> {};
+
+TEST_P(VhdlUnitText, ComesFromTheFileOnlyAsAnalysed) {
+  const TEXT_CASE& c = GetParam();
+  SetMemoryFile("d.vhd", "-- head\nentity a is end;\n\nlibrary ieee;\nentity b is end entity;\n");
+  Vhdl("d.vhd", c.sorted);
+  EXPECT_EQ(MemoryFileOpens("d.vhd"), 1u);  // the analysis reads it once, keeping none of its text
+  const VhdlPrimaryUnit* b = vhdl_file::LookupLibrary("work")->LookupPrimaryUnit("b");
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->HasSourceText());
+  if (c.later && *c.later) SetMemoryFile("d.vhd", c.later);
+  if (c.later && !*c.later) ClearMemoryFiles();
+  MessageCapture capture;
+  std::vector<VHDL_SOURCE_FILE> files;
+  const bool made = EngineSourceFiles({b}, files);
+  if (!c.later) {
+    EXPECT_EQ(b->SourceText(), "library ieee;\nentity b is end entity;");
+    EXPECT_EQ(b->SourceLine(), 4u);
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(capture.All().empty());
+    return;
+  }
+  EXPECT_TRUE(b->SourceText().empty());
+  EXPECT_FALSE(made);
+  ASSERT_EQ(capture.All().size(), 1u);
+  EXPECT_EQ(capture.All()[0].id, "VHDL-9213");
+  EXPECT_NE(capture.All()[0].text.find("unit 'b' whose file changed after analysis"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VhdlUnitText, ::testing::ValuesIn(kTextCases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == ' ' || c == ',') c = '_';
+  return name;
+});
+
+// Without a stream factory a unit's file is found again by its absolute
+// path, also after the working directory changed.
+TEST_F(KeptParse, AVhdlUnitTextIsFoundFromAnotherWorkingDirectory) {
+  vhdl_file::SetStreamFactory(nullptr);
+  TEMP_DIR dir;
+  dir.write("u.vhd", "entity u is end;\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const unsigned analysed = vhdl_file::AnalyzeSourceFile("u.vhd", "work", 0);
+  std::filesystem::current_path(before);
+  ASSERT_EQ(analysed, 1u);
+  const VhdlPrimaryUnit* u = vhdl_file::LookupLibrary("work")->LookupPrimaryUnit("u");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->SourceText(), "entity u is end;");
 }
 
 // A scan's parse goes with the sorter's files: a later analysis reads the

@@ -48,6 +48,7 @@ TEST_F(VhdlExpressionText, PrintsEveryKindOfExpressionAsVhdl) {
       {"10 NS", "10 ns"},
       {"'1'", "'1'"},
       {"\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+      {"X\"0123_4567_89AB_CDEF\" & b\"0101_0101_0101_0101_0101\"", "X\"0123_4567_89AB_CDEF\" & b\"0101_0101_0101_0101_0101\""},
       {"IDLE", "idle"},
       {"work.pkg.C", "work.pkg.c"},
       {"f(a, b)(3 downto 0)", "f(a, b)(3 downto 0)"},

@@ -395,7 +395,7 @@ TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText)
   ASSERT_NE(Entity("pe"), nullptr);
   const VhdlSecondaryUnit* body = Entity("pe")->GetSecondaryUnit("a");
   ASSERT_NE(body, nullptr);
-  const std::string text = body->SourceText();
+  const std::string text(body->SourceText());
   ASSERT_EQ(text.size(), architecture.size() - 1);  // to the closing semicolon
   for (const char* gone : {"always", "never", "cover", "restrict", "property", "sequence", "default", "{"})
     EXPECT_EQ(text.find(gone), std::string::npos) << gone;

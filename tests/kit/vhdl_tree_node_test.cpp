@@ -3,6 +3,8 @@
 // also when nodes are made on several threads at once.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,25 @@ TEST(VhdlTreeNodeTest, LargeHandlesFromSeveralThreadsStayApart) {
   for (unsigned t = 0; t < kThreads; ++t)
     for (unsigned line = 0; line < kLines; ++line)
       ASSERT_EQ(read[t][line], MakeLineFile(100000 + t, 500000 + line)) << t << ":" << line;
+}
+
+// Names keep their text pointer in 32 bits: a text in the node's own arena
+// (near), on the stack or in a separate block (usually far), each reads back
+// as the very pointer given, for every node holding a name that way.
+TEST(VhdlTreeNodeTest, NameTextsReadBackAsGivenNearOrFar) {
+  VhdlArena arena;
+  char on_stack[] = "stack_name";
+  const auto separate = std::make_unique<char[]>(size_t(1) << 20);
+  std::strcpy(separate.get(), "heap_name");
+  const char* const texts[] = {arena.Copy("near_name"), on_stack, separate.get(), "literal_name"};
+  for (int round = 0; round < 2; ++round)  // a far text given again reuses its place
+    for (const char* text : texts) {
+      auto* simple = arena.Make<VhdlSimpleName>(0, text);
+      const auto* selected = arena.Make<VhdlSelectedName>(0, simple, text);
+      EXPECT_EQ(simple->Designator(), text) << text;
+      EXPECT_EQ(selected->Suffix(), text) << text;
+      EXPECT_EQ(selected->Designator(), text) << text;
+    }
 }
 
 }  // namespace

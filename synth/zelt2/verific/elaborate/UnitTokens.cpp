@@ -13,6 +13,10 @@ constexpr unsigned kMaxNewlines = 8;
 bool id_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool id_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+// Whether text would run into the word that ends out.
+bool RunsIntoWord(const std::string& out, const std::string& text) {
+  return !out.empty() && !text.empty() && id_char(out.back()) && (id_char(text[0]) || text[0] == '\\');
+}
 bool based_digit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) || std::strchr("_xXzZ?", c); }
 
 // Scans the text of one unit the way the kit's scanner scanned it (numbers
@@ -202,10 +206,12 @@ void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
     m_out.append(line - m_line, '\n');
     m_line = line;
     m_at_line_start = true;
-  } else if (!m_at_line_start && !token.Is(VT_SCOPE) && !m_after_scope && (token.gap || m_after_escaped)) {
+  } else if (!m_at_line_start && !token.Is(VT_SCOPE) && !m_after_scope &&
+             (token.gap || m_after_escaped || RunsIntoWord(m_out, token.text))) {
     // Blanks where the source had them, and after an escaped name, which
     // ends at one; none around "::", which the engine reads as part of a
-    // package-qualified name only without them.
+    // package-qualified name only without them. Two words never run
+    // together, whatever the kit put between them.
     m_out += ' ';
   }
   m_out += token.text;

@@ -24,10 +24,11 @@ struct TOKEN {
 // The tokens of a kept unit text, as the unit's analysis saw them.
 std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
   std::vector<TOKEN> tokens;
-  const char* text = unit.SourceText();
-  if (!text) return tokens;
+  const std::string_view source = unit.SourceText();
+  if (source.empty()) return tokens;
+  const char* text = source.data();
   VhdlDiagnostics quiet(0, true);
-  VhdlLexer lexer(text, std::strlen(text), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff());
+  VhdlLexer lexer(text, source.size(), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff());
   for (;;) {
     const VhdlTokenInfo token = lexer.Next();
     if (token.kind == VT_EOF) break;
@@ -186,7 +187,7 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
       if (it->second != unit) needs[unit].push_back(it->second);
   };
   for (size_t k = 0; k < units.size(); ++k) {
-    const char* text = units[k]->SourceText();
+    const char* text = units[k]->SourceText().data();
     if (!units[k]->IsPrimaryUnit()) {
       const char* primary = static_cast<const VhdlSecondaryUnit*>(units[k])->PrimaryName();
       if (primary) need(k, lower_text(primary, std::strlen(primary)));
@@ -220,7 +221,7 @@ std::vector<std::string> clause_libraries(const VhdlDesignUnit& unit, const std:
     if (tokens[t].kind != VT_LIBRARY) continue;
     for (++t; t < tokens.size() && tokens[t].kind != VT_SEMICOLON; ++t) {
       if (tokens[t].kind != VT_IDENTIFIER) continue;
-      std::string name = lower_text(unit.SourceText() + tokens[t].begin, tokens[t].end - tokens[t].begin);
+      std::string name = lower_text(unit.SourceText().data() + tokens[t].begin, tokens[t].end - tokens[t].begin);
       if (name != "work" && !IsStandardLibrary(name.c_str())) names.push_back(std::move(name));
     }
   }
@@ -245,11 +246,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   std::vector<const VhdlDesignUnit*> units;
   bool ok = true;
   for (const VhdlDesignUnit* unit : given) {
-    if (unit->SourceText()) {
+    if (!unit->SourceText().empty()) {
       units.push_back(unit);
       continue;
     }
-    MessageHandler::Error("VHDL-9213", unit->Linefile(), (std::string("unit '") + unit->UnitName() + "' without text").c_str());
+    const char* why = unit->HasSourceText() ? "' whose file changed after analysis" : "' without text";
+    MessageHandler::Error("VHDL-9213", unit->Linefile(), (std::string("unit '") + unit->UnitName() + why).c_str());
     ok = false;
   }
   std::stable_sort(units.begin(), units.end(), [](const VhdlDesignUnit* a, const VhdlDesignUnit* b) {
@@ -289,7 +291,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::string written = blanked(unit->SourceText(), tokens[k], 0, tokens[k].size(),
+    const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
                                         entity_attribute_specifications(*unit, tokens[k]));
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
@@ -303,7 +305,7 @@ bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clause
                          const std::map<std::string, std::string>& defaults) {
   const std::vector<TOKEN> tokens = tokens_of(entity);
   if (tokens.empty()) return false;
-  const char* text = entity.SourceText();
+  const char* text = entity.SourceText().data();
   size_t k = 0;
   while (k < tokens.size() && tokens[k].kind != VT_ENTITY) ++k;
   clauses.context = blanked(text, tokens, 0, k);

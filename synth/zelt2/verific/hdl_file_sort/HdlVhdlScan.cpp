@@ -318,23 +318,27 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
   units.read = text != nullptr;
   if (!units.read) return;
-  // The parse is kept for the file's analysis (the units with their texts
-  // and statements); the messages are recorded only to tell whether it can be.
+  // The parse is kept for the file's analysis (the units, where their texts
+  // are, and their statements); the messages are recorded only to tell
+  // whether it can be.
   auto kept = std::make_unique<VhdlKeptParse>();
   kept->settings = {VhdlLevelOfDialect(vhdl_dialect), settings.vhdl_factory, settings.ignore_translate_off};
   KitDiagnosticLog log;
   VhdlDiagnostics quiet(SourceFileTable::Register(path), &log);
   VhdlParser parser(text->data(), text->size(), kept->settings.level, quiet, settings.ignore_translate_off, false);
   parser.KeepSequentialBodies();
+  const VhdlUnitTextSource* source =
+      parser.FileArena()->Make<VhdlUnitTextSource>(settings.vhdl_factory, path, text->view());
   VHDL_SCAN scan(library, units);
   while (!parser.AtEnd()) {
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
     scan.Unit(*unit);
-    unit->SetSourceText(parser.CopyUnitText(unit->Arena()),
-                        parser.UnitFirstLine(), kept->settings.level, settings.ignore_translate_off);
+    parser.GiveUnitText(*unit, source, text->data(), kept->settings.level, settings.ignore_translate_off);
     kept->units.push_back(std::move(unit));
   }
+  // Every VHDL unit sees std.standard.
+  if (!units.defined.empty()) units.used.push_back({"std", "standard", true, 0});
   units.used.shrink_to_fit();  // held for the whole sort, for every file
   units.used_through_primary.shrink_to_fit();
   units.primary_libraries.shrink_to_fit();

@@ -123,9 +123,6 @@ void Scan(unsigned index) {
     ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
-  // Every VHDL unit sees std.standard.
-  if (IsVhdlMode(mode) && !file.units.defined.empty())
-    file.units.used.push_back({"std", "standard", true, 0});
 }
 
 void ScanAll() {

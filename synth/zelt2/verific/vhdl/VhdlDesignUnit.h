@@ -4,9 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "verific/containers/Array.h"
 #include "verific/containers/Map.h"
+#include "verific/util/VerificStream.h"
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlStatement.h"
 
@@ -14,6 +17,28 @@ namespace Verific {
 
 class VhdlLibrary;
 class VhdlScope;
+
+// Where the units of one file find their texts again: the file is read anew
+// when elaboration first asks, and taken only when its size and hash are
+// those analysed. Holding every file's text from analysis to elaboration
+// would cost as much memory as the whole source. Without a stream factory
+// the file is read at its absolute path (the working directory may change
+// in between); a factory gets the name it was given before.
+class VhdlUnitTextSource {
+ public:
+  VhdlUnitTextSource(verific_stream_factory factory, const char* name, std::string_view analysed);
+  // The file's text as analysed; empty when it cannot be read again or has
+  // changed since. lf names the file.
+  std::string_view Text(linefile_type lf) const;
+
+ private:
+  verific_stream_factory m_factory;
+  std::string m_name;  // with a factory
+  size_t m_size;
+  size_t m_hash;
+  mutable KitTextPtr m_text;  // once read and found unchanged
+  mutable bool m_read = false;
+};
 
 class VhdlDesignUnit : public VhdlTreeNode {
  public:
@@ -37,23 +62,38 @@ class VhdlDesignUnit : public VhdlTreeNode {
   VhdlArena& Arena() { return *m_arena; }
 
   // The unit's text as analysed (its context clause to its closing
-  // semicolon), kept for elaboration: the line it starts on, the language
-  // level it was read at, and whether translate_off regions were read as
-  // text. Null when the unit was not read from a file.
-  const char* SourceText() const { return m_text; }
+  // semicolon), for elaboration: the line it starts on, the language level
+  // it was read at, and whether translate_off regions were read as text.
+  // HasSourceText is false when the unit was not read from a file;
+  // SourceText is empty then, and when the file changed after analysis.
+  bool HasSourceText() const { return m_text_source || m_text_copy; }
+  std::string_view SourceText() const;
   unsigned SourceLine() const { return m_text_line; }
   VhdlLevel SourceLevel() const { return m_text_level; }
   bool SourceIgnoredTranslateOff() const { return m_text_ignored_translate_off; }
-  void SetSourceText(const char* text, unsigned line, VhdlLevel level, bool ignored_translate_off) {
-    m_text = text;
+  // The text is the length bytes at offset in the source's file.
+  void SetSourceText(const VhdlUnitTextSource* source, size_t offset, size_t length, unsigned line, VhdlLevel level,
+                     bool ignored_translate_off) {
+    m_text_source = source;
+    m_text_offset = offset;
+    SetSourceText(nullptr, length, line, level, ignored_translate_off);
+  }
+  // The text is length bytes kept in the unit's arena (a text that differs
+  // from its file's).
+  void SetSourceText(const char* copy, size_t length, unsigned line, VhdlLevel level, bool ignored_translate_off) {
+    m_text_copy = copy;
+    m_text_length = length;
     m_text_line = line;
     m_text_level = level;
     m_text_ignored_translate_off = ignored_translate_off;
   }
 
  private:
-  std::shared_ptr<VhdlArena> m_arena;  // shared by the units of one file
-  const char* m_text = nullptr;        // in the arena
+  std::shared_ptr<VhdlArena> m_arena;                // shared by the units of one file
+  const VhdlUnitTextSource* m_text_source = nullptr;  // in the arena
+  const char* m_text_copy = nullptr;                  // in the arena
+  size_t m_text_offset = 0;
+  size_t m_text_length = 0;
   unsigned m_text_line = 0;
   VhdlLevel m_text_level = VHDL_93;
   bool m_text_ignored_translate_off = false;

@@ -118,20 +118,20 @@ bool VhdlNamedRange::IsDownto() const {
 }
 
 void VhdlSubtypeIndication::PrintText(std::ostream& out, unsigned indent) const {
-  if (m_resolution) {
-    m_resolution->PrintText(out, indent);
+  if (const VhdlExpression* resolution = Resolution()) {
+    resolution->PrintText(out, indent);
     out << ' ';
   }
   m_type_mark->PrintText(out, indent);
-  if (m_range) {
+  if (const VhdlDiscreteRange* range = RangeConstraint()) {
     out << " range ";
-    m_range->PrintText(out, indent);
+    range->PrintText(out, indent);
   }
-  if (m_index) PrintRanges(out, *m_index, indent);
-  if (m_element) PrintRanges(out, *m_element, indent);
+  if (const VhdlRangeList* index = IndexConstraint()) PrintRanges(out, *index, indent);
+  if (const VhdlRangeList* element = ElementConstraint()) PrintRanges(out, *element, indent);
 }
 
-void VhdlSimpleName::PrintText(std::ostream& out, unsigned) const { out << m_name; }
+void VhdlSimpleName::PrintText(std::ostream& out, unsigned) const { out << m_name.Get(); }
 
 void VhdlSelectedName::PrintText(std::ostream& out, unsigned indent) const { VhdlPrintName(out, this, indent); }
 
@@ -161,7 +161,7 @@ void VhdlExternalName::PrintText(std::ostream& out, unsigned indent) const {
   out << " >>";
 }
 
-void VhdlLiteral::PrintText(std::ostream& out, unsigned) const { out << m_text; }
+void VhdlLiteral::PrintText(std::ostream& out, unsigned) const { out << Text(); }
 
 void VhdlPhysicalLiteral::PrintText(std::ostream& out, unsigned indent) const {
   m_value->PrintText(out, indent);

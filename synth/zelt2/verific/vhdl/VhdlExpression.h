@@ -73,34 +73,58 @@ class VhdlNamedRange : public VhdlDiscreteRange {
 
 // resolution type_mark constraint. The constraint is a range (range
 // constraint) or a list of discrete ranges (index constraint); a second list
-// constrains the elements (VHDL-2008).
+// constrains the elements (VHDL-2008). A resolution and an element constraint
+// are rare: they live in a record of their own, made when one is given.
 class VhdlSubtypeIndication : public VhdlDiscreteRange {
  public:
-  VhdlSubtypeIndication(linefile_type lf, VhdlExpression* resolution, VhdlExpression* type_mark)
-      : VhdlDiscreteRange(lf), m_resolution(resolution), m_type_mark(type_mark) {}
+  VhdlSubtypeIndication(linefile_type lf, VhdlExpression* resolution, VhdlExpression* type_mark, VhdlArena& arena)
+      : VhdlDiscreteRange(lf), m_type_mark(type_mark) {
+    if (resolution) Rare(arena).resolution = resolution;
+  }
   VhdlKind KindCode() const override { return VhdlKind::SUBTYPE_INDICATION; }
-  VhdlExpression* Resolution() const { return m_resolution; }
+  VhdlExpression* Resolution() const { return m_rare ? m_rare->resolution : nullptr; }
   VhdlExpression* TypeMarkName() const { return m_type_mark; }
-  VhdlDiscreteRange* RangeConstraint() const { return m_range; }
-  const VhdlRangeList* IndexConstraint() const { return m_index; }
-  const VhdlRangeList* ElementConstraint() const { return m_element; }
-  void SetRangeConstraint(VhdlDiscreteRange* range) { m_range = range; }
-  void SetIndexConstraint(const VhdlRangeList* index) { m_index = index; }
-  void SetElementConstraint(const VhdlRangeList* element) { m_element = element; }
+  VhdlDiscreteRange* RangeConstraint() const { return m_index_constraint ? nullptr : m_constraint.range; }
+  const VhdlRangeList* IndexConstraint() const { return m_index_constraint ? m_constraint.index : nullptr; }
+  const VhdlRangeList* ElementConstraint() const { return m_rare ? m_rare->element : nullptr; }
+  void SetRangeConstraint(VhdlDiscreteRange* range) {
+    m_index_constraint = false;
+    m_constraint.range = range;
+  }
+  void SetIndexConstraint(const VhdlRangeList* index) {
+    m_index_constraint = true;
+    m_constraint.index = index;
+  }
+  void SetElementConstraint(const VhdlRangeList* element, VhdlArena& arena) { Rare(arena).element = element; }
   // The type or subtype the type mark denotes, once analysed.
   VhdlIdDef* TypeMark() const { return m_type_mark ? m_type_mark->ResolvedId() : nullptr; }
 
-  VhdlExpression* LeftExpression() const override { return m_range ? m_range->LeftExpression() : nullptr; }
-  VhdlExpression* RightExpression() const override { return m_range ? m_range->RightExpression() : nullptr; }
-  bool IsDownto() const override { return m_range && m_range->IsDownto(); }
+  VhdlExpression* LeftExpression() const override {
+    return RangeConstraint() ? RangeConstraint()->LeftExpression() : nullptr;
+  }
+  VhdlExpression* RightExpression() const override {
+    return RangeConstraint() ? RangeConstraint()->RightExpression() : nullptr;
+  }
+  bool IsDownto() const override { return RangeConstraint() && RangeConstraint()->IsDownto(); }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
-  VhdlExpression* m_resolution;
+  struct RARE {
+    VhdlExpression* resolution = nullptr;
+    const VhdlRangeList* element = nullptr;
+  };
+  RARE& Rare(VhdlArena& arena) {
+    if (!m_rare) m_rare = arena.Make<RARE>();
+    return *m_rare;
+  }
+
+  bool m_index_constraint = false;  // which of the constraint's forms is held
   VhdlExpression* m_type_mark;
-  VhdlDiscreteRange* m_range = nullptr;
-  const VhdlRangeList* m_index = nullptr;
-  const VhdlRangeList* m_element = nullptr;
+  union {
+    VhdlDiscreteRange* range;
+    const VhdlRangeList* index;
+  } m_constraint{nullptr};
+  RARE* m_rare = nullptr;
 };
 
 // Names.
@@ -108,13 +132,13 @@ class VhdlSimpleName : public VhdlExpression {
  public:
   VhdlSimpleName(linefile_type lf, const char* name) : VhdlExpression(lf), m_name(name) {}
   VhdlKind KindCode() const override { return VhdlKind::SIMPLE_NAME; }
-  const char* Designator() const override { return m_name; }
+  const char* Designator() const override { return m_name.Get(); }
   VhdlIdDef* ResolvedId() const override { return m_id; }
   void SetResolvedId(VhdlIdDef* id) { m_id = id; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
-  const char* m_name;
+  VhdlNearText m_name;  // fills the room after the base: 24 bytes in all
   VhdlIdDef* m_id = nullptr;
 };
 
@@ -122,18 +146,18 @@ class VhdlSimpleName : public VhdlExpression {
 class VhdlSelectedName : public VhdlExpression {
  public:
   VhdlSelectedName(linefile_type lf, VhdlExpression* prefix, const char* suffix)
-      : VhdlExpression(lf), m_prefix(prefix), m_suffix(suffix) {}
+      : VhdlExpression(lf), m_suffix(suffix), m_prefix(prefix) {}
   VhdlKind KindCode() const override { return VhdlKind::SELECTED_NAME; }
   VhdlExpression* Prefix() const { return m_prefix; }
-  const char* Suffix() const { return m_suffix; }
-  const char* Designator() const override { return m_suffix; }
+  const char* Suffix() const { return m_suffix.Get(); }
+  const char* Designator() const override { return m_suffix.Get(); }
   VhdlIdDef* ResolvedId() const override { return m_id; }
   void SetResolvedId(VhdlIdDef* id) { m_id = id; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
+  VhdlNearText m_suffix;
   VhdlExpression* m_prefix;
-  const char* m_suffix;
   VhdlIdDef* m_id = nullptr;
 };
 
@@ -194,9 +218,9 @@ class VhdlExternalName : public VhdlExpression {
 
 enum class VhdlLiteralKind : unsigned char { INTEGER, REAL, BASED, CHARACTER, STRING, BIT_STRING, NULL_VALUE };
 
-// A literal, kept as written. Most literals are short ('0', 16, x"FF"):
-// their text is held in the node itself, a longer one is copied into the
-// arena.
+// A literal, kept as written. Most literals are short ('0', 16, x"FF"; in
+// real designs over nine in ten have at most nine characters): their text is
+// held in the node itself, a longer one is copied into the arena.
 class VhdlLiteral : public VhdlExpression {
  public:
   VhdlLiteral(linefile_type lf, VhdlLiteralKind kind, const char* text, size_t length, VhdlArena& arena)
@@ -220,9 +244,9 @@ class VhdlLiteral : public VhdlExpression {
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
-  // The text, or where the arena holds it; sized so the node stays as small
-  // as one holding only a pointer.
-  char m_text[18];
+  // The text, or where the arena holds it; sized to fill the node's room
+  // after the base (24 bytes in all).
+  char m_text[10];
   VhdlLiteralKind m_kind;
   bool m_in_place;
 };

@@ -7,6 +7,12 @@
 
 namespace Verific {
 
+// The most numerous nodes of large designs: a few bytes more on one of them
+// cost megabytes of memory per million lines.
+static_assert(sizeof(void*) != 8 || (sizeof(VhdlIdDef) == 48 && sizeof(VhdlSimpleName) == 24 &&
+                                     sizeof(VhdlSelectedName) == 32 && sizeof(VhdlLiteral) == 24 &&
+                                     sizeof(VhdlSubtypeIndication) == 40));
+
 namespace {
 // Subtype chains are short; the bound only guards against a broken tree.
 constexpr unsigned kMaxChain = 64;
@@ -20,7 +26,7 @@ VhdlTypeDef* VhdlIdDef::TypeDef() const { return const_cast<VhdlTypeDef*>(BaseDe
 const VhdlTypeDef* VhdlIdDef::BaseDef() const {
   const VhdlIdDef* type = Type();
   for (unsigned depth = 0; type && depth < kMaxChain; ++depth) {
-    if (type->m_kind == VhdlIdKind::TYPE) return type->m_type_def;
+    if (type->m_kind == VhdlIdKind::TYPE) return type->OwnDef();
     if (type->m_kind != VhdlIdKind::SUBTYPE) return nullptr;
     type = type->TypeMark();
   }
@@ -70,14 +76,14 @@ VhdlIdDef* VhdlIdDef::GetElementAt(unsigned position) const {
 VhdlDiscreteRange* VhdlIdDef::IndexRangeAt(unsigned dimension) const {
   const VhdlIdDef* node = this;
   for (unsigned depth = 0; node && depth < kMaxChain; ++depth) {
-    if (const VhdlSubtypeIndication* subtype = node->m_subtype) {
+    if (const VhdlSubtypeIndication* subtype = node->Subtype()) {
       if (const VhdlRangeList* index = subtype->IndexConstraint())
         return dimension < index->Size() ? (*index)[dimension] : nullptr;
       node = subtype->TypeMark();
       continue;
     }
     if (node->m_kind != VhdlIdKind::TYPE) return nullptr;
-    const VhdlTypeDef* def = node->m_type_def;
+    const VhdlTypeDef* def = node->OwnDef();
     if (!def || def->TypeClass() != VhdlTypeClass::ARRAY) return nullptr;
     const auto* array = static_cast<const VhdlArrayTypeDef*>(def);
     if (!array->IsConstrained() || dimension >= array->IndexRanges().Size()) return nullptr;
@@ -95,9 +101,23 @@ bool VhdlArrayTypeDef::IsConstrained() const {
   return true;
 }
 
+VhdlScope* VhdlIdDef::Scope() const {
+  if (m_extra_what != EXTRA::TYPE_DEF) return static_cast<VhdlScope*>(Extra(EXTRA::SCOPE));
+  const VhdlTypeDef* def = OwnDef();
+  return def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF ? static_cast<const VhdlProtectedTypeDef*>(def)->Scope()
+                                                                  : nullptr;
+}
+
+void VhdlIdDef::SetScope(VhdlScope* scope) {
+  if (m_extra_what != EXTRA::TYPE_DEF) return SetExtra(EXTRA::SCOPE, scope);
+  const VhdlTypeDef* def = OwnDef();
+  if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF)
+    const_cast<VhdlProtectedTypeDef*>(static_cast<const VhdlProtectedTypeDef*>(def))->SetScope(scope);
+}
+
 VhdlLibrary* VhdlIdDef::Library() const {
   if (!IsLibrary()) return nullptr;
-  VhdlLibrary* library = m_library_or_declaration.library;
+  auto* library = static_cast<VhdlLibrary*>(Extra(EXTRA::LIBRARY));
   return library ? library : vhdl_file::LookupLibrary(IdName());
 }
 

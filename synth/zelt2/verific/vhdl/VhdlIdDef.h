@@ -58,13 +58,13 @@ class VhdlIdDef : public VhdlTreeNode {
   // The type or subtype named by the declaration's type mark (std_logic_vector
   // for a port of std_logic_vector(7 downto 0)); null when unknown.
   VhdlIdDef* TypeMark() const {
-    if (m_subtype) return m_subtype->TypeMark();
-    return IsType() ? nullptr : m_type;
+    if (m_has_subtype) return m_subtype_or_type.subtype->TypeMark();
+    return IsType() ? nullptr : m_subtype_or_type.type;
   }
   // The type an object has; a type or subtype identifier is its own type.
   VhdlIdDef* Type() const { return IsType() ? const_cast<VhdlIdDef*>(this) : TypeMark(); }
   // The subtype indication as written, for objects and subtypes.
-  VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
+  VhdlSubtypeIndication* SubtypeIndication() const { return Subtype(); }
 
   // Questions about the type (an object answers for its type). Subtypes
   // answer for their base type: natural is an integer type.
@@ -98,49 +98,66 @@ class VhdlIdDef : public VhdlTreeNode {
   // library that later analyses filled.
   VhdlLibrary* Library() const;
   // The declarations a selected name through this identifier can reach: a
-  // package's (or package instance's) scope.
-  VhdlScope* Scope() const { return m_scope; }
+  // package's (or package instance's) scope, a protected type's methods.
+  VhdlScope* Scope() const;
 
   // Set by the parser and the analysis.
   void SetMode(VhdlToken mode) { m_mode = mode; }
-  void SetSubtypeIndication(VhdlSubtypeIndication* subtype) { m_subtype = subtype; }
-  void SetType(VhdlIdDef* type) { m_type = type; }
-  void SetTypeDef(VhdlTypeDef* def) { m_type_def = def; }
+  void SetSubtypeIndication(VhdlSubtypeIndication* subtype) {
+    m_has_subtype = subtype != nullptr;
+    m_subtype_or_type.subtype = subtype;
+  }
+  // The type of an identifier without a subtype indication; one with a
+  // subtype indication takes its type from there.
+  void SetType(VhdlIdDef* type) {
+    if (!m_has_subtype) m_subtype_or_type.type = type;
+  }
+  void SetTypeDef(VhdlTypeDef* def) { SetExtra(EXTRA::TYPE_DEF, def); }
   // Design unit identifiers only (never overloadable).
   void SetDesignUnit(VhdlDesignUnit* unit) { m_unit_or_homograph.unit = unit; }
   // Library identifiers only.
-  void SetLibrary(VhdlLibrary* library) { m_library_or_declaration.library = library; }
-  void SetScope(VhdlScope* scope) { m_scope = scope; }
+  void SetLibrary(VhdlLibrary* library) { SetExtra(EXTRA::LIBRARY, library); }
+  void SetScope(VhdlScope* scope);
   void SetKind(VhdlIdKind kind) { m_kind = kind; }
   VhdlIdDef* NextHomograph() const { return IsOverloadable() ? m_unit_or_homograph.homograph : nullptr; }
   // The declaration of a subprogram (VhdlSubprogramDecl), an alias
   // (VhdlAliasDecl) or a component (VhdlComponentDecl); null for other
   // identifiers.
-  VhdlTreeNode* Declaration() const { return IsLibrary() ? nullptr : m_library_or_declaration.declaration; }
-  void SetDeclaration(VhdlTreeNode* declaration) { m_library_or_declaration.declaration = declaration; }
+  VhdlTreeNode* Declaration() const { return static_cast<VhdlTreeNode*>(Extra(EXTRA::DECLARATION)); }
+  void SetDeclaration(VhdlTreeNode* declaration) { SetExtra(EXTRA::DECLARATION, declaration); }
   // Overloadable identifiers only.
   void SetNextHomograph(VhdlIdDef* id) { m_unit_or_homograph.homograph = id; }
 
  private:
+  // What the one rarely used field holds: no identifier needs two of them
+  // (a protected type keeps its methods' scope in its definition).
+  enum class EXTRA : unsigned char { NONE, TYPE_DEF, SCOPE, LIBRARY, DECLARATION };
+  void* Extra(EXTRA what) const { return m_extra_what == what ? m_extra : nullptr; }
+  void SetExtra(EXTRA what, void* value) {
+    m_extra_what = what;
+    m_extra = value;
+  }
+  VhdlSubtypeIndication* Subtype() const { return m_has_subtype ? m_subtype_or_type.subtype : nullptr; }
+  const VhdlTypeDef* OwnDef() const { return static_cast<const VhdlTypeDef*>(Extra(EXTRA::TYPE_DEF)); }
   const VhdlTypeDef* BaseDef() const;
+
+  // Tens of thousands of identifiers per million lines: small fields fill
+  // the room after the base, fields no identifier needs both of share.
   VhdlIdKind m_kind;
   VhdlToken m_mode = VT_EOF;
+  EXTRA m_extra_what = EXTRA::NONE;
+  bool m_has_subtype = false;
   const char* m_name;
-  VhdlSubtypeIndication* m_subtype = nullptr;
-  VhdlIdDef* m_type = nullptr;  // enumeration literals, units: their type; set explicitly
-  VhdlTypeDef* m_type_def = nullptr;
-  VhdlScope* m_scope = nullptr;
-  // Fields no identifier needs both of share their room (there are tens of
-  // thousands of identifiers per million lines): a design unit identifier is
-  // never overloadable, a library identifier has no declaration node.
+  union {
+    VhdlSubtypeIndication* subtype;
+    VhdlIdDef* type;  // enumeration literals, units, loop parameters: their type; set explicitly
+  } m_subtype_or_type{nullptr};
+  // A design unit identifier is never overloadable.
   union {
     VhdlDesignUnit* unit;
     VhdlIdDef* homograph;
   } m_unit_or_homograph{nullptr};
-  union {
-    VhdlLibrary* library;
-    VhdlTreeNode* declaration;
-  } m_library_or_declaration{nullptr};
+  void* m_extra = nullptr;
 };
 
 }  // namespace Verific

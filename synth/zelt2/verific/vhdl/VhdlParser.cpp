@@ -208,6 +208,15 @@ char* VhdlParser::CopyUnitText(VhdlArena& arena) const {
   return copy;
 }
 
+void VhdlParser::GiveUnitText(VhdlDesignUnit& unit, const VhdlUnitTextSource* source, const char* file_text,
+                              VhdlLevel level, bool ignored_translate_off) const {
+  const size_t length = size_t(m_unit_end - m_unit_begin);
+  if (m_skipped.empty())
+    unit.SetSourceText(source, size_t(m_unit_begin - file_text), length, m_unit_line, level, ignored_translate_off);
+  else
+    unit.SetSourceText(CopyUnitText(unit.Arena()), length, m_unit_line, level, ignored_translate_off);
+}
+
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();

@@ -67,6 +67,11 @@ class VhdlParser {
   // That text copied into arena, the embedded property directives it skipped
   // blanked (their line ends kept), so an engine reading it never sees them.
   char* CopyUnitText(VhdlArena& arena) const;
+  // Tells the last unit given where its text is: at its place in file_text,
+  // the text source stands for; or, when directives were skipped in it, in
+  // a blanked copy in the unit's arena.
+  void GiveUnitText(VhdlDesignUnit& unit, const VhdlUnitTextSource* source, const char* file_text, VhdlLevel level,
+                    bool ignored_translate_off) const;
   // A whole text as one expression, built in arena; null after a syntax error.
   VhdlExpression* ParseExpressionText(VhdlArena& arena);
 

@@ -125,7 +125,7 @@ VhdlExpression* VhdlParser::ParsePrimary() {
         Advance();
         return Make<VhdlAllocator>(lf, Make<VhdlQualifiedExpression>(lf, mark, ParseAggregate()));
       }
-      auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, mark);
+      auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, mark, *m_arena);
       ParseConstraint(subtype);
       return Make<VhdlAllocator>(lf, subtype);
     }
@@ -307,7 +307,7 @@ VhdlSubtypeIndication* VhdlParser::ParseSubtypeIndication() {
     resolution = mark;
     mark = ParseTypeMarkName();
   }
-  auto* subtype = Make<VhdlSubtypeIndication>(lf, resolution, mark);
+  auto* subtype = Make<VhdlSubtypeIndication>(lf, resolution, mark, *m_arena);
   ParseConstraint(subtype);
   return subtype;
 }
@@ -320,7 +320,7 @@ void VhdlParser::ParseConstraint(VhdlSubtypeIndication* subtype) {
   }
   if (Kind() != VT_LPAREN) return;
   subtype->SetIndexConstraint(ParseIndexConstraint());
-  if (Kind() == VT_LPAREN) subtype->SetElementConstraint(ParseIndexConstraint());
+  if (Kind() == VT_LPAREN) subtype->SetElementConstraint(ParseIndexConstraint(), *m_arena);
 }
 
 const VhdlRangeList* VhdlParser::ParseIndexConstraint() {
@@ -356,7 +356,7 @@ VhdlDiscreteRange* VhdlParser::ParseRangeFrom(linefile_type lf, VhdlExpression* 
     return Make<VhdlRange>(lf, left, direction, ParseSimpleExpression());
   }
   if (!Accept(VT_RANGE)) return nullptr;
-  auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, left);
+  auto* subtype = Make<VhdlSubtypeIndication>(lf, nullptr, left, *m_arena);
   subtype->SetRangeConstraint(ParseRange());
   return subtype;
 }

@@ -64,6 +64,34 @@ class VhdlShortLinefile {
   uint32_t m_code;
 };
 
+// A text pointer in 32 bits, for the names of the most numerous nodes: the
+// distance from where it is stored to the text (both live in arenas of one
+// file, nearly always close together), else the place of the full pointer
+// in a table that only grows. Stored in place in its node, never copied.
+class VhdlNearText {
+ public:
+  explicit VhdlNearText(const char* text) : m_code(Encode(text)) {}
+  VhdlNearText(const VhdlNearText&) = delete;
+  VhdlNearText& operator=(const VhdlNearText&) = delete;
+  const char* Get() const {
+    if (m_code & kFar) return FarAt(uint32_t(m_code) >> 1);
+    return reinterpret_cast<const char*>(Here() + (intptr_t(m_code) >> 1));
+  }
+
+ private:
+  static constexpr int32_t kFar = 1;
+  static constexpr intptr_t kReach = intptr_t(1) << 30;
+  uintptr_t Here() const { return reinterpret_cast<uintptr_t>(this); }
+  int32_t Encode(const char* text) const {
+    const intptr_t distance = intptr_t(reinterpret_cast<uintptr_t>(text) - Here());
+    if (text && distance >= -kReach && distance < kReach) return int32_t(distance * 2);
+    return int32_t(FarIndex(text) << 1) | kFar;
+  }
+  static uint32_t FarIndex(const char* text);
+  static const char* FarAt(uint32_t index);
+  int32_t m_code;
+};
+
 class VhdlTreeNode {
  public:
   explicit VhdlTreeNode(linefile_type linefile) : m_linefile(linefile) {}

@@ -128,10 +128,14 @@ class VhdlProtectedTypeDef : public VhdlTypeDef {
   bool IsBody() const { return m_body; }
   const VhdlDeclarationList& Declarations() const { return m_declarations; }
   void SetDeclarations(VhdlDeclarationList declarations) { m_declarations = declarations; }
+  // The region of the methods, once analysed (declarations only).
+  VhdlScope* Scope() const { return m_scope; }
+  void SetScope(VhdlScope* scope) { m_scope = scope; }
 
  private:
   VhdlDeclarationList m_declarations;
   bool m_body;
+  VhdlScope* m_scope = nullptr;
 };
 
 }  // namespace Verific

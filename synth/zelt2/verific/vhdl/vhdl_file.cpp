@@ -135,12 +135,12 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
     kept.reset();  // the statements were checked; nothing keeps them
   } else {
     VhdlParser parser(text->data(), text->size(), settings.level, diagnostics, settings.ignore_translate_off, true);
+    const VhdlUnitTextSource* source =
+        parser.FileArena()->Make<VhdlUnitTextSource>(settings.factory, used.c_str(), text->view());
     while (!parser.AtEnd()) {
       std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
       if (!unit) continue;
-      unit->SetSourceText(
-          parser.CopyUnitText(unit->Arena()),
-          parser.UnitFirstLine(), settings.level, settings.ignore_translate_off);
+      parser.GiveUnitText(*unit, source, text->data(), settings.level, settings.ignore_translate_off);
       AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
     }
     parser.FileArena()->Trim();  // the stored units hold it for the rest of the run
