@@ -516,6 +516,30 @@ TEST_F(VerilogTest, UnitTextsMarkTheLinesTheirTokensComeFrom) {
   }
 }
 
+// The first token of a line comes after as many line ends as the source has
+// between (a new mark past eight), and is written as any token is: an
+// escaped name, a name a later dialect reserves, a number with blanks inside
+// and a long name at a line start read as they do elsewhere.
+TEST_F(VerilogTest, UnitTextsWriteEveryKindOfTokenAtALineStart) {
+  const struct {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      {"module a;\nwire x;\n\n\nwire y;\n\n\n\n\n\n\n\nwire z;\n\n\n\n\n\n\n\n\nendmodule\n",
+       "module a;\nwire x;\n\n\nwire y;\n\n\n\n\n\n\n\nwire z;\nendmodule"},
+      {"module a;\nwire\n\\x+y ;\nwire\n\\w ;\nendmodule\n", "module a;\nwire\n\\x+y  ;\nwire\nw ;\nendmodule"},
+      {"module a;\nwire\nlogic;\nendmodule\n", "module a;\nwire\n\\logic ;\nendmodule"},
+      {"module a;\nwire [7:0] w =\n8 'h 1;\nendmodule\n", "module a;\nwire [7:0] w =\n8'h1;\nendmodule"},
+      {"module a;\nwire\nname_longer_than_sixteen;\nendmodule\n", "module a;\nwire\nname_longer_than_sixteen;\nendmodule"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Analyze(c.source, veri_file::VERILOG_2K), 1u) << c.source;
+    VeriModule* unit = Unit("a");
+    ASSERT_TRUE(unit && unit->ElabText()) << c.source;
+    EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.source;
+  }
+}
+
 // A big file's text is given back page by page as the scanner passes it:
 // what comes after, a token read ahead across a unit's end, and the units'
 // texts and messages must read as they stand in the file, to its last line.

@@ -93,12 +93,15 @@ class VeriParser {
   // By value: reading further ahead may move the tokens held.
   VeriToken Peek(size_t n = 0) {
     if (n >= m_count) ReadAhead(n);
-    return m_ring[(m_head + n) & m_mask];
+    return Slot(n);
   }
   unsigned PeekKind(size_t n = 0) {
     if (n >= m_count) ReadAhead(n);
-    return m_ring[(m_head + n) & m_mask].kind;
+    return Slot(n).kind;
   }
+  // The token n places ahead: the head needs no wrapping, and most looks
+  // are at it (n is known where this is inlined).
+  const VeriToken& Slot(size_t n) const { return n == 0 ? m_ring[m_head] : m_ring[(m_head + n) & m_mask]; }
   // Reads tokens until the ring holds token n.
   void ReadAhead(size_t n);
   [[gnu::noinline]] void GrowRing();
