@@ -258,7 +258,7 @@ bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base
   return check_number(compact(text), sized, invalid, base);
 }
 
-VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, char* invalid, char* base) {
+VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, char* invalid, char* base) {
   if (invalid) *invalid = 0;
   if (base) *base = 0;
   std::string c = compact(text);

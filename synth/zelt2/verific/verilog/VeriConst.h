@@ -60,7 +60,7 @@ class VeriConst : public VeriExpression {
   // A literal as written; answers null when the text is not a valid literal.
   // For a digit that does not fit the base, *invalid is that digit and *base
   // the base letter; for a width above kMaxWidth both are 0.
-  static VeriConst* FromNumberText(linefile_type lf, const std::string& text, char* invalid = nullptr,
+  static VeriConst* FromNumberText(linefile_type lf, std::string_view text, char* invalid = nullptr,
                                    char* base = nullptr);
   // Whether FromNumberText would accept the text, with the same *invalid and
   // *base, without making the constant.

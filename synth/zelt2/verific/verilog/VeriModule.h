@@ -156,6 +156,7 @@ class VeriIdDef : public VeriPooled {
   VeriIdDef(const VeriIdDef&) = delete;
   VeriIdDef& operator=(const VeriIdDef&) = delete;
   const char* Name() const { return m_name.c_str(); }
+  std::string_view NameView() const { return m_name.View(); }
   linefile_type Linefile() const { return m_linefile; }
   veri_id_kind IdKind() const { return veri_id_kind(m_kind); }
 
@@ -328,6 +329,7 @@ class VeriModule {
   // The ports in port-list order; null when the unit has no port list.
   Array<VeriIdDef*>* PortList() { return m_has_port_list ? &m_ports : nullptr; }
   VeriIdDef* FindPort(const char* name) const;
+  VeriIdDef* FindPort(std::string_view name) const;
   // Parameters that can be overridden, in declaration order.
   const Array<VeriIdDef*>& GetParameters() const { return m_parameters; }
   // Every parameter and localparam, in declaration order.

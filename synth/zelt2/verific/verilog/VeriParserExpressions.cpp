@@ -188,9 +188,9 @@ VeriExprPtr VeriParser::ParseNumber() {
   const VeriToken n = Take();
   char invalid = 0, base = 0;
   if (!m_keep && VeriConst::CheckNumberText(n.View(), &invalid, &base)) return nullptr;
-  const std::string text(n.View());
-  VeriConst* value = m_keep ? VeriConst::FromNumberText(n.linefile, text, &invalid, &base) : nullptr;
+  VeriConst* value = m_keep ? VeriConst::FromNumberText(n.linefile, n.View(), &invalid, &base) : nullptr;
   if (value) return VeriExprPtr(value);
+  const std::string text(n.View());
   static constexpr struct {
     char base;
     const char* id;
@@ -331,7 +331,7 @@ VeriExprPtr VeriParser::ParseNameExpression() {
   }
   if (!package.empty() && package != "$unit" && package != "std" && package != "local")
     AddUnitReference(std::string(package), lf);
-  VeriExprPtr e = Node<VeriIdRef>(lf, std::string(name), std::string(package));
+  VeriExprPtr e = Node<VeriIdRef>(lf, name, package);
   for (bool indexed = false;;) {
     const unsigned kind = PeekKind();
     if (kind == VT_DOT && (PeekKind(1) == VT_IDENTIFIER || IsVeriKeyword(PeekKind(1)))) {
@@ -393,7 +393,7 @@ VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
       Expect(VT_LPAREN);
       VeriExprPtr value = At(VT_RPAREN) ? nullptr : ParseExpression();
       Expect(VT_RPAREN);
-      arg = Node<VeriNamedValue>(arg_lf, std::string(formal), nullptr, std::move(value), true);
+      arg = Node<VeriNamedValue>(arg_lf, formal, nullptr, std::move(value), true);
     } else {
       arg = ParseValueOrType();
     }

@@ -172,7 +172,7 @@ void VeriParser::ParsePortDeclaration(bool unit_scope) {
       KeepScope checked(*this, false);
       ParseExpression();
     }
-    VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(std::string_view(name)) : nullptr;
     if (unit_scope && m_unit && !port) m_reporter.Error("VERI-1125", t.linefile, name.c_str());
     // A port has one direction and one type: a second declaration is refused
     // here, not left for the engine to trip over.
@@ -278,7 +278,7 @@ void VeriParser::ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scop
         else ParseExpression();
       }
     }
-    VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(std::string_view(name)) : nullptr;
     if (port && !port->DeclaredDataType()) {
       if (type) {
         shared = type.get();
@@ -586,7 +586,7 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
         if (!At(VT_RPAREN)) actual = parameters ? ParseValueOrType() : ParseExpression();
         Expect(VT_RPAREN);
       } else {
-        actual = Node<VeriIdRef>(lf, std::string(name));  // .name connects name
+        actual = Node<VeriIdRef>(lf, name);  // .name connects name
       }
     } else if (!At(VT_COMMA) && !At(VT_RPAREN)) {
       actual = parameters ? ParseValueOrType() : ParseExpression();
