@@ -313,6 +313,8 @@ VeriExprPtr VeriParser::ParseAssignmentPattern(VeriExprPtr type) {
 VeriExprPtr VeriParser::ParseNameExpression() {
   const VeriToken first = Take();
   const linefile_type lf = first.linefile;
+  // Most names stand alone.
+  if (!Has(PeekKind(), NAME_SUFFIX)) return Node<VeriIdRef>(lf, first.View());
   std::string_view name = first.View();
   std::string_view package;
   bool scoped = false;
