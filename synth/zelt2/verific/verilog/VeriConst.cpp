@@ -270,6 +270,12 @@ VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, ch
   return result;
 }
 
+bool VeriConst::NumberImage(std::string_view text, std::string* out) {
+  *out = compact(text);
+  bool sized = true;
+  return check_number(*out, sized, nullptr, nullptr);
+}
+
 VeriConst* VeriConst::FromUnbasedText(linefile_type lf, const std::string& text) {
   auto* result = new VeriConst(lf, VERI_CONST_INTEGER);
   result->m_text = text;

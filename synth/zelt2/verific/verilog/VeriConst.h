@@ -65,6 +65,9 @@ class VeriConst : public VeriExpression {
   // Whether FromNumberText would accept the text, with the same *invalid and
   // *base, without making the constant.
   static bool CheckNumberText(std::string_view text, char* invalid = nullptr, char* base = nullptr);
+  // The text the constant of a valid literal prints (*out), without making
+  // it; false for an invalid literal.
+  static bool NumberImage(std::string_view text, std::string* out);
   static VeriConst* FromUnbasedText(linefile_type lf, const std::string& text);
   static VeriConst* FromRealText(linefile_type lf, const std::string& text);
   static VeriConst* FromStringText(linefile_type lf, const std::string& text);  // quotes included

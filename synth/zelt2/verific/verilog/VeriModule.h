@@ -30,6 +30,10 @@ class VeriKeptExpression {
  public:
   VeriKeptExpression() = default;
   VeriKeptExpression(VeriExprPtr expression, unsigned dialect);
+  // The text a tree made at lf would print as.
+  VeriKeptExpression(std::string_view text, linefile_type lf, unsigned dialect) : m_linefile(lf), m_text(text) {
+    if (!m_text.empty()) m_dialect = dialect;
+  }
   ~VeriKeptExpression() {
     if (m_text.empty()) delete m_tree;
   }
@@ -52,8 +56,8 @@ class VeriKeptExpression {
 // One dimension [left:right] (or [size], [left+:width], ...) and the next.
 class VeriRange : public VeriPooled {
  public:
-  VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
-      : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
+  VeriRange(linefile_type lf, veri_range_mode mode, VeriKeptExpression left, VeriKeptExpression right)
+      : m_linefile(lf), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
   // The dimensions after this one go one at a time: there can be as many as
   // the source holds.
   ~VeriRange();
@@ -196,6 +200,7 @@ class VeriIdDef : public VeriPooled {
   }
   void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
   void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
+  void SetInitialValue(VeriKeptExpression value) { m_initial = std::move(value); }
 
  private:
   linefile_type m_linefile;
@@ -214,6 +219,8 @@ class VeriPortConnect : public VeriPooled {
  public:
   VeriPortConnect(linefile_type lf, std::string_view formal, VeriExprPtr actual, unsigned dialect)
       : m_linefile(lf), m_formal(formal), m_actual(std::move(actual), dialect) {}
+  VeriPortConnect(linefile_type lf, std::string_view formal, VeriKeptExpression actual)
+      : m_linefile(lf), m_formal(formal), m_actual(std::move(actual)) {}
   linefile_type Linefile() const { return m_linefile; }
   // The formal name; empty for an association by position.
   std::string_view FormalName() const { return m_formal.View(); }

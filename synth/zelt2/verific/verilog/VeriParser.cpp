@@ -392,7 +392,7 @@ void VeriParser::ParseAnsiPort(veri_port_dir& dir, VeriDataType*& last_type) {
   const linefile_type lf = Peek().linefile;
   auto port = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), VERI_ID_PORT);
   port->SetUnpackedRange(ParseDimensions());
-  if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseExpression(), m_dialect);
+  if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseKept(false));
   if (type && type->Type() == VERI_TYPE_INTERFACE) {
     dir = VERI_DIR_NONE;
   } else if (dir == VERI_DIR_NONE) {

@@ -230,6 +230,8 @@ class VeriParser {
   VeriExprPtr ParseInsideList();
   VeriExprPtr ParseLvalue();
   VeriExprPtr ParseValueOrType();
+  VeriKeptExpression ParseKept(bool value_or_type);
+  bool LoneOperandImage(const VeriToken& t, std::string* out);
   VeriExprPtr ParseMinTypMax();
   void ParseEventExpression();
   bool StartsDataType();

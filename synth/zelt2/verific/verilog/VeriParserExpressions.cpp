@@ -484,6 +484,32 @@ VeriExprPtr VeriParser::ParseLvalue() {
 }
 
 // A parameter value or call argument: an expression or a data type.
+// An expression that analysis keeps (a bound, a default, an actual); empty
+// while trees are not kept. A lone name or number is kept as the text its
+// tree would print, without making the tree only to print it.
+VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
+  if (m_keep && Has(PeekKind(1), ENDS_LONE_OPERAND)) {
+    const VeriToken t = Peek();
+    std::string text;
+    if (LoneOperandImage(t, &text)) {
+      DepthGuard guard(*this);  // as deep as the primary it stands for
+      Take();
+      return VeriKeptExpression(text, t.linefile, m_dialect);
+    }
+  }
+  VeriExprPtr e = value_or_type ? ParseValueOrType() : ParseExpression();
+  return m_keep ? VeriKeptExpression(std::move(e), m_dialect) : VeriKeptExpression();
+}
+
+// What the tree of a lone name or valid number prints; false for others.
+bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
+  if (t.kind == VT_IDENTIFIER) {
+    PrintVeriIdentifier(t.View(), *out);
+    return true;
+  }
+  return t.kind == VT_NUMBER && VeriConst::NumberImage(t.View(), out);
+}
+
 VeriExprPtr VeriParser::ParseValueOrType() {
   const unsigned k = PeekKind();
   const linefile_type lf = Peek().linefile;
@@ -644,7 +670,7 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimensions() {
 std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
   DepthGuard guard(*this);
   const linefile_type lf = Take().linefile;  // [
-  VeriExprPtr left, right;
+  VeriKeptExpression left, right;
   veri_range_mode mode = VERI_RANGE_UNSIZED;
   if (Accept(VT_RBRACKET)) {
     // []
@@ -655,16 +681,16 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
     ParseDataType(false);
     Expect(VT_RBRACKET);
   } else {
-    left = ParseExpression();
+    left = ParseKept(false);
     mode = VERI_RANGE_SINGLE;
     if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
     else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
     else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
-    if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
+    if (mode != VERI_RANGE_SINGLE) right = ParseKept(false);
     Expect(VT_RBRACKET);
   }
   if (!m_keep) return nullptr;
-  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right), m_dialect);
+  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right));
 }
 
 }  // namespace Verific

@@ -61,6 +61,11 @@ constexpr unsigned kOtherKeywordTypes[] = {VK_STRUCT, VK_UNION, VK_ENUM, VK_VIRT
 constexpr unsigned kNameSuffixes[] = {VT_HASH,   VT_SCOPE,       VT_DOT, VT_LBRACKET,
                                       VT_LPAREN, VT_APOS_LBRACE, VK_WITH};
 
+// Tokens that end an expression when they follow its first token: a lone
+// name or number is the whole expression.
+constexpr unsigned kLoneOperandEnds[] = {VT_COLON, VT_RBRACKET, VT_COMMA,     VT_RPAREN,
+                                         VT_SEMI,  VT_PLUS_COLON, VT_MINUS_COLON};
+
 constexpr unsigned kProcesses[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 // Items read over up to their semicolon.
@@ -90,6 +95,7 @@ enum CLASS_FLAG : uint16_t {
   PROCESS = 1 << 9,
   SKIPPED_STATEMENT = 1 << 10,
   NAME_SUFFIX = 1 << 11,
+  ENDS_LONE_OPERAND = 1 << 12,
 };
 
 struct KIND_CLASS {
@@ -114,6 +120,7 @@ class KIND_TABLE {
     Mark(kProcesses, PROCESS);
     Mark(kSkippedStatements, SKIPPED_STATEMENT);
     Mark(kNameSuffixes, NAME_SUFFIX);
+    Mark(kLoneOperandEnds, ENDS_LONE_OPERAND);
     for (const BINARY_OPERATOR& op : kBinaryOperators) {
       m_classes[op.kind].precedence = uint8_t(op.precedence);
       m_classes[op.kind].right_associative = op.right_associative;
