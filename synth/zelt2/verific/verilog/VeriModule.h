@@ -39,7 +39,10 @@ class VeriKeptExpression {
   }
   VeriKeptExpression(const VeriKeptExpression&) = delete;
   VeriKeptExpression& operator=(const VeriKeptExpression&) = delete;
-  VeriKeptExpression(VeriKeptExpression&& other) noexcept { *this = std::move(other); }
+  VeriKeptExpression(VeriKeptExpression&& other) noexcept
+      : m_linefile(other.m_linefile), m_text(std::move(other.m_text)), m_tree(other.m_tree) {
+    other.m_tree = nullptr;  // or the dialect: the same bytes
+  }
   VeriKeptExpression& operator=(VeriKeptExpression&& other) noexcept;
   VeriExpression* Get() const;
   explicit operator bool() const { return m_tree || !m_text.empty(); }
@@ -56,7 +59,7 @@ class VeriKeptExpression {
 // One dimension [left:right] (or [size], [left+:width], ...) and the next.
 class VeriRange : public VeriPooled {
  public:
-  VeriRange(linefile_type lf, veri_range_mode mode, VeriKeptExpression left, VeriKeptExpression right)
+  VeriRange(linefile_type lf, veri_range_mode mode, VeriKeptExpression&& left, VeriKeptExpression&& right)
       : m_linefile(lf), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
   // The dimensions after this one go one at a time: there can be as many as
   // the source holds.
@@ -200,7 +203,7 @@ class VeriIdDef : public VeriPooled {
   }
   void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
   void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
-  void SetInitialValue(VeriKeptExpression value) { m_initial = std::move(value); }
+  void SetInitialValue(VeriKeptExpression&& value) { m_initial = std::move(value); }
 
  private:
   linefile_type m_linefile;
@@ -219,7 +222,7 @@ class VeriPortConnect : public VeriPooled {
  public:
   VeriPortConnect(linefile_type lf, std::string_view formal, VeriExprPtr actual, unsigned dialect)
       : m_linefile(lf), m_formal(formal), m_actual(std::move(actual), dialect) {}
-  VeriPortConnect(linefile_type lf, std::string_view formal, VeriKeptExpression actual)
+  VeriPortConnect(linefile_type lf, std::string_view formal, VeriKeptExpression&& actual)
       : m_linefile(lf), m_formal(formal), m_actual(std::move(actual)) {}
   linefile_type Linefile() const { return m_linefile; }
   // The formal name; empty for an association by position.
