@@ -454,6 +454,27 @@ endmodule
   }
 }
 
+// A parameter without a type takes its value's signedness: 32'h80000000 is
+// a large unsigned number, not -2147483648, so an instance that gives the
+// default again is the default's cell.
+TEST_F(ElaboratedDesign, UntypedParameterValuesKeepTheirSignedness) {
+  Netlist* top = Elaborate(R"(
+module leaf #(parameter A = 32'h80000000, parameter B = 5, parameter integer D = 0) (output [31:0] y);
+  assign y = A + B + D;
+endmodule
+module top (output [31:0] y1, output [31:0] y2);
+  leaf #(.A(32'h80000000)) same (.y(y1));
+  leaf #(.A(32'hF0000000), .B(-3), .D(32'hFFFFFFFF)) other (.y(y2));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Netlist* same = top->FindInstance("same")->View();
+  Netlist* other = top->FindInstance("other")->View();
+  EXPECT_STREQ(same->CellName(), "leaf");
+  EXPECT_STREQ(same->FindParameterValue("A"), "2147483648");
+  EXPECT_STREQ(other->CellName(), "leaf(A=4026531840,B=-3,D=-1)");
+}
+
 TEST_F(ElaboratedDesign, ParameterisedModuleUsedWithTwoParameterSetsGivesTwoNetlists) {
   Netlist* top = Elaborate(R"(
 module leaf #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);

@@ -242,6 +242,36 @@ TEST(EngineProcess, EndsWhenTheToolThatStartedItIsKilled) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The engine's directory goes with its run, unless the host keeps it or a
+// developer names a directory for kept runs in the environment.
+TEST(EngineProcess, DirectoriesAreRemovedUnlessKept) {
+  TEMP_DIR kept_under;
+  struct CASE {
+    bool keep;
+    const char* environment;  // null: unset
+    bool stays;
+    bool under_named;
+  };
+  const std::string named = kept_under.path();
+  for (const CASE& c : {CASE{false, nullptr, false, false}, CASE{true, nullptr, true, false},
+                        CASE{false, named.c_str(), true, true}, CASE{false, "", false, false}}) {
+    SCOPED_TRACE(std::to_string(c.keep) + (c.environment ? std::string(" env '") + c.environment + "'" : " no env"));
+    if (c.environment) setenv("KOVANE_ENGINE_FILES", c.environment, 1);
+    else unsetenv("KOVANE_ENGINE_FILES");
+    std::string path;
+    {
+      ENGINE_DIRECTORY directory(c.keep);
+      ASSERT_TRUE(directory.Made());
+      path = directory.Path();
+      ASSERT_TRUE(directory.Write("run.ys", "read_verilog units.sv\n"));
+    }
+    unsetenv("KOVANE_ENGINE_FILES");
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path) / "run.ys"), c.stays);
+    EXPECT_EQ(std::filesystem::path(path).parent_path() == std::filesystem::path(named), c.under_named);
+    if (c.stays && !c.under_named) std::filesystem::remove_all(path);
+  }
+}
+
 TEST_F(ElaborationMessages, TwoLibrariesMayEachHoldAModuleOfOneName) {
   Analyze("module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
           "module left(input a, output y);\n  leaf u(.a(a), .y(y));\nendmodule\n",

@@ -54,6 +54,20 @@ TEST_F(VhdlDiagnostics, EachProblemIsReportedWithItsKitIdAndLine) {
       {"digit beyond the base", "package p is\n constant c : integer := 2#102#;\nend;", {"VHDL-1053@2", "VHDL-1284@1"}},
       {"unterminated string", "package p is\n constant c : string := \"abc;\nend;", {"VHDL-1261@2"}},
       {"character no token starts with", "entity e is $ end;", {"VHDL-1261@1", "VHDL-1284@1"}},
+      // A unit whose context is missing reports that, not each name it would have given.
+      {"body of a package that failed",
+       "package p is\n constant c : nosuch_t := 1;\nend;\npackage body p is\n"
+       " function f(x : word_t) return word_t is begin return x; end;\n constant d : t2 := 0;\nend;",
+       {"VHDL-1238@2", "VHDL-1284@1", "VHDL-1491@4", "VHDL-1284@4"}},
+      {"unit using a package that failed",
+       "package p is\n constant c : nosuch_t := 1;\nend;\nuse work.p.all;\nentity e is\n"
+       " port (a : in word_t; b : in word_t);\nend;",
+       {"VHDL-1238@2", "VHDL-1284@1", "VHDL-1491@4", "VHDL-1284@5"}},
+      {"every missing unit of a context clause",
+       "use work.nopkg.all;\nuse work.other.all;\nentity e is port (a : in t); end;",
+       {"VHDL-1491@1", "VHDL-1491@2", "VHDL-1284@3"}},
+      {"architecture of an unknown entity with declarations",
+       "architecture a of nowhere is\n signal s : nosuch_t;\nbegin\n s <= q;\nend;", {"VHDL-1231@1", "VHDL-1284@1"}},
   };
   for (const DIAGNOSTIC_CASE& c : cases) {
     SCOPED_TRACE(c.what);

@@ -368,4 +368,53 @@ TEST_F(VhdlReader, KeywordsFollowTheDialect) {
   EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@1"}));
 }
 
+// Property-language directives and declarations embedded in VHDL-2008 are
+// read over; the unit text an engine gets has them blanked, lines kept.
+TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText) {
+  const std::string architecture =
+      "architecture a of pe is\n"
+      "  property handshake is always (req -> next ack);\n"
+      "  sequence burst is {req; ack[*2]};\n"
+      "  default clock is (clk'event and clk = '1');\n"
+      "begin\n"
+      "  ack <= req;\n"
+      "  default clock is (clk'event and clk = '1');\n"
+      "  restrict {not req; req[+]}[*1];\n"
+      "  assume always (req and not ack -> next req);\n"
+      "  seen : cover {req and ack};\n"
+      "  assert never (req and not ack) report \"gone\" severity error;\n"
+      "  checked : assert always {req} |=> {ack};\n"
+      "  assert req = '1' or ack = '0' report \"plain\";\n"
+      "end;\n";
+  MessageCapture messages;
+  ASSERT_EQ(Analyze("entity pe is port (clk, req : in bit; ack : out bit); end;\n" +
+                        architecture,
+                    3),
+            1u);
+  EXPECT_TRUE(messages.All().empty());
+  ASSERT_NE(Entity("pe"), nullptr);
+  const VhdlSecondaryUnit* body = Entity("pe")->GetSecondaryUnit("a");
+  ASSERT_NE(body, nullptr);
+  const std::string text = body->SourceText();
+  ASSERT_EQ(text.size(), architecture.size() - 1);  // to the closing semicolon
+  for (const char* gone : {"always", "never", "cover", "restrict", "property", "sequence", "default", "{"})
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  EXPECT_NE(text.find("ack <= req;"), std::string::npos);
+  EXPECT_NE(text.find("report \"plain\""), std::string::npos);
+  for (size_t i = 0; i < text.size(); ++i)
+    if (architecture[i] == '\n') EXPECT_EQ(text[i], '\n') << i;
+  // Braces elsewhere stay syntax errors; before VHDL-2008 the words are names.
+  EXPECT_EQ(Analyze("entity pb is port (a : in bit; y : out bit); end;\n"
+                    "architecture a of pb is begin y <= {a}; end;",
+                    3, "pb.vhd"),
+            0u);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VHDL-1261@2"}));
+  messages.Clear();
+  EXPECT_EQ(Analyze("entity p93 is port (cover, restrict : in bit; assume : out bit); end;\n"
+                    "architecture a of p93 is begin assume <= cover and restrict; end;",
+                    0, "p93.vhd"),
+            1u);
+  EXPECT_TRUE(messages.All().empty());
+}
+
 }  // namespace

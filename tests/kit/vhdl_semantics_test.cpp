@@ -180,6 +180,16 @@ TEST(VhdlSemantics, CompositesAttributesAndAssignments) {
       {"case choice of another type", 0, "",
        "process (st) begin case st is when 0 => y <= '0'; when others => null; end case; end process;",
        {"VHDL-1278"}},
+      // An access value's attributes are those of the array it designates.
+      {"range of an access value", 0, "",
+       "process type ptr is access string; variable l : ptr; variable c : character;\n"
+       "begin for i in l'range loop c := l(i); end loop; for i in l'reverse_range loop n <= i; end loop;\n"
+       "n <= l'length + l'left; wait; end process;",
+       {}},
+      {"index of an access value's range used as another type", 0, "",
+       "process type ptr is access string; variable l : ptr; begin for i in l'range loop st <= i; end loop; "
+       "wait; end process;",
+       {"VHDL-1235"}},
   };
   for (const CASE& c : cases) RunCase(c);
 }
@@ -195,6 +205,14 @@ TEST(VhdlSemantics, Vhdl2008Features) {
        {}},
       {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
+      // The image functions every type declares give a string, so an
+      // overload taking a string is chosen over one taking a character.
+      {"image function as an overloaded call's argument", 3,
+       "function up(c : character) return character is begin return c; end;\n"
+       "function up(v : string) return string is begin return v; end;",
+       "assert false report up(to_string(n)) & '.' & LF & up(to_hstring(a)) & up(to_string(st));",
+       {}},
+      {"image function where no string fits", 3, "", "y <= to_string(n);", {"VHDL-1235"}},
       {"undeclared name in a 2008 process", 3, "", "process (all) begin y <= nothing; end process;", {"VHDL-1241"}},
       {"protected body calling a method whose body comes later", 3,
        "type pt is protected\n"

@@ -194,7 +194,11 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
 }
 
 ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
-  const char* base = std::getenv("TMPDIR");
+  // A developer looking into the engine's runs names a directory that keeps
+  // them, whatever the host asked.
+  const char* kept_under = std::getenv("KOVANE_ENGINE_FILES");
+  if (kept_under && *kept_under) m_keep = true;
+  const char* base = m_keep && kept_under && *kept_under ? kept_under : std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/kovane_elab_XXXXXX";
   if (mkdtemp(pattern.data())) m_path = pattern;  // mkdtemp makes it 0700
 }

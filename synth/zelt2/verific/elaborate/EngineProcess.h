@@ -25,7 +25,9 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
 
 // A directory only this process can use, made under the system's directory
 // for temporary files, and removed with everything in it when the object
-// goes (unless asked to stay, for a developer looking into the engine's run).
+// goes (unless asked to stay, for a developer looking into the engine's run:
+// the flag, or the environment variable KOVANE_ENGINE_FILES naming the
+// directory the kept ones are made in).
 class ENGINE_DIRECTORY {
  public:
   explicit ENGINE_DIRECTORY(bool keep = false);

@@ -82,6 +82,23 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
   return out;
 }
 
+std::string printed(const VeriExpression* expression) {
+  std::string text;
+  if (expression) expression->Print(text);
+  return text;
+}
+
+// Whether a parameter holds signed values: an integer type does; one
+// without a type takes its value's, judged by its default (32'h80000000 is
+// unsigned, 5 and -1 are signed; a default that is not constant here counts
+// as signed).
+bool SignedDefault(const VeriIdDef& declaration) {
+  const VeriDataType* type = declaration.DeclaredDataType();
+  if (type && type->Type() != VERI_TYPE_IMPLICIT) return true;
+  const CONST_VALUE value = EvaluateConstant(printed(declaration.InitialValue()));
+  return value.kind != CONST_VALUE::BITS || value.bits.IsSigned();
+}
+
 // A parameter value as a Verilog literal: integers the way the kit writes
 // them (a plain 32-bit integer in decimal, other widths as sized binary),
 // strings quoted.
@@ -97,7 +114,8 @@ std::string parameter_literal(const json& value, const VeriIdDef& declaration) {
   const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
                                type->Type() == VK_INTEGER || type->Type() == VK_INT);
   const bool is_signed = !type || type->IsSigned() || type->Type() == VK_INTEGER || type->Type() == VK_INT;
-  if (plain && text.size() == 32 && text.find_first_of("xz") == std::string::npos) return two_complement_decimal(text);
+  if (plain && text.size() == 32 && text.find_first_of("xz") == std::string::npos)
+    return SignedDefault(declaration) ? two_complement_decimal(text) : std::to_string(std::stoull(text, nullptr, 2));
   return std::to_string(text.size()) + (is_signed && !plain ? "'sb" : "'b") + text;
 }
 
@@ -131,12 +149,6 @@ bool same_value(const std::string& a, const std::string& b) {
   for (unsigned k = 0; k < width; ++k)
     if (wide_x.Bit(k) != wide_y.Bit(k)) return false;
   return true;
-}
-
-std::string printed(const VeriExpression* expression) {
-  std::string text;
-  if (expression) expression->Print(text);
-  return text;
 }
 
 class DESIGN_IMPORT {

@@ -331,7 +331,7 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
     std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
     if (!unit) continue;
     scan.Unit(*unit);
-    unit->SetSourceText(unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
+    unit->SetSourceText(parser.CopyUnitText(unit->Arena()),
                         parser.UnitFirstLine(), kept->settings.level, settings.ignore_translate_off);
     kept->units.push_back(std::move(unit));
   }

@@ -171,6 +171,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
     case VhdlKind::ENTITY_DECL: {
       auto* entity = static_cast<VhdlEntityDecl*>(unit);
       VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      if (ContextFailed()) return scope;
       AnalyzeInterfaceList(entity->GenericClause(), scope);
       AnalyzeInterfaceList(entity->PortClause(), scope);
       AnalyzeDeclarations(entity->Declarations(), scope);
@@ -186,6 +187,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
         m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, entity ? entity->LocalScope() : nullptr));
+      if (ContextFailed()) return scope;
       AnalyzeDeclarations(architecture->Declarations(), scope);
       AnalyzeStatements(architecture->Statements(), scope);
       return scope;
@@ -194,6 +196,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       auto* package = static_cast<VhdlPackageDecl*>(unit);
       VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
       unit->Id()->SetScope(scope);
+      if (ContextFailed()) return scope;
       AnalyzeInterfaceList(package->GenericClause(), scope);
       AnalyzeDeclarations(package->Declarations(), scope);
       return scope;
@@ -206,6 +209,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
         m_checker.Enable(false);
       }
       VhdlScope* scope = NewScope(ContextScope(unit, package ? package->LocalScope() : nullptr));
+      if (ContextFailed()) return scope;
       AnalyzeDeclarations(static_cast<VhdlPackageBody*>(unit)->Declarations(), scope);
       return scope;
     }
@@ -224,6 +228,7 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
     }
     case VhdlKind::CONFIGURATION_DECL: {
       VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      if (ContextFailed()) return scope;
       AnalyzeConfiguration(static_cast<VhdlConfigurationDecl*>(unit), scope);
       return scope;
     }

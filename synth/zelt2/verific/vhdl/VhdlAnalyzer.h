@@ -39,6 +39,9 @@ class VhdlAnalyzer {
 
   // Units.
   VhdlScope* UnitScope(VhdlDesignUnit* unit);
+  // A unit whose context (its primary unit, a unit it uses) is missing or
+  // failed: what it declares would only repeat that one error, name by name.
+  bool ContextFailed() const { return m_diagnostics.Errors() != m_errors_at_start; }
   void AnalyzeConfiguration(VhdlConfigurationDecl* unit, VhdlScope* scope);
   void CheckBlockConfiguration(const VhdlBlockConfiguration* block, VhdlScope* scope, unsigned depth);
   void CheckBinding(const VhdlBindingIndication* binding, VhdlScope* scope);

@@ -123,10 +123,7 @@ VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
     case RESULT::PREFIX: types.Add(prefix); break;
     case RESULT::BOUND: {
       if (KindOf(prefix) == VhdlTypeKind::ARRAY || KindOf(prefix) == VhdlTypeKind::ACCESS) {
-        VhdlIdDef* array = prefix;
-        if (KindOf(array) == VhdlTypeKind::ACCESS)
-          array = Base(static_cast<VhdlAccessTypeDef*>(array->TypeDef())->Designated()->TypeMark());
-        types.Add(IndexType(array, 0));  // other dimensions: unknown, as is any
+        types.Add(IndexType(Dereferenced(prefix), 0));  // other dimensions: unknown, as is any
         if (name->Argument()) return VhdlTypeSet::Any();
       } else {
         types.Add(prefix);

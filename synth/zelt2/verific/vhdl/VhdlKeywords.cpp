@@ -97,7 +97,7 @@ static_assert(sorted(), "keyword table sorted and in token order");
 
 constexpr const char* kDelimiters[] = {
     "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", ":", ";", "<", "=", ">", "|", "[", "]", "?", "@",
-    "^", "=>", "**", ":=", "/=", ">=", "<=", "<>", "<<", ">>", "??", "?=", "?/=", "?<", "?<=", "?>", "?>=",
+    "^", "=>", "**", ":=", "/=", ">=", "<=", "<>", "<<", ">>", "??", "?=", "?/=", "?<", "?<=", "?>", "?>=", "{", "}",
 };
 static_assert(std::size(kDelimiters) == VT_ABS - VT_AMPERSAND, "one spelling per delimiter");
 

@@ -48,6 +48,8 @@ constexpr DELIMITER kDelimiters[] = {
     {">", VT_GT, VHDL_87},           {"|", VT_BAR, VHDL_87},          {"!", VT_BAR, VHDL_87},
     {"[", VT_LBRACKET, VHDL_87},     {"]", VT_RBRACKET, VHDL_87},     {"?", VT_QUESTION, VHDL_2008},
     {"@", VT_AT, VHDL_2008},         {"^", VT_CARET, VHDL_2008},
+    // Only embedded property-language text (sequences) uses braces.
+    {"{", VT_LBRACE, VHDL_2008},     {"}", VT_RBRACE, VHDL_2008},
 };
 
 // The delimiters by their first character, longest first: a delimiter is

@@ -517,7 +517,8 @@ VhdlTypeSet VhdlTypeChecker::CallTypes(const VhdlIdVector& ids, const VhdlExpres
     ++fitting;
     types.Add(Opaque(id) ? nullptr : ResultType(id));
   }
-  if (!any_function || (types.Empty() && IsPredefinedName(ids.front()->IdName()))) return VhdlTypeSet::Any();
+  if (!any_function) return VhdlTypeSet::Any();
+  if (types.Empty() && IsPredefinedName(ids.front()->IdName())) return PredefinedCallTypes(ids.front()->IdName());
   // One subprogram whose actuals are settled: nothing is left to check.
   bool settled = fitting == 1;
   for (VhdlExpression* arg : args) {
@@ -578,6 +579,7 @@ void VhdlTypeChecker::CheckCall(VhdlExpression* call, const VhdlIdVector& ids,
   // more overloads than the declared ones.
   if (fitting.empty() && IsPredefinedName(name)) {
     for (VhdlExpression* arg : args) Check(ActualOf(arg), nullptr);
+    if (expected && !procedure && !FitsAny(expected, PredefinedCallTypes(name))) ReportMismatch(call, expected);
     return;
   }
   if (fitting.empty()) {

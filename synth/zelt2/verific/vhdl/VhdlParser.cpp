@@ -200,12 +200,21 @@ void VhdlParser::CloseUnit() {
 
 // ---------------------------------------------------------------- units
 
+char* VhdlParser::CopyUnitText(VhdlArena& arena) const {
+  char* copy = arena.Copy(m_unit_begin, size_t(m_unit_end - m_unit_begin));
+  for (const auto& [begin, end] : m_skipped)
+    for (const char* at = begin; at < end && at < m_unit_end; ++at)
+      if (*at != '\n' && *at != '\r') copy[at - m_unit_begin] = ' ';
+  return copy;
+}
+
 std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   const unsigned start = m_consumed;
   m_errors_at_unit_start = m_diagnostics.Errors();
   if (!m_keep_bodies) m_bodies->Drop();
   m_arena = m_file_arena.get();
   m_unit_begin = m_unit_end = Tok().text;
+  m_skipped.clear();
   m_unit_line = Tok().line;
   try {
     m_context = ParseContextItems();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "verific/util/StackReserve.h"
@@ -63,6 +64,9 @@ class VhdlParser {
   const char* UnitTextBegin() const { return m_unit_begin; }
   const char* UnitTextEnd() const { return m_unit_end; }
   unsigned UnitFirstLine() const { return m_unit_line; }
+  // That text copied into arena, the embedded property directives it skipped
+  // blanked (their line ends kept), so an engine reading it never sees them.
+  char* CopyUnitText(VhdlArena& arena) const;
   // A whole text as one expression, built in arena; null after a syntax error.
   VhdlExpression* ParseExpressionText(VhdlArena& arena);
 
@@ -196,6 +200,14 @@ class VhdlParser {
                                           const ASSIGNMENT_PARTS& parts);
   VhdlExpressionList StoreList(const std::vector<VhdlExpression*>& items);
   VhdlStatement* ParseAssertion();
+  // Verification directives and declarations of the property language
+  // embedded in VHDL-2008 (assert always ..., cover {...}, property p is ...,
+  // default clock is ...): synthesis has no use for them, so they are read
+  // over to their semicolon.
+  bool SkipPropertyDirective();
+  bool SkipPropertyDeclaration();
+  bool AtPropertyDirective(unsigned ahead);
+  void SkipPastSemicolon(const char* start);
 
   // Sequential statements. A body's statements go to the arena of bodies.
   VhdlStatementList ParseSequentialBody();
@@ -271,6 +283,7 @@ class VhdlParser {
   bool m_in_unit = false;
   const char* m_unit_begin = nullptr;
   const char* m_unit_end = nullptr;
+  std::vector<std::pair<const char*, const char*>> m_skipped;  // of the unit, in text order
   unsigned m_unit_line = 0;
   VhdlArena* m_arena = nullptr;  // where nodes are made now
   std::shared_ptr<VhdlArena> m_file_arena;

@@ -29,6 +29,8 @@ VhdlDeclarationList VhdlParser::ParseDeclarativePart() {
 }
 
 VhdlDeclaration* VhdlParser::ParseDeclaration() {
+  while (SkipPropertyDeclaration()) {
+  }
   switch (Kind()) {
     case VT_TYPE: return ParseTypeDeclaration();
     case VT_SUBTYPE: return ParseSubtypeDeclaration();

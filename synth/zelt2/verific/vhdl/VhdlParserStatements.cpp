@@ -1,5 +1,6 @@
 // Concurrent and sequential statements of the VHDL parser.
 #include <algorithm>
+#include <string_view>
 
 #include "verific/vhdl/VhdlParser.h"
 
@@ -21,6 +22,8 @@ VhdlStatementList VhdlParser::ParseConcurrentStatements() {
 }
 
 VhdlStatement* VhdlParser::ParseConcurrentStatement() {
+  while (SkipPropertyDirective()) {
+  }
   if (EndsStatements(Kind())) return nullptr;
   DEPTH depth(*this);
   VhdlIdDef* label = nullptr;
@@ -210,6 +213,69 @@ VhdlExpressionList VhdlParser::StoreList(const std::vector<VhdlExpression*>& ite
   VhdlExpression** stored = m_arena->MakeArray<VhdlExpression*>(items.size());
   std::copy(items.begin(), items.end(), stored);
   return {stored, items.size()};
+}
+
+// ---------------------------------------------------------------- embedded properties
+
+namespace {
+
+// Words that start a property rather than a VHDL condition after "assert".
+constexpr std::string_view kPropertyWords[] = {"always", "never", "eventually"};
+
+bool IsPropertyWord(const VhdlTokenInfo& token) {
+  if (token.kind != VT_IDENTIFIER) return false;
+  const std::string_view text(token.text, token.length);
+  for (std::string_view word : kPropertyWords)
+    if (text.size() == word.size() &&
+        std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) { return (a | 0x20) == b; }))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool VhdlParser::AtPropertyDirective(unsigned ahead) {
+  switch (Kind(ahead)) {
+    case VT_ASSUME:
+    case VT_ASSUME_GUARANTEE:
+    case VT_RESTRICT:
+    case VT_RESTRICT_GUARANTEE:
+    case VT_COVER:
+    case VT_FAIRNESS:
+    case VT_STRONG:
+    case VT_DEFAULT:  // default clock is ...;
+      return true;
+    case VT_ASSERT: return Kind(ahead + 1) == VT_LBRACE || IsPropertyWord(Tok(ahead + 1));
+    default: return false;
+  }
+}
+
+bool VhdlParser::SkipPropertyDirective() {
+  if (m_level < VHDL_2008) return false;
+  const bool labelled = AtIdentifier() && Kind(1) == VT_COLON;
+  if (!AtPropertyDirective(labelled ? 2 : 0)) return false;
+  SkipPastSemicolon(Tok().text);
+  return true;
+}
+
+bool VhdlParser::SkipPropertyDeclaration() {
+  if (m_level < VHDL_2008) return false;
+  if (Kind() != VT_PROPERTY && Kind() != VT_SEQUENCE && Kind() != VT_DEFAULT) return false;
+  SkipPastSemicolon(Tok().text);
+  return true;
+}
+
+// To the semicolon outside every parenthesis, bracket and brace.
+void VhdlParser::SkipPastSemicolon(const char* start) {
+  unsigned depth = 0;
+  for (; Kind() != VT_EOF; Advance()) {
+    const VhdlToken kind = Kind();
+    if (kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE) ++depth;
+    if ((kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE) && depth) --depth;
+    if (kind == VT_SEMICOLON && depth == 0) break;
+  }
+  m_skipped.emplace_back(start, Tok().text + Tok().length);
+  Expect(VT_SEMICOLON);
 }
 
 // assert condition [report message] [severity level], or report message

@@ -23,6 +23,10 @@ constexpr const char* kImplicitNames2008[] = {
     "flush", "to_string", "to_bstring", "to_binary_string", "to_ostring", "to_octal_string", "to_hstring",
     "to_hex_string", "minimum", "maximum", "rising_edge", "falling_edge",
 };
+// Those of them that return a string, whatever the type.
+constexpr const char* kImplicitImages2008[] = {
+    "to_string", "to_bstring", "to_binary_string", "to_ostring", "to_octal_string", "to_hstring", "to_hex_string",
+};
 
 }  // namespace
 
@@ -86,6 +90,11 @@ VhdlTypeKind VhdlTypeChecker::KindOf(const VhdlIdDef* base) {
     case VhdlTypeClass::PROTECTED: return VhdlTypeKind::PROTECTED;
   }
   return VhdlTypeKind::UNKNOWN;
+}
+
+VhdlIdDef* VhdlTypeChecker::Dereferenced(VhdlIdDef* base) {
+  if (KindOf(base) != VhdlTypeKind::ACCESS) return base;
+  return Base(static_cast<VhdlAccessTypeDef*>(base->TypeDef())->Designated()->TypeMark());
 }
 
 VhdlIdDef* VhdlTypeChecker::StandardType(STD which) {
@@ -203,6 +212,17 @@ bool VhdlTypeChecker::IsPredefinedName(const char* name) const {
   return false;
 }
 
+VhdlTypeSet VhdlTypeChecker::PredefinedCallTypes(const char* name) {
+  if (m_level < VHDL_2008) return VhdlTypeSet::Any();
+  for (const char* image : kImplicitImages2008) {
+    if (std::strcmp(image, name) != 0) continue;
+    VhdlTypeSet types;
+    types.Add(StandardType(STD::STRING));
+    return types;
+  }
+  return VhdlTypeSet::Any();
+}
+
 // Aliases of subprograms, literals and types stand for what they denote.
 void VhdlTypeChecker::ExpandAliasTargets(VhdlIdVector& ids) const {
   for (unsigned i = 0; i < ids.size(); ++i) {
@@ -263,7 +283,7 @@ void VhdlTypeChecker::DenoteSelected(VhdlSelectedName* name, MEANING& meaning) {
     const VhdlTypeSet types = Types(prefix);
     if (types.IsAny() || types.Size() != 1) return;
     VhdlIdDef* type = types[0];
-    if (KindOf(type) == VhdlTypeKind::ACCESS) type = Base(static_cast<VhdlAccessTypeDef*>(type->TypeDef())->Designated()->TypeMark());
+    type = Dereferenced(type);
     return SelectElement(name, type, meaning);
   }
   MEANING outer;
@@ -296,7 +316,7 @@ void VhdlTypeChecker::SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANIN
     VhdlIdDef* type = TypeOfId(prefix);
     if (std::strcmp(suffix, "all") == 0) {  // dereference
       if (KindOf(type) != VhdlTypeKind::ACCESS) return;
-      meaning.type = Base(static_cast<VhdlAccessTypeDef*>(type->TypeDef())->Designated()->TypeMark());
+      meaning.type = Dereferenced(type);
       meaning.what = MEANING::WHAT::VALUE;
       return;
     }
@@ -308,7 +328,7 @@ void VhdlTypeChecker::SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANIN
       }
       return;
     }
-    if (KindOf(type) == VhdlTypeKind::ACCESS) type = Base(static_cast<VhdlAccessTypeDef*>(type->TypeDef())->Designated()->TypeMark());
+    type = Dereferenced(type);
     return SelectElement(name, type, meaning);
   }
   const VhdlScope* region = prefix->Scope();

@@ -30,7 +30,7 @@ enum VhdlToken : unsigned char {
   VT_CARET, VT_ARROW /* => */, VT_POWER /* ** */, VT_ASSIGN /* := */, VT_NE /* /= */, VT_GE /* >= */,
   VT_LE /* <= */, VT_BOX /* <> */, VT_DLT /* << */, VT_DGT /* >> */, VT_CONDITION /* ?? */,
   VT_MATCH_EQ /* ?= */, VT_MATCH_NE /* ?/= */, VT_MATCH_LT /* ?< */, VT_MATCH_LE /* ?<= */,
-  VT_MATCH_GT /* ?> */, VT_MATCH_GE /* ?>= */,
+  VT_MATCH_GT /* ?> */, VT_MATCH_GE /* ?>= */, VT_LBRACE /* { */, VT_RBRACE /* } */,
   // Reserved words, in alphabetical order (the keyword table follows it).
   VT_ABS, VT_ACCESS, VT_AFTER, VT_ALIAS, VT_ALL, VT_AND, VT_ARCHITECTURE, VT_ARRAY, VT_ASSERT, VT_ASSUME,
   VT_ASSUME_GUARANTEE, VT_ATTRIBUTE, VT_BEGIN, VT_BLOCK, VT_BODY, VT_BUFFER, VT_BUS, VT_CASE, VT_COMPONENT,

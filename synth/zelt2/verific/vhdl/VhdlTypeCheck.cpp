@@ -307,6 +307,8 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
     } else if (meaning.what == MEANING::WHAT::VALUE) {
       prefix_types.Add(meaning.type);
       prefix_types.Settle(true);
+    } else if (meaning.what == MEANING::WHAT::NOTHING && prefix->KindCode() == VhdlKind::SIMPLE_NAME) {
+      return PredefinedCallTypes(static_cast<VhdlSimpleName*>(prefix)->Designator());
     } else {
       return VhdlTypeSet::Any();
     }
@@ -317,8 +319,7 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
   VhdlTypeSet types;
   const bool slice = args.Size() == 1 && IsSlice(args[0]);
   for (VhdlIdDef* type : prefix_types) {
-    if (KindOf(type) == VhdlTypeKind::ACCESS)
-      type = Base(static_cast<VhdlAccessTypeDef*>(type->TypeDef())->Designated()->TypeMark());
+    type = Dereferenced(type);
     if (KindOf(type) != VhdlTypeKind::ARRAY) continue;
     types.Add(slice ? type : ElementBase(type));
   }
@@ -492,6 +493,7 @@ void VhdlTypeChecker::CheckIndexed(VhdlIndexedName* name, VhdlIdDef* expected) {
   Denote(prefix, meaning);
   if (meaning.what == MEANING::WHAT::NOTHING || meaning.what == MEANING::WHAT::UNKNOWN) {
     for (VhdlExpression* arg : args) Check(arg, nullptr);
+    if (expected && !FitsAny(expected, Types(name))) ReportMismatch(name, expected);
     return;
   }
   if (meaning.what == MEANING::WHAT::VALUE) {
@@ -529,8 +531,7 @@ void VhdlTypeChecker::CheckIndexed(VhdlIndexedName* name, VhdlIdDef* expected) {
 // a(i, j) or a(range) on a value of an array (or access to array) type.
 void VhdlTypeChecker::CheckIndexing(VhdlIndexedName* name, VhdlIdDef* array) {
   const VhdlExpressionList& args = name->Arguments();
-  if (KindOf(array) == VhdlTypeKind::ACCESS)
-    array = Base(static_cast<VhdlAccessTypeDef*>(array->TypeDef())->Designated()->TypeMark());
+  array = Dereferenced(array);
   const VhdlTypeKind kind = KindOf(array);
   if (kind == VhdlTypeKind::UNKNOWN) {
     for (VhdlExpression* arg : args) Check(arg, nullptr);
@@ -754,6 +755,7 @@ VhdlIdDef* VhdlTypeChecker::RangeType(VhdlExpression* range) {
           const VhdlTypeSet types = Types(prefix);
           type = types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
         }
+        type = Dereferenced(type);
         return KindOf(type) == VhdlTypeKind::ARRAY ? IndexType(type, 0) : type;
       }
       return TypeMarkOf(name);

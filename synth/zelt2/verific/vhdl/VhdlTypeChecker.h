@@ -143,6 +143,9 @@ class VhdlTypeChecker {
   }
   static VhdlIdDef* BaseOfOther(VhdlIdDef* type);
   static VhdlTypeKind KindOf(const VhdlIdDef* base);
+  // The designated type of an access type (a name of an access value stands
+  // for the object it designates where an array is wanted); other types as given.
+  static VhdlIdDef* Dereferenced(VhdlIdDef* base);
   static VhdlIdDef* ResultType(const VhdlIdDef* subprogram);
   static const VhdlInterfaceList* Parameters(const VhdlIdDef* subprogram);
   static unsigned ParameterCount(const VhdlIdDef* subprogram);
@@ -190,6 +193,9 @@ class VhdlTypeChecker {
   }
   void ExpandAliasTargets(VhdlIdVector& ids) const;
   bool IsPredefinedName(const char* name) const;
+  // What a call of an implicitly declared subprogram gives: a string for the
+  // image functions (to_string, to_hstring, ...), else unknown.
+  VhdlTypeSet PredefinedCallTypes(const char* name);
   // The standard types the rules name.
   enum class STD : unsigned char { BOOLEAN, BIT, INTEGER, REAL, STRING, TIME, SEVERITY_LEVEL, COUNT };
   VhdlIdDef* StandardType(STD which);

@@ -139,7 +139,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
       std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
       if (!unit) continue;
       unit->SetSourceText(
-          unit->Arena().Copy(parser.UnitTextBegin(), size_t(parser.UnitTextEnd() - parser.UnitTextBegin())),
+          parser.CopyUnitText(unit->Arena()),
           parser.UnitFirstLine(), settings.level, settings.ignore_translate_off);
       AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
     }
