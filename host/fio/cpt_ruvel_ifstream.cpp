@@ -1,31 +1,155 @@
 #include "host/fio/cpt_ruvel_ifstream.h"
 
-#include "host/osi/osi_file.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <streambuf>
 
 namespace {
 
-struct MODE_BIT {
-  int host;
-  std::ios_base::openmode standard;
-};
-constexpr MODE_BIT kReadModeBits[] = {
-    {CPT_RUVEL_MODE_IN, std::ios_base::in},
-    {CPT_RUVEL_MODE_ATE, std::ios_base::ate},
-    {CPT_RUVEL_MODE_BINARY, std::ios_base::binary},
-};
 constexpr int kWriteBits = CPT_RUVEL_MODE_OUT | CPT_RUVEL_MODE_APPEND | CPT_RUVEL_MODE_TRUNCATE;
+constexpr std::streamsize kBufferSize = 8192;
 
 }  // namespace
 
-CPT_RUVEL_IFSTREAM::CPT_RUVEL_IFSTREAM(const char* path, int mode, int) { open(path, mode); }
+// A read-only file descriptor with a small buffer; reads of a buffer's size
+// or more bypass it. Positions are counted here, so telling the position
+// needs no system call.
+class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
+ public:
+  ~FILE_BUFFER() override { close(); }
+
+  // Regular files only. Opened without blocking, so a FIFO or a device
+  // named by mistake cannot hang the open; the status then turns it away.
+  bool open(const char* path) {
+    close();
+    m_fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_fd < 0) return false;
+    struct stat status;
+    if (fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      close();
+      return false;
+    }
+    m_size = static_cast<long long>(status.st_size);
+    return true;
+  }
+  bool is_open() const { return m_fd >= 0; }
+  long long size() const { return m_fd >= 0 ? m_size : -1; }
+  void close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_size = -1;
+    m_end_offset = 0;
+    setg(nullptr, nullptr, nullptr);
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    // Made on first use: a whole-file read never needs it.
+    if (!m_buffer) m_buffer.reset(new char[size_t(kBufferSize)]);
+    const std::streamsize got = read_file(m_buffer.get(), kBufferSize);
+    if (got <= 0) return traits_type::eof();
+    setg(m_buffer.get(), m_buffer.get(), m_buffer.get() + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+  std::streamsize xsgetn(char* out, std::streamsize n) override {
+    std::streamsize got = std::min<std::streamsize>(n, egptr() - gptr());
+    if (got > 0) {
+      std::memcpy(out, gptr(), size_t(got));
+      gbump(int(got));
+    }
+    while (got < n) {
+      if (n - got < kBufferSize) {
+        if (underflow() == traits_type::eof()) break;
+        const std::streamsize more = std::min<std::streamsize>(n - got, egptr() - gptr());
+        std::memcpy(out + got, gptr(), size_t(more));
+        gbump(int(more));
+        got += more;
+        continue;
+      }
+      const std::streamsize more = read_file(out + got, n - got);
+      if (more <= 0) break;
+      got += more;
+    }
+    return got;
+  }
+
+  pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    if (m_fd < 0) return pos_type(off_type(-1));
+    const off_type here = off_type(m_end_offset) - off_type(egptr() - gptr());
+    off_type target = offset;
+    if (dir == std::ios_base::cur) {
+      target = here + offset;
+    } else if (dir == std::ios_base::end) {
+      const off_t end = lseek(m_fd, 0, SEEK_END);
+      if (end < 0) return pos_type(off_type(-1));
+      target = off_type(end) + offset;
+      m_end_offset = end;
+      setg(nullptr, nullptr, nullptr);
+    }
+    if (target < 0) return pos_type(off_type(-1));
+    // Within the bytes read already (back to the start after a look at the
+    // first bytes, say): no system call.
+    const off_type window = off_type(m_end_offset) - off_type(egptr() - eback());
+    if (target >= window && target <= off_type(m_end_offset)) {
+      setg(eback(), eback() + (target - window), egptr());
+      return pos_type(target);
+    }
+    if (lseek(m_fd, off_t(target), SEEK_SET) < 0) return pos_type(off_type(-1));
+    m_end_offset = target;
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(target);
+  }
+
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+    return seekoff(off_type(position), std::ios_base::beg, which);
+  }
+
+ private:
+  // A read error ends the stream as bad, as a failing file buffer does.
+  std::streamsize read_file(char* out, std::streamsize n) {
+    ssize_t got;
+    do got = ::read(m_fd, out, size_t(n));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) throw std::ios_base::failure("cannot read the file");
+    m_end_offset += got;
+    return got;
+  }
+
+  int m_fd = -1;
+  long long m_size = -1;
+  long long m_end_offset = 0;  // file offset of the end of the buffered bytes
+  std::unique_ptr<char[]> m_buffer;
+};
+
+CPT_RUVEL_IFSTREAM::CPT_RUVEL_IFSTREAM() : std::istream(nullptr), m_buffer(std::make_unique<FILE_BUFFER>()) {
+  rdbuf(m_buffer.get());
+}
+
+CPT_RUVEL_IFSTREAM::CPT_RUVEL_IFSTREAM(const char* path, int mode, int) : CPT_RUVEL_IFSTREAM() { open(path, mode); }
+
+CPT_RUVEL_IFSTREAM::~CPT_RUVEL_IFSTREAM() = default;
 
 void CPT_RUVEL_IFSTREAM::open(const char* path, int mode) {
-  if (!(mode & CPT_RUVEL_MODE_IN) || (mode & kWriteBits) || !osi_is_regular_file(path)) {
+  if (!path || !(mode & CPT_RUVEL_MODE_IN) || (mode & kWriteBits) || !m_buffer->open(path)) {
     setstate(std::ios_base::failbit);
     return;
   }
-  std::ios_base::openmode standard{};
-  for (const MODE_BIT& bit : kReadModeBits)
-    if (mode & bit.host) standard |= bit.standard;
-  std::ifstream::open(path, standard);
+  clear();
+  if (mode & CPT_RUVEL_MODE_ATE) seekg(0, std::ios_base::end);
 }
+
+bool CPT_RUVEL_IFSTREAM::is_open() const { return m_buffer->is_open(); }
+
+void CPT_RUVEL_IFSTREAM::close() {
+  if (!m_buffer->is_open()) setstate(std::ios_base::failbit);
+  m_buffer->close();
+}
+
+long long CPT_RUVEL_IFSTREAM::size_at_open() const { return m_buffer->size(); }

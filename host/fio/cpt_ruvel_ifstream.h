@@ -2,9 +2,13 @@
 // open mode word uses the bits 1 (input), 4 (at end) and 32 (binary). A mode
 // with a write bit (2 output, 8 append, 16 truncate), a mode without the input
 // bit, or a path that is not a regular file leaves the stream failed.
+//
+// A project reads thousands of small files: opening one costs an open and a
+// status call, and a whole-file read goes straight into the caller's buffer.
 #pragma once
 
-#include <fstream>
+#include <istream>
+#include <memory>
 
 constexpr int CPT_RUVEL_MODE_IN = 0x01;
 constexpr int CPT_RUVEL_MODE_OUT = 0x02;
@@ -13,12 +17,24 @@ constexpr int CPT_RUVEL_MODE_APPEND = 0x08;
 constexpr int CPT_RUVEL_MODE_TRUNCATE = 0x10;
 constexpr int CPT_RUVEL_MODE_BINARY = 0x20;
 
-class CPT_RUVEL_IFSTREAM : public std::ifstream {
+class CPT_RUVEL_IFSTREAM : public std::istream {
  public:
-  CPT_RUVEL_IFSTREAM() = default;
+  CPT_RUVEL_IFSTREAM();
   // The protection word selects how the host decodes protected files; plain
   // files read the same whatever it is.
   CPT_RUVEL_IFSTREAM(const char* path, int mode, int protection);
+  ~CPT_RUVEL_IFSTREAM() override;
+  CPT_RUVEL_IFSTREAM(const CPT_RUVEL_IFSTREAM&) = delete;
+  CPT_RUVEL_IFSTREAM& operator=(const CPT_RUVEL_IFSTREAM&) = delete;
 
   void open(const char* path, int mode);
+  bool is_open() const;
+  void close();
+  // The file's size when it was opened (-1 when not open), so a reader can
+  // take the whole file at once without seeking to measure it.
+  long long size_at_open() const;
+
+ private:
+  class FILE_BUFFER;
+  std::unique_ptr<FILE_BUFFER> m_buffer;
 };

@@ -84,7 +84,7 @@ std::string FIO_PATH::fullpath() const {
   if (empty()) return {};
   std::string text = m_directory + m_filename;
   if (!::is_absolute(text)) {
-    char cwd[kPathBufferSize] = {};
+    char cwd[kPathBufferSize];
     if (osi_getcwd(cwd, kPathBufferSize)) text = std::string(cwd) + "/" + text;
   }
   return fold(text);

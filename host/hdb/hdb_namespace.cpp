@@ -9,7 +9,7 @@ namespace {
 constexpr int kPathBufferSize = 4096;
 
 std::string working_directory() {
-  char cwd[kPathBufferSize] = {};
+  char cwd[kPathBufferSize];
   return osi_getcwd(cwd, kPathBufferSize) ? std::string(cwd) : std::string();
 }
 

@@ -4,13 +4,50 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HELD_DIRECTORY {
+  int holds = 0;
+  std::string directory;  // empty when it could not be read
+};
+
+HELD_DIRECTORY& held() {
+  static HELD_DIRECTORY h;
+  return h;
+}
+
+}  // namespace
 
 char* osi_getcwd(char* buffer, int size) {
   if (!buffer || size <= 0) {
     errno = EINVAL;
     return nullptr;
   }
-  return getcwd(buffer, size_t(size));
+  const HELD_DIRECTORY& h = held();
+  if (h.holds == 0 || h.directory.empty()) return getcwd(buffer, size_t(size));
+  if (h.directory.size() >= size_t(size)) {
+    errno = ERANGE;
+    return nullptr;
+  }
+  std::memcpy(buffer, h.directory.c_str(), h.directory.size() + 1);
+  return buffer;
+}
+
+OSI_WORKING_DIRECTORY_HOLD::OSI_WORKING_DIRECTORY_HOLD() {
+  HELD_DIRECTORY& h = held();
+  if (h.holds++ > 0) return;
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size()) && errno == ERANGE) buffer.resize(buffer.size() * 2);
+  h.directory = buffer.data();
+}
+
+OSI_WORKING_DIRECTORY_HOLD::~OSI_WORKING_DIRECTORY_HOLD() {
+  HELD_DIRECTORY& h = held();
+  if (--h.holds == 0) h.directory.clear();
 }
 
 static_assert(S_IFDIR == OSI_MODE_DIRECTORY && S_IFREG == OSI_MODE_REGULAR && S_IFMT == OSI_MODE_TYPE_MASK);

@@ -16,6 +16,18 @@ struct OSI_STATUS {
 // Writes the working directory (separators '/') into buffer; answers buffer,
 // or null when it does not fit or cannot be read.
 char* osi_getcwd(char* buffer, int size);
+
+// While one lives, osi_getcwd answers from the working directory read when
+// the first was made: for a host that never changes its directory during a
+// session (the command-line host), which would otherwise ask the system
+// several times for every file of a project. Holds nest.
+class OSI_WORKING_DIRECTORY_HOLD {
+ public:
+  OSI_WORKING_DIRECTORY_HOLD();
+  ~OSI_WORKING_DIRECTORY_HOLD();
+  OSI_WORKING_DIRECTORY_HOLD(const OSI_WORKING_DIRECTORY_HOLD&) = delete;
+  OSI_WORKING_DIRECTORY_HOLD& operator=(const OSI_WORKING_DIRECTORY_HOLD&) = delete;
+};
 // 0 and the path's status, or -1 (errno set) when the path cannot be read.
 int osi_status(const char* path, OSI_STATUS* status);
 // 0 when the directory was created, or -1 with errno (EEXIST when the path

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <vector>
+
+#include <sys/stat.h>
 #include <string>
 
 #include "host/fio/cpt_ruvel_file.h"
@@ -38,6 +42,57 @@ TEST(CptRuvelIfstream, OpensRegularFilesForReadingOnly) {
   check.open(file.c_str(), CPT_RUVEL_MODE_IN | CPT_RUVEL_MODE_BINARY);
   std::string text((std::istreambuf_iterator<char>(check)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "line1\r\nline2");
+}
+
+// Reads of every size, across the stream's own buffer, give the file's
+// bytes in order; positions and seeks agree with them.
+TEST(CptRuvelIfstream, ReadsAndSeeksGiveTheFilesBytes) {
+  TEMP_DIR dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += char('a' + i % 23);
+  const std::string file = dir.write("big.v", bytes);
+  for (const std::streamsize chunk : {1, 3, 4096, 8191, 8192, 8193, 20000, 30000}) {
+    CPT_RUVEL_IFSTREAM stream(file.c_str(), CPT_RUVEL_MODE_IN, 0);
+    EXPECT_EQ(stream.size_at_open(), 20000);
+    std::string read;
+    std::vector<char> buffer(static_cast<size_t>(chunk));
+    while (stream.read(buffer.data(), chunk) || stream.gcount() > 0) {
+      read.append(buffer.data(), size_t(stream.gcount()));
+      if (stream.eof()) break;
+    }
+    EXPECT_TRUE(stream.eof()) << chunk;
+    EXPECT_FALSE(stream.bad()) << chunk;
+    EXPECT_EQ(read, bytes) << chunk;
+  }
+  CPT_RUVEL_IFSTREAM stream(file.c_str(), CPT_RUVEL_MODE_IN, 0);
+  char head[3] = {};
+  stream.read(head, 3);
+  EXPECT_EQ(stream.tellg(), 3);
+  stream.seekg(1);  // back within what was read
+  EXPECT_EQ(stream.get(), 'b');
+  stream.seekg(15000);  // ahead of it
+  EXPECT_EQ(stream.tellg(), 15000);
+  EXPECT_EQ(stream.get(), bytes[15000]);
+  stream.seekg(-2, std::ios::end);
+  EXPECT_EQ(stream.tellg(), 19998);
+  EXPECT_EQ(stream.get(), bytes[19998]);
+  EXPECT_EQ(stream.get(), bytes[19999]);
+  EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
+  CPT_RUVEL_IFSTREAM at_end(file.c_str(), CPT_RUVEL_MODE_IN | CPT_RUVEL_MODE_ATE, 0);
+  EXPECT_EQ(at_end.tellg(), 20000);
+  at_end.close();
+  EXPECT_FALSE(at_end.is_open());
+  EXPECT_EQ(at_end.size_at_open(), -1);
+}
+
+// A named pipe is no source file: refused at once, not waited on.
+TEST(CptRuvelIfstream, RefusesAPipeWithoutWaiting) {
+  TEMP_DIR dir;
+  const std::string pipe = dir / "pipe.v";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  CPT_RUVEL_IFSTREAM stream(pipe.c_str(), CPT_RUVEL_MODE_IN, 0);
+  EXPECT_FALSE(stream.is_open());
+  EXPECT_TRUE(stream.fail());
 }
 
 TEST(CptRuvelFile, ReadsDataFilesAndRefusesWriteModes) {

@@ -45,4 +45,34 @@ TEST(OsiFile, GetcwdFillsTheBufferOrAnswersNull) {
   EXPECT_EQ(osi_getcwd(nullptr, 10), nullptr);
 }
 
+// A held directory answers for the session even after a change of
+// directory; without a hold, and once the last hold is gone, the system does.
+TEST(OsiFile, HeldWorkingDirectoryAnswersUntilTheLastHoldEnds) {
+  TEMP_DIR first;
+  TEMP_DIR second;
+  const WORKING_DIR_SCOPE in_first(first.path());
+  char buffer[4096] = {};
+  {
+    const OSI_WORKING_DIRECTORY_HOLD outer;
+    {
+      const WORKING_DIR_SCOPE in_second(second.path());
+      const OSI_WORKING_DIRECTORY_HOLD inner;
+      ASSERT_EQ(osi_getcwd(buffer, sizeof buffer), buffer);
+      EXPECT_EQ(std::string(buffer), first.path());
+      char tiny[4] = {};
+      errno = 0;
+      EXPECT_EQ(osi_getcwd(tiny, sizeof tiny), nullptr);
+      EXPECT_EQ(errno, ERANGE);
+    }
+    ASSERT_EQ(osi_getcwd(buffer, sizeof buffer), buffer);
+    EXPECT_EQ(std::string(buffer), first.path());
+    const WORKING_DIR_SCOPE in_second(second.path());
+    ASSERT_EQ(osi_getcwd(buffer, sizeof buffer), buffer);
+    EXPECT_EQ(std::string(buffer), first.path());
+  }
+  const WORKING_DIR_SCOPE in_second(second.path());
+  ASSERT_EQ(osi_getcwd(buffer, sizeof buffer), buffer);
+  EXPECT_EQ(std::string(buffer), second.path());
+}
+
 }  // namespace

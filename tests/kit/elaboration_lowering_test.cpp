@@ -564,6 +564,11 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
       {"module top(input logic [7:0] a, output logic [7:0] y);\n  assign y = a;\n"
        "  localparam string S = string'(\"ab\");\nendmodule\n",
        "VERI-9211@3", "a cast to string"},
+      // a static local that carries its value from call to call
+      {"module top(input logic [3:0] a, output logic [3:0] y);\n"
+       "  function logic [3:0] total(input logic [3:0] v);\n    logic [3:0] sum = 0;\n    sum = sum + v;\n"
+       "    return sum;\n  endfunction\n  assign y = total(a);\nendmodule\n",
+       "VERI-9211@3", "'sum'"},
   };
   for (const CASE& c : cases) {
     messages.Clear();
@@ -747,4 +752,261 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("w", 32), 4u);
   EXPECT_EQ(evaluator.GetBus("wc", 32), 7u);
   EXPECT_EQ(evaluator.GetBus("y", 4), 0xAu);
+}
+
+// Struct members reached through a package's typedef whose members are
+// another package's structs, through arrays of structs the engine keeps as
+// memories (one and two dimensions, clocked), through locals and arguments
+// of one name in two functions, and a compilation-unit typedef whose member
+// is a type brought in by a compilation-unit import.
+TEST_F(ElaborationLowering, StructMembersThroughPackagesMemoriesAndTheCompilationUnit) {
+  Netlist* top = Elaborate(R"(
+package id_pkg;
+  typedef logic [3:0] serial_t;
+  typedef struct packed { serial_t sid; logic [1:0] mid; } op_id_t;
+endpackage
+package stage_pkg;
+  import id_pkg::*;
+  typedef struct packed { op_id_t op_id; logic valid; } stage_t;
+  typedef struct packed { logic [1:0] mid; logic [3:0] sid; } swapped_t;
+  // locals and arguments of one name and different types in two functions
+  function automatic swapped_t swap(op_id_t tl);
+    swapped_t payload;
+    payload.sid = tl.sid;
+    payload.mid = tl.mid;
+    return payload;
+  endfunction
+  function automatic op_id_t unswap(swapped_t tl);
+    op_id_t payload;
+    payload.sid = tl.sid;
+    payload.mid = tl.mid;
+    return payload;
+  endfunction
+endpackage
+import id_pkg::*;
+typedef struct packed { serial_t num; logic write; } operand_t;
+module top(input logic clk, input logic [3:0] s, input logic d, input logic [1:0] k,
+           output logic [6:0] o0, output logic [6:0] o1, output logic [3:0] sid1, output logic q0,
+           output logic q3, output logic [4:0] operand, output logic [3:0] num, output logic [5:0] swapped,
+           output logic [5:0] back);
+  import stage_pkg::*;
+  stage_t next[2];
+  stage_t regs[2];
+  stage_t grid[2][2];
+  operand_t op;
+  always_comb begin
+    for (int i = 0; i < 2; i++) begin
+      next[i].valid = s[i];
+      next[i].op_id.sid = s + 4'(i);
+      next[i].op_id.mid = 2'(i + 1);
+    end
+  end
+  always_ff @(posedge clk) begin
+    regs[k[0]].valid <= d;
+    regs[k[0]].op_id <= '0;
+    grid[k[1]][k[0]].valid <= d;
+    grid[k[1]][k[0]].op_id <= '0;
+  end
+  assign o0 = next[0];
+  assign o1 = next[1];
+  assign sid1 = next[1].op_id.sid;
+  assign q0 = regs[0].valid;
+  assign q3 = grid[1][1].valid;
+  assign op.num = s;
+  assign op.write = d;
+  assign operand = op;
+  assign num = op.num;
+  assign swapped = swap({s, k});
+  assign back = unswap(swapped);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned s : {0x0u, 0x5u, 0xEu}) {
+    evaluator.SetBus("s", 4, s);
+    evaluator.SetBus("k", 2, 3);
+    evaluator.Set("d", 1);
+    evaluator.Settle();
+    evaluator.ClockEdge();
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("o0", 7), (s << 3) | (1u << 1) | (s & 1)) << s;
+    EXPECT_EQ(evaluator.GetBus("o1", 7), (((s + 1) & 15) << 3) | (2u << 1) | ((s >> 1) & 1)) << s;
+    EXPECT_EQ(evaluator.GetBus("sid1", 4), (s + 1) & 15) << s;
+    EXPECT_TRUE(evaluator.Get("q3")) << s;
+    EXPECT_EQ(evaluator.GetBus("operand", 5), (s << 1) | 1u) << s;
+    EXPECT_EQ(evaluator.GetBus("num", 4), s) << s;
+    EXPECT_EQ(evaluator.GetBus("swapped", 6), (3u << 4) | s) << s;
+    EXPECT_EQ(evaluator.GetBus("back", 6), (s << 2) | 3u) << s;
+  }
+  evaluator.SetBus("k", 2, 0);
+  evaluator.Settle();
+  evaluator.ClockEdge();
+  evaluator.Settle();
+  EXPECT_TRUE(evaluator.Get("q0"));
+}
+
+// Loops that break or continue (the engine has neither), nested, with more
+// of the iteration after the break, in a function and in a process; and a
+// case on a member of an interface port, which the engine cannot size, in a
+// unit connected by position (the engine connects those ports wrongly).
+TEST_F(ElaborationLowering, BreakContinueAndCasesOnInterfaceMembers) {
+  Netlist* top = Elaborate(R"(
+interface sel_if;
+  logic [1:0] sel;
+  modport user(input sel);
+endinterface
+module chooser(sel_if.user port, output logic [3:0] r);
+  always_comb begin
+    unique case (port.sel)
+      2'd0, 2'd1: r = 4'd9;
+      2'd2: r = 4'd5;
+      default: r = 4'd1;
+    endcase
+  end
+endmodule
+module top(input logic [7:0] a, output logic [3:0] first, output logic [3:0] ones_low, output logic [3:0] pairs,
+           output logic [3:0] r);
+  function automatic logic [3:0] highest(input logic [7:0] v);
+    highest = 4'd8;
+    for (int i = 7; i >= 0; i--) begin
+      if (v[i]) begin
+        highest = 4'(i);
+        break;
+      end
+    end
+  endfunction
+  assign first = highest(a);
+  always_comb begin
+    ones_low = 0;
+    for (int i = 0; i < 8; i++) begin
+      if (!a[i]) continue;
+      if (i >= 4) break;
+      ones_low = ones_low + 1;
+    end
+  end
+  always_comb begin
+    pairs = 0;
+    for (int i = 0; i < 4; i++) begin
+      for (int j = 0; j < 2; j++) begin
+        if (!a[2 * i + j]) break;
+        if (j == 1) pairs = pairs + 1;
+      end
+    end
+  end
+  sel_if bus();
+  assign bus.sel = a[1:0];
+  chooser c(bus, r);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x01u, 0x1Bu, 0x3Fu, 0x90u, 0xFFu}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    unsigned highest = 8, ones_low = 0, pairs = 0;
+    for (int i = 7; i >= 0; --i)
+      if ((a >> i) & 1) {
+        highest = unsigned(i);
+        break;
+      }
+    for (unsigned i = 0; i < 4; ++i) ones_low += (a >> i) & 1;
+    for (unsigned i = 0; i < 4; ++i) pairs += ((a >> (2 * i)) & 3) == 3;
+    const unsigned sel = a & 3;
+    EXPECT_EQ(evaluator.GetBus("first", 4), highest) << a;
+    EXPECT_EQ(evaluator.GetBus("ones_low", 4), ones_low) << a;
+    EXPECT_EQ(evaluator.GetBus("pairs", 4), pairs) << a;
+    EXPECT_EQ(evaluator.GetBus("r", 4), sel <= 1 ? 9u : sel == 2 ? 5u : 1u) << a;
+  }
+}
+
+// Locals of functions and tasks declared with a value (which the engine
+// refuses) start from it at each call; a static one the body only reads
+// keeps it too. A static one the body writes would carry its value from
+// call to call, which the kit cannot give (an error naming it, among the
+// things that cannot be handed over).
+TEST_F(ElaborationLowering, InitialisedLocalsOfFunctionsAndTasks) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [7:0] a, output logic [3:0] ones, output logic [3:0] less, output logic [3:0] plus);
+  function automatic logic [3:0] count(input logic [7:0] v);
+    int r = 0;
+    logic [3:0] x = '0, step = 4'd1;
+    for (int k = 0; k < 8; k++) if (v[k]) ++r;
+    x = r * step;
+    return x;
+  endfunction
+  task automatic down(input logic [3:0] v, output logic [3:0] o);
+    logic [3:0] n = v;
+    --n;
+    o = n;
+  endtask
+  function logic [3:0] add3(input logic [3:0] v);
+    logic [3:0] three = 4'd3;
+    return v + three;
+  endfunction
+  assign ones = count(a);
+  always_comb down(a[3:0], less);
+  assign plus = add3(a[7:4]);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x01u, 0x7Eu, 0xF0u, 0xFFu}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("ones", 4), unsigned(__builtin_popcount(a))) << a;
+    EXPECT_EQ(evaluator.GetBus("less", 4), ((a & 15) - 1) & 15) << a;
+    EXPECT_EQ(evaluator.GetBus("plus", 4), ((a >> 4) + 3) & 15) << a;
+  }
+}
+
+// Enumeration methods (the engine has none) on a variable of an enumeration
+// written in place and of a typedef, with and without parentheses and
+// steps; and parameters of an enumeration type written in place.
+TEST_F(ElaborationLowering, EnumerationMethodsAndParametersOfEnumerationsWrittenInPlace) {
+  Netlist* top = Elaborate(R"(
+module top(input logic clk, input logic rst, output logic [1:0] st, output logic [1:0] back, output logic [3:0] sum,
+           output logic [1:0] p, output logic [31:0] q, output logic [2:0] c);
+  localparam enum logic [1:0] {RED = 2'd1, GREEN, BLUE} START = GREEN;
+  localparam enum {A, B} SECOND = B;
+  typedef enum logic [2:0] {C0 = 3'd1, C1 = 3'd4, C2 = 3'd6} c_t;
+  enum logic [1:0] {IDLE, RUN, DONE} s;
+  c_t cs;
+  always_ff @(posedge clk)
+    if (rst) begin
+      s <= s.first();
+      cs <= cs.last;
+    end else begin
+      s <= s.next;
+      cs <= cs.next(2);
+    end
+  assign st = s;
+  assign back = s.prev(4);
+  assign sum = s.num() + s.last;
+  assign p = START;
+  assign q = SECOND;
+  assign c = cs;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("p", 2), 2u);
+  EXPECT_EQ(evaluator.GetBus("q", 32), 1u);
+  evaluator.ClockEdge();
+  evaluator.Set("rst", 0);
+  const unsigned c_values[] = {1, 4, 6};
+  for (unsigned step = 0; step < 5; ++step) {
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("st", 2), step % 3) << step;
+    EXPECT_EQ(evaluator.GetBus("back", 2), (step % 3 + 2) % 3) << step;
+    EXPECT_EQ(evaluator.GetBus("sum", 4), 5u) << step;
+    EXPECT_EQ(evaluator.GetBus("c", 3), c_values[(2 + 2 * step) % 3]) << step;
+    evaluator.ClockEdge();
+  }
 }

@@ -102,3 +102,21 @@ TEST(VerilogMacroTable, ClosedUnitsLeaveNoMacroBehindForTheNext) {
     EXPECT_EQ(table.Fingerprint(), VeriMacroTable().Fingerprint());
   }
 }
+
+// A finished macro shared by several tables and the definition memo: each
+// holder lets go on its own, the others still read it.
+TEST(VerilogMacroTable, SharedMacroOutlivesEachHolder) {
+  VeriMacro* made = VeriMacro::Make(definition("W", "16"));
+  VeriMacroTable first;
+  VeriMacroTable second;
+  EXPECT_FALSE(first.Define(*made));
+  EXPECT_FALSE(second.Define(*made));
+  EXPECT_FALSE(second.Define(*made));  // the same block again is no change
+  VeriMacro::Free(made);
+  first.CloseUnit();
+  EXPECT_EQ(first.Find("W"), nullptr);
+  ASSERT_NE(second.Find("W"), nullptr);
+  EXPECT_EQ(second.Find("W")->Body(), "16");
+  EXPECT_TRUE(second.Define(definition("W", "8")));
+  EXPECT_EQ(second.Find("W")->Body(), "8");
+}

@@ -198,6 +198,36 @@ TEST_F(VerilogTest, RepeatedIncludesShareOneText) {
   EXPECT_EQ(value_of_p(), expected + "1");
 }
 
+// A header that every compilation unit includes defines the same macros in
+// each: however often it is read, each unit gets the same macros, the same
+// messages and the same positions after the definitions.
+TEST_F(VerilogTest, HeaderDefinitionsReadAgainInEveryUnitStayTheSame) {
+  kit_test::SetMemoryFile("defs.vh",
+                          "`define W (1 + \\\n  2)\n"           // continued over a line end
+                          "`define F(a, b = 7) a + b // sum\n"   // formals, a default, a comment
+                          "`define C 3 /* one /* two */\n"       // a block comment that warns
+                          "`define R 1\n`define R 2\n"          // redefined with another body
+                          "`define __FILE__ 9\n"                 // a predefined name
+                          "`define BAD(1) x\n"                   // a bad formal
+                          "`define\n");                          // no name
+  std::vector<std::vector<std::string>> seen;
+  for (const bool cached : {false, true}) {
+    if (cached) SourceCache::Activate();
+    for (int unit = 0; unit < 3; ++unit) {
+      messages.Clear();
+      const std::string name = "m" + std::to_string(unit);
+      EXPECT_EQ(Analyze("`include \"defs.vh\"\nmodule " + name + "; localparam P = `W + `F(1) + `C + `R; endmodule\n",
+                        veri_file::SYSTEM_VERILOG, name + ".sv"),
+                0u);
+      EXPECT_EQ(value_of_p(name.c_str()), "(1 + 2) + 1 + 7 + 3 + 2") << cached << unit;
+      seen.push_back(messages.IdsAndLines());
+    }
+    SourceCache::Clear();
+  }
+  const std::vector<std::string> expected = {"VERI-1049@4", "VERI-1295@6", "VERI-1014@7", "VERI-1688@8", "VERI-1137@9"};
+  for (const std::vector<std::string>& unit_messages : seen) EXPECT_EQ(unit_messages, expected);
+}
+
 TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {
   kit_test::SetMemoryFile("defs.vh", "\n\nmodule inner; wire ; endmodule\n");
   EXPECT_EQ(Analyze("`include \"defs.vh\"\nmodule m; endmodule\n"), 0u);

@@ -401,8 +401,11 @@ TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText)
     EXPECT_EQ(text.find(gone), std::string::npos) << gone;
   EXPECT_NE(text.find("ack <= req;"), std::string::npos);
   EXPECT_NE(text.find("report \"plain\""), std::string::npos);
-  for (size_t i = 0; i < text.size(); ++i)
-    if (architecture[i] == '\n') EXPECT_EQ(text[i], '\n') << i;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (architecture[i] == '\n') {
+      EXPECT_EQ(text[i], '\n') << i;
+    }
+  }
   // Braces elsewhere stay syntax errors; before VHDL-2008 the words are names.
   EXPECT_EQ(Analyze("entity pb is port (a : in bit; y : out bit); end;\n"
                     "architecture a of pb is begin y <= {a}; end;",

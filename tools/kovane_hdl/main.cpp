@@ -20,6 +20,7 @@
 #include "host/hdb/hdb_design_unit.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
+#include "host/osi/osi_file.h"
 #include "analysis/zelt2_analyzer.h"
 
 namespace {
@@ -133,5 +134,7 @@ int main(int argc, char** argv) {
   // Each message shows as it is posted: a long analysis is not silent.
   msg_get_default_report()->set_echo_stream(stdout);
   msg_get_default_report()->set_echo_format(cli_message_line);
+  // The run never changes directory: the host reads it once.
+  const OSI_WORKING_DIRECTORY_HOLD working_directory;
   return analyse(options);
 }

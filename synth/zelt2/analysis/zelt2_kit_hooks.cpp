@@ -113,11 +113,13 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 }
 
 // The bytes from here to the end, so the kit reads a file in one go; the
-// host stream's position is left where it was. The size is measured (four
-// seeks) once; after that only reads move the position, and at the expected
-// end one look ahead tells whether the file grew.
+// host stream's position is left where it was. The size is the one the host
+// stream found at opening, or else measured (four seeks) once; after that
+// only reads move the position, and at the expected end one look ahead tells
+// whether the file grew.
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
+  if (m_end < 0 && m_taken == 0 && m_stream->size_at_open() > 0) m_end = m_stream->size_at_open();
   if (m_end >= 0 && m_end > m_taken) return m_end - m_taken;
   if (m_end >= 0 && m_stream->peek() == std::char_traits<char>::eof()) return m_stream->clear(), 0;
   const std::streampos at = m_stream->tellg();

@@ -77,14 +77,15 @@ bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
 // FLAT_ALL: the unpacked dimensions go into the vector too; otherwise only
 // the element type is flattened.
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
-  OBJECT_TYPE& type = m_types.at(d.name);
+  OBJECT_TYPE& type = m_types.at(ObjectKey(d));
   const bool unpacked = !type.unpacked.empty();
   type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
   const SHAPE shape = shape_of(type.type, widths);
-  // The engine cannot select a struct's member in a function's variables, in
-  // a package's objects, or in a generate block's variables.
-  const bool struct_outside_modules = shape.is_struct && (d.in_subroutine || d.in_block || m_unit.IsPackage());
-  return type.flat_all || shape.complex || struct_outside_modules;
+  // The engine cannot select a struct's member in a memory's elements, in a
+  // function's variables, in a package's objects, or in a generate block's
+  // variables.
+  const bool struct_member_refused = shape.is_struct && (unpacked || d.in_subroutine || d.in_block || m_unit.IsPackage());
+  return type.flat_all || shape.complex || struct_member_refused;
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
@@ -99,11 +100,19 @@ bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const
     after = at + 3;
     return true;
   }
-  if (!m_flat.count(At(at).text) || (at + 1 < Size() && At(at + 1).Is(VT_SCOPE))) return false;
-  object = &m_types.at(At(at).text);
+  const std::string key = ObjectKeyAt(at);
+  if (!m_flat.count(key) || (at + 1 < Size() && At(at + 1).Is(VT_SCOPE))) return false;
+  object = &m_types.at(key);
   prefix = At(at).text;
   after = at + 1;
   return true;
+}
+
+std::string LOWERING::ObjectKeyAt(size_t at) const {
+  auto after = std::upper_bound(m_subroutine_ranges.begin(), m_subroutine_ranges.end(), std::make_pair(at, SIZE_MAX));
+  if (after == m_subroutine_ranges.begin() || std::prev(after)->second <= at) return At(at).text;
+  const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
+  return m_types.count(key) ? key : At(at).text;
 }
 
 // The package's own names in its tokens written package::name, for units
@@ -257,10 +266,10 @@ void LOWERING::RewriteDeclaration(const std::vector<const DECLARATOR*>& group, c
   const std::string prefix = JoinText(m_tokens, first.base, first.type_from);
   std::string text;
   for (const DECLARATOR* d : group) {
-    const OBJECT_TYPE& declared = m_types.at(d->name);
+    const OBJECT_TYPE& declared = m_types.at(ObjectKey(*d));
     std::string type = JoinText(m_tokens, d->type_from, d->type_to);
     std::string unpacked = JoinText(m_tokens, d->name_at + 1, d->unpacked_to);
-    if (m_flat.count(d->name)) {
+    if (m_flat.count(ObjectKey(*d))) {
       const bool all = declared.flat_all;
       const ELAB_TOKENS& shape = all ? declared.full : declared.type;
       const std::string width = widths.Width(shape, 0, shape.size());
@@ -278,9 +287,16 @@ void LOWERING::RewriteDeclaration(const std::vector<const DECLARATOR*>& group, c
 
 void LOWERING::FlattenArrays() {
   Rescan();
+  m_subroutine_ranges.clear();
+  for (size_t i = 0; i < Size(); ++i)
+    if (At(i).Is(VK_FUNCTION) || At(i).Is(VK_TASK)) {
+      const size_t end = SkipToMatchingEnd(m_tokens, i);
+      m_subroutine_ranges.emplace_back(i, end);
+      i = end - 1;
+    }
   const TYPE_WIDTHS widths = Widths();
   for (const DECLARATOR& d : m_declarators)
-    if (NeedsFlattening(d, widths)) m_flat.insert(d.name);
+    if (NeedsFlattening(d, widths)) m_flat.insert(ObjectKey(d));
   TOKEN_EDITS edits;
   std::vector<std::pair<size_t, size_t>> replaced;
   // Typedefs the engine cannot read become vectors (their objects are
@@ -299,7 +315,7 @@ void LOWERING::FlattenArrays() {
     replaced.emplace_back(i + 1, name - 1);
   }
   for (const DECLARATOR& d : m_declarators)
-    if (IsTypeName(d.name)) m_flat.erase(d.name);
+    if (IsTypeName(d.name)) m_flat.erase(ObjectKey(d));
   // Declarations, a statement (or a port list entry) at a time.
   for (size_t k = 0; k < m_declarators.size();) {
     size_t e = k + 1;
@@ -308,7 +324,7 @@ void LOWERING::FlattenArrays() {
     bool any = false;
     for (size_t g = k; g < e; ++g) {
       group.push_back(&m_declarators[g]);
-      any |= m_flat.count(m_declarators[g].name) != 0;
+      any |= m_flat.count(ObjectKey(m_declarators[g])) != 0;
     }
     if (any) {
       RewriteDeclaration(group, widths, edits);
@@ -349,6 +365,7 @@ void LOWERING::ExportFlatObjects() {
   for (const auto& [name, object] : m_types) {
     // Struct-typed objects too: the engine cannot select a member through
     // the package's name.
+    if (name.find('@') != std::string::npos) continue;  // a subroutine's own
     if (!m_flat.count(name) && !shape_of(object.type, widths).is_struct) continue;
     scope.flat[name] = {Qualified(object.type, scope), Qualified(object.unpacked, scope), Qualified(object.full, scope),
                         object.flat_all};

@@ -67,6 +67,10 @@ class LOWERING {
       : m_unit(unit), m_tokens(tokens), m_context(context), m_facts(facts) {}
 
   bool Run();
+  // A typedef of the compilation unit (the tokens hold only it): imported
+  // names qualified, other packages' types in its members written out; its
+  // definition as written goes to `typedefs`.
+  void RunUnitScopeTypedef(TYPEDEFS& typedefs);
 
  private:
   // Where each declarator stands, for the rewrites of declarations.
@@ -83,7 +87,15 @@ class LOWERING {
     bool parameter;
     bool in_subroutine;
     bool in_block;  // in a generate block
+    size_t subroutine;  // the first token of its function or task (SIZE_MAX: none)
   };
+  // A function's or task's own objects are told apart from the unit's and
+  // from other subroutines' objects of the same name: name@subroutine.
+  static std::string ObjectKey(const DECLARATOR& d) {
+    return d.subroutine == SIZE_MAX ? d.name : d.name + "@" + std::to_string(d.subroutine);
+  }
+  // The key of the object a name at `at` refers to.
+  std::string ObjectKeyAt(size_t at) const;
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
   size_t Size() const { return m_tokens.size(); }
@@ -137,6 +149,8 @@ class LOWERING {
   void ScanPortList(size_t open, bool arguments = false);
   size_t ScanSubroutine(size_t at);
   size_t ScanTypedef(size_t i);
+  // The name of the typedef at i (Size() if none).
+  size_t TypedefNameAt(size_t i) const;
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
   unsigned EnumWidth(size_t from, size_t to) const;
@@ -202,6 +216,13 @@ class LOWERING {
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
   void RewriteInside();
+  void RewriteInterfaceCases();
+  void LowerBreaks();
+  void MoveSubroutineInitialValues();
+  void LowerEnumMethods();
+  void NameParameterEnums();
+  // Whether [from, to) assigns the name (or a part of it).
+  bool WrittenIn(const std::string& name, size_t from, size_t to) const;
   void RewriteForeach();
   // A loop's step ++i or --i becomes i++ or i--, the form the engine reads
   // in generate loops; so does a statement ++x; or --x;, which it refuses.
@@ -258,6 +279,8 @@ class LOWERING {
   // the engine's clean-up would drop them otherwise. The mark does not reach
   // the netlist.
   void KeepInstances();
+  // An instance of a unit with interface ports connects its ports by name.
+  void NamePositionalConnections();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark
@@ -282,8 +305,14 @@ class LOWERING {
   std::unordered_map<std::string, std::string> m_own_constants;  // a package's parameters so far, as written
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
   bool m_in_subroutine = false;
+  size_t m_subroutine_at = SIZE_MAX;
+  // The functions and tasks in the tokens being flattened: first and end.
+  std::vector<std::pair<size_t, size_t>> m_subroutine_ranges;
   unsigned m_block_depth = 0;  // generate blocks around the items scanned
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+  // Typedefs whose members of other packages' types the engine is given as
+  // vectors: their definitions as written.
+  std::unordered_map<std::string, ELAB_TOKENS> m_written_typedefs;
 
 };
 

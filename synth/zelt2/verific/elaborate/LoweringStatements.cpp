@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/verilog/VeriModule.h"
 
 namespace Verific {
 
@@ -248,6 +249,274 @@ void LOWERING::RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edi
     edits.Replace(at, colon, MakeTokens(MembershipText(list, x, 0), m_context.dialect, At(at)));
     at = SkipStatement(m_tokens, colon + 1);
   }
+}
+
+namespace {
+
+constexpr unsigned kLoopKeywords[] = {VK_FOR, VK_WHILE, VK_REPEAT, VK_FOREACH};
+
+// The statements of the block opened at `begin` that follow the one holding
+// token k: [from, to) (empty where none follows).
+std::pair<size_t, size_t> statements_after(const ELAB_TOKENS& tokens, size_t begin, size_t k) {
+  const size_t end = SkipToMatchingEnd(tokens, begin) - 1;
+  size_t at = begin + 1;
+  if (at + 1 < end && tokens[at].Is(VT_COLON)) at += 2;  // begin : name
+  while (at < end) {
+    const size_t next = SkipStatement(tokens, at);
+    if (k < next) return {next, end};
+    at = next;
+  }
+  return {end, end};
+}
+
+}  // namespace
+
+// The engine has neither break nor continue: they set flags, and what
+// follows them in their blocks runs only while the flags are clear; a loop
+// that breaks runs every iteration guarded by its flag.
+void LOWERING::LowerBreaks() {
+  unsigned loops = 0;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!among(At(i).kind, kLoopKeywords) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t body = SkipGroup(m_tokens, i + 1), end = SkipStatement(m_tokens, body);
+    std::vector<size_t> exits;
+    bool breaks = false, continues = false;
+    for (size_t k = body; k < end; ++k) {
+      if (among(At(k).kind, kLoopKeywords) || At(k).Is(VK_DO)) {
+        k = SkipStatement(m_tokens, k) - 1;  // their own
+      } else if (At(k).Is(VK_BREAK) || At(k).Is(VK_CONTINUE)) {
+        exits.push_back(k);
+        (At(k).Is(VK_BREAK) ? breaks : continues) = true;
+      }
+    }
+    if (exits.empty()) continue;
+    const std::string n = std::to_string(++loops);
+    const std::string broken = "\\kovane$break" + n + " ", skipped = "\\kovane$continue" + n + " ";
+    const std::string guard = std::string(breaks ? "!" + broken : "") + (breaks && continues ? " && " : "") +
+                              (continues ? "!" + skipped : "");
+    TOKEN_EDITS edits;
+    std::set<std::pair<size_t, size_t>> guarded;
+    for (size_t k : exits) {
+      edits.Replace(k, k + 1, MakeTokens((At(k).Is(VK_BREAK) ? broken : skipped) + "= 1'b1", m_context.dialect, At(k)));
+      std::vector<size_t> blocks;  // the begins around it
+      for (size_t b = body; b < k; ++b) {
+        if (At(b).Is(VK_BEGIN)) blocks.push_back(b);
+        else if (At(b).Is(VK_END) && !blocks.empty()) blocks.pop_back();
+      }
+      for (size_t b : blocks) {
+        const auto rest = statements_after(m_tokens, b, k);
+        if (rest.first < rest.second) guarded.insert(rest);
+      }
+    }
+    for (const auto& [from, to] : guarded) {
+      edits.Insert(from, MakeTokens("if (" + guard + ") begin", m_context.dialect, At(from)));
+      edits.Insert(to, MakeTokens("end", m_context.dialect, At(to)));
+    }
+    std::string before = "begin", first = "begin";
+    if (breaks) {
+      before += " logic " + broken + "; " + broken + "= 1'b0;";
+      first = "if (!" + broken + ") begin";
+    }
+    if (continues) {
+      before += " logic " + skipped + "; " + skipped + "= 1'b0;";
+      first += " " + skipped + "= 1'b0;";
+    }
+    edits.Insert(i, MakeTokens(before, m_context.dialect, At(i)));
+    edits.Insert(body, MakeTokens(first, m_context.dialect, At(body)));
+    edits.Insert(end, MakeTokens("end end", m_context.dialect, At(end - 1)));
+    edits.Apply(m_tokens);
+  }
+}
+
+// A parameter whose enumeration type is written in place, which the engine
+// refuses: the type becomes a typedef before it.
+void LOWERING::NameParameterEnums() {
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
+    if (!is_parameter_keyword(At(i).kind) || !At(i + 1).Is(VK_ENUM)) continue;
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LBRACE);
+    if (open >= Size()) continue;
+    const size_t close = SkipGroup(m_tokens, open) - 1;
+    if (close + 1 >= Size() || !IsIdentifier(At(close + 1))) continue;
+    const std::string type = "kovane_enum_" + At(close + 1).text;
+    ELAB_TOKENS typedef_tokens = MakeTokens("typedef", m_context.dialect, At(i));
+    typedef_tokens.insert(typedef_tokens.end(), m_tokens.begin() + long(i + 1), m_tokens.begin() + long(close + 1));
+    const ELAB_TOKENS name = MakeTokens(type + ";", m_context.dialect, At(close));
+    typedef_tokens.insert(typedef_tokens.end(), name.begin(), name.end());
+    edits.Insert(i, std::move(typedef_tokens));
+    edits.Replace(i + 1, close + 1, MakeTokens(type, m_context.dialect, At(i + 1)));
+    i = close;
+  }
+  edits.Apply(m_tokens);
+}
+
+namespace {
+
+enum class ENUM_METHOD { kFirst, kLast, kNum, kNext, kPrev };
+
+struct ENUM_METHOD_NAME {
+  const char* name;
+  ENUM_METHOD method;
+};
+
+constexpr ENUM_METHOD_NAME kEnumMethods[] = {
+    {"first", ENUM_METHOD::kFirst}, {"last", ENUM_METHOD::kLast}, {"num", ENUM_METHOD::kNum},
+    {"next", ENUM_METHOD::kNext},   {"prev", ENUM_METHOD::kPrev},
+};
+
+// v.next(steps) (or prev): the literal so many places on from v's, wrapping
+// round; a value that is no literal gives zero.
+std::string stepped_literal(const std::string& v, const std::vector<std::pair<std::string, std::string>>& literals,
+                            long steps, unsigned width) {
+  const long n = long(literals.size());
+  std::string text = "(";
+  for (long k = 0; k < n; ++k)
+    text += "(" + v + ") == " + literals[size_t(k)].first + " ? " + literals[size_t(((k + steps) % n + n) % n)].first + " : ";
+  return text + std::to_string(width) + "'d0)";
+}
+
+}  // namespace
+
+// Enumeration methods the engine has none of: first, last and num are the
+// type's constants; next and prev pick the literal by comparing with each.
+void LOWERING::LowerEnumMethods() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_DOT) || !IsIdentifier(At(i + 2))) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    auto variable = m_facts.enum_variables.find(At(i).text);
+    if (variable == m_facts.enum_variables.end()) continue;
+    const auto method = std::find_if(std::begin(kEnumMethods), std::end(kEnumMethods),
+                                     [&](const ENUM_METHOD_NAME& m) { return At(i + 2).text == m.name; });
+    if (method == std::end(kEnumMethods)) continue;
+    const ENUM_FACT& fact = m_facts.enums[variable->second];
+    if (fact.literals.empty()) continue;
+    size_t end = i + 3;
+    long steps = 1;
+    if (end < Size() && At(end).Is(VT_LPAREN)) {
+      const size_t close = SkipGroup(m_tokens, end) - 1;
+      if (close > end + 1) {
+        long long value = 0;
+        if (!EvaluateInteger(JoinText(m_tokens, end + 1, close), nullptr, value)) {
+          Refuse("an enumeration method with a step that is not constant", At(i).linefile);
+          return;
+        }
+        steps = long(value);
+      }
+      end = close + 1;
+    }
+    std::string text;
+    switch (method->method) {
+      case ENUM_METHOD::kFirst: text = fact.literals.front().first; break;
+      case ENUM_METHOD::kLast: text = fact.literals.back().first; break;
+      case ENUM_METHOD::kNum: text = std::to_string(fact.literals.size()); break;
+      case ENUM_METHOD::kNext: text = stepped_literal(At(i).text, fact.literals, steps, fact.width); break;
+      case ENUM_METHOD::kPrev: text = stepped_literal(At(i).text, fact.literals, -steps, fact.width); break;
+    }
+    edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
+// The engine cannot size a case expression that names a member of an
+// interface port: such a case compares each label itself.
+void LOWERING::RewriteInterfaceCases() {
+  std::unordered_set<std::string> ports;
+  if (const Array<VeriIdDef*>* list = const_cast<VeriModule&>(m_unit).PortList())
+    for (const VeriIdDef* port : *list)
+      if (port->IsInterfacePort()) ports.insert(port->Name());
+  if (ports.empty()) return;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_CASE) || !At(i + 1).Is(VT_LPAREN)) continue;
+    const size_t close = SkipGroup(m_tokens, i + 1) - 1;
+    if (close + 1 >= Size() || At(close + 1).Is(VK_INSIDE)) continue;
+    bool names_port = false;
+    for (size_t k = i + 2; k + 1 < close; ++k)
+      names_port |= IsIdentifier(At(k)) && ports.count(At(k).text) && At(k + 1).Is(VT_DOT) &&
+                    !At(k - 1).Is(VT_DOT) && !At(k - 1).Is(VT_SCOPE);
+    if (!names_port) continue;
+    const std::string x = JoinText(m_tokens, i + 2, close);
+    edits.Replace(i, close + 1, MakeTokens("case (1'b1)", m_context.dialect, At(i)));
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    for (size_t at = close + 1; at < end && !At(at).Is(VK_ENDCASE);) {
+      const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+      if (colon >= end) break;
+      if (!At(at).Is(VK_DEFAULT)) {
+        std::string test;
+        for (size_t label = at; label < colon;) {
+          const size_t comma = std::min(FindAtDepth0(m_tokens, label, VT_COMMA), colon);
+          test += (test.empty() ? "" : " || ") + ("((" + x + ") == (" + JoinText(m_tokens, label, comma) + "))");
+          label = comma + 1;
+        }
+        edits.Replace(at, colon, MakeTokens(test, m_context.dialect, At(at)));
+      }
+      at = SkipStatement(m_tokens, colon + 1);
+    }
+  }
+  edits.Apply(m_tokens);
+}
+
+bool LOWERING::WrittenIn(const std::string& name, size_t from, size_t to) const {
+  for (size_t at = from; at < to; ++at) {
+    if (!IsIdentifier(At(at)) || At(at).text != name || At(at - 1).Is(VT_DOT) || At(at - 1).Is(VT_SCOPE)) continue;
+    size_t end = at + 1;
+    while (end < to && (At(end).Is(VT_LBRACKET) || (At(end).Is(VT_DOT) && end + 1 < to && IsIdentifier(At(end + 1)))))
+      end = At(end).Is(VT_LBRACKET) ? SkipGroup(m_tokens, end) : end + 2;
+    if (!IsReadSelection(at, end)) return true;
+  }
+  return false;
+}
+
+// The engine refuses a function's or task's local declared with a value:
+// the value becomes an assignment where the body's statements start. A
+// static variable keeps its value between calls, which the engine cannot
+// give; where the body only reads it, the value is the same at each call.
+void LOWERING::MoveSubroutineInitialValues() {
+  const size_t unit = UnitKeyword();
+  const bool automatic_unit = unit + 1 < Size() && At(unit + 1).Is(VK_AUTOMATIC);
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 1 < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_STRING) || At(i - 1).Is(VK_EXTERN) || At(i - 1).Is(VK_VIRTUAL))) continue;
+    const size_t end = SkipToMatchingEnd(m_tokens, i);
+    const bool automatic = automatic_unit ? !At(i + 1).Is(VK_STATIC) : At(i + 1).Is(VK_AUTOMATIC);
+    size_t k = FindAtDepth0(m_tokens, i + 1, VT_SEMI) + 1;
+    std::string assignments;
+    linefile_type first_line = 0;
+    while (k < end && StartsDeclaration(k)) {
+      const size_t stop = DeclarationEnd(k);
+      if (stop >= end) break;
+      const bool keeps = is_direction(At(k).kind) || is_parameter_keyword(At(k).kind) || At(k).Is(VK_CONST);
+      const bool is_static = At(k).Is(VK_STATIC) || (!automatic && !At(k).Is(VK_AUTOMATIC));
+      for (size_t e = k; !keeps && e < stop; e = SkipGroup(m_tokens, e)) {
+        if (!At(e).Is(VT_ASSIGN_OP)) continue;
+        size_t name = stop;  // the declarator: the last name before the value
+        for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
+          if (IsIdentifier(At(n))) name = n;
+        if (name >= stop) break;
+        const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
+        if (is_static && WrittenIn(At(name).text, stop, end)) {
+          Refuse("an initialised static variable '" + At(name).text + "' that its function or task writes",
+                 At(name).linefile);
+          return;
+        }
+        assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
+        if (!first_line) first_line = At(name).linefile;
+        edits.Remove(e, value_end);
+        e = value_end - 1;
+      }
+      k = stop + 1;
+    }
+    if (!assignments.empty()) {
+      ELAB_TOKEN like = At(k);
+      like.linefile = first_line;
+      edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
 }
 
 // A function without a result is a task to the engine, which reads no void

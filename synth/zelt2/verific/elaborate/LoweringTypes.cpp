@@ -632,6 +632,7 @@ void LOWERING::LocalizeMemberTypes() {
     const size_t open = FindAtDepth0(m_tokens, i, VT_LBRACE);
     if (open >= Size()) continue;
     const size_t close = SkipGroup(m_tokens, open) - 1;
+    bool localized = false;
     for (size_t k = open + 1; k + 2 < close; ++k) {
       const bool member_start = At(k - 1).Is(VT_LBRACE) || At(k - 1).Is(VT_SEMI);
       if (!member_start || !IsIdentifier(At(k)) || !At(k + 1).Is(VT_SCOPE) || !IsIdentifier(At(k + 2))) continue;
@@ -639,8 +640,16 @@ void LOWERING::LocalizeMemberTypes() {
       const std::string width = widths.Width(m_tokens, k, k + 3);
       if (width.empty()) continue;
       const bool is_signed = widths.IsSigned(m_tokens, k, k + 3);
+      localized = true;
       edits.Replace(k, k + 3, MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]",
                                          m_context.dialect, At(k)));
+    }
+    // The kit keeps the typedef as written: selections of its members go
+    // on into the other package's types.
+    if (localized && i > 0 && At(i - 1).Is(VK_TYPEDEF)) {
+      const size_t name_at = TypedefNameAt(i - 1);
+      if (name_at < Size())
+        m_written_typedefs[At(name_at).text] = ELAB_TOKENS(m_tokens.begin() + long(i), m_tokens.begin() + long(name_at));
     }
     i = close;
   }

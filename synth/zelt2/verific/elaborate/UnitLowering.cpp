@@ -14,6 +14,7 @@ namespace Verific {
 
 
 bool LOWERING::Run() {
+  if (m_context.unit_scope_typedefs && !m_unit.IsPackage()) m_typedefs = *m_context.unit_scope_typedefs;
   DropEndLabels();
   DropIfQualifiers();
   DropOutputTasks();
@@ -30,12 +31,17 @@ bool LOWERING::Run() {
   EvaluateParameterCalls();
   WriteOutInterfaceTypedefs();
   RewriteVoidFunctions();
+  MoveSubroutineInitialValues();
   RewriteReturns();
   RewriteInside();
+  RewriteInterfaceCases();
   RewritePrefixSteps();
+  LowerBreaks();
   MoveEnumInitialValues();
+  NameParameterEnums();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
+  LowerEnumMethods();
   RewriteNamedArguments();
   RelaxCombinationalCalls();
   RewriteStreams();
@@ -45,6 +51,7 @@ bool LOWERING::Run() {
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
+  NamePositionalConnections();
   RenameUnits();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
@@ -54,6 +61,13 @@ bool LOWERING::Run() {
     CollectPackageConstants((*m_context.packages)[m_unit.ModuleName()]);
   }
   return m_ok;
+}
+
+void LOWERING::RunUnitScopeTypedef(TYPEDEFS& typedefs) {
+  ResolveImports();
+  LocalizeMemberTypes();
+  if (Size() > 0 && At(0).Is(VK_TYPEDEF)) ScanTypedef(0);
+  for (const auto& [name, definition] : m_typedefs) typedefs[name] = definition;
 }
 
 // A package's functions run where they are called, outside the package:
@@ -87,6 +101,7 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
 void LOWERING::Rescan() {
   m_rescan = true;
   m_declarators.clear();
+  std::erase_if(m_types, [](const auto& entry) { return entry.first.find('@') != std::string::npos; });
   ScanItems();
   m_rescan = false;
 }
@@ -414,6 +429,7 @@ size_t LOWERING::ScanSubroutine(size_t at) {
   const bool rescan = m_rescan;
   m_rescan = true;
   m_in_subroutine = true;
+  m_subroutine_at = at;
   const size_t open = FindAtDepth0(m_tokens, at + 1, VT_LPAREN);
   const size_t first = m_declarators.size();
   if (open < header) ScanPortList(open, true);
@@ -508,7 +524,9 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine});
+                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine,
+                             m_in_subroutine ? m_subroutine_at : SIZE_MAX});
+    if (m_in_subroutine) m_types[ObjectKey(m_declarators.back())] = m_types[fact.name];
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
@@ -518,23 +536,27 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
   }
 }
 
-size_t LOWERING::ScanTypedef(size_t i) {
+size_t LOWERING::TypedefNameAt(size_t i) const {
   const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
-  std::string name;
-  size_t name_at = end;
   for (size_t k = end; k-- > i + 1;) {
     if (At(k).Is(VT_RBRACKET)) {  // an unpacked dimension after the name
       while (k > i + 1 && !At(k).Is(VT_LBRACKET)) --k;
       continue;
     }
-    if (IsIdentifier(At(k))) {
-      name = At(k).text;
-      name_at = k;
-      break;
-    }
+    if (IsIdentifier(At(k))) return k;
   }
+  return Size();
+}
+
+size_t LOWERING::ScanTypedef(size_t i) {
+  const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
+  const size_t name_at = std::min(TypedefNameAt(i), end);
+  const std::string name = name_at < end ? At(name_at).text : std::string();
   m_local_types.insert(name);
-  if (name_at < end) m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
+  if (auto written = m_written_typedefs.find(name); written != m_written_typedefs.end())
+    m_typedefs[name] = written->second;
+  else if (name_at < end)
+    m_typedefs[name] = ELAB_TOKENS(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name_at));
   if (i + 1 < Size() && At(i + 1).Is(VK_ENUM)) m_enum_types[name] = ScanEnum(i + 1, name);
   return end + 1;
 }
@@ -789,6 +811,37 @@ bool LOWERING::StartsInstantiation(size_t i) const {
   return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
 }
 
+void LOWERING::NamePositionalConnections() {
+  if (!m_context.interface_ports_of) return;
+  TOKEN_EDITS edits;
+  for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
+    if (!StartsInstantiation(i)) continue;
+    const std::vector<std::string>* ports = m_context.interface_ports_of(At(i).text);
+    size_t at = At(i + 1).Is(VT_HASH) ? SkipGroup(m_tokens, i + 2) : i + 1;
+    const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
+    // Each instance: its name, an array range, its connections.
+    while (ports && at + 1 < semi) {
+      size_t open = at + 1;
+      while (open < semi && At(open).Is(VT_LBRACKET)) open = SkipGroup(m_tokens, open);
+      if (open >= semi || !At(open).Is(VT_LPAREN)) break;
+      const size_t close = SkipGroup(m_tokens, open) - 1;
+      if (close > open + 1 && !At(open + 1).Is(VT_DOT)) {
+        std::string named;
+        size_t n = 0;
+        for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
+          const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
+          named += (n ? ", ." : ".") + EscapedName((*ports)[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
+          from = comma + 1;
+        }
+        edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
+      }
+      at = close + 2;  // past the comma before the next instance
+    }
+    i = semi;
+  }
+  edits.Apply(m_tokens);
+}
+
 void LOWERING::KeepInstances() {
   TOKEN_EDITS edits;
   for (size_t i = BodyStart(); i < Size(); ++i)
@@ -871,6 +924,13 @@ std::string UNIT_FACTS::ProcessAt(linefile_type linefile) const {
 bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts) {
   LOWERING lowering(unit, tokens, context, facts);
   return lowering.Run();
+}
+
+void LowerUnitScopeTypedef(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context,
+                           TYPEDEFS& typedefs) {
+  UNIT_FACTS facts;
+  LOWERING lowering(unit, tokens, context, facts);
+  lowering.RunUnitScopeTypedef(typedefs);
 }
 
 }  // namespace Verific

@@ -139,6 +139,8 @@ struct LOWERING_CONTEXT {
   std::vector<std::pair<std::string, std::string>> unit_scope_imports;
   // Types declared in the compilation unit (typedefs outside every unit).
   const std::unordered_set<std::string>* unit_scope_types = nullptr;
+  // Their definitions, imported names written package::name.
+  const TYPEDEFS* unit_scope_typedefs = nullptr;
   // Type parameters (the engine has none): each variant of a unit with type
   // parameters is a module of its own. This variant's types, by parameter
   // name, as the instance wrote them (in the instance's scope, its own
@@ -150,6 +152,10 @@ struct LOWERING_CONTEXT {
   // order, each with whether it is a type parameter; null for a unit
   // without type parameters.
   std::function<const std::vector<std::pair<std::string, bool>>*(const std::string& written)> parameters_of;
+  // A unit instantiated by the name written, where it has an interface
+  // port: its ports in order (the engine connects such a unit's ports by
+  // position wrongly); null otherwise.
+  std::function<const std::vector<std::string>*(const std::string& written)> interface_ports_of;
   // The engine's name of the variant of that unit with these types (the
   // elaboration lowers it).
   std::function<std::string(const std::string& written, const std::vector<std::pair<std::string, std::string>>& types,
@@ -166,5 +172,11 @@ inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).
 bool LowerUnit(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context, UNIT_FACTS& facts);
+
+// A typedef of the compilation unit before `unit`, lowered in place for the
+// engine (imports resolved as the unit's context gives them); its definition
+// goes to `typedefs` for the units after it.
+void LowerUnitScopeTypedef(const VeriModule& unit, ELAB_TOKENS& tokens, const LOWERING_CONTEXT& context,
+                           TYPEDEFS& typedefs);
 
 }  // namespace Verific

@@ -77,6 +77,7 @@ class VERI_ELABORATION {
   };
   bool HasTypeParameters(const VeriModule& module) const;
   const std::vector<std::pair<std::string, bool>>* ParametersOf(const ENGINE_UNIT& from, const std::string& written);
+  const std::vector<std::string>* InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written);
   std::string TypeVariant(const ENGINE_UNIT& from, const std::string& written,
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
@@ -93,6 +94,7 @@ class VERI_ELABORATION {
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
   std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
   std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
+  std::unordered_map<const VeriModule*, std::vector<std::string>> m_interface_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
   unsigned m_data_files = 0;
@@ -337,6 +339,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
+  TYPEDEFS unit_scope_typedefs;
   for (const auto& unit : m_design.units)
     if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
@@ -357,12 +360,14 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.packages = &packages;
     context.interfaces = &interfaces;
     context.unit_scope_types = &unit_scope_types;
+    context.unit_scope_typedefs = &unit_scope_typedefs;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     if (variant) {
       context.type_arguments = &variant->types;
       context.type_placeholders = variant->placeholders;
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
+    context.interface_ports_of = [this, &unit](const std::string& written) { return InterfacePortsOf(unit, written); };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
                                                    unsigned placeholders) {
@@ -389,6 +394,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       if (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF)) {
         const size_t semi = FindAtDepth0(item_tokens, 0, VT_SEMI);
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
+        if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
       writer.Write(item_tokens);
       writer.EndLine();
@@ -438,6 +444,22 @@ const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(
     for (const VeriIdDef* parameter : module->GetParameters())
       parameters.emplace_back(parameter->Name(), parameter->IsTypeParam());
   return &parameters;
+}
+
+const std::vector<std::string>* VERI_ELABORATION::InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written) {
+  VeriModule* module = Resolve(written, *from.module);
+  Array<VeriIdDef*>* ports = module ? module->PortList() : nullptr;
+  if (!ports) return nullptr;
+  auto [found, added] = m_interface_ports.try_emplace(module);
+  if (added) {
+    bool any = false;
+    for (const VeriIdDef* port : *ports) {
+      found->second.push_back(port->Name());
+      any |= port->IsInterfacePort();
+    }
+    if (!any) found->second.clear();
+  }
+  return found->second.empty() ? nullptr : &found->second;
 }
 
 // The engine's name of a variant: the unit's own for its defaults, else the

@@ -354,6 +354,7 @@ bool Order() {
 void DropKept() {
   if (InNestedSort()) return;
   SourceCache::Clear();
+  VeriDefinitionMemo::Clear();
   DropKeptParses();
   DropVhdlKeptParses();
 }

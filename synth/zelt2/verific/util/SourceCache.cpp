@@ -132,14 +132,18 @@ void SourceCache::Clear() { cache() = CACHE(); }
 
 bool SourceCache::Active() { return cache().active; }
 
-KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path) {
+KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path, bool* read_before) {
+  if (read_before) *read_before = false;
   CACHE& c = cache();
   if (!c.active) return ReadKitFile(factory, path.c_str());
   PATH_TABLE& table = c.TableOf(factory);
   bool added = false;
   const uint32_t entry = table.Find(path, added);
   if (entry == PATH_TABLE::kNone) return ReadKitFile(factory, path.c_str());
-  if (!added) return table.Text(entry);
+  if (!added) {
+    if (read_before) *read_before = true;
+    return table.Text(entry);
+  }
   KitTextPtr text = ReadKitFile(factory, path.c_str());
   table.SetText(entry, text);
   return text;

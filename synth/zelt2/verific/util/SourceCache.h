@@ -17,8 +17,10 @@ class SourceCache {
   static void Clear();
   static bool Active();
   // The file's text through the opener, from the cache while active; null
-  // when it cannot be read (that is remembered too).
-  static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path);
+  // when it cannot be read (that is remembered too). read_before, when
+  // given, tells whether the text came from the cache.
+  static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path,
+                                 bool* read_before = nullptr);
 };
 
 }  // namespace Verific

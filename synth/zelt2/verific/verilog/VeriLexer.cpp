@@ -34,8 +34,8 @@ VeriLexer::~VeriLexer() = default;
 
 // Included files come through the request's cache: a header included many
 // times is read once.
-KitTextPtr VeriLexer::ReadSource(const std::string& path) const {
-  return SourceCache::ReadIncluded(m_options.stream_factory, path);
+KitTextPtr VeriLexer::ReadSource(const std::string& path, bool* read_before) const {
+  return SourceCache::ReadIncluded(m_options.stream_factory, path, read_before);
 }
 
 bool VeriLexer::PushFile(const char* path) {

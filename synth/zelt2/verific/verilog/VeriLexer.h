@@ -184,7 +184,7 @@ class VeriLexer {
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
-  KitTextPtr ReadSource(const std::string& path) const;
+  KitTextPtr ReadSource(const std::string& path, bool* read_before) const;
   bool BeingRead(uint64_t identity) const;
   std::string IncludeDirectoryOf() const;
 

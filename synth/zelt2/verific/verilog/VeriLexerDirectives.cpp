@@ -205,6 +205,17 @@ std::string VeriLexer::ReadMacroBody() {
 
 void VeriLexer::DoDefine(linefile_type lf) {
   Frame& f = Top();
+  // Headers read again for another unit: the same definition as the last
+  // time (headers read once keep nothing).
+  const bool shared = f.kind == FrameKind::INCLUDE && f.read_before;
+  const char* const start = f.cur;
+  const unsigned start_line = f.line;
+  if (const VeriDefinitionMemo::KNOWN* known = shared ? VeriDefinitionMemo::Find(start) : nullptr) {
+    f.cur = known->end;
+    f.line += known->lines;
+    if (m_options.macros->Define(*known->macro)) m_reporter.Warning("VERI-1295", lf, known->macro->NameText());
+    return;
+  }
   SkipBlanks();
   VeriMacroDefinition macro;
   const std::string_view name = ReadName();  // in the file's text, which outlives the definition
@@ -229,6 +240,11 @@ void VeriLexer::DoDefine(linefile_type lf) {
     m_reporter.Error("VERI-1688", lf, macro.name.c_str());
   } else if (IsPredefinedMacroName(macro.name)) {
     m_reporter.Error("VERI-1014", lf, macro.name.c_str());
+  } else if (shared && std::string_view(start, size_t(f.cur - start)).find("/*") == std::string_view::npos) {
+    // Kept only when reading it said nothing (a block comment may warn).
+    VeriMacro* made = VeriMacro::Make(std::move(macro));
+    if (m_options.macros->Define(*made)) m_reporter.Warning("VERI-1295", lf, made->NameText());
+    VeriDefinitionMemo::Keep(start, {f.text, made, f.cur, f.line - start_line});
   } else if (m_options.macros->Define(std::move(macro))) {
     m_reporter.Warning("VERI-1295", lf, std::string(name).c_str());
   }

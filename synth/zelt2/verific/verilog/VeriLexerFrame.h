@@ -29,6 +29,7 @@ struct VeriLexer::Frame {
   // Macros: the spans of text that are actual arguments, as offsets.
   std::vector<std::pair<size_t, size_t>> arguments;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
+  bool read_before = false;      // includes: the text is shared with earlier units
 
   // Clears the frame for another input; the buffers stay for it.
   void Reset() {
@@ -45,6 +46,7 @@ struct VeriLexer::Frame {
     use = nullptr;
     arguments.clear();
     conditional_depth = 0;
+    read_before = false;
   }
 
   // Every token of the input gets the handle lf.

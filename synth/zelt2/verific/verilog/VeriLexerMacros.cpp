@@ -307,7 +307,8 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
   }
   for (const std::string& path : candidates) {
     // The null device is the one device an include may name: an empty file.
-    KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path);
+    bool read_before = false;
+    KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path, &read_before);
     if (!text) continue;
     size_t slot = 0;
     const ptrdiff_t known = FindIncluded(path, slot);
@@ -328,6 +329,7 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     frame.file = file;
     frame.identity = file;
     frame.path = path;
+    frame.read_before = read_before;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());

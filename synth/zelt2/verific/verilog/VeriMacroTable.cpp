@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace Verific {
 
@@ -30,8 +31,8 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-bool same_definition(const VeriMacro& a, const VeriMacroDefinition& b) {
-  return a.Body() == b.body && a.HasFormals() == b.has_formals && a.Formals() == b.formals;
+bool same_definition(const VeriMacro& a, const VeriMacro& b) {
+  return &a == &b || (a.Body() == b.Body() && a.HasFormals() == b.HasFormals() && a.Formals() == b.Formals());
 }
 
 }  // namespace
@@ -72,6 +73,7 @@ VeriMacro* VeriMacro::Make(VeriMacroDefinition definition) {
   VeriMacro* macro = new (block) VeriMacro();
   macro->m_name_size = uint32_t(definition.name.size());
   macro->m_body_size = uint32_t(definition.body.size());
+  macro->m_hash = HashOf(definition.name);
   char* out = reinterpret_cast<char*>(macro + 1);
   std::memcpy(out, definition.name.c_str(), definition.name.size() + 1);
   std::memcpy(out + definition.name.size() + 1, definition.body.c_str(), definition.body.size() + 1);
@@ -79,28 +81,33 @@ VeriMacro* VeriMacro::Make(VeriMacroDefinition definition) {
   return macro;
 }
 
+VeriMacro* VeriMacro::Share(const VeriMacro* macro) {
+  ++macro->m_holders;
+  return const_cast<VeriMacro*>(macro);
+}
+
 void VeriMacro::Free(VeriMacro* macro) {
-  if (!macro) return;
+  if (!macro || --macro->m_holders > 0) return;
   delete macro->m_formals;
   macro->~VeriMacro();
   ::operator delete(macro);
 }
 
 // Linear probing from the name's hash.
-size_t VeriMacroTable::MACRO_SET::SlotOf(std::string_view name) const {
+size_t VeriMacroTable::MACRO_SET::SlotOf(std::string_view name, uint32_t hash) const {
   const size_t mask = m_slots.size() - 1;
-  size_t i = std::hash<std::string_view>()(name) & mask;
-  while (m_slots[i] && m_slots[i]->Name() != name) i = (i + 1) & mask;
+  size_t i = hash & mask;
+  while (m_slots[i] && (m_slots[i]->Hash() != hash || m_slots[i]->Name() != name)) i = (i + 1) & mask;
   return i;
 }
 
-const VeriMacro* VeriMacroTable::MACRO_SET::Find(std::string_view name) const {
-  return m_size == 0 ? nullptr : m_slots[SlotOf(name)];
+const VeriMacro* VeriMacroTable::MACRO_SET::Find(std::string_view name, uint32_t hash) const {
+  return m_size == 0 ? nullptr : m_slots[SlotOf(name, hash)];
 }
 
 void VeriMacroTable::MACRO_SET::Put(VeriMacro* macro) {
   if ((m_size + 1) * 2 > m_slots.size()) Grow();
-  VeriMacro*& slot = m_slots[SlotOf(macro->Name())];
+  VeriMacro*& slot = m_slots[SlotOf(macro->Name(), macro->Hash())];
   if (slot) VeriMacro::Free(slot);
   else ++m_size;
   slot = macro;
@@ -111,13 +118,13 @@ void VeriMacroTable::MACRO_SET::Put(VeriMacro* macro) {
 bool VeriMacroTable::MACRO_SET::Erase(std::string_view name) {
   if (m_size == 0) return false;
   const size_t mask = m_slots.size() - 1;
-  size_t hole = SlotOf(name);
+  size_t hole = SlotOf(name, VeriMacro::HashOf(name));
   if (!m_slots[hole]) return false;
   VeriMacro::Free(m_slots[hole]);
   m_slots[hole] = nullptr;
   --m_size;
   for (size_t i = (hole + 1) & mask; m_slots[i]; i = (i + 1) & mask) {
-    const size_t home = std::hash<std::string_view>()(m_slots[i]->Name()) & mask;
+    const size_t home = m_slots[i]->Hash() & mask;
     // The macro at i may move to the hole when its home is not in (hole, i].
     const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
     if (stays) continue;
@@ -132,7 +139,7 @@ void VeriMacroTable::MACRO_SET::Grow() {
   std::vector<VeriMacro*> old = std::move(m_slots);
   m_slots.assign(old.empty() ? 16 : old.size() * 2, nullptr);
   for (VeriMacro* macro : old)
-    if (macro) m_slots[SlotOf(macro->Name())] = macro;
+    if (macro) m_slots[SlotOf(macro->Name(), macro->Hash())] = macro;
 }
 
 void VeriMacroTable::MACRO_SET::Clear() {
@@ -147,27 +154,36 @@ void VeriMacroTable::MACRO_SET::Clear() {
   m_size = 0;
 }
 
-const VeriMacro* VeriMacroTable::Find(std::string_view name) const {
-  if (const VeriMacro* unit = m_unit.Find(name)) return unit;
+const VeriMacro* VeriMacroTable::Find(std::string_view name) const { return Find(name, VeriMacro::HashOf(name)); }
+
+const VeriMacro* VeriMacroTable::Find(std::string_view name, uint32_t hash) const {
+  if (const VeriMacro* unit = m_unit.Find(name, hash)) return unit;
   if (!m_hidden_user.empty() && m_hidden_user.find(name) != m_hidden_user.end()) return nullptr;
-  return m_user.Find(name);
+  return m_user.Find(name, hash);
 }
 
 bool VeriMacroTable::Define(VeriMacroDefinition macro) {
-  const VeriMacro* old = Find(macro.name);
+  VeriMacro* made = VeriMacro::Make(std::move(macro));
+  const bool changed = Define(*made);
+  VeriMacro::Free(made);
+  return changed;
+}
+
+bool VeriMacroTable::Define(const VeriMacro& macro) {
+  const VeriMacro* old = Find(macro.Name(), macro.Hash());
   const bool changed = old && !same_definition(*old, macro);
   if (!m_hidden_user.empty()) {
-    auto hidden = m_hidden_user.find(std::string_view(macro.name));
+    auto hidden = m_hidden_user.find(macro.Name());
     if (hidden != m_hidden_user.end()) m_hidden_user.erase(hidden);
   }
-  m_unit.Put(VeriMacro::Make(std::move(macro)));
+  m_unit.Put(VeriMacro::Share(&macro));
   return changed;
 }
 
 bool VeriMacroTable::Undefine(std::string_view name) {
   const bool had = Find(name) != nullptr;
   m_unit.Erase(name);
-  if (m_user.Find(name)) m_hidden_user.emplace(name);
+  if (m_user.Find(name, VeriMacro::HashOf(name))) m_hidden_user.emplace(name);
   return had;
 }
 
@@ -227,5 +243,36 @@ void VeriMacroTable::Clear() {
   m_user.Clear();
   CloseUnit();
 }
+
+namespace {
+
+struct MEMO {
+  std::unordered_map<const char*, VeriDefinitionMemo::KNOWN> known;
+  ~MEMO() { Drop(); }
+  void Drop() {
+    for (auto& [at, entry] : known) VeriMacro::Free(entry.macro);
+    known.clear();
+  }
+};
+
+MEMO& memo() {
+  static MEMO m;
+  return m;
+}
+
+}  // namespace
+
+const VeriDefinitionMemo::KNOWN* VeriDefinitionMemo::Find(const char* at) {
+  const MEMO& m = memo();
+  if (m.known.empty()) return nullptr;
+  const auto found = m.known.find(at);
+  return found == m.known.end() ? nullptr : &found->second;
+}
+
+void VeriDefinitionMemo::Keep(const char* at, KNOWN known) {
+  if (!memo().known.try_emplace(at, known).second) VeriMacro::Free(known.macro);
+}
+
+void VeriDefinitionMemo::Clear() { memo().Drop(); }
 
 }  // namespace Verific

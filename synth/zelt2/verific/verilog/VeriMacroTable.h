@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +42,16 @@ class VeriMacro {
   std::string_view Body() const { return {BodyText(), m_body_size}; }
   const char* BodyText() const { return Text() + m_name_size + 1; }
   bool HasFormals() const { return m_formals != nullptr; }
+  // The name's hash, kept so that tables that share the macro need not
+  // hash it again.
+  uint32_t Hash() const { return m_hash; }
+  static uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
   const std::vector<VeriMacroFormal>& Formals() const;
 
   static VeriMacro* Make(VeriMacroDefinition definition);
+  // One more holder of a macro: tables and the definition memo share blocks.
+  static VeriMacro* Share(const VeriMacro* macro);
+  // Drops one holder; the last frees the block.
   static void Free(VeriMacro* macro);
   VeriMacro(const VeriMacro&) = delete;
   VeriMacro& operator=(const VeriMacro&) = delete;
@@ -54,6 +63,8 @@ class VeriMacro {
   std::vector<VeriMacroFormal>* m_formals = nullptr;  // owned; null without a parameter list
   uint32_t m_name_size = 0;
   uint32_t m_body_size = 0;
+  mutable uint32_t m_holders = 1;
+  uint32_t m_hash = 0;
 };
 
 class VeriMacroTable {
@@ -68,6 +79,8 @@ class VeriMacroTable {
   // A `define of the sources; answers true when it replaces a macro with
   // another body or other formals.
   bool Define(VeriMacroDefinition macro);
+  // The same for a finished macro, which the table then shares.
+  bool Define(const VeriMacro& macro);
   // `undef; answers false when nothing was defined.
   bool Undefine(std::string_view name);
   // `undefineall: every macro of the unit, and every user macro for the unit.
@@ -95,7 +108,7 @@ class VeriMacroTable {
     MACRO_SET(const MACRO_SET&) = delete;
     MACRO_SET& operator=(const MACRO_SET&) = delete;
     ~MACRO_SET() { Clear(); }
-    const VeriMacro* Find(std::string_view name) const;
+    const VeriMacro* Find(std::string_view name, uint32_t hash) const;
     // Puts the macro in place of one of the same name.
     void Put(VeriMacro* macro);
     bool Erase(std::string_view name);
@@ -108,7 +121,7 @@ class VeriMacroTable {
     }
 
    private:
-    size_t SlotOf(std::string_view name) const;
+    size_t SlotOf(std::string_view name, uint32_t hash) const;
     void Grow();
     std::vector<VeriMacro*> m_slots;  // power-of-two size, at most half full
     size_t m_size = 0;
@@ -119,11 +132,31 @@ class VeriMacroTable {
   };
 
   void UserChanged() { m_user_fingerprint.reset(); }
+  const VeriMacro* Find(std::string_view name, uint32_t hash) const;
 
   MACRO_SET m_user;
   MACRO_SET m_unit;
   std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
   mutable std::optional<std::string> m_user_fingerprint;
+};
+
+// Definitions read from included texts, by where they start in the text: a
+// header that every compilation unit includes defines the same macros in
+// each, and the memo hands the finished macro over instead of reading its
+// text again. An entry holds its text, so no other text can take its
+// address; the file sorter drops them all with its other kept reads.
+class VeriDefinitionMemo {
+ public:
+  struct KNOWN {
+    std::shared_ptr<const void> text;
+    VeriMacro* macro = nullptr;  // one holder
+    const char* end = nullptr;   // where the definition's reading stopped
+    unsigned lines = 0;          // line ends it continued over
+  };
+  // Null when nothing is known from at.
+  static const KNOWN* Find(const char* at);
+  static void Keep(const char* at, KNOWN known);
+  static void Clear();
 };
 
 // Splits a formal list such as "a, b = 8" into formals and defaults; false

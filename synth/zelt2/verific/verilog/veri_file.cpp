@@ -324,6 +324,7 @@ void veri_file::ResetFrontEnd() {
   s.factory = factory;
   ClearReadmemFiles();
   DropKeptParses();
+  VeriDefinitionMemo::Clear();
 }
 
 }  // namespace Verific
