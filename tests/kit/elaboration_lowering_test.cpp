@@ -547,6 +547,33 @@ endmodule
   }
 }
 
+// A streaming concatenation in a function of a generate block, whose width
+// names the block's own parameters.
+TEST_F(ElaborationLowering, StreamsInFunctionsOfGenerateBlocks) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter int W = 8) (input logic [W-1:0] a, output logic [W-1:0] y);
+  if (W > 4) begin : g
+    localparam int N = W / 2;
+    typedef logic [N-1:0][1:0] col_t;
+    function automatic col_t reversed(col_t c);
+      return {<<2{c}};
+    endfunction
+    assign y = reversed(a);
+  end else begin : h
+    assign y = a;
+  end
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (const auto& [a, y] : {std::pair{0xE4u, 0x1Bu}, std::pair{0x01u, 0x40u}, std::pair{0xFFu, 0xFFu}}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 8), y) << a;
+  }
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

@@ -3,6 +3,7 @@
 // (comparisons, wildcard items by mask), case ... inside (a case on 1'b1 over
 // memberships), wildcard equality, and foreach (nested for loops).
 #include <algorithm>
+#include <map>
 
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/verilog/VeriModule.h"
@@ -640,7 +641,19 @@ void LOWERING::RewriteNamedArguments() {
 void LOWERING::RewriteStreams() {
   const TYPE_WIDTHS widths = Widths();
   TOKEN_EDITS edits;
-  std::string helpers;
+  // Where each helper goes: before the function or task that uses it, whose
+  // scope (a generate block's parameters) its width may name; else at the
+  // unit's end.
+  std::map<size_t, std::string> helpers;
+  std::vector<std::pair<size_t, size_t>> subroutines;
+  for (size_t i = 0; i < Size(); ++i)
+    if (At(i).Is(VK_FUNCTION) || At(i).Is(VK_TASK)) {
+      const size_t end = SkipToMatchingEnd(m_tokens, i);
+      subroutines.emplace_back(i, end);
+      i = end - 1;
+    }
+  size_t unit_end = Size();
+  while (unit_end > 0 && !among(At(unit_end - 1).kind, kUnitEnds)) --unit_end;
   unsigned count = 0;
   for (size_t i = 0; i + 2 < Size(); ++i) {
     if (!At(i).Is(VT_LBRACE) || !(At(i + 1).Is(VT_SHL) || At(i + 1).Is(VT_SHR))) continue;
@@ -674,18 +687,18 @@ void LOWERING::RewriteStreams() {
     }
     const std::string name = "\\" + m_context.engine_name + "$stream" + std::to_string(++count) + " ";
     const std::string w = "(" + width + ")", n = "(" + slice + ")";
-    helpers += "function automatic [" + w + "-1:0] " + name + "; input [" + w + "-1:0] v; integer i; begin " +
+    size_t place = unit_end ? unit_end - 1 : Size();
+    for (const auto& [from, to] : subroutines)
+      if (from < i && i < to) place = from;
+    helpers[place] += "function automatic [" + w + "-1:0] " + name + "; input [" + w + "-1:0] v; integer i; begin " +
                "for (i = 0; i < " + w + "/" + n + "; i = i + 1) " + name + "[i*" + n + " +: " + n + "] = v[" + w +
                "-" + n + "-i*" + n + " +: " + n + "]; end endfunction\n";
     edits.Replace(i, close + 1,
                   MakeTokens(name + "({" + JoinText(m_tokens, inner + 1, inner_close) + "})", m_context.dialect, At(i)));
     i = close;
   }
-  if (!helpers.empty()) {
-    size_t end = Size();
-    while (end > 0 && !among(At(end - 1).kind, kUnitEnds)) --end;
-    if (end > 0) edits.Insert(end - 1, MakeTokens(helpers, m_context.dialect, At(end - 1)));
-  }
+  for (const auto& [place, text] : helpers)
+    if (place < Size()) edits.Insert(place, MakeTokens(text, m_context.dialect, At(place)));
   edits.Apply(m_tokens);
 }
 
