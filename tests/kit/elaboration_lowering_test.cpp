@@ -1040,3 +1040,39 @@ endmodule
     evaluator.ClockEdge();
   }
 }
+
+// Enumeration methods on variables of a package's enumeration type, named
+// through the package and through an import.
+TEST_F(ElaborationLowering, EnumerationMethodsOnAPackagesTypes) {
+  Netlist* top = Elaborate(R"(
+package pkg;
+  typedef enum logic [1:0] {IDLE, RUN = 2'd2, DONE} state_t;
+endpackage
+module top(input logic clk, input logic rst, output logic [1:0] st, output logic [1:0] st2, output logic [3:0] n);
+  import pkg::*;
+  pkg::state_t s;
+  state_t t;
+  always_ff @(posedge clk)
+    if (rst) begin s <= s.first; t <= t.last(); end
+    else begin s <= s.next; t <= t.prev(1); end
+  assign st = s;
+  assign st2 = t;
+  assign n = s.num;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.Settle();
+  evaluator.ClockEdge();
+  evaluator.Set("rst", 0);
+  const unsigned values[] = {0, 2, 3};
+  for (unsigned step = 0; step < 4; ++step) {
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("st", 2), values[step % 3]) << step;
+    EXPECT_EQ(evaluator.GetBus("st2", 2), values[(5 - step) % 3]) << step;
+    EXPECT_EQ(evaluator.GetBus("n", 4), 3u) << step;
+    evaluator.ClockEdge();
+  }
+}

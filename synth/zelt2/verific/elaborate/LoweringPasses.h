@@ -153,6 +153,7 @@ class LOWERING {
   size_t TypedefNameAt(size_t i) const;
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
+  size_t PackageEnum(const std::string& package, const std::string& type);
   unsigned EnumWidth(size_t from, size_t to) const;
   bool IsMemory(const std::string& name) const;
   // mem[...] = value inside a process: a write by blocking assignment.
