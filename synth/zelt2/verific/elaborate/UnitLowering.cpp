@@ -22,6 +22,7 @@ bool LOWERING::Run() {
   HoistParameterChecks();
   LowerSeverityTasks();
   HoistLocalTypedefs();
+  ResolveUnitScopeNames();
   ResolveImports();
   WriteOutHeaderKeywords();
   BindTypeParameters();
@@ -253,6 +254,29 @@ void LOWERING::ResolveImports() {
     const std::string* package = ImportedFrom(imports, At(i).text);
     if (!package) continue;
     edits.Insert(i, {MakeToken(VT_IDENTIFIER, *package, At(i)), MakeToken(VT_SCOPE, "::", At(i))});
+  }
+  edits.Apply(m_tokens);
+}
+
+void LOWERING::ResolveUnitScopeNames() {
+  std::unordered_set<std::string> local;
+  bool local_known = false;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!At(i).IsWord("$unit") || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
+    if (!local_known) local = LocalNames();
+    local_known = true;
+    const std::string& name = At(i + 2).text;
+    const auto* constants = m_context.unit_scope_constants;
+    if (!local.count(name)) {
+      edits.Remove(i, i + 2);
+    } else if (constants && constants->count(name)) {
+      edits.Replace(i, i + 3, MakeTokens("(" + constants->at(name) + ")", m_context.dialect, At(i)));
+    } else {
+      Refuse("'$unit::" + name + "' where the unit declares '" + name + "' itself", At(i).linefile);
+      return;
+    }
+    i += 2;
   }
   edits.Apply(m_tokens);
 }

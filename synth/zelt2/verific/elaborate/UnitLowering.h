@@ -146,6 +146,8 @@ struct LOWERING_CONTEXT {
   const std::unordered_set<std::string>* unit_scope_types = nullptr;
   // Their definitions, imported names written package::name.
   const TYPEDEFS* unit_scope_typedefs = nullptr;
+  // Parameters declared in the compilation unit: their values as written.
+  const std::unordered_map<std::string, std::string>* unit_scope_constants = nullptr;
   // Type parameters (the engine has none): each variant of a unit with type
   // parameters is a module of its own. This variant's types, by parameter
   // name, as the instance wrote them (in the instance's scope, its own

@@ -329,6 +329,17 @@ void InsertSubroutines(const ELAB_TOKENS& subroutines, ELAB_TOKENS& unit) {
   unit.insert(unit.begin() + long(header_end + 1), inserted.begin(), inserted.end());
 }
 
+// parameter [type] A = value, B = value;: each name's value as written.
+void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::string, std::string>& values) {
+  const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
+  for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
+    if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
+    k = end;
+  }
+}
+
 }  // namespace
 
 // Lowers every unit and gathers the engine's two source texts; compilation
@@ -340,6 +351,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
   TYPEDEFS unit_scope_typedefs;
+  std::unordered_map<std::string, std::string> unit_scope_constants;
   for (const auto& unit : m_design.units)
     if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
@@ -361,6 +373,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.interfaces = &interfaces;
     context.unit_scope_types = &unit_scope_types;
     context.unit_scope_typedefs = &unit_scope_typedefs;
+    context.unit_scope_constants = &unit_scope_constants;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     if (variant) {
       context.type_arguments = &variant->types;
@@ -396,6 +409,8 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
         if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
+      if (!item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM)))
+        CollectParameterValues(item_tokens, unit_scope_constants);
       writer.Write(item_tokens);
       writer.EndLine();
     }
