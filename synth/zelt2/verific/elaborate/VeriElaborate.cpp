@@ -142,13 +142,23 @@ bool VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std
   return true;
 }
 
-// Every "name::" names a unit (a package) or a class the unit declares; a
+// Every "name::" names a unit (a package) or a class (or a typedef or type
+// parameter that may name one) the unit declares; a
 // package left out of the files is named here rather than left to the
 // engine's syntax error.
 bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue) {
   std::unordered_set<std::string> classes{"std"}, reported;
   for (size_t i = 0; i + 1 < tokens.size(); ++i)
     if (tokens[i].Is(VK_CLASS) && tokens[i + 1].Is(VT_IDENTIFIER)) classes.insert(tokens[i + 1].text);
+  auto add_classes = [&classes](const VeriModule& module) {  // typedefs and type parameters too
+    for (const VeriScopeName& scope : module.ScopeNames())
+      if (scope.is_class) classes.insert(scope.name);
+  };
+  add_classes(*unit.module);
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)  // the packages it names or imports
+    if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE) && !classes.count(tokens[i].text))
+      if (const VeriModule* package = Resolve(tokens[i].text, *unit.module); package && package->IsPackage())
+        add_classes(*package);
   bool ok = true;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (!tokens[i].Is(VT_IDENTIFIER) || !tokens[i + 1].Is(VT_SCOPE) || classes.count(tokens[i].text)) continue;
