@@ -503,6 +503,50 @@ TEST(EngineText, TokensWithoutBlanksBetweenThemStayApartOnlyWhereTheyMust) {
   }
 }
 
+// A function whose result has several packed dimensions, or dimensions
+// around a named type (which the engine cannot read, or reads with the wrong
+// width), returns the same bits, signed where its type is.
+TEST_F(ElaborationLowering, FunctionResultsOfSeveralPackedDimensions) {
+  Netlist* top = Elaborate(R"(
+package p;
+  function automatic logic [1:0][3:0] swap(logic [1:0][3:0] in);
+    logic [1:0][3:0] t;
+    t[0] = in[1];
+    t[1] = in[0];
+    return t;
+  endfunction
+endpackage
+module top (input logic [7:0] a, output logic [7:0] y, output logic [7:0] z, output logic n,
+            output logic [5:0] r);
+  typedef enum logic [2:0] { A, B, C } e_t;
+  function automatic logic signed [1:0][3:0] negated(logic [1:0][3:0] in);
+    return -in;
+  endfunction
+  function automatic e_t [1:0] reversed(e_t [1:0] in);
+    e_t [1:0] o;
+    o[0] = in[1];
+    o[1] = in[0];
+    return o;
+  endfunction
+  assign y = p::swap(a);
+  assign z = negated(a);
+  assign n = negated(a) < 0;
+  assign r = reversed(a[5:0]);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x00u, 0x12u, 0x81u, 0xF0u}) {
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 8), ((a & 15) << 4) | (a >> 4)) << a;
+    EXPECT_EQ(evaluator.GetBus("z", 8), (256 - a) & 255) << a;
+    EXPECT_EQ(evaluator.Get("n"), ((256 - a) & 128) != 0) << a;
+    EXPECT_EQ(evaluator.GetBus("r", 6), ((a & 7) << 3) | ((a >> 3) & 7)) << a;
+  }
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

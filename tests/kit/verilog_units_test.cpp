@@ -228,6 +228,65 @@ TEST_F(VerilogTest, NamesAndTextsOfEveryLengthAreKeptWhole) {
   }
 }
 
+// A lone name or number kept as a bound, a default or an actual is kept as
+// text without making its tree: it must read back as its tree prints, at its
+// own line and with its value, wherever it stands.
+TEST_F(VerilogTest, LoneNamesAndNumbersReadBackAsTheirTreesPrint) {
+  struct CASE {
+    const char* written;
+    const char* image;
+    long long value;  // of a number; -1 for a name
+  };
+  const CASE cases[] = {
+      {"W", "W", -1},
+      {"\\w+1 ", "\\w+1 ", -1},  // escaped: printed with its backslash and blank
+      {"\\plain ", "plain", -1},  // needlessly escaped: printed plain
+      {"16'hFF_FF", "16'hFFFF", 0xFFFF},
+      {"8 'h 1f", "8'h1f", 0x1F},  // blanks inside a based literal
+      {"`SIZE", "12", 12},          // from a macro
+      {"1_000", "1000", 1000},
+      {"'d7", "'d7", 7},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string op = c.written;
+    const std::string source = "`define SIZE 12\n"
+                               "module sub #(parameter P = 0) (input x); endmodule\n"
+                               "module m #(parameter W = 4) (input [" + op + ":" + op + "] a, input b = " + op + ");\n"
+                               "  parameter p = " + op + ";\n"
+                               "  sub #(.P(" + op + "), " + op + ") u (.x(" + op + "));\n"
+                               "  sub #(" + op + ") v (" + op + ");\n"
+                               "endmodule\n";
+    messages.Clear();
+    ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    VeriModule* m = Unit("m");
+    const VeriRange* range = m->PortList()->At(0)->DeclaredDataType()->PackedRange();
+    const VeriExpression* parameter = m->FindParameter("p")->InitialValue();
+    const VeriModuleInstantiation* u = m->Instantiations().At(0);
+    const VeriModuleInstantiation* v = m->Instantiations().At(1);
+    const VeriExpression* kept[] = {range->LeftBound(),
+                                    range->RightBound(),
+                                    m->PortList()->At(1)->InitialValue(),
+                                    parameter,
+                                    u->ParamValues().At(0)->Actual(),
+                                    u->ParamValues().At(1)->Actual(),
+                                    u->Instances().At(0)->PortConnects().At(0)->Actual(),
+                                    v->ParamValues().At(0)->Actual(),
+                                    v->Instances().At(0)->PortConnects().At(0)->Actual()};
+    for (const VeriExpression* e : kept) {
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(image(e), c.image);
+      if (c.value >= 0) {
+        EXPECT_EQ(e->IntegerValue(), c.value);
+      }
+    }
+    EXPECT_EQ(LineOf(range->LeftBound()->Linefile()), 3u);
+    EXPECT_EQ(LineOf(parameter->Linefile()), 4u);
+    EXPECT_EQ(LineOf(v->ParamValues().At(0)->Actual()->Linefile()), 6u);
+    veri_file::ResetFrontEnd();
+  }
+}
+
 // "input [3:0] a, b" gives b a's type; c keeps a type of its own.
 TEST_F(VerilogTest, PortsShareTheTypeOfTheirDeclarationAndKeepTheirOwn) {
   ASSERT_EQ(Analyze("module m (a, b, c);\n  input [7:0] c;\n  input [3:0] a, b;\nendmodule\n",
@@ -513,6 +572,30 @@ TEST_F(VerilogTest, UnitTextsMarkTheLinesTheirTokensComeFrom) {
       marks.push_back({at, file ? file : "", LineOf(mark.linefile)});
     }
     EXPECT_EQ(marks, c.marks) << c.unit;
+  }
+}
+
+// The first token of a line comes after as many line ends as the source has
+// between (a new mark past eight), and is written as any token is: an
+// escaped name, a name a later dialect reserves, a number with blanks inside
+// and a long name at a line start read as they do elsewhere.
+TEST_F(VerilogTest, UnitTextsWriteEveryKindOfTokenAtALineStart) {
+  const struct {
+    const char* source;
+    const char* text;
+  } cases[] = {
+      {"module a;\nwire x;\n\n\nwire y;\n\n\n\n\n\n\n\nwire z;\n\n\n\n\n\n\n\n\nendmodule\n",
+       "module a;\nwire x;\n\n\nwire y;\n\n\n\n\n\n\n\nwire z;\nendmodule"},
+      {"module a;\nwire\n\\x+y ;\nwire\n\\w ;\nendmodule\n", "module a;\nwire\n\\x+y  ;\nwire\nw ;\nendmodule"},
+      {"module a;\nwire\nlogic;\nendmodule\n", "module a;\nwire\n\\logic ;\nendmodule"},
+      {"module a;\nwire [7:0] w =\n8 'h 1;\nendmodule\n", "module a;\nwire [7:0] w =\n8'h1;\nendmodule"},
+      {"module a;\nwire\nname_longer_than_sixteen;\nendmodule\n", "module a;\nwire\nname_longer_than_sixteen;\nendmodule"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Analyze(c.source, veri_file::VERILOG_2K), 1u) << c.source;
+    VeriModule* unit = Unit("a");
+    ASSERT_TRUE(unit && unit->ElabText()) << c.source;
+    EXPECT_EQ(unit->ElabText()->Text(), c.text) << c.source;
   }
 }
 

@@ -4,6 +4,7 @@
 // and the netlists of the elaborated top.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -45,6 +46,15 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
       return true;
   }
   return false;
+}
+
+// Every output file is closed and every line printed by now: the process
+// ends without taking its design apart piece by piece, which costs as much as
+// a pass over the design. The library still frees all when a host asks it to.
+[[noreturn]] void end_process(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
 }
 
 int analyse(const CLI_OPTIONS& options) {
@@ -100,9 +110,8 @@ int analyse(const CLI_OPTIONS& options) {
                 elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists, elaboration_errors,
                 elaboration_warnings);
   }
-  new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
   const bool elaboration_ok = !options.elaborate || (elaboration.succeeded && elaboration.outputs_written);
-  return succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed;
+  end_process(succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ SHAPE shape_of(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned dept
       shape.is_struct = inner.is_struct;
       shape.complex = inner.complex;
     }
+  } else if (base < type.size() && type[base].Is(VK_ENUM)) {
+    // An enumeration's base dimensions are a level too: with one of its own
+    // around it (e_t [1:0]) the engine takes the wrong width.
+    for (size_t at = base + 1; at < type.size() && !type[at].Is(VT_LBRACE); at = SkipGroup(type, at))
+      if (type[at].Is(VT_LBRACKET)) ++shape.levels;
   } else if (base < type.size() && (type[base].Is(VK_STRUCT) || type[base].Is(VK_UNION))) {
     shape.is_struct = true;
     for (const TYPE_MEMBER& member : TypeMembers(ELAB_TOKENS(type.begin(), type.begin() + long(head)), widths))
@@ -313,6 +318,26 @@ void LOWERING::FlattenArrays() {
     if (width.empty()) continue;
     edits.Replace(i + 1, name - 1, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(i)));
     replaced.emplace_back(i + 1, name - 1);
+  }
+  // So do function results of such types, and of a named type with
+  // dimensions; the function's locals and its callers' objects are
+  // flattened alike, so only the width matters.
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FUNCTION)) continue;
+    size_t from = i + 1;
+    while (from < Size() && (At(from).Is(VK_AUTOMATIC) || At(from).Is(VK_STATIC))) ++from;
+    size_t name = std::min(FindAtDepth0(m_tokens, i + 1, VT_LPAREN), FindAtDepth0(m_tokens, i + 1, VT_SEMI));
+    while (name > from && !IsIdentifier(At(name - 1))) --name;
+    if (name <= from + 1) continue;  // no result type written
+    const ELAB_TOKENS result(m_tokens.begin() + long(from), m_tokens.begin() + long(name - 1));
+    const bool named = std::any_of(result.begin(), result.end(), IsIdentifier);
+    const bool dimensioned = std::any_of(result.begin(), result.end(), [](const ELAB_TOKEN& t) { return t.Is(VT_LBRACKET); });
+    if (!shape_of(result, widths).complex && !(named && dimensioned)) continue;
+    const std::string width = widths.Width(result, 0, result.size());
+    if (width.empty()) continue;
+    const char* sign = widths.IsSigned(result, 0, result.size()) ? "signed " : "";
+    edits.Replace(from, name - 1, MakeTokens(std::string("logic ") + sign + "[(" + width + ")-1:0]", m_context.dialect, At(from)));
+    replaced.emplace_back(from, name - 1);
   }
   for (const DECLARATOR& d : m_declarators)
     if (IsTypeName(d.name)) m_flat.erase(ObjectKey(d));

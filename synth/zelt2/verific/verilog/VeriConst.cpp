@@ -258,7 +258,7 @@ bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base
   return check_number(compact(text), sized, invalid, base);
 }
 
-VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, char* invalid, char* base) {
+VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, char* invalid, char* base) {
   if (invalid) *invalid = 0;
   if (base) *base = 0;
   std::string c = compact(text);
@@ -268,6 +268,12 @@ VeriConst* VeriConst::FromNumberText(linefile_type lf, const std::string& text, 
   result->m_text = std::move(c);
   result->m_sized = sized;
   return result;
+}
+
+bool VeriConst::NumberImage(std::string_view text, std::string* out) {
+  *out = compact(text);
+  bool sized = true;
+  return check_number(*out, sized, nullptr, nullptr);
 }
 
 VeriConst* VeriConst::FromUnbasedText(linefile_type lf, const std::string& text) {

@@ -60,11 +60,14 @@ class VeriConst : public VeriExpression {
   // A literal as written; answers null when the text is not a valid literal.
   // For a digit that does not fit the base, *invalid is that digit and *base
   // the base letter; for a width above kMaxWidth both are 0.
-  static VeriConst* FromNumberText(linefile_type lf, const std::string& text, char* invalid = nullptr,
+  static VeriConst* FromNumberText(linefile_type lf, std::string_view text, char* invalid = nullptr,
                                    char* base = nullptr);
   // Whether FromNumberText would accept the text, with the same *invalid and
   // *base, without making the constant.
   static bool CheckNumberText(std::string_view text, char* invalid = nullptr, char* base = nullptr);
+  // The text the constant of a valid literal prints (*out), without making
+  // it; false for an invalid literal.
+  static bool NumberImage(std::string_view text, std::string* out);
   static VeriConst* FromUnbasedText(linefile_type lf, const std::string& text);
   static VeriConst* FromRealText(linefile_type lf, const std::string& text);
   static VeriConst* FromStringText(linefile_type lf, const std::string& text);  // quotes included

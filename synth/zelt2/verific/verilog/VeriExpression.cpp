@@ -111,9 +111,9 @@ void VeriExpression::PrintClose(std::string& out) const {
   if (m_parenthesized) out += ')';
 }
 
-VeriIdRef::VeriIdRef(linefile_type lf, std::string name, std::string package)
-    : VeriExpression(lf), m_name(std::move(name)) {
-  if (!package.empty()) m_package = std::make_unique<std::string>(std::move(package));
+VeriIdRef::VeriIdRef(linefile_type lf, std::string_view name, std::string_view package)
+    : VeriExpression(lf), m_name(name) {
+  if (!package.empty()) m_package = std::make_unique<std::string>(package);
 }
 
 const std::string& VeriIdRef::Package() const {

@@ -97,7 +97,9 @@ class VeriExpression : public VeriPooled {
 
 class VeriIdRef : public VeriExpression {
  public:
-  VeriIdRef(linefile_type lf, std::string name, std::string package = {});
+  // Views: the parser names nodes it may not make, and pays for the copy
+  // only when it does.
+  VeriIdRef(linefile_type lf, std::string_view name, std::string_view package = {});
   veri_expr_kind Kind() const override { return VERI_EXPR_ID; }
   const std::string& Name() const { return m_name; }
   // The package or class scope of pkg::name, else empty.
@@ -347,8 +349,8 @@ class VeriRangeExpr : public VeriExpression {
 class VeriNamedValue : public VeriExpression {
  public:
   // dotted: .name(value); otherwise key: value (the key an expression).
-  VeriNamedValue(linefile_type lf, std::string name, VeriExprPtr key, VeriExprPtr value, bool dotted)
-      : VeriExpression(lf), m_name(std::move(name)), m_key(std::move(key)), m_value(std::move(value)), m_dotted(dotted) {}
+  VeriNamedValue(linefile_type lf, std::string_view name, VeriExprPtr key, VeriExprPtr value, bool dotted)
+      : VeriExpression(lf), m_name(name), m_key(std::move(key)), m_value(std::move(value)), m_dotted(dotted) {}
   veri_expr_kind Kind() const override { return VERI_EXPR_NAMED; }
 
  protected:

@@ -84,7 +84,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   // texts elaboration needs as that analysis would.
   VeriTextRecorder recorder;
   std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
-  if (kept) lex.sink = &recorder;
+  if (kept) lex.recorder = &recorder;
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
   if (result.read) {

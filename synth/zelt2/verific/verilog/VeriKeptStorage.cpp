@@ -173,20 +173,6 @@ void* VeriPoolAllocate(size_t size) { return pool().Allocate(size); }
 
 void VeriPoolRelease(void* node, size_t size) { pool().Release(node, size); }
 
-VeriShortText::VeriShortText(VeriShortText&& other) noexcept {
-  std::memcpy(m_small, other.m_small, sizeof m_small);
-  other.Clear();
-}
-
-VeriShortText& VeriShortText::operator=(VeriShortText&& other) noexcept {
-  if (this != &other) {
-    Free();
-    std::memcpy(m_small, other.m_small, sizeof m_small);
-    other.Clear();
-  }
-  return *this;
-}
-
 void VeriShortText::Assign(std::string_view text) {
   if (text.size() <= kInPlace) {
     std::memcpy(m_small, text.data(), text.size());

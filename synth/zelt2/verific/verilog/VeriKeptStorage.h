@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace Verific {
@@ -38,8 +39,20 @@ class VeriShortText {
   ~VeriShortText() { Free(); }
   VeriShortText(const VeriShortText&) = delete;
   VeriShortText& operator=(const VeriShortText&) = delete;
-  VeriShortText(VeriShortText&& other) noexcept;
-  VeriShortText& operator=(VeriShortText&& other) noexcept;
+  // Inline: kept expressions and names move several times on their way
+  // into the tree.
+  VeriShortText(VeriShortText&& other) noexcept {
+    std::memcpy(m_small, other.m_small, sizeof m_small);
+    other.Clear();
+  }
+  VeriShortText& operator=(VeriShortText&& other) noexcept {
+    if (this != &other) {
+      Free();
+      std::memcpy(m_small, other.m_small, sizeof m_small);
+      other.Clear();
+    }
+    return *this;
+  }
 
   const char* c_str() const { return IsLarge() ? m_large.data : m_small; }
   size_t size() const { return IsLarge() ? m_large.size : kInPlace - size_t(m_small[kInPlace]); }

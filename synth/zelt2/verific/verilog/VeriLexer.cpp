@@ -209,7 +209,7 @@ void VeriLexer::Next(VeriToken& token) {
   else Scan(token);
   if (m_size_open) [[unlikely]] token = CompleteSize(token);
   if (m_value_open) [[unlikely]] token = CompleteValue(token);
-  if (m_options.sink) m_options.sink->OnToken(token);
+  if (m_options.recorder) m_options.recorder->OnToken(token);
 }
 
 VeriToken VeriLexer::TakePending() {
@@ -311,7 +311,7 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
       if (q < f.end && *q != ')') {
         const char* start = p;
         SkipAttribute();
-        if (m_options.sink) m_options.sink->OnAttribute({start, size_t(Top().cur - start)}, lf);
+        if (m_options.recorder) m_options.recorder->OnAttribute({start, size_t(Top().cur - start)}, lf);
         continue;
       }
     }

@@ -23,7 +23,7 @@
 namespace Verific {
 
 struct CommentDirective;
-class VeriTokenSink;
+class VeriTextRecorder;
 
 // Compiler-directive state that lasts for a compilation unit.
 struct VeriDirectiveState {
@@ -42,7 +42,7 @@ struct VeriLexOptions {
   bool report_message_directives = true;  // hand message_off/message_on to the handler
   VeriMacroTable* macros = nullptr;       // required
   VeriDirectiveState* directives = nullptr;  // required
-  VeriTokenSink* sink = nullptr;  // sees every token and attribute handed out, when set
+  VeriTextRecorder* recorder = nullptr;  // records every token and attribute handed out, when set
 };
 
 class VeriLexer {

@@ -160,9 +160,13 @@ void VeriModule::AddParameter(VeriIdDef* parameter) {
   if (!parameter->IsLocalParam()) m_parameters.Insert(parameter);
 }
 
-VeriIdDef* VeriModule::FindPort(const char* name) const {
+VeriIdDef* VeriModule::FindPort(const char* name) const { return name ? FindPort(std::string_view(name)) : nullptr; }
+
+// Every declaration of a unit asks: lengths first, so most ports are passed
+// over without reading their names.
+VeriIdDef* VeriModule::FindPort(std::string_view name) const {
   for (VeriIdDef* port : m_ports)
-    if (name && std::strcmp(port->Name(), name) == 0) return port;
+    if (port->NameView() == name) return port;
   return nullptr;
 }
 

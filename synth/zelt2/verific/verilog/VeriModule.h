@@ -30,12 +30,19 @@ class VeriKeptExpression {
  public:
   VeriKeptExpression() = default;
   VeriKeptExpression(VeriExprPtr expression, unsigned dialect);
+  // The text a tree made at lf would print as.
+  VeriKeptExpression(std::string_view text, linefile_type lf, unsigned dialect) : m_linefile(lf), m_text(text) {
+    if (!m_text.empty()) m_dialect = dialect;
+  }
   ~VeriKeptExpression() {
     if (m_text.empty()) delete m_tree;
   }
   VeriKeptExpression(const VeriKeptExpression&) = delete;
   VeriKeptExpression& operator=(const VeriKeptExpression&) = delete;
-  VeriKeptExpression(VeriKeptExpression&& other) noexcept { *this = std::move(other); }
+  VeriKeptExpression(VeriKeptExpression&& other) noexcept
+      : m_linefile(other.m_linefile), m_text(std::move(other.m_text)), m_tree(other.m_tree) {
+    other.m_tree = nullptr;  // or the dialect: the same bytes
+  }
   VeriKeptExpression& operator=(VeriKeptExpression&& other) noexcept;
   VeriExpression* Get() const;
   explicit operator bool() const { return m_tree || !m_text.empty(); }
@@ -52,8 +59,8 @@ class VeriKeptExpression {
 // One dimension [left:right] (or [size], [left+:width], ...) and the next.
 class VeriRange : public VeriPooled {
  public:
-  VeriRange(linefile_type lf, veri_range_mode mode, VeriExprPtr left, VeriExprPtr right, unsigned dialect)
-      : m_linefile(lf), m_mode(mode), m_left(std::move(left), dialect), m_right(std::move(right), dialect) {}
+  VeriRange(linefile_type lf, veri_range_mode mode, VeriKeptExpression&& left, VeriKeptExpression&& right)
+      : m_linefile(lf), m_mode(mode), m_left(std::move(left)), m_right(std::move(right)) {}
   // The dimensions after this one go one at a time: there can be as many as
   // the source holds.
   ~VeriRange();
@@ -156,6 +163,7 @@ class VeriIdDef : public VeriPooled {
   VeriIdDef(const VeriIdDef&) = delete;
   VeriIdDef& operator=(const VeriIdDef&) = delete;
   const char* Name() const { return m_name.c_str(); }
+  std::string_view NameView() const { return m_name.View(); }
   linefile_type Linefile() const { return m_linefile; }
   veri_id_kind IdKind() const { return veri_id_kind(m_kind); }
 
@@ -195,6 +203,7 @@ class VeriIdDef : public VeriPooled {
   }
   void SetUnpackedRange(std::unique_ptr<VeriRange> range) { m_unpacked = std::move(range); }
   void SetInitialValue(VeriExprPtr value, unsigned dialect) { m_initial = VeriKeptExpression(std::move(value), dialect); }
+  void SetInitialValue(VeriKeptExpression&& value) { m_initial = std::move(value); }
 
  private:
   linefile_type m_linefile;
@@ -213,6 +222,8 @@ class VeriPortConnect : public VeriPooled {
  public:
   VeriPortConnect(linefile_type lf, std::string_view formal, VeriExprPtr actual, unsigned dialect)
       : m_linefile(lf), m_formal(formal), m_actual(std::move(actual), dialect) {}
+  VeriPortConnect(linefile_type lf, std::string_view formal, VeriKeptExpression&& actual)
+      : m_linefile(lf), m_formal(formal), m_actual(std::move(actual)) {}
   linefile_type Linefile() const { return m_linefile; }
   // The formal name; empty for an association by position.
   std::string_view FormalName() const { return m_formal.View(); }
@@ -330,6 +341,7 @@ class VeriModule {
   // The ports in port-list order; null when the unit has no port list.
   Array<VeriIdDef*>* PortList() { return m_has_port_list ? &m_ports : nullptr; }
   VeriIdDef* FindPort(const char* name) const;
+  VeriIdDef* FindPort(std::string_view name) const;
   // Parameters that can be overridden, in declaration order.
   const Array<VeriIdDef*>& GetParameters() const { return m_parameters; }
   // Every parameter and localparam, in declaration order.

@@ -1,6 +1,7 @@
 // Parser: tokens, error recovery, design units, parameter and port lists.
 #include "verific/verilog/VeriParser.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "verific/util/DesignStack.h"
@@ -52,25 +53,32 @@ constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", 
 }  // namespace
 
 VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
-    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_ring(64), m_mask(63) {}
+    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_tokens(64), m_cur(m_tokens.data()), m_end(m_cur) {}
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 void VeriParser::ReadAhead(size_t n) {
   do {
-    if (m_count > m_mask) GrowRing();
+    if (m_end == m_tokens.data() + m_tokens.size()) MakeRoom();
     // The scanner writes straight into the slot: no token is copied on the way.
-    m_lexer.Next(m_ring[(m_head + m_count) & m_mask]);
-  } while (++m_count <= n);
+    m_lexer.Next(*m_end);
+  } while (size_t(++m_end - m_cur) <= n);
 }
 
-// Doubles the ring, unrolling it so that the tokens held start at 0.
-void VeriParser::GrowRing() {
-  std::vector<VeriToken> grown(m_ring.size() * 2);
-  for (size_t i = 0; i < m_count; ++i) grown[i] = m_ring[(m_head + i) & m_mask];
-  m_ring = std::move(grown);
-  m_mask = m_ring.size() - 1;
-  m_head = 0;
+// Drops the taken tokens from the front of the buffer, and doubles it when
+// the tokens held fill more than half of it.
+void VeriParser::MakeRoom() {
+  const size_t held = size_t(m_end - m_cur);
+  m_dropped += size_t(m_cur - m_tokens.data());
+  if (held * 2 > m_tokens.size()) {
+    std::vector<VeriToken> grown(m_tokens.size() * 2);
+    std::copy(m_cur, m_end, grown.data());
+    m_tokens = std::move(grown);
+  } else {
+    std::copy(m_cur, m_end, m_tokens.data());
+  }
+  m_cur = m_tokens.data();
+  m_end = m_cur + held;
 }
 
 VeriToken VeriParser::Expect(unsigned kind) {
@@ -145,16 +153,16 @@ void VeriParser::Recover(unsigned end_kind) {
 void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_unit) {
   m_on_unit = &on_unit;
   while (!At(VT_EOF)) {
-    const size_t before = m_taken;
-    m_unit_first = m_taken;
+    const size_t before = Taken();
+    m_unit_first = before;
     try {
       ParseDescription();
     } catch (const Abort&) {
       m_lexer.SetInsideUnit(false);
       Recover(VT_EOF);
     }
-    if (m_taken == before) Take();
-    m_lexer.ReleaseRetired(m_count ? m_ring[m_head].text : nullptr);
+    if (Taken() == before) Take();
+    m_lexer.ReleaseRetired(m_cur != m_end ? m_cur->text : nullptr);
   }
   m_on_unit = nullptr;
 }
@@ -186,9 +194,9 @@ void VeriParser::ParseDescription() {
     default: break;
   }
   if (IsSystemVerilog()) {
-    const size_t first = m_taken;
+    const size_t first = Taken();
     ParseItem(Scope::COMPILATION_UNIT);
-    if (m_on_item) m_on_item(first, m_taken);
+    if (m_on_item) m_on_item(first, Taken());
     return;
   }
   if (AtIdentifier()) {
@@ -384,7 +392,7 @@ void VeriParser::ParseAnsiPort(veri_port_dir& dir, VeriDataType*& last_type) {
   const linefile_type lf = Peek().linefile;
   auto port = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), VERI_ID_PORT);
   port->SetUnpackedRange(ParseDimensions());
-  if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseExpression(), m_dialect);
+  if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseKept(false));
   if (type && type->Type() == VERI_TYPE_INTERFACE) {
     dir = VERI_DIR_NONE;
   } else if (dir == VERI_DIR_NONE) {

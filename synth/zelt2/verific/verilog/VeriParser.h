@@ -30,7 +30,7 @@ class VeriParser {
   // Token indexes (counted from the first token of the input) of the unit
   // being handed to on_unit: its first token and the one after its end.
   size_t UnitFirstToken() const { return m_unit_first; }
-  size_t TokensTaken() const { return m_taken; }
+  size_t TokensTaken() const { return Taken(); }
   // Told the token range [first, end) of each compilation-unit item (an
   // import, typedef, ... outside the units) that was read without error.
   void SetCompilationUnitItemHook(std::function<void(size_t, size_t)> hook) { m_on_item = std::move(hook); }
@@ -89,26 +89,23 @@ class VeriParser {
     return std::make_unique<T>(lf, std::forward<Args>(args)...);
   }
 
-  // Tokens, read ahead into a ring that grows as far as the parser looks.
+  // Tokens read ahead, [m_cur, m_end) of one buffer that grows as far as
+  // the parser looks; taken tokens are dropped from its front when it fills.
   // By value: reading further ahead may move the tokens held.
   VeriToken Peek(size_t n = 0) {
-    if (n >= m_count) ReadAhead(n);
-    return m_ring[(m_head + n) & m_mask];
+    if (n >= size_t(m_end - m_cur)) ReadAhead(n);
+    return m_cur[n];
   }
   unsigned PeekKind(size_t n = 0) {
-    if (n >= m_count) ReadAhead(n);
-    return m_ring[(m_head + n) & m_mask].kind;
+    if (n >= size_t(m_end - m_cur)) ReadAhead(n);
+    return m_cur[n].kind;
   }
-  // Reads tokens until the ring holds token n.
+  // Reads tokens until the buffer holds token n.
   void ReadAhead(size_t n);
-  [[gnu::noinline]] void GrowRing();
+  [[gnu::noinline]] void MakeRoom();
   VeriToken Take() {
-    if (m_count == 0) ReadAhead(0);
-    const VeriToken t = m_ring[m_head];
-    m_head = (m_head + 1) & m_mask;
-    --m_count;
-    ++m_taken;
-    return t;
+    if (m_cur == m_end) ReadAhead(0);
+    return *m_cur++;
   }
   bool At(unsigned kind) { return PeekKind() == kind; }
   bool Accept(unsigned kind) {
@@ -233,6 +230,8 @@ class VeriParser {
   VeriExprPtr ParseInsideList();
   VeriExprPtr ParseLvalue();
   VeriExprPtr ParseValueOrType();
+  VeriKeptExpression ParseKept(bool value_or_type);
+  bool LoneOperandImage(const VeriToken& t, std::string* out);
   VeriExprPtr ParseMinTypMax();
   void ParseEventExpression();
   bool StartsDataType();
@@ -249,11 +248,11 @@ class VeriParser {
   VeriLexer& m_lexer;
   KitReporter& m_reporter;
   unsigned m_dialect;
-  std::vector<VeriToken> m_ring;  // tokens read ahead: m_count of them from m_head on
-  size_t m_mask;                  // m_ring's size (a power of two) less one
-  size_t m_head = 0;
-  size_t m_count = 0;
-  size_t m_taken = 0;  // tokens taken so far
+  std::vector<VeriToken> m_tokens;  // see Peek
+  VeriToken* m_cur;
+  VeriToken* m_end;
+  size_t m_dropped = 0;  // tokens taken and dropped from the buffer
+  size_t Taken() const { return m_dropped + size_t(m_cur - m_tokens.data()); }
   size_t m_unit_first = 0;
   std::function<void(size_t, size_t)> m_on_item;
   const std::function<void(VeriModule*)>* m_on_unit = nullptr;

@@ -188,9 +188,9 @@ VeriExprPtr VeriParser::ParseNumber() {
   const VeriToken n = Take();
   char invalid = 0, base = 0;
   if (!m_keep && VeriConst::CheckNumberText(n.View(), &invalid, &base)) return nullptr;
-  const std::string text(n.View());
-  VeriConst* value = m_keep ? VeriConst::FromNumberText(n.linefile, text, &invalid, &base) : nullptr;
+  VeriConst* value = m_keep ? VeriConst::FromNumberText(n.linefile, n.View(), &invalid, &base) : nullptr;
   if (value) return VeriExprPtr(value);
+  const std::string text(n.View());
   static constexpr struct {
     char base;
     const char* id;
@@ -313,6 +313,8 @@ VeriExprPtr VeriParser::ParseAssignmentPattern(VeriExprPtr type) {
 VeriExprPtr VeriParser::ParseNameExpression() {
   const VeriToken first = Take();
   const linefile_type lf = first.linefile;
+  // Most names stand alone.
+  if (!Has(PeekKind(), NAME_SUFFIX)) return Node<VeriIdRef>(lf, first.View());
   std::string_view name = first.View();
   std::string_view package;
   bool scoped = false;
@@ -333,7 +335,7 @@ VeriExprPtr VeriParser::ParseNameExpression() {
   }
   if (!package.empty() && package != "$unit" && package != "std" && package != "local")
     AddUnitReference(std::string(package), lf);
-  VeriExprPtr e = Node<VeriIdRef>(lf, std::string(name), std::string(package));
+  VeriExprPtr e = Node<VeriIdRef>(lf, name, package);
   for (bool indexed = false;;) {
     const unsigned kind = PeekKind();
     if (kind == VT_DOT && (PeekKind(1) == VT_IDENTIFIER || IsVeriKeyword(PeekKind(1)))) {
@@ -395,7 +397,7 @@ VeriExprPtr VeriParser::ParseCallArguments(VeriExprPtr name) {
       Expect(VT_LPAREN);
       VeriExprPtr value = At(VT_RPAREN) ? nullptr : ParseExpression();
       Expect(VT_RPAREN);
-      arg = Node<VeriNamedValue>(arg_lf, std::string(formal), nullptr, std::move(value), true);
+      arg = Node<VeriNamedValue>(arg_lf, formal, nullptr, std::move(value), true);
     } else {
       arg = ParseValueOrType();
     }
@@ -484,6 +486,32 @@ VeriExprPtr VeriParser::ParseLvalue() {
 }
 
 // A parameter value or call argument: an expression or a data type.
+// An expression that analysis keeps (a bound, a default, an actual); empty
+// while trees are not kept. A lone name or number is kept as the text its
+// tree would print, without making the tree only to print it.
+VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
+  if (m_keep && Has(PeekKind(1), ENDS_LONE_OPERAND)) {
+    const VeriToken t = Peek();
+    std::string text;
+    if (LoneOperandImage(t, &text)) {
+      DepthGuard guard(*this);  // as deep as the primary it stands for
+      Take();
+      return VeriKeptExpression(text, t.linefile, m_dialect);
+    }
+  }
+  VeriExprPtr e = value_or_type ? ParseValueOrType() : ParseExpression();
+  return m_keep ? VeriKeptExpression(std::move(e), m_dialect) : VeriKeptExpression();
+}
+
+// What the tree of a lone name or valid number prints; false for others.
+bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
+  if (t.kind == VT_IDENTIFIER) {
+    PrintVeriIdentifier(t.View(), *out);
+    return true;
+  }
+  return t.kind == VT_NUMBER && VeriConst::NumberImage(t.View(), out);
+}
+
 VeriExprPtr VeriParser::ParseValueOrType() {
   const unsigned k = PeekKind();
   const linefile_type lf = Peek().linefile;
@@ -644,7 +672,7 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimensions() {
 std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
   DepthGuard guard(*this);
   const linefile_type lf = Take().linefile;  // [
-  VeriExprPtr left, right;
+  VeriKeptExpression left, right;
   veri_range_mode mode = VERI_RANGE_UNSIZED;
   if (Accept(VT_RBRACKET)) {
     // []
@@ -655,16 +683,16 @@ std::unique_ptr<VeriRange> VeriParser::ParseDimension() {
     ParseDataType(false);
     Expect(VT_RBRACKET);
   } else {
-    left = ParseExpression();
+    left = ParseKept(false);
     mode = VERI_RANGE_SINGLE;
     if (Accept(VT_COLON)) mode = VERI_RANGE_COLON;
     else if (Accept(VT_PLUS_COLON)) mode = VERI_RANGE_PLUS;
     else if (Accept(VT_MINUS_COLON)) mode = VERI_RANGE_MINUS;
-    if (mode != VERI_RANGE_SINGLE) right = ParseExpression();
+    if (mode != VERI_RANGE_SINGLE) right = ParseKept(false);
     Expect(VT_RBRACKET);
   }
   if (!m_keep) return nullptr;
-  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right), m_dialect);
+  return std::make_unique<VeriRange>(lf, mode, std::move(left), std::move(right));
 }
 
 }  // namespace Verific

@@ -172,7 +172,7 @@ void VeriParser::ParsePortDeclaration(bool unit_scope) {
       KeepScope checked(*this, false);
       ParseExpression();
     }
-    VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    VeriIdDef* port = unit_scope && m_unit ? m_unit->FindPort(std::string_view(name)) : nullptr;
     if (unit_scope && m_unit && !port) m_reporter.Error("VERI-1125", t.linefile, name.c_str());
     // A port has one direction and one type: a second declaration is refused
     // here, not left for the engine to trip over.
@@ -220,7 +220,7 @@ void VeriParser::ParseParameterDeclaration(bool local, bool in_port_list, bool k
     id->SetUnpackedRange(ParseDimensions());
     if (Accept(VT_ASSIGN_OP)) {
       if (is_type) id->SetInitialValue(std::make_unique<VeriTypeOperand>(Peek().linefile, ParseDataType(false)), m_dialect);
-      else id->SetInitialValue(ParseValueOrType(), m_dialect);
+      else id->SetInitialValue(ParseKept(true));
     }
     if (type) {
       shared = type.get();
@@ -279,7 +279,7 @@ void VeriParser::ParseDeclarators(std::unique_ptr<VeriDataType> type, Scope scop
         else ParseExpression();
       }
     }
-    VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(name.c_str()) : nullptr;
+    VeriIdDef* port = scope == Scope::UNIT && m_unit ? m_unit->FindPort(std::string_view(name)) : nullptr;
     if (port && !port->DeclaredDataType()) {
       if (type) {
         shared = type.get();
@@ -579,22 +579,25 @@ void VeriParser::ParseAssociations(VeriConnectList& out, bool parameters) {
   for (;;) {
     const linefile_type lf = Peek().linefile;
     std::string_view name;
-    VeriExprPtr actual;
+    VeriKeptExpression actual;
     if (Accept(VT_DOT_STAR)) {
       name = "*";
     } else if (Accept(VT_DOT)) {
       if (!AtIdentifier()) SyntaxError();
-      name = Take().View();
+      const VeriToken formal = Take();
+      name = formal.View();
       if (Accept(VT_LPAREN)) {
-        if (!At(VT_RPAREN)) actual = parameters ? ParseValueOrType() : ParseExpression();
+        if (!At(VT_RPAREN)) actual = ParseKept(parameters);
         Expect(VT_RPAREN);
-      } else {
-        actual = Node<VeriIdRef>(lf, std::string(name));  // .name connects name
+      } else if (m_keep) {
+        std::string text;  // .name connects name
+        LoneOperandImage(formal, &text);
+        actual = VeriKeptExpression(text, lf, m_dialect);
       }
     } else if (!At(VT_COMMA) && !At(VT_RPAREN)) {
-      actual = parameters ? ParseValueOrType() : ParseExpression();
+      actual = ParseKept(parameters);
     }
-    if (m_keep) out.push_back(std::make_unique<VeriPortConnect>(lf, std::string(name), std::move(actual), m_dialect));
+    if (m_keep) out.push_back(std::make_unique<VeriPortConnect>(lf, name, std::move(actual)));
     if (!Accept(VT_COMMA)) break;
   }
   Expect(VT_RPAREN);

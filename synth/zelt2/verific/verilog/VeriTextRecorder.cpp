@@ -26,12 +26,6 @@ bool needs_escape(const VeriToken& token) {
   return token.reserved;  // every dialect's keywords are reserved by the latest
 }
 
-bool has_blanks(std::string_view text) {
-  for (char c : text)
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') return true;
-  return false;
-}
-
 }  // namespace
 
 // What goes before an entry on line-file lf after one on previous: nothing
@@ -57,30 +51,6 @@ struct SPARE {
 thread_local SPARE spare;
 constexpr size_t kSpareText = 256 * 1024;
 constexpr size_t kSpareStarts = 64 * 1024;
-
-// Copies a token's text of 1 to 16 bytes with a few moves, reading nothing
-// past its end.
-inline void copy_short(char* out, const char* in, size_t n) {
-  if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else {
-    out[0] = in[0];
-    out[n / 2] = in[n / 2];
-    out[n - 1] = in[n - 1];
-  }
-}
-
-// A short token that is written as it stands: no identifier that may need
-// its backslash back, no number with blanks inside.
-inline bool short_as_it_stands(unsigned kind, bool escaped_or_reserved, const char* text, size_t n) {
-  if (n == 0 || n > 16 || kind == VT_EOF) return false;
-  if (kind == VT_IDENTIFIER) return !escaped_or_reserved;
-  return kind != VT_NUMBER || !has_blanks({text, n});
-}
 
 }  // namespace
 
@@ -130,33 +100,9 @@ void VeriTextRecorder::OnAttribute(std::string_view text, linefile_type linefile
   m_previous_end = nullptr;
 }
 
-void VeriTextRecorder::OnToken(const VeriToken& token) {
-  // Most tokens: short ones written as they stand on the line of the entry
-  // before, after a blank where the source has a gap. Read into locals
-  // first: the text written could alias anything.
-  const char* const in = token.text;
-  const size_t len = token.len;
-  const size_t size = m_text.size;
-  if (token.linefile == m_fast_linefile && short_as_it_stands(token.kind, token.escaped || token.reserved, in, len) &&
-      m_text.Fits(len + 1) && m_starts.Fits(1)) [[likely]] {
-    const bool gap = in != m_previous_end;
-    char* const text = m_text.data.get();
-    uint32_t* const starts = m_starts.data.get();
-    const size_t count = m_starts.size;
-    text[size] = ' ';
-    const size_t at = size + gap;
-    copy_short(text + at, in, len);
-    starts[count] = uint32_t(at) | (gap ? kBlank : 0);
-    m_starts.size = count + 1;
-    m_text.size = at + len;
-    m_previous_end = in + len;
-    return;
-  }
-  OnOtherToken(token);
-}
-
 void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
   if (token.kind == VT_EOF) return;
+  if (OnNextLine(token)) return;
   const START start = Separate(token.linefile, token.text != m_previous_end);
   AddStart(m_pending ? m_pending_start : start);
   m_fast_linefile = m_lines.back().linefile == token.linefile ? token.linefile : kNoLine;
@@ -168,7 +114,7 @@ void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
     Append('\\');
     Append(text);
     Append(' ');
-  } else if (token.kind == VT_NUMBER && has_blanks(text)) {
+  } else if (token.kind == VT_NUMBER && HasBlanks(text.data(), text.size())) {
     // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
     // reads back token by token.
     char* out = m_text.Room(text.size());
@@ -179,6 +125,30 @@ void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
     Append(text);
   }
   m_previous_end = token.text + token.len;
+}
+
+// The first token of most lines: a short one a few lines below the entry
+// before, in the same file, with no attributes waiting. Written as Separate
+// and AddStart would, without their general cases.
+bool VeriTextRecorder::OnNextLine(const VeriToken& token) {
+  const linefile_type lf = token.linefile;
+  const uint64_t lines = lf - m_last_linefile;
+  const uint32_t len = token.len;
+  if (m_pending || lines - 1 >= kMaxNewlines || FileIndexOf(lf) != FileIndexOf(m_last_linefile) || len - 1u >= 16u ||
+      !AsItStands(token) || !m_text.Fits(kMaxNewlines + 16) || !m_starts.Fits(1))
+    return false;
+  const size_t separator = m_text.size;
+  char* const out = m_text.End();
+  std::memset(out, '\n', kMaxNewlines);  // the line ends, and room the token overwrites
+  const size_t at = separator + lines;
+  CopyShort(m_text.data.get() + at, token.text, len);
+  m_lines.push_back({uint32_t(m_starts.size), uint32_t(separator), lf});
+  m_starts.data[m_starts.size++] = uint32_t(at) | kBlank;
+  m_text.size = at + len;
+  m_last_linefile = lf;
+  m_fast_linefile = lf;
+  m_previous_end = token.text + len;
+  return true;
 }
 
 void VeriTextRecorder::AddStart(const START& start) {

@@ -15,33 +15,49 @@
 
 namespace Verific {
 
-// Gets every token and attribute of a scan, in order (attributes before the
-// token they stand in front of).
-class VeriTokenSink {
- public:
-  virtual ~VeriTokenSink() = default;
-  virtual void OnToken(const VeriToken& token) = 0;
-  virtual void OnAttribute(std::string_view text, linefile_type linefile) = 0;
-};
-
 // Records one file's scan and cuts unit texts out of it by token index (the
 // index the parser counts: attributes are not tokens). Tokens are written as
 // they come into one running text, each after its separator (a blank, line
 // ends or a new mark), from the first token still to be cut on; a cut is
 // then one copy. Text that reads differently from the source (escaped names,
 // numbers with blanks inside, attributes over several lines) is written as
-// it must read.
-class VeriTextRecorder : public VeriTokenSink {
+// it must read. The scanner hands it every token and attribute, in order
+// (attributes before the token they stand in front of); the commonest
+// tokens are recorded inline in the scanner, with no call.
+class VeriTextRecorder {
  public:
   // Takes the buffers the last recorder of this thread left: a scan of many
   // small files would otherwise grow them anew in each.
   VeriTextRecorder();
-  ~VeriTextRecorder() override;
+  ~VeriTextRecorder();
   VeriTextRecorder(const VeriTextRecorder&) = delete;
   VeriTextRecorder& operator=(const VeriTextRecorder&) = delete;
 
-  void OnToken(const VeriToken& token) override;
-  void OnAttribute(std::string_view text, linefile_type linefile) override;
+  // Most tokens: short ones written as they stand on the line of the entry
+  // before, after a blank where the source has a gap; the rest out of line.
+  [[gnu::always_inline]] void OnToken(const VeriToken& token) {
+    // Read into locals first: the text written could alias anything. A
+    // length of 0 (the end of input) wraps past 16.
+    const char* const in = token.text;
+    const uint32_t len = token.len;
+    const size_t size = m_text.size;
+    if (token.linefile == m_fast_linefile && len - 1u < 16u && size + 17 <= m_text.capacity &&
+        m_starts.size < m_starts.capacity && AsItStands(token)) [[likely]] {
+      // Every member is read and written before the text: a char store may
+      // alias them.
+      const bool gap = in != m_previous_end;
+      char* const text = m_text.data.get();
+      const size_t at = size + gap;
+      m_starts.data[m_starts.size++] = uint32_t(at) | (gap ? kBlank : 0);
+      m_text.size = at + len;
+      m_previous_end = in + len;
+      text[size] = ' ';
+      CopyShort(text + at, in, len);
+      return;
+    }
+    OnOtherToken(token);
+  }
+  void OnAttribute(std::string_view text, linefile_type linefile);
 
   // The text of tokens [first, end) with the attributes in front of first;
   // everything before end is forgotten.
@@ -98,10 +114,37 @@ class VeriTextRecorder : public VeriTokenSink {
     }
   };
 
+  // A token written as it stands: no identifier that may need its backslash
+  // back, no number with blanks inside.
+  static bool AsItStands(const VeriToken& token) {
+    if (token.kind == VT_IDENTIFIER) return !token.escaped && !token.reserved;
+    return token.kind != VT_NUMBER || !HasBlanks(token.text, token.len);
+  }
+  static bool HasBlanks(const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\f' || text[i] == '\v') return true;
+    return false;
+  }
+  // Copies a token's text of 1 to 16 bytes with a few moves, reading nothing
+  // past its end.
+  static void CopyShort(char* out, const char* in, size_t n) {
+    if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+      out[0] = in[0];
+      out[n / 2] = in[n / 2];
+      out[n - 1] = in[n - 1];
+    }
+  }
   static SEPARATOR SeparatorBefore(linefile_type lf, linefile_type previous);
   // Writes the separator before an entry on line-file linefile; where it starts.
   START Separate(linefile_type linefile, bool gap);
   [[gnu::noinline]] void OnOtherToken(const VeriToken& token);
+  bool OnNextLine(const VeriToken& token);
   void AddStart(const START& start);
   // The start of token index token; tokens not read yet start at the end.
   START StartOf(size_t token) const;

@@ -56,6 +56,16 @@ constexpr unsigned kPlainTypes[] = {VK_REAL, VK_SHORTREAL, VK_REALTIME, VK_STRIN
 // Other keywords that start a data type.
 constexpr unsigned kOtherKeywordTypes[] = {VK_STRUCT, VK_UNION, VK_ENUM, VK_VIRTUAL};
 
+// Tokens that can continue a name: parameters and scope (C #(8)::x, p::x),
+// members, selects, call arguments, a typed pattern, a with clause.
+constexpr unsigned kNameSuffixes[] = {VT_HASH,   VT_SCOPE,       VT_DOT, VT_LBRACKET,
+                                      VT_LPAREN, VT_APOS_LBRACE, VK_WITH};
+
+// Tokens that end an expression when they follow its first token: a lone
+// name or number is the whole expression.
+constexpr unsigned kLoneOperandEnds[] = {VT_COLON, VT_RBRACKET, VT_COMMA,     VT_RPAREN,
+                                         VT_SEMI,  VT_PLUS_COLON, VT_MINUS_COLON};
+
 constexpr unsigned kProcesses[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 // Items read over up to their semicolon.
@@ -84,6 +94,8 @@ enum CLASS_FLAG : uint16_t {
   KEYWORD_TYPE = 1 << 8,  // any keyword that starts a data type
   PROCESS = 1 << 9,
   SKIPPED_STATEMENT = 1 << 10,
+  NAME_SUFFIX = 1 << 11,
+  ENDS_LONE_OPERAND = 1 << 12,
 };
 
 struct KIND_CLASS {
@@ -107,6 +119,8 @@ class KIND_TABLE {
     Mark(kOtherKeywordTypes, KEYWORD_TYPE);
     Mark(kProcesses, PROCESS);
     Mark(kSkippedStatements, SKIPPED_STATEMENT);
+    Mark(kNameSuffixes, NAME_SUFFIX);
+    Mark(kLoneOperandEnds, ENDS_LONE_OPERAND);
     for (const BINARY_OPERATOR& op : kBinaryOperators) {
       m_classes[op.kind].precedence = uint8_t(op.precedence);
       m_classes[op.kind].right_associative = op.right_associative;

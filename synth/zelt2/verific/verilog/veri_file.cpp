@@ -128,7 +128,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   } else {
     VeriTextRecorder recorder;
     VeriLexOptions options = lex_options(dialect);
-    options.sink = &recorder;
+    options.recorder = &recorder;
     VeriLexer lexer(options, reporter);
     if (!lexer.PushFile(path)) {
       if (single) close_unit();
