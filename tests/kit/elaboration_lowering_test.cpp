@@ -670,6 +670,11 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
        "  function logic [3:0] total(input logic [3:0] v);\n    logic [3:0] sum = 0;\n    sum = sum + v;\n"
        "    return sum;\n  endfunction\n  assign y = total(a);\nendmodule\n",
        "VERI-9211@3", "'sum'"},
+      // a compilation unit's type the module hides with its own
+      {"typedef logic [3:0] nib_t;\n"
+       "module top(input logic [3:0] a, output logic [3:0] z);\n  typedef logic [1:0] nib_t;\n"
+       "  assign z = $unit::nib_t'(a);\nendmodule\n",
+       "VERI-9211@4", "$unit::nib_t"},
   };
   for (const CASE& c : cases) {
     messages.Clear();
@@ -1109,5 +1114,64 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("sum", 4), 5u) << step;
     EXPECT_EQ(evaluator.GetBus("c", 3), c_values[(2 + 2 * step) % 3]) << step;
     evaluator.ClockEdge();
+  }
+}
+
+// Enumeration methods on variables of a package's enumeration type, named
+// through the package and through an import.
+TEST_F(ElaborationLowering, EnumerationMethodsOnAPackagesTypes) {
+  Netlist* top = Elaborate(R"(
+package pkg;
+  typedef enum logic [1:0] {IDLE, RUN = 2'd2, DONE} state_t;
+endpackage
+module top(input logic clk, input logic rst, output logic [1:0] st, output logic [1:0] st2, output logic [3:0] n);
+  import pkg::*;
+  pkg::state_t s;
+  state_t t;
+  always_ff @(posedge clk)
+    if (rst) begin s <= s.first; t <= t.last(); end
+    else begin s <= s.next; t <= t.prev(1); end
+  assign st = s;
+  assign st2 = t;
+  assign n = s.num;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  evaluator.Set("rst", 1);
+  evaluator.Settle();
+  evaluator.ClockEdge();
+  evaluator.Set("rst", 0);
+  const unsigned values[] = {0, 2, 3};
+  for (unsigned step = 0; step < 4; ++step) {
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("st", 2), values[step % 3]) << step;
+    EXPECT_EQ(evaluator.GetBus("st2", 2), values[(5 - step) % 3]) << step;
+    EXPECT_EQ(evaluator.GetBus("n", 4), 3u) << step;
+    evaluator.ClockEdge();
+  }
+}
+
+// $unit::name names the compilation unit's parameter or type, also where the
+// module declares the same name.
+TEST_F(ElaborationLowering, CompilationUnitNamesThroughUnitScope) {
+  Netlist* top = Elaborate(R"(
+localparam int C = 5, D = 3;
+typedef logic [3:0] nib_t;
+module top(input logic [3:0] a, output logic [7:0] y, output logic [3:0] z);
+  localparam int C = 2;
+  assign y = a + $unit::C;
+  assign z = $unit::nib_t'(a + $unit::D);
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a = 0; a < 16; ++a) {
+    evaluator.SetBus("a", 4, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 8), a + 5) << a;
+    EXPECT_EQ(evaluator.GetBus("z", 4), (a + 3) & 15) << a;
   }
 }

@@ -292,3 +292,23 @@ TEST_F(ElaborationMessages, TwoLibrariesMayEachHoldAModuleOfOneName) {
   EXPECT_STREQ(right_leaf->AttributeValue(" cell_name"), "leaf");
   EXPECT_EQ(Netlist::CurrentTopNetlist(), left);
 }
+
+// A class named through a typedef or a type parameter is no missing
+// package: whatever the engine says of the class, the kit adds nothing.
+TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMissingPackages) {
+  const char* sources[] = {
+      "class c #(parameter int W = 4);\n  localparam int N = W;\nendclass\ntypedef c #(8) c8;\n"
+      "module top(output logic [31:0] z);\n  assign z = c8::N;\nendmodule\n",
+      "package p;\n  class c;\n    localparam int N = 2;\n  endclass\n  typedef c alias_t;\nendpackage\n"
+      "module leaf #(parameter type T = p::alias_t) (output logic [31:0] z);\n  assign z = T::N;\nendmodule\n"
+      "module top(output logic [31:0] z);\n  import p::*;\n  leaf u(.z());\n  assign z = alias_t::N;\nendmodule\n",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    messages.Clear();
+    Elaborate(source, "top");
+    for (const std::string& reported : Reported()) EXPECT_EQ(reported.rfind("VERI-1677", 0), std::string::npos) << reported;
+    TearDown();
+    SetUp();
+  }
+}

@@ -639,7 +639,8 @@ TEST_F(VerilogTest, ABigFileReadsTheSameToItsEnd) {
 
 // A package named before "::" or imported is looked for once every file of
 // the request is analysed: a later file may hold it; classes the unit or a
-// package declares and the scopes every design has are no packages.
+// package declares (or their typedefs and type parameters) and the scopes
+// every design has are no packages.
 TEST_F(VerilogTest, PackagesNoLibraryHoldsAreReportedOnceAtTheirFirstUse) {
   struct CASE {
     const char* source;
@@ -655,13 +656,19 @@ TEST_F(VerilogTest, PackagesNoLibraryHoldsAreReportedOnceAtTheirFirstUse) {
       {"module m(output [7:0] y);\n  import later_pkg::*;\n  assign y = Holder::C;\nendmodule\n", {}},
       {"module m(output [7:0] y);\n  class Local; static int C = 1; endclass\n  assign y = Local::C;\nendmodule\n", {}},
       {"module m(output [7:0] y);\n  assign y = std::C;\nendmodule\n", {}},
+      // typedefs and type parameters may name classes
+      {"module m #(parameter type T = int) (output [7:0] y);\n  assign y = T::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  class Local; static int C = 1; endclass\n  typedef Local alias_t;\n"
+       "  assign y = alias_t::C;\nendmodule\n", {}},
+      {"typedef later_pkg::Holder unit_t;\nmodule m(output [7:0] y);\n  assign y = unit_t::C;\nendmodule\n", {}},
+      {"module m(output [7:0] y);\n  import later_pkg::*;\n  assign y = holder_t::C;\nendmodule\n", {}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.source);
     veri_file::ResetFrontEnd();
     ASSERT_EQ(Analyze(c.source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
     ASSERT_EQ(Analyze("package later_pkg;\n  typedef logic [7:0] word_t;\n  localparam word_t C = 8'd5;\n"
-                      "  class Holder; static int C = 1; endclass\nendpackage\n",
+                      "  class Holder; static int C = 1; endclass\n  typedef Holder holder_t;\nendpackage\n",
                       veri_file::SYSTEM_VERILOG, "later.sv"),
               1u);
     messages.Clear();

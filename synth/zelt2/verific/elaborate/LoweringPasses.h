@@ -122,6 +122,9 @@ class LOWERING {
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
   void ResolveImports();
+  // $unit::name, which the engine cannot read: the plain name, or where the
+  // unit declares that name itself, the compilation unit's parameter value.
+  void ResolveUnitScopeNames();
   const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
                                   const std::string& name) const;
   // Names the unit declares itself: its ports, parameters, and every name a
@@ -153,6 +156,7 @@ class LOWERING {
   size_t TypedefNameAt(size_t i) const;
   // enum [base] { A [= v], ... }: the literals and their values.
   size_t ScanEnum(size_t at, const std::string& name);
+  size_t PackageEnum(const std::string& package, const std::string& type);
   unsigned EnumWidth(size_t from, size_t to) const;
   bool IsMemory(const std::string& name) const;
   // mem[...] = value inside a process: a write by blocking assignment.

@@ -365,15 +365,20 @@ constexpr ENUM_METHOD_NAME kEnumMethods[] = {
     {"next", ENUM_METHOD::kNext},   {"prev", ENUM_METHOD::kPrev},
 };
 
+// A literal as the unit names it: package::literal for another package's.
+std::string literal_name(const ENUM_FACT& fact, size_t k) {
+  return fact.package.empty() ? fact.literals[k].first : fact.package + "::" + fact.literals[k].first;
+}
+
 // v.next(steps) (or prev): the literal so many places on from v's, wrapping
 // round; a value that is no literal gives zero.
-std::string stepped_literal(const std::string& v, const std::vector<std::pair<std::string, std::string>>& literals,
-                            long steps, unsigned width) {
-  const long n = long(literals.size());
+std::string stepped_literal(const std::string& v, const ENUM_FACT& fact, long steps) {
+  const long n = long(fact.literals.size());
   std::string text = "(";
   for (long k = 0; k < n; ++k)
-    text += "(" + v + ") == " + literals[size_t(k)].first + " ? " + literals[size_t(((k + steps) % n + n) % n)].first + " : ";
-  return text + std::to_string(width) + "'d0)";
+    text += "(" + v + ") == " + literal_name(fact, size_t(k)) + " ? " + literal_name(fact, size_t(((k + steps) % n + n) % n)) +
+            " : ";
+  return text + std::to_string(fact.width) + "'d0)";
 }
 
 }  // namespace
@@ -408,11 +413,11 @@ void LOWERING::LowerEnumMethods() {
     }
     std::string text;
     switch (method->method) {
-      case ENUM_METHOD::kFirst: text = fact.literals.front().first; break;
-      case ENUM_METHOD::kLast: text = fact.literals.back().first; break;
+      case ENUM_METHOD::kFirst: text = literal_name(fact, 0); break;
+      case ENUM_METHOD::kLast: text = literal_name(fact, fact.literals.size() - 1); break;
       case ENUM_METHOD::kNum: text = std::to_string(fact.literals.size()); break;
-      case ENUM_METHOD::kNext: text = stepped_literal(At(i).text, fact.literals, steps, fact.width); break;
-      case ENUM_METHOD::kPrev: text = stepped_literal(At(i).text, fact.literals, -steps, fact.width); break;
+      case ENUM_METHOD::kNext: text = stepped_literal(At(i).text, fact, steps); break;
+      case ENUM_METHOD::kPrev: text = stepped_literal(At(i).text, fact, -steps); break;
     }
     edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
     i = end - 1;

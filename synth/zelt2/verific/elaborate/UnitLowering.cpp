@@ -22,6 +22,7 @@ bool LOWERING::Run() {
   HoistParameterChecks();
   LowerSeverityTasks();
   HoistLocalTypedefs();
+  ResolveUnitScopeNames();
   ResolveImports();
   WriteOutHeaderKeywords();
   BindTypeParameters();
@@ -257,6 +258,29 @@ void LOWERING::ResolveImports() {
   edits.Apply(m_tokens);
 }
 
+void LOWERING::ResolveUnitScopeNames() {
+  std::unordered_set<std::string> local;
+  bool local_known = false;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!At(i).IsWord("$unit") || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
+    if (!local_known) local = LocalNames();
+    local_known = true;
+    const std::string& name = At(i + 2).text;
+    const auto* constants = m_context.unit_scope_constants;
+    if (!local.count(name)) {
+      edits.Remove(i, i + 2);
+    } else if (constants && constants->count(name)) {
+      edits.Replace(i, i + 3, MakeTokens("(" + constants->at(name) + ")", m_context.dialect, At(i)));
+    } else {
+      Refuse("'$unit::" + name + "' where the unit declares '" + name + "' itself", At(i).linefile);
+      return;
+    }
+    i += 2;
+  }
+  edits.Apply(m_tokens);
+}
+
 const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
                                 const std::string& name) const {
   for (const auto& [package, item] : imports) {
@@ -484,7 +508,10 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
   } else if (k + 1 < end && IsIdentifier(At(k)) &&
              (IsIdentifier(At(k + 1)) || At(k + 1).Is(VT_SCOPE) ||
               (At(k + 1).Is(VT_LBRACKET) && IsTypeName(At(k).text)))) {
-    if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) k += 2;
+    if (At(k + 1).Is(VT_SCOPE) && k + 2 < end) {
+      if (!m_rescan) enum_fact = PackageEnum(At(k).text, At(k + 2).text);
+      k += 2;
+    }
     type_name = At(k).text;
     ++k;
   }
@@ -587,6 +614,21 @@ size_t LOWERING::ScanEnum(size_t at, const std::string& name) {
   return m_facts.enums.size() - 1;
 }
 
+// A package's enumeration type, as a fact of this unit (SIZE_MAX: none).
+size_t LOWERING::PackageEnum(const std::string& package, const std::string& type) {
+  if (!m_context.packages) return SIZE_MAX;
+  auto scope = m_context.packages->find(package);
+  if (scope == m_context.packages->end()) return SIZE_MAX;
+  auto fact = scope->second.enums.find(type);
+  if (fact == scope->second.enums.end()) return SIZE_MAX;
+  auto [known, added] = m_enum_types.try_emplace(package + "::" + type, m_facts.enums.size());
+  if (added) {
+    m_facts.enums.push_back(fact->second);
+    m_facts.enums.back().package = package;
+  }
+  return known->second;
+}
+
 unsigned EnumFactWidth(const ENUM_FACT& fact, const PARAMETER_VALUES* parameters) {
   std::vector<std::pair<int, int>> bounds;
   if (fact.packed.empty() || !parameters || !EvaluateDimensions(fact.packed, parameters, bounds)) return fact.width;
@@ -659,6 +701,8 @@ void LOWERING::CollectPackageScope() {
   for (const std::string& type : m_local_types) scope.types.insert(type);
   for (const auto& [name, definition] : m_typedefs) scope.typedefs[name] = Qualified(definition, scope);
   for (const auto& [name, arguments] : m_subroutines) scope.subroutines[name] = arguments;
+  for (const auto& [name, fact] : m_enum_types)
+    if (name.find(':') == std::string::npos) scope.enums[name] = m_facts.enums[fact];
   QualifySubroutineBodies(scope);
   Rescan();
 }

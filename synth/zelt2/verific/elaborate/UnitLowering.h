@@ -41,6 +41,9 @@ struct ENUM_FACT {
   // The base type's packed dimensions as written where they name parameters
   // ("[W-1:0]"); `width` is then 32 until an instance's values give it.
   std::string packed;
+  // The package that declares the type, where another unit uses it: its
+  // literals are named package::literal there.
+  std::string package;
 };
 
 // The enumeration's width with these parameter values.
@@ -106,6 +109,8 @@ struct PACKAGE_SCOPE {
   std::unordered_map<std::string, std::string> constants;
   // Functions and tasks: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
+  // Enumeration typedefs: their literals and values.
+  std::unordered_map<std::string, ENUM_FACT> enums;
   // Functions as written (function .. endfunction), for the kit to call
   // where the engine cannot.
   std::unordered_map<std::string, ELAB_TOKENS> functions;
@@ -141,6 +146,8 @@ struct LOWERING_CONTEXT {
   const std::unordered_set<std::string>* unit_scope_types = nullptr;
   // Their definitions, imported names written package::name.
   const TYPEDEFS* unit_scope_typedefs = nullptr;
+  // Parameters declared in the compilation unit: their values as written.
+  const std::unordered_map<std::string, std::string>* unit_scope_constants = nullptr;
   // Type parameters (the engine has none): each variant of a unit with type
   // parameters is a module of its own. This variant's types, by parameter
   // name, as the instance wrote them (in the instance's scope, its own

@@ -142,13 +142,23 @@ bool VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std
   return true;
 }
 
-// Every "name::" names a unit (a package) or a class the unit declares; a
+// Every "name::" names a unit (a package) or a class (or a typedef or type
+// parameter that may name one) the unit declares; a
 // package left out of the files is named here rather than left to the
 // engine's syntax error.
 bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue) {
   std::unordered_set<std::string> classes{"std"}, reported;
   for (size_t i = 0; i + 1 < tokens.size(); ++i)
     if (tokens[i].Is(VK_CLASS) && tokens[i + 1].Is(VT_IDENTIFIER)) classes.insert(tokens[i + 1].text);
+  auto add_classes = [&classes](const VeriModule& module) {  // typedefs and type parameters too
+    for (const VeriScopeName& scope : module.ScopeNames())
+      if (scope.is_class) classes.insert(scope.name);
+  };
+  add_classes(*unit.module);
+  for (size_t i = 0; i + 1 < tokens.size(); ++i)  // the packages it names or imports
+    if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE) && !classes.count(tokens[i].text))
+      if (const VeriModule* package = Resolve(tokens[i].text, *unit.module); package && package->IsPackage())
+        add_classes(*package);
   bool ok = true;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     if (!tokens[i].Is(VT_IDENTIFIER) || !tokens[i + 1].Is(VT_SCOPE) || classes.count(tokens[i].text)) continue;
@@ -329,6 +339,17 @@ void InsertSubroutines(const ELAB_TOKENS& subroutines, ELAB_TOKENS& unit) {
   unit.insert(unit.begin() + long(header_end + 1), inserted.begin(), inserted.end());
 }
 
+// parameter [type] A = value, B = value;: each name's value as written.
+void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::string, std::string>& values) {
+  const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
+  for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
+    if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
+    k = end;
+  }
+}
+
 }  // namespace
 
 // Lowers every unit and gathers the engine's two source texts; compilation
@@ -340,6 +361,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
   TYPEDEFS unit_scope_typedefs;
+  std::unordered_map<std::string, std::string> unit_scope_constants;
   for (const auto& unit : m_design.units)
     if (unit->module->IsInterface()) interfaces.insert(unit->engine_name);
   const bool one_hot = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
@@ -361,6 +383,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.interfaces = &interfaces;
     context.unit_scope_types = &unit_scope_types;
     context.unit_scope_typedefs = &unit_scope_typedefs;
+    context.unit_scope_constants = &unit_scope_constants;
     context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
     if (variant) {
       context.type_arguments = &variant->types;
@@ -396,6 +419,8 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
         if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
+      if (!item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM)))
+        CollectParameterValues(item_tokens, unit_scope_constants);
       writer.Write(item_tokens);
       writer.EndLine();
     }

@@ -307,7 +307,9 @@ struct VeriUnitReference {
 struct VeriScopeName {
   std::string name;
   linefile_type linefile;
-  bool is_class;  // a class declaration, not a use
+  // A declaration of a class, or of a typedef or type parameter that may
+  // name one; not a use.
+  bool is_class;
 };
 
 struct VeriReadmemFile {

@@ -318,7 +318,9 @@ VeriExprPtr VeriParser::ParseNameExpression() {
   std::string_view name = first.View();
   std::string_view package;
   bool scoped = false;
-  while (first.kind != VT_SYSTEM_ID) {
+  // $unit::name is the compilation unit's; other system names take no scope.
+  const bool may_scope = first.kind != VT_SYSTEM_ID || (name == "$unit" && At(VT_SCOPE));
+  while (may_scope) {
     // The parameters of a class before its scope: C #(8)::name.
     if (At(VT_HASH) && PeekKind(1) == VT_LPAREN && PeekKind(SkipBalancedAhead(1)) == VT_SCOPE) {
       Take();
@@ -346,7 +348,7 @@ VeriExprPtr VeriParser::ParseNameExpression() {
       indexed = true;
     } else if (kind == VT_LPAREN && !indexed) {
       e = ParseCallArguments(std::move(e));
-    } else if (kind == VT_APOS_LBRACE && first.kind != VT_SYSTEM_ID) {
+    } else if (kind == VT_APOS_LBRACE && (first.kind != VT_SYSTEM_ID || scoped)) {
       return ParseAssignmentPattern(std::move(e));
     } else if (!SkipWithClause()) {
       return e;

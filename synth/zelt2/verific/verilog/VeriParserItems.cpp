@@ -216,6 +216,7 @@ void VeriParser::ParseParameterDeclaration(bool local, bool in_port_list, bool k
   for (;;) {
     const linefile_type lf = Peek().linefile;
     auto id = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), kind);
+    if (is_type) AddScopeName(id->Name(), lf, true);  // T::name names a class, no package
     id->SetUnpackedRange(ParseDimensions());
     if (Accept(VT_ASSIGN_OP)) {
       if (is_type) id->SetInitialValue(std::make_unique<VeriTypeOperand>(Peek().linefile, ParseDataType(false)), m_dialect);
@@ -320,7 +321,9 @@ void VeriParser::ParseTypedef() {
     if (StartsDataType()) ParseDataType(false);
     else ParseNamedType();
   }
-  ExpectIdentifier();
+  // A typedef may name a class (typedef c #(8) c8;): c8::name is no package.
+  const linefile_type lf = Peek().linefile;
+  AddScopeName(ExpectIdentifier(), lf, true);
   ParseDimensions();
   Expect(VT_SEMI);
 }
