@@ -133,8 +133,7 @@ module top (input [1:0] a, output [7:0] q1, output [7:0] q2);
   rom blank (.a(a), .q(q2));
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   unsigned initialised = 0, plain = 0;
   for (Netlist* netlist : *Netlists()) {
     Net* mem = ram_net(netlist);
@@ -595,8 +594,7 @@ TEST_F(ElaboratedDesign, OverridesReachEveryTopThatHasTheParameter) {
       EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
       continue;
     }
-    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    ASSERT_TRUE(ElaboratedCleanly(top));
     std::vector<std::string> cells;
     for (size_t k = 0; k < 3 && k < Netlists()->Size(); ++k) cells.push_back((*Netlists())[k]->CellName());
     EXPECT_EQ(cells, c.cells);
@@ -628,8 +626,7 @@ module top (input logic clk, input logic [7:0] value, output logic [7:0] seen);
   consumer c (.clk(clk), .in(link), .seen(seen));
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   Netlist* consumer = top->FindInstance("c")->View();
   ASSERT_NE(consumer->FindPortBus("in.data"), nullptr);
   EXPECT_TRUE(consumer->FindPortBus("in.data")->Elements()[0]->IsInput());

@@ -72,8 +72,7 @@ using ElaborationLowering = ElaborationTest;
 
 TEST_F(ElaborationLowering, SystemVerilogTheEngineRefusesComputesWhatTheLanguageSays) {
   Netlist* top = Elaborate(fixture("sv_features.sv"), "sv_features");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   // The kit keeps the declared shapes: [3:0][1:0] stays two levels.
   const TypeRange* quads = top->FindTypeRange("quads");
   ASSERT_NE(quads, nullptr);
@@ -166,8 +165,7 @@ module top #(parameter W = 4) (input clk, input [W-1:0] a, output reg [W-1:0] q)
   end
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("a", 4, 9);
   evaluator.ClockEdge();
@@ -224,8 +222,7 @@ module top (input logic clk, input logic rst_n, input logic [3:0] a, input logic
 endmodule
 )";
     Netlist* top = Elaborate(text, "top");
-    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    ASSERT_TRUE(ElaboratedCleanly(top));
     NetlistEvaluator evaluator(top);
     evaluator.SetBus("a", 4, 6);
     evaluator.Set("b", 1);
@@ -281,8 +278,7 @@ module top #(parameter W = 4) (input logic [7:0] i, output logic [W-1:0] o, outp
   assign s = 6 ' ({i, 2'b11});
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("i", 8, 0x5B);
   evaluator.Settle();
@@ -319,8 +315,7 @@ module top #(parameter N = 4) (input logic [N-1:0] a, output logic [N-1:0] y, ou
   end
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("a", 4, 0xB);
   evaluator.Settle();
@@ -354,8 +349,7 @@ module top (input logic [7:0] a, output logic [3:0] h, output logic [3:0] l, out
   end
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (unsigned a : {0x00u, 0x3Cu, 0xA7u, 0xFFu}) {
     evaluator.SetBus("a", 8, a);
@@ -397,8 +391,7 @@ module top import word_pkg::*; #(parameter
   leaf l (.q(q));
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("a", 4, 1);
@@ -440,8 +433,7 @@ module top (input logic [7:0] a, b, output logic x, output logic [7:0] t, output
   leaf l (.a(a), .y(u));
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
   for (const auto& [a, b] : {std::pair{0x04u, 0x00u}, {0x13u, 0x17u}, {0xFFu, 0x04u}}) {
@@ -464,8 +456,7 @@ module top (input logic clk, input logic a, output logic [1:0] y);
   assign y = state;
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.Settle();
   EXPECT_EQ(evaluator.GetBus("y", 2), 2u);
@@ -534,8 +525,7 @@ module top (input logic [7:0] a, output logic [7:0] y, output logic [7:0] z, out
   assign r = reversed(a[5:0]);
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (unsigned a : {0x00u, 0x12u, 0x81u, 0xF0u}) {
     evaluator.SetBus("a", 8, a);
@@ -564,8 +554,7 @@ module top #(parameter int W = 8) (input logic [W-1:0] a, output logic [W-1:0] y
   end
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (const auto& [a, y] : {std::pair{0xE4u, 0x1Bu}, std::pair{0x01u, 0x40u}, std::pair{0xFFu, 0xFFu}}) {
     evaluator.SetBus("a", 8, a);
@@ -690,8 +679,7 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
 // its own, named after the types; interfaces and headers read their types.
 TEST_F(ElaborationLowering, TypeParametersInterfaceTypesAndEnumerationBasesComputeWhatTheLanguageSays) {
   Netlist* top = Elaborate(fixture("sv_types.sv"), "sv_types");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   EXPECT_NE(NetlistNamed("tp_inc(STEP=3,T=logic [7:0])"), nullptr);
   EXPECT_NE(NetlistNamed("tp_inc(T=tp_pkg::pair_t)"), nullptr);
 
@@ -850,8 +838,7 @@ module top(input p::reg_t r, output logic [31:0] w, output logic [31:0] wc, outp
   assign y = r.b.q[W-1:0];
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.SetBus("r", 17, 0xB5u << 7);  // b.q = 0xA (bits 11..8), b.e = 1
   evaluator.Settle();
@@ -926,8 +913,7 @@ module top(input logic clk, input logic [3:0] s, input logic d, input logic [1:0
   assign back = unswap(swapped);
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (unsigned s : {0x0u, 0x5u, 0xEu}) {
     evaluator.SetBus("s", 4, s);
@@ -1005,8 +991,7 @@ module top(input logic [7:0] a, output logic [3:0] first, output logic [3:0] one
   chooser c(bus, r);
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
   for (unsigned a : {0x00u, 0x01u, 0x1Bu, 0x3Fu, 0x90u, 0xFFu}) {
@@ -1057,8 +1042,7 @@ module top(input logic [7:0] a, output logic [3:0] ones, output logic [3:0] less
   assign plus = add3(a[7:4]);
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (unsigned a : {0x00u, 0x01u, 0x7Eu, 0xF0u, 0xFFu}) {
     evaluator.SetBus("a", 8, a);
@@ -1097,8 +1081,7 @@ module top(input logic clk, input logic rst, output logic [1:0] st, output logic
   assign c = cs;
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.Set("rst", 1);
   evaluator.Settle();
@@ -1136,8 +1119,7 @@ module top(input logic clk, input logic rst, output logic [1:0] st, output logic
   assign n = s.num;
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   evaluator.Set("rst", 1);
   evaluator.Settle();
@@ -1165,8 +1147,7 @@ module top(input logic [3:0] a, output logic [7:0] y, output logic [3:0] z);
   assign z = $unit::nib_t'(a + $unit::D);
 endmodule
 )", "top");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
   for (unsigned a = 0; a < 16; ++a) {
     evaluator.SetBus("a", 4, a);

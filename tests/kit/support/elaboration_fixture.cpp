@@ -57,6 +57,13 @@ std::vector<std::string> ElaborationTest::Reported() const {
   return out;
 }
 
+::testing::AssertionResult ElaborationTest::ElaboratedCleanly(const Netlist* netlist) const {
+  const std::vector<std::string> reported = Reported();
+  if (netlist && reported.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (netlist ? "elaborated with messages " : "nothing elaborated; messages ")
+                                       << ::testing::PrintToString(reported);
+}
+
 std::vector<std::map<std::string, uint64_t>> EngineEvaluate(const std::string& text, const std::string& top,
                                                             const std::vector<std::map<std::string, uint64_t>>& vectors,
                                                             const std::vector<std::string>& outputs) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "kit/support/verilog_test_fixture.h"
 #include "verific/containers/Array.h"
 
@@ -33,6 +35,8 @@ class ElaborationTest : public VerilogTest {
   static unsigned Count(Verific::Netlist* netlist, unsigned type);
   // "id@line" of the errors and warnings reported.
   std::vector<std::string> Reported() const;
+  // Success when the netlist was made and nothing was reported.
+  ::testing::AssertionResult ElaboratedCleanly(const Verific::Netlist* netlist) const;
 
  private:
   std::unique_ptr<Verific::Array<Verific::Netlist*>> m_netlists;
