@@ -330,7 +330,7 @@ void LOWERING::FlattenArrays() {
     while (name > from && !IsIdentifier(At(name - 1))) --name;
     if (name <= from + 1) continue;  // no result type written
     const ELAB_TOKENS result(m_tokens.begin() + long(from), m_tokens.begin() + long(name - 1));
-    const bool named = std::any_of(result.begin(), result.end(), IsIdentifier);
+    const bool named = IsIdentifier(result.front());  // a type name, not a name inside a bound
     const bool dimensioned = std::any_of(result.begin(), result.end(), [](const ELAB_TOKEN& t) { return t.Is(VT_LBRACKET); });
     if (!shape_of(result, widths).complex && !(named && dimensioned)) continue;
     const std::string width = widths.Width(result, 0, result.size());
