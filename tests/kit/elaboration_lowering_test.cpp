@@ -563,6 +563,29 @@ endmodule
   }
 }
 
+// A package that carries classes (shared with a testbench) elaborates; the
+// classes make no hardware.
+TEST_F(ElaborationLowering, ClassesInAPackageAreLeftOut) {
+  Netlist* top = Elaborate(R"(
+package p;
+  typedef class helper;
+  class helper #(parameter int W = 4);
+    static function int twice(int x); return 2 * x; endfunction
+  endclass : helper
+  virtual class base; endclass
+  function automatic logic [7:0] inc(logic [7:0] x); return x + 8'd1; endfunction
+endpackage
+module top (input logic [7:0] a, output logic [7:0] y);
+  assign y = p::inc(a);
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 8, 41);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 8), 42u);
+}
+
 // A package that uses another package's parameters, enumeration literals and
 // types (imported or named with ::) computes with their values.
 TEST_F(ElaborationLowering, PackagesUseOtherPackagesConstants) {

@@ -260,4 +260,25 @@ void LOWERING::DropAssertions() {
   edits.Apply(m_tokens);
 }
 
+// Classes make no hardware and the engine reads none: a design that uses one
+// gets the engine's message where it does, one that only carries one (a
+// package shared with a testbench) elaborates.
+void LOWERING::DropClasses() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_CLASS)) continue;
+    size_t from = i, end = 0;
+    if (i > 0 && At(i - 1).Is(VK_TYPEDEF)) {  // typedef class C;
+      from = i - 1;
+      end = std::min(FindAtDepth0(m_tokens, i, VT_SEMI) + 1, Size());
+    } else {
+      while (from > 0 && (At(from - 1).Is(VK_VIRTUAL) || At(from - 1).Is(VK_INTERFACE))) --from;
+      end = SkipToMatchingEnd(m_tokens, i);
+    }
+    edits.Remove(from, end);
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 }  // namespace Verific

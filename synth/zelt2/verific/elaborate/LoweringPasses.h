@@ -115,6 +115,8 @@ class LOWERING {
   // Immediate and concurrent assertions, properties, sequences and clocking
   // blocks (LoweringAssertions.cpp).
   void DropAssertions();
+  // Class declarations and forward declarations (LoweringAssertions.cpp).
+  void DropClasses();
   // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
   void HoistParameterChecks();
   void LowerSeverityTasks();

@@ -19,6 +19,7 @@ bool LOWERING::Run() {
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
+  DropClasses();
   HoistParameterChecks();
   LowerSeverityTasks();
   HoistLocalTypedefs();
