@@ -37,6 +37,9 @@ constexpr const char* kUnitNotFound = "SORT-1015";     // unit '%s' is used but 
 constexpr const char* kRequestNotFound = "SORT-1016";  // requested unit '%s' was not found in library '%s'
 constexpr const char* kCycle = "SORT-1010";            // dependency cycle between files: %s
 
+// The macro step of discovered files: after every listed file.
+constexpr unsigned kAfterListedFiles = ~0u;
+
 bool IsVhdlMode(unsigned mode) { return mode >= kFirstVhdlMode && mode <= kLastVhdlMode; }
 bool IsVerilogMode(unsigned mode) { return mode >= 1 && mode <= kLastVerilogMode; }
 
@@ -46,6 +49,9 @@ struct SORT_FILE {
   std::string library_key;
   unsigned mode;  // with the discovery bit
   unsigned cu_mode;
+  // Where the file's Verilog macros start: a listed file after the listed
+  // files before it, a discovered one after them all.
+  unsigned macro_step;
   bool scanned = false;
   HdlFileUnits units;
 };
@@ -60,6 +66,9 @@ struct SORT_STATE {
   NameList search_libraries;                                  // lower case
   std::vector<std::pair<std::string, unsigned>> extensions;   // lower case
   HdlScanSettings settings;
+  // What the scans of the listed files defined, by listed position.
+  std::shared_ptr<VeriMacroHistory> macros = std::make_shared<VeriMacroHistory>();
+  unsigned listed = 0;
   std::vector<HdlSortedFile> sorted;
   // Files defining a unit, by the unit's lower-case name, in scan order.
   std::unordered_map<std::string, std::vector<unsigned>> definitions;
@@ -90,6 +99,12 @@ std::string Extension(const std::string& path) {
   return dot == std::string::npos ? std::string() : HdlLowerCase(base.substr(dot));
 }
 
+void ForgetScans();
+
+bool IsListed(const SORT_FILE& file) { return (file.mode & HdlSortedFile::kDiscovered) == 0; }
+
+VeriMacroStart MacroStart(const SORT_FILE& file) { return {state().macros, file.macro_step}; }
+
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
   SourceCache::Activate();
@@ -103,6 +118,11 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   file.library_key = library_key;
   file.mode = mode;
   file.cu_mode = cu_mode;
+  const bool listed = IsListed(file);
+  file.macro_step = listed ? s.listed++ : kAfterListedFiles;
+  // The macros discovered files were read with lack this file's.
+  if (listed && std::any_of(s.files.begin(), s.files.end(), [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; }))
+    ForgetScans();
   s.files.push_back(std::move(file));
   s.sorted.clear();
 }
@@ -120,13 +140,18 @@ void Scan(unsigned index) {
     ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
                  file.units);
   else if (IsVerilogMode(mode))
-    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, file.units);
+    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file), IsListed(file) ? s.macros.get() : nullptr,
+                    file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
 }
 
+// Listed files in their order, as each starts from the macros of those
+// before it; then discovered files, which start after them all.
 void ScanAll() {
-  for (unsigned i = 0; i < state().files.size(); ++i) Scan(i);
+  for (bool listed : {true, false})
+    for (unsigned i = 0; i < state().files.size(); ++i)
+      if (IsListed(state().files[i]) == listed) Scan(i);
 }
 
 bool Ignored(const std::string& name, const std::string& library) {
@@ -341,7 +366,8 @@ bool Order() {
   s.sorted.clear();
   for (unsigned f : order.files) {
     const SORT_FILE& file = s.files[f];
-    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
+    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode,
+                          MacroStart(file));
   }
   return order.cycles.empty();
 }
@@ -365,6 +391,7 @@ void ForgetScans() {
     file.scanned = false;
     file.units = HdlFileUnits();
   }
+  s.macros = std::make_shared<VeriMacroHistory>();
   s.definitions.clear();
   s.sorted.clear();
 }
@@ -389,6 +416,8 @@ void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
   DropKept();
   s.files.clear();
+  s.macros = std::make_shared<VeriMacroHistory>();
+  s.listed = 0;
   s.registered.clear();
   s.paths.clear();
   s.sorted.clear();
