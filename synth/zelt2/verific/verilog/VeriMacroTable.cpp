@@ -165,7 +165,7 @@ const VeriMacro* VeriMacroTable::Find(std::string_view name, uint32_t hash) cons
 
 const VeriMacro* VeriMacroTable::FindBelowUnit(std::string_view name, uint32_t hash) const {
   const VeriMacro* carried = nullptr;
-  if (m_history && m_history->Lookup(name, m_step, carried)) return carried;
+  if (m_history && m_history->Lookup(name, hash, m_step, carried)) return carried;
   return m_user.Find(name, hash);
 }
 
@@ -277,26 +277,44 @@ uint64_t next_history_serial() {
 VeriMacroHistory::VeriMacroHistory() : m_serial(next_history_serial()) {}
 
 VeriMacroHistory::~VeriMacroHistory() {
-  for (auto& [name, changes] : m_changes)
-    for (CHANGE& change : changes) VeriMacro::Free(change.macro);
+  for (const std::unique_ptr<NAME_CHANGES>& name : m_names)
+    for (CHANGE& change : name->changes) VeriMacro::Free(change.macro);
 }
 
-bool VeriMacroHistory::Lookup(std::string_view name, unsigned step, const VeriMacro*& macro) const {
-  if (!ChangedBefore(step)) return false;
-  const auto found = m_changes.find(name);
-  if (found == m_changes.end()) return false;
+const VeriMacro* VeriMacroHistory::LastBefore(const NAME_CHANGES& name, unsigned step) {
   // Changes are in step order and a name rarely changes more than once.
-  for (auto change = found->second.rbegin(); change != found->second.rend(); ++change)
-    if (change->step < step) {
-      macro = change->macro;
-      return true;
-    }
-  return false;
+  for (auto change = name.changes.rbegin(); change != name.changes.rend(); ++change)
+    if (change->step < step) return change->macro;
+  return nullptr;
+}
+
+size_t VeriMacroHistory::SlotOf(std::string_view name, uint32_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  while (m_slots[i] && (m_slots[i]->hash != hash || m_slots[i]->name != name)) i = (i + 1) & mask;
+  return i;
+}
+
+bool VeriMacroHistory::Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const {
+  if (!ChangedBefore(step)) return false;
+  const NAME_CHANGES* found = m_slots[SlotOf(name, hash)];
+  if (!found || found->changes.front().step >= step) return false;
+  macro = LastBefore(*found, step);
+  return true;
 }
 
 void VeriMacroHistory::Record(unsigned step, std::string_view name, const VeriMacro* macro) {
-  std::vector<CHANGE>& changes = m_changes.try_emplace(std::string(name)).first->second;
-  changes.push_back({step, macro ? VeriMacro::Share(macro) : nullptr});
+  if ((m_names.size() + 1) * 2 > m_slots.size()) {
+    m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, nullptr);
+    for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
+  }
+  const uint32_t hash = VeriMacro::HashOf(name);
+  NAME_CHANGES*& slot = m_slots[SlotOf(name, hash)];
+  if (!slot) {
+    m_names.push_back(std::make_unique<NAME_CHANGES>(NAME_CHANGES{std::string(name), hash, {}}));
+    slot = m_names.back().get();
+  }
+  slot->changes.push_back({step, macro ? VeriMacro::Share(macro) : nullptr});
   m_first_step = std::min(m_first_step, step);
 }
 

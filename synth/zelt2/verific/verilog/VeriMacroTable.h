@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -83,9 +82,9 @@ class VeriMacroHistory {
   VeriMacroHistory(const VeriMacroHistory&) = delete;
   VeriMacroHistory& operator=(const VeriMacroHistory&) = delete;
 
-  // Whether a step before step changed the name: macro is what it left
-  // (null: undefined).
-  bool Lookup(std::string_view name, unsigned step, const VeriMacro*& macro) const;
+  // Whether a step before step changed the name (hash: VeriMacro::HashOf):
+  // macro is what it left (null: undefined).
+  bool Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const;
   // Whether any step before step changed anything.
   bool ChangedBefore(unsigned step) const { return m_first_step < step; }
   // Never the same for two histories: with a step it names a view.
@@ -93,9 +92,9 @@ class VeriMacroHistory {
   // Every name the steps before step left defined.
   template <typename VISIT>
   void ForEachDefined(unsigned step, VISIT&& visit) const {
-    for (const auto& [name, changes] : m_changes) {
-      const VeriMacro* macro = nullptr;
-      if (Lookup(name, step, macro) && macro) visit(std::string_view(name));
+    for (const std::unique_ptr<NAME_CHANGES>& name : m_names) {
+      const VeriMacro* macro = LastBefore(*name, step);
+      if (macro) visit(std::string_view(name->name));
     }
   }
 
@@ -105,13 +104,20 @@ class VeriMacroHistory {
     unsigned step;
     VeriMacro* macro;  // one holder; null: undefined
   };
-  struct STRING_HASH {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  // A name's changes in step order. Looked up by the hash the table has
+  // already made, as every use of a macro asks.
+  struct NAME_CHANGES {
+    std::string name;
+    uint32_t hash;
+    std::vector<CHANGE> changes;
   };
+  static const VeriMacro* LastBefore(const NAME_CHANGES& name, unsigned step);
+  // The name's slot: its entry, or the empty slot where it belongs.
+  size_t SlotOf(std::string_view name, uint32_t hash) const;
   void Record(unsigned step, std::string_view name, const VeriMacro* macro);
 
-  std::unordered_map<std::string, std::vector<CHANGE>, STRING_HASH, std::equal_to<>> m_changes;
+  std::vector<std::unique_ptr<NAME_CHANGES>> m_names;
+  std::vector<NAME_CHANGES*> m_slots;  // power-of-two size, at most half full
   unsigned m_first_step = ~0u;
   uint64_t m_serial;
 };
