@@ -659,6 +659,34 @@ end architecture;
   EXPECT_EQ(LineOf(gate->Linefile()), 27u);
 }
 
+// An entity attribute other than a signal's stays in the engine's text: the
+// design reads it, inside the entity by its name and elsewhere through the
+// library.
+TEST_F(VhdlElaboration, EntityAttributesReadByTheDesignElaborate) {
+  Netlist* top = Elaborate(R"(
+entity core is
+  port (x : in bit; y : out bit_vector(2 downto 0));
+  attribute latency : positive;
+  attribute latency of core : entity is 3;
+end entity;
+architecture a of core is
+  constant stages : positive := core'latency;
+begin
+  y <= (stages - 1 downto 0 => x);
+end architecture;
+entity top is
+  port (x : in bit; y : out bit_vector(work.core'latency - 1 downto 0));
+end entity;
+architecture a of top is
+begin
+  u : entity work.core port map (x, y);
+end architecture;
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPortBus("y"), nullptr);
+  EXPECT_EQ(top->FindPortBus("y")->LeftIndex(), 2);
+}
+
 // Two libraries that use each other's units (no unit uses itself through
 // them): the engine reads each unit after the units it uses, whatever their
 // libraries, and a library clause naming a library the engine holds nothing

@@ -79,10 +79,18 @@ size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
   return tokens.size();
 }
 
-// Attribute specifications of an entity ("attribute keep of d : signal is
-// true;"): the engine stops on an internal error on those of input ports.
-// The kit carries user attributes from its own analysis, so the engine need
-// not see them; their declarations stay, unused.
+// Attribute specifications of an entity's signals ("attribute keep of d :
+// signal is true;"): the engine stops on an internal error on those of input
+// ports. The kit carries user attributes from its own analysis, so the engine
+// need not see them; their declarations stay, unused. Those of other classes
+// stay, as the design may read them (e'latency).
+// Whether the specification [from, end] has the entity class signal.
+bool names_signals(const std::vector<TOKEN>& tokens, size_t from, size_t end) {
+  for (size_t k = from; k < end; ++k)
+    if (tokens[k].kind == VT_COLON) return tokens[k + 1].kind == VT_SIGNAL;
+  return false;
+}
+
 std::vector<bool> entity_attribute_specifications(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
   std::vector<bool> left_out;
   if (unit.KindCode() != VhdlKind::ENTITY_DECL) return left_out;
@@ -90,6 +98,7 @@ std::vector<bool> entity_attribute_specifications(const VhdlDesignUnit& unit, co
   for (size_t k = 0; k + 2 < tokens.size(); ++k) {
     if (tokens[k].kind != VT_ATTRIBUTE || tokens[k + 2].kind != VT_OF) continue;
     const size_t end = std::min(clause_end(tokens, k), tokens.size() - 1);
+    if (!names_signals(tokens, k, end)) continue;
     std::fill(left_out.begin() + long(k), left_out.begin() + long(end) + 1, true);
     k = end;
   }
