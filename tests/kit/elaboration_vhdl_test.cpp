@@ -394,6 +394,40 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+// A process that only prints once (its one wait at its end) makes no
+// hardware; the engine refuses it, so it is left out of the engine's text.
+TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {
+  Netlist* top = Elaborate(R"(
+entity printed is
+  generic (W : positive := 4);
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of printed is
+  type table_t is array (0 to 1) of natural;
+  constant taps : table_t := (3, 5);
+begin
+  y <= a and b;
+  print : process
+    variable total : natural := 0;
+  begin
+    report "width " & integer'image(W);
+    for i in taps'range loop
+      total := total + taps(i);
+      report "tap " & integer'image(taps(i));
+    end loop;
+    assert total > 0 report "no taps" severity note;
+    wait;
+  end process;
+end architecture;
+)", "printed");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("a", 1);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
 // instance label, a case target and a clock, each in every place the engine's
 // text names it.
