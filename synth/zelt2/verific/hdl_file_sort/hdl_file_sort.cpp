@@ -121,8 +121,8 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   const bool listed = IsListed(file);
   file.macro_step = listed ? s.listed++ : kAfterListedFiles;
   // The macros discovered files were read with lack this file's.
-  if (listed && std::any_of(s.files.begin(), s.files.end(), [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; }))
-    ForgetScans();
+  const auto discovered_scan = [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; };
+  if (listed && std::any_of(s.files.begin(), s.files.end(), discovered_scan)) ForgetScans();
   s.files.push_back(std::move(file));
   s.sorted.clear();
 }
@@ -140,8 +140,8 @@ void Scan(unsigned index) {
     ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
                  file.units);
   else if (IsVerilogMode(mode))
-    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file), IsListed(file) ? s.macros.get() : nullptr,
-                    file.units);
+    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
+                    IsListed(file) ? s.macros.get() : nullptr, file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
 }
