@@ -45,8 +45,9 @@ Array<VhdlExpression*> Segments(VhdlExpression* name) {
 
 }  // namespace
 
-void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
+void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
   m_arena = &unit->Arena();
+  m_passing = &passing;
   m_standard = nullptr;
   const bool is_standard = std::strcmp(m_work->Name(), "std") == 0 && std::strcmp(unit->UnitName(), "standard") == 0;
   if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
@@ -55,6 +56,26 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
   m_checker.Enable(true);
   m_errors_at_start = m_diagnostics.Errors();
   unit->SetLocalScope(UnitScope(unit));
+  if (unit->KindCode() == VhdlKind::ENTITY_DECL) ForgetAnalysisOnly(static_cast<VhdlEntityDecl*>(unit)->Statements());
+  if (unit->KindCode() == VhdlKind::ARCHITECTURE_BODY)
+    ForgetAnalysisOnly(static_cast<VhdlArchitectureBody*>(unit)->Statements());
+  m_passing = nullptr;
+}
+
+// Keeps what elaboration reads, in its order; blocks and generates keep
+// theirs.
+void VhdlAnalyzer::ForgetAnalysisOnly(VhdlStatementList& list) {
+  unsigned kept = 0;
+  for (VhdlStatement* statement : list) {
+    if (IsAnalysisOnly(*statement)) continue;
+    if (statement->KindCode() == VhdlKind::BLOCK_STATEMENT)
+      ForgetAnalysisOnly(static_cast<VhdlBlockStatement*>(statement)->Statements());
+    if (statement->KindCode() == VhdlKind::GENERATE_STATEMENT)
+      for (VhdlGenerateBody* body : static_cast<VhdlGenerateStatement*>(statement)->Bodies())
+        ForgetAnalysisOnly(body->Statements());
+    list[kept++] = statement;
+  }
+  list = VhdlStatementList(list.begin(), kept);
 }
 
 // ---------------------------------------------------------------- context
@@ -338,6 +359,7 @@ void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* s
       auto* component = static_cast<VhdlComponentDecl*>(declaration);
       component->Id()->SetDeclaration(component);
       Declare(component->Id(), scope);
+      PASSING passing(*this);
       VhdlScope* inner = NewScope(scope);
       AnalyzeInterfaceList(component->GenericClause(), inner);
       AnalyzeInterfaceList(component->PortClause(), inner);
@@ -508,6 +530,7 @@ bool VhdlAnalyzer::IsRealBound(const VhdlExpression* bound) const {
 void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope) {
   subprogram->Id()->SetDeclaration(subprogram);
   Declare(subprogram->Id(), scope);
+  PASSING passing(*this);
   VhdlScope* inner = NewScope(scope);
   AnalyzeInterfaceList(subprogram->GenericClause(), inner);
   AnalyzeInterfaceList(subprogram->Parameters(), inner);
@@ -643,6 +666,7 @@ void VhdlAnalyzer::AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope) {
 }
 
 void VhdlAnalyzer::AnalyzeProcess(VhdlProcessStatement* process, VhdlScope* scope) {
+  PASSING passing(*this);
   VhdlScope* inner = NewScope(scope);
   m_checker.CheckSensitivity(process->SensitivityList(), scope);
   AnalyzeDeclarations(process->Declarations(), inner);

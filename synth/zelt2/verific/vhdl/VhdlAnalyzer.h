@@ -20,9 +20,34 @@ class VhdlAnalyzer {
  public:
   VhdlAnalyzer(VhdlLibrary* work, VhdlDiagnostics& diagnostics, VhdlLevel level)
       : m_work(work), m_diagnostics(diagnostics), m_checker(diagnostics, level) {}
-  void Analyze(VhdlDesignUnit* unit);
+  // passing: where the regions go that nothing reads after the unit's
+  // analysis (those of processes, subprograms and components), beside what
+  // the parser put there for the analysis alone (see VhdlSequentialBodies).
+  // The statements only the analysis reads leave the unit's lists.
+  void Analyze(VhdlDesignUnit* unit, VhdlArena& passing);
 
  private:
+  // Makes regions and nodes in the passing arena while it lives: for what
+  // nothing kept will point to.
+  class PASSING {
+   public:
+    explicit PASSING(VhdlAnalyzer& analyzer)
+        : m_analyzer(analyzer), m_kept(std::exchange(analyzer.m_arena, analyzer.m_passing)) {
+      m_analyzer.m_checker.UseArena(m_analyzer.m_passing);
+    }
+    PASSING(const PASSING&) = delete;
+    PASSING& operator=(const PASSING&) = delete;
+    ~PASSING() {
+      m_analyzer.m_arena = m_kept;
+      m_analyzer.m_checker.UseArena(m_kept);
+    }
+
+   private:
+    VhdlAnalyzer& m_analyzer;
+    VhdlArena* m_kept;
+  };
+  static void ForgetAnalysisOnly(VhdlStatementList& list);
+
   template <class T, class... Args>
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
@@ -81,6 +106,7 @@ class VhdlAnalyzer {
   VhdlTypeChecker m_checker;
   unsigned m_errors_at_start = 0;  // of the unit being analysed
   VhdlArena* m_arena = nullptr;
+  VhdlArena* m_passing = nullptr;
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
   // The libraries every unit sees, made once in the file's arena.
   VhdlIdDef* m_std = nullptr;
