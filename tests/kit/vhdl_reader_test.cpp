@@ -528,4 +528,51 @@ TEST_F(VhdlReader, StoredUnitsKeepOnlyWhatElaborationReads) {
   }
 }
 
+// Nothing looks into a secondary unit's regions after its analysis; they go
+// with its parse, and nothing kept points to them.
+TEST_F(VhdlReader, SecondaryUnitsLeaveNoRegionsBehind) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  MessageCapture messages;
+  ASSERT_EQ(Analyze(R"(
+    entity e is port (a : in bit); end;
+    architecture rtl of e is
+      type counter is protected
+        procedure bump;
+      end protected counter;
+      type counter is protected body
+        variable n : natural := 0;
+        procedure bump is begin n := n + 1; end procedure;
+      end protected body counter;
+      package inner is constant k : natural := 2; end package inner;
+      shared variable c : counter;
+      signal s : natural := inner.k;
+    begin
+      g : if true generate
+        package deeper is constant j : natural := inner.k; end package deeper;
+        signal t : natural := deeper.j;
+      begin end generate g;
+      process (a) begin c.bump; end process;
+    end;
+  )", 3), 1u);
+  EXPECT_TRUE(messages.All().empty());
+  ASSERT_NE(Entity("e"), nullptr);
+  EXPECT_NE(Entity("e")->LocalScope(), nullptr);
+  const auto* rtl = static_cast<const VhdlArchitectureBody*>(Entity("e")->GetSecondaryUnit("rtl"));
+  ASSERT_NE(rtl, nullptr);
+  EXPECT_EQ(rtl->LocalScope(), nullptr);
+  const auto* generate = static_cast<const VhdlGenerateStatement*>(rtl->Statements()[0]);
+  unsigned regions = 0;
+  for (const VhdlDeclarationList* list : {&rtl->Declarations(), &generate->Bodies()[0]->Declarations()})
+    for (const VhdlDeclaration* declaration : *list) {
+      const VhdlIdDef* id = nullptr;
+      if (declaration->KindCode() == VhdlKind::NESTED_PACKAGE) id = static_cast<const VhdlNestedPackage*>(declaration)->Id();
+      if (declaration->KindCode() == VhdlKind::TYPE_DECL) id = static_cast<const VhdlTypeDecl*>(declaration)->Id();
+      if (!id) continue;
+      ++regions;
+      EXPECT_EQ(id->Scope(), nullptr) << id->IdName();
+    }
+  EXPECT_EQ(regions, 4u);  // the protected type, its body, and both packages
+}
+
 }  // namespace

@@ -48,6 +48,7 @@ Array<VhdlExpression*> Segments(VhdlExpression* name) {
 void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
   m_arena = &unit->Arena();
   m_passing = &passing;
+  m_regions = unit->IsPrimaryUnit() ? m_arena : m_passing;
   m_standard = nullptr;
   const bool is_standard = std::strcmp(m_work->Name(), "std") == 0 && std::strcmp(unit->UnitName(), "standard") == 0;
   if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
@@ -55,11 +56,17 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
   m_checker.StartUnit(m_arena, m_standard);
   m_checker.Enable(true);
   m_errors_at_start = m_diagnostics.Errors();
-  unit->SetLocalScope(UnitScope(unit));
+  VhdlScope* scope = UnitScope(unit);
+  if (unit->IsPrimaryUnit()) unit->SetLocalScope(scope);
   if (unit->KindCode() == VhdlKind::ENTITY_DECL) ForgetAnalysisOnly(static_cast<VhdlEntityDecl*>(unit)->Statements());
-  if (unit->KindCode() == VhdlKind::ARCHITECTURE_BODY)
-    ForgetAnalysisOnly(static_cast<VhdlArchitectureBody*>(unit)->Statements());
-  m_passing = nullptr;
+  if (unit->KindCode() == VhdlKind::ARCHITECTURE_BODY) {
+    auto* architecture = static_cast<VhdlArchitectureBody*>(unit);
+    ForgetAnalysisOnly(architecture->Statements());
+    ForgetRegions(architecture->Declarations());
+    ForgetRegions(architecture->Statements());
+  }
+  if (unit->KindCode() == VhdlKind::PACKAGE_BODY) ForgetRegions(static_cast<VhdlPackageBody*>(unit)->Declarations());
+  m_passing = m_regions = nullptr;
 }
 
 // Keeps what elaboration reads, in its order; blocks and generates keep
@@ -76,6 +83,35 @@ void VhdlAnalyzer::ForgetAnalysisOnly(VhdlStatementList& list) {
     list[kept++] = statement;
   }
   list = VhdlStatementList(list.begin(), kept);
+}
+
+void VhdlAnalyzer::ForgetRegions(const VhdlDeclarationList& list) {
+  for (VhdlDeclaration* declaration : list) {
+    if (declaration->KindCode() == VhdlKind::NESTED_PACKAGE) {
+      auto* package = static_cast<VhdlNestedPackage*>(declaration);
+      if (!package->IsBody()) package->Id()->SetScope(nullptr);
+      ForgetRegions(package->Declarations());
+    } else if (declaration->KindCode() == VhdlKind::TYPE_DECL) {
+      const VhdlTypeDef* def = static_cast<VhdlTypeDecl*>(declaration)->Definition();
+      if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF)
+        static_cast<VhdlTypeDecl*>(declaration)->Id()->SetScope(nullptr);
+    }
+  }
+}
+
+// What stays of a secondary unit's statements after ForgetAnalysisOnly.
+void VhdlAnalyzer::ForgetRegions(const VhdlStatementList& list) {
+  for (const VhdlStatement* statement : list) {
+    if (statement->KindCode() == VhdlKind::BLOCK_STATEMENT) {
+      ForgetRegions(static_cast<const VhdlBlockStatement*>(statement)->Declarations());
+      ForgetRegions(static_cast<const VhdlBlockStatement*>(statement)->Statements());
+    } else if (statement->KindCode() == VhdlKind::GENERATE_STATEMENT) {
+      for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies()) {
+        ForgetRegions(body->Declarations());
+        ForgetRegions(body->Statements());
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- context
