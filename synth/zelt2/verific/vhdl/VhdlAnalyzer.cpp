@@ -66,7 +66,17 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
     ForgetRegions(architecture->Statements());
   }
   if (unit->KindCode() == VhdlKind::PACKAGE_BODY) ForgetRegions(static_cast<VhdlPackageBody*>(unit)->Declarations());
+  for (VhdlScope* lasting : m_lasting) lasting->Settle(*m_arena);
+  m_lasting.clear();
   m_passing = m_regions = nullptr;
+}
+
+// A region that outlives the analysis grows its tables in the passing arena
+// until the unit is analysed; then they settle at their final size.
+VhdlScope* VhdlAnalyzer::NewScope(VhdlScope* upper) {
+  VhdlScope* scope = m_regions->Make<VhdlScope>(*m_passing, upper);
+  if (m_regions != m_passing) m_lasting.push_back(scope);
+  return scope;
 }
 
 // Keeps what elaboration reads, in its order; blocks and generates keep

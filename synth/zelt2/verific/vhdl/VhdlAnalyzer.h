@@ -4,6 +4,8 @@
 // and has the type checker check expressions and statements.
 #pragma once
 
+#include <vector>
+
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlDiagnostics.h"
 #include "verific/vhdl/VhdlScope.h"
@@ -62,7 +64,7 @@ class VhdlAnalyzer {
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
   }
-  VhdlScope* NewScope(VhdlScope* upper) { return m_regions->Make<VhdlScope>(*m_regions, upper); }
+  VhdlScope* NewScope(VhdlScope* upper);
 
   // Context.
   VhdlScope* ContextScope(VhdlDesignUnit* unit, VhdlScope* upper);
@@ -118,6 +120,7 @@ class VhdlAnalyzer {
   VhdlArena* m_arena = nullptr;
   VhdlArena* m_passing = nullptr;
   VhdlArena* m_regions = nullptr;  // where new regions go
+  std::vector<VhdlScope*> m_lasting;  // regions of the unit that outlive its analysis
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
   // The libraries every unit sees, made once in the file's arena.
   VhdlIdDef* m_std = nullptr;
