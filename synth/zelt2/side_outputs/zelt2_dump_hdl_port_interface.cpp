@@ -11,6 +11,7 @@
 #include "host/gen/gen_string.h"
 #include "host/msg/msg_base.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/VhdlBinding.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/veri_file.h"
@@ -283,7 +284,15 @@ int printed_bound(const VhdlExpression* bound) {
   return gen_atoi(text.str().c_str());
 }
 
-bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port) {
+// A range folded with the generics' defaults; bounds that do not fold are
+// read as written (0 for any expression but a number).
+std::pair<int, int> vhdl_bounds(const VhdlDiscreteRange& range, VHDL_EVALUATOR& generics) {
+  const VHDL_RANGE folded = generics.Range(&range);
+  if (folded.known) return {int(folded.left), int(folded.right)};
+  return {printed_bound(range.LeftExpression()), printed_bound(range.RightExpression())};
+}
+
+bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port, VHDL_EVALUATOR& generics) {
   const char* name = port.IdName();
   const VhdlIdDef* type = port.TypeMark();
   const char* direction = direction_of(port, "Could not extract VHDL port direction for port %s", name);
@@ -300,8 +309,7 @@ bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port) {
       zelt2_debug_print(2, "Err - cannot extract range even though port %s is identified as a vector!", name);
       return false;
     }
-    const int left = printed_bound(range->LeftExpression());
-    const int right = printed_bound(range->RightExpression());
+    const auto [left, right] = vhdl_bounds(*range, generics);
     zelt2_debug_print(2, "Adding VHDL port dimensions: %d and %d for %s", left, right, name);
     range_line(xml, left, right);
   } else {
@@ -321,11 +329,14 @@ bool dump_vhdl_file(XML_LINES& xml, const std::string& path) {
   if (!entity) return false;
   zelt2_debug_print(2, "Found VHDL entity name %s", entity->UnitName());
   open_unit(xml, entity->UnitName(), FIO_FILE_TYPE_VHDL);
+  const VHDL_DECLARED_VALUES declared;
+  const VHDL_ENV defaults = EntityGenerics(entity->GenericClause(), declared, {});
+  VHDL_EVALUATOR generics(declared, defaults);
   if (const VhdlInterfaceList* clause = entity->PortClause())
     for (const VhdlInterfaceDecl* declaration : *clause) {
       if (!declaration) continue;
       for (const VhdlIdDef* port : *declaration->IdList())
-        if (port && !dump_vhdl_port(xml, *port)) return false;
+        if (port && !dump_vhdl_port(xml, *port, generics)) return false;
     }
   return true;
 }
