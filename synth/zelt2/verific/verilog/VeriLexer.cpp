@@ -8,6 +8,7 @@
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriKeywords.h"
 #include "verific/verilog/VeriLexerFrame.h"
 #include "verific/verilog/VeriTextRecorder.h"
 
@@ -338,7 +339,7 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
   Fill(out, VT_EOF, "", "", m_frames.empty() ? 0 : Position());
 }
 
-void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
+inline void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   Frame& f = Top();
   const char* start = f.cur;
   const char* p = start;
@@ -350,8 +351,7 @@ void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   f.cur = p;
   bool reserved = false;
   const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
-                                          : VeriKeywordKind(std::string_view(start, size_t(p - start)),
-                                                            KeywordDialect(), &reserved);
+                                          : veri_keywords::KindOf(start, size_t(p - start), KeywordDialect(), &reserved);
   Fill(out, kind, start, p, lf);
   out.reserved = reserved;
 }
@@ -591,15 +591,9 @@ void VeriLexer::SkipInactive() {
   Frame& f = Top();
   while (f.cur < f.end && !Active()) {
     // Line ends are counted on the way, not stopped at.
-    const char* p = f.cur;
     unsigned lines = 0;
-    for (; p < f.end; ++p) {
-      const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
-      if (cls & kInactiveStop) break;
-      lines += (cls & kNewline) >> kNewlineShift;
-    }
+    f.cur = SkipToInactiveStop(f.cur, f.end, lines);
     f.line += lines;
-    f.cur = p;
     if (f.cur == f.end) break;
     const char c = *f.cur;
     if (c == '"') {
@@ -607,6 +601,9 @@ void VeriLexer::SkipInactive() {
     } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
       if (f.cur[1] == '/') SkipLineComment();
       else SkipBlockComment();
+    } else if (c == '`' && f.cur + 1 < f.end && f.cur[1] != 'e' && f.cur[1] != 'i' && f.cur[1] != '\\') {
+      // No conditional directive: its name is skipped as plain text.
+      ++f.cur;
     } else if (c == '`') {
       const char* save = f.cur;
       ++f.cur;

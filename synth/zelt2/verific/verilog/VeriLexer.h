@@ -150,7 +150,7 @@ class VeriLexer {
   std::string_view SkipBlockComment();
   void SkipAttribute();
   void SkipString();
-  void ScanIdentifier(VeriToken& out, linefile_type lf);
+  [[gnu::always_inline]] inline void ScanIdentifier(VeriToken& out, linefile_type lf);
   VeriToken ScanEscapedIdentifier(linefile_type lf);
   VeriToken ScanSystemIdentifier(linefile_type lf);
   VeriToken ScanNumber(linefile_type lf);
