@@ -19,6 +19,12 @@ using namespace veri_chars;
 namespace {
 // Whether a time unit (fs ps ns us ms s) may start with c.
 bool is_time_unit_start(char c) { return c == 's' || c == 'n' || c == 'p' || c == 'm' || c == 'u' || c == 'f'; }
+
+// A number written with blanks inside ("8 'h FF") is recorded without them.
+VeriToken& mark_blanks(VeriToken& number) {
+  number.respelled = std::any_of(number.text, number.text + number.len, [](char c) { return Is(c, kSpace); });
+  return number;
+}
 }  // namespace
 
 VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
@@ -166,6 +172,7 @@ void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char*
   t.len = uint32_t(end - start);
   t.escaped = false;
   t.reserved = false;
+  t.respelled = false;
   t.linefile = lf;
 }
 
@@ -262,7 +269,8 @@ VeriToken VeriLexer::CompleteValue(const VeriToken& base) {
 
 VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
   auto text = std::make_shared<const std::string>(std::string(size.View()) + std::string(value.View()));
-  const VeriToken joined = Make(VT_NUMBER, text->data(), text->data() + text->size(), size.linefile);
+  VeriToken joined = Make(VT_NUMBER, text->data(), text->data() + text->size(), size.linefile);
+  mark_blanks(joined);
   m_retired.push_back(std::move(text));  // kept as long as the inputs' texts
   return joined;
 }
@@ -354,6 +362,7 @@ inline void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
                                           : veri_keywords::KindOf(start, size_t(p - start), KeywordDialect(), &reserved);
   Fill(out, kind, start, p, lf);
   out.reserved = reserved;
+  out.respelled = reserved && kind == VT_IDENTIFIER;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
@@ -363,6 +372,7 @@ VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
   if (f.cur == start) return Make(VT_ERROR, start - 1, start, lf);
   VeriToken t = Make(VT_IDENTIFIER, start, f.cur, lf);
   t.escaped = true;
+  t.respelled = true;
   return t;
 }
 
@@ -436,7 +446,8 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
     else SetState(SIZE_OPEN, q == f.end || *q == '`');
   }
   f.cur = p;
-  return Make(kind, start, p, lf);
+  VeriToken number = Make(kind, start, p, lf);
+  return mark_blanks(number);
 }
 
 VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
@@ -445,7 +456,8 @@ VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
   const char* p = start;
   if (ScanBasedTail(p)) {
     f.cur = p;
-    return Make(VT_NUMBER, start, p, lf);
+    VeriToken number = Make(VT_NUMBER, start, p, lf);
+    return mark_blanks(number);
   }
   if (start + 1 < f.end && std::strchr("01xXzZ", start[1]) && start[1] &&
       (start + 2 == f.end || !Is(start[2], kIdChar))) {
