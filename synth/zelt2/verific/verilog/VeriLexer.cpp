@@ -205,6 +205,12 @@ inline void VeriLexer::Scan(VeriToken& out) {
     return;
   }
   if (kSingleOperators.longer[static_cast<unsigned char>(c)]) {
+    // The text ends in a NUL, which follows no operator character.
+    if (const unsigned kind = kSingleOperators.alone[static_cast<unsigned char>(c)];
+        kind && !kSingleOperators.follows[static_cast<unsigned char>(p[1])]) {
+      f.cur = p + 1;
+      return Fill(out, kind, p, p + 1, Position());
+    }
     unsigned length = 1;
     const unsigned kind = VeriMatchOperator(p, end, &length);
     f.cur = p + length;

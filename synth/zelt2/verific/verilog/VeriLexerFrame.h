@@ -92,10 +92,15 @@ inline constexpr TABLE kTable;
 // follows it ("(" but for "(*", ";", ","...), else 0: the commonest tokens
 // need no search for a longer spelling. longer: the characters that start
 // longer operators and nothing else ("/" starts comments, "'" and "$"
-// literals and names).
+// literals and names). alone: the kind of every one-character operator;
+// follows: the characters that stand after the first in some operator. A
+// character that starts longer operators makes one alone when no follows
+// stands after it ("a - b"), with no search.
 struct SINGLE_OPERATORS {
   uint16_t kind[256] = {};
   bool longer[256] = {};
+  uint16_t alone[256] = {};
+  bool follows[256] = {};
   constexpr SINGLE_OPERATORS() {
     struct ROW {
       const char* text;
@@ -106,8 +111,11 @@ struct SINGLE_OPERATORS {
         VERI_OPERATORS(VERI_SINGLE_OPERATOR_ROW)
 #undef VERI_SINGLE_OPERATOR_ROW
     };
-    for (const ROW& row : kRows)
+    for (const ROW& row : kRows) {
       if (row.text[1]) longer[static_cast<unsigned char>(row.text[0])] = true;
+      else alone[static_cast<unsigned char>(row.text[0])] = row.kind;
+      for (const char* c = row.text + 1; *c; ++c) follows[static_cast<unsigned char>(*c)] = true;
+    }
     longer[int('$')] = true;  // starts system names
     for (const ROW& row : kRows)
       if (!row.text[1] && !longer[static_cast<unsigned char>(row.text[0])])
