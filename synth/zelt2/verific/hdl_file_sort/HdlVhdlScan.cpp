@@ -9,6 +9,7 @@
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/VhdlKeptParse.h"
+#include "verific/vhdl/VhdlLexer.h"
 #include "verific/vhdl/VhdlParser.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 
@@ -347,6 +348,24 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   kept->arena->Trim();
   kept->bodies = parser.TakeSequentialBodies();
   KeepVhdlParse(path, std::move(kept));
+}
+
+void ListVhdlUnitNames(const char* path, unsigned vhdl_dialect, const HdlScanSettings& settings,
+                       std::vector<std::string>& names) {
+  const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
+  if (!text) return;
+  VhdlDiagnostics quiet(0, true);
+  VhdlLexer lexer(text->data(), text->size(), VhdlLevelOfDialect(vhdl_dialect), quiet, settings.ignore_translate_off);
+  // Every unit is named by the word after one of these keywords; so are a few
+  // other things (end package p, a nested package), which only makes the
+  // list longer.
+  bool after_unit_keyword = false;
+  for (VhdlTokenInfo token = lexer.Next(); token.kind != VT_EOF; token = lexer.Next()) {
+    const bool name = token.kind == VT_IDENTIFIER || token.kind == VT_EXTENDED_IDENTIFIER;
+    if (after_unit_keyword && name) names.push_back(HdlLowerCase(std::string(token.text, token.length)));
+    after_unit_keyword = token.kind == VT_ENTITY || token.kind == VT_PACKAGE || token.kind == VT_CONFIGURATION ||
+                         token.kind == VT_CONTEXT;
+  }
 }
 
 }  // namespace Verific
