@@ -83,8 +83,7 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
 
 // The lower-case names of the units the VHDL file may define, read from its
 // words alone (no parse): every unit it defines is among them.
-void ListVhdlUnitNames(const char* path, unsigned vhdl_dialect, const HdlScanSettings& settings,
-                       std::vector<std::string>& names);
+void ListVhdlUnitNames(const char* path, const HdlScanSettings& settings, std::vector<std::string>& names);
 
 std::string HdlLowerCase(std::string text);
 

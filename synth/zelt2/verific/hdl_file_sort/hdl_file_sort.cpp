@@ -523,9 +523,8 @@ void StartStream() {
   if (!st.early) return;
   std::vector<std::string> names;
   for (unsigned f = 0; f < s.files.size(); ++f) {
-    const unsigned mode = s.files[f].mode & ~HdlSortedFile::kDiscovered;
     names.clear();
-    ListVhdlUnitNames(s.files[f].path.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, names);
+    ListVhdlUnitNames(s.files[f].path.c_str(), s.settings, names);
     for (const std::string& name : names) {
       std::vector<unsigned>& files = st.may_define[name];
       if (files.empty() || files.back() != f) files.push_back(f);
