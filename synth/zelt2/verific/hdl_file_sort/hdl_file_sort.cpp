@@ -37,7 +37,7 @@ constexpr unsigned kVhdlDialectOfMode[] = {1, 0, 2, 3, 4};  // modes 8..12
 constexpr const char* kUnitNotFound = "SORT-1015";     // unit '%s' is used but no file defines it
 constexpr const char* kRequestNotFound = "SORT-1016";  // requested unit '%s' was not found in library '%s'
 constexpr const char* kCycle = "SORT-1010";            // dependency cycle between files: %s
-constexpr const char* kOrderChanged = "SORT-1017";     // '%s' found by discovery belongs before files ...
+constexpr const char* kOrderChanged = "SORT-1017";     // '%s' found by discovery belongs before files analysed ...
 
 bool IsVhdlMode(unsigned mode) { return mode >= kFirstVhdlMode && mode <= kLastVhdlMode; }
 bool IsVerilogMode(unsigned mode) { return mode >= 1 && mode <= kLastVerilogMode; }
@@ -56,8 +56,8 @@ struct SORT_FILE {
 // A file goes out once it is certain that the whole sort would put it next:
 // what it uses is out and no file still unread may define a unit it uses;
 // every file before it is out or waits for a file not out. Only projects of
-// VHDL files alone are handed out early (the VHDL readers keep nothing of one
-// file that another's reading needs); others go out after the whole sort.
+// VHDL files alone are handed out early: reading a VHDL file needs nothing
+// of another file's analysis. Others go out after the whole sort.
 struct STREAM {
   bool started = false;
   bool finished = false;
@@ -356,13 +356,15 @@ bool IsLate(const HdlFileUnits& units) {
   return false;
 }
 
-void FillSorted(const std::vector<unsigned>& files) {
+void AppendSorted(unsigned f) {
   SORT_STATE& s = state();
-  s.sorted.clear();
-  for (unsigned f : files) {
-    const SORT_FILE& file = s.files[f];
-    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
-  }
+  const SORT_FILE& file = s.files[f];
+  s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
+}
+
+void FillSorted(const std::vector<unsigned>& files) {
+  state().sorted.clear();
+  for (unsigned f : files) AppendSorted(f);
 }
 
 // Orders every file; reports the cycles of strict dependencies it had to
@@ -500,8 +502,7 @@ bool HandOutReady() {
     if (readiness == READINESS::WAITS) continue;
     st.out[f] = true;
     st.order.push_back(f);
-    const SORT_FILE& file = s.files[f];
-    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
+    AppendSorted(f);
     while (st.first_open < st.next_scan && (st.out[st.first_open] || st.late[st.first_open])) ++st.first_open;
     return true;
   }
