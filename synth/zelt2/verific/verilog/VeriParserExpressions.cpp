@@ -485,24 +485,6 @@ VeriExprPtr VeriParser::ParseLvalue() {
   SyntaxError();
 }
 
-// A parameter value or call argument: an expression or a data type.
-// An expression that analysis keeps (a bound, a default, an actual); empty
-// while trees are not kept. A lone name or number is kept as the text its
-// tree would print, without making the tree only to print it.
-VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
-  if (m_keep && Has(PeekKind(1), ENDS_LONE_OPERAND)) {
-    const VeriToken t = Peek();
-    std::string text;
-    if (LoneOperandImage(t, &text)) {
-      DepthGuard guard(*this);  // as deep as the primary it stands for
-      Take();
-      return VeriKeptExpression(text, t.linefile, m_dialect);
-    }
-  }
-  VeriExprPtr e = value_or_type ? ParseValueOrType() : ParseExpression();
-  return m_keep ? VeriKeptExpression(std::move(e), m_dialect) : VeriKeptExpression();
-}
-
 // What the tree of a lone name or valid number prints; false for others.
 bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
   if (t.kind == VT_IDENTIFIER) {
@@ -512,6 +494,7 @@ bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
   return t.kind == VT_NUMBER && VeriConst::NumberImage(t.View(), out);
 }
 
+// A parameter value or call argument: an expression or a data type.
 VeriExprPtr VeriParser::ParseValueOrType() {
   const unsigned k = PeekKind();
   const linefile_type lf = Peek().linefile;
