@@ -276,6 +276,7 @@ struct LITERAL_SHAPE {
 };
 
 LITERAL_SHAPE literal_shape(std::string_view text) {
+  if (text.size() == 1) return {char_class(text[0]) < 10, char_class(text[0]) == kLeftOut};  // 0 and 1 mostly
   bool decimal = !text.empty(), left_out = false;
   for (char c : text) {
     const uint8_t value = char_class(c);
