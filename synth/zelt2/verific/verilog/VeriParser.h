@@ -200,6 +200,9 @@ class VeriParser {
   VeriExprPtr ParseConditional();
   VeriExprPtr ParseBinary(unsigned min_precedence);
   VeriExprPtr ParseUnary();
+  bool SkipCheckedOperand();
+  // Stack the calls down to a primary take, with room to spare.
+  static constexpr uintptr_t kOperandStackMargin = 4096;
   VeriExprPtr ParsePrimary();
   VeriExprPtr ParseParenthesized();
   // Kept out of the functions above: their frames are paid per nesting level.

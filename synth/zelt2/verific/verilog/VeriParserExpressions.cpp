@@ -35,12 +35,30 @@ VeriExprPtr VeriParser::ParseConditionalTail(VeriExprPtr cond) {
 
 VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
   CheckStack();
-  VeriExprPtr left = ParseUnary();
+  VeriExprPtr left = SkipCheckedOperand() ? nullptr : ParseUnary();
   for (;;) {
     const KIND_CLASS& op = kClasses[PeekKind()];
     if (op.precedence == 0 || op.precedence < min_precedence) return left;
     left = ParseBinaryOperand(std::move(left), op.right_associative ? op.precedence : op.precedence + 1u);
   }
+}
+
+// Most operands of checked text are a lone name or a valid number: taken
+// here without the calls of a primary, as long as the primary's own depth
+// and stack checks could not fail.
+bool VeriParser::SkipCheckedOperand() {
+  if (m_keep) return false;
+  const unsigned next = PeekKind(1);
+  const VeriToken& t = m_cur[0];  // read ahead with the next
+  if (next == VT_INC || next == VT_DEC || next == VT_APOS_LPAREN) return false;
+  if (t.kind == VT_IDENTIFIER) {
+    if (Has(next, NAME_SUFFIX)) return false;
+  } else if (t.kind != VT_NUMBER || !VeriConst::CheckNumberText(t.View())) {
+    return false;
+  }
+  if (m_depth >= kMaxDepth || BelowStackFloor(m_stack_floor + kOperandStackMargin)) return false;
+  ++m_cur;
+  return true;
 }
 
 // The operator and its right operand, which binds at least right_precedence.
