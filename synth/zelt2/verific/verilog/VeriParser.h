@@ -113,7 +113,11 @@ class VeriParser {
     Take();
     return true;
   }
-  VeriToken Expect(unsigned kind);
+  // Inline: most callers drop the token, and then no copy is made.
+  VeriToken Expect(unsigned kind) {
+    if (PeekKind() != kind) SyntaxError();
+    return *m_cur++;  // read ahead by PeekKind
+  }
   std::string ExpectIdentifier();
   std::string TakeIdentifierText();
   bool AtIdentifier() { return PeekKind() == VT_IDENTIFIER; }
