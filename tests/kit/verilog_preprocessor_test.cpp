@@ -393,6 +393,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, VerilogDiagnosticTest, ::testing::ValuesIn(kDiag
                            return name;
                          });
 
+// Skipped branches are read many characters at a time: stops (strings,
+// comments, backquotes) and line ends at every place within a step must be
+// found, and directive names that only start like a conditional one, or
+// hide one in a string or a comment, must not end the branch.
+TEST_F(VerilogTest, SkippedBranchesEndAndCountLinesWhereverTheirTextFalls) {
+  const std::string body =
+      "  `define A 1\n  `elsewhere `in `e `i `\\x \"`endif\" // `else\n/* `endif\n */ `\n"
+      "`ifdef NOPE `else `endif `eif\n";
+  for (size_t shift = 0; shift < 40; ++shift) {
+    SCOPED_TRACE(shift);
+    messages.Clear();
+    const std::string source = std::string(shift, ' ') + "`ifdef NOPE" + std::string(shift % 17, ' ') + "\n" + body +
+                               "`endif\nmodule m;\n  wire [3:0] x\n  assign x = 1;\nendmodule\n";
+    EXPECT_EQ(Analyze(source), 0u);
+    EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VERI-1137@10"}));
+  }
+}
+
 TEST_F(VerilogTest, MissingFileCannotBeOpened) {
   EXPECT_EQ(veri_file::AnalyzeSourceFile("absent.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 0u);
   ASSERT_EQ(messages.Count("VERI-1012"), 1u);

@@ -8,6 +8,7 @@
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriKeywords.h"
 #include "verific/verilog/VeriLexerFrame.h"
 #include "verific/verilog/VeriTextRecorder.h"
 
@@ -18,6 +19,12 @@ using namespace veri_chars;
 namespace {
 // Whether a time unit (fs ps ns us ms s) may start with c.
 bool is_time_unit_start(char c) { return c == 's' || c == 'n' || c == 'p' || c == 'm' || c == 'u' || c == 'f'; }
+
+// A number written with blanks inside ("8 'h FF") is recorded without them.
+VeriToken& mark_blanks(VeriToken& number) {
+  number.respelled = std::any_of(number.text, number.text + number.len, [](char c) { return Is(c, kSpace); });
+  return number;
+}
 }  // namespace
 
 VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
@@ -108,11 +115,12 @@ VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const voi
   frame->text = std::move(owner);
   frame->conditional_depth = m_conditionals.size();
   m_frames.push_back(std::move(frame));
+  SetState(NO_INPUT, false);
   return *m_frames.back();
 }
 
 void VeriLexer::ReleaseRetired(const char* held) {
-  if (m_pending) return;
+  if (Has(PENDING)) return;
   if (!held) {
     m_retired.clear();
     m_retired_includes.clear();
@@ -138,8 +146,9 @@ bool VeriLexer::PopFrame() {
     if (m_conditionals.size() > f.conditional_depth) {
       m_reporter.Error("VERI-1154", Position());
       m_conditionals.resize(f.conditional_depth);
+      ConditionalsChanged();
     }
-    if (f.kind == FrameKind::FILE) m_translate_off = false;
+    if (f.kind == FrameKind::FILE) SetState(TRANSLATE_OFF, false);
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
   if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
@@ -163,15 +172,15 @@ void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char*
   t.len = uint32_t(end - start);
   t.escaped = false;
   t.reserved = false;
+  t.respelled = false;
   t.linefile = lf;
 }
 
 // Names, numbers and one-character operators in plain text, most of any
 // source, go straight to their scanner; everything else (comments,
-// directives, the end of an input, skipped text) through the general loop.
+// directives, the end of an input) through the general loop. Only called
+// in a plain state (m_state 0, the reporter not stopped).
 inline void VeriLexer::Scan(VeriToken& out) {
-  if (m_frames.empty() || m_translate_off || !Active() || m_reporter.Stopped()) [[unlikely]]
-    return ScanGeneral(out);
   Frame& f = Top();
   // Every input's text ends in a NUL, which is in no class: the loops over
   // blanks and names need no bound check.
@@ -196,6 +205,12 @@ inline void VeriLexer::Scan(VeriToken& out) {
     return;
   }
   if (kSingleOperators.longer[static_cast<unsigned char>(c)]) {
+    // The text ends in a NUL, which follows no operator character.
+    if (const unsigned kind = kSingleOperators.alone[static_cast<unsigned char>(c)];
+        kind && !kSingleOperators.follows[static_cast<unsigned char>(p[1])]) {
+      f.cur = p + 1;
+      return Fill(out, kind, p, p + 1, Position());
+    }
     unsigned length = 1;
     const unsigned kind = VeriMatchOperator(p, end, &length);
     f.cur = p + length;
@@ -205,17 +220,29 @@ inline void VeriLexer::Scan(VeriToken& out) {
 }
 
 void VeriLexer::Next(VeriToken& token) {
-  if (m_pending) [[unlikely]] token = TakePending();
-  else Scan(token);
-  if (m_size_open) [[unlikely]] token = CompleteSize(token);
-  if (m_value_open) [[unlikely]] token = CompleteValue(token);
+  if (m_state == 0 && !m_reporter.Stopped()) [[likely]] {
+    Scan(token);
+    if (m_state & (SIZE_OPEN | VALUE_OPEN)) [[unlikely]] CompleteOpen(token);
+  } else {
+    NextGeneral(token);
+  }
   if (m_options.recorder) m_options.recorder->OnToken(token);
 }
 
+void VeriLexer::NextGeneral(VeriToken& token) {
+  if (Has(PENDING)) token = TakePending();
+  else ScanGeneral(token);
+  CompleteOpen(token);
+}
+
+void VeriLexer::CompleteOpen(VeriToken& token) {
+  if (Has(SIZE_OPEN)) token = CompleteSize(token);
+  if (Has(VALUE_OPEN)) token = CompleteValue(token);
+}
+
 VeriToken VeriLexer::TakePending() {
-  const VeriToken token = *m_pending;
-  m_pending.reset();
-  return token;
+  SetState(PENDING, false);
+  return m_pending;
 }
 
 // The size's input ended, or a directive or macro use follows it: the based
@@ -224,9 +251,10 @@ VeriToken VeriLexer::TakePending() {
 VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
   VeriToken next;
   ScanGeneral(next);
-  m_size_open = false;
+  SetState(SIZE_OPEN, false);
   if (next.kind == VT_NUMBER && next.len && next.text[0] == '\'') return JoinSize(size, next);
   m_pending = next;
+  SetState(PENDING, true);
   return size;
 }
 
@@ -235,18 +263,20 @@ VeriToken VeriLexer::CompleteSize(const VeriToken& size) {
 VeriToken VeriLexer::CompleteValue(const VeriToken& base) {
   VeriToken next;
   ScanGeneral(next);
-  m_value_open = false;
+  SetState(VALUE_OPEN, false);
   const std::string_view digits = next.View();
   const bool is_digits = (next.kind == VT_NUMBER || next.kind == VT_IDENTIFIER) && !digits.empty() &&
                          std::all_of(digits.begin(), digits.end(), [](char ch) { return Is(ch, kBasedDigit); });
   if (is_digits) return JoinSize(base, next);
   m_pending = next;
+  SetState(PENDING, true);
   return base;
 }
 
 VeriToken VeriLexer::JoinSize(const VeriToken& size, const VeriToken& value) {
   auto text = std::make_shared<const std::string>(std::string(size.View()) + std::string(value.View()));
-  const VeriToken joined = Make(VT_NUMBER, text->data(), text->data() + text->size(), size.linefile);
+  VeriToken joined = Make(VT_NUMBER, text->data(), text->data() + text->size(), size.linefile);
+  mark_blanks(joined);
   m_retired.push_back(std::move(text));  // kept as long as the inputs' texts
   return joined;
 }
@@ -258,7 +288,7 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
       if (m_frames.size() <= m_floor || !PopFrame()) break;
       continue;
     }
-    if (m_translate_off) {
+    if (Has(TRANSLATE_OFF)) {
       SkipTranslateOff();
       continue;
     }
@@ -323,7 +353,7 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
   Fill(out, VT_EOF, "", "", m_frames.empty() ? 0 : Position());
 }
 
-void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
+inline void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   Frame& f = Top();
   const char* start = f.cur;
   const char* p = start;
@@ -335,10 +365,10 @@ void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   f.cur = p;
   bool reserved = false;
   const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
-                                          : VeriKeywordKind(std::string_view(start, size_t(p - start)),
-                                                            KeywordDialect(), &reserved);
+                                          : veri_keywords::KindOf(start, size_t(p - start), KeywordDialect(), &reserved);
   Fill(out, kind, start, p, lf);
   out.reserved = reserved;
+  out.respelled = reserved && kind == VT_IDENTIFIER;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
@@ -348,6 +378,7 @@ VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
   if (f.cur == start) return Make(VT_ERROR, start - 1, start, lf);
   VeriToken t = Make(VT_IDENTIFIER, start, f.cur, lf);
   t.escaped = true;
+  t.respelled = true;
   return t;
 }
 
@@ -370,8 +401,9 @@ bool VeriLexer::ScanBasedTail(const char*& p) {
   while (q < f.end && Is(*q, kBasedDigit)) ++q;
   if (q == digits) {
     // The digits may come from a macro or the input that follows.
-    m_value_open = q == f.end || *q == '`';
-    if (!m_value_open) return false;
+    const bool open = q == f.end || *q == '`';
+    SetState(VALUE_OPEN, open);
+    if (!open) return false;
     q = base_end;
   }
   p = q;
@@ -386,7 +418,7 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
   // Most numbers end at an operator or a bracket: no fraction, exponent,
   // time unit or base can follow.
   if (p < f.end && !Is(*p, kIdChar | kSpace) && *p != '.' && *p != '\'' && *p != '`') {
-    m_size_open = false;
+    SetState(SIZE_OPEN, false);
     f.cur = p;
     return Make(VT_NUMBER, start, p, lf);
   }
@@ -417,10 +449,11 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
     const char* q = p;
     while (q < f.end && Is(*q, kSpace)) ++q;
     if (q < f.end && *q == '\'' && ScanBasedTail(q)) p = q;
-    else m_size_open = q == f.end || *q == '`';
+    else SetState(SIZE_OPEN, q == f.end || *q == '`');
   }
   f.cur = p;
-  return Make(kind, start, p, lf);
+  VeriToken number = Make(kind, start, p, lf);
+  return mark_blanks(number);
 }
 
 VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
@@ -429,7 +462,8 @@ VeriToken VeriLexer::ScanApostrophe(linefile_type lf) {
   const char* p = start;
   if (ScanBasedTail(p)) {
     f.cur = p;
-    return Make(VT_NUMBER, start, p, lf);
+    VeriToken number = Make(VT_NUMBER, start, p, lf);
+    return mark_blanks(number);
   }
   if (start + 1 < f.end && std::strchr("01xXzZ", start[1]) && start[1] &&
       (start + 2 == f.end || !Is(start[2], kIdChar))) {
@@ -525,7 +559,7 @@ void VeriLexer::HandlePragma(std::string_view body, linefile_type lf) {
   const CommentDirective directive = ReadCommentDirective(body, false);
   switch (directive.kind) {
     case CommentDirectiveKind::TRANSLATE_OFF:
-      if (!m_options.ignore_translate_off) m_translate_off = true;
+      if (!m_options.ignore_translate_off) SetState(TRANSLATE_OFF, true);
       return;
     case CommentDirectiveKind::MESSAGE_OFF:
     case CommentDirectiveKind::MESSAGE_ON: return HandleMessageDirective(directive, lf);
@@ -553,7 +587,7 @@ void VeriLexer::HandleMessageDirective(const CommentDirective& directive, linefi
 // comments are looked at, for the pragma that ends the region.
 void VeriLexer::SkipTranslateOff() {
   Frame& f = Top();
-  while (f.cur < f.end && m_translate_off) {
+  while (f.cur < f.end && Has(TRANSLATE_OFF)) {
     const char c = *f.cur;
     if (c == '\n') {
       ++f.line;
@@ -562,7 +596,7 @@ void VeriLexer::SkipTranslateOff() {
       SkipString();
     } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
       const std::string_view text = f.cur[1] == '/' ? SkipLineComment() : SkipBlockComment();
-      if (ReadCommentDirective(text, false).kind == CommentDirectiveKind::TRANSLATE_ON) m_translate_off = false;
+      if (ReadCommentDirective(text, false).kind == CommentDirectiveKind::TRANSLATE_ON) SetState(TRANSLATE_OFF, false);
     } else {
       ++f.cur;
     }
@@ -575,15 +609,9 @@ void VeriLexer::SkipInactive() {
   Frame& f = Top();
   while (f.cur < f.end && !Active()) {
     // Line ends are counted on the way, not stopped at.
-    const char* p = f.cur;
     unsigned lines = 0;
-    for (; p < f.end; ++p) {
-      const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
-      if (cls & kInactiveStop) break;
-      lines += (cls & kNewline) >> kNewlineShift;
-    }
+    f.cur = SkipToInactiveStop(f.cur, f.end, lines);
     f.line += lines;
-    f.cur = p;
     if (f.cur == f.end) break;
     const char c = *f.cur;
     if (c == '"') {
@@ -591,6 +619,9 @@ void VeriLexer::SkipInactive() {
     } else if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
       if (f.cur[1] == '/') SkipLineComment();
       else SkipBlockComment();
+    } else if (c == '`' && f.cur + 1 < f.end && f.cur[1] != 'e' && f.cur[1] != 'i' && f.cur[1] != '\\') {
+      // No conditional directive: its name is skipped as plain text.
+      ++f.cur;
     } else if (c == '`') {
       const char* save = f.cur;
       ++f.cur;

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -110,6 +109,25 @@ class VeriLexer {
   Frame& PushMacroText(std::string_view text);
   bool PopFrame();
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
+  // Bits of m_state: what sends a token off the scanner's fast path. One
+  // word tested once per token.
+  enum STATE : unsigned {
+    PENDING = 1,         // m_pending holds a token read ahead
+    SIZE_OPEN = 2,       // the number just scanned may be a bare size
+    VALUE_OPEN = 4,      // the number just scanned may be a bare base
+    TRANSLATE_OFF = 8,   // inside a translate_off region
+    INACTIVE = 16,       // inside a false conditional branch
+    NO_INPUT = 32,       // nothing pushed yet
+  };
+  void SetState(unsigned bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
+  bool Has(unsigned bit) const { return (m_state & bit) != 0; }
+  // Called whenever m_conditionals changes.
+  void ConditionalsChanged() { SetState(INACTIVE, !Active()); }
+  // The token after a pending one, a directive or an end of input: the
+  // fast path's checks one by one.
+  void NextGeneral(VeriToken& token);
+  // A size or base the number just scanned left open.
+  void CompleteOpen(VeriToken& token);
   linefile_type Position() const;
   // Write the next token of the inputs into out: Scan is the fast path for
   // the commonest tokens (inlined into Next), ScanGeneral takes any.
@@ -132,7 +150,7 @@ class VeriLexer {
   std::string_view SkipBlockComment();
   void SkipAttribute();
   void SkipString();
-  void ScanIdentifier(VeriToken& out, linefile_type lf);
+  [[gnu::always_inline]] inline void ScanIdentifier(VeriToken& out, linefile_type lf);
   VeriToken ScanEscapedIdentifier(linefile_type lf);
   VeriToken ScanSystemIdentifier(linefile_type lf);
   VeriToken ScanNumber(linefile_type lf);
@@ -214,9 +232,8 @@ class VeriLexer {
   std::string m_expansion;  // built for a macro with arguments, then kept
   // An included file's text is shared by all its inclusions: kept once.
   std::unordered_set<std::shared_ptr<const void>> m_retired_includes;
-  std::optional<VeriToken> m_pending;  // read ahead after a bare size
-  bool m_size_open = false;            // the number just scanned may be a bare size
-  bool m_value_open = false;           // the number just scanned may be a bare base
+  VeriToken m_pending;  // read ahead after a bare size, with PENDING
+  unsigned m_state = NO_INPUT;
   std::vector<Conditional> m_conditionals;
   std::vector<unsigned> m_keyword_dialects;  // `begin_keywords stack
   // Paths of the files opened by `include, in order, each once, with their
@@ -238,7 +255,6 @@ class VeriLexer {
   // the m_floor outermost inputs (it reads a macro's expansion alone).
   size_t m_floor = 0;
   bool m_include_overflow = false;  // an `include went past the depth limit
-  bool m_translate_off = false;
   bool m_inside_unit = false;
 };
 

@@ -279,6 +279,7 @@ bool VeriLexer::OpenConditional() const {
 void VeriLexer::PushConditional(bool condition) {
   const bool parent = Active();
   m_conditionals.push_back({parent, parent && condition, parent && condition, false});
+  ConditionalsChanged();
 }
 
 void VeriLexer::DoIfdef(linefile_type lf) {
@@ -305,6 +306,7 @@ void VeriLexer::DoElsif(linefile_type lf) {
   Conditional& c = m_conditionals.back();
   c.active = c.parent_active && !c.taken && m_options.macros->IsDefined(name);
   c.taken |= c.active;
+  ConditionalsChanged();
 }
 
 void VeriLexer::DoElse(linefile_type lf) {
@@ -316,6 +318,7 @@ void VeriLexer::DoElse(linefile_type lf) {
   c.seen_else = true;
   c.active = c.parent_active && !c.taken;
   c.taken = true;
+  ConditionalsChanged();
 }
 
 void VeriLexer::DoEndif(linefile_type lf) {
@@ -324,6 +327,7 @@ void VeriLexer::DoEndif(linefile_type lf) {
     return;
   }
   m_conditionals.pop_back();
+  ConditionalsChanged();
 }
 
 void VeriLexer::DoTimescale(linefile_type) { m_options.directives->timescale = ReadRestOfLine(); }

@@ -2,6 +2,10 @@
 // expansion or a text. Private to the scanner.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,10 +92,15 @@ inline constexpr TABLE kTable;
 // follows it ("(" but for "(*", ";", ","...), else 0: the commonest tokens
 // need no search for a longer spelling. longer: the characters that start
 // longer operators and nothing else ("/" starts comments, "'" and "$"
-// literals and names).
+// literals and names). alone: the kind of every one-character operator;
+// follows: the characters that stand after the first in some operator. A
+// character that starts longer operators makes one alone when no follows
+// stands after it ("a - b"), with no search.
 struct SINGLE_OPERATORS {
   uint16_t kind[256] = {};
   bool longer[256] = {};
+  uint16_t alone[256] = {};
+  bool follows[256] = {};
   constexpr SINGLE_OPERATORS() {
     struct ROW {
       const char* text;
@@ -102,8 +111,11 @@ struct SINGLE_OPERATORS {
         VERI_OPERATORS(VERI_SINGLE_OPERATOR_ROW)
 #undef VERI_SINGLE_OPERATOR_ROW
     };
-    for (const ROW& row : kRows)
+    for (const ROW& row : kRows) {
       if (row.text[1]) longer[static_cast<unsigned char>(row.text[0])] = true;
+      else alone[static_cast<unsigned char>(row.text[0])] = row.kind;
+      for (const char* c = row.text + 1; *c; ++c) follows[static_cast<unsigned char>(*c)] = true;
+    }
     longer[int('$')] = true;  // starts system names
     for (const ROW& row : kRows)
       if (!row.text[1] && !longer[static_cast<unsigned char>(row.text[0])])
@@ -113,6 +125,38 @@ struct SINGLE_OPERATORS {
 };
 inline constexpr SINGLE_OPERATORS kSingleOperators;
 inline bool Is(char ch, unsigned char cls) { return kTable.c[static_cast<unsigned char>(ch)] & cls; }
+
+// The first character of [p, end) in kInactiveStop, or end; the line ends
+// passed are added to lines. Skipped text is mostly long runs without a
+// stop: sixteen characters are looked at in one step where the SIMD
+// instructions are there.
+inline const char* SkipToInactiveStop(const char* p, const char* end, unsigned& lines) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('/'), tick = _mm_set1_epi8('`'),
+                newline = _mm_set1_epi8('\n');
+  const auto count = [&lines](unsigned mask) {
+    for (; mask; mask &= mask - 1) ++lines;  // line ends are sparse
+  };
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned stops = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)), _mm_cmpeq_epi8(v, tick))));
+    const unsigned newlines = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)));
+    if (stops) {
+      const unsigned at = unsigned(__builtin_ctz(stops));
+      count(newlines & ((1u << at) - 1));
+      return p + at;
+    }
+    count(newlines);
+  }
+#endif
+  for (; p < end; ++p) {
+    const unsigned char cls = kTable.c[static_cast<unsigned char>(*p)];
+    if (cls & kInactiveStop) break;
+    lines += (cls & kNewline) >> kNewlineShift;
+  }
+  return p;
+}
 // The text without the blanks and line ends around it.
 inline std::string_view TrimmedView(std::string_view text) {
   while (!text.empty() && (Is(text.front(), kSpace) || text.front() == '\n')) text.remove_prefix(1);

@@ -114,7 +114,7 @@ void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
     Append('\\');
     Append(text);
     Append(' ');
-  } else if (token.kind == VT_NUMBER && HasBlanks(text.data(), text.size())) {
+  } else if (token.kind == VT_NUMBER && token.respelled) {
     // "8 'h FF" is one number; it is kept as "8'hFF", so that the text
     // reads back token by token.
     char* out = m_text.Room(text.size());
@@ -135,7 +135,7 @@ bool VeriTextRecorder::OnNextLine(const VeriToken& token) {
   const uint64_t lines = lf - m_last_linefile;
   const uint32_t len = token.len;
   if (m_pending || lines - 1 >= kMaxNewlines || FileIndexOf(lf) != FileIndexOf(m_last_linefile) || len - 1u >= 16u ||
-      !AsItStands(token) || !m_text.Fits(kMaxNewlines + 16) || !m_starts.Fits(1))
+      token.respelled || !m_text.Fits(kMaxNewlines + 16) || !m_starts.Fits(1))
     return false;
   const size_t separator = m_text.size;
   char* const out = m_text.End();

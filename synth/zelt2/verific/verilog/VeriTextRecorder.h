@@ -42,7 +42,7 @@ class VeriTextRecorder {
     const uint32_t len = token.len;
     const size_t size = m_text.size;
     if (token.linefile == m_fast_linefile && len - 1u < 16u && size + 17 <= m_text.capacity &&
-        m_starts.size < m_starts.capacity && AsItStands(token)) [[likely]] {
+        m_starts.size < m_starts.capacity && !token.respelled) [[likely]] {
       // Every member is read and written before the text: a char store may
       // alias them.
       const bool gap = in != m_previous_end;
@@ -114,17 +114,6 @@ class VeriTextRecorder {
     }
   };
 
-  // A token written as it stands: no identifier that may need its backslash
-  // back, no number with blanks inside.
-  static bool AsItStands(const VeriToken& token) {
-    if (token.kind == VT_IDENTIFIER) return !token.escaped && !token.reserved;
-    return token.kind != VT_NUMBER || !HasBlanks(token.text, token.len);
-  }
-  static bool HasBlanks(const char* text, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-      if (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\f' || text[i] == '\v') return true;
-    return false;
-  }
   // Copies a token's text of 1 to 16 bytes with a few moves, reading nothing
   // past its end.
   static void CopyShort(char* out, const char* in, size_t n) {

@@ -139,6 +139,9 @@ struct VeriToken {
   uint16_t kind = VT_EOF;
   bool escaped : 1 = false;   // an identifier written with a backslash
   bool reserved : 1 = false;  // an identifier that some dialect reserves as a keyword
+  // Recorded otherwise than it stands: an escaped name, a name that some
+  // dialect reserves, a number with blanks inside.
+  bool respelled : 1 = false;
   uint32_t len = 0;
   const char* text = "";
   linefile_type linefile = 0;
