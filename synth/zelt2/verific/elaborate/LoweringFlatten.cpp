@@ -86,6 +86,7 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   const bool unpacked = !type.unpacked.empty();
   type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
   const SHAPE shape = shape_of(type.type, widths);
+  if (FlattensAsInterfaceMember(d, shape.is_struct)) return true;
   // The engine cannot select a struct's member in a memory's elements, in a
   // function's variables, in a package's objects, or in a generate block's
   // variables.
@@ -102,6 +103,12 @@ bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const
     if (found == scope->second.flat.end()) return false;
     object = &found->second;
     prefix = At(at).text + "::" + At(at + 2).text;
+    after = at + 3;
+    return true;
+  }
+  if (const OBJECT_TYPE* member = InterfaceMemberAt(at)) {
+    object = member;
+    prefix = At(at).text + "." + At(at + 2).text;
     after = at + 3;
     return true;
   }
@@ -380,6 +387,7 @@ void LOWERING::FlattenArrays() {
   }
   edits.Apply(m_tokens);
   ExportFlatObjects();
+  ExportInterfaceMembers();
 }
 
 // A package's flattened objects, for the units that select them.
