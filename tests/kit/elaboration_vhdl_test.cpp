@@ -394,6 +394,40 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+// A process that only prints once (its one wait at its end) makes no
+// hardware; the engine refuses it, so it is left out of the engine's text.
+TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {
+  Netlist* top = Elaborate(R"(
+entity printed is
+  generic (W : positive := 4);
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of printed is
+  type table_t is array (0 to 1) of natural;
+  constant taps : table_t := (3, 5);
+begin
+  y <= a and b;
+  print : process
+    variable total : natural := 0;
+  begin
+    report "width " & integer'image(W);
+    for i in taps'range loop
+      total := total + taps(i);
+      report "tap " & integer'image(taps(i));
+    end loop;
+    assert total > 0 report "no taps" severity note;
+    wait;
+  end process;
+end architecture;
+)", "printed");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("a", 1);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
 // instance label, a case target and a clock, each in every place the engine's
 // text names it.
@@ -657,6 +691,34 @@ end architecture;
     if (instance->View()->Type() == PRIM_XOR) gate = instance;
   ASSERT_NE(gate, nullptr);
   EXPECT_EQ(LineOf(gate->Linefile()), 27u);
+}
+
+// An entity attribute other than a signal's stays in the engine's text: the
+// design reads it, inside the entity by its name and elsewhere through the
+// library.
+TEST_F(VhdlElaboration, EntityAttributesReadByTheDesignElaborate) {
+  Netlist* top = Elaborate(R"(
+entity core is
+  port (x : in bit; y : out bit_vector(2 downto 0));
+  attribute latency : positive;
+  attribute latency of core : entity is 3;
+end entity;
+architecture a of core is
+  constant stages : positive := core'latency;
+begin
+  y <= (stages - 1 downto 0 => x);
+end architecture;
+entity top is
+  port (x : in bit; y : out bit_vector(work.core'latency - 1 downto 0));
+end entity;
+architecture a of top is
+begin
+  u : entity work.core port map (x, y);
+end architecture;
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPortBus("y"), nullptr);
+  EXPECT_EQ(top->FindPortBus("y")->LeftIndex(), 2);
 }
 
 // Two libraries that use each other's units (no unit uses itself through

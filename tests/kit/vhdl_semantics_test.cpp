@@ -194,6 +194,34 @@ TEST(VhdlSemantics, CompositesAttributesAndAssignments) {
   for (const CASE& c : cases) RunCase(c);
 }
 
+// An entity's attribute, read inside it by the entity's own name and from
+// another unit through the library.
+TEST(VhdlSemantics, AttributesOfAnEntityByItsName) {
+  const std::string core =
+      "entity core is port (x : in bit; y : out bit);\n"
+      "  attribute latency : positive; attribute latency of core : entity is 3;\nend;\n"
+      "architecture a of core is constant l : positive := core'latency; begin y <= x; end;\n";
+  const struct {
+    const char* what;
+    const char* read;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"through the library", "work.core'latency", {}},
+      {"an attribute the entity lacks", "work.core'depth", {"VHDL-1230"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+    MessageCapture messages;
+    const std::string text = core + "entity top is port (x : in bit; y : out bit); end;\n"
+                                    "architecture a of top is constant l : positive := " +
+                             c.read + ";\nbegin u : entity work.core port map (x, y); end;\n";
+    vhdl_file::AnalyzeSourceFile(WriteFile("units.vhd", text).c_str(), "work", 3);
+    EXPECT_EQ(Ids(messages), c.ids) << text;
+  }
+}
+
 TEST(VhdlSemantics, Vhdl2008Features) {
   const CASE cases[] = {
       {"std_ulogic condition", 3, "", "process begin if s then y <= '1'; end if; wait; end process;", {}},

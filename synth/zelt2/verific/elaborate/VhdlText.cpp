@@ -79,18 +79,81 @@ size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
   return tokens.size();
 }
 
-// Attribute specifications of an entity ("attribute keep of d : signal is
-// true;"): the engine stops on an internal error on those of input ports.
-// The kit carries user attributes from its own analysis, so the engine need
-// not see them; their declarations stay, unused.
-std::vector<bool> entity_attribute_specifications(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+// Attribute specifications of an entity's signals ("attribute keep of d :
+// signal is true;"): the engine stops on an internal error on those of input
+// ports. The kit carries user attributes from its own analysis, so the engine
+// need not see them; their declarations stay, unused. Those of other classes
+// stay, as the design may read them (e'latency).
+bool signal_attribute_specification(const std::vector<TOKEN>& tokens, size_t k, size_t end) {
+  if (tokens[k].kind != VT_ATTRIBUTE || tokens[k + 2].kind != VT_OF) return false;
+  for (; k < end; ++k)
+    if (tokens[k].kind == VT_COLON) return tokens[k + 1].kind == VT_SIGNAL;
+  return false;
+}
+
+// Words a process that only reports may hold besides names, literals and
+// operators.
+bool reporting_word(VhdlToken kind) {
+  static const std::set<VhdlToken> words = {
+      VT_REPORT, VT_ASSERT, VT_SEVERITY, VT_FOR, VT_IN, VT_TO, VT_DOWNTO, VT_LOOP, VT_WHILE, VT_NEXT,
+      VT_EXIT, VT_WHEN, VT_IF, VT_THEN, VT_ELSIF, VT_ELSE, VT_END, VT_NULL, VT_RANGE, VT_OTHERS,
+      VT_AND, VT_OR, VT_NOT, VT_XOR, VT_NAND, VT_NOR, VT_XNOR, VT_MOD, VT_REM, VT_ABS};
+  return words.count(kind) != 0;
+}
+
+// A process that runs once and makes no hardware (printing a configuration):
+// no sensitivity list, no subprograms of its own, statements that only report,
+// assert, loop and set variables, and one wait, a bare "wait;" at its end. The
+// engine takes a process only with its wait first, so such a process is left
+// out of its text. Answers the semicolon that ends the process, or 0.
+size_t run_once_process_end(const std::vector<TOKEN>& tokens, size_t process) {
+  if (process + 1 >= tokens.size() || tokens[process + 1].kind == VT_LPAREN) return 0;
+  size_t k = process + 1;
+  for (; k < tokens.size() && tokens[k].kind != VT_BEGIN; ++k)
+    if (tokens[k].kind == VT_FUNCTION || tokens[k].kind == VT_PROCEDURE) return 0;
+  bool statement_start = true;
+  for (++k; k + 1 < tokens.size(); ++k) {
+    const VhdlToken kind = tokens[k].kind;
+    if (kind == VT_END && tokens[k + 1].kind == VT_PROCESS) break;
+    if (kind == VT_WAIT) {
+      if (tokens[k + 1].kind != VT_SEMICOLON || tokens[k + 2].kind != VT_END || tokens[k + 3].kind != VT_PROCESS) return 0;
+    } else if (kind == VT_LE || kind == VT_DLT || (IsKeywordToken(kind) && !reporting_word(kind))) {
+      return 0;  // a signal assignment or anything else that may drive
+    } else if (statement_start && (kind == VT_IDENTIFIER || kind == VT_EXTENDED_IDENTIFIER) &&
+               tokens[k + 1].kind != VT_ASSIGN && tokens[k + 1].kind != VT_COLON) {
+      return 0;  // a procedure call, or an element of a variable set
+    }
+    statement_start = kind == VT_SEMICOLON || kind == VT_THEN || kind == VT_ELSE || kind == VT_LOOP ||
+                      (kind == VT_COLON && statement_start);
+  }
+  if (k < 3 || tokens[k - 2].kind != VT_WAIT) return 0;
+  return clause_end(tokens, k);
+}
+
+// The first token of a process statement: its label, or "postponed".
+size_t process_start(const std::vector<TOKEN>& tokens, size_t process) {
+  if (process >= 1 && tokens[process - 1].kind == VT_POSTPONED) --process;
+  if (process >= 2 && tokens[process - 1].kind == VT_COLON) process -= 2;
+  return process;
+}
+
+// The tokens of a unit the engine's text leaves out.
+std::vector<bool> left_out_tokens(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
   std::vector<bool> left_out;
-  if (unit.KindCode() != VhdlKind::ENTITY_DECL) return left_out;
+  const bool entity = unit.KindCode() == VhdlKind::ENTITY_DECL;
+  if (!entity && unit.KindCode() != VhdlKind::ARCHITECTURE_BODY) return left_out;
   left_out.resize(tokens.size());
   for (size_t k = 0; k + 2 < tokens.size(); ++k) {
-    if (tokens[k].kind != VT_ATTRIBUTE || tokens[k + 2].kind != VT_OF) continue;
-    const size_t end = std::min(clause_end(tokens, k), tokens.size() - 1);
-    std::fill(left_out.begin() + long(k), left_out.begin() + long(end) + 1, true);
+    size_t from = k, end = 0;
+    if (entity && tokens[k].kind == VT_ATTRIBUTE) {
+      end = std::min(clause_end(tokens, k), tokens.size() - 1);
+      if (!signal_attribute_specification(tokens, k, end)) end = 0;
+    } else if (tokens[k].kind == VT_PROCESS && (k == 0 || tokens[k - 1].kind != VT_END)) {
+      end = std::min(run_once_process_end(tokens, k), tokens.size() - 1);
+      from = process_start(tokens, k);
+    }
+    if (!end) continue;
+    std::fill(left_out.begin() + long(from), left_out.begin() + long(end) + 1, true);
     k = end;
   }
   return left_out;
@@ -292,7 +355,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
       text += ' ';
     }
     const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        entity_attribute_specifications(*unit, tokens[k]));
+                                        left_out_tokens(*unit, tokens[k]));
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }

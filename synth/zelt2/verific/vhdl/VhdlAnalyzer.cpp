@@ -170,7 +170,11 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
   switch (unit->KindCode()) {
     case VhdlKind::ENTITY_DECL: {
       auto* entity = static_cast<VhdlEntityDecl*>(unit);
-      VhdlScope* scope = NewScope(ContextScope(unit, nullptr));
+      VhdlScope* context = ContextScope(unit, nullptr);
+      // The entity's own name denotes it inside the entity and its
+      // architectures (E'attribute), unless a library clause took the name.
+      if (!context->FindLocal(unit->UnitName())) context->Declare(unit->Id());
+      VhdlScope* scope = NewScope(context);
       if (ContextFailed()) return scope;
       AnalyzeInterfaceList(entity->GenericClause(), scope);
       AnalyzeInterfaceList(entity->PortClause(), scope);

@@ -99,6 +99,16 @@ VhdlIdDef* VhdlTypeChecker::PrefixType(VhdlExpression* prefix) {
   return types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
 }
 
+// The declarations of the design unit a name denotes, or null.
+const VhdlScope* VhdlTypeChecker::UnitRegion(VhdlExpression* prefix) {
+  if (prefix->KindCode() != VhdlKind::SIMPLE_NAME && prefix->KindCode() != VhdlKind::SELECTED_NAME) return nullptr;
+  MEANING meaning;
+  Denote(prefix, meaning);
+  if (meaning.what != MEANING::WHAT::IDS) return nullptr;
+  const VhdlDesignUnit* unit = meaning.ids.front()->DesignUnit();
+  return unit ? unit->LocalScope() : nullptr;
+}
+
 VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
   const ATTRIBUTE_RULE* rule = FindRule(name->Attribute());
   VhdlTypeSet types;
@@ -106,6 +116,9 @@ VhdlTypeSet VhdlTypeChecker::AttributeTypes(VhdlAttributeName* name) {
     VhdlIdVector ids;
     m_scope->LookupAll(name->Attribute(), ids);
     PrefixType(name->Prefix());
+    // A unit's attribute is declared where the unit is: work.e'latency.
+    if (const VhdlScope* region = ids.empty() ? UnitRegion(name->Prefix()) : nullptr)
+      region->LookupAll(name->Attribute(), ids);
     if (ids.empty() || ids.front()->IdKind() != VhdlIdKind::ATTRIBUTE) {
       if (ids.empty()) Report(VhdlMsg::kAttributeNotDeclared, name->Linefile(), name->Attribute());
       return VhdlTypeSet::Any();

@@ -247,6 +247,7 @@ class VhdlTypeChecker {
   VhdlTypeSet IndexedTypes(VhdlIndexedName* name);
   VhdlTypeSet AttributeTypes(VhdlAttributeName* name);
   VhdlIdDef* PrefixType(VhdlExpression* prefix);
+  const VhdlScope* UnitRegion(VhdlExpression* prefix);
   VhdlTypeSet LiteralTypes(VhdlLiteral* literal);
   // Checks e in a context that needs the base type expected (null: any type).
   void Check(VhdlExpression* e, VhdlIdDef* expected);
