@@ -1121,6 +1121,75 @@ endmodule
   }
 }
 
+// A module's own typedef whose member is a package's struct: the members
+// of that member, written in a process and read through a copy.
+TEST_F(ElaborationLowering, MembersOfAPackageStructInsideAModulesTypedef) {
+  Netlist* top = Elaborate(R"(
+package cp;
+  typedef struct packed { logic valid; logic [2:0] tag; } tv_t;
+endpackage
+module top(input logic [3:0] a, input logic [3:0] line, output logic v, output logic [2:0] t, output logic [7:0] whole, output logic [3:0] data);
+  typedef struct packed { logic [3:0] data; cp::tv_t meta; } way_t;
+  way_t w, r;
+  always_comb begin
+    w.meta.valid = a[3];
+    w.meta.tag = a[2:0];
+    w.data = line;
+  end
+  assign r = w;
+  assign v = r.meta.valid;
+  assign t = r.meta.tag;
+  assign data = r.data;
+  assign whole = w;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x0u, 0x5u, 0xAu, 0xFu}) {
+    const unsigned line = (a * 3 + 1) & 15u;
+    evaluator.SetBus("a", 4, a);
+    evaluator.SetBus("line", 4, line);
+    evaluator.Settle();
+    EXPECT_EQ(unsigned(evaluator.Get("v")), a >> 3) << a;
+    EXPECT_EQ(evaluator.GetBus("t", 3), a & 7u) << a;
+    EXPECT_EQ(evaluator.GetBus("data", 4), line) << a;
+    EXPECT_EQ(evaluator.GetBus("whole", 8), (line << 4) | a) << a;
+  }
+}
+
+// Rows of a two-dimensional memory (fewer indexes than dimensions, which
+// the engine refuses on a memory) connected to a unit's array port, beside
+// elements selected with both indexes.
+TEST_F(ElaborationLowering, RowsOfTwoDimensionalMemories) {
+  Netlist* top = Elaborate(R"(
+module rowsum(input logic [3:0] r [2], output logic [4:0] s);
+  assign s = r[0] + r[1];
+endmodule
+module top(input logic [3:0] a, input logic [1:0] k, output logic [4:0] s0, output logic [4:0] s1, output logic [3:0] e);
+  logic [3:0] m [2][2];
+  always_comb
+    for (int i = 0; i < 2; i++)
+      for (int j = 0; j < 2; j++) m[i][j] = a + 4'(2 * i + j);
+  rowsum r0(.r(m[0]), .s(s0));
+  rowsum r1(.r(m[1]), .s(s1));
+  assign e = m[k[1]][k[0]];
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x0u, 0x7u, 0xDu, 0xFu}) {
+    for (unsigned k = 0; k < 4; ++k) {
+      evaluator.SetBus("a", 4, a);
+      evaluator.SetBus("k", 2, k);
+      evaluator.Settle();
+      EXPECT_EQ(evaluator.GetBus("s0", 5), a + ((a + 1) & 15u)) << a;
+      EXPECT_EQ(evaluator.GetBus("s1", 5), ((a + 2) & 15u) + ((a + 3) & 15u)) << a;
+      EXPECT_EQ(evaluator.GetBus("e", 4), (a + k) & 15u) << a << " " << k;
+    }
+  }
+}
+
 // Variables declared with a value in a process's blocks (which the engine
 // refuses) take it each time the block is entered: in combinational
 // processes written or not, unnamed and named, nested in a branch; in a

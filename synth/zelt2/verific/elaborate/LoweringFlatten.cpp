@@ -67,11 +67,16 @@ std::string times(const std::string& a, const std::string& b) { return "(" + a +
 
 }  // namespace
 
-bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
+// Whole, or a part of more than one element: fewer indexes than the
+// unpacked dimensions (a row of a two-dimensional memory) select a sub-array.
+bool LOWERING::UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const {
   for (size_t i = 0; i < Size(); ++i) {
     if (i == declared_at || !IsIdentifier(At(i)) || At(i).text != name) continue;
     if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
-    if (i + 1 < Size() && (At(i + 1).Is(VT_LBRACKET) || At(i + 1).Is(VT_SCOPE))) continue;
+    if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
+    unsigned indexes = 0;
+    for (size_t k = i + 1; k < Size() && At(k).Is(VT_LBRACKET); k = SkipGroup(m_tokens, k)) ++indexes;
+    if (indexes >= dimensions && indexes > 0) continue;
     // $readmem fills a memory whole: the engine reads that itself.
     if (i >= 4 && At(i - 1).Is(VT_COMMA) && (At(i - 4).IsWord("$readmemh") || At(i - 4).IsWord("$readmemb"))) continue;
     return true;
@@ -84,14 +89,20 @@ bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   OBJECT_TYPE& type = m_types.at(ObjectKey(d));
   const bool unpacked = !type.unpacked.empty();
-  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
+  unsigned dimensions = 0;
+  for (size_t at = 0; at < type.unpacked.size(); at = SkipGroup(type.unpacked, at)) dimensions += type.unpacked[at].Is(VT_LBRACKET);
+  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions));
   const SHAPE shape = shape_of(type.type, widths);
   if (FlattensAsInterfaceMember(d, shape.is_struct)) return true;
   // The engine cannot select a struct's member in a memory's elements, in a
   // function's variables, in a package's objects, or in a generate block's
   // variables.
   const bool struct_member_refused = shape.is_struct && (unpacked || d.in_subroutine || d.in_block || m_unit.IsPackage());
-  return type.flat_all || shape.complex || struct_member_refused;
+  // Nor a member's member where the engine is given the member as a vector
+  // (a typedef whose members have other packages' types).
+  const bool localized = !type.type.empty() && IsIdentifier(type.type[0]) &&
+                         !(type.type.size() > 1 && type.type[1].Is(VT_SCOPE)) && m_written_typedefs.count(type.type[0].text);
+  return type.flat_all || shape.complex || struct_member_refused || localized;
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
