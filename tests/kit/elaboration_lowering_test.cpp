@@ -1121,14 +1121,24 @@ endmodule
   }
 }
 
-// A module's own typedef whose member is a package's struct: the members
-// of that member, written in a process and read through a copy.
+// A module's own typedef whose member is a package's struct, and one of
+// the compilation unit: the members of that member, written in processes
+// and read through copies.
 TEST_F(ElaborationLowering, MembersOfAPackageStructInsideAModulesTypedef) {
   Netlist* top = Elaborate(R"(
 package cp;
   typedef struct packed { logic valid; logic [2:0] tag; } tv_t;
 endpackage
-module top(input logic [3:0] a, input logic [3:0] line, output logic v, output logic [2:0] t, output logic [7:0] whole, output logic [3:0] data);
+typedef struct packed { cp::tv_t value; } operand_t;
+module stage(input logic clk, input logic [3:0] a, output logic [3:0] q);
+  operand_t body;
+  always_ff @(posedge clk) begin
+    body.value.valid <= a[0];
+    body.value.tag <= a[3:1];
+  end
+  assign q = {body.value.tag, body.value.valid};
+endmodule
+module top(input logic clk, output logic [3:0] q, input logic [3:0] a, input logic [3:0] line, output logic v, output logic [2:0] t, output logic [7:0] whole, output logic [3:0] data);
   typedef struct packed { logic [3:0] data; cp::tv_t meta; } way_t;
   way_t w, r;
   always_comb begin
@@ -1141,9 +1151,11 @@ module top(input logic [3:0] a, input logic [3:0] line, output logic v, output l
   assign t = r.meta.tag;
   assign data = r.data;
   assign whole = w;
+  stage s(.clk(clk), .a(a), .q(q));
 endmodule
 )", "top");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator evaluator(top);
   for (unsigned a : {0x0u, 0x5u, 0xAu, 0xFu}) {
     const unsigned line = (a * 3 + 1) & 15u;
@@ -1154,6 +1166,9 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("t", 3), a & 7u) << a;
     EXPECT_EQ(evaluator.GetBus("data", 4), line) << a;
     EXPECT_EQ(evaluator.GetBus("whole", 8), (line << 4) | a) << a;
+    evaluator.ClockEdge();
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("q", 4), ((a >> 1) << 1) | (a & 1u)) << a;
   }
 }
 

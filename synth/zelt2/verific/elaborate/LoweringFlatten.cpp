@@ -84,6 +84,20 @@ bool LOWERING::UsedWhole(const std::string& name, size_t declared_at, unsigned d
   return false;
 }
 
+// Nor does it select a member's member where it is given the member as a
+// vector: a typedef of the unit or the compilation unit whose members have
+// other packages' struct types.
+bool LOWERING::HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const {
+  if (type.empty() || !IsIdentifier(type[0]) || (type.size() > 1 && type[1].Is(VT_SCOPE))) return false;
+  const ELAB_TOKENS* definition = widths.Find(type[0].text, "");
+  if (!definition) return false;
+  for (const TYPE_MEMBER& member : TypeMembers(*definition, widths)) {
+    const bool foreign = member.type.size() > 2 && IsIdentifier(member.type[0]) && member.type[1].Is(VT_SCOPE);
+    if (foreign && shape_of(member.type, widths).is_struct) return true;
+  }
+  return false;
+}
+
 // FLAT_ALL: the unpacked dimensions go into the vector too; otherwise only
 // the element type is flattened.
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
@@ -98,11 +112,7 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   // function's variables, in a package's objects, or in a generate block's
   // variables.
   const bool struct_member_refused = shape.is_struct && (unpacked || d.in_subroutine || d.in_block || m_unit.IsPackage());
-  // Nor a member's member where the engine is given the member as a vector
-  // (a typedef whose members have other packages' types).
-  const bool localized = !type.type.empty() && IsIdentifier(type.type[0]) &&
-                         !(type.type.size() > 1 && type.type[1].Is(VT_SCOPE)) && m_written_typedefs.count(type.type[0].text);
-  return type.flat_all || shape.complex || struct_member_refused || localized;
+  return type.flat_all || shape.complex || struct_member_refused || HasVectorMemberStruct(type.type, widths);
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {

@@ -195,6 +195,7 @@ class LOWERING {
   // part-selects of the vector.
   void FlattenArrays();
   bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
+  bool HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const;
   bool UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const;
   void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
   // The selections after a flattened object (from `after`) as one
