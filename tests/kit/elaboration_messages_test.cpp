@@ -49,8 +49,6 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
                                  "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
                                  "  assign z = u.nosuch;\nendmodule\n",
        {"VERI-9230@7"}, false},
-      {"reg driven by assign", "module top(input a, output y);\n  reg r;\n  assign r = a;\n  assign y = r;\nendmodule\n",
-       {"VERI-1195@3"}, true},
       // a package left out of the files: named once per unit, where first used
       {"unknown package", "module top(input [3:0] a, output [3:0] y, output [3:0] z);\n  import nopkg::*;\n"
                           "  assign y = a + other::K;\n  assign z = a + other::L;\nendmodule\n",
@@ -76,6 +74,50 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
         EXPECT_EQ(m.file, "test.sv");
       }
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A variable driven by a continuous assignment is a fault in Verilog but
+// legal in SystemVerilog, where real designs drive some members or bits of a
+// packed variable with assign and the rest from a process.
+TEST_F(ElaborationMessages, VariablesDrivenByAssignAreWarnedOnlyInVerilog) {
+  const char* whole = "module top(input a, output y);\n  reg r;\n  assign r = a;\n  assign y = r;\nendmodule\n";
+  const char* split = R"(module top(input clk, input [3:0] d, output [3:0] q);
+  reg [3:0] r;
+  genvar i;
+  for (i = 0; i < 4; i = i + 1) begin : g
+    if (i == 1) begin : tie
+      assign r[i] = 1'b0;
+    end else begin : ff
+      always @(posedge clk) r[i] <= d[i];
+    end
+  end
+  assign q = r;
+endmodule
+)";
+  const struct {
+    const char* name;
+    const char* source;
+    unsigned dialect;
+    const char* path;
+    std::vector<std::string> reported;
+    unsigned flip_flops;
+  } cases[] = {
+      {"verilog, whole reg", whole, veri_file::VERILOG_2K, "test.v", {"VERI-1195@3"}, 0},
+      {"verilog, bits by assign and process", split, veri_file::VERILOG_2K, "test.v", {"VERI-1195@6"}, 3},
+      {"systemverilog, whole reg", whole, veri_file::SYSTEM_VERILOG, "test.sv", {}, 0},
+      {"systemverilog, bits by assign and process", split, veri_file::SYSTEM_VERILOG, "test.sv", {}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Analyze(c.source, c.dialect, c.path);
+    Netlist* top = ElaborateTops({{"top", "work"}});
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(Count(top, PRIM_DFFRS) + Count(top, PRIM_DFF), c.flip_flops);
     TearDown();
     SetUp();
   }

@@ -6,6 +6,7 @@
 
 #include "support/kit_test_support.h"
 #include "support/vhdl_test_support.h"
+#include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlLibrary.h"
@@ -418,6 +419,160 @@ TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText)
                     0, "p93.vhd"),
             1u);
   EXPECT_TRUE(messages.All().empty());
+}
+
+// Processes, concurrent signal assignments and assertions, and the insides
+// of subprogram bodies are checked, then dropped with the parse: a stored
+// unit keeps what elaboration reads (instances, blocks, generates and, as
+// it may name a component, a concurrent call), in order, by either way a
+// file is read (on its own, or from the file sorter's kept parse).
+TEST_F(VhdlReader, StoredUnitsKeepOnlyWhatElaborationReads) {
+  const std::string text = R"(
+    package pk is
+      function twice (v : integer) return integer;
+      component leaf port (a : in bit; y : out bit); end component;
+      component empty_c end component;
+    end package pk;
+    package body pk is
+      function twice (v : integer) return integer is
+        variable r : integer := v;
+      begin
+        for i in 1 to 1 loop r := r + v; end loop;
+        return r;
+      end function twice;
+    end package body pk;
+    entity leaf is port (a : in bit; y : out bit); end entity leaf;
+    architecture rtl of leaf is begin y <= a; end architecture rtl;
+    entity empty_c is end entity empty_c;
+    architecture rtl of empty_c is begin end architecture rtl;
+    use work.pk.all;
+    entity top is
+      port (a : in bit; v : in bit_vector(1 downto 0); y : out bit_vector(3 downto 0));
+    begin
+      watch : assert a = '0' or a = '1';
+      listen : process (a) begin end process;
+    end entity top;
+    architecture rtl of top is
+      signal s : bit_vector(1 downto 0);
+      procedure note (x : in bit) is variable t : bit; begin t := x; end procedure;
+    begin
+      p : process (a) variable t : bit; begin t := a; s(0) <= t; end process p;
+      s(1) <= a;
+      (y(0), y(1)) <= v;
+      with a select y(2) <= '1' when '1', '0' when others;
+      assert a = a report "never";
+      note(a);
+      u1 : leaf port map (a => a, y => y(3));
+      u2 : empty_c;
+      b : block begin
+        q : process begin wait; end process;
+        ub : leaf port map (a, open);
+      end block b;
+      g : for i in 0 to 1 generate
+        s(i) <= a;
+        ug : leaf port map (a, open);
+      end generate g;
+    end architecture rtl;
+  )";
+  auto kinds = [](const VhdlStatementList& list) {
+    std::vector<VhdlKind> out;
+    for (const VhdlStatement* statement : list) out.push_back(statement->KindCode());
+    return out;
+  };
+  using K = VhdlKind;
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "from the sorter's parse" : "read on its own");
+    MessageCapture messages;
+    const std::string path = WriteFile(sorted ? "sorted.vhd" : "alone.vhd", text);
+    if (sorted) {
+      hdl_file_sort::RegisterVhdlFile(path.c_str(), "work", 0);
+      ASSERT_EQ(hdl_file_sort::SortFiles(), 1u);
+    }
+    ASSERT_EQ(vhdl_file::AnalyzeSourceFile(path.c_str(), "work", 0), 1u);
+    hdl_file_sort::ClearRegisteredFiles();
+    EXPECT_TRUE(messages.All().empty());
+    ASSERT_NE(Entity("top"), nullptr);
+    EXPECT_TRUE(Entity("top")->Statements().Empty());
+    const auto* rtl = static_cast<const VhdlArchitectureBody*>(Entity("top")->GetSecondaryUnit("rtl"));
+    ASSERT_NE(rtl, nullptr);
+    ASSERT_EQ(kinds(rtl->Statements()), (std::vector<K>{K::CONCURRENT_STATEMENT, K::COMPONENT_INSTANTIATION,
+                                                        K::COMPONENT_INSTANTIATION, K::BLOCK_STATEMENT,
+                                                        K::GENERATE_STATEMENT}));
+    EXPECT_STREQ(rtl->Statements()[2]->Label()->IdName(), "u2");
+    const auto* block = static_cast<const VhdlBlockStatement*>(rtl->Statements()[3]);
+    EXPECT_EQ(kinds(block->Statements()), std::vector<K>{K::COMPONENT_INSTANTIATION});
+    const auto* generate = static_cast<const VhdlGenerateStatement*>(rtl->Statements()[4]);
+    ASSERT_EQ(generate->Bodies().Size(), 1u);
+    EXPECT_EQ(kinds(generate->Bodies()[0]->Statements()), std::vector<K>{K::COMPONENT_INSTANTIATION});
+    // A subprogram body stays a body, empty; the declaration stays one.
+    const auto* body = static_cast<const VhdlPackageBody*>(Unit("pk")->GetSecondaryUnit("pk"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->Declarations().Size(), 1u);
+    const auto* twice = static_cast<const VhdlSubprogramDecl*>(body->Declarations()[0]);
+    ASSERT_NE(twice->BodyDeclarations(), nullptr);
+    EXPECT_TRUE(twice->BodyDeclarations()->Empty());
+    EXPECT_TRUE(twice->Statements().Empty());
+    const auto* declared = static_cast<const VhdlPackageDecl*>(Unit("pk"))->Declarations()[0];
+    EXPECT_EQ(static_cast<const VhdlSubprogramDecl*>(declared)->BodyDeclarations(), nullptr);
+    // What was dropped was checked.
+    const std::string broken = R"(
+      entity bad is port (a : in bit; y : out bit); end;
+      architecture rtl of bad is begin
+        y <= 3;
+        process (a) begin y <= nothing; end process;
+        assert 5;
+      end;
+    )";
+    EXPECT_EQ(Analyze(broken, 0, sorted ? "bad_sorted.vhd" : "bad.vhd"), 0u);
+    EXPECT_EQ(messages.Errors().size(), 4u);  // three statements, then the unit ignored
+  }
+}
+
+// Nothing looks into a secondary unit's regions after its analysis; they go
+// with its parse, and nothing kept points to them.
+TEST_F(VhdlReader, SecondaryUnitsLeaveNoRegionsBehind) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  MessageCapture messages;
+  ASSERT_EQ(Analyze(R"(
+    entity e is port (a : in bit); end;
+    architecture rtl of e is
+      type counter is protected
+        procedure bump;
+      end protected counter;
+      type counter is protected body
+        variable n : natural := 0;
+        procedure bump is begin n := n + 1; end procedure;
+      end protected body counter;
+      package inner is constant k : natural := 2; end package inner;
+      shared variable c : counter;
+      signal s : natural := inner.k;
+    begin
+      g : if true generate
+        package deeper is constant j : natural := inner.k; end package deeper;
+        signal t : natural := deeper.j;
+      begin end generate g;
+      process (a) begin c.bump; end process;
+    end;
+  )", 3), 1u);
+  EXPECT_TRUE(messages.All().empty());
+  ASSERT_NE(Entity("e"), nullptr);
+  EXPECT_NE(Entity("e")->LocalScope(), nullptr);
+  const auto* rtl = static_cast<const VhdlArchitectureBody*>(Entity("e")->GetSecondaryUnit("rtl"));
+  ASSERT_NE(rtl, nullptr);
+  EXPECT_EQ(rtl->LocalScope(), nullptr);
+  const auto* generate = static_cast<const VhdlGenerateStatement*>(rtl->Statements()[0]);
+  unsigned regions = 0;
+  for (const VhdlDeclarationList* list : {&rtl->Declarations(), &generate->Bodies()[0]->Declarations()})
+    for (const VhdlDeclaration* declaration : *list) {
+      const VhdlIdDef* id = nullptr;
+      if (declaration->KindCode() == VhdlKind::NESTED_PACKAGE) id = static_cast<const VhdlNestedPackage*>(declaration)->Id();
+      if (declaration->KindCode() == VhdlKind::TYPE_DECL) id = static_cast<const VhdlTypeDecl*>(declaration)->Id();
+      if (!id) continue;
+      ++regions;
+      EXPECT_EQ(id->Scope(), nullptr) << id->IdName();
+    }
+  EXPECT_EQ(regions, 4u);  // the protected type, its body, and both packages
 }
 
 }  // namespace

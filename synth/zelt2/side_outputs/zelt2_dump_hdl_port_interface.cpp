@@ -10,6 +10,8 @@
 #include "host/gen/gen_stamp.h"
 #include "host/gen/gen_string.h"
 #include "host/msg/msg_base.h"
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/VhdlBinding.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/veri_file.h"
@@ -155,7 +157,32 @@ VeriModule* find_verilog_unit(const std::string& path) {
   return nullptr;
 }
 
-bool dump_verilog_port(XML_LINES& xml, const VeriIdDef& port) {
+// The parameters' default values, each folded with those before it: what
+// bounds such as [W-1:0] read. A parameter that does not fold to an integer
+// stays out, and bounds that use it do not fold either.
+PARAMETER_VALUES parameter_defaults(const VeriModule& module) {
+  PARAMETER_VALUES values;
+  for (const VeriIdDef* parameter : module.AllParameters()) {
+    const VeriExpression* initial = parameter->InitialValue();
+    if (parameter->IsTypeParam() || !initial) continue;
+    std::string text;
+    initial->Print(text);
+    long long value = 0;
+    if (EvaluateInteger(text, &values, value)) values[parameter->Name()] = std::to_string(value);
+  }
+  return values;
+}
+
+// A bound folded with the parameter defaults; a bound that does not fold
+// keeps the literal's value (0 for any other expression).
+long long bound_value(const VeriExpression& bound, const PARAMETER_VALUES& parameters) {
+  std::string text;
+  bound.Print(text);
+  long long value = 0;
+  return EvaluateInteger(text, &parameters, value) ? value : bound.IntegerValue();
+}
+
+bool dump_verilog_port(XML_LINES& xml, const VeriIdDef& port, const PARAMETER_VALUES& parameters) {
   const char* name = port.Name();
   const char* direction = direction_of(port, "Could not extract port direction for port %s", name);
   const VeriDataType* type = port.DeclaredDataType();
@@ -172,10 +199,10 @@ bool dump_verilog_port(XML_LINES& xml, const VeriIdDef& port) {
   if (!left) zelt2_debug_print(2, "Error - could not get left range expr of port %s", name);
   if (!right) zelt2_debug_print(2, "Error - could not get right range expr of port %s", name);
   if (!left || !right) return false;
-  zelt2_debug_print(2, "Found VEC port %s with range [ %d : %d ", name, int(left->IntegerValue()),
-                    int(right->IntegerValue()));
+  const long long left_value = bound_value(*left, parameters), right_value = bound_value(*right, parameters);
+  zelt2_debug_print(2, "Found VEC port %s with range [ %d : %d ", name, int(left_value), int(right_value));
   open_port(xml, {name, direction, false});
-  range_line(xml, left->IntegerValue(), right->IntegerValue());
+  range_line(xml, left_value, right_value);
   xml.close_to(xml.depth() - 1);
   return true;
 }
@@ -188,9 +215,10 @@ bool dump_verilog_file(XML_LINES& xml, const std::string& path, unsigned dialect
   zelt2_debug_print(2, "FOUND MODULE %s in file %s ", module->ModuleName(), path.c_str());
   open_unit(xml, module->ModuleName(), type);
   zelt2_debug_print(2, "Starting on extracting ports...");
+  const PARAMETER_VALUES parameters = parameter_defaults(*module);
   if (Array<VeriIdDef*>* ports = module->PortList())
     for (VeriIdDef* port : *ports)
-      if (!dump_verilog_port(xml, *port)) return false;
+      if (!dump_verilog_port(xml, *port, parameters)) return false;
   zelt2_debug_print(2, "Done extracting ports..");
   return true;
 }
@@ -256,7 +284,15 @@ int printed_bound(const VhdlExpression* bound) {
   return gen_atoi(text.str().c_str());
 }
 
-bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port) {
+// A range folded with the generics' defaults; bounds that do not fold are
+// read as written (0 for any expression but a number).
+std::pair<int, int> vhdl_bounds(const VhdlDiscreteRange& range, VHDL_EVALUATOR& generics) {
+  const VHDL_RANGE folded = generics.Range(&range);
+  if (folded.known) return {int(folded.left), int(folded.right)};
+  return {printed_bound(range.LeftExpression()), printed_bound(range.RightExpression())};
+}
+
+bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port, VHDL_EVALUATOR& generics) {
   const char* name = port.IdName();
   const VhdlIdDef* type = port.TypeMark();
   const char* direction = direction_of(port, "Could not extract VHDL port direction for port %s", name);
@@ -273,8 +309,7 @@ bool dump_vhdl_port(XML_LINES& xml, const VhdlIdDef& port) {
       zelt2_debug_print(2, "Err - cannot extract range even though port %s is identified as a vector!", name);
       return false;
     }
-    const int left = printed_bound(range->LeftExpression());
-    const int right = printed_bound(range->RightExpression());
+    const auto [left, right] = vhdl_bounds(*range, generics);
     zelt2_debug_print(2, "Adding VHDL port dimensions: %d and %d for %s", left, right, name);
     range_line(xml, left, right);
   } else {
@@ -294,11 +329,14 @@ bool dump_vhdl_file(XML_LINES& xml, const std::string& path) {
   if (!entity) return false;
   zelt2_debug_print(2, "Found VHDL entity name %s", entity->UnitName());
   open_unit(xml, entity->UnitName(), FIO_FILE_TYPE_VHDL);
+  const VHDL_DECLARED_VALUES declared;
+  const VHDL_ENV defaults = EntityGenerics(entity->GenericClause(), declared, {});
+  VHDL_EVALUATOR generics(declared, defaults);
   if (const VhdlInterfaceList* clause = entity->PortClause())
     for (const VhdlInterfaceDecl* declaration : *clause) {
       if (!declaration) continue;
       for (const VhdlIdDef* port : *declaration->IdList())
-        if (port && !dump_vhdl_port(xml, *port)) return false;
+        if (port && !dump_vhdl_port(xml, *port, generics)) return false;
     }
   return true;
 }

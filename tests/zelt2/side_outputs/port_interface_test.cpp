@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,46 @@ TEST_F(PortInterfaceDump, OutputsMatchTheirGoldenFiles) {
     const auto [result, text] = dump(c.files);
     EXPECT_EQ(result, c.result) << c.golden;
     EXPECT_TRUE(matches_golden(text, kExpected + c.golden));
+  }
+}
+
+// Bounds written with parameters or generics list the range the unit has
+// with its defaults, not [0:0]; a bound that does not fold keeps 0.
+TEST_F(PortInterfaceDump, BoundsFoldWithTheParameterDefaults) {
+  dir().write("bounds.v", R"(module bounds #(parameter W = 8, A = 1, B = W - 1, D = 20, L = $clog2(D), S = "s") (
+  input [W-1:0] w, input [4+A:0] a, input [B:0] b, output [L-1:0] l, input [3+2:0] e, input [0:W/2] up,
+  input [S:0] s, input [7:0] lit);
+endmodule
+)");
+  dir().write("vbounds.vhd", R"(library ieee;
+use ieee.std_logic_1164.all;
+entity vbounds is
+  generic (WIDTH : integer := 8; HALF : natural := WIDTH / 2);
+  port (vw : in std_logic_vector(WIDTH - 1 downto 0); vh : out std_logic_vector(0 to HALF);
+        vlit : in std_logic_vector(3 downto 0));
+end entity vbounds;
+architecture rtl of vbounds is
+begin
+  vh <= vw(HALF downto 0);
+end architecture rtl;
+)");
+  const struct {
+    const char* port;
+    const char* left;
+    const char* right;
+  } cases[] = {{"w", "7", "0"},  {"a", "5", "0"},  {"b", "7", "0"},   {"l", "4", "0"},    {"e", "5", "0"},
+               {"up", "0", "4"}, {"s", "0", "0"},  {"lit", "7", "0"}, {"vw", "7", "0"},   {"vh", "0", "4"},
+               {"vlit", "3", "0"}};
+  const auto [result, text] = dump({{"bounds.v", FIO_FILE_TYPE_VERILOG}, {"vbounds.vhd", FIO_FILE_TYPE_VHDL}});
+  ASSERT_TRUE(result);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    const std::regex port(std::string("<port name=\"") + c.port +
+                          "\"[^>]*>\\s*<range left_index=\"(-?\\d+)\" right_index=\"(-?\\d+)\"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(text, match, port)) << text;
+    EXPECT_EQ(match[1], c.left);
+    EXPECT_EQ(match[2], c.right);
   }
 }
 

@@ -29,6 +29,7 @@ struct MESSAGE_RULE {
   int object_group;  // 0: none
   bool unless_black_box = false;  // dropped for a wire on a black box's instance
   int listed_group = 0;
+  bool unless_system_verilog = false;  // dropped where it points into SystemVerilog, which allows it
 };
 
 // First match wins. Texts the engine prints about its own limits or
@@ -50,7 +51,8 @@ const MESSAGE_RULE kRules[] = {
     {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
-    {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0},
+    // SystemVerilog lets one continuous assignment drive a variable.
+    {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0, false, 0, true},
     // Severity tasks of generate regions, as the lowering hands them over
     // (the engine ends the text with a full stop).
     {R"(\$fatal : (.*?)\.?)", "VERI-9232", KIND::ERROR, "s", {1}, 0},
@@ -141,6 +143,7 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     std::smatch match;
     if (!std::regex_match(message.text, match, rule_patterns()[r])) continue;
     if (rule.kind == KIND::DROP) return;
+    if (rule.unless_system_verilog && lf && objects.is_system_verilog && objects.is_system_verilog(lf)) return;
     if (!lf && rule.listed_group) lf = locate_listed(match[rule.object_group], match[rule.listed_group], objects);
     std::string module, object;
     const bool named =

@@ -37,6 +37,8 @@ struct ENGINE_OBJECTS {
   // Whether a name is an interface port or instance: "name.member" is then
   // no cross-module reference.
   std::function<bool(const std::string& name)> is_interface;
+  // Whether a source position lies in a SystemVerilog unit.
+  std::function<bool(linefile_type)> is_system_verilog;
 };
 
 // Reports the messages through the kit's message handler; answers the number

@@ -87,6 +87,7 @@ class VERI_ELABORATION {
   // The engine's run and output.
   bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out, bool required);
+  std::unordered_set<uint64_t> SystemVerilogFiles() const;
 
   const StringMap<const char*>* m_overrides;
   ENGINE_DESIGN m_design;
@@ -592,6 +593,14 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
   return ReadEngineJson(directory, file, m_engine, out, required);
 }
 
+// The files of the units analysed as SystemVerilog.
+std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
+  std::unordered_set<uint64_t> files;
+  for (const auto& unit : m_design.units)
+    if (IsSystemVerilog(unit->module->Dialect())) files.insert(FileIndexOf(unit->module->Linefile()));
+  return files;
+}
+
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
@@ -611,6 +620,8 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
+  const std::unordered_set<uint64_t> sv_files = SystemVerilogFiles();
+  objects.is_system_verilog = [&](linefile_type lf) { return sv_files.count(FileIndexOf(lf)) != 0; };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);

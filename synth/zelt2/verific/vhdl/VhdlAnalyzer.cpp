@@ -45,8 +45,10 @@ Array<VhdlExpression*> Segments(VhdlExpression* name) {
 
 }  // namespace
 
-void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
+void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
   m_arena = &unit->Arena();
+  m_passing = &passing;
+  m_regions = unit->IsPrimaryUnit() ? m_arena : m_passing;
   m_standard = nullptr;
   const bool is_standard = std::strcmp(m_work->Name(), "std") == 0 && std::strcmp(unit->UnitName(), "standard") == 0;
   if (VhdlLibrary* std_library = vhdl_file::LookupLibrary("std"); std_library && !is_standard)
@@ -54,7 +56,72 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit) {
   m_checker.StartUnit(m_arena, m_standard);
   m_checker.Enable(true);
   m_errors_at_start = m_diagnostics.Errors();
-  unit->SetLocalScope(UnitScope(unit));
+  VhdlScope* scope = UnitScope(unit);
+  if (unit->IsPrimaryUnit()) unit->SetLocalScope(scope);
+  if (unit->KindCode() == VhdlKind::ENTITY_DECL) ForgetAnalysisOnly(static_cast<VhdlEntityDecl*>(unit)->Statements());
+  if (unit->KindCode() == VhdlKind::ARCHITECTURE_BODY) {
+    auto* architecture = static_cast<VhdlArchitectureBody*>(unit);
+    ForgetAnalysisOnly(architecture->Statements());
+    ForgetRegions(architecture->Declarations());
+    ForgetRegions(architecture->Statements());
+  }
+  if (unit->KindCode() == VhdlKind::PACKAGE_BODY) ForgetRegions(static_cast<VhdlPackageBody*>(unit)->Declarations());
+  for (VhdlScope* lasting : m_lasting) lasting->Settle(*m_arena);
+  m_lasting.clear();
+  m_passing = m_regions = nullptr;
+}
+
+// A region that outlives the analysis grows its tables in the passing arena
+// until the unit is analysed; then they settle at their final size.
+VhdlScope* VhdlAnalyzer::NewScope(VhdlScope* upper) {
+  VhdlScope* scope = m_regions->Make<VhdlScope>(*m_passing, upper);
+  if (m_regions != m_passing) m_lasting.push_back(scope);
+  return scope;
+}
+
+// Keeps what elaboration reads, in its order; blocks and generates keep
+// theirs.
+void VhdlAnalyzer::ForgetAnalysisOnly(VhdlStatementList& list) {
+  unsigned kept = 0;
+  for (VhdlStatement* statement : list) {
+    if (IsAnalysisOnly(*statement)) continue;
+    if (statement->KindCode() == VhdlKind::BLOCK_STATEMENT)
+      ForgetAnalysisOnly(static_cast<VhdlBlockStatement*>(statement)->Statements());
+    if (statement->KindCode() == VhdlKind::GENERATE_STATEMENT)
+      for (VhdlGenerateBody* body : static_cast<VhdlGenerateStatement*>(statement)->Bodies())
+        ForgetAnalysisOnly(body->Statements());
+    list[kept++] = statement;
+  }
+  list = VhdlStatementList(list.begin(), kept);
+}
+
+void VhdlAnalyzer::ForgetRegions(const VhdlDeclarationList& list) {
+  for (VhdlDeclaration* declaration : list) {
+    if (declaration->KindCode() == VhdlKind::NESTED_PACKAGE) {
+      auto* package = static_cast<VhdlNestedPackage*>(declaration);
+      if (!package->IsBody()) package->Id()->SetScope(nullptr);
+      ForgetRegions(package->Declarations());
+    } else if (declaration->KindCode() == VhdlKind::TYPE_DECL) {
+      const VhdlTypeDef* def = static_cast<VhdlTypeDecl*>(declaration)->Definition();
+      if (def && def->KindCode() == VhdlKind::PROTECTED_TYPE_DEF)
+        static_cast<VhdlTypeDecl*>(declaration)->Id()->SetScope(nullptr);
+    }
+  }
+}
+
+// What stays of a secondary unit's statements after ForgetAnalysisOnly.
+void VhdlAnalyzer::ForgetRegions(const VhdlStatementList& list) {
+  for (const VhdlStatement* statement : list) {
+    if (statement->KindCode() == VhdlKind::BLOCK_STATEMENT) {
+      ForgetRegions(static_cast<const VhdlBlockStatement*>(statement)->Declarations());
+      ForgetRegions(static_cast<const VhdlBlockStatement*>(statement)->Statements());
+    } else if (statement->KindCode() == VhdlKind::GENERATE_STATEMENT) {
+      for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies()) {
+        ForgetRegions(body->Declarations());
+        ForgetRegions(body->Statements());
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- context
@@ -342,6 +409,7 @@ void VhdlAnalyzer::AnalyzeDeclaration(VhdlDeclaration* declaration, VhdlScope* s
       auto* component = static_cast<VhdlComponentDecl*>(declaration);
       component->Id()->SetDeclaration(component);
       Declare(component->Id(), scope);
+      PASSING passing(*this);
       VhdlScope* inner = NewScope(scope);
       AnalyzeInterfaceList(component->GenericClause(), inner);
       AnalyzeInterfaceList(component->PortClause(), inner);
@@ -512,6 +580,7 @@ bool VhdlAnalyzer::IsRealBound(const VhdlExpression* bound) const {
 void VhdlAnalyzer::AnalyzeSubprogram(VhdlSubprogramDecl* subprogram, VhdlScope* scope) {
   subprogram->Id()->SetDeclaration(subprogram);
   Declare(subprogram->Id(), scope);
+  PASSING passing(*this);
   VhdlScope* inner = NewScope(scope);
   AnalyzeInterfaceList(subprogram->GenericClause(), inner);
   AnalyzeInterfaceList(subprogram->Parameters(), inner);
@@ -647,6 +716,7 @@ void VhdlAnalyzer::AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope) {
 }
 
 void VhdlAnalyzer::AnalyzeProcess(VhdlProcessStatement* process, VhdlScope* scope) {
+  PASSING passing(*this);
   VhdlScope* inner = NewScope(scope);
   m_checker.CheckSensitivity(process->SensitivityList(), scope);
   AnalyzeDeclarations(process->Declarations(), inner);

@@ -4,6 +4,8 @@
 // and has the type checker check expressions and statements.
 #pragma once
 
+#include <vector>
+
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlDiagnostics.h"
 #include "verific/vhdl/VhdlScope.h"
@@ -20,14 +22,49 @@ class VhdlAnalyzer {
  public:
   VhdlAnalyzer(VhdlLibrary* work, VhdlDiagnostics& diagnostics, VhdlLevel level)
       : m_work(work), m_diagnostics(diagnostics), m_checker(diagnostics, level) {}
-  void Analyze(VhdlDesignUnit* unit);
+  // passing: where the regions go that nothing reads after the unit's
+  // analysis, beside what the parser put there for the analysis alone (see
+  // VhdlSequentialBodies). Those are the regions of processes, subprograms
+  // and components, and every region of a secondary unit: other units look
+  // only into primary units and packages. The statements only the analysis
+  // reads leave the unit's lists.
+  void Analyze(VhdlDesignUnit* unit, VhdlArena& passing);
 
  private:
+  // Makes regions and nodes in the passing arena while it lives: for what
+  // nothing kept will point to.
+  class PASSING {
+   public:
+    explicit PASSING(VhdlAnalyzer& analyzer)
+        : m_analyzer(analyzer),
+          m_kept(std::exchange(analyzer.m_arena, analyzer.m_passing)),
+          m_kept_regions(std::exchange(analyzer.m_regions, analyzer.m_passing)) {
+      m_analyzer.m_checker.UseArena(m_analyzer.m_passing);
+    }
+    PASSING(const PASSING&) = delete;
+    PASSING& operator=(const PASSING&) = delete;
+    ~PASSING() {
+      m_analyzer.m_arena = m_kept;
+      m_analyzer.m_regions = m_kept_regions;
+      m_analyzer.m_checker.UseArena(m_kept);
+    }
+
+   private:
+    VhdlAnalyzer& m_analyzer;
+    VhdlArena* m_kept;
+    VhdlArena* m_kept_regions;
+  };
+  static void ForgetAnalysisOnly(VhdlStatementList& list);
+  // Regions of a secondary unit's packages and protected types go with the
+  // unit's own; their identifiers forget them.
+  static void ForgetRegions(const VhdlDeclarationList& list);
+  static void ForgetRegions(const VhdlStatementList& list);
+
   template <class T, class... Args>
   T* Make(Args&&... args) {
     return m_arena->Make<T>(std::forward<Args>(args)...);
   }
-  VhdlScope* NewScope(VhdlScope* upper) { return Make<VhdlScope>(*m_arena, upper); }
+  VhdlScope* NewScope(VhdlScope* upper);
 
   // Context.
   VhdlScope* ContextScope(VhdlDesignUnit* unit, VhdlScope* upper);
@@ -81,6 +118,9 @@ class VhdlAnalyzer {
   VhdlTypeChecker m_checker;
   unsigned m_errors_at_start = 0;  // of the unit being analysed
   VhdlArena* m_arena = nullptr;
+  VhdlArena* m_passing = nullptr;
+  VhdlArena* m_regions = nullptr;  // where new regions go
+  std::vector<VhdlScope*> m_lasting;  // regions of the unit that outlive its analysis
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
   // The libraries every unit sees, made once in the file's arena.
   VhdlIdDef* m_std = nullptr;

@@ -56,7 +56,8 @@ class VhdlDesignUnit : public VhdlTreeNode {
   // The library the unit was analysed into; null before it is stored.
   VhdlLibrary* Owner() const { return m_owner; }
   void SetOwner(VhdlLibrary* library) { m_owner = library; }
-  // Declarations visible inside the unit, set by the analysis.
+  // Declarations visible inside a primary unit, set by the analysis; null
+  // for secondary units, whose regions nothing reads after their analysis.
   VhdlScope* LocalScope() const { return m_scope; }
   void SetLocalScope(VhdlScope* scope) { m_scope = scope; }
   VhdlArena& Arena() { return *m_arena; }

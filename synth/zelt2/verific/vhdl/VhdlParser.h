@@ -17,10 +17,12 @@
 
 namespace Verific {
 
-// The sequential statements of processes and subprogram bodies, in an arena
-// of their own: the analysis checks them, nothing keeps them after it.
-// Dropping them empties the statement lists of the nodes that held them, so
-// those nodes must outlive this.
+// What only the analysis reads, in an arena of its own: whole processes,
+// concurrent signal assignments and assertions (IsAnalysisOnly), and the
+// declarations and statements of subprogram bodies; the analysis puts its
+// passing regions here too. The analysis removes those statements from the
+// lists of their unit; dropping empties the bodies of the subprograms that
+// held them, so those subprograms must outlive this.
 class VhdlSequentialBodies {
  public:
   VhdlSequentialBodies() = default;
@@ -29,13 +31,11 @@ class VhdlSequentialBodies {
   ~VhdlSequentialBodies() { Drop(); }
 
   VhdlArena& Arena() { return m_arena; }
-  void Add(VhdlProcessStatement* process) { m_processes.push_back(process); }
   void Add(VhdlSubprogramDecl* subprogram) { m_subprograms.push_back(subprogram); }
   void Drop();
 
  private:
   VhdlArena m_arena;
-  std::vector<VhdlProcessStatement*> m_processes;
   std::vector<VhdlSubprogramDecl*> m_subprograms;
 };
 
@@ -51,9 +51,9 @@ class VhdlParser {
 
   bool AtEnd() { return Kind() == VT_EOF; }
   // The next design unit; null when it had a syntax error (reported) or the
-  // file ended. The sequential statements of its processes and subprogram
-  // bodies last until the next unit is parsed (or the parser goes): time
-  // enough to analyse the unit, without keeping them for good. See
+  // file ended. What only its analysis reads (see VhdlSequentialBodies)
+  // lasts until the next unit is parsed (or the parser goes): time enough
+  // to analyse the unit, without keeping it for good. See
   // KeepSequentialBodies for a parse analysed later.
   std::unique_ptr<VhdlDesignUnit> ParseDesignUnit();
   // Whether errors were reported from the start of the last unit given to
@@ -81,6 +81,8 @@ class VhdlParser {
   // they are taken, instead of only those of the last unit.
   void KeepSequentialBodies() { m_keep_bodies = true; }
   std::unique_ptr<VhdlSequentialBodies> TakeSequentialBodies();
+  // Where the last unit given keeps what only its analysis reads.
+  VhdlArena& BodyArena() { return m_bodies->Arena(); }
   // Where the units' nodes live.
   const std::shared_ptr<VhdlArena>& FileArena() const { return m_file_arena; }
 
@@ -213,6 +215,22 @@ class VhdlParser {
   bool SkipPropertyDeclaration();
   bool AtPropertyDirective(unsigned ahead);
   void SkipPastSemicolon(const char* start);
+
+  // Makes the nodes of its lifetime in the arena of bodies, also when a
+  // syntax error unwinds it.
+  class IN_BODIES {
+   public:
+    explicit IN_BODIES(VhdlParser& parser) : m_parser(parser), m_kept(parser.m_arena) {
+      parser.m_arena = &parser.m_bodies->Arena();
+    }
+    IN_BODIES(const IN_BODIES&) = delete;
+    IN_BODIES& operator=(const IN_BODIES&) = delete;
+    ~IN_BODIES() { m_parser.m_arena = m_kept; }
+
+   private:
+    VhdlParser& m_parser;
+    VhdlArena* m_kept;
+  };
 
   // Sequential statements. A body's statements go to the arena of bodies.
   VhdlStatementList ParseSequentialBody();

@@ -365,9 +365,12 @@ VhdlSubprogramDecl* VhdlParser::ParseSubprogram(bool allow_body) {
   }
   if (!allow_body || Accept(VT_SEMICOLON)) return subprogram;
   Expect(VT_IS);
-  subprogram->SetBody(Make<VhdlDeclarationList>(ParseDeclarativePart()));
-  Expect(VT_BEGIN);
-  subprogram->SetStatements(ParseSequentialBody());
+  {
+    IN_BODIES in_bodies(*this);
+    subprogram->SetBody(Make<VhdlDeclarationList>(ParseDeclarativePart()));
+    Expect(VT_BEGIN);
+    subprogram->SetStatements(ParseSequentialBody());
+  }
   m_bodies->Add(subprogram);
   EndOf(function ? VT_FUNCTION : VT_PROCEDURE, id->IdName(), false);
   return subprogram;

@@ -1,5 +1,6 @@
 // Concurrent and sequential statements of the VHDL parser.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "verific/vhdl/VhdlParser.h"
@@ -55,11 +56,19 @@ VhdlStatement* VhdlParser::ParseConcurrentStatement() {
     default: break;
   }
   if (Kind() == VT_ASSERT) {
+    IN_BODIES in_bodies(*this);
     VhdlStatement* assertion = ParseAssertion();
     Expect(VT_SEMICOLON);
     return Make<VhdlConcurrentStatement>(lf, label, VT_ASSERT, nullptr, assertion);
   }
-  if (Kind() == VT_WITH) return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr, ParseSelectedAssignment());
+  if (Kind() == VT_WITH) {
+    IN_BODIES in_bodies(*this);
+    return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr, ParseSelectedAssignment());
+  }
+  // An aggregate or a simple name before "<=" can only be an assignment's
+  // target: it goes with the assignment.
+  std::optional<IN_BODIES> in_bodies;
+  if (Kind() == VT_LPAREN || (AtIdentifier() && Kind(1) == VT_LE)) in_bodies.emplace(*this);
   return ParseConcurrentAssignmentOrCall(label);
 }
 
@@ -94,8 +103,10 @@ VhdlStatement* VhdlParser::ParseConcurrentAssignmentOrCall(VhdlIdDef* label) {
   const linefile_type lf = label ? label->Linefile() : Lf();
   const linefile_type target_lf = Lf();
   VhdlExpression* target = Kind() == VT_LPAREN ? ParseAggregate() : ParseName();
-  if (Accept(VT_LE))
+  if (Accept(VT_LE)) {
+    IN_BODIES in_bodies(*this);
     return Make<VhdlConcurrentStatement>(lf, label, VT_LE, nullptr, ParseSignalAssignmentRest(target_lf, target));
+  }
   if (label && (Kind() == VT_GENERIC || Kind() == VT_PORT) && Kind(1) == VT_MAP) {
     auto* statement = Make<VhdlComponentInstantiationStatement>(lf, label, VT_COMPONENT, target, nullptr);
     statement->SetGenericMap(ParseMapAspect(VT_GENERIC));
@@ -329,6 +340,7 @@ VhdlStatement* VhdlParser::ParseBlock(VhdlIdDef* label) {
 }
 
 VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
+  IN_BODIES in_bodies(*this);
   const linefile_type lf = label ? label->Linefile() : Lf();
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -350,7 +362,6 @@ VhdlStatement* VhdlParser::ParseProcess(VhdlIdDef* label) {
   process->SetDeclarations(ParseDeclarativePart());
   Expect(VT_BEGIN);
   process->SetStatements(ParseSequentialBody());
-  m_bodies->Add(process);
   Expect(VT_END);
   Accept(VT_POSTPONED);
   Expect(VT_PROCESS);
@@ -427,20 +438,17 @@ VhdlGenerateBody* VhdlParser::ParseGenerateBody(VhdlIdDef* alternative, VhdlExpr
 // ---------------------------------------------------------------- sequential
 
 VhdlStatementList VhdlParser::ParseSequentialBody() {
-  // Restores the arena of the unit, also when a syntax error unwinds the body.
-  struct BODY_ARENA {
-    VhdlParser& parser;
-    VhdlArena* kept;
-    ~BODY_ARENA() { parser.m_arena = kept; }
-  } body_arena{*this, m_arena};
-  m_arena = &m_bodies->Arena();
+  IN_BODIES in_bodies(*this);
   return ParseSequentialStatements();
 }
 
 void VhdlSequentialBodies::Drop() {
-  for (VhdlProcessStatement* process : m_processes) process->SetStatements({});
-  for (VhdlSubprogramDecl* subprogram : m_subprograms) subprogram->SetStatements({});
-  m_processes.clear();
+  // Still a body, with nothing in it.
+  static const VhdlDeclarationList kDropped;
+  for (VhdlSubprogramDecl* subprogram : m_subprograms) {
+    subprogram->SetBody(&kDropped);
+    subprogram->SetStatements({});
+  }
   m_subprograms.clear();
   m_arena.Reset();
 }

@@ -24,13 +24,34 @@ VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
   return slot;
 }
 
+void VhdlScope::TABLE::MoveTo(VhdlArena& arena) {
+  if (!m_capacity) return;
+  VhdlIdDef** slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
+  std::memcpy(slots, m_slots, sizeof(VhdlIdDef*) * m_capacity);
+  m_slots = slots;
+}
+
+void VhdlScope::Settle(VhdlArena& lasting) {
+  m_declarations.MoveTo(lasting);
+  m_used_names.MoveTo(lasting);
+  if (m_used_count) {
+    const VhdlScope** regions = lasting.MakeArray<const VhdlScope*>(m_used_count);
+    std::copy(m_used_regions, m_used_regions + m_used_count, regions);
+    m_used_regions = regions;
+  } else {
+    m_used_regions = nullptr;
+  }
+  m_used_capacity = m_used_count;
+  m_arena = &lasting;
+}
+
 VhdlIdDef* VhdlScope::Declare(VhdlIdDef* id) {
   ++m_changes;
   if (VhdlIdDef* earlier = m_declarations.Find(id->IdName())) {
     if (!(earlier->IsOverloadable() && id->IsOverloadable())) return earlier;
     id->SetNextHomograph(earlier);
   }
-  m_declarations.Put(m_arena, id);
+  m_declarations.Put(*m_arena, id);
   return nullptr;
 }
 
@@ -44,7 +65,7 @@ void VhdlScope::UseAll(const VhdlScope* package) {
   if (m_used_count == m_used_capacity) {
     const VhdlScope** old = m_used_regions;
     m_used_capacity = m_used_capacity ? m_used_capacity * 2 : 4;
-    m_used_regions = m_arena.MakeArray<const VhdlScope*>(m_used_capacity);
+    m_used_regions = m_arena->MakeArray<const VhdlScope*>(m_used_capacity);
     for (unsigned i = 0; i < m_used_count; ++i) m_used_regions[i] = old[i];
   }
   m_used_regions[m_used_count++] = package;

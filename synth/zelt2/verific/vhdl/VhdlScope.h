@@ -15,7 +15,8 @@ namespace Verific {
 
 class VhdlScope {
  public:
-  VhdlScope(VhdlArena& arena, VhdlScope* upper) : m_arena(arena), m_upper(upper) {}
+  // arena: where the region's tables grow.
+  VhdlScope(VhdlArena& arena, VhdlScope* upper) : m_arena(&arena), m_upper(upper) {}
   VhdlScope(const VhdlScope&) = delete;
   VhdlScope& operator=(const VhdlScope&) = delete;
 
@@ -32,8 +33,11 @@ class VhdlScope {
   // use p.x: one identifier under its name.
   void UseName(VhdlIdDef* id) {
     ++m_changes;
-    m_used_names.Put(m_arena, id);
+    m_used_names.Put(*m_arena, id);
   }
+  // Copies the tables into lasting, where they grow from now on: a region
+  // that outlives its analysis leaves the tables it outgrew behind.
+  void Settle(VhdlArena& lasting);
 
   // The identifier a simple name denotes here, or null.
   VhdlIdDef* Lookup(const char* name) const;
@@ -64,6 +68,7 @@ class VhdlScope {
     // Adds id, or replaces the identifier of the same name; answers the
     // slot that holds it.
     VhdlIdDef** Put(VhdlArena& arena, VhdlIdDef* id);
+    void MoveTo(VhdlArena& arena);
 
    private:
     // The slot of the name, or the empty slot where it would go.
@@ -82,7 +87,7 @@ class VhdlScope {
 
   VhdlIdDef* FindUsed(const char* name, size_t hash) const;
 
-  VhdlArena& m_arena;
+  VhdlArena* m_arena;
   VhdlScope* m_upper;
   TABLE m_declarations;
   TABLE m_used_names;

@@ -1,6 +1,7 @@
 // Concurrent and sequential statements and the items of configurations.
-// The sequential statements of processes and subprogram bodies are kept
-// until their unit is analysed, not for good.
+// Processes, concurrent signal assignments and assertions, and the
+// sequential statements of subprogram bodies are kept until their unit is
+// analysed, not for good.
 #pragma once
 
 #include <algorithm>
@@ -167,6 +168,20 @@ class VhdlConcurrentStatement : public VhdlStatement {
   VhdlExpression* m_call;
   VhdlStatement* m_body;
 };
+
+// Whether only the analysis reads the statement: a process, or a concurrent
+// signal assignment or assertion. Elaboration reads instances, blocks and
+// generates; "label : name;" may turn out to be an instance. The parser
+// makes these where they go once their unit is analysed, and the analysis
+// takes them out of their lists.
+inline bool IsAnalysisOnly(const VhdlStatement& statement) {
+  switch (statement.KindCode()) {
+    case VhdlKind::PROCESS_STATEMENT: return true;
+    case VhdlKind::CONCURRENT_STATEMENT:
+      return static_cast<const VhdlConcurrentStatement&>(statement).StatementKind() != VT_PROCEDURE;
+    default: return false;
+  }
+}
 
 // ---------------------------------------------------------------- sequential
 // Sequential statements keep what names and types are checked on; their

@@ -10,6 +10,8 @@
 // the predefined operators), VhdlCheckStatements.cpp (statements).
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -111,6 +113,8 @@ class VhdlTypeChecker {
   // Per unit: the arena new regions (loop parameters) go to, and the
   // region of std.standard (null while standard itself is analysed).
   void StartUnit(VhdlArena* arena, const VhdlScope* standard);
+  // Sets where new regions go from now on; answers where they went.
+  VhdlArena* UseArena(VhdlArena* arena) { return std::exchange(m_arena, arena); }
   // Off for a unit whose context already failed: its names would only
   // repeat that error.
   void Enable(bool enabled) { m_enabled = enabled; }

@@ -94,10 +94,10 @@ void Store(std::unique_ptr<VhdlDesignUnit> unit, VhdlLibrary* work) {
 
 // Analyses a parsed unit and stores it when neither its parse nor its
 // analysis had errors.
-void AnalyzeUnit(std::unique_ptr<VhdlDesignUnit> unit, bool parse_errors, VhdlAnalyzer& analyzer,
+void AnalyzeUnit(std::unique_ptr<VhdlDesignUnit> unit, bool parse_errors, VhdlArena& passing, VhdlAnalyzer& analyzer,
                  VhdlDiagnostics& diagnostics, VhdlLibrary* work) {
   const unsigned errors_before = diagnostics.Errors();
-  analyzer.Analyze(unit.get());
+  analyzer.Analyze(unit.get(), passing);
   if (!parse_errors && diagnostics.Errors() == errors_before)
     Store(std::move(unit), work);
   else
@@ -130,7 +130,8 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
     // Its parse reported nothing; the analysis stops where too many errors
     // would have stopped the reading.
     for (std::unique_ptr<VhdlDesignUnit>& unit : kept->units)
-      if (!diagnostics.Stopped()) AnalyzeUnit(std::move(unit), false, analyzer, diagnostics, work);
+      if (!diagnostics.Stopped())
+        AnalyzeUnit(std::move(unit), false, kept->bodies->Arena(), analyzer, diagnostics, work);
     kept->arena->Trim();  // the stored units hold it for the rest of the run
     kept.reset();  // the statements were checked; nothing keeps them
   } else {
@@ -141,7 +142,7 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
       std::unique_ptr<VhdlDesignUnit> unit = parser.ParseDesignUnit();
       if (!unit) continue;
       parser.GiveUnitText(*unit, source, text->data(), settings.level, settings.ignore_translate_off);
-      AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), analyzer, diagnostics, work);
+      AnalyzeUnit(std::move(unit), parser.UnitHadErrors(), parser.BodyArena(), analyzer, diagnostics, work);
     }
     parser.FileArena()->Trim();  // the stored units hold it for the rest of the run
   }
