@@ -43,7 +43,7 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, cons
 }
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type) {
-  MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
+  if (MSG_CALL_LOG::enabled()) MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
   std::string cwd;
   refresh_file_index(cwd);
   m_files.push_back(std::make_unique<HDB_SOURCE_FILE>(path, type));
@@ -90,7 +90,9 @@ HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const 
 
 bool HDB_NAMESPACE::insert_entity(HDB_ENTITY* entity) {
   if (!entity || entity->get_name().empty()) return false;
-  MSG_CALL_LOG::record("HDB_NAMESPACE::insert_entity " + entity->get_library() + "." + entity->get_name());
+  // Called once a unit: the log's text is only made while tests record.
+  if (MSG_CALL_LOG::enabled())
+    MSG_CALL_LOG::record("HDB_NAMESPACE::insert_entity " + entity->get_library() + "." + entity->get_name());
   if (m_entity_set.count(entity)) return false;
   std::vector<HDB_ENTITY*>& same = m_entities_by_name[entity_key(entity->get_library(), entity->get_name())];
   if (!same.empty() && same.front()->get_file() != entity->get_file()) return false;

@@ -682,6 +682,21 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
        "  function logic [3:0] total(input logic [3:0] v);\n    logic [3:0] sum = 0;\n    sum = sum + v;\n"
        "    return sum;\n  endfunction\n  assign y = total(a);\nendmodule\n",
        "VERI-9211@3", "'sum'"},
+      // a clocked process's static variable that carries its value from run to run
+      {"module top(input logic clk, output logic [3:0] q);\n"
+       "  always_ff @(posedge clk) begin\n    logic [3:0] count = 0;\n    count = count + 1;\n"
+       "    q <= count;\n  end\nendmodule\n",
+       "VERI-9211@3", "'count'"},
+      // written static in a combinational one, in a named block
+      {"module top(input logic [3:0] a, output logic [3:0] y);\n"
+       "  always @* begin : b\n    static logic [3:0] last = 0;\n    y = last;\n    last = a;\n  end\nendmodule\n",
+       "VERI-9211@3", "'last'"},
+      // an interface member whose shape the instance's parameter sets: its
+      // users cannot know the offsets
+      {"interface bus #(parameter N = 2);\n  logic [3:0] d [N];\nendinterface\n"
+       "module top(input logic [3:0] a, output logic [3:0] y);\n  bus #(.N(4)) b ();\n  assign b.d[3] = a;\n"
+       "  assign y = b.d[3];\nendmodule\n",
+       "VERI-9211@6", "'N'"},
       // a compilation unit's type the module hides with its own
       {"typedef logic [3:0] nib_t;\n"
        "module top(input logic [3:0] a, output logic [3:0] z);\n  typedef logic [1:0] nib_t;\n"
@@ -1033,6 +1048,218 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("ones_low", 4), ones_low) << a;
     EXPECT_EQ(evaluator.GetBus("pairs", 4), pairs) << a;
     EXPECT_EQ(evaluator.GetBus("r", 4), sel <= 1 ? 9u : sel == 2 ? 5u : 1u) << a;
+  }
+}
+
+// Interface members the engine cannot hold: a package's struct type and
+// unpacked arrays (of structs and of vectors), written in one unit's process
+// through a modport, read in another's with variable and constant indexes
+// and member selections, and read through the instance itself.
+TEST_F(ElaborationLowering, StructAndUnpackedArrayMembersOfInterfaces) {
+  Netlist* top = Elaborate(R"(
+package bus_p;
+  localparam W = 6;
+  typedef logic [W-1:0] raw_t;
+  typedef struct packed { logic u; logic io; raw_t addr; } addr_t;
+endpackage
+import bus_p::*;
+interface req_if;
+  localparam N = 3;
+  logic we;
+  addr_t wa;
+  addr_t slots [N];
+  logic [3:0] nib [0:3];
+  modport sink(input we, wa, slots, nib);
+  modport src(output we, wa, slots, nib);
+endinterface
+module sink(req_if.sink port, input logic clk, input logic [1:0] k, output logic [5:0] addr, output logic io,
+            output logic [7:0] slot, output logic [3:0] n, output logic [5:0] q);
+  always_comb begin
+    addr = port.wa.addr;
+    io = port.wa.io;
+    slot = k < 2'd3 ? port.slots[k] : 8'd0;
+    n = port.nib[k];
+  end
+  always_ff @(posedge clk) q <= port.slots[1].addr;
+endmodule
+module source(req_if.src port, input logic [7:0] d);
+  always_comb begin
+    port.we = d[0];
+    port.wa = d;
+    for (int j = 0; j < 3; j++) port.slots[j] = d + 8'(j);
+    for (int j = 0; j < 4; j++) port.nib[j] = d[3:0] ^ 4'(j);
+  end
+endmodule
+module top(input logic clk, input logic [7:0] d, input logic [1:0] k, output logic [5:0] addr, output logic io,
+           output logic [7:0] slot, output logic [3:0] n, output logic [5:0] q, output logic u2, output logic we);
+  req_if bus();
+  source s(.port(bus), .d(d));
+  sink t(bus, clk, k, addr, io, slot, n, q);
+  assign u2 = bus.slots[2].u;
+  assign we = bus.we;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned d : {0x00u, 0x45u, 0x7Eu, 0xC5u, 0xFFu}) {
+    for (unsigned k = 0; k < 4; ++k) {
+      SCOPED_TRACE("d=" + std::to_string(d) + " k=" + std::to_string(k));
+      evaluator.SetBus("d", 8, d);
+      evaluator.SetBus("k", 2, k);
+      evaluator.Settle();
+      evaluator.ClockEdge();
+      evaluator.Settle();
+      EXPECT_EQ(evaluator.GetBus("addr", 6), d & 63u);
+      EXPECT_EQ(unsigned(evaluator.Get("io")), (d >> 6) & 1u);
+      EXPECT_EQ(evaluator.GetBus("slot", 8), k < 3 ? (d + k) & 255u : 0u);
+      EXPECT_EQ(evaluator.GetBus("n", 4), (d & 15u) ^ k);
+      EXPECT_EQ(evaluator.GetBus("q", 6), (d + 1) & 63u);
+      EXPECT_EQ(unsigned(evaluator.Get("u2")), ((d + 2) & 255u) >> 7);
+      EXPECT_EQ(unsigned(evaluator.Get("we")), d & 1u);
+    }
+  }
+}
+
+// A module's own typedef whose member is a package's struct, and one of
+// the compilation unit: the members of that member, written in processes
+// and read through copies.
+TEST_F(ElaborationLowering, MembersOfAPackageStructInsideAModulesTypedef) {
+  Netlist* top = Elaborate(R"(
+package cp;
+  typedef struct packed { logic valid; logic [2:0] tag; } tv_t;
+endpackage
+typedef struct packed { cp::tv_t value; } operand_t;
+module stage(input logic clk, input logic [3:0] a, output logic [3:0] q);
+  operand_t body;
+  always_ff @(posedge clk) begin
+    body.value.valid <= a[0];
+    body.value.tag <= a[3:1];
+  end
+  assign q = {body.value.tag, body.value.valid};
+endmodule
+module top(input logic clk, output logic [3:0] q, input logic [3:0] a, input logic [3:0] line, output logic v, output logic [2:0] t, output logic [7:0] whole, output logic [3:0] data);
+  typedef struct packed { logic [3:0] data; cp::tv_t meta; } way_t;
+  way_t w, r;
+  always_comb begin
+    w.meta.valid = a[3];
+    w.meta.tag = a[2:0];
+    w.data = line;
+  end
+  assign r = w;
+  assign v = r.meta.valid;
+  assign t = r.meta.tag;
+  assign data = r.data;
+  assign whole = w;
+  stage s(.clk(clk), .a(a), .q(q));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x0u, 0x5u, 0xAu, 0xFu}) {
+    const unsigned line = (a * 3 + 1) & 15u;
+    evaluator.SetBus("a", 4, a);
+    evaluator.SetBus("line", 4, line);
+    evaluator.Settle();
+    EXPECT_EQ(unsigned(evaluator.Get("v")), a >> 3) << a;
+    EXPECT_EQ(evaluator.GetBus("t", 3), a & 7u) << a;
+    EXPECT_EQ(evaluator.GetBus("data", 4), line) << a;
+    EXPECT_EQ(evaluator.GetBus("whole", 8), (line << 4) | a) << a;
+    evaluator.ClockEdge();
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("q", 4), ((a >> 1) << 1) | (a & 1u)) << a;
+  }
+}
+
+// Rows of a two-dimensional memory (fewer indexes than dimensions, which
+// the engine refuses on a memory) connected to a unit's array port, beside
+// elements selected with both indexes.
+TEST_F(ElaborationLowering, RowsOfTwoDimensionalMemories) {
+  Netlist* top = Elaborate(R"(
+module rowsum(input logic [3:0] r [2], output logic [4:0] s);
+  assign s = r[0] + r[1];
+endmodule
+module top(input logic [3:0] a, input logic [1:0] k, output logic [4:0] s0, output logic [4:0] s1, output logic [3:0] e);
+  logic [3:0] m [2][2];
+  always_comb
+    for (int i = 0; i < 2; i++)
+      for (int j = 0; j < 2; j++) m[i][j] = a + 4'(2 * i + j);
+  rowsum r0(.r(m[0]), .s(s0));
+  rowsum r1(.r(m[1]), .s(s1));
+  assign e = m[k[1]][k[0]];
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x0u, 0x7u, 0xDu, 0xFu}) {
+    for (unsigned k = 0; k < 4; ++k) {
+      evaluator.SetBus("a", 4, a);
+      evaluator.SetBus("k", 2, k);
+      evaluator.Settle();
+      EXPECT_EQ(evaluator.GetBus("s0", 5), a + ((a + 1) & 15u)) << a;
+      EXPECT_EQ(evaluator.GetBus("s1", 5), ((a + 2) & 15u) + ((a + 3) & 15u)) << a;
+      EXPECT_EQ(evaluator.GetBus("e", 4), (a + k) & 15u) << a << " " << k;
+    }
+  }
+}
+
+// Variables declared with a value in a process's blocks (which the engine
+// refuses) take it each time the block is entered: in combinational
+// processes written or not, unnamed and named, nested in a branch; in a
+// clocked process where only read or automatic; in an initial block.
+TEST_F(ElaborationLowering, InitialisedVariablesOfProcessBlocks) {
+  Netlist* top = Elaborate(R"(
+module top(input logic clk, input logic [3:0] a, input logic [3:0] b, output logic [3:0] inc, output logic [3:0] ones,
+           output logic [3:0] inv, output logic [3:0] q, output logic [3:0] q2, output logic [3:0] mem0);
+  logic [3:0] mem [0:1];
+  always_comb begin
+    logic [3:0] t = a, u = 4'd1;
+    t = t + u;
+    inc = t;
+  end
+  always @* begin : count
+    integer n = 0;
+    for (int j = 0; j < 4; j++) if (a[j]) n = n + 1;
+    ones = n[3:0];
+  end
+  always_comb begin
+    if (a[0]) begin
+      logic [3:0] w = ~a;
+      inv = w;
+    end else begin
+      inv = 4'd0;
+    end
+  end
+  always_ff @(posedge clk) begin
+    logic [3:0] v = a ^ b;
+    automatic logic [3:0] c = b;
+    c = c + 4'd2;
+    q <= v;
+    q2 <= c;
+  end
+  initial begin
+    integer k = 3;
+    mem[0] = k;
+  end
+  assign mem0 = mem[0];
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned a : {0x0u, 0x1u, 0x6u, 0x9u, 0xFu}) {
+    const unsigned b = (a * 5 + 3) & 15u;
+    evaluator.SetBus("a", 4, a);
+    evaluator.SetBus("b", 4, b);
+    evaluator.Settle();
+    evaluator.ClockEdge();
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("inc", 4), (a + 1) & 15u) << a;
+    EXPECT_EQ(evaluator.GetBus("ones", 4), unsigned(__builtin_popcount(a))) << a;
+    EXPECT_EQ(evaluator.GetBus("inv", 4), (a & 1) ? (~a & 15u) : 0u) << a;
+    EXPECT_EQ(evaluator.GetBus("q", 4), a ^ b) << a;
+    EXPECT_EQ(evaluator.GetBus("q2", 4), (b + 2) & 15u) << a;
   }
 }
 

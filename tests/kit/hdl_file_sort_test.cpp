@@ -8,6 +8,7 @@
 #include "support/vhdl_test_support.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/verilog/veri_file.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -515,6 +516,141 @@ TEST_F(HdlFileSort, TheLibrarysOwnNameOrdersTheFilesLikeWork) {
       EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), record->Library(), 0), 1u) << record->Path();
     for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.line << " " << m.id << " " << m.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The order handed out while files are read, each VHDL file analysed before
+// the next is asked for, as the library's analysis does.
+class HdlFileSortWhileReading : public FreshSorterTest {
+ protected:
+  void SetUp() override {
+    FreshSorterTest::SetUp();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+    ClearMemoryFiles();
+    hdl_file_sort::SetStreamFactory(OpenMemoryFile);
+    hdl_file_sort::SetVhdlStreamFactory(OpenMemoryFile);
+    vhdl_file::SetStreamFactory(OpenMemoryFile);
+  }
+  void TearDown() override {
+    vhdl_file::SetStreamFactory(nullptr);
+    ClearMemoryFiles();
+    FreshSorterTest::TearDown();
+  }
+};
+
+struct PROJECT_FILE {
+  const char* name;
+  const char* text;
+};
+
+struct WHILE_READING_CASE {
+  const char* what;
+  std::vector<PROJECT_FILE> files;  // in registration order
+  // The order, and how many VHDL parses the sorter held when each came.
+  std::vector<std::string> order;
+  std::vector<unsigned> held;
+};
+
+const PROJECT_FILE kPackage = {"p.vhd", "package p is constant c : integer := 1; end;"};
+const PROJECT_FILE kUser = {"u.vhd", "use work.p.all;\nentity u is end;\n"
+                                     "architecture a of u is signal s : integer := c; begin end;"};
+const PROJECT_FILE kTop = {"t.vhd", "entity t is end;\narchitecture a of t is begin i : entity work.u; end;"};
+
+const WHILE_READING_CASE kWhileReadingCases[] = {
+    {"listed in dependency order, each file comes as soon as it is read",
+     {kPackage, kUser, kTop}, {"p.vhd", "u.vhd", "t.vhd"}, {1, 1, 1}},
+    {"listed the other way round, the first file needs them all read",
+     {kTop, kUser, kPackage}, {"p.vhd", "u.vhd", "t.vhd"}, {3, 2, 1}},
+    {"a later file replaces the package the user reads: the user waits for it",
+     {kPackage, kUser, {"p2.vhd", "package p is constant c : integer := 2; end;"}},
+     {"p.vhd", "p2.vhd", "u.vhd"}, {1, 2, 1}},
+    {"a unit's name in words only (a comment) holds the user up until that file is read",
+     {kPackage, kUser, {"x.vhd", "-- package p is\nentity x is end;"}}, {"p.vhd", "u.vhd", "x.vhd"}, {1, 2, 1}},
+    {"a unit's name after a comment still counts",
+     {kPackage, kUser, {"p2.vhd", "package -- the second\n  P is constant c : integer := 2; end;"}},
+     {"p.vhd", "p2.vhd", "u.vhd"}, {1, 2, 1}},
+    {"a configuration comes after every other file",
+     {kPackage, kUser, {"cfg.vhd", "configuration cfg of u is for a end for; end;"}, kTop},
+     {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 2, 1}},
+    {"a component of a later entity waits for it",
+     {{"c.vhd", "entity c is end;\narchitecture a of c is component leaf end component; begin i : leaf; end;"},
+      {"leaf.vhd", "entity leaf is end;"}},
+     {"leaf.vhd", "c.vhd"}, {2, 1}},
+    {"a unit no file defines and no discovery looks for holds nothing up",
+     {{"m.vhd", "entity m is end;\narchitecture a of m is component gone end component; begin i : gone; end;"},
+      kPackage},
+     {"m.vhd", "p.vhd"}, {1, 1}},
+    {"with a Verilog file the whole sort comes first",
+     {kPackage, kUser, {"v.v", "module v; endmodule"}}, {"p.vhd", "u.vhd", "v.v"}, {2, 1, 0}},
+};
+
+TEST_F(HdlFileSortWhileReading, FilesComeInTheWholeSortsOrderAsSoonAsItIsCertain) {
+  for (const WHILE_READING_CASE& c : kWhileReadingCases) {
+    SCOPED_TRACE(c.what);
+    hdl_file_sort::ClearRegisteredFiles();
+    vhdl_file::RemoveLibrary("work");
+    auto held = [&c] {
+      unsigned count = 0;
+      for (const PROJECT_FILE& file : c.files)
+        if (std::unique_ptr<VhdlKeptParse> parse = TakeVhdlKeptParse(file.name)) {
+          ++count;
+          KeepVhdlParse(file.name, std::move(parse));
+        }
+      return count;
+    };
+    for (const PROJECT_FILE& file : c.files) {
+      SetMemoryFile(file.name, file.text);
+      hdl_file_sort::RegisterFile(file.name, "work", Base(file.name).ends_with(".v") ? 2 : 9, 2);
+    }
+    // The whole sort, the files read first.
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    EXPECT_EQ(Sorted(), c.order);
+    hdl_file_sort::ClearRegisteredFiles();
+    ClearMemoryFiles();
+    for (const PROJECT_FILE& file : c.files) {
+      SetMemoryFile(file.name, file.text);
+      hdl_file_sort::RegisterFile(file.name, "work", Base(file.name).ends_with(".v") ? 2 : 9, 2);
+    }
+    MessageCapture messages;
+    std::vector<std::string> order;
+    std::vector<unsigned> held_counts;
+    const HdlSortedFile* record = nullptr;
+    for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) {
+      order.push_back(Base(record->Path()));
+      held_counts.push_back(held());
+      if (hdl_file_sort::VhdlDialectOf(record) || record->DialectMode() == 9)
+        EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), "work", 0), 1u) << record->Path();
+    }
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(held_counts, c.held);
+    for (const KitMessage& m : messages.All())
+      if (m.id != "SORT-1015") ADD_FAILURE() << m.id << " " << m.text;
+  }
+}
+
+// A file found by discovery that defines a unit a file already handed out
+// used would have come before that file: the order cannot be kept, which is
+// an error rather than a quiet difference.
+TEST_F(HdlFileSort, ADiscoveredFileThatReplacesAUsedUnitIsAnError) {
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MapUsualExtensions();
+  hdl_file_sort::AddCandidateFile(WriteFile("found/gone.vhd", "package p is end;\nentity gone is end;").c_str(),
+                                  "work");
+  for (const PROJECT_FILE& file :
+       {kPackage, kUser, PROJECT_FILE{"m.vhd", "entity m is end;\narchitecture a of m is\n"
+                                               "component gone end component; begin i : gone; end;"}})
+    hdl_file_sort::RegisterFile(WriteFile(file.name, file.text).c_str(), "work", 9, 2);
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 0u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"p.vhd", "u.vhd", "gone.vhd*", "m.vhd"}));
+  std::vector<std::string> errors;
+  for (const KitMessage& m : messages.All())
+    if (m.type == VERIFIC_ERROR) errors.push_back(m.id + " " + m.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{"SORT-1017 'gone.vhd' found by discovery belongs before files analysed "
+                                              "already; list it with the project's files"}));
 }
 
 }  // namespace

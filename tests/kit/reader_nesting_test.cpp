@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/verilog_test_fixture.h"
 #include "support/vhdl_test_support.h"
@@ -98,6 +99,28 @@ TEST_F(VerilogNestingLimitTest, NestingPastTheLimitNamesTheLimitAndLessIsRead) {
       EXPECT_NE(messages.Find(c.id)->text.find("limit of 10000"), std::string::npos);
     }
   }
+}
+
+TEST_F(VerilogNestingLimitTest, ALoneOperandOfAStatementCountsAsDeepAsAnyOther) {
+  // Statements are only checked, and a lone name there is taken quickly; it
+  // still counts one level, as a prefixed name does.
+  const auto statement = [](int depth, const char* operand) {
+    return "module m;\n  always @* y = " + repeated("(", depth) + operand + repeated(")", depth) + ";\nendmodule\n";
+  };
+  std::vector<bool> refused;
+  for (int depth = int(VeriParser::kMaxDepth) - 6; depth <= int(VeriParser::kMaxDepth); ++depth) {
+    std::vector<std::string> found[2];
+    for (int prefixed = 0; prefixed < 2; ++prefixed) {
+      messages.Clear();
+      on_small_stack(8 * 1024 * 1024, [&] { Analyze(statement(depth, prefixed ? "-a" : "a")); });
+      found[prefixed] = messages.IdsAndLines();
+    }
+    EXPECT_EQ(found[0], found[1]) << depth;
+    refused.push_back(!found[1].empty());
+  }
+  // The limit falls inside the depths tried.
+  EXPECT_FALSE(refused.front());
+  EXPECT_TRUE(refused.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerilogNestingTest, ::testing::ValuesIn(kNestedVerilog),

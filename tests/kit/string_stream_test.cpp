@@ -46,6 +46,27 @@ TEST(KitStringStream, AStreamOfUnknownSizeIsReadWholeAcrossBlocks) {
   EXPECT_EQ(read->view(), text);
 }
 
+// Big texts live in pages of their own, huge ones where the system has them,
+// and give back what the reader is done with: the bytes from the offset on,
+// and the NUL after the last, read as written, whatever the size.
+TEST(KitStringStream, BigTextsKeepWhatIsNotYetReleased) {
+  constexpr size_t kMiB = size_t(1) << 20;
+  for (const size_t size : {kMiB, 2 * kMiB - 1, 2 * kMiB, 2 * kMiB + 1, 5 * kMiB + 4095, 6 * kMiB}) {
+    std::string text(size, 0);
+    for (size_t i = 0; i < size; ++i) text[i] = char('a' + (i * 7 + i / 4096) % 26);
+    verific_string_stream stream(&text);
+    const Verific::KitTextPtr read = Verific::ReadKitStream(&stream);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->view(), text) << size;
+    for (const size_t offset : {size_t(5000), kMiB / 2 + 3, 2 * kMiB + 17, 4 * kMiB + 1, size}) {
+      if (offset > size) continue;
+      read->Release(offset);
+      EXPECT_EQ(read->view().substr(offset), std::string_view(text).substr(offset)) << size << " at " << offset;
+      EXPECT_EQ(read->data()[size], 0) << size;
+    }
+  }
+}
+
 namespace {
 
 // What a file reads as: every carriage return not before a line feed ends a

@@ -359,6 +359,11 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"invalid binary digit", "module m; localparam P = 4'b1021; endmodule\n", {"VERI-1038@1"}, 0},
     {"invalid hex digit", "module m; localparam P = 8'hFG; endmodule\n", {"VERI-1137@1"}, 0},
     {"absurd width", "module m; localparam P = 99999999'h0; endmodule\n", {"VERI-1169@1"}, 0},
+    // Operands of statements are only checked, and checked as strictly.
+    {"invalid digit in a statement", "module m;\n  always @* y = a +\n 4'b1021;\nendmodule\n", {"VERI-1038@3"}, 0},
+    {"absurd width in a statement", "module m;\n  always @* y = a -\n 99999999'h0;\nendmodule\n", {"VERI-1169@3"}, 0},
+    {"name then a stray token in a statement", "module m;\n  always @* y = a\n b;\nendmodule\n", {"VERI-1137@3"}, 0},
+    {"number then a stray name in a statement", "module m;\n  always @* y = 1\n b;\nendmodule\n", {"VERI-1137@3"}, 0},
     // Line ends counted through blanks, skipped branches, attributes and
     // system names keep later positions right.
     {"error after blanks", "\n\t\n \r\nmodule m;\n\n\twire [3:0] x\n  assign x = 1;\nendmodule\n", {"VERI-1137@7"}, 0},

@@ -2,6 +2,8 @@
 // libraries that hold them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -677,5 +679,62 @@ TEST_F(VerilogTest, PackagesNoLibraryHoldsAreReportedOnceAtTheirFirstUse) {
     // Checked once: a later request reports the unit again only when it is analysed again.
     messages.Clear();
     EXPECT_EQ(veri_file::ReportUnknownPackages(), 0u);
+  }
+}
+
+namespace {
+
+// Expressions kept by analysis, tokens separated by blanks, and the token
+// that is the root of their tree (whose position the kept expression has).
+struct KEPT_SHAPE {
+  const char* text;
+  unsigned root;
+};
+
+const KEPT_SHAPE kKeptShapes[] = {
+    {"W", 0}, {"4'b1010", 0}, {"W - 1", 1}, {"a + b * c - d", 5}, {"a * b + c", 3}, {"a << 1 >= b | c & d", 5},
+    {"- W", 0}, {"~ & a", 0}, {"( a + b ) * c", 5}, {"( ( a ) )", 2}, {"( - ( a ) )", 1}, {"( { a } )", 1},
+    {"( ( { a } ) )", 2}, {"$clog2 ( COUNT ) - 1", 4}, {"f ( a , b + 1 )", 1}, {"f ( )", 1},
+    {"a [ 3 ] [ 2 : 1 ]", 4}, {"a [ i +: 2 ] [ j -: 1 ]", 6}, {"{ a , b }", 0}, {"{ W { 1'b0 } }", 0},
+    {"{ 2 { { 3 { a } } } }", 0}, {"a && & b", 1}, {"a == b ~^ c", 3}, {"1_000 + 2", 1},
+    // Shapes that only the tree reads.
+    {"a ** b ** c", 1}, {"a ? b : c", 1}, {"p :: x + 1", 3}, {"a . b", 2}, {"f ( a ) [ 1 ]", 4},
+    {"a inside { 1 , 2 }", 1}, {"{ }", 0}, {"{ << { a } }", 0}, {"a ++", 1}, {"W '( b )", 1}, {"{ a } [ 1 ]", 3},
+    {"$unit :: x", 0}, {"( a : b : c )", 1},
+};
+
+// The expression with one token a line: the line of its root tells it.
+std::string one_token_a_line(const std::string& shape) {
+  std::string text = shape;
+  for (char& c : text)
+    if (c == ' ') c = '\n';
+  return text;
+}
+
+}  // namespace
+
+// A kept expression's text and position are those of its tree, however it is
+// read: a parameter's default, a dimension's bound, an actual.
+TEST_F(VerilogTest, KeptExpressionsPrintAndStandAsTheirTreeWould) {
+  for (const KEPT_SHAPE& shape : kKeptShapes) {
+    SCOPED_TRACE(shape.text);
+    const std::string expression = one_token_a_line(shape.text);
+    std::unique_ptr<VeriExpression> tree(veri_file::AnalyzeExpressionText(expression.c_str(), veri_file::SYSTEM_VERILOG));
+    ASSERT_NE(tree, nullptr);
+    const std::string text = "module m #(parameter P =\n" + expression + "\n) (input [\n" + expression +
+                             "\n: 0] x);\nendmodule\nmodule t;\nsub #(.Q(\n" + expression + "\n)) u ();\nendmodule\n";
+    ASSERT_EQ(Analyze(text), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    const unsigned lines = unsigned(std::count(expression.begin(), expression.end(), '\n')) + 1;
+    const VeriExpression* kept[] = {
+        Unit("m")->FindParameter("P")->InitialValue(),
+        Unit("m")->FindPort("x")->DeclaredDataType()->PackedRange()->LeftBound(),
+        Unit("t")->Instantiations().At(0)->ParamValues().At(0)->Actual(),
+    };
+    const unsigned first_lines[] = {2, lines + 3, 2 * lines + 7};
+    for (size_t i = 0; i < 3; ++i) {
+      ASSERT_NE(kept[i], nullptr) << i;
+      EXPECT_EQ(image(kept[i]), image(tree.get())) << i;
+      EXPECT_EQ(LineOf(kept[i]->Linefile()), first_lines[i] + shape.root) << i;
+    }
   }
 }

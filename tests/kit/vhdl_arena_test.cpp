@@ -102,4 +102,31 @@ TEST(VhdlArenaTest, LiteralTextsOfAnyLengthReadBackAsWritten) {
   }
 }
 
+// Arenas of a large design take their chunks from shared huge regions: chunks
+// of arenas that go back are handed to later arenas of any chunk size without
+// overlapping what the arenas still alive hold.
+TEST(VhdlArenaTest, ArenasPastTheHeapShareReleasedChunks) {
+  std::vector<std::unique_ptr<VhdlArena>> arenas;
+  std::vector<std::vector<BLOCK>> made;
+  auto fill = [&](size_t n) {
+    arenas.push_back(std::make_unique<VhdlArena>());
+    made.emplace_back();
+    for (size_t i = 0; i < 150; ++i) {
+      const size_t size = 8 + (n * 7 + i * 13) % 700;
+      const char fill = char('a' + (n + i) % 26);
+      char* at = arenas.back()->MakeArray<char>(size);
+      std::memset(at, fill, size);
+      made.back().push_back({at, size, fill});
+    }
+  };
+  // Some 16 MB in all, past what any run keeps on the heap.
+  for (size_t n = 0; n < 200; ++n) fill(n);
+  for (size_t n = 0; n < arenas.size(); n += 2) arenas[n].reset();
+  for (size_t n = 200; n < 300; ++n) fill(n);
+  for (size_t n = 0; n < arenas.size(); ++n)
+    if (arenas[n])
+      for (const BLOCK& block : made[n])
+        for (size_t k = 0; k < block.size; ++k) ASSERT_EQ(block.at[k], block.fill) << "arena " << n;
+}
+
 }  // namespace

@@ -159,12 +159,13 @@ void record_discovered_file(HDB_NAMESPACE* ns, const HdlSortedFile* record) {
 // was not analysed as an explicit multi-file unit before.
 bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
   const std::shared_ptr<SOURCE_FILE_ORDERED_LIST> ordered = SOURCE_FILE_ORDERED_LIST::get_instance();
-  hdl_file_sort::DiscoverFiles();
   bool result = true;
   bool has_previous = false;
   const char* previous_library = nullptr;
   const HdlSortedFile* record = nullptr;
-  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
+  // Each file is analysed as soon as the sorter knows its place, so the
+  // sorter holds the parses of the files read ahead only.
+  for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) {
     if (record->IsDiscovered()) record_discovered_file(ns, record);
     if (!(mode.sfcu == 1 || record->IsDiscovered() || mode.forced)) continue;
     const char* library = record->Library();

@@ -67,14 +67,33 @@ std::string times(const std::string& a, const std::string& b) { return "(" + a +
 
 }  // namespace
 
-bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
+// Whole, or a part of more than one element: fewer indexes than the
+// unpacked dimensions (a row of a two-dimensional memory) select a sub-array.
+bool LOWERING::UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const {
   for (size_t i = 0; i < Size(); ++i) {
     if (i == declared_at || !IsIdentifier(At(i)) || At(i).text != name) continue;
     if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
-    if (i + 1 < Size() && (At(i + 1).Is(VT_LBRACKET) || At(i + 1).Is(VT_SCOPE))) continue;
+    if (i + 1 < Size() && At(i + 1).Is(VT_SCOPE)) continue;
+    unsigned indexes = 0;
+    for (size_t k = i + 1; k < Size() && At(k).Is(VT_LBRACKET); k = SkipGroup(m_tokens, k)) ++indexes;
+    if (indexes >= dimensions && indexes > 0) continue;
     // $readmem fills a memory whole: the engine reads that itself.
     if (i >= 4 && At(i - 1).Is(VT_COMMA) && (At(i - 4).IsWord("$readmemh") || At(i - 4).IsWord("$readmemb"))) continue;
     return true;
+  }
+  return false;
+}
+
+// Nor does it select a member's member where it is given the member as a
+// vector: a typedef of the unit or the compilation unit whose members have
+// other packages' struct types.
+bool LOWERING::HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const {
+  if (type.empty() || !IsIdentifier(type[0]) || (type.size() > 1 && type[1].Is(VT_SCOPE))) return false;
+  const ELAB_TOKENS* definition = widths.Find(type[0].text, "");
+  if (!definition) return false;
+  for (const TYPE_MEMBER& member : TypeMembers(*definition, widths)) {
+    const bool foreign = member.type.size() > 2 && IsIdentifier(member.type[0]) && member.type[1].Is(VT_SCOPE);
+    if (foreign && shape_of(member.type, widths).is_struct) return true;
   }
   return false;
 }
@@ -84,13 +103,16 @@ bool LOWERING::UsedWhole(const std::string& name, size_t declared_at) const {
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   OBJECT_TYPE& type = m_types.at(ObjectKey(d));
   const bool unpacked = !type.unpacked.empty();
-  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at));
+  unsigned dimensions = 0;
+  for (size_t at = 0; at < type.unpacked.size(); at = SkipGroup(type.unpacked, at)) dimensions += type.unpacked[at].Is(VT_LBRACKET);
+  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions));
   const SHAPE shape = shape_of(type.type, widths);
+  if (FlattensAsInterfaceMember(d, shape.is_struct)) return true;
   // The engine cannot select a struct's member in a memory's elements, in a
   // function's variables, in a package's objects, or in a generate block's
   // variables.
   const bool struct_member_refused = shape.is_struct && (unpacked || d.in_subroutine || d.in_block || m_unit.IsPackage());
-  return type.flat_all || shape.complex || struct_member_refused;
+  return type.flat_all || shape.complex || struct_member_refused || HasVectorMemberStruct(type.type, widths);
 }
 
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
@@ -102,6 +124,12 @@ bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const
     if (found == scope->second.flat.end()) return false;
     object = &found->second;
     prefix = At(at).text + "::" + At(at + 2).text;
+    after = at + 3;
+    return true;
+  }
+  if (const OBJECT_TYPE* member = InterfaceMemberAt(at)) {
+    object = member;
+    prefix = At(at).text + "." + At(at + 2).text;
     after = at + 3;
     return true;
   }
@@ -380,6 +408,7 @@ void LOWERING::FlattenArrays() {
   }
   edits.Apply(m_tokens);
   ExportFlatObjects();
+  ExportInterfaceMembers();
 }
 
 // A package's flattened objects, for the units that select them.

@@ -111,6 +111,7 @@ class LOWERING {
                                  TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
+  void DropLifetimes();
   void DropOutputTasks();
   // Immediate and concurrent assertions, properties, sequences and clocking
   // blocks (LoweringAssertions.cpp).
@@ -194,7 +195,8 @@ class LOWERING {
   // part-selects of the vector.
   void FlattenArrays();
   bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
-  bool UsedWhole(const std::string& name, size_t declared_at) const;
+  bool HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const;
+  bool UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const;
   void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
   // The selections after a flattened object (from `after`) as one
   // part-select of its vector named prefix; end is set past them.
@@ -210,6 +212,16 @@ class LOWERING {
   bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;
   ELAB_TOKENS Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const;
   void ExportFlatObjects();
+  // Interface members (LoweringInterfaces.cpp): which of an interface's
+  // objects become vectors, their types for the users, and in a user, the
+  // interface ports and instances whose flattened members it selects.
+  bool IsInterfaceMember(const DECLARATOR& d) const;
+  bool FlattensAsInterfaceMember(const DECLARATOR& d, bool is_struct);
+  ELAB_TOKENS InterfaceTerms(const ELAB_TOKENS& tokens, std::string* parameter, unsigned depth = 0) const;
+  void ExportInterfaceMembers();
+  void CollectInterfaceObjects();
+  // The flattened interface member named at `at` ("port.member"), or null.
+  const OBJECT_TYPE* InterfaceMemberAt(size_t at) const;
   void QualifySubroutineBodies(const PACKAGE_SCOPE& scope);
   void CollectPackageConstants(PACKAGE_SCOPE& scope) const;
   void CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const;
@@ -225,6 +237,7 @@ class LOWERING {
   void RewriteInterfaceCases();
   void LowerBreaks();
   void MoveSubroutineInitialValues();
+  void MoveBlockInitialValues();
   void LowerEnumMethods();
   void NameParameterEnums();
   // Whether [from, to) assigns the name (or a part of it).
@@ -316,6 +329,11 @@ class LOWERING {
   std::vector<std::pair<size_t, size_t>> m_subroutine_ranges;
   unsigned m_block_depth = 0;  // generate blocks around the items scanned
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+  // Interface ports and instances of the unit -> their interface's members.
+  std::unordered_map<std::string, const INTERFACE_SCOPE*> m_interface_objects;
+  // An interface's parameters and localparams: value as written, and
+  // whether an instance may override it.
+  std::unordered_map<std::string, std::pair<ELAB_TOKENS, bool>> m_interface_constants;
   // Typedefs whose members of other packages' types the engine is given as
   // vectors: their definitions as written.
   std::unordered_map<std::string, ELAB_TOKENS> m_written_typedefs;

@@ -525,6 +525,79 @@ void LOWERING::MoveSubroutineInitialValues() {
   edits.Apply(m_tokens);
 }
 
+namespace {
+
+// A process that computes its outputs from its inputs alone runs as if anew
+// each time: always_comb, always_latch, and always @* or with a sensitivity
+// list naming no edge.
+bool combinational_process(const ELAB_TOKENS& tokens, size_t keyword, size_t end) {
+  if (tokens[keyword].Is(VK_ALWAYS_COMB) || tokens[keyword].Is(VK_ALWAYS_LATCH)) return true;
+  if (!tokens[keyword].Is(VK_ALWAYS) || keyword + 1 >= end || !tokens[keyword + 1].Is(VT_AT)) return false;
+  if (keyword + 2 < end && tokens[keyword + 2].Is(VT_LPAREN)) {
+    const size_t close = SkipGroup(tokens, keyword + 2);
+    for (size_t k = keyword + 3; k < close && k < end; ++k)
+      if (tokens[k].Is(VK_POSEDGE) || tokens[k].Is(VK_NEGEDGE) || tokens[k].Is(VK_EDGE)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The engine refuses a block's variable declared with a value inside a
+// process: the value becomes an assignment where the block's statements
+// start, each time the block is entered. That is what a combinational
+// process means, and an initial block runs once anyway. A static variable
+// that a clocked process (or any process, where written static) writes
+// would carry its value from one run to the next, which the engine cannot
+// give: an error naming it.
+void LOWERING::MoveBlockInitialValues() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!among(At(i).kind, kProcessKeywords)) continue;
+    const size_t end = SkipStatement(m_tokens, i + 1);
+    const bool anew = combinational_process(m_tokens, i, end) || At(i).Is(VK_INITIAL) || At(i).Is(VK_FINAL);
+    for (size_t b = i + 1; b < end; ++b) {
+      if (!At(b).Is(VK_BEGIN)) continue;
+      const size_t block_end = std::min(SkipToMatchingEnd(m_tokens, b), end);
+      size_t k = b + 1;
+      if (k + 1 < block_end && At(k).Is(VT_COLON) && IsIdentifier(At(k + 1))) k += 2;
+      std::string assignments;
+      linefile_type first_line = 0;
+      while (k < block_end && StartsDeclaration(k)) {
+        const size_t stop = DeclarationEnd(k);
+        if (stop >= block_end) break;
+        const bool is_static = At(k).Is(VK_STATIC), is_automatic = At(k).Is(VK_AUTOMATIC);
+        for (size_t e = k; e < stop; e = SkipGroup(m_tokens, e)) {
+          if (!At(e).Is(VT_ASSIGN_OP)) continue;
+          size_t name = stop;  // the declarator: the last name before the value
+          for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
+            if (IsIdentifier(At(n))) name = n;
+          if (name >= stop) break;
+          const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
+          if (!is_automatic && (is_static || !anew) && WrittenIn(At(name).text, stop, block_end)) {
+            Refuse("an initialised static variable '" + At(name).text +
+                       "' that its process writes (its value would carry from one run of the process to the next)",
+                   At(name).linefile);
+            return;
+          }
+          assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
+          if (!first_line) first_line = At(name).linefile;
+          edits.Remove(e, value_end);
+          e = value_end - 1;
+        }
+        k = stop + 1;
+      }
+      if (!assignments.empty()) {
+        ELAB_TOKEN like = At(k);
+        like.linefile = first_line;
+        edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
+      }
+    }
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // A function without a result is a task to the engine, which reads no void
 // functions: it is called as a statement all the same. Prototypes (DPI
 // imports, extern and virtual declarations) have no body and stay.

@@ -315,10 +315,16 @@ void LOWERING::RewriteMemberBits(const TYPE_WIDTHS& widths, size_t open, size_t 
 
 bool LOWERING::LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELAB_TOKENS& type) const {
   if (from >= to || !IsIdentifier(At(from))) return false;
-  auto declared = m_types.find(At(from).text);
-  if (declared == m_types.end()) return false;
-  type = declared->second.full;
-  for (size_t at = from + 1; at < to;) {
+  size_t at = from + 1;
+  if (const OBJECT_TYPE* member = InterfaceMemberAt(from)) {
+    type = member->full;
+    at = from + 3;
+  } else {
+    auto declared = m_types.find(At(from).text);
+    if (declared == m_types.end()) return false;
+    type = declared->second.full;
+  }
+  while (at < to) {
     if (At(at).Is(VT_LBRACKET)) {
       at = SkipGroup(m_tokens, at);
       ELAB_TOKENS element;

@@ -34,6 +34,8 @@ bool LOWERING::Run() {
   WriteOutInterfaceTypedefs();
   RewriteVoidFunctions();
   MoveSubroutineInitialValues();
+  MoveBlockInitialValues();
+  DropLifetimes();
   RewriteReturns();
   RewriteInside();
   RewriteInterfaceCases();
@@ -43,6 +45,7 @@ bool LOWERING::Run() {
   NameParameterEnums();
   ScanItems();
   if (m_unit.IsPackage()) CollectPackageScope();
+  CollectInterfaceObjects();
   LowerEnumMethods();
   RewriteNamedArguments();
   RelaxCombinationalCalls();
@@ -183,10 +186,18 @@ void LOWERING::DropIfQualifiers() {
   for (size_t i = 0; i + 1 < Size(); ++i)
     if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
       edits.Remove(i, i + 1);
-    // A variable's lifetime (automatic x = 0; in a function): the engine
-    // reads none.
-    else if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) && i > 0 &&
-             (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE)))
+  edits.Apply(m_tokens);
+}
+
+// A variable's lifetime (automatic x = 0; in a function or a block): the
+// engine reads none. It goes once the initial values have been moved, which
+// depend on it.
+void LOWERING::DropLifetimes() {
+  TOKEN_EDITS edits;
+  for (size_t i = 1; i < Size(); ++i)
+    if ((At(i).Is(VK_AUTOMATIC) || At(i).Is(VK_STATIC)) &&
+        (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE) ||
+         (i > 2 && At(i - 3).Is(VK_BEGIN) && At(i - 2).Is(VT_COLON))))
       edits.Remove(i, i + 1);
   edits.Apply(m_tokens);
 }

@@ -116,6 +116,18 @@ struct PACKAGE_SCOPE {
   std::unordered_map<std::string, ELAB_TOKENS> functions;
 };
 
+// An interface's data objects the engine cannot hold (structs, unpacked
+// arrays) become vectors; the units that reach them through an interface
+// port or instance select them as the interface's own code does.
+struct INTERFACE_SCOPE {
+  // Flattened members, their types in terms the users can read (the
+  // interface's own constants and types written out).
+  std::unordered_map<std::string, OBJECT_TYPE> flat;
+  // Members that must be flattened but whose shape depends on a parameter
+  // the instance may override: member -> that parameter.
+  std::unordered_map<std::string, std::string> refused;
+};
+
 // What lowering needs from the elaboration around it.
 struct LOWERING_CONTEXT {
   unsigned dialect = 0;
@@ -139,6 +151,9 @@ struct LOWERING_CONTEXT {
   // Names declared by packages, by package name: filled as packages are
   // lowered, which come before their users.
   std::unordered_map<std::string, PACKAGE_SCOPE>* packages = nullptr;
+  // The interfaces' flattened members, by the interface's engine name:
+  // filled as interfaces are lowered, which come before their users.
+  std::unordered_map<std::string, INTERFACE_SCOPE>* interfaces_lowered = nullptr;
   // Imports written in the compilation unit before the unit: (package, name
   // or "*").
   std::vector<std::pair<std::string, std::string>> unit_scope_imports;

@@ -217,8 +217,8 @@ void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
   }
 }
 
-// Packages first, each after the packages it uses; then everything else in
-// the order found.
+// Packages first, each after the packages it uses; then interfaces; then
+// everything else in the order found.
 void VERI_ELABORATION::OrderUnits() {
   std::vector<ENGINE_UNIT*> order;
   std::unordered_set<ENGINE_UNIT*> done;
@@ -236,6 +236,8 @@ void VERI_ELABORATION::OrderUnits() {
   };
   for (auto& unit : m_design.units)
     if (unit->module->IsPackage()) emit(unit.get());
+  for (auto& unit : m_design.units)  // their users select their members
+    if (unit->module->IsInterface()) emit(unit.get());
   for (auto& unit : m_design.units) emit(unit.get());
   std::unordered_map<ENGINE_UNIT*, std::unique_ptr<ENGINE_UNIT>> owned;
   for (auto& unit : m_design.units) owned[unit.get()] = std::move(unit);
@@ -359,6 +361,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
 // instances ask for (the variants may ask for more).
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
   std::unordered_map<std::string, PACKAGE_SCOPE> packages;
+  std::unordered_map<std::string, INTERFACE_SCOPE> interfaces_lowered;
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
   TYPEDEFS unit_scope_typedefs;
@@ -382,6 +385,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.placeholder_data_file = kPlaceholderFile;
     context.packages = &packages;
     context.interfaces = &interfaces;
+    context.interfaces_lowered = &interfaces_lowered;
     context.unit_scope_types = &unit_scope_types;
     context.unit_scope_typedefs = &unit_scope_typedefs;
     context.unit_scope_constants = &unit_scope_constants;

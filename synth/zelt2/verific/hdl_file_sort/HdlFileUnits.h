@@ -84,6 +84,10 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
                      const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units);
 
+// The lower-case names of the units the VHDL file may define, read from its
+// words alone (no parse): every unit it defines is among them.
+void ListVhdlUnitNames(const char* path, const HdlScanSettings& settings, std::vector<std::string>& names);
+
 std::string HdlLowerCase(std::string text);
 
 }  // namespace Verific

@@ -2,12 +2,14 @@
 // defines and uses, and keep the parse for the file's analysis.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlParser.h"
 #include "verific/vhdl/VhdlTypeDef.h"
@@ -347,6 +349,88 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   kept->arena->Trim();
   kept->bodies = parser.TakeSequentialBodies();
   KeepVhdlParse(path, std::move(kept));
+}
+
+namespace {
+
+struct WORD_CHARS {
+  bool is[256] = {};
+  constexpr WORD_CHARS() {
+    for (int c = 'a'; c <= 'z'; ++c) is[c] = is[c - 'a' + 'A'] = true;
+    for (int c = '0'; c <= '9'; ++c) is[c] = true;
+    is[int('_')] = true;
+  }
+};
+constexpr WORD_CHARS kWordChars;
+
+bool IsWordChar(char c) { return kWordChars.is[static_cast<unsigned char>(c)]; }
+
+// The keywords whose next word names a unit; most words differ in length or
+// first letter.
+bool IsUnitKeyword(std::string_view word) {
+  if (word.size() != 6 && word.size() != 7 && word.size() != 13) return false;
+  const char first = Strings::LowerCase(word.front());
+  if (first != 'e' && first != 'p' && first != 'c') return false;
+  for (std::string_view keyword : {"entity", "package", "configuration", "context"})
+    if (Strings::SpellsNoCase(word, keyword)) return true;
+  return false;
+}
+
+// Past white space and comments.
+const char* SkipGap(const char* at, const char* end) {
+  while (at < end) {
+    if (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n' || *at == '\v' || *at == '\f') {
+      ++at;
+    } else if (end - at >= 2 && at[0] == '-' && at[1] == '-') {
+      while (at < end && *at != '\n') ++at;
+    } else if (end - at >= 2 && at[0] == '/' && at[1] == '*') {
+      const char* close = at + 2;
+      while (end - close >= 2 && !(close[0] == '*' && close[1] == '/')) ++close;
+      at = end - close >= 2 ? close + 2 : end;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// A basic or extended identifier at at; empty when there is none.
+std::string_view NameAt(const char* at, const char* end) {
+  const char* name_end = at;
+  if (at < end && *at == '\\') {
+    for (++name_end; name_end < end && *name_end != '\n'; ++name_end)
+      if (*name_end == '\\') {
+        if (name_end + 1 < end && name_end[1] == '\\') ++name_end;  // a doubled backslash stands for one
+        else return std::string_view(at, size_t(name_end + 1 - at));
+      }
+    return {};
+  }
+  while (name_end < end && IsWordChar(*name_end)) ++name_end;
+  return std::string_view(at, size_t(name_end - at));
+}
+
+}  // namespace
+
+// A skim of the words, without the reader's tokens: comments and strings
+// are not told apart from the text, so a name there only lengthens the list.
+void ListVhdlUnitNames(const char* path, const HdlScanSettings& settings, std::vector<std::string>& names) {
+  const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
+  if (!text) return;
+  const char* at = text->data();
+  const char* const end = at + text->size();
+  while (at < end) {
+    if (!IsWordChar(*at)) {
+      ++at;
+      continue;
+    }
+    const char* word_end = at;
+    while (word_end < end && IsWordChar(*word_end)) ++word_end;
+    const std::string_view word(at, size_t(word_end - at));
+    at = word_end;
+    if (!IsUnitKeyword(word)) continue;
+    const std::string_view name = NameAt(SkipGap(at, end), end);
+    if (!name.empty()) names.push_back(HdlLowerCase(std::string(name)));
+  }
 }
 
 }  // namespace Verific

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +37,7 @@ constexpr unsigned kVhdlDialectOfMode[] = {1, 0, 2, 3, 4};  // modes 8..12
 constexpr const char* kUnitNotFound = "SORT-1015";     // unit '%s' is used but no file defines it
 constexpr const char* kRequestNotFound = "SORT-1016";  // requested unit '%s' was not found in library '%s'
 constexpr const char* kCycle = "SORT-1010";            // dependency cycle between files: %s
+constexpr const char* kOrderChanged = "SORT-1017";     // '%s' found by discovery belongs before files analysed ...
 
 // The macro step of discovered files: after every listed file.
 constexpr unsigned kAfterListedFiles = ~0u;
@@ -56,6 +58,31 @@ struct SORT_FILE {
   HdlFileUnits units;
 };
 
+// The order handed out while the registered files are still being read.
+// A file goes out once it is certain that the whole sort would put it next:
+// what it uses is out and no file still unread may define a unit it uses;
+// every file before it is out or waits for a file not out. Only projects of
+// VHDL files alone are handed out early: reading a VHDL file needs nothing
+// of another file's analysis. Others go out after the whole sort.
+struct STREAM {
+  bool started = false;
+  bool finished = false;
+  bool early = false;
+  bool status = false;
+  unsigned registered = 0;  // files when it started, read in this order
+  unsigned next_scan = 0;
+  unsigned first_open = 0;  // first file neither out nor late
+  std::vector<unsigned> order;
+  std::vector<bool> out;
+  std::vector<bool> late;
+  std::vector<int> waits_on;  // a use of the file that found a file not out; -1 none
+  // Files that may define a unit, by its lower-case name, in registration
+  // order: read from their words before their parses.
+  std::unordered_map<std::string, std::vector<unsigned>> may_define;
+  // Whether discovery has no file to look at for a library and unit name.
+  std::unordered_map<std::string, bool> no_file_to_find;
+};
+
 struct SORT_STATE {
   std::vector<SORT_FILE> files;
   std::unordered_set<std::string> registered;  // normalised path + '\n' + library
@@ -72,6 +99,7 @@ struct SORT_STATE {
   std::vector<HdlSortedFile> sorted;
   // Files defining a unit, by the unit's lower-case name, in scan order.
   std::unordered_map<std::string, std::vector<unsigned>> definitions;
+  STREAM stream;
 };
 
 // The sort in progress last; a nested sort sits above the one it interrupts.
@@ -238,11 +266,17 @@ bool UsableAsFileName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos;
 }
 
-// Looks for a file named after the unit among the candidates of the
-// libraries; registers and scans it as discovered. False when none is new.
-bool Discover(const std::string& name, const std::vector<std::string>& libraries) {
+struct FOUND_FILE {
+  std::string path;
+  std::string library;
+  unsigned mode;
+};
+
+// A file named after the unit among the candidates of the libraries that the
+// sorter does not hold yet.
+std::optional<FOUND_FILE> FindNewFile(const std::string& name, const std::vector<std::string>& libraries) {
   SORT_STATE& s = state();
-  if (!UsableAsFileName(name)) return false;
+  if (!UsableAsFileName(name)) return std::nullopt;
   std::vector<std::string> spellings{name};
   if (HdlLowerCase(name) != name) spellings.push_back(HdlLowerCase(name));
   for (const std::string& library : libraries) {
@@ -263,13 +297,21 @@ bool Discover(const std::string& name, const std::vector<std::string>& libraries
       for (const std::string& path : paths) {
         const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
         if (!mode || !PathUtil::IsFile(path.c_str()) || s.paths.count(PathUtil::AbsoluteNormalPath(path.c_str()))) continue;
-        AddFile(path.c_str(), candidate_library.c_str(), mode | HdlSortedFile::kDiscovered, 2);
-        Scan(unsigned(s.files.size() - 1));
-        return true;
+        return FOUND_FILE{path, candidate_library, mode};
       }
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+// Registers and scans the file FindNewFile finds, as discovered; false when
+// there is none.
+bool Discover(const std::string& name, const std::vector<std::string>& libraries) {
+  const std::optional<FOUND_FILE> found = FindNewFile(name, libraries);
+  if (!found) return false;
+  AddFile(found->path.c_str(), found->library.c_str(), found->mode | HdlSortedFile::kDiscovered, 2);
+  Scan(unsigned(state().files.size() - 1));
+  return true;
 }
 
 // Rounds of discovery until no new file turns up; answers whether every
@@ -332,21 +374,40 @@ bool Discovery() {
   return all_found;
 }
 
-// Orders every file and fills the sorted list; false when a cycle of strict
-// dependencies had to be broken (it is reported).
-bool Order() {
+// Configurations go after the other units.
+bool IsLate(const HdlFileUnits& units) {
+  for (const HdlDefinedUnit& unit : units.defined)
+    if (unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG) return true;
+  return false;
+}
+
+void AppendSorted(unsigned f) {
+  SORT_STATE& s = state();
+  const SORT_FILE& file = s.files[f];
+  s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode,
+                        MacroStart(file));
+}
+
+void FillSorted(const std::vector<unsigned>& files) {
+  state().sorted.clear();
+  for (unsigned f : files) AppendSorted(f);
+}
+
+// Orders every file; reports the cycles of strict dependencies it had to
+// break.
+HdlOrder Order() {
   SORT_STATE& s = state();
   std::vector<HdlDependency> dependencies;
   std::vector<bool> late(s.files.size(), false);
   // Verilog packages and interfaces must be known before their users: the
   // names of those each file defines, so a use finds its kind at once.
   std::vector<std::unordered_set<std::string>> needed_first_units(s.files.size());
-  for (unsigned f = 0; f < s.files.size(); ++f)
-    for (const HdlDefinedUnit& unit : s.files[f].units.defined) {
-      late[f] = late[f] || unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG;
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    late[f] = IsLate(s.files[f].units);
+    for (const HdlDefinedUnit& unit : s.files[f].units.defined)
       if (unit.kind == HdlUnitKind::VERILOG_PACKAGE || unit.kind == HdlUnitKind::VERILOG_INTERFACE)
         needed_first_units[f].insert(HdlLowerCase(unit.name));
-    }
+  }
   for (unsigned f = 0; f < s.files.size(); ++f) {
     for (const HdlUnitUse& use : s.files[f].units.used) {
       const int used = Definition(use, s.files[f].library_key);
@@ -363,13 +424,7 @@ bool Order() {
     text += PrintableName(BaseName(s.files[cycle.front()].path));
     MessageHandler::Warning(kCycle, 0, text.c_str());
   }
-  s.sorted.clear();
-  for (unsigned f : order.files) {
-    const SORT_FILE& file = s.files[f];
-    s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode,
-                          MacroStart(file));
-  }
-  return order.cycles.empty();
+  return order;
 }
 
 // The texts and parses kept for the analyses of this request (a nested sort
@@ -394,6 +449,157 @@ void ForgetScans() {
   s.macros = std::make_shared<VeriMacroHistory>();
   s.definitions.clear();
   s.sorted.clear();
+  s.stream = STREAM();
+}
+
+// Whether no file still unread may change the file a use finds: one that may
+// define the unit in the use's library (in any library for a use without one).
+bool Settled(const std::string& name, const std::string& library) {
+  const SORT_STATE& s = state();
+  const auto found = s.stream.may_define.find(HdlLowerCase(name));
+  if (found == s.stream.may_define.end()) return true;
+  for (auto f = found->second.rbegin(); f != found->second.rend() && *f >= s.stream.next_scan; ++f)
+    if (library.empty() || s.files[*f].library_key == library) return false;
+  return true;
+}
+
+// A use that finds no file stays so unless discovery may look for a file.
+bool LeftMissing(const HdlUnitUse& use, const std::string& user_library) {
+  if (AlreadyAnalysed(use) || Ignored(HdlLowerCase(use.name), use.library.empty() ? user_library : use.library))
+    return true;
+  STREAM& st = state().stream;
+  const std::string key = use.library + '\n' + use.name;
+  const auto known = st.no_file_to_find.find(key);
+  if (known != st.no_file_to_find.end()) return known->second;
+  const bool none = !FindNewFile(use.name, LibrariesToSearch(use.library, user_library).Names());
+  st.no_file_to_find.emplace(key, none);
+  return none;
+}
+
+// The file a use of file f waits for; -1 when it waits for none.
+int Awaited(unsigned f, const HdlUnitUse& use) {
+  const SORT_STATE& s = state();
+  const int used = Definition(use, s.files[f].library_key);
+  return used >= 0 && unsigned(used) != f && !s.stream.out[unsigned(used)] ? used : -1;
+}
+
+enum class READINESS { WAITS, READY, UNKNOWN };
+
+// A file that waits keeps waiting until the file it waits for is out: a
+// later file may only make the use find that later file instead.
+READINESS Readiness(unsigned f) {
+  SORT_STATE& s = state();
+  STREAM& st = s.stream;
+  const HdlFileUnits& units = s.files[f].units;
+  if (st.waits_on[f] >= 0 && Awaited(f, units.used[unsigned(st.waits_on[f])]) >= 0) return READINESS::WAITS;
+  bool settled = true;
+  for (unsigned u = 0; u < units.used.size(); ++u) {
+    if (Awaited(f, units.used[u]) >= 0) {
+      st.waits_on[f] = int(u);
+      return READINESS::WAITS;
+    }
+    settled = settled && Settled(units.used[u].name, units.used[u].library) &&
+              (Definition(units.used[u], s.files[f].library_key) >= 0 ||
+               LeftMissing(units.used[u], s.files[f].library_key));
+  }
+  if (!settled) return READINESS::UNKNOWN;
+  // Uses through a primary unit of another file count once that file is known.
+  const std::string& library = s.files[f].library_key;
+  for (const HdlUseThroughPrimary& through : units.used_through_primary) {
+    if (!Settled(through.primary, library)) return READINESS::UNKNOWN;
+    const int primary = Definition({library, through.primary, true, 0}, library);
+    if (primary < 0 || !DeclaresLibrary(s.files[unsigned(primary)].units, through.primary, through.use.library))
+      continue;
+    if (!Settled(through.use.name, through.use.library) ||
+        (Definition(through.use, library) < 0 && !LeftMissing(through.use, library)))
+      return READINESS::UNKNOWN;
+    if (Awaited(f, through.use) >= 0) return READINESS::WAITS;
+  }
+  return READINESS::READY;
+}
+
+// Hands out the first file that is certain to come next; false when none is.
+bool HandOutReady() {
+  SORT_STATE& s = state();
+  STREAM& st = s.stream;
+  for (unsigned f = st.first_open; f < st.next_scan; ++f) {
+    if (st.out[f] || st.late[f]) continue;
+    const READINESS readiness = Readiness(f);
+    if (readiness == READINESS::UNKNOWN) return false;
+    if (readiness == READINESS::WAITS) continue;
+    st.out[f] = true;
+    st.order.push_back(f);
+    AppendSorted(f);
+    while (st.first_open < st.next_scan && (st.out[st.first_open] || st.late[st.first_open])) ++st.first_open;
+    return true;
+  }
+  return false;
+}
+
+void StartStream() {
+  SORT_STATE& s = state();
+  STREAM& st = s.stream;
+  st = STREAM();
+  st.started = true;
+  st.registered = unsigned(s.files.size());
+  st.out.assign(s.files.size(), false);
+  st.late.assign(s.files.size(), false);
+  st.waits_on.assign(s.files.size(), -1);
+  st.early = !InNestedSort() && std::all_of(s.files.begin(), s.files.end(), [](const SORT_FILE& file) {
+    return IsVhdlMode(file.mode & ~HdlSortedFile::kDiscovered);
+  });
+  if (!st.early) return;
+  std::vector<std::string> names;
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    names.clear();
+    ListVhdlUnitNames(s.files[f].path.c_str(), s.settings, names);
+    for (const std::string& name : names) {
+      std::vector<unsigned>& files = st.may_define[name];
+      if (files.empty() || files.back() != f) files.push_back(f);
+    }
+  }
+}
+
+// The whole sort, once every registered file is read. The files handed out
+// must be its first ones: only a file that discovery found can change that,
+// by defining a unit they use (reported; the rest still follows the sort).
+void FinishStream() {
+  SORT_STATE& s = state();
+  ScanAll();
+  UsesThroughPrimaries();
+  const bool all_found = Discovery();
+  const HdlOrder order = Order();
+  STREAM& st = s.stream;
+  st.out.resize(s.files.size(), false);
+  const auto differ = std::mismatch(st.order.begin(), st.order.end(), order.files.begin());
+  const bool same = differ.first == st.order.end();
+  if (!same) MessageHandler::Error(kOrderChanged, 0, PrintableName(BaseName(s.files[*differ.second].path)).c_str());
+  std::vector<unsigned> files = st.order;
+  for (unsigned f : order.files)
+    if (!st.out[f]) files.push_back(f);
+  FillSorted(files);
+  st.finished = true;
+  st.status = all_found && order.cycles.empty() && same;
+}
+
+// Reads and hands out files until the order reaches index or is complete.
+bool Stream(unsigned index) {
+  SORT_STATE& s = state();
+  if (!s.stream.started) StartStream();
+  STREAM& st = s.stream;
+  while (!st.finished && index >= s.sorted.size()) {
+    if (st.early && HandOutReady()) continue;
+    // Only VHDL-only projects are handed out early; the others are read in
+    // the order their macros need (listed files before discovered ones).
+    if (st.next_scan == st.registered || !st.early) {
+      FinishStream();
+      continue;
+    }
+    Scan(st.next_scan);
+    st.late[st.next_scan] = IsLate(s.files[st.next_scan].units);
+    ++st.next_scan;
+  }
+  return index < s.sorted.size();
 }
 
 }  // namespace
@@ -404,7 +610,9 @@ std::string HdlLowerCase(std::string text) {
 }
 
 void hdl_file_sort::RegisterFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
-  if (path && *path) AddFile(path, library, mode & ~HdlSortedFile::kDiscovered, cu_mode);
+  if (!path || !*path) return;
+  AddFile(path, library, mode & ~HdlSortedFile::kDiscovered, cu_mode);
+  state().stream = STREAM();
 }
 
 void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsigned vhdl_dialect) {
@@ -422,6 +630,7 @@ void hdl_file_sort::ClearRegisteredFiles() {
   s.paths.clear();
   s.sorted.clear();
   s.definitions.clear();
+  s.stream = STREAM();
 }
 
 void hdl_file_sort::RequestUnit(const char* name, const char* library) {
@@ -495,16 +704,22 @@ void hdl_file_sort::SetVhdlStreamFactory(verific_stream_factory factory) {
 }
 
 unsigned hdl_file_sort::DiscoverFiles() {
-  ScanAll();
-  UsesThroughPrimaries();
-  const bool all_found = Discovery();
-  return Order() && all_found ? 1 : 0;
+  state().stream = STREAM();
+  Stream(~0u);
+  return state().stream.status ? 1 : 0;
+}
+
+bool hdl_file_sort::DiscoverFileAt(unsigned index, const HdlSortedFile** record) {
+  return record && Stream(index) && SortedFileAt(index, record);
 }
 
 unsigned hdl_file_sort::SortFiles() {
+  state().stream = STREAM();
   ScanAll();
   UsesThroughPrimaries();
-  return Order() ? 1 : 0;
+  const HdlOrder order = Order();
+  FillSorted(order.files);
+  return order.cycles.empty() ? 1 : 0;
 }
 
 bool hdl_file_sort::SortedFileAt(unsigned index, const HdlSortedFile** record) {

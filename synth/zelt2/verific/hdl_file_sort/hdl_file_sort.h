@@ -95,6 +95,14 @@ class hdl_file_sort {
   // Discovery, then the order of all files. Answers 1 when every requested
   // unit was found and no dependency cycle had to be broken.
   static unsigned DiscoverFiles();
+  // The order DiscoverFiles gives, handed out while the files are read: the
+  // file at index as soon as the order is certain up to it (for VHDL files
+  // listed in dependency order, about as soon as the file is read). The
+  // caller may analyse each file before asking for the next, so that the
+  // parses of files read ahead wait only for files they depend on. The
+  // sort's messages come once every registered file is read. The record is
+  // valid until the next call.
+  static bool DiscoverFileAt(unsigned index, const HdlSortedFile** record);
   // The order of the registered files alone.
   static unsigned SortFiles();
   // The sorted file at index; false past the end. The record stays valid

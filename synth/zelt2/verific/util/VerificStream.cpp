@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "verific/util/HugeRegions.h"
 #include "verific/util/PathUtil.h"
 
 namespace Verific {
@@ -42,18 +43,22 @@ namespace {
 // while the text is read; smaller ones are not worth a mapping.
 constexpr size_t kMappedTextSize = size_t(1) << 20;
 
-constexpr size_t kReleaseStep = size_t(256) << 10;
-
 size_t page_size() {
   static const size_t size = size_t(sysconf(_SC_PAGESIZE));
   return size;
 }
 
+// Pages go back in steps of some size: each step costs a system call, and a
+// huge page only goes back whole.
+size_t release_step(size_t capacity) { return capacity >= kHugeRegionBytes ? kHugeRegionBytes : size_t(256) << 10; }
+
 // The whole text is written at once by the read that follows: its pages are
-// made present in one step, not one fault each.
+// made present in one step, not one fault each, and a big text's in huge
+// pages where the system has them.
 char* map_bytes(size_t capacity) {
-  void* at = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  return at == MAP_FAILED ? nullptr : static_cast<char*>(at);
+  char* at = MapHugeRegion(capacity);
+  if (at) PopulateForWrite(at, capacity);
+  return at;
 }
 
 }  // namespace
@@ -69,15 +74,15 @@ KitText::KitText(size_t size) : m_bytes(nullptr), m_size(size), m_capacity(size 
 }
 
 KitText::~KitText() {
-  if (m_mapped) munmap(m_bytes, m_capacity);
+  if (m_mapped) UnmapHugeRegion(m_bytes, m_capacity);
   else delete[] m_bytes;
 }
 
 void KitText::Release(size_t offset) const {
   if (!m_mapped) return;
-  const size_t end = std::min(offset, m_size) / page_size() * page_size();
-  // In steps of some size: each step costs a system call.
-  if (end < m_released + kReleaseStep) return;
+  const size_t step = release_step(m_capacity);
+  const size_t end = std::min(offset, m_size) / step * step;
+  if (end < m_released + step) return;
   madvise(m_bytes + m_released, end - m_released, MADV_DONTNEED);
   m_released = end;
 }

@@ -1,6 +1,7 @@
 #include "verific/verilog/VeriConst.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,22 +14,43 @@ namespace {
 
 size_t words_for(unsigned width) { return (size_t(width) + 63) / 64; }
 
-// Whether a literal's compact text leaves c out.
-bool left_out(char c) { return c == '_' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What each character of a literal is: its digit value (0 to 15), an
+// unknown digit (x, z, ?), a character its compact text leaves out (blanks,
+// underscores), or something else. Literals are checked a character at a time
+// by the many thousand, so this is one look-up rather than a chain of tests.
+constexpr uint8_t kUnknownDigit = 16;
+constexpr uint8_t kLeftOut = 17;
+constexpr uint8_t kOther = 18;
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> table{};
+  table.fill(kOther);
+  for (int c = 0; c < 10; ++c) table['0' + c] = uint8_t(c);
+  for (int c = 0; c < 6; ++c) table['a' + c] = table['A' + c] = uint8_t(10 + c);
+  for (unsigned char c : {'x', 'X', 'z', 'Z', '?'}) table[c] = kUnknownDigit;
+  for (unsigned char c : {'_', ' ', '\t', '\r', '\n'}) table[c] = kLeftOut;
+  return table;
+}();
+
+uint8_t char_class(char c) { return kCharClass[static_cast<unsigned char>(c)]; }
+
+bool has_left_out(std::string_view text) {
+  for (char c : text)
+    if (char_class(c) == kLeftOut) return true;
+  return false;
+}
 
 std::string compact(std::string_view text) {
+  if (!has_left_out(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char c : text)
-    if (!left_out(c)) out += c;
+    if (char_class(c) != kLeftOut) out += c;
   return out;
 }
 
 int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  const uint8_t value = char_class(c);
+  return value < kUnknownDigit ? value : -1;
 }
 
 char unknown_kind(char c) {
@@ -65,8 +87,10 @@ struct BASED {
 
 // Splits a compact literal; out's digits point into text.
 bool split_based(std::string_view text, BASED& out) {
-  const size_t apostrophe = text.find('\'');
-  if (apostrophe == std::string_view::npos) return false;
+  // Literals are a few characters long: a loop beats a call to memchr.
+  size_t apostrophe = 0;
+  while (apostrophe < text.size() && text[apostrophe] != '\'') ++apostrophe;
+  if (apostrophe == text.size()) return false;
   if (apostrophe > 0) {
     if (apostrophe > 9) return false;
     out.sized = true;
@@ -232,9 +256,10 @@ bool check_number(std::string_view c, bool& sized, char* invalid, char* base) {
   if (!shift && based.base != 'd') return false;
   if (based.digits.size() * (shift ? shift : 4) > VeriConst::kMaxWidth) return false;
   const bool single_unknown = based.base == 'd' && based.digits.size() == 1 && unknown_kind(based.digits[0]);
+  const unsigned radix = shift ? 1u << shift : 10u;
   for (char d : based.digits) {
-    const int value = digit_value(d);
-    const bool fits = unknown_kind(d) ? (shift || single_unknown) : value >= 0 && value < (shift ? 1 << shift : 10);
+    const uint8_t value = char_class(d);
+    const bool fits = value == kUnknownDigit ? (shift || single_unknown) : value < radix;
     if (fits) continue;
     if (invalid) *invalid = d;
     if (base) *base = based.base;
@@ -243,18 +268,33 @@ bool check_number(std::string_view c, bool& sized, char* invalid, char* base) {
   return true;
 }
 
+// One pass tells plain decimal digits (most numbers of a source) and texts
+// with blanks or underscores (rare: the rest are checked where they stand).
+struct LITERAL_SHAPE {
+  bool plain_decimal;  // digits only, a valid literal of a width in range
+  bool left_out;       // has characters its compact text leaves out
+};
+
+LITERAL_SHAPE literal_shape(std::string_view text) {
+  if (text.size() == 1) return {char_class(text[0]) < 10, char_class(text[0]) == kLeftOut};  // 0 and 1 mostly
+  bool decimal = !text.empty(), left_out = false;
+  for (char c : text) {
+    const uint8_t value = char_class(c);
+    decimal = decimal && value < 10;
+    left_out = left_out || value == kLeftOut;
+  }
+  return {decimal && text.size() * 4 <= VeriConst::kMaxWidth, left_out};
+}
+
 }  // namespace
 
 bool VeriConst::CheckNumberText(std::string_view text, char* invalid, char* base) {
   if (invalid) *invalid = 0;
   if (base) *base = 0;
-  // Plain decimal digits, most numbers of a source, need no compacting.
-  if (!text.empty() && text.size() * 4 <= kMaxWidth &&
-      std::all_of(text.begin(), text.end(), [](char d) { return d >= '0' && d <= '9'; }))
-    return true;
+  const LITERAL_SHAPE shape = literal_shape(text);
+  if (shape.plain_decimal) return true;
   bool sized = true;
-  // Blanks and underscores are rare: most literals are checked where they stand.
-  if (std::none_of(text.begin(), text.end(), left_out)) return check_number(text, sized, invalid, base);
+  if (!shape.left_out) return check_number(text, sized, invalid, base);
   return check_number(compact(text), sized, invalid, base);
 }
 
@@ -271,7 +311,13 @@ VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, ch
 }
 
 bool VeriConst::NumberImage(std::string_view text, std::string* out) {
-  *out = compact(text);
+  const LITERAL_SHAPE shape = literal_shape(text);
+  if (!shape.left_out) {
+    out->assign(text);
+    if (shape.plain_decimal) return true;
+  } else {
+    *out = compact(text);
+  }
   bool sized = true;
   return check_number(*out, sized, nullptr, nullptr);
 }

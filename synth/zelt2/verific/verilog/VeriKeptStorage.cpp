@@ -1,6 +1,6 @@
 #include "verific/verilog/VeriKeptStorage.h"
 
-#include <sys/mman.h>
+#include "verific/util/HugeRegions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,20 +17,8 @@ namespace {
 // storage come as 2 MiB regions the kernel may back with one huge page each,
 // one page fault instead of 512. Smaller designs keep to small chunks, which
 // take memory only as they are filled.
-constexpr size_t kHugeBytes = size_t(2) << 20;
+constexpr size_t kHugeBytes = kHugeRegionBytes;
 constexpr size_t kHugeAfter = size_t(2) << 20;
-
-// A region of kHugeBytes at a multiple of its size, or null.
-char* map_huge_region() {
-  void* mapped = mmap(nullptr, 2 * kHugeBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  char* const start = static_cast<char*>(mapped);
-  const size_t head = (kHugeBytes - reinterpret_cast<uintptr_t>(start) % kHugeBytes) % kHugeBytes;
-  if (head) munmap(start, head);
-  munmap(start + head + kHugeBytes, kHugeBytes - head);
-  madvise(start + head, kHugeBytes, MADV_HUGEPAGE);
-  return start + head;
-}
 
 // Free lists of node slots by size class, refilled one slot at a time from
 // chunks shared by all classes: memory is only touched when a node takes it,
@@ -75,7 +63,7 @@ class NODE_POOL {
         Release(m_at, (c + 1) * kGranule);
         m_at += (c + 1) * kGranule;
       }
-    char* chunk = m_taken >= kHugeAfter ? map_huge_region() : nullptr;
+    char* chunk = m_taken >= kHugeAfter ? MapHugeRegion() : nullptr;
     size_t bytes = kHugeBytes;
     if (!chunk) {
       bytes = m_chunks.empty() ? kFirstChunk : std::min(kLastChunk, 2 * m_chunks.back().second);
@@ -130,7 +118,7 @@ struct KEPT_CURSOR {
   // The next block: past the first megabytes a huge region.
   void Next() {
     if (block) VeriKeptRelease(block);
-    char* region = taken >= kHugeAfter ? map_huge_region() : nullptr;
+    char* region = taken >= kHugeAfter ? MapHugeRegion() : nullptr;
     block = region ? new (region) VeriKeptBlock(true) : new_kept_block(kKeptBlockBytes);
     at = block->Data();
     end = region ? region + kHugeBytes : at + kKeptBlockBytes;
@@ -165,7 +153,7 @@ void VeriKeptRelease(VeriKeptBlock* holder) {
   if (holder->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   const bool mapped = holder->mapped;
   holder->~VeriKeptBlock();
-  if (mapped) munmap(holder, kHugeBytes);
+  if (mapped) UnmapHugeRegion(reinterpret_cast<char*>(holder));
   else ::operator delete(holder);
 }
 

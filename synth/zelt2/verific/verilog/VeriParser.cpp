@@ -81,11 +81,6 @@ void VeriParser::MakeRoom() {
   m_end = m_cur + held;
 }
 
-VeriToken VeriParser::Expect(unsigned kind) {
-  if (PeekKind() != kind) SyntaxError();
-  return Take();
-}
-
 std::string VeriParser::TakeIdentifierText() { return std::string(Take().View()); }
 
 std::string VeriParser::ExpectIdentifier() {

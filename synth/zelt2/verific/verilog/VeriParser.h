@@ -113,7 +113,11 @@ class VeriParser {
     Take();
     return true;
   }
-  VeriToken Expect(unsigned kind);
+  // Inline: most callers drop the token, and then no copy is made.
+  VeriToken Expect(unsigned kind) {
+    if (PeekKind() != kind) SyntaxError();
+    return *m_cur++;  // read ahead by PeekKind
+  }
   std::string ExpectIdentifier();
   std::string TakeIdentifierText();
   bool AtIdentifier() { return PeekKind() == VT_IDENTIFIER; }
@@ -200,6 +204,9 @@ class VeriParser {
   VeriExprPtr ParseConditional();
   VeriExprPtr ParseBinary(unsigned min_precedence);
   VeriExprPtr ParseUnary();
+  bool SkipCheckedOperand();
+  // Stack the calls down to a primary take, with room to spare.
+  static constexpr uintptr_t kOperandStackMargin = 4096;
   VeriExprPtr ParsePrimary();
   VeriExprPtr ParseParenthesized();
   // Kept out of the functions above: their frames are paid per nesting level.
@@ -232,6 +239,41 @@ class VeriParser {
   VeriExprPtr ParseValueOrType();
   VeriKeptExpression ParseKept(bool value_or_type);
   bool LoneOperandImage(const VeriToken& t, std::string* out);
+  // Reading a kept expression's tokens ahead (see VeriParserKept.cpp): the
+  // tokens read so far, how deep its brackets go, and its text.
+  struct KEPT_SCAN {
+    size_t at;
+    unsigned nesting;
+    unsigned max_nesting;
+    std::string& text;
+    class Nested {  // one bracket deeper while it lasts
+     public:
+      explicit Nested(KEPT_SCAN& scan) : m_scan(scan) {
+        if (++scan.nesting > scan.max_nesting) scan.max_nesting = scan.nesting;
+      }
+      ~Nested() { --m_scan.nesting; }
+      Nested(const Nested&) = delete;
+      Nested& operator=(const Nested&) = delete;
+
+     private:
+      KEPT_SCAN& m_scan;
+    };
+  };
+  // Where the tree of what was read would stand (its root's position), and
+  // whether it is one parenthesized primary.
+  struct KEPT_SHAPE {
+    linefile_type linefile = 0;
+    bool parenthesized_only = false;
+  };
+  bool ScanKeptExpression(KEPT_SCAN& scan, KEPT_SHAPE& shape);
+  bool ScanKeptOperand(KEPT_SCAN& scan, KEPT_SHAPE& shape);
+  bool ScanKeptPrimary(KEPT_SCAN& scan, KEPT_SHAPE& shape);
+  bool ScanKeptNameSuffixes(KEPT_SCAN& scan, KEPT_SHAPE& shape);
+  bool ScanKeptSelect(KEPT_SCAN& scan);
+  bool ScanKeptCall(KEPT_SCAN& scan);
+  bool ScanKeptConcatenation(KEPT_SCAN& scan);
+  bool ScanKeptList(KEPT_SCAN& scan, KEPT_SHAPE& shape);
+  bool ScanKeptClose(KEPT_SCAN& scan, unsigned kind);
   VeriExprPtr ParseMinTypMax();
   void ParseEventExpression();
   bool StartsDataType();
@@ -263,6 +305,7 @@ class VeriParser {
   VeriModule* m_unit = nullptr;  // the unit being parsed
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
   std::vector<VeriScopeName> m_unit_scope_names;           // of $unit items
+  std::string m_kept_text;  // the text of a kept expression being read
 };
 
 }  // namespace Verific

@@ -35,12 +35,30 @@ VeriExprPtr VeriParser::ParseConditionalTail(VeriExprPtr cond) {
 
 VeriExprPtr VeriParser::ParseBinary(unsigned min_precedence) {
   CheckStack();
-  VeriExprPtr left = ParseUnary();
+  VeriExprPtr left = SkipCheckedOperand() ? nullptr : ParseUnary();
   for (;;) {
     const KIND_CLASS& op = kClasses[PeekKind()];
     if (op.precedence == 0 || op.precedence < min_precedence) return left;
     left = ParseBinaryOperand(std::move(left), op.right_associative ? op.precedence : op.precedence + 1u);
   }
+}
+
+// Most operands of checked text are a lone name or a valid number: taken
+// here without the calls of a primary, as long as the primary's own depth
+// and stack checks could not fail.
+bool VeriParser::SkipCheckedOperand() {
+  if (m_keep) return false;
+  const unsigned next = PeekKind(1);
+  const VeriToken& t = m_cur[0];  // read ahead with the next
+  if (next == VT_INC || next == VT_DEC || next == VT_APOS_LPAREN) return false;
+  if (t.kind == VT_IDENTIFIER) {
+    if (Has(next, NAME_SUFFIX)) return false;
+  } else if (t.kind != VT_NUMBER || !VeriConst::CheckNumberText(t.View())) {
+    return false;
+  }
+  if (m_depth >= kMaxDepth || BelowStackFloor(m_stack_floor + kOperandStackMargin)) return false;
+  ++m_cur;
+  return true;
 }
 
 // The operator and its right operand, which binds at least right_precedence.
@@ -485,24 +503,6 @@ VeriExprPtr VeriParser::ParseLvalue() {
   SyntaxError();
 }
 
-// A parameter value or call argument: an expression or a data type.
-// An expression that analysis keeps (a bound, a default, an actual); empty
-// while trees are not kept. A lone name or number is kept as the text its
-// tree would print, without making the tree only to print it.
-VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
-  if (m_keep && Has(PeekKind(1), ENDS_LONE_OPERAND)) {
-    const VeriToken t = Peek();
-    std::string text;
-    if (LoneOperandImage(t, &text)) {
-      DepthGuard guard(*this);  // as deep as the primary it stands for
-      Take();
-      return VeriKeptExpression(text, t.linefile, m_dialect);
-    }
-  }
-  VeriExprPtr e = value_or_type ? ParseValueOrType() : ParseExpression();
-  return m_keep ? VeriKeptExpression(std::move(e), m_dialect) : VeriKeptExpression();
-}
-
 // What the tree of a lone name or valid number prints; false for others.
 bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
   if (t.kind == VT_IDENTIFIER) {
@@ -512,6 +512,7 @@ bool VeriParser::LoneOperandImage(const VeriToken& t, std::string* out) {
   return t.kind == VT_NUMBER && VeriConst::NumberImage(t.View(), out);
 }
 
+// A parameter value or call argument: an expression or a data type.
 VeriExprPtr VeriParser::ParseValueOrType() {
   const unsigned k = PeekKind();
   const linefile_type lf = Peek().linefile;

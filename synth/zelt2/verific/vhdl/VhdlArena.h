@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "verific/util/HugeRegions.h"
+
 namespace Verific {
 
 class VhdlArena {
@@ -94,23 +96,29 @@ class VhdlArena {
   static constexpr size_t kSmallestSpare = 256;
   static constexpr size_t kSpareAlign = alignof(std::max_align_t);
 
-  // Memory from operator new, counted by the arenas holding part of it: an
-  // arena that trims shares its last block with the one that takes the rest.
+  // Memory from the kit's shared blocks (a large design's in huge pages),
+  // counted by the arenas holding part of it: an arena that trims shares its
+  // last block with the one that takes the rest.
   struct BLOCK {
     std::atomic<unsigned> holders{1};
+    size_t bytes;  // with the header, as allocated
     char* Memory() { return reinterpret_cast<char*>(this) + kHeader; }
   };
   static constexpr size_t kHeader = (sizeof(BLOCK) + kSpareAlign - 1) & ~(kSpareAlign - 1);
 
-  static BLOCK* NewBlock(size_t size) { return new (::operator new(kHeader + size)) BLOCK; }
+  static BLOCK* NewBlock(size_t size) {
+    const size_t bytes = kHeader + size;
+    return new (KitBlocks().Allocate(bytes)) BLOCK{{1}, bytes};
+  }
   static BLOCK* Retain(BLOCK* block) {
     block->holders.fetch_add(1, std::memory_order_relaxed);
     return block;
   }
   static void Release(BLOCK* block) {
     if (block->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const size_t bytes = block->bytes;
     block->~BLOCK();
-    ::operator delete(block);
+    KitBlocks().Release(block, bytes);
   }
 
   struct CHUNK {
