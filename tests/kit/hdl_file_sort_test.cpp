@@ -147,6 +147,23 @@ TEST_F(HdlFileSort, VerilogScansSeeTheSortersMacrosAndIncludeDirectories) {
   EXPECT_TRUE(messages.All().empty());
 }
 
+// A discovered file is read with the macros of every listed file, also of
+// one listed after discovery ran: what it uses may change.
+TEST_F(HdlFileSort, ADiscoveredFileSeesTheMacrosOfEveryListedFile) {
+  MapUsualExtensions();
+  WriteFile("lib/leaf.v", "module leaf;\n`ifdef LATE\n  late_child u();\n`endif\nendmodule\n");
+  WriteFile("lib/late_child.v", "module late_child; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/lib").c_str(), "work");
+  hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; leaf u(); endmodule\n").c_str(), "work", 2, 2);
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"leaf.v*", "top.v"}));
+  hdl_file_sort::RegisterFile(WriteFile("late.v", "`define LATE\n").c_str(), "work", 2, 2);
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"late.v", "late_child.v*", "leaf.v*", "top.v"}));
+  EXPECT_TRUE(messages.All().empty());
+}
+
 TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
   MapUsualExtensions();
   // Nothing of the fixture registered: the requested unit alone brings its

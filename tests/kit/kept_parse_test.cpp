@@ -318,3 +318,41 @@ TEST_F(KeptParse, AHeaderIsReadOncePerRequestAndAfreshByTheNext) {
   EXPECT_EQ(MemoryFileOpens("h.vh"), 2u);
   EXPECT_NE(veri_file::LookupModule("h2", "a.v"), nullptr);
 }
+
+// Macros carry from file to file in the listed order: the scan must read
+// each file with them (leaf.v is needed first only through a macro of
+// defs.v), and the analysis takes the scan's parse only when it starts the
+// file from the same macros, whatever order the sort analyses files in.
+TEST_F(KeptParse, AFileStartsFromTheMacrosOfTheFilesListedBeforeIt) {
+  const char* files[] = {"defs.v", "top.v", "leaf.v"};
+  const auto request = [&](bool with_start_macros) {
+    SetMemoryFile("defs.v", "`define CHILD leaf\n`define NAME first\n");
+    SetMemoryFile("top.v", "module top; `CHILD u(); endmodule\nmodule `NAME; endmodule\n");
+    SetMemoryFile("leaf.v", "`define NAME second\nmodule leaf; endmodule\n");
+    MessageCapture capture;
+    hdl_file_sort::SetStreamFactory(OpenMemoryFile);
+    for (const char* file : files) hdl_file_sort::RegisterFile(file, "work", 2, 1);
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    std::vector<std::string> order;
+    const HdlSortedFile* record = nullptr;
+    for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) {
+      order.push_back(record->Path());
+      if (with_start_macros) veri_file::StartNextUnitWith(record->StartMacros());
+      veri_file::AnalyzeSourceFile(record->Path(), veri_file::VERILOG_2K, "work", veri_file::SFCU);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"defs.v", "leaf.v", "top.v"}));
+    return described(capture);
+  };
+  // leaf.v changes the macro top.v used, which defs.v defined.
+  EXPECT_EQ(request(true), std::vector<std::string>{"VERI-1295@1 macro NAME redefined"});
+  for (const char* file : files) EXPECT_EQ(MemoryFileOpens(file), 1u) << file;
+  EXPECT_NE(veri_file::LookupModule("first", "work"), nullptr);
+  EXPECT_EQ(veri_file::LookupModule("second", "work"), nullptr);
+
+  // Started without them, top.v is read again rather than taken from a
+  // parse made with other macros.
+  Reset();
+  EXPECT_FALSE(request(false).empty());
+  EXPECT_EQ(MemoryFileOpens("top.v"), 2u);
+  EXPECT_EQ(veri_file::LookupModule("first", "work"), nullptr);
+}

@@ -1,9 +1,13 @@
-// The preprocessor's macro table: its two layers, and many macros defined and
-// removed in any order (lookups must keep finding every macro left).
+// The preprocessor's macro table: its layers, the history of a compile's
+// files, and many macros defined and removed in any order (lookups must keep
+// finding every macro left).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "verific/verilog/VeriMacroTable.h"
 
@@ -119,4 +123,97 @@ TEST(VerilogMacroTable, SharedMacroOutlivesEachHolder) {
   EXPECT_EQ(second.Find("W")->Body(), "16");
   EXPECT_TRUE(second.Define(definition("W", "8")));
   EXPECT_EQ(second.Find("W")->Body(), "8");
+}
+
+// Files of one compile in a row, each a step of a history: a unit started at
+// a step sees exactly what the steps before it left, over the user macros,
+// however many later steps are recorded since.
+TEST(VerilogMacroTable, AUnitSeesWhatTheStepsBeforeItsOwnLeft) {
+  VeriMacroTable table;
+  table.DefineUser("U", "user", nullptr);
+  table.DefineUser("V", "vuser", nullptr);
+  auto history = std::make_shared<VeriMacroHistory>();
+  // What each step does to the unit it opens.
+  const std::vector<std::function<void(VeriMacroTable&)>> steps = {
+      [](VeriMacroTable& t) {
+        t.Define(definition("A", "1"));
+        t.Define(definition("B", "2"));
+        t.Undefine("U");
+        t.Define(definition("T", "gone"));  // defined and undefined in the step: nothing left
+        t.Undefine("T");
+      },
+      [](VeriMacroTable& t) {
+        EXPECT_TRUE(t.Define(definition("A", "3")));  // a change of an earlier file's macro
+        EXPECT_TRUE(t.Undefine("B"));
+        t.Define(definition("U", "again"));
+      },
+      [](VeriMacroTable&) {},
+      [](VeriMacroTable& t) { t.UndefineAll(); },
+      [](VeriMacroTable& t) { t.Define(definition("C", "4")); },
+  };
+  for (unsigned step = 0; step < steps.size(); ++step) {
+    table.StartUnit({history, step});
+    steps[step](table);
+    table.RecordUnit(*history, step);
+  }
+  struct VIEW {
+    unsigned step;
+    const char* a;
+    const char* b;
+    const char* u;
+    const char* v;
+    const char* c;
+  };
+  const VIEW views[] = {
+      {0, "<none>", "<none>", "user", "vuser", "<none>"},   {1, "1", "2", "<none>", "vuser", "<none>"},
+      {2, "3", "<none>", "again", "vuser", "<none>"},        {3, "3", "<none>", "again", "vuser", "<none>"},
+      {4, "<none>", "<none>", "<none>", "<none>", "<none>"}, {5, "<none>", "<none>", "<none>", "<none>", "4"},
+  };
+  for (const VIEW& view : views) {
+    table.StartUnit({history, view.step});
+    EXPECT_EQ(body_of(table, "A"), view.a) << view.step;
+    EXPECT_EQ(body_of(table, "B"), view.b) << view.step;
+    EXPECT_EQ(body_of(table, "U"), view.u) << view.step;
+    EXPECT_EQ(body_of(table, "V"), view.v) << view.step;
+    EXPECT_EQ(body_of(table, "C"), view.c) << view.step;
+    EXPECT_EQ(body_of(table, "T"), "<none>") << view.step;
+  }
+  // The unit's own macros hide the history's and go with the unit.
+  table.StartUnit({history, 3});
+  EXPECT_TRUE(table.Undefine("A"));
+  EXPECT_EQ(body_of(table, "A"), "<none>");
+  table.Define(definition("A", "mine"));
+  EXPECT_EQ(body_of(table, "A"), "mine");
+  table.CloseUnit();
+  EXPECT_EQ(body_of(table, "A"), "<none>");
+  EXPECT_EQ(body_of(table, "U"), "user");
+}
+
+// The fingerprint decides whether a scan's parse serves an analysis: views
+// of different steps must differ, a view with nothing in it must read as no
+// history at all, and a new history never passes for an old one.
+TEST(VerilogMacroTable, FingerprintsTellHistoryViewsApart) {
+  auto history = std::make_shared<VeriMacroHistory>();
+  VeriMacroTable table;
+  table.StartUnit({history, 0});
+  table.RecordUnit(*history, 0);  // a file that defines nothing
+  table.StartUnit({history, 1});
+  table.Define(definition("A", "1"));
+  table.RecordUnit(*history, 1);
+  const auto fingerprint = [&table](const std::shared_ptr<VeriMacroHistory>& h, unsigned step) {
+    table.StartUnit({h, step});
+    return table.Fingerprint();
+  };
+  const std::string plain = VeriMacroTable().Fingerprint();
+  EXPECT_EQ(fingerprint(history, 1), plain);
+  EXPECT_NE(fingerprint(history, 2), plain);
+  EXPECT_EQ(fingerprint(history, 2), fingerprint(history, 2));
+  EXPECT_NE(fingerprint(history, 2), fingerprint(history, 3));
+  auto other = std::make_shared<VeriMacroHistory>();
+  table.StartUnit({other, 1});
+  table.Define(definition("A", "1"));
+  table.RecordUnit(*other, 1);
+  EXPECT_NE(fingerprint(other, 2), fingerprint(history, 2));
+  table.CloseUnit();
+  EXPECT_EQ(table.Fingerprint(), plain);
 }

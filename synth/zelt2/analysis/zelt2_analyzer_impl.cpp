@@ -178,6 +178,8 @@ bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
     } else if (dialect >= 1 && dialect <= 7) {
       if (mode.sfcu == 0 && has_previous && !Strings::Equal(previous_library, library))
         veri_file::CloseCompilationUnit();
+      // A file of its own unit still sees the macros of the files listed before it.
+      if (mode.sfcu == 1) veri_file::StartNextUnitWith(record->StartMacros());
       analysed = veri_file::AnalyzeSourceFile(path.c_str(), hdl_file_sort::VerilogDialectOf(record), library,
                                               unsigned(mode.sfcu));
       has_previous = true;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/dev/cmp_facade.h"
@@ -189,5 +193,101 @@ TEST_F(AnalysisMacros, ExtensionsMapToDialectsByTheProjectVersions) {
     EXPECT_EQ(hdl_file_sort::ExtensionMode("a.txt"), 0u);
   }
 }
+
+// Macros of the files of one compile, through the whole road: a file sees
+// the `define and `undef of the files listed before it, whatever order the
+// files are sorted into, and a discovered file (under lib/) those of all the
+// listed files. Modules named by macros show what each file saw.
+struct CARRY_CASE {
+  const char* name;
+  bool mfcu;
+  const char* user_macro;  // a project macro, or null
+  std::vector<std::pair<std::string, std::string>> files;  // path, text; listed unless under lib/ or inc/
+  const char* top;                                          // or null
+  std::vector<std::string> units;                           // registered units, sorted
+  unsigned undefined;                                       // undefined-macro warnings
+};
+
+// A module named after whether FLAG is defined where the text is read.
+std::string flag_probe(const std::string& tag) {
+  return "`ifdef FLAG\nmodule " + tag + "_on; endmodule\n`else\nmodule " + tag + "_off; endmodule\n`endif\n";
+}
+
+const CARRY_CASE kCarryCases[] = {
+    {"DefinesFileFirst", false, nullptr,
+     {{"defs.v", "`define NAME wide\n"}, {"m.v", "module `NAME; endmodule\n"}}, nullptr,
+     {"vauldry_work.wide verilog m.v:1"}, 0},
+    {"RedefinedInALaterFile", false, nullptr,
+     {{"d1.v", "`define NAME one\n"}, {"u1.v", "module `NAME; endmodule\n"},
+      {"d2.v", "`define NAME two\n"}, {"u2.v", "module `NAME; endmodule\n"}}, nullptr,
+     {"vauldry_work.one verilog u1.v:1", "vauldry_work.two verilog u2.v:1"}, 0},
+    {"RedefinedInALaterFileMfcu", true, nullptr,
+     {{"d1.v", "`define NAME one\n"}, {"u1.v", "module `NAME; endmodule\n"},
+      {"d2.v", "`define NAME two\n"}, {"u2.v", "module `NAME; endmodule\n"}}, nullptr,
+     {"vauldry_work.one verilog u1.v:1", "vauldry_work.two verilog u2.v:1"}, 0},
+    {"UndefinedInALaterFile", false, nullptr,
+     {{"defs.v", "`define FLAG\n"}, {"before.v", flag_probe("before")}, {"undef.v", "`undef FLAG\n"},
+      {"after.v", flag_probe("after")}}, nullptr,
+     {"vauldry_work.after_off verilog after.v:4", "vauldry_work.before_on verilog before.v:2"}, 0},
+    // leaf.v sorts before top.v but is listed after it: its NAME is not top.v's.
+    {"TheListedOrderNotTheSortedOrder", false, nullptr,
+     {{"defs.v", "`define NAME early\n"},
+      {"top.v", "module top; leaf u(); endmodule\nmodule `NAME; endmodule\n"},
+      {"leaf.v", "`define NAME late\nmodule leaf; endmodule\nmodule `NAME; endmodule\n"}}, "top",
+     {"vauldry_work.early verilog top.v:2", "vauldry_work.late verilog leaf.v:3", "vauldry_work.leaf verilog leaf.v:2",
+      "vauldry_work.top verilog top.v:1"}, 0},
+    {"UsedBeforeItsDefinitionStaysUndefined", false, nullptr,
+     {{"m.v", "module m(output [`W-1:0] o); assign o = 0; endmodule\n"}, {"defs.v", "`define W 8\n"}}, nullptr,
+     {"vauldry_work.m verilog m.v:1"}, 1},
+    // A guarded header is read once per compile: a later file's change of
+    // its macro holds until the guard is taken away.
+    {"IncludeGuardsHoldAcrossFiles", false, nullptr,
+     {{"inc/defs.vh", "`ifndef DEFS_VH\n`define DEFS_VH\n`define NAME guarded\n`endif\n"},
+      {"a.v", "`include \"inc/defs.vh\"\n`define NAME changed\n"},
+      {"b.v", "`include \"inc/defs.vh\"\nmodule `NAME; endmodule\n"},
+      {"c.v", "`undef DEFS_VH\n`undef NAME\n`include \"inc/defs.vh\"\nmodule `NAME; endmodule\n"}},
+     nullptr, {"vauldry_work.changed verilog b.v:2", "vauldry_work.guarded verilog c.v:4"}, 0},
+    {"SystemVerilogFilesToo", false, nullptr,
+     {{"defs.sv", "`define NAME sv_unit\n"}, {"m.sv", "module `NAME; endmodule\n"}}, nullptr,
+     {"vauldry_work.sv_unit verilog m.sv:1"}, 0},
+    // A discovered file sees what all listed files left, late.v's too.
+    {"ADiscoveredFileSeesAllListedFiles", false, nullptr,
+     {{"defs.v", "`define NAME first\n"}, {"top.v", "module top; leaf u(); endmodule\n"},
+      {"late.v", "`define NAME last\n"}, {"lib/leaf.v", "module leaf; endmodule\nmodule `NAME; endmodule\n"}},
+     "top",
+     {"vauldry_work.last verilog lib/leaf.v:2", "vauldry_work.leaf verilog lib/leaf.v:1",
+      "vauldry_work.top verilog top.v:1"}, 0},
+    // A project macro a file redefines: the file's own text before the
+    // definition and the files before it see the project's value.
+    {"AProjectMacroRedefinedByAFile", false, "NAME=user",
+     {{"b.v", "module `NAME; endmodule\n`define NAME redefined\n"}, {"c.v", "module `NAME; endmodule\n"}}, nullptr,
+     {"vauldry_work.redefined verilog c.v:1", "vauldry_work.user verilog b.v:1"}, 0},
+};
+
+void PrintTo(const CARRY_CASE& c, std::ostream* out) { *out << c.name; }
+
+class MacrosAcrossFiles : public AnalysisTest, public ::testing::WithParamInterface<CARRY_CASE> {};
+
+TEST_P(MacrosAcrossFiles, EachFileSeesTheFilesListedBeforeIt) {
+  const CARRY_CASE& c = GetParam();
+  gen_set_project_library_paths("lib");
+  if (c.mfcu) set(COMPILATION_UNIT_MODE, "MFCU");
+  if (c.user_macro) set(VERILOG_MACRO_DEFINITIONS, c.user_macro);
+  for (const auto& [path, text] : c.files) {
+    std::filesystem::create_directories(std::filesystem::path(dir() / path).parent_path());
+    dir().write(path, text);
+    if (path.rfind("lib/", 0) != 0 && path.rfind("inc/", 0) != 0) add_file(path);
+  }
+  new_verific::ZELT2_ANALYZER analyzer(false);
+  EXPECT_TRUE(analyze(analyzer, c.top)) << ::testing::PrintToString(message_lines());
+  std::vector<std::string> registered = unit_lines();
+  std::sort(registered.begin(), registered.end());
+  EXPECT_EQ(registered, c.units) << ::testing::PrintToString(message_lines());
+  EXPECT_EQ(msg_get_default_report()->count_id(zelt2_msg_id::WZELT2_VERI_UNDEFINED_MACRO), c.undefined)
+      << ::testing::PrintToString(message_lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MacrosAcrossFiles, ::testing::ValuesIn(kCarryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -211,7 +211,8 @@ TEST_F(AnalysisRoad, SfcuReadsEachFileAsItsOwnUnitAndKeepsAutoDiscoveryWithoutAW
   add_file("defs.v", "work");
   add_file("user.v", "work");
   ZELT2_ANALYZER analyzer(false);
-  EXPECT_FALSE(analyze(analyzer));  // the macro of defs.v is gone when user.v is read
+  // A unit of its own, but the macro of defs.v holds on in user.v.
+  EXPECT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
   EXPECT_EQ(count(zelt2_msg_id::WZELT2_MFCU_DISABLED_AUTO_DISCOVERY), 0u);
   EXPECT_EQ(assignment_of(AUTO_DISCOVERY_AND_SORT), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "verific/util/LineFile.h"
 #include "verific/util/NameList.h"
 #include "verific/util/VerificStream.h"
+#include "verific/verilog/VeriMacroTable.h"
 
 namespace Verific {
 
@@ -75,11 +76,13 @@ struct HdlScanSettings {
 };
 
 // Both scans report nothing: the analysis reports what is wrong in a file.
-// library is the file's own, which "work" stands for.
+// library is the file's own, which "work" stands for. A Verilog scan starts
+// from the macros earlier files left (start) and, given a history, records
+// there what the file defined and undefined as start's step.
 void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
                   HdlFileUnits& units);
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
-                     HdlFileUnits& units);
+                     const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units);
 
 // The lower-case names of the units the VHDL file may define, read from its
 // words alone (no parse): every unit it defines is among them.

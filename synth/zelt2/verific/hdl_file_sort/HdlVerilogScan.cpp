@@ -32,7 +32,7 @@ bool same_macros(const std::vector<HdlMacro>& a, const std::vector<HdlMacro>& b)
 }
 
 // The sorter's macros as a table, made once for all the files that share
-// them: each file's scan starts from it and closes its compilation unit.
+// them: each file's scan starts a compilation unit in it.
 VeriMacroTable& user_macros(const std::vector<HdlMacro>& macros) {
   static std::vector<HdlMacro> defined;
   static VeriMacroTable table;
@@ -49,8 +49,9 @@ VeriMacroTable& user_macros(const std::vector<HdlMacro>& macros) {
 }  // namespace
 
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
-                     HdlFileUnits& units) {
+                     const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units) {
   VeriMacroTable& macros = user_macros(settings.macros);
+  macros.StartUnit(start);
   VeriScanOptions options;
   options.dialect = verilog_dialect;
   options.stream_factory = settings.verilog_factory;
@@ -60,7 +61,8 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   options.keep_parse = true;  // the file's analysis takes the parse over
   VeriScanResult result;
   VeriScanFile(path, options, result);
-  macros.CloseUnit();  // the file's own macros are not held until the next scan
+  if (record) macros.RecordUnit(*record, start.step);
+  macros.CloseUnit();  // the history and the file's own macros are not held until the next scan
   units.read = result.read;
   for (const VeriScanUnit& unit : result.units) units.defined.push_back({unit.name, kKindOf[unit.kind]});
   for (const VeriUnitReference& reference : result.references)

@@ -39,6 +39,9 @@ constexpr const char* kRequestNotFound = "SORT-1016";  // requested unit '%s' wa
 constexpr const char* kCycle = "SORT-1010";            // dependency cycle between files: %s
 constexpr const char* kOrderChanged = "SORT-1017";     // '%s' found by discovery belongs before files analysed ...
 
+// The macro step of discovered files: after every listed file.
+constexpr unsigned kAfterListedFiles = ~0u;
+
 bool IsVhdlMode(unsigned mode) { return mode >= kFirstVhdlMode && mode <= kLastVhdlMode; }
 bool IsVerilogMode(unsigned mode) { return mode >= 1 && mode <= kLastVerilogMode; }
 
@@ -48,6 +51,9 @@ struct SORT_FILE {
   std::string library_key;
   unsigned mode;  // with the discovery bit
   unsigned cu_mode;
+  // Where the file's Verilog macros start: a listed file after the listed
+  // files before it, a discovered one after them all.
+  unsigned macro_step;
   bool scanned = false;
   HdlFileUnits units;
 };
@@ -87,6 +93,9 @@ struct SORT_STATE {
   NameList search_libraries;                                  // lower case
   std::vector<std::pair<std::string, unsigned>> extensions;   // lower case
   HdlScanSettings settings;
+  // What the scans of the listed files defined, by listed position.
+  std::shared_ptr<VeriMacroHistory> macros = std::make_shared<VeriMacroHistory>();
+  unsigned listed = 0;
   std::vector<HdlSortedFile> sorted;
   // Files defining a unit, by the unit's lower-case name, in scan order.
   std::unordered_map<std::string, std::vector<unsigned>> definitions;
@@ -118,6 +127,12 @@ std::string Extension(const std::string& path) {
   return dot == std::string::npos ? std::string() : HdlLowerCase(base.substr(dot));
 }
 
+void ForgetScans();
+
+bool IsListed(const SORT_FILE& file) { return (file.mode & HdlSortedFile::kDiscovered) == 0; }
+
+VeriMacroStart MacroStart(const SORT_FILE& file) { return {state().macros, file.macro_step}; }
+
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
   SourceCache::Activate();
@@ -131,6 +146,11 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   file.library_key = library_key;
   file.mode = mode;
   file.cu_mode = cu_mode;
+  const bool listed = IsListed(file);
+  file.macro_step = listed ? s.listed++ : kAfterListedFiles;
+  // The macros discovered files were read with lack this file's.
+  const auto discovered_scan = [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; };
+  if (listed && std::any_of(s.files.begin(), s.files.end(), discovered_scan)) ForgetScans();
   s.files.push_back(std::move(file));
   s.sorted.clear();
 }
@@ -148,13 +168,18 @@ void Scan(unsigned index) {
     ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
                  file.units);
   else if (IsVerilogMode(mode))
-    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, file.units);
+    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
+                    IsListed(file) ? s.macros.get() : nullptr, file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
 }
 
+// Listed files in their order, as each starts from the macros of those
+// before it; then discovered files, which start after them all.
 void ScanAll() {
-  for (unsigned i = 0; i < state().files.size(); ++i) Scan(i);
+  for (bool listed : {true, false})
+    for (unsigned i = 0; i < state().files.size(); ++i)
+      if (IsListed(state().files[i]) == listed) Scan(i);
 }
 
 bool Ignored(const std::string& name, const std::string& library) {
@@ -359,7 +384,8 @@ bool IsLate(const HdlFileUnits& units) {
 void AppendSorted(unsigned f) {
   SORT_STATE& s = state();
   const SORT_FILE& file = s.files[f];
-  s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode);
+  s.sorted.emplace_back(file.path.c_str(), file.library.empty() ? nullptr : file.library.c_str(), file.mode,
+                        MacroStart(file));
 }
 
 void FillSorted(const std::vector<unsigned>& files) {
@@ -420,6 +446,7 @@ void ForgetScans() {
     file.scanned = false;
     file.units = HdlFileUnits();
   }
+  s.macros = std::make_shared<VeriMacroHistory>();
   s.definitions.clear();
   s.sorted.clear();
   s.stream = STREAM();
@@ -562,7 +589,9 @@ bool Stream(unsigned index) {
   STREAM& st = s.stream;
   while (!st.finished && index >= s.sorted.size()) {
     if (st.early && HandOutReady()) continue;
-    if (st.next_scan == st.registered) {
+    // Only VHDL-only projects are handed out early; the others are read in
+    // the order their macros need (listed files before discovered ones).
+    if (st.next_scan == st.registered || !st.early) {
       FinishStream();
       continue;
     }
@@ -595,6 +624,8 @@ void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
   DropKept();
   s.files.clear();
+  s.macros = std::make_shared<VeriMacroHistory>();
+  s.listed = 0;
   s.registered.clear();
   s.paths.clear();
   s.sorted.clear();

@@ -7,10 +7,19 @@
 // 4 SystemVerilog-2009, 5 SystemVerilog-2012, 6 and 7 later SystemVerilog;
 // 8 VHDL-1987, 9 VHDL-1993, 10 VHDL-2002, 11 VHDL-2008, 12 VHDL-2019.
 //
+// Verilog macros hold from where a file defines them to the end of the
+// compile: a file the project lists sees what the listed files before it
+// defined and undefined, in the listed order, whatever order the sort gives;
+// a discovered file sees what all the listed files left. The scans read each
+// file so, and each record tells the analysis where the file starts.
+//
 // The sorter keeps its own copies of every text it is given.
 #pragma once
 
+#include <utility>
+
 #include "verific/util/VerificStream.h"
+#include "verific/verilog/VeriMacroTable.h"
 
 namespace Verific {
 
@@ -26,14 +35,18 @@ class HdlSortedFile {
   unsigned Mode() const { return m_mode; }
   unsigned DialectMode() const { return m_mode & ~kDiscovered; }
   bool IsDiscovered() const { return (m_mode & kDiscovered) != 0; }
+  // The macros earlier files left to a Verilog file (for
+  // veri_file::StartNextUnitWith).
+  const VeriMacroStart& StartMacros() const { return m_macros; }
 
-  HdlSortedFile(const char* path, const char* library, unsigned mode)
-      : m_path(path), m_library(library), m_mode(mode) {}
+  HdlSortedFile(const char* path, const char* library, unsigned mode, VeriMacroStart macros = {})
+      : m_path(path), m_library(library), m_mode(mode), m_macros(std::move(macros)) {}
 
  private:
   const char* m_path;
   const char* m_library;
   unsigned m_mode;
+  VeriMacroStart m_macros;
 };
 
 class hdl_file_sort {

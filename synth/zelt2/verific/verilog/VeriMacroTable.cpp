@@ -1,6 +1,7 @@
 #include "verific/verilog/VeriMacroTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -158,7 +159,13 @@ const VeriMacro* VeriMacroTable::Find(std::string_view name) const { return Find
 
 const VeriMacro* VeriMacroTable::Find(std::string_view name, uint32_t hash) const {
   if (const VeriMacro* unit = m_unit.Find(name, hash)) return unit;
-  if (!m_hidden_user.empty() && m_hidden_user.find(name) != m_hidden_user.end()) return nullptr;
+  if (!m_hidden.empty() && m_hidden.find(name) != m_hidden.end()) return nullptr;
+  return FindBelowUnit(name, hash);
+}
+
+const VeriMacro* VeriMacroTable::FindBelowUnit(std::string_view name, uint32_t hash) const {
+  const VeriMacro* carried = nullptr;
+  if (m_history && m_history->Lookup(name, hash, m_step, carried)) return carried;
   return m_user.Find(name, hash);
 }
 
@@ -172,9 +179,9 @@ bool VeriMacroTable::Define(VeriMacroDefinition macro) {
 bool VeriMacroTable::Define(const VeriMacro& macro) {
   const VeriMacro* old = Find(macro.Name(), macro.Hash());
   const bool changed = old && !same_definition(*old, macro);
-  if (!m_hidden_user.empty()) {
-    auto hidden = m_hidden_user.find(macro.Name());
-    if (hidden != m_hidden_user.end()) m_hidden_user.erase(hidden);
+  if (!m_hidden.empty()) {
+    auto hidden = m_hidden.find(macro.Name());
+    if (hidden != m_hidden.end()) m_hidden.erase(hidden);
   }
   m_unit.Put(VeriMacro::Share(&macro));
   return changed;
@@ -183,13 +190,14 @@ bool VeriMacroTable::Define(const VeriMacro& macro) {
 bool VeriMacroTable::Undefine(std::string_view name) {
   const bool had = Find(name) != nullptr;
   m_unit.Erase(name);
-  if (m_user.Find(name, VeriMacro::HashOf(name))) m_hidden_user.emplace(name);
+  if (FindBelowUnit(name, VeriMacro::HashOf(name))) m_hidden.emplace(name);
   return had;
 }
 
 void VeriMacroTable::UndefineAll() {
   m_unit.Clear();
-  m_user.ForEach([&](const VeriMacro& macro) { m_hidden_user.emplace(macro.Name()); });
+  m_user.ForEach([&](const VeriMacro& macro) { m_hidden.emplace(macro.Name()); });
+  if (m_history) m_history->ForEachDefined(m_step, [&](std::string_view name) { m_hidden.emplace(name); });
 }
 
 void VeriMacroTable::DefineUser(const char* name, const char* value, const char* parameters) {
@@ -202,7 +210,7 @@ void VeriMacroTable::DefineUser(const char* name, const char* value, const char*
     macro.has_formals = false;
     macro.formals.clear();
   }
-  m_hidden_user.erase(macro.name);
+  m_hidden.erase(macro.name);
   m_user.Put(VeriMacro::Make(std::move(macro)));
 }
 
@@ -225,17 +233,89 @@ std::string VeriMacroTable::Fingerprint() const {
     for (const std::string& line : lines) text += line;
     return text;
   };
-  std::vector<std::string> hidden(m_hidden_user.begin(), m_hidden_user.end());
+  std::vector<std::string> hidden(m_hidden.begin(), m_hidden.end());
   std::sort(hidden.begin(), hidden.end());
   if (!m_user_fingerprint) m_user_fingerprint = layer(m_user);
-  std::string text = "user\n" + *m_user_fingerprint + "unit\n" + layer(m_unit) + "hidden\n";
+  std::string text = "user\n" + *m_user_fingerprint;
+  // A history's views never change, so the view's name stands for its macros.
+  if (m_history) text += "history " + std::to_string(m_history->Serial()) + ' ' + std::to_string(m_step) + '\n';
+  text += "unit\n" + layer(m_unit) + "hidden\n";
   for (const std::string& name : hidden) text += name + '\n';
   return text;
 }
 
 void VeriMacroTable::CloseUnit() {
   m_unit.Clear();
-  m_hidden_user.clear();
+  m_hidden.clear();
+  m_history.reset();
+  m_step = 0;
+}
+
+void VeriMacroTable::StartUnit(const VeriMacroStart& start) {
+  CloseUnit();
+  // A view that holds nothing is left out, so such a unit reads and keeps
+  // its parse as one without a history.
+  if (!start.history || !start.history->ChangedBefore(start.step)) return;
+  m_history = start.history;
+  m_step = start.step;
+}
+
+void VeriMacroTable::RecordUnit(VeriMacroHistory& history, unsigned step) const {
+  m_unit.ForEach([&](const VeriMacro& macro) { history.Record(step, macro.Name(), &macro); });
+  for (const std::string& name : m_hidden) history.Record(step, name, nullptr);
+}
+
+namespace {
+
+uint64_t next_history_serial() {
+  static std::atomic<uint64_t> serial{0};
+  return ++serial;
+}
+
+}  // namespace
+
+VeriMacroHistory::VeriMacroHistory() : m_serial(next_history_serial()) {}
+
+VeriMacroHistory::~VeriMacroHistory() {
+  for (const std::unique_ptr<NAME_CHANGES>& name : m_names)
+    for (CHANGE& change : name->changes) VeriMacro::Free(change.macro);
+}
+
+const VeriMacro* VeriMacroHistory::LastBefore(const NAME_CHANGES& name, unsigned step) {
+  // Changes are in step order and a name rarely changes more than once.
+  for (auto change = name.changes.rbegin(); change != name.changes.rend(); ++change)
+    if (change->step < step) return change->macro;
+  return nullptr;
+}
+
+size_t VeriMacroHistory::SlotOf(std::string_view name, uint32_t hash) const {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = hash & mask;
+  while (m_slots[i] && (m_slots[i]->hash != hash || m_slots[i]->name != name)) i = (i + 1) & mask;
+  return i;
+}
+
+bool VeriMacroHistory::Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const {
+  if (!ChangedBefore(step)) return false;
+  const NAME_CHANGES* found = m_slots[SlotOf(name, hash)];
+  if (!found || found->changes.front().step >= step) return false;
+  macro = LastBefore(*found, step);
+  return true;
+}
+
+void VeriMacroHistory::Record(unsigned step, std::string_view name, const VeriMacro* macro) {
+  if ((m_names.size() + 1) * 2 > m_slots.size()) {
+    m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, nullptr);
+    for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
+  }
+  const uint32_t hash = VeriMacro::HashOf(name);
+  NAME_CHANGES*& slot = m_slots[SlotOf(name, hash)];
+  if (!slot) {
+    m_names.push_back(std::make_unique<NAME_CHANGES>(NAME_CHANGES{std::string(name), hash, {}}));
+    slot = m_names.back().get();
+  }
+  slot->changes.push_back({step, macro ? VeriMacro::Share(macro) : nullptr});
+  m_first_step = std::min(m_first_step, step);
 }
 
 void VeriMacroTable::Clear() {

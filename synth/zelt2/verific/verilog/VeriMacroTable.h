@@ -1,10 +1,12 @@
 // Text macros of the Verilog preprocessor.
 //
-// Two layers: user macros (defined by the program, they last until they are
-// defined again or the table is cleared) and compilation-unit macros (defined
-// by `define in the sources, dropped when the compilation unit closes). A unit
-// macro hides a user macro of the same name; `undef of a user macro hides it
-// for the rest of the unit.
+// Three layers: user macros (defined by the program, they last until they are
+// defined again or the table is cleared), the macros earlier files of the
+// compile left (a history the unit was started from, see VeriMacroHistory),
+// and compilation-unit macros (defined by `define in the sources, dropped
+// when the compilation unit closes). A layer hides the layers below it for
+// a name it defines; `undef of a macro of a lower layer hides it for the
+// rest of the unit.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,66 @@ class VeriMacro {
   uint32_t m_hash = 0;
 };
 
+// What the files of one compile leave to the files after them. Each file is
+// a step: what it defined and undefined counts for every later step, so a
+// file started at step s sees what the steps before s left, whatever order
+// the files are analysed in. Steps are recorded in increasing order and a
+// step's record never changes, so the view of a step is fixed once all the
+// steps before it are recorded.
+class VeriMacroHistory {
+ public:
+  VeriMacroHistory();
+  ~VeriMacroHistory();
+  VeriMacroHistory(const VeriMacroHistory&) = delete;
+  VeriMacroHistory& operator=(const VeriMacroHistory&) = delete;
+
+  // Whether a step before step changed the name (hash: VeriMacro::HashOf):
+  // macro is what it left (null: undefined).
+  bool Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const;
+  // Whether any step before step changed anything.
+  bool ChangedBefore(unsigned step) const { return m_first_step < step; }
+  // Never the same for two histories: with a step it names a view.
+  uint64_t Serial() const { return m_serial; }
+  // Every name the steps before step left defined.
+  template <typename VISIT>
+  void ForEachDefined(unsigned step, VISIT&& visit) const {
+    for (const std::unique_ptr<NAME_CHANGES>& name : m_names) {
+      const VeriMacro* macro = LastBefore(*name, step);
+      if (macro) visit(std::string_view(name->name));
+    }
+  }
+
+ private:
+  friend class VeriMacroTable;
+  struct CHANGE {
+    unsigned step;
+    VeriMacro* macro;  // one holder; null: undefined
+  };
+  // A name's changes in step order. Looked up by the hash the table has
+  // already made, as every use of a macro asks.
+  struct NAME_CHANGES {
+    std::string name;
+    uint32_t hash;
+    std::vector<CHANGE> changes;
+  };
+  static const VeriMacro* LastBefore(const NAME_CHANGES& name, unsigned step);
+  // The name's slot: its entry, or the empty slot where it belongs.
+  size_t SlotOf(std::string_view name, uint32_t hash) const;
+  void Record(unsigned step, std::string_view name, const VeriMacro* macro);
+
+  std::vector<std::unique_ptr<NAME_CHANGES>> m_names;
+  std::vector<NAME_CHANGES*> m_slots;  // power-of-two size, at most half full
+  unsigned m_first_step = ~0u;
+  uint64_t m_serial;
+};
+
+// Where a compilation unit starts in a history: it sees what the steps
+// before step left. No history: the user macros alone.
+struct VeriMacroStart {
+  std::shared_ptr<const VeriMacroHistory> history;
+  unsigned step = 0;
+};
+
 class VeriMacroTable {
  public:
   VeriMacroTable() = default;
@@ -91,6 +153,15 @@ class VeriMacroTable {
   void DefineUser(const char* name, const char* value, const char* parameters);
   bool UndefineUser(const char* name);
 
+  // Closes the unit and opens one that sees, under its own macros, what
+  // the steps before start's step left.
+  void StartUnit(const VeriMacroStart& start);
+  // Records what the unit defined and undefined as step of the history, for
+  // the units started at later steps. Steps must be recorded in increasing
+  // order.
+  void RecordUnit(VeriMacroHistory& history, unsigned step) const;
+
+  // Drops the unit's macros and the history it was started from.
   void CloseUnit();
   void Clear();
 
@@ -133,10 +204,15 @@ class VeriMacroTable {
 
   void UserChanged() { m_user_fingerprint.reset(); }
   const VeriMacro* Find(std::string_view name, uint32_t hash) const;
+  // Below the unit layer: the history, then the user macros.
+  const VeriMacro* FindBelowUnit(std::string_view name, uint32_t hash) const;
 
   MACRO_SET m_user;
   MACRO_SET m_unit;
-  std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden_user;
+  std::shared_ptr<const VeriMacroHistory> m_history;  // null: none
+  unsigned m_step = 0;
+  // Names the unit undefined, hidden in the layers below it.
+  std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden;
   mutable std::optional<std::string> m_user_fingerprint;
 };
 

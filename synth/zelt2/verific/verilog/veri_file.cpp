@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "verific/database/Netlist.h"
@@ -28,6 +29,7 @@ struct READER_STATE {
   NameList search_libraries;
   std::vector<std::string> include_dirs;
   VeriMacroTable macros;
+  VeriMacroStart next_start;  // for the next single-file unit
   VeriDirectiveState directives;
   bool ignore_translate_off = false;
   verific_stream_factory factory = nullptr;
@@ -110,7 +112,11 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   dialect = VeriKnownDialect(dialect);
   s.dialect = dialect;
   const bool single = cu_mode == SFCU || (cu_mode == CU_BY_DIALECT && IsSystemVerilog(dialect));
-  if (single) close_unit();
+  const VeriMacroStart start = std::exchange(s.next_start, VeriMacroStart());
+  if (single) {
+    close_unit();
+    s.macros.StartUnit(start);
+  }
   VeriLibrary* lib = LookupLibrary(library && *library ? library : "work", 1);
   KitReporter reporter;
   std::set<VeriModule*> made;
@@ -152,6 +158,8 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
 }
 
 void veri_file::CloseCompilationUnit() { close_unit(); }
+
+void veri_file::StartNextUnitWith(const VeriMacroStart& start) { state().next_start = start; }
 
 void veri_file::AppendSearchLibrary(const char* library) {
   if (library) state().search_libraries.Append(library);
@@ -315,6 +323,7 @@ void veri_file::ResetFrontEnd() {
   s.search_libraries.Clear();
   s.include_dirs.clear();
   s.macros.Clear();
+  s.next_start = VeriMacroStart();
   s.directives.Reset();
   s.ignore_translate_off = false;
   s.dialect = VERILOG_2K;

@@ -11,6 +11,7 @@
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriExpression.h"
 #include "verific/verilog/VeriLibrary.h"
+#include "verific/verilog/VeriMacroTable.h"
 #include "verific/verilog/VeriModule.h"
 
 namespace Verific {
@@ -40,6 +41,10 @@ class veri_file {
   static unsigned AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode);
   // Ends the compilation unit: its macros and directive state are dropped.
   static void CloseCompilationUnit();
+  // The next analysis, when of a single-file compilation unit, sees the
+  // macros earlier files left as start gives them (the sorter's records
+  // hold each file's start), besides the user macros.
+  static void StartNextUnitWith(const VeriMacroStart& start);
 
   // Libraries searched for units by name, in order; a name counts once.
   static void AppendSearchLibrary(const char* library);
