@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -236,6 +237,13 @@ class LOWERING {
   void RewriteInside();
   void RewriteInterfaceCases();
   void LowerBreaks();
+  // Which declarations keep their values, which are static, and how a
+  // refusal ends ("... that its process writes").
+  struct INITIAL_VALUES {
+    std::function<bool(size_t)> keeps, is_static;
+    const char* refusal;
+  };
+  bool MoveInitialValues(size_t k, size_t end, const INITIAL_VALUES& rule, TOKEN_EDITS& edits);
   void MoveSubroutineInitialValues();
   void MoveBlockInitialValues();
   void LowerEnumMethods();

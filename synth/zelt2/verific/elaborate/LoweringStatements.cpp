@@ -475,6 +475,42 @@ bool LOWERING::WrittenIn(const std::string& name, size_t from, size_t to) const 
   return false;
 }
 
+// Moves the values of the declarations that open [k, end) into assignments
+// where the statements start. False, after refusing it, when a static
+// variable with a value is written in [k, end).
+bool LOWERING::MoveInitialValues(size_t k, size_t end, const INITIAL_VALUES& rule, TOKEN_EDITS& edits) {
+  std::string assignments;
+  linefile_type first_line = 0;
+  while (k < end && StartsDeclaration(k)) {
+    const size_t stop = DeclarationEnd(k);
+    if (stop >= end) break;
+    const bool keeps = rule.keeps(k), is_static = rule.is_static(k);
+    for (size_t e = k; !keeps && e < stop; e = SkipGroup(m_tokens, e)) {
+      if (!At(e).Is(VT_ASSIGN_OP)) continue;
+      size_t name = stop;  // the declarator: the last name before the value
+      for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
+        if (IsIdentifier(At(n))) name = n;
+      if (name >= stop) break;
+      const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
+      if (is_static && WrittenIn(At(name).text, stop, end)) {
+        Refuse("an initialised static variable '" + At(name).text + "'" + rule.refusal, At(name).linefile);
+        return false;
+      }
+      assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
+      if (!first_line) first_line = At(name).linefile;
+      edits.Remove(e, value_end);
+      e = value_end - 1;
+    }
+    k = stop + 1;
+  }
+  if (!assignments.empty()) {
+    ELAB_TOKEN like = At(k);
+    like.linefile = first_line;
+    edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
+  }
+  return true;
+}
+
 // The engine refuses a function's or task's local declared with a value:
 // the value becomes an assignment where the body's statements start. A
 // static variable keeps its value between calls, which the engine cannot
@@ -488,38 +524,11 @@ void LOWERING::MoveSubroutineInitialValues() {
     if (i > 0 && (At(i - 1).Is(VT_STRING) || At(i - 1).Is(VK_EXTERN) || At(i - 1).Is(VK_VIRTUAL))) continue;
     const size_t end = SkipToMatchingEnd(m_tokens, i);
     const bool automatic = automatic_unit ? !At(i + 1).Is(VK_STATIC) : At(i + 1).Is(VK_AUTOMATIC);
-    size_t k = FindAtDepth0(m_tokens, i + 1, VT_SEMI) + 1;
-    std::string assignments;
-    linefile_type first_line = 0;
-    while (k < end && StartsDeclaration(k)) {
-      const size_t stop = DeclarationEnd(k);
-      if (stop >= end) break;
-      const bool keeps = is_direction(At(k).kind) || is_parameter_keyword(At(k).kind) || At(k).Is(VK_CONST);
-      const bool is_static = At(k).Is(VK_STATIC) || (!automatic && !At(k).Is(VK_AUTOMATIC));
-      for (size_t e = k; !keeps && e < stop; e = SkipGroup(m_tokens, e)) {
-        if (!At(e).Is(VT_ASSIGN_OP)) continue;
-        size_t name = stop;  // the declarator: the last name before the value
-        for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
-          if (IsIdentifier(At(n))) name = n;
-        if (name >= stop) break;
-        const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
-        if (is_static && WrittenIn(At(name).text, stop, end)) {
-          Refuse("an initialised static variable '" + At(name).text + "' that its function or task writes",
-                 At(name).linefile);
-          return;
-        }
-        assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
-        if (!first_line) first_line = At(name).linefile;
-        edits.Remove(e, value_end);
-        e = value_end - 1;
-      }
-      k = stop + 1;
-    }
-    if (!assignments.empty()) {
-      ELAB_TOKEN like = At(k);
-      like.linefile = first_line;
-      edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
-    }
+    const INITIAL_VALUES rule{
+        [&](size_t k) { return is_direction(At(k).kind) || is_parameter_keyword(At(k).kind) || At(k).Is(VK_CONST); },
+        [&](size_t k) { return At(k).Is(VK_STATIC) || (!automatic && !At(k).Is(VK_AUTOMATIC)); },
+        " that its function or task writes"};
+    if (!MoveInitialValues(FindAtDepth0(m_tokens, i + 1, VT_SEMI) + 1, end, rule, edits)) return;
     i = end - 1;
   }
   edits.Apply(m_tokens);
@@ -561,37 +570,11 @@ void LOWERING::MoveBlockInitialValues() {
       const size_t block_end = std::min(SkipToMatchingEnd(m_tokens, b), end);
       size_t k = b + 1;
       if (k + 1 < block_end && At(k).Is(VT_COLON) && IsIdentifier(At(k + 1))) k += 2;
-      std::string assignments;
-      linefile_type first_line = 0;
-      while (k < block_end && StartsDeclaration(k)) {
-        const size_t stop = DeclarationEnd(k);
-        if (stop >= block_end) break;
-        const bool is_static = At(k).Is(VK_STATIC), is_automatic = At(k).Is(VK_AUTOMATIC);
-        for (size_t e = k; e < stop; e = SkipGroup(m_tokens, e)) {
-          if (!At(e).Is(VT_ASSIGN_OP)) continue;
-          size_t name = stop;  // the declarator: the last name before the value
-          for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
-            if (IsIdentifier(At(n))) name = n;
-          if (name >= stop) break;
-          const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
-          if (!is_automatic && (is_static || !anew) && WrittenIn(At(name).text, stop, block_end)) {
-            Refuse("an initialised static variable '" + At(name).text +
-                       "' that its process writes (its value would carry from one run of the process to the next)",
-                   At(name).linefile);
-            return;
-          }
-          assignments += At(name).text + " = " + JoinText(m_tokens, e + 1, value_end) + "; ";
-          if (!first_line) first_line = At(name).linefile;
-          edits.Remove(e, value_end);
-          e = value_end - 1;
-        }
-        k = stop + 1;
-      }
-      if (!assignments.empty()) {
-        ELAB_TOKEN like = At(k);
-        like.linefile = first_line;
-        edits.Insert(k, MakeTokens(assignments, m_context.dialect, like));
-      }
+      const INITIAL_VALUES rule{
+          [](size_t) { return false; },
+          [&](size_t d) { return !At(d).Is(VK_AUTOMATIC) && (At(d).Is(VK_STATIC) || !anew); },
+          " that its process writes (its value would carry from one run of the process to the next)"};
+      if (!MoveInitialValues(k, block_end, rule, edits)) return;
     }
     i = end - 1;
   }
