@@ -164,6 +164,23 @@ TEST_F(HdlFileSort, ADiscoveredFileSeesTheMacrosOfEveryListedFile) {
   EXPECT_TRUE(messages.All().empty());
 }
 
+// The last listed file's macros are let go once nothing can read them; a
+// file listed after that still sees them.
+TEST_F(HdlFileSort, AFileListedAfterASortSeesTheMacrosOfTheLastOne) {
+  MapUsualExtensions();
+  WriteFile("lib/late_child.v", "module late_child; endmodule\n");
+  hdl_file_sort::AddCandidateFile((TempDirectory() + "/lib").c_str(), "work");
+  hdl_file_sort::RegisterFile(WriteFile("defs.v", "`define LATE\n").c_str(), "work", 2, 2);
+  MessageCapture messages;
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"defs.v"}));
+  hdl_file_sort::RegisterFile(
+      WriteFile("top.v", "module top;\n`ifdef LATE\n  late_child u();\n`endif\nendmodule\n").c_str(), "work", 2, 2);
+  EXPECT_EQ(hdl_file_sort::DiscoverFiles(), 1u);
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"defs.v", "late_child.v*", "top.v"}));
+  EXPECT_TRUE(messages.All().empty());
+}
+
 TEST_F(HdlFileSort, RequestedUnitsAndCandidateFilesLeadDiscovery) {
   MapUsualExtensions();
   // Nothing of the fixture registered: the requested unit alone brings its

@@ -95,6 +95,7 @@ struct SORT_STATE {
   HdlScanSettings settings;
   // What the scans of the listed files defined, by listed position.
   std::shared_ptr<VeriMacroHistory> macros = std::make_shared<VeriMacroHistory>();
+  bool macros_trimmed = false;  // the last listed file's changes forgotten
   unsigned listed = 0;
   std::vector<HdlSortedFile> sorted;
   // Files defining a unit, by the unit's lower-case name, in scan order.
@@ -150,7 +151,7 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   file.macro_step = listed ? s.listed++ : kAfterListedFiles;
   // The macros discovered files were read with lack this file's.
   const auto discovered_scan = [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; };
-  if (listed && std::any_of(s.files.begin(), s.files.end(), discovered_scan)) ForgetScans();
+  if (listed && (s.macros_trimmed || std::any_of(s.files.begin(), s.files.end(), discovered_scan))) ForgetScans();
   s.files.push_back(std::move(file));
   s.sorted.clear();
 }
@@ -447,6 +448,7 @@ void ForgetScans() {
     file.units = HdlFileUnits();
   }
   s.macros = std::make_shared<VeriMacroHistory>();
+  s.macros_trimmed = false;
   s.definitions.clear();
   s.sorted.clear();
   s.stream = STREAM();
@@ -560,6 +562,15 @@ void StartStream() {
   }
 }
 
+// What the last listed file changed reaches only discovered files: without
+// any, the history lets it go (a file listed later has the scans redone).
+void ForgetUnreadMacros() {
+  SORT_STATE& s = state();
+  if (s.listed == 0 || !std::all_of(s.files.begin(), s.files.end(), IsListed)) return;
+  s.macros->ForgetFrom(s.listed - 1);
+  s.macros_trimmed = true;
+}
+
 // The whole sort, once every registered file is read. The files handed out
 // must be its first ones: only a file that discovery found can change that,
 // by defining a unit they use (reported; the rest still follows the sort).
@@ -568,6 +579,7 @@ void FinishStream() {
   ScanAll();
   UsesThroughPrimaries();
   const bool all_found = Discovery();
+  ForgetUnreadMacros();
   const HdlOrder order = Order();
   STREAM& st = s.stream;
   st.out.resize(s.files.size(), false);
@@ -625,6 +637,7 @@ void hdl_file_sort::ClearRegisteredFiles() {
   DropKept();
   s.files.clear();
   s.macros = std::make_shared<VeriMacroHistory>();
+  s.macros_trimmed = false;
   s.listed = 0;
   s.registered.clear();
   s.paths.clear();
@@ -716,6 +729,7 @@ bool hdl_file_sort::DiscoverFileAt(unsigned index, const HdlSortedFile** record)
 unsigned hdl_file_sort::SortFiles() {
   state().stream = STREAM();
   ScanAll();
+  ForgetUnreadMacros();
   UsesThroughPrimaries();
   const HdlOrder order = Order();
   FillSorted(order.files);

@@ -281,6 +281,24 @@ VeriMacroHistory::~VeriMacroHistory() {
     for (CHANGE& change : name->changes) VeriMacro::Free(change.macro);
 }
 
+void VeriMacroHistory::ForgetFrom(unsigned step) {
+  std::vector<std::unique_ptr<NAME_CHANGES>> kept;
+  m_first_step = ~0u;
+  for (std::unique_ptr<NAME_CHANGES>& name : m_names) {
+    std::vector<CHANGE>& changes = name->changes;
+    while (!changes.empty() && changes.back().step >= step) {
+      VeriMacro::Free(changes.back().macro);
+      changes.pop_back();
+    }
+    if (changes.empty()) continue;
+    m_first_step = std::min(m_first_step, changes.front().step);
+    kept.push_back(std::move(name));
+  }
+  m_names = std::move(kept);
+  m_slots.assign(m_names.empty() ? 0 : m_slots.size(), nullptr);
+  for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
+}
+
 const VeriMacro* VeriMacroHistory::LastBefore(const NAME_CHANGES& name, unsigned step) {
   // Changes are in step order and a name rarely changes more than once.
   for (auto change = name.changes.rbegin(); change != name.changes.rend(); ++change)

@@ -87,6 +87,9 @@ class VeriMacroHistory {
   bool Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const;
   // Whether any step before step changed anything.
   bool ChangedBefore(unsigned step) const { return m_first_step < step; }
+  // Forgets what step and the steps after it changed, once no unit can
+  // start after them.
+  void ForgetFrom(unsigned step);
   // Never the same for two histories: with a step it names a view.
   uint64_t Serial() const { return m_serial; }
   // Every name the steps before step left defined.
