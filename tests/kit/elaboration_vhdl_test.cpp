@@ -68,6 +68,18 @@ class VhdlElaboration : public vhdl_test::VhdlTest {
     return out;
   }
 
+  // y is a and b.
+  static void ExpectAndOfInputs(Netlist* top) {
+    NetlistEvaluator eval(top);
+    for (const int a : {0, 1})
+      for (const int b : {0, 1}) {
+        eval.Set("a", a);
+        eval.Set("b", b);
+        eval.Settle();
+        EXPECT_EQ(eval.Get("y"), a & b) << a << b;
+      }
+  }
+
   kit_test::MessageCapture messages;
   std::unique_ptr<Array<Netlist*>> m_netlists;
 };
@@ -387,11 +399,7 @@ begin
 end architecture;
 )", "checked");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  NetlistEvaluator eval(top);
-  eval.Set("a", 1);
-  eval.Set("b", 1);
-  eval.Settle();
-  EXPECT_EQ(eval.Get("y"), 1);
+  ExpectAndOfInputs(top);
 }
 
 // A process that only prints once (its one wait at its end) makes no
@@ -421,11 +429,7 @@ begin
 end architecture;
 )", "printed");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  NetlistEvaluator eval(top);
-  eval.Set("a", 1);
-  eval.Set("b", 1);
-  eval.Settle();
-  EXPECT_EQ(eval.Get("y"), 1);
+  ExpectAndOfInputs(top);
 }
 
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
