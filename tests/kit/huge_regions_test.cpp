@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/byte_pattern.h"
 #include "verific/util/HugeRegions.h"
 
 using namespace Verific;
@@ -20,17 +21,13 @@ struct BLOCK {
   size_t size;
 };
 
-unsigned char fill_of(size_t i) { return static_cast<unsigned char>(i * 37 + 11); }
-
 BLOCK take(KIT_BLOCKS& blocks, size_t i, size_t size) {
   BLOCK b{static_cast<unsigned char*>(blocks.Allocate(size)), size};
-  std::fill_n(b.at, size, fill_of(i));
+  kit_test::FillPattern(b.at, size, i);
   return b;
 }
 
-bool intact(const BLOCK& b, size_t i) {
-  return std::all_of(b.at, b.at + b.size, [&](unsigned char c) { return c == fill_of(i); });
-}
+bool intact(const BLOCK& b, size_t i) { return kit_test::HoldsPattern(b.at, b.size, i); }
 
 // The sizes an arena asks for, odd sizes, and one past what is carved.
 size_t size_of(size_t i) {
@@ -51,7 +48,9 @@ TEST(KitBlocks, HeapFirstThenRegionsWithoutOverlap) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(taken[i].at) % 16, 0u) << i;
     EXPECT_TRUE(intact(taken[i], i)) << i;
     // Blocks too big to carve always come from the heap.
-    if (taken[i].size > KIT_BLOCKS::kMaxCarved) EXPECT_FALSE(blocks.Carved(taken[i].at)) << i;
+    if (taken[i].size > KIT_BLOCKS::kMaxCarved) {
+      EXPECT_FALSE(blocks.Carved(taken[i].at)) << i;
+    }
     carved += blocks.Carved(taken[i].at);
   }
   EXPECT_GT(carved, 500u);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/byte_pattern.h"
 #include "verific/verilog/VeriKeptStorage.h"
 
 using namespace Verific;
@@ -22,18 +23,14 @@ struct PIECE {
   VeriKeptBlock* holder;
 };
 
-unsigned char fill_of(size_t i) { return static_cast<unsigned char>(i * 37 + 11); }
-
 PIECE carve(size_t i, size_t size) {
   PIECE p{nullptr, size, nullptr};
   p.at = reinterpret_cast<unsigned char*>(VeriKeptAllocate(size, p.holder));
-  std::fill_n(p.at, size, fill_of(i));
+  kit_test::FillPattern(p.at, size, i);
   return p;
 }
 
-bool intact(const PIECE& p, size_t i) {
-  return std::all_of(p.at, p.at + p.size, [&](unsigned char c) { return c == fill_of(i); });
-}
+bool intact(const PIECE& p, size_t i) { return kit_test::HoldsPattern(p.at, p.size, i); }
 
 // Sizes from a byte to past the limit of a shared block's piece.
 size_t size_of(size_t i) {
@@ -86,7 +83,7 @@ TEST(VerilogKeptStorage, PoolSlotsOfMixedSizesNeverOverlap) {
     const size_t size = 8 + random() % 270;
     slots.push_back({static_cast<unsigned char*>(VeriPoolAllocate(size)), size});
     EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.back().at) % 16, 0u);
-    std::fill_n(slots.back().at, size, fill_of(i));
+    kit_test::FillPattern(slots.back().at, size, i);
     if (i % 3 == 2) {
       const size_t gone = random() % slots.size();
       if (!slots[gone].at) continue;
@@ -96,8 +93,7 @@ TEST(VerilogKeptStorage, PoolSlotsOfMixedSizesNeverOverlap) {
   }
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i].at) continue;
-    EXPECT_TRUE(std::all_of(slots[i].at, slots[i].at + slots[i].size, [&](unsigned char c) { return c == fill_of(i); }))
-        << i;
+    EXPECT_TRUE(kit_test::HoldsPattern(slots[i].at, slots[i].size, i)) << i;
     VeriPoolRelease(slots[i].at, slots[i].size);
   }
 }
