@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_elaborate.h"
+#include "cli_heap.h"
 #include "cli_netlists.h"
 #include "cli_options.h"
 #include "cli_project.h"
@@ -18,6 +19,7 @@
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
 #include "host/hdb/hdb_design_unit.h"
+#include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "host/osi/osi_file.h"
@@ -57,10 +59,22 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
   std::_Exit(code);
 }
 
+// Sets the heap up for a large Verilog run. VHDL files do not count: their
+// parse trees already take huge pages of their own, and a heap rounded up to
+// huge pages would add to a VHDL run's memory for little time saved.
+void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
+  std::vector<std::string> verilog;
+  for (const HDB_SOURCE_FILE* file : files)
+    if (file->get_type() == HDB_SOURCE_FILE::VERILOG_FILE || file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE)
+      verilog.push_back(file->get_unmodified_filename());
+  cli_prepare_heap(cli_source_bytes(verilog));
+}
+
 int analyse(const CLI_OPTIONS& options) {
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
+  prepare_heap(*project.files());
 
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+#include "tools/kovane_hdl/cli_heap.h"
+#include "tools/kovane_hdl_tool.h"
+
+namespace {
+
+constexpr size_t kMiB = size_t(1) << 20;
+
+// A field of the mapping that holds at ("" when none does).
+std::string mapping_field(uintptr_t at, const std::string& field) {
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2 && line.find('-') < line.find(' '))
+      inside = start <= at && at < end;
+    else if (inside && line.rfind(field + ":", 0) == 0)
+      return line;
+  }
+  return "";
+}
+
+long mapping_resident_kb(uintptr_t at) { return std::strtol(mapping_field(at, "Rss").c_str() + 4, nullptr, 10); }
+
+// Blocks of many sizes, their ends written, read back and freed (the middle of
+// a big one is left alone: writing it would take the time); the first fault
+// found.
+std::string allocations_hold() {
+  std::vector<std::pair<unsigned char*, size_t>> blocks;
+  for (size_t size : {size_t(1), size_t(24), size_t(4096), size_t(300000), 4 * kMiB, 40 * kMiB})
+    for (int copy = 0; copy < 3; ++copy) {
+      auto* block = static_cast<unsigned char*>(std::malloc(size));
+      if (!block) return "no block of " + std::to_string(size);
+      const size_t end = std::min(size, size_t(65536));
+      std::memset(block, int(size + copy) & 0xff, end);
+      std::memset(block + size - end, int(size + copy) & 0xff, end);
+      blocks.emplace_back(block, size);
+    }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const auto [block, size] = blocks[i];
+    const unsigned char expected = (size + i % 3) & 0xff;
+    if (block[0] != expected || block[size - 1] != expected) return "block of " + std::to_string(size) + " overwritten";
+  }
+  for (const auto& block : blocks) std::free(block.first);
+  return "";
+}
+
+// Prepares the heap of this process for a large run and checks what it did;
+// the first fault found.
+std::string large_run_heap() {
+  const char* const before = static_cast<char*>(sbrk(0));
+  const long small_pages_before = mapping_resident_kb(uintptr_t(before) - 1);
+  const size_t in_use_before = mallinfo2().uordblks;
+  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB);
+  const char* const after = static_cast<char*>(sbrk(0));
+  std::ostringstream fault;
+  if (!heap.prepared) return "the heap was not prepared";
+  if (heap.reserved < 64 * kMiB || size_t(after - before) != heap.reserved)
+    fault << "reserved " << heap.reserved << " but the heap grew by " << (after - before) << "\n";
+  if (heap.advised == 0 || heap.advised % (2 * kMiB) != 0 || heap.advised > heap.reserved)
+    fault << "advised " << heap.advised << "\n";
+  // The advice covers the huge pages of the reserve.
+  const uintptr_t first_huge = (uintptr_t(before) + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
+  const std::string flags = mapping_field(first_huge, "VmFlags");
+  if (flags.find(" hg") == std::string::npos) fault << "the reserve is not advised: " << flags << "\n";
+  // Its first huge page is touched only once advised: a huge page, or one
+  // small page where the system has none to give. Two small pages mean it
+  // was touched before, and all of it will be small pages.
+  const long small_kb = mapping_resident_kb(first_huge) -
+                        std::strtol(mapping_field(first_huge, "AnonHugePages").c_str() + 14, nullptr, 10);
+  if (small_kb > 4) fault << "the first huge page has " << small_kb << " kB of small pages\n";
+  // Address space only: of the reserve only the first huge page is written
+  // (where the free top now starts), and what the heap holds for it is the
+  // block that skips the small pages.
+  if (mapping_resident_kb(first_huge) > 2048) fault << "the reserve was written\n";
+  if (mapping_resident_kb(uintptr_t(before) - 1) - small_pages_before > 8) fault << "the skipped small pages were written\n";
+  if (mallinfo2().uordblks - in_use_before > 2 * kMiB + 4096) fault << "the heap holds more than one huge page\n";
+  // Blocks up to 32 MiB come from the heap.
+  void* volatile big = std::malloc(4 * kMiB);
+  if (uintptr_t(big) < uintptr_t(before) || uintptr_t(big) >= uintptr_t(after)) fault << "a 4 MiB block was mapped\n";
+  std::free(big);
+  fault << allocations_hold();
+  // A second call (another run in one process) leaves the heap working.
+  cli_prepare_heap(8 * kMiB);
+  fault << allocations_hold();
+  return fault.str();
+}
+
+TEST(CliHeap, LargeRunGetsAnAdvisedReserveAndAllocationsHold) {
+  // In a child process: the settings hold for the whole process.
+  EXPECT_EXIT(
+      {
+        const std::string fault = large_run_heap();
+        std::fputs(fault.c_str(), stderr);
+        std::_Exit(fault.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(CliHeap, SmallRunLeavesTheHeapAlone) {
+  EXPECT_EXIT(
+      {
+        const char* const before = static_cast<char*>(sbrk(0));
+        const CLI_HEAP heap = cli_prepare_heap(kCliLargeSources - 1);
+        const bool alone = !heap.prepared && heap.reserved == 0 && sbrk(0) == before;
+        std::_Exit(alone && allocations_hold().empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(CliHeap, SourceBytesCountPlainFilesOnly) {
+  TEMP_DIR dir;
+  const std::string three = dir.write("a.v", "abc");
+  const std::string five = dir.write("b.sv", "abcde");
+  const std::string empty = dir.write("c.v", "");
+  ::mkdir((dir / "sub").c_str(), 0755);
+  const struct {
+    std::vector<std::string> paths;
+    size_t bytes;
+  } cases[] = {
+      {{}, 0},
+      {{three, five}, 8},
+      {{three, dir / "missing.v", empty}, 3},
+      {{dir / "sub", five}, 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli_source_bytes(c.paths), c.bytes) << c.paths.size();
+}
+
+TEST(CliHeap, LargeVerilogRunAnalysesEveryUnit) {
+  // Over a megabyte of Verilog: the run sets its heap up, and still reads
+  // every unit with its ports.
+  TEMP_DIR dir;
+  std::string text;
+  constexpr int kUnits = 9000;
+  for (int i = 0; i < kUnits; ++i) {
+    const std::string n = std::to_string(i);
+    text += "module add_" + n + " #(parameter W = 8) (input [W-1:0] a_" + n + ", b_" + n + ", output [W:0] s_" + n +
+            ");\n  assign s_" + n + " = a_" + n + " + b_" + n + ";\nendmodule\n";
+  }
+  ASSERT_GT(text.size(), kCliLargeSources);
+  dir.write("adders.v", text);
+  const RUN result = run_command(tool("--top add_8999 --list-units adders.v"), dir.path());
+  EXPECT_EQ(result.status, 0) << result.output.substr(0, 2000);
+  expect_lines(result.output, {"Analysis succeeded: 9000 design units, 0 errors, 0 warnings"});
+}
+
+}  // namespace
