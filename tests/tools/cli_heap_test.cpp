@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,10 +42,10 @@ long mapping_resident_kb(uintptr_t at) { return std::strtol(mapping_field(at, "R
 // Blocks of many sizes, their ends written, read back and freed (the middle of
 // a big one is left alone: writing it would take the time); the first fault
 // found.
-std::string allocations_hold() {
+std::string allocations_hold(size_t largest = 40 * kMiB) {
   std::vector<std::pair<unsigned char*, size_t>> blocks;
   for (size_t size : {size_t(1), size_t(24), size_t(4096), size_t(300000), 4 * kMiB, 40 * kMiB})
-    for (int copy = 0; copy < 3; ++copy) {
+    for (int copy = 0; copy < 3 && size <= largest; ++copy) {
       auto* block = static_cast<unsigned char*>(std::malloc(size));
       if (!block) return "no block of " + std::to_string(size);
       const size_t end = std::min(size, size_t(65536));
@@ -122,6 +123,26 @@ TEST(CliHeap, SmallRunLeavesTheHeapAlone) {
         std::_Exit(alone && allocations_hold().empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// With room for 48 MiB more data, a reserve of 64 MiB cannot be had: the
+// heap must still grow as usual afterwards. 0 when it does, 2 when the limit
+// cannot be set.
+int unreservable_heap_status() {
+  std::ifstream status("/proc/self/status");
+  long data_kb = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmData:", 0) == 0) data_kb = std::strtol(line.c_str() + 7, nullptr, 10);
+  const rlim_t limit = rlim_t(data_kb) * 1024 + 48 * kMiB;
+  const rlimit data{limit, limit};
+  if (data_kb == 0 || setrlimit(RLIMIT_DATA, &data) != 0) return 2;
+  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB);
+  // Left with the reserve as its step, every later growth would fail.
+  return !heap.prepared && allocations_hold(4 * kMiB).empty() ? 0 : 1;
+}
+
+TEST(CliHeap, AHeapThatCannotTakeTheReserveKeepsWorking) {
+  EXPECT_EXIT(std::_Exit(unreservable_heap_status()), testing::ExitedWithCode(0), "");
 }
 
 TEST(CliHeap, SourceBytesCountPlainFilesOnly) {

@@ -23,6 +23,20 @@ constexpr size_t kMaxReserve = 1024 * kMiB;
 // The C library's largest: bigger blocks are mapped on their own.
 constexpr int kMmapThreshold = 32 * kMiB;
 
+// The C library's own settings, but for the mapping threshold, which it
+// would otherwise raise as big blocks are freed.
+struct SETTINGS {
+  int mmap_threshold;
+  int trim_threshold;
+  int top_pad;
+};
+constexpr SETTINGS kDefaults = {128 * 1024, 128 * 1024, 128 * 1024};
+
+bool set_heap(const SETTINGS& settings) {
+  return mallopt(M_MMAP_THRESHOLD, settings.mmap_threshold) && mallopt(M_TRIM_THRESHOLD, settings.trim_threshold) &&
+         mallopt(M_TOP_PAD, settings.top_pad);
+}
+
 char* heap_end() { return static_cast<char*>(sbrk(0)); }
 
 uintptr_t huge_page_up(uintptr_t at) { return (at + kHugePage - 1) / kHugePage * kHugePage; }
@@ -55,9 +69,10 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes) {
   // Blocks up to the threshold from the heap; the top never handed back (the
   // run ends soon, and heap grown again would be without the advice); each
   // growth by the reserve.
-  if (!mallopt(M_MMAP_THRESHOLD, kMmapThreshold) || !mallopt(M_TRIM_THRESHOLD, INT_MAX) ||
-      !mallopt(M_TOP_PAD, int(reserve)))
+  if (!set_heap({kMmapThreshold, INT_MAX, int(reserve)})) {
+    set_heap(kDefaults);
     return heap;
+  }
   // A request just larger than the top grows the heap now. Just larger: the
   // new top's size word goes behind the block, which must stay short of the
   // first huge page, else that page is touched before it is advised and gets
@@ -66,8 +81,13 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes) {
   void* volatile probe = std::malloc(mallinfo2().keepcost + 64);
   std::free(probe);
   char* const after = heap_end();
-  // A heap the kernel would not grow: the C library maps memory instead.
-  if (after <= before) return heap;
+  // A heap the system would not grow by the reserve (a limit on the data
+  // size, strict overcommit): every later growth would ask for as much and
+  // fail too, so the defaults come back.
+  if (after <= before) {
+    set_heap(kDefaults);
+    return heap;
+  }
   heap.prepared = true;
   heap.reserved = size_t(after - before);
   // Whole huge pages from the first boundary past the old end: the page the
