@@ -63,11 +63,21 @@ std::string allocations_hold(size_t largest = 40 * kMiB) {
 }
 
 // Prepares the heap of this process for a large run and checks what it did;
-// the first fault found.
-std::string large_run_heap() {
+// the first fault found. With free blocks, the heap first holds free blocks
+// of 2 MiB, larger than its top (as after reading a project of many files).
+std::string large_run_heap(bool free_blocks) {
+  if (free_blocks) {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i) blocks.push_back(std::malloc(100 * 1024));
+    void* volatile guard = std::malloc(64);  // keeps them from the top
+    for (void* block : blocks) std::free(block);
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.fordblks - heap.keepcost < kMiB || heap.keepcost > kMiB || !guard) return "no free blocks to start from";
+  }
   const char* const before = static_cast<char*>(sbrk(0));
   const long small_pages_before = mapping_resident_kb(uintptr_t(before) - 1);
   const size_t in_use_before = mallinfo2().uordblks;
+  const size_t free_before = mallinfo2().fordblks;
   const CLI_HEAP heap = cli_prepare_heap(8 * kMiB);
   const char* const after = static_cast<char*>(sbrk(0));
   std::ostringstream fault;
@@ -77,7 +87,9 @@ std::string large_run_heap() {
   if (heap.advised == 0 || heap.advised % (2 * kMiB) != 0 || heap.advised > heap.reserved)
     fault << "advised " << heap.advised << "\n";
   // The advice covers the huge pages of the reserve.
-  const uintptr_t first_huge = (uintptr_t(before) + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
+  const uintptr_t first_huge = uintptr_t(heap.huge_pages);
+  if (first_huge % (2 * kMiB) != 0 || first_huge < uintptr_t(before) || first_huge + heap.advised > uintptr_t(after))
+    fault << "huge pages at " << heap.huge_pages << " outside the reserve\n";
   const std::string flags = mapping_field(first_huge, "VmFlags");
   if (flags.find(" hg") == std::string::npos) fault << "the reserve is not advised: " << flags << "\n";
   // Its first huge page is touched only once advised: a huge page, or one
@@ -88,10 +100,11 @@ std::string large_run_heap() {
   if (small_kb > 4) fault << "the first huge page has " << small_kb << " kB of small pages\n";
   // Address space only: of the reserve only the first huge page is written
   // (where the free top now starts), and what the heap holds for it is the
-  // block that skips the small pages.
+  // block that skips the small pages, past the block that grew the heap.
   if (mapping_resident_kb(first_huge) > 2048) fault << "the reserve was written\n";
   if (mapping_resident_kb(uintptr_t(before) - 1) - small_pages_before > 8) fault << "the skipped small pages were written\n";
-  if (mallinfo2().uordblks - in_use_before > 2 * kMiB + 4096) fault << "the heap holds more than one huge page\n";
+  if (mallinfo2().uordblks - in_use_before > free_before + 2 * kMiB + 4096)
+    fault << "the heap holds more than the block that grew it and one huge page\n";
   // Blocks up to 32 MiB come from the heap.
   void* volatile big = std::malloc(4 * kMiB);
   if (uintptr_t(big) < uintptr_t(before) || uintptr_t(big) >= uintptr_t(after)) fault << "a 4 MiB block was mapped\n";
@@ -105,13 +118,15 @@ std::string large_run_heap() {
 
 TEST(CliHeap, LargeRunGetsAnAdvisedReserveAndAllocationsHold) {
   // In a child process: the settings hold for the whole process.
-  EXPECT_EXIT(
-      {
-        const std::string fault = large_run_heap();
-        std::fputs(fault.c_str(), stderr);
-        std::_Exit(fault.empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  for (const bool free_blocks : {false, true})
+    EXPECT_EXIT(
+        {
+          const std::string fault = large_run_heap(free_blocks);
+          std::fputs(fault.c_str(), stderr);
+          std::_Exit(fault.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << free_blocks;
 }
 
 TEST(CliHeap, SmallRunLeavesTheHeapAlone) {

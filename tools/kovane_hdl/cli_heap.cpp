@@ -73,28 +73,30 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes) {
     set_heap(kDefaults);
     return heap;
   }
-  // A request just larger than the top grows the heap now. Just larger: the
-  // new top's size word goes behind the block, which must stay short of the
-  // first huge page, else that page is touched before it is advised and gets
-  // small pages (volatile: the compiler would drop a block nobody reads).
+  // A request larger than all the heap's free memory grows it now, whatever
+  // free blocks it has (volatile: the compiler would drop a block nobody
+  // reads).
   char* const before = heap_end();
-  void* volatile probe = std::malloc(mallinfo2().keepcost + 64);
+  const size_t request = mallinfo2().fordblks + 64;
+  void* volatile probe = request < size_t(kMmapThreshold) ? std::malloc(request) : nullptr;
   std::free(probe);
   char* const after = heap_end();
   // A heap the system would not grow by the reserve (a limit on the data
   // size, strict overcommit): every later growth would ask for as much and
   // fail too, so the defaults come back.
-  if (after <= before) {
+  if (!probe || after <= before) {
     set_heap(kDefaults);
     return heap;
   }
   heap.prepared = true;
   heap.reserved = size_t(after - before);
-  // Whole huge pages from the first boundary past the old end: the page the
-  // heap ended in already has small pages.
-  const uintptr_t from = huge_page_up(uintptr_t(before));
+  // Whole huge pages from the first boundary past the block: the size word of
+  // the top that followed it was written before the advice, and a huge page
+  // touched before it keeps small pages.
+  const uintptr_t from = huge_page_up(uintptr_t(probe) + request + 64);
   const uintptr_t to = huge_page_down(uintptr_t(after));
   if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return heap;
+  heap.huge_pages = reinterpret_cast<char*>(from);
   heap.advised = to - from;
   skip_to_huge_pages(after, from);
   return heap;

@@ -16,9 +16,10 @@ constexpr size_t kCliLargeSources = size_t(1) << 20;
 
 // What cli_prepare_heap did.
 struct CLI_HEAP {
-  bool prepared = false;  // false: a small run, or a system that would not grow the heap
-  size_t reserved = 0;    // bytes the heap grew by
-  size_t advised = 0;     // bytes of it advised for huge pages
+  bool prepared = false;       // false: a small run, or a system that would not grow the heap
+  size_t reserved = 0;         // bytes the heap grew by
+  char* huge_pages = nullptr;  // where the part advised for huge pages starts
+  size_t advised = 0;          // its bytes
 };
 
 // Sets the heap up for a run over source_bytes of sources; call it once, before
