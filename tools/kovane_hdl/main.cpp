@@ -24,6 +24,7 @@
 #include "host/msg/msg_report.h"
 #include "host/osi/osi_file.h"
 #include "analysis/zelt2_analyzer.h"
+#include "analysis/zelt2_heap.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
   for (const HDB_SOURCE_FILE* file : files)
     if (file->get_type() == HDB_SOURCE_FILE::VERILOG_FILE || file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE)
       verilog.push_back(file->get_unmodified_filename());
-  cli_prepare_heap(cli_source_bytes(verilog));
+  // The library's stores then share the heap's huge pages.
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(verilog)).advised > 0);
 }
 
 int analyse(const CLI_OPTIONS& options) {
