@@ -60,16 +60,12 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
   std::_Exit(code);
 }
 
-// Sets the heap up for a large Verilog run. VHDL files do not count: their
-// parse trees already take huge pages of their own, and a heap rounded up to
-// huge pages would add to a VHDL run's memory for little time saved.
+// Sets the heap up for a large run, by the size of the files named; the
+// library's stores then share the heap's huge pages.
 void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
-  std::vector<std::string> verilog;
-  for (const HDB_SOURCE_FILE* file : files)
-    if (file->get_type() == HDB_SOURCE_FILE::VERILOG_FILE || file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE)
-      verilog.push_back(file->get_unmodified_filename());
-  // The library's stores then share the heap's huge pages.
-  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(verilog)).advised > 0);
+  std::vector<std::string> paths;
+  for (const HDB_SOURCE_FILE* file : files) paths.push_back(file->get_unmodified_filename());
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(paths)).advised > 0);
 }
 
 int analyse(const CLI_OPTIONS& options) {
