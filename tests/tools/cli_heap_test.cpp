@@ -179,21 +179,22 @@ TEST(CliHeap, SourceBytesCountPlainFilesOnly) {
 }
 
 TEST(CliHeap, LargeVerilogRunAnalysesEveryUnit) {
-  // Over a megabyte of Verilog: the run sets its heap up, and still reads
-  // every unit with its ports.
+  // A large run: it sets its heap up, and still reads every unit.
   TEMP_DIR dir;
   std::string text;
-  constexpr int kUnits = 9000;
+  constexpr int kUnits = 16000;
   for (int i = 0; i < kUnits; ++i) {
     const std::string n = std::to_string(i);
-    text += "module add_" + n + " #(parameter W = 8) (input [W-1:0] a_" + n + ", b_" + n + ", output [W:0] s_" + n +
-            ");\n  assign s_" + n + " = a_" + n + " + b_" + n + ";\nendmodule\n";
+    text += "module add_" + n + " #(parameter W = 8) (input clk, input [W-1:0] a_" + n + ", b_" + n +
+            ", output [W:0] s_" + n + ", output reg [W:0] q_" + n + ");\n  wire [W:0] sum_" + n + " = a_" + n +
+            " + b_" + n + ";\n  assign s_" + n + " = sum_" + n + ";\n  always @(posedge clk) q_" + n + " <= sum_" + n +
+            " ^ {1'b0, a_" + n + "};\nendmodule\n";
   }
   ASSERT_GT(text.size(), kCliLargeSources);
   dir.write("adders.v", text);
-  const RUN result = run_command(tool("--top add_8999 --list-units adders.v"), dir.path());
+  const RUN result = run_command(tool("--top add_15999 adders.v"), dir.path());
   EXPECT_EQ(result.status, 0) << result.output.substr(0, 2000);
-  expect_lines(result.output, {"Analysis succeeded: 9000 design units, 0 errors, 0 warnings"});
+  expect_lines(result.output, {"Analysis succeeded: 16000 design units, 0 errors, 0 warnings"});
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Below this many bytes of sources a run is a small one.
-constexpr size_t kCliLargeSources = size_t(1) << 20;
+constexpr size_t kCliLargeSources = size_t(4) << 20;
 
 // What cli_prepare_heap did.
 struct CLI_HEAP {

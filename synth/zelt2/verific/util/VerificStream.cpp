@@ -52,13 +52,14 @@ size_t page_size() {
 // huge page only goes back whole.
 size_t release_step(size_t capacity) { return capacity >= kHugeRegionBytes ? kHugeRegionBytes : size_t(256) << 10; }
 
-// Whole pages for the text and its NUL. A last part that fills at least half
-// a huge page gets the whole of it: one huge page, and one fault, for less
-// than 1 MiB unused, rather than hundreds of small ones.
+// Whole pages for the text and its NUL. Past a huge page, a last part that
+// fills at least half of one gets the whole of it: one huge page, and one
+// fault, for less than 1 MiB unused, rather than hundreds of small ones. A
+// smaller text keeps small pages, given back in small steps as it is read.
 size_t mapped_bytes(size_t size) {
   const size_t pages = (size + page_size()) / page_size() * page_size();
   const size_t tail = pages % kHugeRegionBytes;
-  return tail >= kHugeRegionBytes / 2 ? pages - tail + kHugeRegionBytes : pages;
+  return pages > kHugeRegionBytes && tail >= kHugeRegionBytes / 2 ? pages - tail + kHugeRegionBytes : pages;
 }
 
 // The whole text is written at once by the read that follows: its pages are
