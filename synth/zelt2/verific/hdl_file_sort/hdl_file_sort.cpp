@@ -156,7 +156,15 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   s.sorted.clear();
 }
 
-void Scan(unsigned index) {
+// Configurations go after the other units.
+bool IsLate(const HdlFileUnits& units) {
+  for (const HdlDefinedUnit& unit : units.defined)
+    if (unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG) return true;
+  return false;
+}
+
+// keep_late: keep the parse of a late file for its analysis too.
+void Scan(unsigned index, bool keep_late = true) {
   SORT_STATE& s = state();
   if (s.files[index].scanned) return;
   s.files[index].scanned = true;
@@ -165,10 +173,11 @@ void Scan(unsigned index) {
   // uses are looked for.
   if (IsVhdlMode(mode)) vhdl_file::LoadPendingLibraries();
   SORT_FILE& file = s.files[index];
-  if (IsVhdlMode(mode))
-    ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
-                 file.units);
-  else if (IsVerilogMode(mode))
+  if (IsVhdlMode(mode)) {
+    std::unique_ptr<VhdlKeptParse> parse = ScanVhdlFile(
+        file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, file.units);
+    if (parse && (keep_late || !IsLate(file.units))) KeepVhdlParse(file.path.c_str(), std::move(parse));
+  } else if (IsVerilogMode(mode))
     ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
@@ -373,13 +382,6 @@ bool Discovery() {
     all_found = false;
   }
   return all_found;
-}
-
-// Configurations go after the other units.
-bool IsLate(const HdlFileUnits& units) {
-  for (const HdlDefinedUnit& unit : units.defined)
-    if (unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG) return true;
-  return false;
 }
 
 void AppendSorted(unsigned f) {
@@ -607,7 +609,11 @@ bool Stream(unsigned index) {
       FinishStream();
       continue;
     }
-    Scan(st.next_scan);
+    // A late file waits until every file is read: with many (a
+    // configuration in every other file) their parses held that long would
+    // make the peak of the run. One read last keeps its parse; the others are
+    // parsed again at their turn.
+    Scan(st.next_scan, st.next_scan + 1 == st.registered);
     st.late[st.next_scan] = IsLate(s.files[st.next_scan].units);
     ++st.next_scan;
   }
