@@ -107,9 +107,9 @@ TEST_F(AnalysisRoad, TheOrderedListHoldsTheStandardLibrariesThenTheProjectInAnal
 }
 
 // Configurations go last: files holding them wait for every other file, and
-// the sorter parses them again at their turn rather than holding their
-// parses. The analysis order, the units and the messages (one from such a
-// file) are those of the sort, as with any other file.
+// the sorter parses some of them again at their turn rather than holding
+// their parses (here the first). The analysis order, the units and the
+// messages (from that file) are those of the sort, as with any other file.
 TEST_F(AnalysisRoad, FilesHoldingConfigurationsAreAnalysedLastInTheirOrderWithTheirMessages) {
   dir().write("p.vhd", "package p is constant c : integer := 1; end;\n");
   dir().write("cfg_u.vhd",

@@ -325,6 +325,7 @@ std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* librar
   // whether it can be.
   auto kept = std::make_unique<VhdlKeptParse>();
   kept->settings = {VhdlLevelOfDialect(vhdl_dialect), settings.vhdl_factory, settings.ignore_translate_off};
+  kept->text_bytes = text->size();
   KitDiagnosticLog log;
   VhdlDiagnostics quiet(SourceFileTable::Register(path), &log);
   VhdlParser parser(text->data(), text->size(), kept->settings.level, quiet, settings.ignore_translate_off, false);

@@ -76,6 +76,10 @@ struct STREAM {
   std::vector<bool> out;
   std::vector<bool> late;
   std::vector<int> waits_on;  // a use of the file that found a file not out; -1 none
+  // Text bytes of the late files read so far whose parses are kept, and of
+  // those to be parsed again at their turn.
+  size_t late_kept_bytes = 0;
+  size_t late_dropped_bytes = 0;
   // Files that may define a unit, by its lower-case name, in registration
   // order: read from their words before their parses.
   std::unordered_map<std::string, std::vector<unsigned>> may_define;
@@ -163,8 +167,21 @@ bool IsLate(const HdlFileUnits& units) {
   return false;
 }
 
-// keep_late: keep the parse of a late file for its analysis too.
-void Scan(unsigned index, bool keep_late = true) {
+// A late file read while others are handed out waits until every file is
+// read: with many (a configuration in every other file) their parses held
+// that long would make the peak of the run. Their analyses at the end take
+// about the memory the parses kept give back, so the parses kept may weigh
+// as much as those dropped, which are parsed again at their turn: half the
+// late files' text, and one read last, keep their parses.
+bool KeepLateParse(unsigned f, const VhdlKeptParse& parse) {
+  STREAM& st = state().stream;
+  if (!st.early || f + 1 >= st.registered) return true;
+  const bool keep = st.late_kept_bytes + parse.text_bytes <= st.late_dropped_bytes;
+  (keep ? st.late_kept_bytes : st.late_dropped_bytes) += parse.text_bytes;
+  return keep;
+}
+
+void Scan(unsigned index) {
   SORT_STATE& s = state();
   if (s.files[index].scanned) return;
   s.files[index].scanned = true;
@@ -176,7 +193,8 @@ void Scan(unsigned index, bool keep_late = true) {
   if (IsVhdlMode(mode)) {
     std::unique_ptr<VhdlKeptParse> parse = ScanVhdlFile(
         file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, file.units);
-    if (parse && (keep_late || !IsLate(file.units))) KeepVhdlParse(file.path.c_str(), std::move(parse));
+    if (parse && (!IsLate(file.units) || KeepLateParse(index, *parse)))
+      KeepVhdlParse(file.path.c_str(), std::move(parse));
   } else if (IsVerilogMode(mode))
     ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
@@ -609,11 +627,7 @@ bool Stream(unsigned index) {
       FinishStream();
       continue;
     }
-    // A late file waits until every file is read: with many (a
-    // configuration in every other file) their parses held that long would
-    // make the peak of the run. One read last keeps its parse; the others are
-    // parsed again at their turn.
-    Scan(st.next_scan, st.next_scan + 1 == st.registered);
+    Scan(st.next_scan);
     st.late[st.next_scan] = IsLate(s.files[st.next_scan].units);
     ++st.next_scan;
   }

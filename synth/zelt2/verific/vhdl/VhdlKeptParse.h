@@ -23,6 +23,7 @@ struct VhdlParseSettings {
 
 struct VhdlKeptParse {
   VhdlParseSettings settings;
+  size_t text_bytes = 0;  // of the file parsed
   // The units' nodes, alive while the bodies are emptied.
   std::shared_ptr<VhdlArena> arena;
   // In file order, each with its source text set.
