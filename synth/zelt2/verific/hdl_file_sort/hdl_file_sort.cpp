@@ -612,6 +612,9 @@ void FinishStream() {
   FillSorted(files);
   st.finished = true;
   st.status = all_found && order.cycles.empty() && same;
+  // Only the hand-out read them; the rest of the analysis runs without them.
+  std::exchange(st.may_define, {});
+  std::exchange(st.no_file_to_find, {});
 }
 
 // Reads and hands out files until the order reaches index or is complete.
