@@ -638,3 +638,40 @@ endmodule
   evaluator.ClockEdge();
   EXPECT_EQ(evaluator.GetBus("seen", 8), 0x5Au);
 }
+
+// Blanks and line breaks may stand on either side of the dot of a member or
+// hierarchical name, and of "::"; each such name still reaches its member.
+TEST_F(ElaboratedDesign, NamesWithBlanksAroundTheirDotsReachTheirMembers) {
+  Netlist* top = Elaborate(R"(
+package pk;
+  localparam logic [7:0] MASK = 8'h0F;
+endpackage
+interface pair_if;
+  logic [7:0] a, b;
+  modport user (input a, output b);
+endinterface
+module user (pair_if.user p);
+  assign p. b = p .
+    a ^ pk ::
+    MASK;
+endmodule
+module top (input logic [7:0] x, output logic [7:0] y, output logic [3:0] z);
+  typedef struct packed { logic [3:0] hi, lo; } split_t;
+  split_t s;
+  pair_if link ();
+  assign link .a = x;
+  user u (.p(link));
+  assign y = link.  b;
+  assign s = x;
+  assign z = s
+    . hi;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("x", 8, 0xA5);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 8), 0xAAu);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 0xAu);
+}
