@@ -675,3 +675,29 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("y", 8), 0xAAu);
   EXPECT_EQ(evaluator.GetBus("z", 4), 0xAu);
 }
+
+// ".*" first in the connections of a module with an interface port connects
+// by name, as the named connections beside it do.
+TEST_F(ElaboratedDesign, WildcardConnectionsBesideAnInterfacePort) {
+  Netlist* top = Elaborate(R"(
+interface bus_if;
+  logic [3:0] q;
+  modport drive (output q);
+endinterface
+module leaf (input logic [3:0] a, input logic [3:0] b, bus_if.drive o);
+  assign o.q = a - b;
+endmodule
+module top (input logic [3:0] a, input logic [3:0] c, output logic [3:0] y);
+  bus_if link ();
+  leaf l (.*, .b(c), .o(link));
+  assign y = link.q;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.SetBus("c", 4, 3);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
+}

@@ -881,7 +881,7 @@ void LOWERING::NamePositionalConnections() {
       while (open < semi && At(open).Is(VT_LBRACKET)) open = SkipGroup(m_tokens, open);
       if (open >= semi || !At(open).Is(VT_LPAREN)) break;
       const size_t close = SkipGroup(m_tokens, open) - 1;
-      if (close > open + 1 && !At(open + 1).Is(VT_DOT)) {
+      if (close > open + 1 && !At(open + 1).Is(VT_DOT) && !At(open + 1).Is(VT_DOT_STAR)) {
         std::string named;
         size_t n = 0;
         for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
