@@ -701,3 +701,45 @@ endmodule
   evaluator.Settle();
   EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
 }
+
+// Objects of one name in several generate blocks, and in the unit around
+// them, each keep their own shape: every selection reads the object its
+// block declares.
+TEST_F(ElaboratedDesign, ObjectsOfOneNameInSeveralGenerateBlocksKeepTheirOwnShapes) {
+  const char* text = R"(
+module top #(parameter P = 0) (input logic [11:0] a, output logic [11:0] y, output logic [2:0] z,
+                               output logic [1:0] w);
+  logic [1:0][1:0] q;
+  assign q = a[3:0];
+  assign w = q[1];
+  if (P == 0) begin : g0
+    logic [1:0][1:0][2:0] hold;
+    logic [11:0] q;
+    assign q = a;
+    assign hold = q;
+    assign y = hold;
+    assign z = hold[1][0];
+  end else begin : g1
+    logic [1:0][2:0] hold;
+    assign hold = a[5:0];
+    assign y = hold;
+    assign z = hold[1];
+  end
+endmodule
+)";
+  struct CASE {
+    const char* p;
+    uint64_t y, z;
+  };
+  const CASE cases[] = {{"0", 0xABC, 2}, {"1", 0x03C, 7}};
+  for (const CASE& c : cases) {
+    Netlist* top = Elaborate(text, "top", {{"P", c.p}});
+    ASSERT_TRUE(ElaboratedCleanly(top)) << "P=" << c.p;
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 12, 0xABC);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 12), c.y) << "P=" << c.p;
+    EXPECT_EQ(evaluator.GetBus("z", 3), c.z) << "P=" << c.p;
+    EXPECT_EQ(evaluator.GetBus("w", 2), 3u) << "P=" << c.p;
+  }
+}

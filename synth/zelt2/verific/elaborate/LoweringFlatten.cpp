@@ -143,9 +143,20 @@ bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const
 
 std::string LOWERING::ObjectKeyAt(size_t at) const {
   auto after = std::upper_bound(m_subroutine_ranges.begin(), m_subroutine_ranges.end(), std::make_pair(at, SIZE_MAX));
-  if (after == m_subroutine_ranges.begin() || std::prev(after)->second <= at) return At(at).text;
-  const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
-  return m_types.count(key) ? key : At(at).text;
+  if (after != m_subroutine_ranges.begin() && std::prev(after)->second > at) {
+    const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
+    if (m_types.count(key)) return key;
+  }
+  // The innermost generate block around it that declares the name.
+  auto blocks = m_block_objects.find(At(at).text);
+  if (blocks == m_block_objects.end()) return At(at).text;
+  size_t innermost = SIZE_MAX;
+  for (size_t begin : blocks->second) {
+    auto end = m_block_end.find(begin);
+    if (begin < at && end != m_block_end.end() && at < end->second && (innermost == SIZE_MAX || begin > innermost))
+      innermost = begin;
+  }
+  return innermost == SIZE_MAX ? At(at).text : BlockKey(At(at).text, innermost);
 }
 
 // The package's own names in its tokens written package::name, for units

@@ -89,12 +89,16 @@ class LOWERING {
     bool in_subroutine;
     bool in_block;  // in a generate block
     size_t subroutine;  // the first token of its function or task (SIZE_MAX: none)
+    size_t block;       // the "begin" of its innermost generate block (SIZE_MAX: none)
   };
   // A function's or task's own objects are told apart from the unit's and
-  // from other subroutines' objects of the same name: name@subroutine.
+  // from other subroutines' objects of the same name: name@subroutine; so
+  // are a generate block's: name@b<its begin>.
   static std::string ObjectKey(const DECLARATOR& d) {
-    return d.subroutine == SIZE_MAX ? d.name : d.name + "@" + std::to_string(d.subroutine);
+    if (d.subroutine != SIZE_MAX) return d.name + "@" + std::to_string(d.subroutine);
+    return d.block == SIZE_MAX ? d.name : BlockKey(d.name, d.block);
   }
+  static std::string BlockKey(const std::string& name, size_t begin) { return name + "@b" + std::to_string(begin); }
   // The key of the object a name at `at` refers to.
   std::string ObjectKeyAt(size_t at) const;
 
@@ -335,7 +339,13 @@ class LOWERING {
   size_t m_subroutine_at = SIZE_MAX;
   // The functions and tasks in the tokens being flattened: first and end.
   std::vector<std::pair<size_t, size_t>> m_subroutine_ranges;
-  unsigned m_block_depth = 0;  // generate blocks around the items scanned
+  // The generate blocks around the items scanned: their "begin"s, innermost
+  // last; and every block's end by its begin.
+  std::vector<size_t> m_open_blocks;
+  std::unordered_map<size_t, size_t> m_block_end;
+  // Names a generate block declares -> those blocks' begins.
+  std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
+  std::unordered_set<std::string> m_unit_objects;  // names the unit's own scope declares
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
   // Interface ports and instances of the unit -> their interface's members.
   std::unordered_map<std::string, const INTERFACE_SCOPE*> m_interface_objects;

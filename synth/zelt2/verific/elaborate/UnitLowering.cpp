@@ -405,12 +405,18 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
 }
 
 void LOWERING::ScanItems() {
+  m_open_blocks.clear();
+  m_block_end.clear();
+  m_block_objects.clear();
+  m_unit_objects.clear();
   ScanHeaderPorts();
-  m_block_depth = 0;
   for (size_t i = BodyStart(); i < Size();) {
     const unsigned kind = At(i).kind;
-    if (kind == VK_BEGIN) ++m_block_depth;
-    if (kind == VK_END && m_block_depth) --m_block_depth;
+    if (kind == VK_BEGIN) m_open_blocks.push_back(i);
+    if (kind == VK_END && !m_open_blocks.empty()) {
+      m_block_end[m_open_blocks.back()] = i;
+      m_open_blocks.pop_back();
+    }
     if (among(kind, kProcessKeywords)) {
       const size_t end = SkipStatement(m_tokens, i + 1);
       if (!m_rescan) {
@@ -559,13 +565,20 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     fact.unpacked = JoinText(m_tokens, k + 1, u);
     m_statement_of[fact.name] = base;
     const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
-    m_types[fact.name] = {type, unpacked, FullType(type, unpacked)};
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
+    const bool in_block = !m_open_blocks.empty() && !m_in_subroutine;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine,
-                             m_in_subroutine ? m_subroutine_at : SIZE_MAX});
-    if (m_in_subroutine) m_types[ObjectKey(m_declarators.back())] = m_types[fact.name];
+                             m_in_subroutine, in_block, m_in_subroutine ? m_subroutine_at : SIZE_MAX,
+                             in_block ? m_open_blocks.back() : SIZE_MAX});
+    OBJECT_TYPE object{type, unpacked, FullType(type, unpacked)};
+    // The plain name keeps the unit's own object where an inner scope
+    // declares one of the same name.
+    const bool inner = m_in_subroutine || in_block;
+    if (!inner) m_unit_objects.insert(fact.name);
+    if (!inner || !m_unit_objects.count(fact.name)) m_types[fact.name] = object;
+    if (in_block) m_block_objects[fact.name].push_back(m_open_blocks.back());
+    if (inner) m_types[ObjectKey(m_declarators.back())] = std::move(object);
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
