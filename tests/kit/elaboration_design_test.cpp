@@ -743,3 +743,42 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("w", 2), 3u) << "P=" << c.p;
   }
 }
+
+// An interface's parameter of a package's struct type (which the engine
+// reads nowhere in an interface) sizes its members from the value each
+// instance gives it.
+TEST_F(ElaboratedDesign, InterfaceParameterOfAStructTypeSizesItsMembers) {
+  const char* text = R"(
+package cfg;
+  typedef struct packed { logic [3:0] N; logic [3:0] M; } shape_t;
+endpackage
+interface link_if import cfg::*; #(parameter shape_t pt = '{N: 4'd2, M: 4'd3}) ();
+  logic [pt.N-1:0] a;
+  logic [pt.M-1:0] b;
+  modport src (output a, input b);
+endinterface
+module source import cfg::*; #(parameter shape_t pt = 8'h23) (link_if.src i, input logic [7:0] x, output logic [7:0] y);
+  assign i.a = x[pt.N-1:0];
+  assign y = i.b;
+endmodule
+module top #(parameter logic [7:0] P = 8'h23) (input logic [7:0] x, output logic [7:0] y);
+  link_if #(.pt(P)) link ();
+  source #(.pt(P)) s (.i(link), .x(x), .y(y));
+  assign link.b = link.a + 1'b1;
+endmodule
+)";
+  struct CASE {
+    const char* p;
+    uint64_t y;
+  };
+  const CASE cases[] = {{"8'h23", 3}, {"8'h33", 7}, {"8'h44", 15}};
+  for (const CASE& c : cases) {
+    Netlist* top = Elaborate(text, "top", {{"P", c.p}});
+    ASSERT_TRUE(ElaboratedCleanly(top)) << c.p;
+    ASSERT_TRUE(top->FlattenAllInstances("."));
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("x", 8, 0x0E);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 8), c.y) << c.p;
+  }
+}

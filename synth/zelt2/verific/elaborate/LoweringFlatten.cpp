@@ -422,6 +422,35 @@ void LOWERING::FlattenArrays() {
   ExportInterfaceMembers();
 }
 
+void LOWERING::FlattenInterfaceStructParameters() {
+  if (!m_unit.IsInterface()) return;
+  Rescan();
+  const TYPE_WIDTHS widths = Widths();
+  std::unordered_map<std::string, const OBJECT_TYPE*> parameters;
+  TOKEN_EDITS edits;
+  for (const DECLARATOR& d : m_declarators) {
+    if (!d.parameter || d.in_subroutine || d.in_block) continue;
+    const OBJECT_TYPE& type = m_types.at(ObjectKey(d));
+    if (!type.unpacked.empty() || !shape_of(type.type, widths).is_struct) continue;
+    const std::string width = widths.Width(type.type, 0, type.type.size());
+    if (width.empty()) continue;
+    edits.Replace(d.type_from, d.type_to, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(d.type_from)));
+    parameters[d.name] = &type;
+  }
+  if (parameters.empty()) return;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    auto parameter = parameters.find(At(i).text);
+    if (parameter == parameters.end() || !IsIdentifier(At(i)) || !At(i + 1).Is(VT_DOT)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    size_t end = i + 1;
+    const std::string text = SelectionText(i + 1, At(i).text, *parameter->second, widths, end);
+    if (end <= i + 1) continue;
+    edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // A package's flattened objects, for the units that select them.
 void LOWERING::ExportFlatObjects() {
   if (!m_unit.IsPackage() || !m_context.packages) return;

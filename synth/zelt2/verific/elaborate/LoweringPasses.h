@@ -199,6 +199,9 @@ class LOWERING {
   // arrays used whole) become vectors; selections of them become
   // part-selects of the vector.
   void FlattenArrays();
+  // The engine reads no parameter of a struct type in an interface: such a
+  // parameter becomes a vector, and its members part-selects of it.
+  void FlattenInterfaceStructParameters();
   bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
   bool HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const;
   bool UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const;

@@ -53,6 +53,7 @@ bool LOWERING::Run() {
   RewritePatterns();
   RewriteForeach();
   RewriteTypeArguments();
+  FlattenInterfaceStructParameters();
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
