@@ -241,6 +241,7 @@ class LOWERING {
   void WriteOutInterfaceTypedefs();
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
+  size_t PrimaryStart(size_t at) const;
   void RewriteInside();
   void RewriteInterfaceCases();
   void LowerBreaks();
