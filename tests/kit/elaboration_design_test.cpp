@@ -782,3 +782,40 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("y", 8), c.y) << c.p;
   }
 }
+
+// An interface instance connected through one of its modports, by name, by
+// position and beside ".*", reaches the port as the instance itself does.
+TEST_F(ElaboratedDesign, InterfaceConnectedThroughItsModportReachesThePort) {
+  Netlist* top = Elaborate(R"(
+interface bus_if #(parameter int W = 4);
+  logic [W-1:0] q;
+  modport drive (output q), watch (input q);
+endinterface
+module leaf #(parameter int W = 4) (input logic [W-1:0] a, input logic [W-1:0] b, bus_if.drive o);
+  assign o.q = a - b;
+endmodule
+module mid #(parameter int W = 4) (input logic [W-1:0] a, input logic [W-1:0] c,
+                                   output logic [W-1:0] y1, output logic [W-1:0] y2, output logic [W-1:0] y3);
+  bus_if #(.W(W)) l1 (), l2 (), l3 ();
+  leaf #(.W(W)) named (.a(a), .b(c), .o(l1.drive));
+  leaf #(.W(W)) positional (a, c, l2.drive);
+  if (W > 2) begin : g
+    leaf #(.W(W)) implicit (.*, .b(c), .o(l3.drive));
+  end
+  assign y1 = l1.q;
+  assign y2 = l2.q;
+  assign y3 = l3.q;
+endmodule
+module top (input logic [3:0] a, input logic [3:0] c, output logic [3:0] y1, output logic [3:0] y2,
+            output logic [3:0] y3);
+  mid #(.W(4)) m (.*);
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.SetBus("c", 4, 3);
+  evaluator.Settle();
+  for (const char* y : {"y1", "y2", "y3"}) EXPECT_EQ(evaluator.GetBus(y, 4), 6u) << y;
+}

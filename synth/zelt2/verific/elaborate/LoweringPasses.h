@@ -315,7 +315,12 @@ class LOWERING {
   // the netlist.
   void KeepInstances();
   // An instance of a unit with interface ports connects its ports by name.
+  // Each instance of the unit's instantiations: the unit it instantiates and
+  // the parentheses of its connections.
+  void ForEachInstance(const std::function<void(const std::string& unit, size_t open, size_t close)>& visit) const;
   void NamePositionalConnections();
+  void DropModportSelections();
+  void SplitModportDeclarations();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark

@@ -16,6 +16,7 @@ namespace Verific {
 bool LOWERING::Run() {
   if (m_context.unit_scope_typedefs && !m_unit.IsPackage()) m_typedefs = *m_context.unit_scope_typedefs;
   DropEndLabels();
+  SplitModportDeclarations();
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
@@ -57,6 +58,7 @@ bool LOWERING::Run() {
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
+  DropModportSelections();
   NamePositionalConnections();
   RenameUnits();
   KeepInstances();
@@ -881,34 +883,39 @@ bool LOWERING::StartsInstantiation(size_t i) const {
   return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
 }
 
-void LOWERING::NamePositionalConnections() {
-  if (!m_context.interface_ports_of) return;
-  TOKEN_EDITS edits;
+void LOWERING::ForEachInstance(const std::function<void(const std::string& unit, size_t open, size_t close)>& visit) const {
   for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
     if (!StartsInstantiation(i)) continue;
-    const std::vector<std::string>* ports = m_context.interface_ports_of(At(i).text);
     size_t at = At(i + 1).Is(VT_HASH) ? SkipGroup(m_tokens, i + 2) : i + 1;
     const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
     // Each instance: its name, an array range, its connections.
-    while (ports && at + 1 < semi) {
+    while (at + 1 < semi) {
       size_t open = at + 1;
       while (open < semi && At(open).Is(VT_LBRACKET)) open = SkipGroup(m_tokens, open);
       if (open >= semi || !At(open).Is(VT_LPAREN)) break;
       const size_t close = SkipGroup(m_tokens, open) - 1;
-      if (close > open + 1 && !At(open + 1).Is(VT_DOT) && !At(open + 1).Is(VT_DOT_STAR)) {
-        std::string named;
-        size_t n = 0;
-        for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
-          const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
-          named += (n ? ", ." : ".") + EscapedName((*ports)[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
-          from = comma + 1;
-        }
-        edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
-      }
+      visit(At(i).text, open, close);
       at = close + 2;  // past the comma before the next instance
     }
     i = semi;
   }
+}
+
+void LOWERING::NamePositionalConnections() {
+  if (!m_context.interface_ports_of) return;
+  TOKEN_EDITS edits;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const std::vector<std::string>* ports = m_context.interface_ports_of(unit);
+    if (!ports || close <= open + 1 || At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_DOT_STAR)) return;
+    std::string named;
+    size_t n = 0;
+    for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
+      const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
+      named += (n ? ", ." : ".") + EscapedName((*ports)[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
+      from = comma + 1;
+    }
+    edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
+  });
   edits.Apply(m_tokens);
 }
 

@@ -126,6 +126,7 @@ struct INTERFACE_SCOPE {
   // Members that must be flattened but whose shape depends on a parameter
   // the instance may override: member -> that parameter.
   std::unordered_map<std::string, std::string> refused;
+  std::unordered_set<std::string> modports;
 };
 
 // What lowering needs from the elaboration around it.
