@@ -819,3 +819,39 @@ endmodule
   evaluator.Settle();
   for (const char* y : {"y1", "y2", "y3"}) EXPECT_EQ(evaluator.GetBus(y, 4), 6u) << y;
 }
+
+// Modports that list only some of the interface's members: each unit gets
+// ports for its modport's members, and the members it leaves out stay with
+// the interface.
+TEST_F(ElaboratedDesign, ModportsListingSomeMembersConnectThoseOnly) {
+  Netlist* top = Elaborate(R"(
+interface bus_if;
+  logic [3:0] q, r, s;
+  modport drive (output q);
+  modport turn (output r, input s);
+endinterface
+module driver (input logic [3:0] a, bus_if.drive o);
+  assign o.q = a;
+endmodule
+module turner (bus_if.turn t);
+  assign t.r = ~t.s;
+endmodule
+module top (input logic [3:0] a, output logic [3:0] y, output logic [3:0] z);
+  bus_if l ();
+  driver d (.a(a), .o(l));
+  turner n (.t(l.turn));
+  assign l.s = a + 4'd1;
+  assign y = l.q;
+  assign z = l.r;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_NE(top->FindInstance("d")->View()->FindPortBus("o.q"), nullptr);
+  EXPECT_EQ(top->FindInstance("d")->View()->FindPortBus("o.r"), nullptr);
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 6);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 8u);
+}
