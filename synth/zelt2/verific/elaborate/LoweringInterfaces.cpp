@@ -71,14 +71,9 @@ ELAB_TOKENS LOWERING::InterfaceTerms(const ELAB_TOKENS& tokens, std::string* par
 void LOWERING::ExportInterfaceMembers() {
   if (!m_unit.IsInterface() || !m_context.interfaces_lowered) return;
   INTERFACE_SCOPE& scope = (*m_context.interfaces_lowered)[m_context.engine_name];
-  // modport a (...), b (...);
-  for (size_t i = 0; i < Size(); ++i) {
-    if (!At(i).Is(VK_MODPORT)) continue;
-    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
-    for (size_t k = i + 1; k + 1 < semi; k = SkipGroup(m_tokens, k + 1) + 1)
-      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_LPAREN)) scope.modports.insert(At(k).text);
-    i = semi;
-  }
+  // One modport per declaration by now.
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if (At(i).Is(VK_MODPORT) && IsIdentifier(At(i + 1))) scope.modports.insert(At(i + 1).text);
   for (const DECLARATOR& d : m_declarators) {
     if (!IsInterfaceMember(d) || !m_flat.count(d.name)) continue;
     const OBJECT_TYPE& type = m_types.at(d.name);
@@ -128,11 +123,11 @@ const OBJECT_TYPE* LOWERING::InterfaceMemberAt(size_t at) const {
   return member == object->second->flat.end() ? nullptr : &member->second;
 }
 
-
 // An interface connected with one of its modports (port(link.mp)): the
 // engine finds no port for that, so the connection names the interface;
 // the port's own declaration names the modport.
 void LOWERING::DropModportSelections() {
+  if (m_interface_objects.empty()) return;
   TOKEN_EDITS edits;
   ForEachInstance([&](const std::string&, size_t open, size_t close) {
     for (size_t k = open + 1; k + 3 <= close; ++k) {
@@ -145,7 +140,6 @@ void LOWERING::DropModportSelections() {
   });
   edits.Apply(m_tokens);
 }
-
 
 // modport a (...), b (...); is two declarations: the engine reads one
 // modport per declaration.
