@@ -855,3 +855,28 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
   EXPECT_EQ(evaluator.GetBus("z", 4), 8u);
 }
+
+// An unpacked array connected to an array port by ".*" carries every
+// element, as one connected by name does.
+TEST_F(ElaboratedDesign, ArrayConnectedByWildcardCarriesEveryElement) {
+  Netlist* top = Elaborate(R"(
+module checker_unit #(parameter int N = 3) (input logic [3:0] a, output logic err [N]);
+  for (genvar c = 0; c < N; c++) begin : g
+    assign err[c] = a[c] ^ a[c + 1];
+  end
+endmodule
+module top (input logic [3:0] a, output logic [2:0] y);
+  logic err [3];
+  checker_unit #(.N(3)) u (.*);
+  assign y = {err[2], err[1], err[0]};
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  for (unsigned a : {0x0u, 0x5u, 0x6u, 0xCu}) {
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 4, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 3), (a ^ (a >> 1)) & 7u) << a;
+  }
+}

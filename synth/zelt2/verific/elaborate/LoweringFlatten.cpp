@@ -98,6 +98,24 @@ bool LOWERING::HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS&
   return false;
 }
 
+// The names ".*" connects: each port of the instance's unit that no
+// connection names. An array connected so is used whole.
+std::unordered_set<std::string> LOWERING::WildcardConnectedNames() const {
+  std::unordered_set<std::string> names;
+  if (!m_context.ports_of) return names;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const UNIT_PORTS* ports = FindAtDepth0(m_tokens, open + 1, VT_DOT_STAR) < close ? m_context.ports_of(unit) : nullptr;
+    if (!ports) return;
+    std::unordered_set<std::string> named;
+    for (size_t k = open + 1; k + 1 < close; ++k)
+      if (At(k).Is(VT_DOT) && IsIdentifier(At(k + 1)) && (At(k - 1).Is(VT_LPAREN) || At(k - 1).Is(VT_COMMA)))
+        named.insert(At(k + 1).text);
+    for (const std::string& port : ports->names)
+      if (!named.count(port)) names.insert(port);
+  });
+  return names;
+}
+
 // FLAT_ALL: the unpacked dimensions go into the vector too; otherwise only
 // the element type is flattened.
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
@@ -105,7 +123,8 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   const bool unpacked = !type.unpacked.empty();
   unsigned dimensions = 0;
   for (size_t at = 0; at < type.unpacked.size(); at = SkipGroup(type.unpacked, at)) dimensions += type.unpacked[at].Is(VT_LBRACKET);
-  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions));
+  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions) ||
+                               (!d.in_subroutine && m_wildcard_connected.count(d.name)));
   const SHAPE shape = shape_of(type.type, widths);
   if (FlattensAsInterfaceMember(d, shape.is_struct)) return true;
   // The engine cannot select a struct's member in a memory's elements, in a
@@ -339,6 +358,7 @@ void LOWERING::FlattenArrays() {
       i = end - 1;
     }
   const TYPE_WIDTHS widths = Widths();
+  m_wildcard_connected = WildcardConnectedNames();
   for (const DECLARATOR& d : m_declarators)
     if (NeedsFlattening(d, widths)) m_flat.insert(ObjectKey(d));
   TOKEN_EDITS edits;

@@ -205,6 +205,7 @@ class LOWERING {
   bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
   bool HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const;
   bool UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const;
+  std::unordered_set<std::string> WildcardConnectedNames() const;
   void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
   // The selections after a flattened object (from `after`) as one
   // part-select of its vector named prefix; end is set past them.
@@ -356,6 +357,7 @@ class LOWERING {
   std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
   std::unordered_set<std::string> m_unit_objects;  // names the unit's own scope declares
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+  std::unordered_set<std::string> m_wildcard_connected;  // names ".*" connects
   // Interface ports and instances of the unit -> their interface's members.
   std::unordered_map<std::string, const INTERFACE_SCOPE*> m_interface_objects;
   // An interface's parameters and localparams: value as written, and

@@ -902,16 +902,17 @@ void LOWERING::ForEachInstance(const std::function<void(const std::string& unit,
 }
 
 void LOWERING::NamePositionalConnections() {
-  if (!m_context.interface_ports_of) return;
+  if (!m_context.ports_of) return;
   TOKEN_EDITS edits;
   ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
-    const std::vector<std::string>* ports = m_context.interface_ports_of(unit);
-    if (!ports || close <= open + 1 || At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_DOT_STAR)) return;
+    const UNIT_PORTS* ports = m_context.ports_of(unit);
+    if (!ports || !ports->interfaces || close <= open + 1 || At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_DOT_STAR))
+      return;
     std::string named;
     size_t n = 0;
-    for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
+    for (size_t from = open + 1; from <= close && n < ports->names.size(); ++n) {
       const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
-      named += (n ? ", ." : ".") + EscapedName((*ports)[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
+      named += (n ? ", ." : ".") + EscapedName(ports->names[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
       from = comma + 1;
     }
     edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
