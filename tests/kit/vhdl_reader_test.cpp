@@ -575,4 +575,65 @@ TEST_F(VhdlReader, SecondaryUnitsLeaveNoRegionsBehind) {
   EXPECT_EQ(regions, 4u);  // the protected type, its body, and both packages
 }
 
+// A unit's context clause goes with its parse once the unit is analysed; the
+// libraries it named stay visible to later units (an architecture in another
+// file) and to the names resolved through them, by either way a file is read.
+TEST_F(VhdlReader, ContextClausesGoWithTheParseAndTheirLibrariesStay) {
+  const std::string lib_text = R"(
+    package defs is subtype word is bit_vector(3 downto 0); end package defs;
+    entity leaf is port (a : in bit_vector(3 downto 0)); end entity leaf;
+    architecture rtl of leaf is begin end architecture rtl;
+  )";
+  const std::string entity_text = R"(
+    library mylib, other;
+    use mylib.defs.all;
+    entity e is port (a : in word); end entity e;
+  )";
+  const std::string architecture_text = R"(
+    architecture rtl of e is
+      signal s : mylib.defs.word;
+    begin
+      u : entity mylib.leaf port map (a => s);
+    end architecture rtl;
+  )";
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "from the sorter's parse" : "read on its own");
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+    MessageCapture messages;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"lib.vhd", lib_text}, {"ent.vhd", entity_text}, {"arch.vhd", architecture_text}};
+    std::vector<std::string> paths;
+    for (const auto& [name, text] : files) paths.push_back(WriteFile(name, text));
+    if (sorted) {
+      hdl_file_sort::RegisterVhdlFile(paths[0].c_str(), "mylib", 0);
+      for (size_t k = 1; k < paths.size(); ++k) hdl_file_sort::RegisterVhdlFile(paths[k].c_str(), "work", 0);
+      ASSERT_EQ(hdl_file_sort::SortFiles(), 1u);
+    }
+    for (size_t k = 0; k < paths.size(); ++k)
+      ASSERT_EQ(vhdl_file::AnalyzeSourceFile(paths[k].c_str(), k ? "work" : "mylib", 0), 1u) << paths[k];
+    hdl_file_sort::ClearRegisteredFiles();
+    EXPECT_TRUE(messages.All().empty());
+    ASSERT_NE(Entity("e"), nullptr);
+    EXPECT_TRUE(Entity("e")->ContextClause().Empty());
+    const auto* rtl = static_cast<const VhdlArchitectureBody*>(Entity("e")->GetSecondaryUnit("rtl"));
+    ASSERT_NE(rtl, nullptr);
+    EXPECT_TRUE(rtl->ContextClause().Empty());
+    // Each library name still denotes its library, inside the entity and
+    // through the names the architecture resolved.
+    const VhdlIdDef* mylib = Entity("e")->LocalScope()->Lookup("mylib");
+    ASSERT_NE(mylib, nullptr);
+    EXPECT_TRUE(mylib->IsLibrary());
+    EXPECT_EQ(mylib->Library(), vhdl_file::LookupLibrary("mylib"));
+    ASSERT_NE(Entity("e")->LocalScope()->Lookup("other"), nullptr);
+    EXPECT_TRUE(Entity("e")->LocalScope()->Lookup("other")->IsLibrary());
+    ASSERT_EQ(rtl->Statements().Size(), 1u);
+    const auto* instance = static_cast<const VhdlComponentInstantiationStatement*>(rtl->Statements()[0]);
+    ASSERT_EQ(instance->InstantiatedUnitName()->KindCode(), VhdlKind::SELECTED_NAME);
+    const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(instance->InstantiatedUnitName())->Prefix();
+    EXPECT_EQ(prefix->ResolvedId(), mylib);
+    EXPECT_EQ(Port("e", 0)->TypeMark(), vhdl_file::LookupLibrary("mylib")->LookupPrimaryUnit("defs")->LocalScope()->FindLocal("word"));
+  }
+}
+
 }  // namespace
