@@ -636,4 +636,26 @@ TEST_F(VhdlReader, ContextClausesGoWithTheParseAndTheirLibrariesStay) {
   }
 }
 
+// A primary unit's regions settle at the size their names need once the
+// unit is analysed; every name is found there again, a missing one is not,
+// at every fill a table can have.
+TEST_F(VhdlReader, SettledRegionsFindEveryNameTheyHold) {
+  for (const unsigned count : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 12u, 13u, 24u, 25u, 96u, 97u}) {
+    SCOPED_TRACE(count);
+    std::string text = "package p" + std::to_string(count) + " is\n";
+    for (unsigned k = 0; k < count; ++k) text += "  constant c" + std::to_string(k) + " : integer := " + std::to_string(k) + ";\n";
+    text += "end package;\n";
+    ASSERT_EQ(Analyze(text, 0, "p" + std::to_string(count) + ".vhd"), 1u);
+    const VhdlScope* scope = Unit(("p" + std::to_string(count)).c_str())->LocalScope();
+    ASSERT_NE(scope, nullptr);
+    for (unsigned k = 0; k < count; ++k) {
+      const VhdlIdDef* id = scope->FindLocal(("c" + std::to_string(k)).c_str());
+      ASSERT_NE(id, nullptr) << k;
+      EXPECT_STREQ(id->IdName(), ("c" + std::to_string(k)).c_str());
+    }
+    EXPECT_EQ(scope->FindLocal("missing"), nullptr);
+    EXPECT_EQ(scope->FindLocal(("c" + std::to_string(count)).c_str()), nullptr);
+  }
+}
+
 }  // namespace
