@@ -658,4 +658,59 @@ TEST_F(VhdlReader, SettledRegionsFindEveryNameTheyHold) {
   }
 }
 
+// A subtype indication keeps every part it was written with, the rare ones
+// (resolution, element constraint) beside the constraint in any order the
+// parser meets them.
+TEST_F(VhdlReader, SubtypeIndicationsKeepEveryPart) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  ASSERT_EQ(Analyze(R"(
+    package res is
+      type bits is array (natural range <>) of bit_vector;
+      function pick (v : bit_vector) return bit;
+      function pick_int (v : integer_vector) return integer;
+      function pick_all (v : bits) return bit_vector;
+      subtype rbit is pick bit;
+    end package res;
+    use work.res.all;
+    entity e is port (
+      a : in bit_vector(7 downto 0);
+      b : in integer range 0 to 7;
+      c : in pick bit;
+      d : in pick_int integer range 1 to 3;
+      f : in bits(0 to 1)(3 downto 0);
+      g : in pick_all bits(0 to 1)(3 downto 0);
+      h : in bit);
+    end entity e;
+  )", 3), 1u);
+  struct CASE {
+    const char* written;
+    bool resolution, range, index, element;
+  };
+  const CASE cases[] = {
+      {"bit_vector(7 downto 0)", false, false, true, false},
+      {"integer range 0 to 7", false, true, false, false},
+      {"pick bit", true, false, false, false},
+      {"pick_int integer range 1 to 3", true, true, false, false},
+      {"bits(0 to 1)(3 downto 0)", false, false, true, true},
+      {"pick_all bits(0 to 1)(3 downto 0)", true, false, true, true},
+      {"bit", false, false, false, false},
+  };
+  for (unsigned k = 0; k < std::size(cases); ++k) {
+    const CASE& c = cases[k];
+    SCOPED_TRACE(c.written);
+    const VhdlSubtypeIndication* subtype = Port("e", k)->SubtypeIndication();
+    ASSERT_NE(subtype, nullptr);
+    EXPECT_EQ(subtype->Image(), c.written);
+    EXPECT_EQ(subtype->Resolution() != nullptr, c.resolution);
+    EXPECT_EQ(subtype->RangeConstraint() != nullptr, c.range);
+    EXPECT_EQ(subtype->IndexConstraint() != nullptr, c.index);
+    EXPECT_EQ(subtype->ElementConstraint() != nullptr, c.element);
+    EXPECT_NE(subtype->TypeMark(), nullptr);
+    if (c.index) EXPECT_EQ(subtype->IndexConstraint()->Size(), 1u);
+    if (c.element) EXPECT_EQ(subtype->ElementConstraint()->Size(), 1u);
+    if (c.range) EXPECT_NE(subtype->LeftExpression(), nullptr);
+  }
+}
+
 }  // namespace
