@@ -3,6 +3,7 @@
 // overrides of every kind, configurations, and the kit's errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/temp_dir.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -282,6 +284,53 @@ end architecture;
   eval.SetBus("raddr", 4, 1);
   eval.ClockEdge();
   EXPECT_EQ(eval.GetBus("rdata", 8), 0x34u);
+}
+
+// A design reads a file while it elaborates (a memory image named by a
+// generic): a relative name is found from the tool's working directory, as
+// the user wrote it, both as the default and as an override.
+TEST_F(VhdlElaboration, FilesReadWhileElaboratingAreNamedFromTheWorkingDirectory) {
+  TEMP_DIR dir;
+  std::filesystem::create_directories(dir / "images");
+  dir.write("images/default.txt", "5\n");
+  dir.write("images/other.txt", "9\n");
+  WORKING_DIR_SCOPE here(dir.path());
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use std.textio.all;
+entity imaged is
+  generic (IMAGE : string := "images/default.txt");
+  port (y : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of imaged is
+  impure function first_number(name : string) return natural is
+    file f : text open read_mode is name;
+    variable l : line;
+    variable n : natural;
+  begin
+    readline(f, l);
+    read(l, n);
+    return n;
+  end function;
+  constant K : natural := first_number(IMAGE);
+begin
+  y <= std_logic_vector(to_unsigned(K, 8));
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  const struct {
+    std::map<std::string, std::string> overrides;
+    unsigned value;
+  } cases[] = {{{}, 5}, {{{"IMAGE", "\"images/other.txt\""}}, 9}};
+  for (const auto& c : cases) {
+    Libset::Reset();
+    Netlist* top = ElaborateTop("imaged", c.overrides);
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 8), c.value);
+  }
 }
 
 // Generics of every kind, overridden through the configuration that picks
