@@ -451,6 +451,58 @@ end architecture;
   ExpectAndOfInputs(top);
 }
 
+// Legal 2008 code the kit accepts elaborates without the engine's objections:
+// the dual-port RAM written as a shared variable of an ordinary array type,
+// and a process variable named as a signal it hides.
+TEST_F(VhdlElaboration, SharedVariableRamAndHidingNamesElaborateQuietly) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity dpram is
+  port (clk, we : in std_logic; waddr, raddr : in unsigned(2 downto 0); wdata : in std_logic_vector(7 downto 0);
+        rdata : out std_logic_vector(7 downto 0); a, b : in std_logic; y : out std_logic);
+end entity;
+architecture rtl of dpram is
+  type mem_t is array (0 to 7) of std_logic_vector(7 downto 0);
+  shared variable mem : mem_t := (others => (others => '0'));
+  signal t : std_logic;
+begin
+  write_port : process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(waddr)) := wdata; end if;
+    end if;
+  end process;
+  read_port : process (clk) begin
+    if rising_edge(clk) then rdata <= mem(to_integer(raddr)); end if;
+  end process;
+  t <= a;
+  process (t, b)
+    variable t : std_logic;
+  begin
+    t := b;
+    y <= t;
+  end process;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("dpram");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("we", 1);
+  eval.SetBus("waddr", 3, 5);
+  eval.SetBus("wdata", 8, 0xA7);
+  eval.ClockEdge();
+  eval.Set("we", 0);
+  eval.SetBus("raddr", 3, 5);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.GetBus("rdata", 8), 0xA7u);
+  eval.Set("a", 0);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // A process that only prints once (its one wait at its end) makes no
 // hardware; the engine refuses it, so it is left out of the engine's text.
 TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {

@@ -94,15 +94,25 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   return false;
 }
 
+// The engine's options for every run. As the kit does, it lets an explicit
+// operator hide the implicit one of the same profile (designs that use
+// std_logic_unsigned compare vectors with "="). The kit has checked the
+// design: the engine takes what the kit accepts, such as a 2008 shared
+// variable of an ordinary type (the usual dual-port RAM), and keeps its
+// remarks on legal names hiding others to itself.
+std::vector<std::string> engine_options(const std::string& command, const std::string& standard,
+                                        const std::string& library) {
+  return {command, "--std=" + standard, "-fsynopsys", "-fexplicit", "-frelaxed", "-Wno-hide", "-Wno-shared",
+          "--work=" + library};
+}
+
 // The engine analyses the units in the kit's order: left to find its own
 // order while it synthesises, it analyses an entity again after its
-// architectures and then refuses them as obsolete. As the kit does, it lets
-// an explicit operator hide the implicit one of the same profile (designs
-// that use std_logic_unsigned compare vectors with "=").
+// architectures and then refuses them as obsolete.
 bool VHDL_ELABORATION::Analyse() {
   for (const auto& [library, files] : m_files) {
-    std::vector<std::string> arguments{"-a", "--std=" + m_standard, "-fsynopsys", "-fexplicit", "--work=" + library,
-                                       "--workdir=."};
+    std::vector<std::string> arguments = engine_options("-a", m_standard, library);
+    arguments.push_back("--workdir=.");
     arguments.insert(arguments.end(), files.begin(), files.end());
     if (!GhdlRun(arguments, m_directory.Path())) return false;
   }
@@ -114,14 +124,8 @@ bool VHDL_ELABORATION::Analyse() {
 // sees them from there.
 bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
-  std::vector<std::string> arguments{"--synth",
-                                     "--std=" + m_standard,
-                                     "-fsynopsys",
-                                     "-fexplicit",
-                                     "--work=" + job.library,
-                                     "--workdir=" + m_directory.Path(),
-                                     "-P" + m_directory.Path(),
-                                     "--out=verilog"};
+  std::vector<std::string> arguments = engine_options("--synth", m_standard, job.library);
+  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog"});
   for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
