@@ -626,8 +626,8 @@ end architecture;
   EXPECT_EQ(eval.Get("differ"), 1);
 }
 
-// The engine analyses the packages on every elaboration: what it says of
-// their text (a parameter hiding the package's constant) is posted once.
+// The engine reads the design again on every elaboration: what it says of
+// the text (a signal the design assigns in part) is posted once.
 TEST_F(VhdlElaboration, TheEnginesWarningsOnTheTextArePostedOnce) {
   ASSERT_TRUE(Analyze(R"(
 package p is
@@ -637,15 +637,24 @@ end package;
 package body p is
   function f(c : integer) return integer is begin return c + 1; end function;
 end package body;
+library ieee;
+use ieee.std_logic_1164.all;
 use work.p.all;
-entity top is port (a : in bit; y : out bit); end entity;
-architecture rtl of top is begin y <= a when f(c) = 2 else '0'; end architecture;
+entity top is port (a : in bit; y : out bit; z : out std_logic); end entity;
+architecture rtl of top is
+  signal part : std_logic_vector(1 downto 0);
+begin
+  y <= a when f(c) = 2 else '0';
+  part(0) <= '1';
+  z <= part(0) or part(1);
+end architecture;
 )"));
   ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
   ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
-  unsigned hides = 0;
-  for (const kit_test::KitMessage& m : messages.All()) hides += m.id == "VHDL-9207" && m.text.find("hides") != std::string::npos;
-  EXPECT_EQ(hides, 2u) << ::testing::PrintToString(Reported());  // the declaration and the body, once each
+  unsigned unassigned = 0;
+  for (const kit_test::KitMessage& m : messages.All())
+    unassigned += m.id == "VHDL-9207" && m.text.find("no assignment") != std::string::npos;
+  EXPECT_EQ(unassigned, 1u) << ::testing::PrintToString(Reported());
 }
 
 // Overrides the kit refuses before the engine runs, each with its message.

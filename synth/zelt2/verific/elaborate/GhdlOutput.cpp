@@ -415,8 +415,8 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       if (dropped(kind, text)) continue;
       const bool note = kind == "note:" || assertion == "note";
       const bool warning = kind == "warning:" || assertion == "warning";
-      // Every elaboration analyses the packages again: what the engine says
-      // of the text (a name hiding another, -Whide) is said once; what the
+      // Every elaboration reads the design again: what the engine says of
+      // the text (a signal assigned in part) is said once; what the
       // design's assertions report stays per elaboration.
       if (assertion.empty() && (note || warning) &&
           !MessageHandler::FirstReport(note ? "VHDL-9208" : "VHDL-9207", lf, text))
