@@ -503,6 +503,67 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+// The reductions of std_logic_misc, named by a use clause of the context and
+// of a declarative part, in a package of another library and in the design,
+// in both versions: the engine alone cannot take them.
+TEST_F(VhdlElaboration, StdLogicMiscReductionsElaborate) {
+  const char* helpers = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+package checks is
+  function parity(v : std_logic_vector) return std_logic;
+end package;
+library ieee;
+use ieee.std_logic_1164.all, ieee.std_logic_misc.xor_reduce;
+package body checks is
+  function parity(v : std_logic_vector) return std_logic is begin return xor_reduce(v); end function;
+end package body;
+)";
+  const char* design = R"(
+library ieee, helpers;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_misc.all;
+entity reduced is
+  port (v : in std_logic_vector(3 downto 0); r_and, r_nand, r_or, r_nor, r_xor, r_xnor, p : out std_logic);
+end entity;
+architecture rtl of reduced is
+begin
+  r_and <= and_reduce(v); r_nand <= nand_reduce(v); r_or <= or_reduce(v); r_nor <= nor_reduce(v);
+  r_xor <= xor_reduce(v);
+  b : block
+    use ieee.std_logic_misc.xnor_reduce;
+  begin
+    r_xnor <= xnor_reduce(v);
+  end block;
+  p <= helpers.checks.parity(v);
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    const std::string version = dialect ? "2008" : "1993";
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(version, dialect));
+    const std::string misc = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/std_logic_misc.vhd";
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(misc.c_str(), "ieee", dialect));
+    const std::string checks = vhdl_test::WriteFile("checks.vhd", helpers);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(checks.c_str(), "helpers", dialect)) << ::testing::PrintToString(Reported());
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("reduced");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned v = 0; v < 16; ++v) {
+      eval.SetBus("v", 4, v);
+      eval.Settle();
+      const int all = v == 15, any = v != 0, odd = __builtin_popcount(v) & 1;
+      const std::map<std::string, int> expected{{"r_and", all}, {"r_nand", !all}, {"r_or", any}, {"r_nor", !any},
+                                                {"r_xor", odd},  {"r_xnor", !odd},  {"p", odd}};
+      for (const auto& [port, value] : expected) EXPECT_EQ(eval.Get(port.c_str()), value) << port << " of " << v;
+    }
+  }
+}
+
 // A process that only prints once (its one wait at its end) makes no
 // hardware; the engine refuses it, so it is left out of the engine's text.
 TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {

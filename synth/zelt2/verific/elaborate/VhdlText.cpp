@@ -38,9 +38,10 @@ std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
 }
 
 // The text between tokens with everything but line ends blanked: comments,
-// translate_off regions, and the tokens marked as left out.
+// translate_off regions, and the tokens marked as left out; the tokens in
+// replaced are written as given there.
 std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
-                    const std::vector<bool>& left_out = {}) {
+                    const std::vector<bool>& left_out = {}, const std::map<size_t, std::string>& replaced = {}) {
   std::string out;
   if (from >= to || to > tokens.size()) return out;
   size_t at = tokens[from].begin;
@@ -48,7 +49,9 @@ std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t f
     const bool blank = k < left_out.size() && left_out[k];
     const size_t end = blank ? tokens[k].end : tokens[k].begin;
     for (; at < end; ++at) out += text[at] == '\n' ? '\n' : ' ';
-    out.append(text + at, tokens[k].end - at);
+    const auto replacement = replaced.find(k);
+    if (!blank && replacement != replaced.end()) out += replacement->second;
+    else out.append(text + at, tokens[k].end - at);
     at = tokens[k].end;
   }
   return out;
@@ -303,6 +306,72 @@ void add_placeholders(const std::set<std::string>& libraries, size_t first, std:
   files.insert(files.begin() + std::ptrdiff_t(first), placeholders.begin(), placeholders.end());
 }
 
+// The engine stops on a call of one of ieee.std_logic_misc's reductions
+// (and_reduce, or_reduce, ...), common in real designs. Where the design
+// names nothing else of that package, its use clauses name instead a package
+// of the same reductions in the unit's own library, whose bodies the engine
+// synthesises as any other function's.
+constexpr const char* kMiscPackage = "kovane_std_logic_misc";
+
+std::string misc_package_text(bool vhdl2008) {
+  struct REDUCTION {
+    const char *name, *start, *op, *invert;
+  };
+  constexpr REDUCTION kReductions[] = {{"and", "'1'", "and", ""},  {"nand", "'1'", "and", "not "},
+                                       {"or", "'0'", "or", ""},    {"nor", "'0'", "or", "not "},
+                                       {"xor", "'0'", "xor", ""},  {"xnor", "'0'", "xor", "not "}};
+  std::string declarations, bodies;
+  for (const REDUCTION& r : kReductions) {
+    const std::string head = std::string("  function ") + r.name + "_reduce (arg : std_ulogic_vector) return ux01";
+    declarations += head + ";\n";
+    bodies += head + " is\n    variable result : ux01 := " + r.start + ";\n  begin\n" +
+              "    for i in arg'range loop result := result " + r.op + " arg(i); end loop;\n" +
+              "    return " + r.invert + "result;\n  end function;\n";
+    // Before 2008 std_logic_vector is a type of its own.
+    if (vhdl2008) continue;
+    const std::string logic = std::string("  function ") + r.name + "_reduce (arg : std_logic_vector) return ux01";
+    declarations += logic + ";\n";
+    bodies += logic + " is begin return " + r.name + "_reduce(std_ulogic_vector(arg)); end function;\n";
+  }
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\npackage ") + kMiscPackage + " is\n" + declarations +
+         "end package;\npackage body " + kMiscPackage + " is\n" + bodies + "end package body;\n";
+}
+
+// The tokens of a unit's "use ieee.std_logic_misc..." clauses rewritten to
+// the package above; false when the unit names the package or another of
+// its declarations (a name spelled like one, too) anywhere else.
+bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
+                            std::map<size_t, std::string>& replaced) {
+  static const std::set<std::string> others = {
+      "strength", "minomax", "strength_map", "strength_map_z", "drive", "sense", "std_logic_vectortobit_vector",
+      "std_ulogic_vectortobit_vector", "std_ulogictobit", "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23",
+      "fun_wiredx"};
+  auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_IDENTIFIER) continue;
+    const std::string word = name(t);
+    if (others.count(word) || word.rfind("strn_", 0) == 0) return false;
+    if (word != "std_logic_misc") continue;
+    const bool in_clause = t >= 3 && tokens[t - 1].kind == VT_DOT && tokens[t - 2].kind == VT_IDENTIFIER &&
+                           name(t - 2) == "ieee" && (tokens[t - 3].kind == VT_USE || tokens[t - 3].kind == VT_COMMA);
+    if (!in_clause) return false;
+    replaced[t - 2] = "work";
+    replaced[t] = kMiscPackage;
+  }
+  return true;
+}
+
+// The rewritten clauses of every unit, or none of them when one unit names
+// more of the package than its reductions (an entity and its architectures
+// must see the same package).
+std::vector<std::map<size_t, std::string>> misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
+                                                           const std::vector<std::vector<TOKEN>>& tokens) {
+  std::vector<std::map<size_t, std::string>> replaced(units.size());
+  for (size_t k = 0; k < units.size(); ++k)
+    if (!misc_reduction_clauses(units[k]->SourceText().data(), tokens[k], replaced[k])) return {};
+  return replaced;
+}
+
 }  // namespace
 
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
@@ -329,6 +398,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
+  const std::vector<std::map<size_t, std::string>> misc = misc_reductions(units, tokens);
+  std::set<std::string> misc_libraries;  // those whose units read the reductions' package
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
@@ -354,13 +425,23 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
+    const std::map<size_t, std::string> no_change;
+    const std::map<size_t, std::string>& replaced = misc.empty() ? no_change : misc[k];
+    if (!replaced.empty()) misc_libraries.insert(library);
     const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        left_out_tokens(*unit, tokens[k]));
+                                        left_out_tokens(*unit, tokens[k]), replaced);
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
   add_placeholders(early, first, files);
+  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
+                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
+  std::vector<VHDL_SOURCE_FILE> packages;
+  for (const std::string& library : misc_libraries)
+    packages.push_back({library, std::string(kMiscPackage) + "_" + std::to_string(packages.size()) + ".vhd",
+                        misc_package_text(vhdl2008)});
+  files.insert(files.begin() + std::ptrdiff_t(first), packages.begin(), packages.end());
   return true;
 }
 
