@@ -564,6 +564,51 @@ end architecture;
   }
 }
 
+// is_x of numeric_std's vectors (2008), as a processor's checks use it: in a
+// package function, in the design and on plain std_ulogic values; no value
+// of hardware is unknown, so the checked paths carry their data.
+TEST_F(VhdlElaboration, UnknownValueTestsOfNumericVectorsElaborate) {
+  vhdl_test::ResetKit();
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package guards is
+  function known(u : unsigned) return boolean;
+end package;
+package body guards is
+  function known(u : unsigned) return boolean is begin return not is_X(u); end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.guards.all;
+entity checked is
+  port (u : in unsigned(3 downto 0); s : in signed(3 downto 0); b : in std_ulogic; y, z, w : out std_ulogic);
+end entity;
+architecture rtl of checked is
+begin
+  y <= u(0) when known(u) else '0';
+  z <= s(1) when not is_x(s) and not ieee.std_logic_1164.is_x(b) else '0';
+  w <= 'X' when is_x(std_ulogic_vector(u)) else b;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("checked");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  for (unsigned v = 0; v < 16; ++v) {
+    eval.SetBus("u", 4, v);
+    eval.SetBus("s", 4, 15 - v);
+    eval.Set("b", int(v & 1));
+    eval.Settle();
+    EXPECT_EQ(eval.Get("y"), int(v & 1)) << v;
+    EXPECT_EQ(eval.Get("z"), int(((15 - v) >> 1) & 1)) << v;
+    EXPECT_EQ(eval.Get("w"), int(v & 1)) << v;
+  }
+}
+
 // A process that only prints once (its one wait at its end) makes no
 // hardware; the engine refuses it, so it is left out of the engine's text.
 TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {

@@ -361,16 +361,72 @@ bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
   return true;
 }
 
+using TOKEN_REPLACEMENTS = std::vector<std::map<size_t, std::string>>;  // by unit
+
 // The rewritten clauses of every unit, or none of them when one unit names
 // more of the package than its reductions (an entity and its architectures
 // must see the same package).
-std::vector<std::map<size_t, std::string>> misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
-                                                           const std::vector<std::vector<TOKEN>>& tokens) {
-  std::vector<std::map<size_t, std::string>> replaced(units.size());
+TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
+                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  TOKEN_REPLACEMENTS replaced(units.size());
   for (size_t k = 0; k < units.size(); ++k)
     if (!misc_reduction_clauses(units[k]->SourceText().data(), tokens[k], replaced[k])) return {};
   return replaced;
 }
+
+// Likewise the engine stops on is_x of numeric_std's vectors (2008), which
+// a processor's checks use freely. Calls of is_x call instead a function of
+// the kit's own that passes the value on to std_logic_1164's is_x, which the
+// engine takes; but where a unit declares an is_x of its own, or a package
+// of other is_x functions (fixed, float) is in use, the text stays.
+constexpr const char* kIsXPackage = "kovane_is_x_pkg";
+constexpr const char* kIsX = "kovane_is_x";
+
+std::string is_x_package_text(bool) {
+  std::string declarations, bodies;
+  for (const char* type : {"std_ulogic", "std_ulogic_vector", "unresolved_unsigned", "unresolved_signed"}) {
+    const std::string head = std::string("  function ") + kIsX + " (s : " + type + ") return boolean";
+    const std::string value = std::strstr(type, "unresolved") ? "std_ulogic_vector(s)" : "s";
+    declarations += head + ";\n";
+    bodies += head + " is begin return is_x(" + value + "); end function;\n";
+  }
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\npackage ") + kIsXPackage +
+         " is\n" + declarations + "end package;\npackage body " + kIsXPackage + " is\n" + bodies + "end package body;\n";
+}
+
+TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
+                              const std::vector<std::vector<TOKEN>>& tokens, bool vhdl2008) {
+  if (!vhdl2008) return {};
+  static const std::set<std::string> other_is_x = {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"};
+  TOKEN_REPLACEMENTS replaced(units.size());
+  for (size_t k = 0; k < units.size(); ++k) {
+    const char* text = units[k]->SourceText().data();
+    const std::vector<TOKEN>& list = tokens[k];
+    for (size_t t = 0; t < list.size(); ++t) {
+      if (list[t].kind != VT_IDENTIFIER) continue;
+      const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
+      if (other_is_x.count(word)) return {};
+      if (word != "is_x") continue;
+      if (t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_ALIAS)) return {};
+      if (t == 0 || list[t - 1].kind != VT_DOT) replaced[k][t] = kIsX;
+    }
+    if (!replaced[k].empty() && !list.empty())
+      replaced[k][0] = std::string("use work.") + kIsXPackage + ".all; " +
+                       (replaced[k].count(0) ? replaced[k][0] : std::string(text + list[0].begin, list[0].end - list[0].begin));
+  }
+  return replaced;
+}
+
+// Packages of the kit's own the engine reads in each library whose units
+// name them once their texts are rewritten.
+struct ENGINE_PACKAGE {
+  const char* name;
+  std::string (*text)(bool vhdl2008);
+  TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
+};
+constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
+                                              {kIsXPackage, is_x_package_text, is_x_calls}};
+constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
 
 }  // namespace
 
@@ -398,8 +454,18 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
-  const std::vector<std::map<size_t, std::string>> misc = misc_reductions(units, tokens);
-  std::set<std::string> misc_libraries;  // those whose units read the reductions' package
+  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
+                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
+  TOKEN_REPLACEMENTS replaced(units.size());
+  std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
+  for (size_t p = 0; p < kEnginePackageCount; ++p) {
+    const TOKEN_REPLACEMENTS found = kEnginePackages[p].rewrite(units, tokens, vhdl2008);
+    for (size_t k = 0; k < found.size(); ++k) {
+      if (found[k].empty()) continue;
+      for (const auto& [token, text] : found[k]) replaced[k][token] = text;
+      package_libraries[p].insert(UnitLibrary(units[k]));
+    }
+  }
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
@@ -425,22 +491,18 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::map<size_t, std::string> no_change;
-    const std::map<size_t, std::string>& replaced = misc.empty() ? no_change : misc[k];
-    if (!replaced.empty()) misc_libraries.insert(library);
     const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        left_out_tokens(*unit, tokens[k]), replaced);
+                                        left_out_tokens(*unit, tokens[k]), replaced[k]);
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
   add_placeholders(early, first, files);
-  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
-                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
   std::vector<VHDL_SOURCE_FILE> packages;
-  for (const std::string& library : misc_libraries)
-    packages.push_back({library, std::string(kMiscPackage) + "_" + std::to_string(packages.size()) + ".vhd",
-                        misc_package_text(vhdl2008)});
+  for (size_t p = 0; p < kEnginePackageCount; ++p)
+    for (const std::string& library : package_libraries[p])
+      packages.push_back({library, std::string(kEnginePackages[p].name) + "_" + std::to_string(packages.size()) + ".vhd",
+                          kEnginePackages[p].text(vhdl2008)});
   files.insert(files.begin() + std::ptrdiff_t(first), packages.begin(), packages.end());
   return true;
 }
