@@ -609,6 +609,31 @@ end architecture;
   }
 }
 
+// Names spelled is_x that are no calls (a port, a signal) keep their names in
+// the netlist.
+TEST_F(VhdlElaboration, PortsNamedIsXKeepTheirNames) {
+  vhdl_test::ResetKit();
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity flagged is port (a : in std_ulogic; is_x : out std_ulogic); end entity;
+architecture rtl of flagged is
+  signal is_x_q : std_ulogic;
+begin
+  is_x_q <= not a;
+  is_x <= is_x_q;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("flagged");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPort("is_x"), nullptr);
+  NetlistEvaluator eval(top);
+  eval.Set("a", 0);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("is_x"), 1);
+}
+
 // A process that only prints once (its one wait at its end) makes no
 // hardware; the engine refuses it, so it is left out of the engine's text.
 TEST_F(VhdlElaboration, ProcessesThatOnlyPrintOnceElaborate) {

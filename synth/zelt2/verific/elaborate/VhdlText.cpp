@@ -406,9 +406,12 @@ TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
       if (list[t].kind != VT_IDENTIFIER) continue;
       const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
       if (other_is_x.count(word)) return {};
-      if (word != "is_x") continue;
-      if (t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_ALIAS)) return {};
-      if (t == 0 || list[t - 1].kind != VT_DOT) replaced[k][t] = kIsX;
+      if (word != "is_x" || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
+      // Only calls: anything else named is_x (a port, a signal, a function
+      // of the design's own) keeps every text as written.
+      const bool declared = t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_PROCEDURE);
+      if (declared || t + 1 >= list.size() || list[t + 1].kind != VT_LPAREN) return {};
+      replaced[k][t] = kIsX;
     }
     if (!replaced[k].empty() && !list.empty())
       replaced[k][0] = std::string("use work.") + kIsXPackage + ".all; " +
