@@ -609,6 +609,61 @@ end architecture;
   }
 }
 
+// A conversion function in a port map would be lost by the engine (the port
+// connected as if it were not there): refused with an error at its line;
+// type conversions and elements of signals connect as written.
+TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
+  const struct {
+    const char* name;
+    const char* map;
+    bool refused;
+  } cases[] = {
+      {"type conversion and element", "a => bv(0), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of the actual", "a => flip(b), v => std_logic_vector(u), y => y, w => w", true},
+      {"operator as a function", "a => \"not\"(b), v => std_logic_vector(u), y => y, w => w", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity sub is
+  port (a : in std_logic; v : in std_logic_vector(3 downto 0); y : out std_logic; w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of sub is begin y <= a; w <= v; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity mapped is
+  port (b : in std_logic; bv : in std_logic_vector(1 downto 0); u : in unsigned(3 downto 0); y : out std_logic;
+        w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of mapped is
+  function flip(x : std_logic) return std_logic is begin return not x; end function;
+  function rev(x : std_logic_vector) return std_logic_vector is
+    variable r : std_logic_vector(x'range);
+  begin
+    for i in x'range loop r(i) := x(x'left - i + x'right); end loop;
+    return r;
+  end function;
+begin
+  u0 : entity work.sub port map ()") + c.map + R"();
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("mapped");
+    if (c.refused) {
+      EXPECT_EQ(top, nullptr);
+      ASSERT_FALSE(Reported().empty());
+      EXPECT_EQ(Reported().back(), "VHDL-9213@24 a conversion function in a port map is not supported for elaboration");
+    } else {
+      EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    }
+  }
+}
+
 // Names spelled is_x that are no calls (a port, a signal) keep their names in
 // the netlist.
 TEST_F(VhdlElaboration, PortsNamedIsXKeepTheirNames) {

@@ -22,6 +22,30 @@ namespace {
 
 constexpr const char* kWrapperPrefix = "kovane_wrapper_";
 
+// A function call standing for a port in a port map, a conversion function
+// ("a => to_stdulogic(s)"): the engine connects the port as if the function
+// were not there, a wrong netlist, so such a map is refused. A type
+// conversion converts no bit and stays.
+bool is_conversion_function(const VhdlExpression* side) {
+  if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
+  const auto* call = static_cast<const VhdlIndexedName*>(side);
+  const VhdlIdDef* id = call->Prefix() ? call->Prefix()->ResolvedId() : nullptr;
+  return id && id->IdKind() == VhdlIdKind::FUNCTION && call->Arguments().Size() == 1;
+}
+
+bool refuse_conversion_functions(const VhdlComponentInstantiationStatement& instance) {
+  if (!instance.PortMap()) return false;
+  for (const VhdlExpression* element : *instance.PortMap()) {
+    const VhdlExpression* actual = element;
+    if (element && element->KindCode() == VhdlKind::ASSOCIATION)
+      actual = static_cast<const VhdlAssociation*>(element)->Actual();
+    if (!is_conversion_function(actual)) continue;
+    MessageHandler::Error("VHDL-9213", element->Linefile(), "a conversion function in a port map");
+    return true;
+  }
+  return false;
+}
+
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -225,6 +249,10 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   for (const VhdlStatement* statement : statements) {
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION: {
+        if (refuse_conversion_functions(*static_cast<const VhdlComponentInstantiationStatement*>(statement))) {
+          ok = false;
+          break;
+        }
         VHDL_BINDING binding;
         if (!BindInstance(*static_cast<const VhdlComponentInstantiationStatement*>(statement), region, &IsVerilog, this,
                           binding)) {
