@@ -619,6 +619,8 @@ TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
     bool refused;
   } cases[] = {
       {"type conversion and element", "a => bv(0), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a constant", "a => flip(C), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a signal's element", "a => flip(bv(1)), v => std_logic_vector(u), y => y, w => w", true},
       {"function of the actual", "a => flip(b), v => std_logic_vector(u), y => y, w => w", true},
       {"operator as a function", "a => \"not\"(b), v => std_logic_vector(u), y => y, w => w", true},
   };
@@ -643,12 +645,7 @@ entity mapped is
 end entity;
 architecture rtl of mapped is
   function flip(x : std_logic) return std_logic is begin return not x; end function;
-  function rev(x : std_logic_vector) return std_logic_vector is
-    variable r : std_logic_vector(x'range);
-  begin
-    for i in x'range loop r(i) := x(x'left - i + x'right); end loop;
-    return r;
-  end function;
+  constant C : std_logic := '0';
 begin
   u0 : entity work.sub port map ()") + c.map + R"();
 end architecture;
@@ -657,7 +654,7 @@ end architecture;
     if (c.refused) {
       EXPECT_EQ(top, nullptr);
       ASSERT_FALSE(Reported().empty());
-      EXPECT_EQ(Reported().back(), "VHDL-9213@24 a conversion function in a port map is not supported for elaboration");
+      EXPECT_EQ(Reported().back(), "VHDL-9213@19 a conversion function in a port map is not supported for elaboration");
     } else {
       EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
     }
