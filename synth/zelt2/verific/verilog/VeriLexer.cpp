@@ -253,10 +253,10 @@ inline size_t VeriLexer::ScanRun(VeriToken* out, size_t room) {
     } else {
       break;
     }
-    if (recorder) recorder->OnToken(t);
   }
   f.cur = p;
   f.line = line;
+  if (recorder && n) recorder->OnTokens(out, n);
   return n;
 }
 
