@@ -203,13 +203,20 @@ inline size_t VeriLexer::ScanRun(VeriToken* out, size_t room) {
   const uint64_t file = f.file;
   const unsigned dialect = KeywordDialect();
   VeriTextRecorder* const recorder = m_options.recorder;
+  // The handle changes with the line only: worked out at line ends, not per token.
+  linefile_type lf = fixed ? fixed : MakeLineFile(file, line);
   size_t n = 0;
   for (; n < room; ++n) {
     unsigned char cls;
-    for (; (cls = kTable.c[static_cast<unsigned char>(*p)]) & (kSpace | kNewline); ++p) line += cls >> kNewlineShift;
+    // Blanks, most of them, in the tightest loop; line ends apart.
+    for (;; ++p) {
+      cls = kTable.c[static_cast<unsigned char>(*p)];
+      if (cls & kSpace) continue;
+      if (!(cls & kNewline)) break;
+      lf = fixed ? fixed : MakeLineFile(file, ++line);
+    }
     if (p >= end) [[unlikely]]
       break;
-    const linefile_type lf = fixed ? fixed : MakeLineFile(file, line);
     const char* const start = p;
     const unsigned char c = static_cast<unsigned char>(*p);
     VeriToken& t = out[n];
