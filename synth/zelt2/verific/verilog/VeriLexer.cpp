@@ -17,8 +17,28 @@ namespace Verific {
 using namespace veri_chars;
 
 namespace {
+// The letters that give a number's base.
+constexpr struct BASE_LETTERS {
+  bool is[256] = {};
+  constexpr BASE_LETTERS() {
+    for (char c : {'b', 'B', 'o', 'O', 'd', 'D', 'h', 'H'}) is[static_cast<unsigned char>(c)] = true;
+  }
+  bool operator[](unsigned char c) const { return is[c]; }
+} kBaseLetters;
+
 // Whether a time unit (fs ps ns us ms s) may start with c.
 bool is_time_unit_start(char c) { return c == 's' || c == 'n' || c == 'p' || c == 'm' || c == 'u' || c == 'f'; }
+
+// The end of the based value at p written without blanks ('hFF, 'sb01),
+// or p when none stands there.
+const char* SizedTail(const char* p) {
+  if (*p != '\'') return p;
+  const char* q = p + 1;
+  if (*q == 's' || *q == 'S') ++q;
+  if (!kBaseLetters[static_cast<unsigned char>(*q)] || !Is(q[1], kBasedDigit)) return p;
+  for (q += 2; Is(*q, kBasedDigit);) ++q;
+  return q;
+}
 
 // A number written with blanks inside ("8 'h FF") is recorded without them.
 VeriToken& mark_blanks(VeriToken& number) {
@@ -236,6 +256,9 @@ inline size_t VeriLexer::ScanRun(VeriToken* out, size_t room) {
       while (Is(*q, kDigit) || *q == '_') ++q;
       if (q < end && !Is(*q, kIdChar | kSpace) && *q != '.' && *q != '\'' && *q != '`') {
         Fill(t, VT_NUMBER, start, p = q, lf);
+      } else if (const char* based = SizedTail(q); based != q) {
+        // A size, a base and its digits, all together (8'hFF).
+        Fill(t, VT_NUMBER, start, p = based, lf);
       } else {
         f.cur = p;
         t = ScanNumber(lf);
