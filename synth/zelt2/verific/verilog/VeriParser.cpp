@@ -58,7 +58,7 @@ VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 void VeriParser::ReadAhead(size_t n) {
-  if (n < size_t(m_filled - m_cur) && !m_reporter.Stopped()) [[likely]] {
+  if (Holds(n, m_filled) && !m_reporter.Stopped()) [[likely]] {
     m_end = m_cur + n + 1;
     return;
   }

@@ -101,10 +101,11 @@ class VeriParser {
     if (!Holds(n)) ReadAhead(n);
     return m_cur[n].kind;
   }
-  // Whether token n is in [m_cur, m_end): compared in bytes, no division.
-  bool Holds(size_t n) const {
-    return n * sizeof(VeriToken) < size_t(reinterpret_cast<const char*>(m_end) - reinterpret_cast<const char*>(m_cur));
+  // Whether token n is in [m_cur, last): compared in bytes, no division.
+  bool Holds(size_t n, const VeriToken* last) const {
+    return n * sizeof(VeriToken) < size_t(reinterpret_cast<const char*>(last) - reinterpret_cast<const char*>(m_cur));
   }
+  bool Holds(size_t n) const { return Holds(n, m_end); }
   // Makes token n the last looked at, reading tokens until the buffer holds it.
   void ReadAhead(size_t n);
   [[gnu::noinline]] void ReadMore(size_t n);
