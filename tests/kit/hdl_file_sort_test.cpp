@@ -575,6 +575,7 @@ const PROJECT_FILE kPackage = {"p.vhd", "package p is constant c : integer := 1;
 const PROJECT_FILE kUser = {"u.vhd", "use work.p.all;\nentity u is end;\n"
                                      "architecture a of u is signal s : integer := c; begin end;"};
 const PROJECT_FILE kTop = {"t.vhd", "entity t is end;\narchitecture a of t is begin i : entity work.u; end;"};
+const PROJECT_FILE kConfiguration = {"cfg.vhd", "configuration cfg of u is for a end for; end;"};
 
 const WHILE_READING_CASE kWhileReadingCases[] = {
     {"listed in dependency order, each file comes as soon as it is read",
@@ -589,9 +590,17 @@ const WHILE_READING_CASE kWhileReadingCases[] = {
     {"a unit's name after a comment still counts",
      {kPackage, kUser, {"p2.vhd", "package -- the second\n  P is constant c : integer := 2; end;"}},
      {"p.vhd", "p2.vhd", "u.vhd"}, {1, 2, 1}},
-    {"a configuration comes after every other file",
-     {kPackage, kUser, {"cfg.vhd", "configuration cfg of u is for a end for; end;"}, kTop},
-     {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 2, 1}},
+    {"a configuration comes after every other file, parsed again rather than held while they are read",
+     {kPackage, kUser, kConfiguration, kTop}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 0}},
+    {"a configuration read last keeps its parse",
+     {kPackage, kUser, kTop, kConfiguration}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 1}},
+    {"of two configurations the one read last keeps its parse",
+     {kPackage, kUser, kConfiguration, kTop, {"cfg2.vhd", "configuration cfg2 of t is for a end for; end;"}},
+     {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd", "cfg2.vhd"}, {1, 1, 1, 1, 1}},
+    {"configurations read early keep parses of no more text than they drop",
+     {kPackage, kUser, kConfiguration, {"cf2.vhd", "configuration cf2 of u is for a end for; end;"},
+      {"cf3.vhd", "configuration cf3 of u is for a end for; end;"}, kTop},
+     {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd", "cf2.vhd", "cf3.vhd"}, {1, 1, 2, 1, 1, 0}},
     {"a component of a later entity waits for it",
      {{"c.vhd", "entity c is end;\narchitecture a of c is component leaf end component; begin i : leaf; end;"},
       {"leaf.vhd", "entity leaf is end;"}},

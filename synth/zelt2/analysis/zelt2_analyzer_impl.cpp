@@ -260,6 +260,9 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   if (!analyze_sorted_files(ns, mode)) result = false;
   // Only now is a package that a later or discovered file declares known.
   if (veri_file::ReportUnknownPackages()) result = false;
+  // The sorter is done: its files, scans and kept reads go before the units
+  // are registered, whose records then reuse their memory.
+  hdl_file_sort::ResetAll();
 
   if (m_analyze_info) {
     register_new_verilog_units(this, ns);
@@ -267,7 +270,6 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   }
   register_included_files(ns);
 
-  hdl_file_sort::ResetAll();
   veri_file::ClearSearchLibraries();
   vhdl_file::ClearSearchLibraries();
   return result;

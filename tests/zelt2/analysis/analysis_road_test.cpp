@@ -106,6 +106,35 @@ TEST_F(AnalysisRoad, TheOrderedListHoldsTheStandardLibrariesThenTheProjectInAnal
                      "vauldry_work:lib/helper.v", "vauldry_work:filter.vhd@93", "vauldry_work:top.v"}));
 }
 
+// Configurations go last: files holding them wait for every other file, and
+// the sorter parses some of them again at their turn rather than holding
+// their parses (here the first). The analysis order, the units and the
+// messages (from that file) are those of the sort, as with any other file.
+TEST_F(AnalysisRoad, FilesHoldingConfigurationsAreAnalysedLastInTheirOrderWithTheirMessages) {
+  dir().write("p.vhd", "package p is constant c : integer := 1; end;\n");
+  dir().write("cfg_u.vhd",
+              "use work.p.all;\nentity u is port (x : out integer); end;\n"
+              "architecture a of u is begin\n  process begin x <= c; wait; end process;\nend;\n"
+              "entity bad is end;\narchitecture a of bad is signal s : integer; begin\n"
+              "  process begin s <= not_declared; wait; end process;\nend;\n"
+              "configuration u_cfg of u is for a end for; end;\n");
+  dir().write("t.vhd", "entity t is end;\narchitecture a of t is begin end;\n");
+  dir().write("cfg_t.vhd", "configuration t_cfg of t is for a end for; end;\n");
+  dir().write("z.vhd", "use work.p.all;\nentity z is end;\narchitecture a of z is constant k : integer := c; begin end;\n");
+  for (const char* file : {"p.vhd", "cfg_u.vhd", "t.vhd", "cfg_t.vhd", "z.vhd"}) add_file(file);
+  ZELT2_ANALYZER analyzer(false);
+  EXPECT_FALSE(analyze(analyzer));
+  EXPECT_EQ(ordered_project_files(),
+            (strings{"vauldry_work:p.vhd@93", "vauldry_work:t.vhd@93", "vauldry_work:z.vhd@93",
+                     "vauldry_work:cfg_u.vhd@93", "vauldry_work:cfg_t.vhd@93"}));
+  EXPECT_EQ(unit_lines(), (strings{"vauldry_work.t vhdl t.vhd:1", "vauldry_work.z vhdl z.vhd:2",
+                                   "vauldry_work.u vhdl cfg_u.vhd:2", "vauldry_work.bad vhdl cfg_u.vhd:6",
+                                   "vauldry_work.u_cfg vhdl cfg_u.vhd:10", "vauldry_work.t_cfg vhdl cfg_t.vhd:1"}));
+  EXPECT_EQ(message_lines(),
+            (strings{"Error 13786: VHDL error at cfg_u.vhd(8): object \"not_declared\" is used but not declared",
+                     "Error 13827: Ignored construct a at cfg_u.vhd(7) due to previous errors"}));
+}
+
 TEST_F(AnalysisRoad, AFailedFileMakesTheResultFalseAndTheOtherFilesAreStillAnalysed) {
   use_fixture("broken");
   add_file("bad.v");

@@ -3,6 +3,7 @@
 // units of both languages without regard to case.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "verific/util/NameList.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriMacroTable.h"
+#include "verific/vhdl/VhdlKeptParse.h"
 
 namespace Verific {
 
@@ -79,8 +81,10 @@ struct HdlScanSettings {
 // library is the file's own, which "work" stands for. A Verilog scan starts
 // from the macros earlier files left (start) and, given a history, records
 // there what the file defined and undefined as start's step.
-void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
-                  HdlFileUnits& units);
+// The VHDL scan answers its parse, for the sorter to keep for the file's
+// analysis; null when the analysis could not take it over.
+std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect,
+                                            const HdlScanSettings& settings, HdlFileUnits& units);
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
                      const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units);
 

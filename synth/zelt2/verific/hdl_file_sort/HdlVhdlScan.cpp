@@ -315,16 +315,17 @@ class VHDL_SCAN {
 
 }  // namespace
 
-void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, const HdlScanSettings& settings,
-                  HdlFileUnits& units) {
+std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect,
+                                            const HdlScanSettings& settings, HdlFileUnits& units) {
   const KitTextPtr text = ReadKitFile(settings.vhdl_factory, path);
   units.read = text != nullptr;
-  if (!units.read) return;
-  // The parse is kept for the file's analysis (the units, where their texts
-  // are, and their statements); the messages are recorded only to tell
+  if (!units.read) return nullptr;
+  // The parse may be kept for the file's analysis (the units, where their
+  // texts are, and their statements); the messages are recorded only to tell
   // whether it can be.
   auto kept = std::make_unique<VhdlKeptParse>();
   kept->settings = {VhdlLevelOfDialect(vhdl_dialect), settings.vhdl_factory, settings.ignore_translate_off};
+  kept->text_bytes = text->size();
   KitDiagnosticLog log;
   VhdlDiagnostics quiet(SourceFileTable::Register(path), &log);
   VhdlParser parser(text->data(), text->size(), kept->settings.level, quiet, settings.ignore_translate_off, false);
@@ -344,11 +345,10 @@ void ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect, 
   units.used.shrink_to_fit();  // held for the whole sort, for every file
   units.used_through_primary.shrink_to_fit();
   units.primary_libraries.shrink_to_fit();
-  if (log.Size() != 0 || parser.SawDirectives()) return;
+  if (log.Size() != 0 || parser.SawDirectives()) return nullptr;
   kept->arena = parser.FileArena();
-  kept->arena->Trim();
   kept->bodies = parser.TakeSequentialBodies();
-  KeepVhdlParse(path, std::move(kept));
+  return kept;
 }
 
 namespace {

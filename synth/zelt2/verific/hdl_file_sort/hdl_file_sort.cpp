@@ -76,6 +76,10 @@ struct STREAM {
   std::vector<bool> out;
   std::vector<bool> late;
   std::vector<int> waits_on;  // a use of the file that found a file not out; -1 none
+  // Text bytes of the late files read so far whose parses are kept, and of
+  // those to be parsed again at their turn.
+  size_t late_kept_bytes = 0;
+  size_t late_dropped_bytes = 0;
   // Files that may define a unit, by its lower-case name, in registration
   // order: read from their words before their parses.
   std::unordered_map<std::string, std::vector<unsigned>> may_define;
@@ -156,6 +160,27 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   s.sorted.clear();
 }
 
+// Configurations go after the other units.
+bool IsLate(const HdlFileUnits& units) {
+  for (const HdlDefinedUnit& unit : units.defined)
+    if (unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG) return true;
+  return false;
+}
+
+// A late file read while others are handed out waits until every file is
+// read: with many (a configuration in every other file) their parses held
+// that long would make the peak of the run. Their analyses at the end take
+// about the memory the parses kept give back, so the parses kept may weigh
+// as much as those dropped, which are parsed again at their turn: half the
+// late files' text, and one read last, keep their parses.
+bool KeepLateParse(unsigned f, const VhdlKeptParse& parse) {
+  STREAM& st = state().stream;
+  if (!st.early || f + 1 >= st.registered) return true;
+  const bool keep = st.late_kept_bytes + parse.text_bytes <= st.late_dropped_bytes;
+  (keep ? st.late_kept_bytes : st.late_dropped_bytes) += parse.text_bytes;
+  return keep;
+}
+
 void Scan(unsigned index) {
   SORT_STATE& s = state();
   if (s.files[index].scanned) return;
@@ -165,10 +190,12 @@ void Scan(unsigned index) {
   // uses are looked for.
   if (IsVhdlMode(mode)) vhdl_file::LoadPendingLibraries();
   SORT_FILE& file = s.files[index];
-  if (IsVhdlMode(mode))
-    ScanVhdlFile(file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings,
-                 file.units);
-  else if (IsVerilogMode(mode))
+  if (IsVhdlMode(mode)) {
+    std::unique_ptr<VhdlKeptParse> parse = ScanVhdlFile(
+        file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, file.units);
+    if (parse && (!IsLate(file.units) || KeepLateParse(index, *parse)))
+      KeepVhdlParse(file.path.c_str(), std::move(parse));
+  } else if (IsVerilogMode(mode))
     ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
   for (const HdlDefinedUnit& unit : file.units.defined)
@@ -373,13 +400,6 @@ bool Discovery() {
     all_found = false;
   }
   return all_found;
-}
-
-// Configurations go after the other units.
-bool IsLate(const HdlFileUnits& units) {
-  for (const HdlDefinedUnit& unit : units.defined)
-    if (unit.kind == HdlUnitKind::VHDL_CONFIGURATION || unit.kind == HdlUnitKind::VERILOG_CONFIG) return true;
-  return false;
 }
 
 void AppendSorted(unsigned f) {
@@ -592,6 +612,9 @@ void FinishStream() {
   FillSorted(files);
   st.finished = true;
   st.status = all_found && order.cycles.empty() && same;
+  // Only the hand-out read them; the rest of the analysis runs without them.
+  std::exchange(st.may_define, {});
+  std::exchange(st.no_file_to_find, {});
 }
 
 // Reads and hands out files until the order reaches index or is complete.

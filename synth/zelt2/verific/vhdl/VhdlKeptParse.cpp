@@ -13,7 +13,10 @@ KEPT_PARSES<VhdlKeptParse>& kept_parses() {
 
 }  // namespace
 
-void KeepVhdlParse(const char* path, std::unique_ptr<VhdlKeptParse> parse) { kept_parses().Keep(path, std::move(parse)); }
+void KeepVhdlParse(const char* path, std::unique_ptr<VhdlKeptParse> parse) {
+  if (parse && parse->arena) parse->arena->Trim();
+  kept_parses().Keep(path, std::move(parse));
+}
 
 std::unique_ptr<VhdlKeptParse> TakeVhdlKeptParse(const char* path) { return kept_parses().Take(path); }
 

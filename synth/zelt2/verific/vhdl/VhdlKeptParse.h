@@ -23,6 +23,7 @@ struct VhdlParseSettings {
 
 struct VhdlKeptParse {
   VhdlParseSettings settings;
+  size_t text_bytes = 0;  // of the file parsed
   // The units' nodes, alive while the bodies are emptied.
   std::shared_ptr<VhdlArena> arena;
   // In file order, each with its source text set.
@@ -33,7 +34,9 @@ struct VhdlKeptParse {
 
 // Kept parses by path as given; keeping one replaces that path's, taking one
 // removes it. All are dropped when the sorter forgets its files and when the
-// reader is reset.
+// reader is reset. Keeping a parse gives the unused end of its arena to the
+// next arena: a parse kept waits, one dropped at once should free its
+// memory whole.
 void KeepVhdlParse(const char* path, std::unique_ptr<VhdlKeptParse> parse);
 std::unique_ptr<VhdlKeptParse> TakeVhdlKeptParse(const char* path);
 void DropVhdlKeptParses();
