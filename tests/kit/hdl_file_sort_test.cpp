@@ -343,6 +343,34 @@ TEST_F(HdlFileSort, ACycleIsReportedAndBrokenAtItsEarliestFile) {
   EXPECT_EQ(Sorted(), (std::vector<std::string>{"b.vhd", "c.vhd", "a.vhd"}));
 }
 
+// A file that uses an interface or package of another goes after it even
+// where instances make a cycle; plain instances both ways keep the listed order.
+TEST_F(HdlFileSort, AnInterfaceOrPackageOfAnotherFileGoesFirstInACycle) {
+  struct CASE {
+    const char* defining;  // also instantiates the module of user.sv
+    const char* user;
+    std::vector<std::string> order;
+  };
+  const std::vector<CASE> cases = {
+      {"interface bus; logic v; endinterface\nmodule a_mod; b_mod u(); endmodule\n",
+       "module b_mod; bus b(); endmodule\n", {"defs.sv", "user.sv"}},
+      {"package pk; localparam int W = 2; endpackage\nmodule a_mod; b_mod u(); endmodule\n",
+       "module b_mod; logic [pk::W-1:0] x; endmodule\n", {"defs.sv", "user.sv"}},
+      {"module c_mod; endmodule\nmodule a_mod; b_mod u(); endmodule\n", "module b_mod; c_mod c(); endmodule\n",
+       {"user.sv", "defs.sv"}},
+  };
+  for (const CASE& c : cases) {
+    hdl_file_sort::ClearRegisteredFiles();
+    const std::string user = WriteFile("user.sv", c.user);
+    const std::string defining = WriteFile("defs.sv", c.defining);
+    hdl_file_sort::RegisterFile(user.c_str(), "work", 4, 2);
+    hdl_file_sort::RegisterFile(defining.c_str(), "work", 4, 2);
+    MessageCapture messages;
+    hdl_file_sort::SortFiles();
+    EXPECT_EQ(Sorted(), c.order) << c.defining;
+  }
+}
+
 TEST_F(HdlFileSort, ComponentsOnlySteerTheOrderAndNeverMakeACycle) {
   // Two entities that instantiate each other's components (legal through a
   // generate that stops the recursion) keep their registration order.

@@ -100,6 +100,7 @@ struct SORT_STATE {
   // What the scans of the listed files defined, by listed position.
   std::shared_ptr<VeriMacroHistory> macros = std::make_shared<VeriMacroHistory>();
   bool macros_trimmed = false;  // the last listed file's changes forgotten
+  bool discovered_scanned = false;  // a discovered file read with the listed files' macros
   unsigned listed = 0;
   std::vector<HdlSortedFile> sorted;
   // Files defining a unit, by the unit's lower-case name, in scan order.
@@ -154,8 +155,7 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   const bool listed = IsListed(file);
   file.macro_step = listed ? s.listed++ : kAfterListedFiles;
   // The macros discovered files were read with lack this file's.
-  const auto discovered_scan = [](const SORT_FILE& f) { return !IsListed(f) && f.scanned; };
-  if (listed && (s.macros_trimmed || std::any_of(s.files.begin(), s.files.end(), discovered_scan))) ForgetScans();
+  if (listed && (s.macros_trimmed || s.discovered_scanned)) ForgetScans();
   s.files.push_back(std::move(file));
   s.sorted.clear();
 }
@@ -185,6 +185,7 @@ void Scan(unsigned index) {
   SORT_STATE& s = state();
   if (s.files[index].scanned) return;
   s.files[index].scanned = true;
+  if (!IsListed(s.files[index])) s.discovered_scanned = true;
   const unsigned mode = s.files[index].mode & ~HdlSortedFile::kDiscovered;
   // The units of the standard libraries must be known before a VHDL file's
   // uses are looked for.
@@ -469,6 +470,7 @@ void ForgetScans() {
   }
   s.macros = std::make_shared<VeriMacroHistory>();
   s.macros_trimmed = false;
+  s.discovered_scanned = false;
   s.definitions.clear();
   s.sorted.clear();
   s.stream = STREAM();
@@ -661,6 +663,7 @@ void hdl_file_sort::ClearRegisteredFiles() {
   s.files.clear();
   s.macros = std::make_shared<VeriMacroHistory>();
   s.macros_trimmed = false;
+  s.discovered_scanned = false;
   s.listed = 0;
   s.registered.clear();
   s.paths.clear();
