@@ -9,6 +9,9 @@
 #include <fstream>
 #include <map>
 
+#include "host/cdb/cdb_sgate_netlist.h"
+#include "host/cdb/cdb_sgate_node.h"
+
 namespace {
 
 // The descriptor of the original standard output once it is kept for JSON.
@@ -76,15 +79,17 @@ bool cli_write_output(const std::string& path, const std::string& text, std::str
   return false;
 }
 
-std::string cli_gate_summary(const nlohmann::json& record, const std::string& top) {
-  const nlohmann::json& hierarchy = record["hierarchy"];
-  if (!hierarchy.is_object()) return "";
+std::string cli_gate_summary(const CDB_SGATE_HIERARCHY* hierarchy, const std::string& top) {
+  if (!hierarchy) return "";
   std::map<std::string, size_t> kinds;
-  for (const nlohmann::json& node : hierarchy["nodes"]) ++kinds[node["kind"].get<std::string>()];
-  const nlohmann::json& instance = hierarchy["instance"];
-  const std::string path =
-      instance.is_string() && !instance.get<std::string>().empty() ? instance.get<std::string>() : top;
-  const std::string line = "gate netlist " + path + ": " + std::to_string(hierarchy["nodes"].size()) + " nodes";
+  size_t nodes = 0;
+  if (const CDB_SGATE_NETLIST* netlist = hierarchy->get_netlist())
+    for (const CDB_SGATE_NODE* node : netlist->nodes()) {
+      ++kinds[node->get_string_type_name()];
+      ++nodes;
+    }
+  const std::string& instance = hierarchy->get_instance_name();
+  const std::string line = "gate netlist " + (instance.empty() ? top : instance) + ": " + std::to_string(nodes) + " nodes";
   return kinds.empty() ? line : line + " (" + counts_text(kinds) + ")";
 }
 

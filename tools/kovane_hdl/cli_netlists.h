@@ -20,9 +20,11 @@ void cli_reserve_standard_output_for_json();
 // False with the reason.
 bool cli_write_output(const std::string& path, const std::string& text, std::string* error);
 
-// "gate netlist PATH: N nodes (a dff, b comb, ...)" from the recording
-// context's JSON (PATH: the instance path, else top); empty when no hierarchy
-// was handed over.
-std::string cli_gate_summary(const nlohmann::json& record, const std::string& top);
+class CDB_SGATE_HIERARCHY;
+
+// "gate netlist PATH: N nodes (a dff, b comb, ...)" counted on the hierarchy
+// itself, so a large netlist needs no JSON of its own (PATH: the instance
+// path, else top); empty when no hierarchy was handed over.
+std::string cli_gate_summary(const CDB_SGATE_HIERARCHY* hierarchy, const std::string& top);
 // One line per module of a UDM database's JSON: its ports, nets and instances.
 std::vector<std::string> cli_udm_summary(const nlohmann::ordered_json& db);
