@@ -12,10 +12,10 @@
 // twice GHDL; the peak memory the analysis adds at most 4 times the source
 // from 10k lines up.
 //
-// Each run's processor time (user and system) and peak resident memory come
-// from the child's own accounting (wait4), so other work on the machine
-// barely moves them; a case reports the median of its runs. The summary at
-// the end prints the ratios the goals name.
+// Each run's processor time (user and system), peak resident memory and minor
+// page faults come from the child's own accounting (wait4), so other work on
+// the machine barely moves them; a case reports the median of its runs. The
+// summary at the end prints the ratios the goals name.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -42,6 +42,7 @@ struct RUN {
   double seconds = 0;       // processor time
   double wall_seconds = 0;  // for the record
   double peak_mb = 0;
+  double minor_faults = 0;  // pages the kernel had to map in (system time)
   bool ok = false;
 };
 
@@ -68,6 +69,7 @@ RUN run_child(const fs::path& dir, const std::vector<std::string>& args) {
   run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peak_mb = double(usage.ru_maxrss) / 1024.0;
+  run.minor_faults = double(usage.ru_minflt);
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
@@ -184,6 +186,7 @@ void measure(benchmark::State& state, const std::string& name, const std::string
   state.counters["median_s"] = m.seconds;
   state.counters["lines_per_s"] = double(m.lines) / m.seconds;
   state.counters["peak_MB"] = m.peak_mb;
+  state.counters["minor_faults"] = by(&RUN::minor_faults);
   if (program == "kovane_hdl")
     state.counters["added_over_source"] = (m.peak_mb - tool_base_mb()) * 1024 * 1024 / double(m.bytes);
 }

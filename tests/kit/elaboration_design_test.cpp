@@ -638,3 +638,245 @@ endmodule
   evaluator.ClockEdge();
   EXPECT_EQ(evaluator.GetBus("seen", 8), 0x5Au);
 }
+
+// Blanks and line breaks may stand on either side of the dot of a member or
+// hierarchical name, and of "::"; each such name still reaches its member.
+TEST_F(ElaboratedDesign, NamesWithBlanksAroundTheirDotsReachTheirMembers) {
+  Netlist* top = Elaborate(R"(
+package pk;
+  localparam logic [7:0] MASK = 8'h0F;
+endpackage
+interface pair_if;
+  logic [7:0] a, b;
+  modport user (input a, output b);
+endinterface
+module user (pair_if.user p);
+  assign p. b = p .
+    a ^ pk ::
+    MASK;
+endmodule
+module top (input logic [7:0] x, output logic [7:0] y, output logic [3:0] z);
+  typedef struct packed { logic [3:0] hi, lo; } split_t;
+  split_t s;
+  pair_if link ();
+  assign link .a = x;
+  user u (.p(link));
+  assign y = link.  b;
+  assign s = x;
+  assign z = s
+    . hi;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("x", 8, 0xA5);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 8), 0xAAu);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 0xAu);
+}
+
+// ".*" first in the connections of a module with an interface port connects
+// by name, as the named connections beside it do.
+TEST_F(ElaboratedDesign, WildcardConnectionsBesideAnInterfacePort) {
+  Netlist* top = Elaborate(R"(
+interface bus_if;
+  logic [3:0] q;
+  modport drive (output q);
+endinterface
+module leaf (input logic [3:0] a, input logic [3:0] b, bus_if.drive o);
+  assign o.q = a - b;
+endmodule
+module top (input logic [3:0] a, input logic [3:0] c, output logic [3:0] y);
+  bus_if link ();
+  leaf l (.*, .b(c), .o(link));
+  assign y = link.q;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.SetBus("c", 4, 3);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
+}
+
+// Objects of one name in several generate blocks, and in the unit around
+// them, each keep their own shape: every selection reads the object its
+// block declares.
+TEST_F(ElaboratedDesign, ObjectsOfOneNameInSeveralGenerateBlocksKeepTheirOwnShapes) {
+  const char* text = R"(
+module top #(parameter P = 0) (input logic [11:0] a, output logic [11:0] y, output logic [2:0] z,
+                               output logic [1:0] w);
+  logic [1:0][1:0] q;
+  assign q = a[3:0];
+  assign w = q[1];
+  if (P == 0) begin : g0
+    logic [1:0][1:0][2:0] hold;
+    logic [11:0] q;
+    assign q = a;
+    assign hold = q;
+    assign y = hold;
+    assign z = hold[1][0];
+  end else begin : g1
+    logic [1:0][2:0] hold;
+    assign hold = a[5:0];
+    assign y = hold;
+    assign z = hold[1];
+  end
+endmodule
+)";
+  struct CASE {
+    const char* p;
+    uint64_t y, z;
+  };
+  const CASE cases[] = {{"0", 0xABC, 2}, {"1", 0x03C, 7}};
+  for (const CASE& c : cases) {
+    Netlist* top = Elaborate(text, "top", {{"P", c.p}});
+    ASSERT_TRUE(ElaboratedCleanly(top)) << "P=" << c.p;
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 12, 0xABC);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 12), c.y) << "P=" << c.p;
+    EXPECT_EQ(evaluator.GetBus("z", 3), c.z) << "P=" << c.p;
+    EXPECT_EQ(evaluator.GetBus("w", 2), 3u) << "P=" << c.p;
+  }
+}
+
+// An interface's parameter of a package's struct type (which the engine
+// reads nowhere in an interface) sizes its members from the value each
+// instance gives it.
+TEST_F(ElaboratedDesign, InterfaceParameterOfAStructTypeSizesItsMembers) {
+  const char* text = R"(
+package cfg;
+  typedef struct packed { logic [3:0] N; logic [3:0] M; } shape_t;
+endpackage
+interface link_if import cfg::*; #(parameter shape_t pt = '{N: 4'd2, M: 4'd3}) ();
+  logic [pt.N-1:0] a;
+  logic [pt.M-1:0] b;
+  modport src (output a, input b);
+endinterface
+module source import cfg::*; #(parameter shape_t pt = 8'h23) (link_if.src i, input logic [7:0] x, output logic [7:0] y);
+  assign i.a = x[pt.N-1:0];
+  assign y = i.b;
+endmodule
+module top #(parameter logic [7:0] P = 8'h23) (input logic [7:0] x, output logic [7:0] y);
+  link_if #(.pt(P)) link ();
+  source #(.pt(P)) s (.i(link), .x(x), .y(y));
+  assign link.b = link.a + 1'b1;
+endmodule
+)";
+  struct CASE {
+    const char* p;
+    uint64_t y;
+  };
+  const CASE cases[] = {{"8'h23", 3}, {"8'h33", 7}, {"8'h44", 15}};
+  for (const CASE& c : cases) {
+    Netlist* top = Elaborate(text, "top", {{"P", c.p}});
+    ASSERT_TRUE(ElaboratedCleanly(top)) << c.p;
+    ASSERT_TRUE(top->FlattenAllInstances("."));
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("x", 8, 0x0E);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 8), c.y) << c.p;
+  }
+}
+
+// An interface instance connected through one of its modports, by name, by
+// position and beside ".*", reaches the port as the instance itself does.
+TEST_F(ElaboratedDesign, InterfaceConnectedThroughItsModportReachesThePort) {
+  Netlist* top = Elaborate(R"(
+interface bus_if #(parameter int W = 4);
+  logic [W-1:0] q;
+  modport drive (output q), watch (input q);
+endinterface
+module leaf #(parameter int W = 4) (input logic [W-1:0] a, input logic [W-1:0] b, bus_if.drive o);
+  assign o.q = a - b;
+endmodule
+module mid #(parameter int W = 4) (input logic [W-1:0] a, input logic [W-1:0] c,
+                                   output logic [W-1:0] y1, output logic [W-1:0] y2, output logic [W-1:0] y3);
+  bus_if #(.W(W)) l1 (), l2 (), l3 ();
+  leaf #(.W(W)) named (.a(a), .b(c), .o(l1.drive));
+  leaf #(.W(W)) positional (a, c, l2.drive);
+  if (W > 2) begin : g
+    leaf #(.W(W)) implicit (.*, .b(c), .o(l3.drive));
+  end
+  assign y1 = l1.q;
+  assign y2 = l2.q;
+  assign y3 = l3.q;
+endmodule
+module top (input logic [3:0] a, input logic [3:0] c, output logic [3:0] y1, output logic [3:0] y2,
+            output logic [3:0] y3);
+  mid #(.W(4)) m (.*);
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 9);
+  evaluator.SetBus("c", 4, 3);
+  evaluator.Settle();
+  for (const char* y : {"y1", "y2", "y3"}) EXPECT_EQ(evaluator.GetBus(y, 4), 6u) << y;
+}
+
+// Modports that list only some of the interface's members: each unit gets
+// ports for its modport's members, and the members it leaves out stay with
+// the interface.
+TEST_F(ElaboratedDesign, ModportsListingSomeMembersConnectThoseOnly) {
+  Netlist* top = Elaborate(R"(
+interface bus_if;
+  logic [3:0] q, r, s;
+  modport drive (output q);
+  modport turn (output r, input s);
+endinterface
+module driver (input logic [3:0] a, bus_if.drive o);
+  assign o.q = a;
+endmodule
+module turner (bus_if.turn t);
+  assign t.r = ~t.s;
+endmodule
+module top (input logic [3:0] a, output logic [3:0] y, output logic [3:0] z);
+  bus_if l ();
+  driver d (.a(a), .o(l));
+  turner n (.t(l.turn));
+  assign l.s = a + 4'd1;
+  assign y = l.q;
+  assign z = l.r;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_NE(top->FindInstance("d")->View()->FindPortBus("o.q"), nullptr);
+  EXPECT_EQ(top->FindInstance("d")->View()->FindPortBus("o.r"), nullptr);
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("a", 4, 6);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("y", 4), 6u);
+  EXPECT_EQ(evaluator.GetBus("z", 4), 8u);
+}
+
+// An unpacked array connected to an array port by ".*" carries every
+// element, as one connected by name does.
+TEST_F(ElaboratedDesign, ArrayConnectedByWildcardCarriesEveryElement) {
+  Netlist* top = Elaborate(R"(
+module checker_unit #(parameter int N = 3) (input logic [3:0] a, output logic err [N]);
+  for (genvar c = 0; c < N; c++) begin : g
+    assign err[c] = a[c] ^ a[c + 1];
+  end
+endmodule
+module top (input logic [3:0] a, output logic [2:0] y);
+  logic err [3];
+  checker_unit #(.N(3)) u (.*);
+  assign y = {err[2], err[1], err[0]};
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  for (unsigned a : {0x0u, 0x5u, 0x6u, 0xCu}) {
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 4, a);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 3), (a ^ (a >> 1)) & 7u) << a;
+  }
+}

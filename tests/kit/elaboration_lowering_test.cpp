@@ -656,6 +656,38 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("kept", 8), 5u);
 }
 
+// A size cast whose width is a member, a selection, a call or a group,
+// behind an operator: the cast binds first, as the language has it.
+TEST_F(ElaborationLowering, SizeCastsOfEveryWidthFormBindBeforeTheOperatorInFront) {
+  Netlist* top = Elaborate(R"(
+package k;
+  typedef struct packed { logic [3:0] D; } cfg_t;
+endpackage
+module top import k::*; #(parameter cfg_t pt = 4'd6, parameter logic [7:0] WV = 8'h35)
+  (input logic [7:0] a, output logic [7:0] member, output logic [7:0] selection, output logic [7:0] call,
+   output logic [7:0] group);
+  function automatic integer less(input integer n); return n - 1; endfunction
+  assign member = ~pt.D'(a);
+  assign selection = ~WV[3:0]'(a);
+  assign call = ~less(3)'(a);
+  assign group = ~(pt.D + 1)'(a);
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  struct CASE {
+    const char* output;
+    unsigned width;
+  };
+  const CASE cases[] = {{"member", 6}, {"selection", 5}, {"call", 2}, {"group", 7}};
+  for (unsigned a : {0x00u, 0xA5u, 0x5Au, 0xFFu}) {
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("a", 8, a);
+    evaluator.Settle();
+    for (const CASE& c : cases)
+      EXPECT_EQ(evaluator.GetBus(c.output, 8), ~(a & ((1u << c.width) - 1)) & 0xFFu) << c.output << " a=" << a;
+  }
+}
+
 TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
   struct CASE {
     const char* source;

@@ -119,3 +119,28 @@ TEST(KitBlocks, HugeRegionsAreAlignedAndWritable) {
     UnmapHugeRegion(region, bytes);
   }
 }
+
+// A heap in huge pages already serves every block; blocks carved before the
+// host said so are still known as carved when released, and carving resumes
+// once it says otherwise.
+TEST(KitBlocks, AHeapInHugePagesServesEveryBlock) {
+  KIT_BLOCKS blocks(64 * 1024);
+  std::vector<BLOCK> taken;
+  for (size_t i = 0; i < 100; ++i) taken.push_back(take(blocks, i, size_of(i)));
+  const size_t before = taken.size();
+  SetHeapInHugePages(true);
+  for (size_t i = before; i < before + 300; ++i) taken.push_back(take(blocks, i, size_of(i)));
+  SetHeapInHugePages(false);
+  const BLOCK after = take(blocks, 9999, 1040);
+  EXPECT_TRUE(blocks.Carved(after.at));
+  size_t carved_before = 0;
+  for (size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_TRUE(intact(taken[i], i)) << i;
+    if (i < before) carved_before += blocks.Carved(taken[i].at);
+    else EXPECT_FALSE(blocks.Carved(taken[i].at)) << i;
+  }
+  EXPECT_GT(carved_before, 0u);
+  EXPECT_TRUE(intact(after, 9999));
+  for (const BLOCK& b : taken) blocks.Release(b.at, b.size);
+  blocks.Release(after.at, after.size);
+}

@@ -575,4 +575,142 @@ TEST_F(VhdlReader, SecondaryUnitsLeaveNoRegionsBehind) {
   EXPECT_EQ(regions, 4u);  // the protected type, its body, and both packages
 }
 
+// A unit's context clause goes with its parse once the unit is analysed; the
+// libraries it named stay visible to later units (an architecture in another
+// file) and to the names resolved through them, by either way a file is read.
+TEST_F(VhdlReader, ContextClausesGoWithTheParseAndTheirLibrariesStay) {
+  const std::string lib_text = R"(
+    package defs is subtype word is bit_vector(3 downto 0); end package defs;
+    entity leaf is port (a : in bit_vector(3 downto 0)); end entity leaf;
+    architecture rtl of leaf is begin end architecture rtl;
+  )";
+  const std::string entity_text = R"(
+    library mylib, other;
+    use mylib.defs.all;
+    entity e is port (a : in word); end entity e;
+  )";
+  const std::string architecture_text = R"(
+    architecture rtl of e is
+      signal s : mylib.defs.word;
+    begin
+      u : entity mylib.leaf port map (a => s);
+    end architecture rtl;
+  )";
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "from the sorter's parse" : "read on its own");
+    ResetKit();
+    ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+    MessageCapture messages;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"lib.vhd", lib_text}, {"ent.vhd", entity_text}, {"arch.vhd", architecture_text}};
+    std::vector<std::string> paths;
+    for (const auto& [name, text] : files) paths.push_back(WriteFile(name, text));
+    if (sorted) {
+      hdl_file_sort::RegisterVhdlFile(paths[0].c_str(), "mylib", 0);
+      for (size_t k = 1; k < paths.size(); ++k) hdl_file_sort::RegisterVhdlFile(paths[k].c_str(), "work", 0);
+      ASSERT_EQ(hdl_file_sort::SortFiles(), 1u);
+    }
+    for (size_t k = 0; k < paths.size(); ++k)
+      ASSERT_EQ(vhdl_file::AnalyzeSourceFile(paths[k].c_str(), k ? "work" : "mylib", 0), 1u) << paths[k];
+    hdl_file_sort::ClearRegisteredFiles();
+    EXPECT_TRUE(messages.All().empty());
+    ASSERT_NE(Entity("e"), nullptr);
+    EXPECT_TRUE(Entity("e")->ContextClause().Empty());
+    const auto* rtl = static_cast<const VhdlArchitectureBody*>(Entity("e")->GetSecondaryUnit("rtl"));
+    ASSERT_NE(rtl, nullptr);
+    EXPECT_TRUE(rtl->ContextClause().Empty());
+    // Each library name still denotes its library, inside the entity and
+    // through the names the architecture resolved.
+    const VhdlIdDef* mylib = Entity("e")->LocalScope()->Lookup("mylib");
+    ASSERT_NE(mylib, nullptr);
+    EXPECT_TRUE(mylib->IsLibrary());
+    EXPECT_EQ(mylib->Library(), vhdl_file::LookupLibrary("mylib"));
+    ASSERT_NE(Entity("e")->LocalScope()->Lookup("other"), nullptr);
+    EXPECT_TRUE(Entity("e")->LocalScope()->Lookup("other")->IsLibrary());
+    ASSERT_EQ(rtl->Statements().Size(), 1u);
+    const auto* instance = static_cast<const VhdlComponentInstantiationStatement*>(rtl->Statements()[0]);
+    ASSERT_EQ(instance->InstantiatedUnitName()->KindCode(), VhdlKind::SELECTED_NAME);
+    const VhdlExpression* prefix = static_cast<const VhdlSelectedName*>(instance->InstantiatedUnitName())->Prefix();
+    EXPECT_EQ(prefix->ResolvedId(), mylib);
+    EXPECT_EQ(Port("e", 0)->TypeMark(), vhdl_file::LookupLibrary("mylib")->LookupPrimaryUnit("defs")->LocalScope()->FindLocal("word"));
+  }
+}
+
+// A primary unit's regions settle at the size their names need once the
+// unit is analysed; every name is found there again, a missing one is not,
+// at every fill a table can have.
+TEST_F(VhdlReader, SettledRegionsFindEveryNameTheyHold) {
+  for (const unsigned count : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 12u, 13u, 24u, 25u, 96u, 97u}) {
+    SCOPED_TRACE(count);
+    std::string text = "package p" + std::to_string(count) + " is\n";
+    for (unsigned k = 0; k < count; ++k) text += "  constant c" + std::to_string(k) + " : integer := " + std::to_string(k) + ";\n";
+    text += "end package;\n";
+    ASSERT_EQ(Analyze(text, 0, "p" + std::to_string(count) + ".vhd"), 1u);
+    const VhdlScope* scope = Unit(("p" + std::to_string(count)).c_str())->LocalScope();
+    ASSERT_NE(scope, nullptr);
+    for (unsigned k = 0; k < count; ++k) {
+      const VhdlIdDef* id = scope->FindLocal(("c" + std::to_string(k)).c_str());
+      ASSERT_NE(id, nullptr) << k;
+      EXPECT_STREQ(id->IdName(), ("c" + std::to_string(k)).c_str());
+    }
+    EXPECT_EQ(scope->FindLocal("missing"), nullptr);
+    EXPECT_EQ(scope->FindLocal(("c" + std::to_string(count)).c_str()), nullptr);
+  }
+}
+
+// A subtype indication keeps every part it was written with, the rare ones
+// (resolution, element constraint) beside the constraint in any order the
+// parser meets them.
+TEST_F(VhdlReader, SubtypeIndicationsKeepEveryPart) {
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("2008", 3));
+  ASSERT_EQ(Analyze(R"(
+    package res is
+      type bits is array (natural range <>) of bit_vector;
+      function pick (v : bit_vector) return bit;
+      function pick_int (v : integer_vector) return integer;
+      function pick_all (v : bits) return bit_vector;
+      subtype rbit is pick bit;
+    end package res;
+    use work.res.all;
+    entity e is port (
+      a : in bit_vector(7 downto 0);
+      b : in integer range 0 to 7;
+      c : in pick bit;
+      d : in pick_int integer range 1 to 3;
+      f : in bits(0 to 1)(3 downto 0);
+      g : in pick_all bits(0 to 1)(3 downto 0);
+      h : in bit);
+    end entity e;
+  )", 3), 1u);
+  struct CASE {
+    const char* written;
+    bool resolution, range, index, element;
+  };
+  const CASE cases[] = {
+      {"bit_vector(7 downto 0)", false, false, true, false},
+      {"integer range 0 to 7", false, true, false, false},
+      {"pick bit", true, false, false, false},
+      {"pick_int integer range 1 to 3", true, true, false, false},
+      {"bits(0 to 1)(3 downto 0)", false, false, true, true},
+      {"pick_all bits(0 to 1)(3 downto 0)", true, false, true, true},
+      {"bit", false, false, false, false},
+  };
+  for (unsigned k = 0; k < std::size(cases); ++k) {
+    const CASE& c = cases[k];
+    SCOPED_TRACE(c.written);
+    const VhdlSubtypeIndication* subtype = Port("e", k)->SubtypeIndication();
+    ASSERT_NE(subtype, nullptr);
+    EXPECT_EQ(subtype->Image(), c.written);
+    EXPECT_EQ(subtype->Resolution() != nullptr, c.resolution);
+    EXPECT_EQ(subtype->RangeConstraint() != nullptr, c.range);
+    EXPECT_EQ(subtype->IndexConstraint() != nullptr, c.index);
+    EXPECT_EQ(subtype->ElementConstraint() != nullptr, c.element);
+    EXPECT_NE(subtype->TypeMark(), nullptr);
+    if (c.index) EXPECT_EQ(subtype->IndexConstraint()->Size(), 1u);
+    if (c.element) EXPECT_EQ(subtype->ElementConstraint()->Size(), 1u);
+    if (c.range) EXPECT_NE(subtype->LeftExpression(), nullptr);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_elaborate.h"
+#include "cli_heap.h"
 #include "cli_netlists.h"
 #include "cli_options.h"
 #include "cli_project.h"
@@ -18,10 +19,12 @@
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
 #include "host/hdb/hdb_design_unit.h"
+#include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 #include "host/osi/osi_file.h"
 #include "analysis/zelt2_analyzer.h"
+#include "analysis/zelt2_heap.h"
 
 namespace {
 
@@ -57,10 +60,19 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
   std::_Exit(code);
 }
 
+// Sets the heap up for a large run, by the size of the files named; the
+// library's stores then share the heap's huge pages.
+void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
+  std::vector<std::string> paths;
+  for (const HDB_SOURCE_FILE* file : files) paths.push_back(file->get_unmodified_filename());
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(paths)).advised > 0);
+}
+
 int analyse(const CLI_OPTIONS& options) {
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
+  prepare_heap(*project.files());
 
   std::list<HDB_ENTITY*> units;
   BASEX_ANALYZE_INFO info;

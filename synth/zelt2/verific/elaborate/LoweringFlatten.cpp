@@ -98,6 +98,24 @@ bool LOWERING::HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS&
   return false;
 }
 
+// The names ".*" connects: each port of the instance's unit that no
+// connection names. An array connected so is used whole.
+std::unordered_set<std::string> LOWERING::WildcardConnectedNames() const {
+  std::unordered_set<std::string> names;
+  if (!m_context.ports_of) return names;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const UNIT_PORTS* ports = FindAtDepth0(m_tokens, open + 1, VT_DOT_STAR) < close ? m_context.ports_of(unit) : nullptr;
+    if (!ports) return;
+    std::unordered_set<std::string> named;
+    for (size_t k = open + 1; k + 1 < close; ++k)
+      if (At(k).Is(VT_DOT) && IsIdentifier(At(k + 1)) && (At(k - 1).Is(VT_LPAREN) || At(k - 1).Is(VT_COMMA)))
+        named.insert(At(k + 1).text);
+    for (const std::string& port : ports->names)
+      if (!named.count(port)) names.insert(port);
+  });
+  return names;
+}
+
 // FLAT_ALL: the unpacked dimensions go into the vector too; otherwise only
 // the element type is flattened.
 bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
@@ -105,7 +123,8 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
   const bool unpacked = !type.unpacked.empty();
   unsigned dimensions = 0;
   for (size_t at = 0; at < type.unpacked.size(); at = SkipGroup(type.unpacked, at)) dimensions += type.unpacked[at].Is(VT_LBRACKET);
-  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions));
+  type.flat_all = unpacked && (d.port || d.parameter || UsedWhole(d.name, d.name_at, dimensions) ||
+                               (!d.in_subroutine && m_wildcard_connected.count(d.name)));
   const SHAPE shape = shape_of(type.type, widths);
   if (FlattensAsInterfaceMember(d, shape.is_struct)) return true;
   // The engine cannot select a struct's member in a memory's elements, in a
@@ -143,9 +162,20 @@ bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const
 
 std::string LOWERING::ObjectKeyAt(size_t at) const {
   auto after = std::upper_bound(m_subroutine_ranges.begin(), m_subroutine_ranges.end(), std::make_pair(at, SIZE_MAX));
-  if (after == m_subroutine_ranges.begin() || std::prev(after)->second <= at) return At(at).text;
-  const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
-  return m_types.count(key) ? key : At(at).text;
+  if (after != m_subroutine_ranges.begin() && std::prev(after)->second > at) {
+    const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
+    if (m_types.count(key)) return key;
+  }
+  // The innermost generate block around it that declares the name.
+  auto blocks = m_block_objects.find(At(at).text);
+  if (blocks == m_block_objects.end()) return At(at).text;
+  size_t innermost = SIZE_MAX;
+  for (size_t begin : blocks->second) {
+    auto end = m_block_end.find(begin);
+    if (begin < at && end != m_block_end.end() && at < end->second && (innermost == SIZE_MAX || begin > innermost))
+      innermost = begin;
+  }
+  return innermost == SIZE_MAX ? At(at).text : BlockKey(At(at).text, innermost);
 }
 
 // The package's own names in its tokens written package::name, for units
@@ -328,6 +358,7 @@ void LOWERING::FlattenArrays() {
       i = end - 1;
     }
   const TYPE_WIDTHS widths = Widths();
+  m_wildcard_connected = WildcardConnectedNames();
   for (const DECLARATOR& d : m_declarators)
     if (NeedsFlattening(d, widths)) m_flat.insert(ObjectKey(d));
   TOKEN_EDITS edits;
@@ -409,6 +440,35 @@ void LOWERING::FlattenArrays() {
   edits.Apply(m_tokens);
   ExportFlatObjects();
   ExportInterfaceMembers();
+}
+
+void LOWERING::FlattenInterfaceStructParameters() {
+  if (!m_unit.IsInterface()) return;
+  Rescan();
+  const TYPE_WIDTHS widths = Widths();
+  std::unordered_map<std::string, const OBJECT_TYPE*> parameters;
+  TOKEN_EDITS edits;
+  for (const DECLARATOR& d : m_declarators) {
+    if (!d.parameter || d.in_subroutine || d.in_block) continue;
+    const OBJECT_TYPE& type = m_types.at(ObjectKey(d));
+    if (!type.unpacked.empty() || !shape_of(type.type, widths).is_struct) continue;
+    const std::string width = widths.Width(type.type, 0, type.type.size());
+    if (width.empty()) continue;
+    edits.Replace(d.type_from, d.type_to, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(d.type_from)));
+    parameters[d.name] = &type;
+  }
+  if (parameters.empty()) return;
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    auto parameter = parameters.find(At(i).text);
+    if (parameter == parameters.end() || !IsIdentifier(At(i)) || !At(i + 1).Is(VT_DOT)) continue;
+    if (i > 0 && (At(i - 1).Is(VT_DOT) || At(i - 1).Is(VT_SCOPE))) continue;
+    size_t end = i + 1;
+    const std::string text = SelectionText(i + 1, At(i).text, *parameter->second, widths, end);
+    if (end <= i + 1) continue;
+    edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
 }
 
 // A package's flattened objects, for the units that select them.

@@ -71,6 +71,9 @@ ELAB_TOKENS LOWERING::InterfaceTerms(const ELAB_TOKENS& tokens, std::string* par
 void LOWERING::ExportInterfaceMembers() {
   if (!m_unit.IsInterface() || !m_context.interfaces_lowered) return;
   INTERFACE_SCOPE& scope = (*m_context.interfaces_lowered)[m_context.engine_name];
+  // One modport per declaration by now.
+  for (size_t i = 0; i + 1 < Size(); ++i)
+    if (At(i).Is(VK_MODPORT) && IsIdentifier(At(i + 1))) scope.modports.insert(At(i + 1).text);
   for (const DECLARATOR& d : m_declarators) {
     if (!IsInterfaceMember(d) || !m_flat.count(d.name)) continue;
     const OBJECT_TYPE& type = m_types.at(d.name);
@@ -118,6 +121,39 @@ const OBJECT_TYPE* LOWERING::InterfaceMemberAt(size_t at) const {
   if (object == m_interface_objects.end()) return nullptr;
   auto member = object->second->flat.find(At(at + 2).text);
   return member == object->second->flat.end() ? nullptr : &member->second;
+}
+
+// An interface connected with one of its modports (port(link.mp)): the
+// engine finds no port for that, so the connection names the interface;
+// the port's own declaration names the modport.
+void LOWERING::DropModportSelections() {
+  if (m_interface_objects.empty()) return;
+  TOKEN_EDITS edits;
+  ForEachInstance([&](const std::string&, size_t open, size_t close) {
+    for (size_t k = open + 1; k + 3 <= close; ++k) {
+      if (!At(k - 1).Is(VT_LPAREN) && !At(k - 1).Is(VT_COMMA)) continue;
+      if (!IsIdentifier(At(k)) || !At(k + 1).Is(VT_DOT) || !IsIdentifier(At(k + 2))) continue;
+      if (!At(k + 3).Is(VT_RPAREN) && !At(k + 3).Is(VT_COMMA)) continue;
+      auto object = m_interface_objects.find(At(k).text);
+      if (object != m_interface_objects.end() && object->second->modports.count(At(k + 2).text)) edits.Remove(k + 1, k + 3);
+    }
+  });
+  edits.Apply(m_tokens);
+}
+
+// modport a (...), b (...); is two declarations: the engine reads one
+// modport per declaration.
+void LOWERING::SplitModportDeclarations() {
+  if (!m_unit.IsInterface()) return;
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_MODPORT)) continue;
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    for (size_t comma = FindAtDepth0(m_tokens, i, VT_COMMA); comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA))
+      edits.Replace(comma, comma + 1, {MakeToken(VT_SEMI, ";", At(comma)), MakeToken(VK_MODPORT, "modport", At(comma))});
+    i = semi;
+  }
+  edits.Apply(m_tokens);
 }
 
 }  // namespace Verific

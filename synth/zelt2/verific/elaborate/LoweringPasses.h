@@ -89,12 +89,16 @@ class LOWERING {
     bool in_subroutine;
     bool in_block;  // in a generate block
     size_t subroutine;  // the first token of its function or task (SIZE_MAX: none)
+    size_t block;       // the "begin" of its innermost generate block (SIZE_MAX: none)
   };
   // A function's or task's own objects are told apart from the unit's and
-  // from other subroutines' objects of the same name: name@subroutine.
+  // from other subroutines' objects of the same name: name@subroutine; so
+  // are a generate block's: name@b<its begin>.
   static std::string ObjectKey(const DECLARATOR& d) {
-    return d.subroutine == SIZE_MAX ? d.name : d.name + "@" + std::to_string(d.subroutine);
+    if (d.subroutine != SIZE_MAX) return d.name + "@" + std::to_string(d.subroutine);
+    return d.block == SIZE_MAX ? d.name : BlockKey(d.name, d.block);
   }
+  static std::string BlockKey(const std::string& name, size_t begin) { return name + "@b" + std::to_string(begin); }
   // The key of the object a name at `at` refers to.
   std::string ObjectKeyAt(size_t at) const;
 
@@ -195,9 +199,13 @@ class LOWERING {
   // arrays used whole) become vectors; selections of them become
   // part-selects of the vector.
   void FlattenArrays();
+  // The engine reads no parameter of a struct type in an interface: such a
+  // parameter becomes a vector, and its members part-selects of it.
+  void FlattenInterfaceStructParameters();
   bool NeedsFlattening(const DECLARATOR& declarator, const TYPE_WIDTHS& widths);
   bool HasVectorMemberStruct(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths) const;
   bool UsedWhole(const std::string& name, size_t declared_at, unsigned dimensions) const;
+  std::unordered_set<std::string> WildcardConnectedNames() const;
   void RewriteDeclaration(const std::vector<const DECLARATOR*>& group, const TYPE_WIDTHS& widths, TOKEN_EDITS& edits);
   // The selections after a flattened object (from `after`) as one
   // part-select of its vector named prefix; end is set past them.
@@ -234,6 +242,7 @@ class LOWERING {
   void WriteOutInterfaceTypedefs();
   // Statements and operators (LoweringStatements.cpp).
   size_t OperandStart(size_t at) const;
+  size_t PrimaryStart(size_t at) const;
   void RewriteInside();
   void RewriteInterfaceCases();
   void LowerBreaks();
@@ -307,7 +316,12 @@ class LOWERING {
   // the netlist.
   void KeepInstances();
   // An instance of a unit with interface ports connects its ports by name.
+  // Each instance of the unit's instantiations: the unit it instantiates and
+  // the parentheses of its connections.
+  void ForEachInstance(const std::function<void(const std::string& unit, size_t open, size_t close)>& visit) const;
   void NamePositionalConnections();
+  void DropModportSelections();
+  void SplitModportDeclarations();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark
@@ -335,8 +349,15 @@ class LOWERING {
   size_t m_subroutine_at = SIZE_MAX;
   // The functions and tasks in the tokens being flattened: first and end.
   std::vector<std::pair<size_t, size_t>> m_subroutine_ranges;
-  unsigned m_block_depth = 0;  // generate blocks around the items scanned
+  // The generate blocks around the items scanned: their "begin"s, innermost
+  // last; and every block's end by its begin.
+  std::vector<size_t> m_open_blocks;
+  std::unordered_map<size_t, size_t> m_block_end;
+  // Names a generate block declares -> those blocks' begins.
+  std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
+  std::unordered_set<std::string> m_unit_objects;  // names the unit's own scope declares
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
+  std::unordered_set<std::string> m_wildcard_connected;  // names ".*" connects
   // Interface ports and instances of the unit -> their interface's members.
   std::unordered_map<std::string, const INTERFACE_SCOPE*> m_interface_objects;
   // An interface's parameters and localparams: value as written, and

@@ -82,41 +82,47 @@ std::string MembershipText(const ELAB_TOKENS& m_tokens, const std::string& x, si
 
 }  // namespace
 
+// The start of the primary that ends just before `at`, with its selections
+// and member accesses (at itself when none ends there).
+size_t LOWERING::PrimaryStart(size_t at) const {
+  size_t k = at;
+  while (k > 0) {
+    const ELAB_TOKEN& t = At(k - 1);
+    if (t.Is(VT_RBRACKET) || t.Is(VT_RPAREN) || t.Is(VT_RBRACE)) {
+      int depth = 0;
+      size_t open = k - 1;
+      for (;; --open) {
+        const ELAB_TOKEN& u = At(open);
+        if (u.Is(VT_RBRACKET) || u.Is(VT_RPAREN) || u.Is(VT_RBRACE)) ++depth;
+        else if ((u.Is(VT_LBRACKET) || u.Is(VT_LPAREN) || u.Is(VT_LBRACE) || u.Is(VT_APOS_LBRACE)) && --depth == 0)
+          break;
+        if (open == 0) return at;
+      }
+      k = open;
+      if (At(k).Is(VT_LBRACKET)) continue;  // a selection: its prefix comes next
+      if (k > 0 && (IsIdentifier(At(k - 1)) || At(k - 1).Is(VT_SYSTEM_ID))) --k;  // a call
+      return k;
+    }
+    if (IsIdentifier(t) || t.Is(VT_NUMBER) || t.Is(VT_UNBASED) || t.Is(VT_SYSTEM_ID)) {
+      --k;
+      if (k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) {
+        --k;
+        continue;
+      }
+      return k;
+    }
+    return k;
+  }
+  return k;
+}
+
 // The start of the operand that ends just before `at`: a primary with its
 // selections, or a chain of such joined by operators that bind tighter than
 // inside.
 size_t LOWERING::OperandStart(size_t at) const {
   size_t start = at;
   for (;;) {
-    size_t k = start;
-    // One primary with its selections and member accesses, backwards.
-    while (k > 0) {
-      const ELAB_TOKEN& t = At(k - 1);
-      if (t.Is(VT_RBRACKET) || t.Is(VT_RPAREN) || t.Is(VT_RBRACE)) {
-        int depth = 0;
-        size_t open = k - 1;
-        for (;; --open) {
-          const ELAB_TOKEN& u = At(open);
-          if (u.Is(VT_RBRACKET) || u.Is(VT_RPAREN) || u.Is(VT_RBRACE)) ++depth;
-          else if ((u.Is(VT_LBRACKET) || u.Is(VT_LPAREN) || u.Is(VT_LBRACE) || u.Is(VT_APOS_LBRACE)) && --depth == 0)
-            break;
-          if (open == 0) return start;
-        }
-        k = open;
-        if (At(k).Is(VT_LBRACKET)) continue;  // a selection: its prefix comes next
-        if (k > 0 && (IsIdentifier(At(k - 1)) || At(k - 1).Is(VT_SYSTEM_ID))) --k;  // a call
-        break;
-      }
-      if (IsIdentifier(t) || t.Is(VT_NUMBER) || t.Is(VT_UNBASED) || t.Is(VT_SYSTEM_ID)) {
-        --k;
-        if (k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE))) {
-          --k;
-          continue;
-        }
-        break;
-      }
-      break;
-    }
+    const size_t k = PrimaryStart(start);
     if (k == start) return start;
     start = k;
     if (start > 0 && among(At(start - 1).kind, kTighterOperators)) {

@@ -251,21 +251,10 @@ void LOWERING::RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& 
   size_t from = 0;
   if (!IsTypeAt(widths, open - 1, from)) {
     // A size cast W'(x): the engine reads "~ W'(x)" as (~W)'(x), so the cast
-    // goes into parentheses of its own.
-    size_t prefix = open - 1;
-    if (IsIdentifier(at)) {
-      while (prefix >= 2 && At(prefix - 1).Is(VT_SCOPE) && IsIdentifier(At(prefix - 2))) prefix -= 2;
-    } else if (at.Is(VT_RPAREN)) {
-      for (unsigned depth = 0; prefix > 0; --prefix) {
-        if (At(prefix).Is(VT_RPAREN)) ++depth;
-        else if (At(prefix).Is(VT_LPAREN) && --depth == 0) break;
-      }
-      if (!At(prefix).Is(VT_LPAREN)) return;
-      // a call: $bits(T)'(x), f(a)'(x)
-      if (prefix > 0 && (IsIdentifier(At(prefix - 1)) || At(prefix - 1).text.rfind('$', 0) == 0)) --prefix;
-    } else if (!at.Is(VT_NUMBER)) {
-      return;
-    }
+    // goes into parentheses of its own. W may be a member (p.W), a
+    // selection, a call ($bits(T)'(x), f(a)'(x)) or a group.
+    const size_t prefix = PrimaryStart(open);
+    if (prefix == open) return;
     edits.Insert(prefix, {MakeToken(VT_LPAREN, "(", at)});
     MarkRounding(open, close, edits);
     edits.Insert(close, {MakeToken(VT_RPAREN, ")", at)});

@@ -48,6 +48,19 @@ std::string text_of(const json& value) {
   return {};
 }
 
+// Whether an engine connection "port.member" is a member of an interface
+// port that the port's modport leaves out: the engine connects every member
+// of the interface, the unit has ports for its modport's members only.
+bool outside_modport(const VeriModule* unit, const std::string& connection) {
+  const size_t dot = connection.find('.');
+  const Array<VeriIdDef*>* ports = unit && dot != std::string::npos ? const_cast<VeriModule*>(unit)->PortList() : nullptr;
+  if (!ports) return false;
+  for (const VeriIdDef* port : *ports)
+    if (std::string_view(connection).substr(0, dot) == port->Name())
+      return port->IsInterfacePort() && port->DeclaredDataType() && !port->DeclaredDataType()->ModportName().empty();
+  return false;
+}
+
 }  // namespace
 
 const json& Member(const json& object, const std::string& key) {
@@ -424,6 +437,8 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
     const bool other_language = BoundNetlist(m_context.design, type, cell.body) != nullptr;
     if (!bus && !scalar && other_language) FindPortAnyCase(*view, port_name, bus, scalar);
     if (!bus && !scalar) {
+      const bool engine_unit = module != m_context.modules.end() && module->second.unit;
+      if (engine_unit && outside_modport(module->second.unit->module, port_name)) continue;
       if (!port_name.empty() && port_name[0] == '$') Error("VERI-1148", cell.linefile, nullptr);
       else Error("VERI-1010", cell.linefile, port_name.c_str());
       continue;

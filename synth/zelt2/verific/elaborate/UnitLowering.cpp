@@ -16,6 +16,7 @@ namespace Verific {
 bool LOWERING::Run() {
   if (m_context.unit_scope_typedefs && !m_unit.IsPackage()) m_typedefs = *m_context.unit_scope_typedefs;
   DropEndLabels();
+  SplitModportDeclarations();
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
@@ -53,9 +54,11 @@ bool LOWERING::Run() {
   RewritePatterns();
   RewriteForeach();
   RewriteTypeArguments();
+  FlattenInterfaceStructParameters();
   FlattenArrays();
   RewriteTypeExpressions();
   RewriteReadmems();
+  DropModportSelections();
   NamePositionalConnections();
   RenameUnits();
   KeepInstances();
@@ -405,12 +408,18 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
 }
 
 void LOWERING::ScanItems() {
+  m_open_blocks.clear();
+  m_block_end.clear();
+  m_block_objects.clear();
+  m_unit_objects.clear();
   ScanHeaderPorts();
-  m_block_depth = 0;
   for (size_t i = BodyStart(); i < Size();) {
     const unsigned kind = At(i).kind;
-    if (kind == VK_BEGIN) ++m_block_depth;
-    if (kind == VK_END && m_block_depth) --m_block_depth;
+    if (kind == VK_BEGIN) m_open_blocks.push_back(i);
+    if (kind == VK_END && !m_open_blocks.empty()) {
+      m_block_end[m_open_blocks.back()] = i;
+      m_open_blocks.pop_back();
+    }
     if (among(kind, kProcessKeywords)) {
       const size_t end = SkipStatement(m_tokens, i + 1);
       if (!m_rescan) {
@@ -559,13 +568,20 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     fact.unpacked = JoinText(m_tokens, k + 1, u);
     m_statement_of[fact.name] = base;
     const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
-    m_types[fact.name] = {type, unpacked, FullType(type, unpacked)};
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
     const size_t item_end = comma < end ? comma : end;
+    const bool in_block = !m_open_blocks.empty() && !m_in_subroutine;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
-                             m_in_subroutine, m_block_depth > 0 && !m_in_subroutine,
-                             m_in_subroutine ? m_subroutine_at : SIZE_MAX});
-    if (m_in_subroutine) m_types[ObjectKey(m_declarators.back())] = m_types[fact.name];
+                             m_in_subroutine, in_block, m_in_subroutine ? m_subroutine_at : SIZE_MAX,
+                             in_block ? m_open_blocks.back() : SIZE_MAX});
+    OBJECT_TYPE object{type, unpacked, FullType(type, unpacked)};
+    // The plain name keeps the unit's own object where an inner scope
+    // declares one of the same name.
+    const bool inner = m_in_subroutine || in_block;
+    if (!inner) m_unit_objects.insert(fact.name);
+    if (!inner || !m_unit_objects.count(fact.name)) m_types[fact.name] = object;
+    if (in_block) m_block_objects[fact.name].push_back(m_open_blocks.back());
+    if (inner) m_types[ObjectKey(m_declarators.back())] = std::move(object);
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
       else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
@@ -867,34 +883,40 @@ bool LOWERING::StartsInstantiation(size_t i) const {
   return IsIdentifier(At(i + 1)) && (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET));
 }
 
-void LOWERING::NamePositionalConnections() {
-  if (!m_context.interface_ports_of) return;
-  TOKEN_EDITS edits;
+void LOWERING::ForEachInstance(const std::function<void(const std::string& unit, size_t open, size_t close)>& visit) const {
   for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
     if (!StartsInstantiation(i)) continue;
-    const std::vector<std::string>* ports = m_context.interface_ports_of(At(i).text);
     size_t at = At(i + 1).Is(VT_HASH) ? SkipGroup(m_tokens, i + 2) : i + 1;
     const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
     // Each instance: its name, an array range, its connections.
-    while (ports && at + 1 < semi) {
+    while (at + 1 < semi) {
       size_t open = at + 1;
       while (open < semi && At(open).Is(VT_LBRACKET)) open = SkipGroup(m_tokens, open);
       if (open >= semi || !At(open).Is(VT_LPAREN)) break;
       const size_t close = SkipGroup(m_tokens, open) - 1;
-      if (close > open + 1 && !At(open + 1).Is(VT_DOT)) {
-        std::string named;
-        size_t n = 0;
-        for (size_t from = open + 1; from <= close && n < ports->size(); ++n) {
-          const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
-          named += (n ? ", ." : ".") + EscapedName((*ports)[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
-          from = comma + 1;
-        }
-        edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
-      }
+      visit(At(i).text, open, close);
       at = close + 2;  // past the comma before the next instance
     }
     i = semi;
   }
+}
+
+void LOWERING::NamePositionalConnections() {
+  if (!m_context.ports_of) return;
+  TOKEN_EDITS edits;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const UNIT_PORTS* ports = m_context.ports_of(unit);
+    if (!ports || !ports->interfaces || close <= open + 1 || At(open + 1).Is(VT_DOT) || At(open + 1).Is(VT_DOT_STAR))
+      return;
+    std::string named;
+    size_t n = 0;
+    for (size_t from = open + 1; from <= close && n < ports->names.size(); ++n) {
+      const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
+      named += (n ? ", ." : ".") + EscapedName(ports->names[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
+      from = comma + 1;
+    }
+    edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
+  });
   edits.Apply(m_tokens);
 }
 

@@ -126,6 +126,14 @@ struct INTERFACE_SCOPE {
   // Members that must be flattened but whose shape depends on a parameter
   // the instance may override: member -> that parameter.
   std::unordered_map<std::string, std::string> refused;
+  std::unordered_set<std::string> modports;
+};
+
+struct UNIT_PORTS {
+  std::vector<std::string> names;  // in order
+  // Whether one is an interface port: the engine connects such a unit's
+  // ports by position wrongly.
+  bool interfaces = false;
 };
 
 // What lowering needs from the elaboration around it.
@@ -174,10 +182,9 @@ struct LOWERING_CONTEXT {
   // order, each with whether it is a type parameter; null for a unit
   // without type parameters.
   std::function<const std::vector<std::pair<std::string, bool>>*(const std::string& written)> parameters_of;
-  // A unit instantiated by the name written, where it has an interface
-  // port: its ports in order (the engine connects such a unit's ports by
-  // position wrongly); null otherwise.
-  std::function<const std::vector<std::string>*(const std::string& written)> interface_ports_of;
+  // The ports of a unit instantiated by the name written (null: no such
+  // unit or no port list).
+  std::function<const UNIT_PORTS*(const std::string& written)> ports_of;
   // The engine's name of the variant of that unit with these types (the
   // elaboration lowers it).
   std::function<std::string(const std::string& written, const std::vector<std::pair<std::string, std::string>>& types,

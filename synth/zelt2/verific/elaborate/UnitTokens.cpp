@@ -194,7 +194,7 @@ void TOKEN_WRITER::EndLine() {
   m_at_line_start = true;
 }
 
-void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
+void TOKEN_WRITER::Separate(const ELAB_TOKEN& token) {
   const uint64_t file = FileIndexOf(token.linefile);
   const unsigned line = LineOf(token.linefile);
   if (file && (file != m_file || line < m_line || line > m_line + kMaxNewlines)) {
@@ -206,17 +206,22 @@ void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
     m_out.append(line - m_line, '\n');
     m_line = line;
     m_at_line_start = true;
-  } else if (!m_at_line_start && !token.Is(VT_SCOPE) && !m_after_scope &&
+  } else if (!m_at_line_start && !token.Is(VT_SCOPE) &&
              (token.gap || m_after_escaped || RunsIntoWord(m_out, token.text))) {
     // Blanks where the source had them, and after an escaped name, which
-    // ends at one; none around "::", which the engine reads as part of a
-    // package-qualified name only without them. Two words never run
-    // together, whatever the kit put between them.
+    // ends at one; none in front of "::". Two words never run together,
+    // whatever the kit put between them.
     m_out += ' ';
   }
+}
+
+void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
+  // A name after "::" or "." stays on their line and against them: the engine
+  // reads package-qualified and hierarchical names only without blanks there.
+  if (!m_glued) Separate(token);
   m_out += token.text;
   m_at_line_start = false;
-  m_after_scope = token.Is(VT_SCOPE);
+  m_glued = token.Is(VT_SCOPE) || token.Is(VT_DOT);
   m_after_escaped = !token.text.empty() && token.text[0] == '\\';
 }
 

@@ -51,11 +51,14 @@ class TOKEN_WRITER {
   void EndLine();
 
  private:
+  // Puts what the source had before token: a `line directive, line breaks or a blank.
+  void Separate(const ELAB_TOKEN& token);
+
   std::string& m_out;
   uint64_t m_file = 0;
   unsigned m_line = 0;
   bool m_at_line_start = true;
-  bool m_after_scope = false;
+  bool m_glued = false;  // the last token was "::" or "."
   bool m_after_escaped = false;
 };
 

@@ -77,7 +77,7 @@ class VERI_ELABORATION {
   };
   bool HasTypeParameters(const VeriModule& module) const;
   const std::vector<std::pair<std::string, bool>>* ParametersOf(const ENGINE_UNIT& from, const std::string& written);
-  const std::vector<std::string>* InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written);
+  const UNIT_PORTS* PortsOf(const ENGINE_UNIT& from, const std::string& written);
   std::string TypeVariant(const ENGINE_UNIT& from, const std::string& written,
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
@@ -95,7 +95,7 @@ class VERI_ELABORATION {
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
   std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
   std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
-  std::unordered_map<const VeriModule*, std::vector<std::string>> m_interface_ports;
+  std::unordered_map<const VeriModule*, UNIT_PORTS> m_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
   unsigned m_data_files = 0;
@@ -395,7 +395,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       context.type_placeholders = variant->placeholders;
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
-    context.interface_ports_of = [this, &unit](const std::string& written) { return InterfacePortsOf(unit, written); };
+    context.ports_of = [this, &unit](const std::string& written) { return PortsOf(unit, written); };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
                                                    unsigned placeholders) {
@@ -476,20 +476,17 @@ const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(
   return &parameters;
 }
 
-const std::vector<std::string>* VERI_ELABORATION::InterfacePortsOf(const ENGINE_UNIT& from, const std::string& written) {
+const UNIT_PORTS* VERI_ELABORATION::PortsOf(const ENGINE_UNIT& from, const std::string& written) {
   VeriModule* module = Resolve(written, *from.module);
   Array<VeriIdDef*>* ports = module ? module->PortList() : nullptr;
   if (!ports) return nullptr;
-  auto [found, added] = m_interface_ports.try_emplace(module);
-  if (added) {
-    bool any = false;
+  auto [found, added] = m_ports.try_emplace(module);
+  if (added)
     for (const VeriIdDef* port : *ports) {
-      found->second.push_back(port->Name());
-      any |= port->IsInterfacePort();
+      found->second.names.push_back(port->Name());
+      found->second.interfaces |= port->IsInterfacePort();
     }
-    if (!any) found->second.clear();
-  }
-  return found->second.empty() ? nullptr : &found->second;
+  return &found->second;
 }
 
 // The engine's name of a variant: the unit's own for its defaults, else the

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -21,6 +22,14 @@ char* MapHugeRegion(size_t bytes) {
 
 void UnmapHugeRegion(char* region, size_t bytes) { munmap(region, bytes); }
 
+namespace {
+std::atomic<bool> heap_in_huge_pages{false};
+}  // namespace
+
+void SetHeapInHugePages(bool on) { heap_in_huge_pages.store(on, std::memory_order_relaxed); }
+
+bool HeapInHugePages() { return heap_in_huge_pages.load(std::memory_order_relaxed); }
+
 void PopulateForWrite(char* at, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   madvise(at, bytes, MADV_POPULATE_WRITE);
@@ -38,7 +47,7 @@ void* KIT_BLOCKS::Allocate(size_t bytes) {
   bytes = Rounded(bytes);
   if (bytes <= kMaxCarved) {
     const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_taken >= m_heap_bytes) {
+    if (m_taken >= m_heap_bytes && !HeapInHugePages()) {
       if (void* block = Carve(bytes)) return block;
     } else {
       m_taken += bytes;

@@ -20,12 +20,20 @@ constexpr size_t kHugeRegionBytes = size_t(2) << 20;
 char* MapHugeRegion(size_t bytes = kHugeRegionBytes);
 void UnmapHugeRegion(char* region, size_t bytes = kHugeRegionBytes);
 
+// Whether the process heap comes in huge pages already (a host that owns its
+// process may set it up so, and says so): the stores then take their memory
+// from the heap rather than from regions of their own, whose last, partly
+// filled region would be memory nobody uses. Off unless a host says so.
+void SetHeapInHugePages(bool on);
+bool HeapInHugePages();
+
 // Makes the pages of [at, at + bytes) present in one call, as a write would,
 // rather than one fault each; a kernel that cannot leaves them to the faults.
 void PopulateForWrite(char* at, size_t bytes);
 
 // Blocks of up to kMaxCarved bytes, 16-byte aligned. The first heap_bytes of
-// them come from the heap; later ones are carved from huge regions, and a
+// them come from the heap; later ones are carved from huge regions (unless
+// the heap is in huge pages), and a
 // released carved block is kept for the next block of its size (stores ask
 // for a few sizes over and over). Safe to use from any thread.
 class KIT_BLOCKS {

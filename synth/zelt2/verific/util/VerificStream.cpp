@@ -52,6 +52,16 @@ size_t page_size() {
 // huge page only goes back whole.
 size_t release_step(size_t capacity) { return capacity >= kHugeRegionBytes ? kHugeRegionBytes : size_t(256) << 10; }
 
+// Whole pages for the text and its NUL. Past a huge page, a last part that
+// fills at least half of one gets the whole of it: one huge page, and one
+// fault, for less than 1 MiB unused, rather than hundreds of small ones. A
+// smaller text keeps small pages, given back in small steps as it is read.
+size_t mapped_bytes(size_t size) {
+  const size_t pages = (size + page_size()) / page_size() * page_size();
+  const size_t tail = pages % kHugeRegionBytes;
+  return pages > kHugeRegionBytes && tail >= kHugeRegionBytes / 2 ? pages - tail + kHugeRegionBytes : pages;
+}
+
 // The whole text is written at once by the read that follows: its pages are
 // made present in one step, not one fault each, and a big text's in huge
 // pages where the system has them.
@@ -65,7 +75,7 @@ char* map_bytes(size_t capacity) {
 
 KitText::KitText(size_t size) : m_bytes(nullptr), m_size(size), m_capacity(size + 1), m_mapped(false) {
   if (size >= kMappedTextSize) {
-    m_capacity = (size + page_size()) / page_size() * page_size();
+    m_capacity = mapped_bytes(size);
     m_bytes = map_bytes(m_capacity);
     m_mapped = m_bytes != nullptr;
   }

@@ -20,6 +20,10 @@ namespace {
 constexpr size_t kHugeBytes = kHugeRegionBytes;
 constexpr size_t kHugeAfter = size_t(2) << 20;
 
+// Whether a store that took taken bytes takes its next chunk as a region of
+// its own: not when the heap is in huge pages already.
+bool TakesRegion(size_t taken) { return taken >= kHugeAfter && !HeapInHugePages(); }
+
 // Free lists of node slots by size class, refilled one slot at a time from
 // chunks shared by all classes: memory is only touched when a node takes it,
 // and a chunk is big enough that the heap is rarely asked.
@@ -63,7 +67,7 @@ class NODE_POOL {
         Release(m_at, (c + 1) * kGranule);
         m_at += (c + 1) * kGranule;
       }
-    char* chunk = m_taken >= kHugeAfter ? MapHugeRegion() : nullptr;
+    char* chunk = TakesRegion(m_taken) ? MapHugeRegion() : nullptr;
     size_t bytes = kHugeBytes;
     if (!chunk) {
       bytes = m_chunks.empty() ? kFirstChunk : std::min(kLastChunk, 2 * m_chunks.back().second);
@@ -118,7 +122,7 @@ struct KEPT_CURSOR {
   // The next block: past the first megabytes a huge region.
   void Next() {
     if (block) VeriKeptRelease(block);
-    char* region = taken >= kHugeAfter ? MapHugeRegion() : nullptr;
+    char* region = TakesRegion(taken) ? MapHugeRegion() : nullptr;
     block = region ? new (region) VeriKeptBlock(true) : new_kept_block(kKeptBlockBytes);
     at = block->Data();
     end = region ? region + kHugeBytes : at + kKeptBlockBytes;

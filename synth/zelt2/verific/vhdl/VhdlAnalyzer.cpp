@@ -66,6 +66,9 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
     ForgetRegions(architecture->Statements());
   }
   if (unit->KindCode() == VhdlKind::PACKAGE_BODY) ForgetRegions(static_cast<VhdlPackageBody*>(unit)->Declarations());
+  // The context clause lives with the parse's bodies: the regions hold what
+  // it made visible.
+  unit->SetContextClause({});
   for (VhdlScope* lasting : m_lasting) lasting->Settle(*m_arena);
   m_lasting.clear();
   m_passing = m_regions = nullptr;
@@ -146,7 +149,10 @@ void VhdlAnalyzer::ApplyContextItems(const VhdlDeclarationList& items, VhdlScope
   for (VhdlDeclaration* item : items) {
     switch (item->KindCode()) {
       case VhdlKind::LIBRARY_CLAUSE:
-        for (VhdlIdDef* id : static_cast<VhdlLibraryClause*>(item)->Ids()) DeclareLibrary(id, scope);
+        // The clause goes after the analysis; names resolved to the library
+        // keep pointing at an identifier of the unit's own.
+        for (const VhdlIdDef* id : static_cast<VhdlLibraryClause*>(item)->Ids())
+          DeclareLibrary(Make<VhdlIdDef>(id->Linefile(), id->IdName(), VhdlIdKind::LIBRARY), scope);
         break;
       case VhdlKind::USE_CLAUSE:
         for (VhdlExpression* name : static_cast<VhdlUseClause*>(item)->Names()) ApplyUse(name, scope);

@@ -52,20 +52,33 @@ class VhdlInterfaceDecl : public VhdlDeclaration {
   void SetIds(VhdlIdList ids) { m_ids = ids; }
   VhdlToken Mode() const { return m_mode; }
   VhdlSubtypeIndication* SubtypeIndication() const { return m_subtype; }
-  VhdlExpression* DefaultValue() const { return m_default; }
-  VhdlDeclaration* Item() const { return m_item; }
+  VhdlExpression* DefaultValue() const { return HoldsItem() ? nullptr : m_default_or_item.value; }
+  VhdlDeclaration* Item() const { return HoldsItem() ? m_default_or_item.item : nullptr; }
   void SetMode(VhdlToken mode) { m_mode = mode; }
   void SetSubtypeIndication(VhdlSubtypeIndication* subtype) { m_subtype = subtype; }
-  void SetDefaultValue(VhdlExpression* value) { m_default = value; }
-  void SetItem(VhdlDeclaration* item) { m_item = item; }
+  void SetDefaultValue(VhdlExpression* value) {
+    if (!HoldsItem()) m_default_or_item.value = value;
+  }
+  void SetItem(VhdlDeclaration* item) {
+    if (HoldsItem()) m_default_or_item.item = item;
+  }
 
  private:
-  VhdlIdList m_ids;
-  VhdlSubtypeIndication* m_subtype = nullptr;
-  VhdlExpression* m_default = nullptr;
-  VhdlDeclaration* m_item = nullptr;
+  // Interface types, subprograms and packages have no default value.
+  bool HoldsItem() const {
+    return m_class == VT_TYPE || m_class == VT_FUNCTION || m_class == VT_PROCEDURE || m_class == VT_PACKAGE;
+  }
+
+  // Thirty thousand per 200k lines: the small fields fill the room after
+  // the base, a default value and an item share one.
   VhdlToken m_class;
   VhdlToken m_mode = VT_EOF;
+  VhdlIdList m_ids;
+  VhdlSubtypeIndication* m_subtype = nullptr;
+  union {
+    VhdlExpression* value;
+    VhdlDeclaration* item;
+  } m_default_or_item{nullptr};
 };
 
 class VhdlTypeDecl : public VhdlDeclaration {

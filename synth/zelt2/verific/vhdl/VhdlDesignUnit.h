@@ -47,6 +47,7 @@ class VhdlDesignUnit : public VhdlTreeNode {
 
   VhdlIdDef* Id() const { return m_id; }
   const char* UnitName() const { return m_id->IdName(); }
+  // Empty once the unit is analysed: its regions hold what it made visible.
   const VhdlDeclarationList& ContextClause() const { return m_context; }
   void SetContextClause(VhdlDeclarationList context) { m_context = context; }
   virtual bool IsPrimaryUnit() const = 0;

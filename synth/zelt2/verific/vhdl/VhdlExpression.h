@@ -74,7 +74,8 @@ class VhdlNamedRange : public VhdlDiscreteRange {
 // resolution type_mark constraint. The constraint is a range (range
 // constraint) or a list of discrete ranges (index constraint); a second list
 // constrains the elements (VHDL-2008). A resolution and an element constraint
-// are rare: they live in a record of their own, made when one is given.
+// are rare: they live in a record of their own, made when one is given, which
+// then holds the constraint too.
 class VhdlSubtypeIndication : public VhdlDiscreteRange {
  public:
   VhdlSubtypeIndication(linefile_type lf, VhdlExpression* resolution, VhdlExpression* type_mark, VhdlArena& arena)
@@ -82,18 +83,18 @@ class VhdlSubtypeIndication : public VhdlDiscreteRange {
     if (resolution) Rare(arena).resolution = resolution;
   }
   VhdlKind KindCode() const override { return VhdlKind::SUBTYPE_INDICATION; }
-  VhdlExpression* Resolution() const { return m_rare ? m_rare->resolution : nullptr; }
+  VhdlExpression* Resolution() const { return m_has_rare ? m_slot.rare->resolution : nullptr; }
   VhdlExpression* TypeMarkName() const { return m_type_mark; }
-  VhdlDiscreteRange* RangeConstraint() const { return m_index_constraint ? nullptr : m_constraint.range; }
-  const VhdlRangeList* IndexConstraint() const { return m_index_constraint ? m_constraint.index : nullptr; }
-  const VhdlRangeList* ElementConstraint() const { return m_rare ? m_rare->element : nullptr; }
+  VhdlDiscreteRange* RangeConstraint() const { return m_index_constraint ? nullptr : Constraint().range; }
+  const VhdlRangeList* IndexConstraint() const { return m_index_constraint ? Constraint().index : nullptr; }
+  const VhdlRangeList* ElementConstraint() const { return m_has_rare ? m_slot.rare->element : nullptr; }
   void SetRangeConstraint(VhdlDiscreteRange* range) {
     m_index_constraint = false;
-    m_constraint.range = range;
+    Constraint().range = range;
   }
   void SetIndexConstraint(const VhdlRangeList* index) {
     m_index_constraint = true;
-    m_constraint.index = index;
+    Constraint().index = index;
   }
   void SetElementConstraint(const VhdlRangeList* element, VhdlArena& arena) { Rare(arena).element = element; }
   // The type or subtype the type mark denotes, once analysed.
@@ -109,22 +110,35 @@ class VhdlSubtypeIndication : public VhdlDiscreteRange {
   void PrintText(std::ostream& out, unsigned indent) const override;
 
  private:
+  union CONSTRAINT {
+    VhdlDiscreteRange* range;
+    const VhdlRangeList* index;
+  };
   struct RARE {
     VhdlExpression* resolution = nullptr;
     const VhdlRangeList* element = nullptr;
+    CONSTRAINT constraint{nullptr};
   };
   RARE& Rare(VhdlArena& arena) {
-    if (!m_rare) m_rare = arena.Make<RARE>();
-    return *m_rare;
+    if (!m_has_rare) {
+      RARE* rare = arena.Make<RARE>();
+      rare->constraint = m_slot.constraint;
+      m_slot.rare = rare;
+      m_has_rare = true;
+    }
+    return *m_slot.rare;
   }
+  const CONSTRAINT& Constraint() const { return m_has_rare ? m_slot.rare->constraint : m_slot.constraint; }
+  CONSTRAINT& Constraint() { return m_has_rare ? m_slot.rare->constraint : m_slot.constraint; }
 
+  // Fifty thousand per 200k lines: the flags fill the room after the base.
   bool m_index_constraint = false;  // which of the constraint's forms is held
+  bool m_has_rare = false;          // which of the slot's forms is held
   VhdlExpression* m_type_mark;
   union {
-    VhdlDiscreteRange* range;
-    const VhdlRangeList* index;
-  } m_constraint{nullptr};
-  RARE* m_rare = nullptr;
+    CONSTRAINT constraint;
+    RARE* rare;
+  } m_slot{CONSTRAINT{nullptr}};
 };
 
 // Names.

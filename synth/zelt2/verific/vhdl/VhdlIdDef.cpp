@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "verific/vhdl/VhdlDeclaration.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 #include "verific/vhdl/vhdl_file.h"
 
@@ -11,7 +12,7 @@ namespace Verific {
 // cost megabytes of memory per million lines.
 static_assert(sizeof(void*) != 8 || (sizeof(VhdlIdDef) == 48 && sizeof(VhdlSimpleName) == 24 &&
                                      sizeof(VhdlSelectedName) == 32 && sizeof(VhdlLiteral) == 24 &&
-                                     sizeof(VhdlSubtypeIndication) == 40));
+                                     sizeof(VhdlSubtypeIndication) == 32 && sizeof(VhdlInterfaceDecl) == 48));
 
 namespace {
 // Subtype chains are short; the bound only guards against a broken tree.

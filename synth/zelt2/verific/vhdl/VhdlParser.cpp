@@ -226,7 +226,11 @@ std::unique_ptr<VhdlDesignUnit> VhdlParser::ParseDesignUnit() {
   m_skipped.clear();
   m_unit_line = Tok().line;
   try {
-    m_context = ParseContextItems();
+    {
+      // Only the analysis reads a unit's context clause.
+      const IN_BODIES in_bodies(*this);
+      m_context = ParseContextItems();
+    }
     ParseUnitBody();
   } catch (const ABORT&) {
     m_unit.reset();

@@ -18,8 +18,9 @@
 namespace Verific {
 
 // What only the analysis reads, in an arena of its own: whole processes,
-// concurrent signal assignments and assertions (IsAnalysisOnly), and the
-// declarations and statements of subprogram bodies; the analysis puts its
+// concurrent signal assignments and assertions (IsAnalysisOnly), the
+// declarations and statements of subprogram bodies, and the context clauses
+// of units (the analysis empties them); the analysis puts its
 // passing regions here too. The analysis removes those statements from the
 // lists of their unit; dropping empties the bodies of the subprograms that
 // held them, so those subprograms must outlive this.

@@ -26,9 +26,17 @@ VhdlIdDef** VhdlScope::TABLE::Put(VhdlArena& arena, VhdlIdDef* id) {
 
 void VhdlScope::TABLE::MoveTo(VhdlArena& arena) {
   if (!m_capacity) return;
-  VhdlIdDef** slots = arena.MakeArray<VhdlIdDef*>(m_capacity);
-  std::memcpy(slots, m_slots, sizeof(VhdlIdDef*) * m_capacity);
-  m_slots = slots;
+  // A settled table is mostly read: up to three quarters full instead of a
+  // half (a search still ends at an empty slot).
+  unsigned capacity = 1;
+  while (capacity * 3 < m_count * 4) capacity *= 2;
+  VhdlIdDef** const old = m_slots;
+  const unsigned old_capacity = m_capacity;
+  m_slots = arena.MakeArray<VhdlIdDef*>(capacity);
+  m_capacity = capacity;
+  std::memset(m_slots, 0, sizeof(VhdlIdDef*) * capacity);
+  for (unsigned i = 0; i < old_capacity; ++i)
+    if (old[i]) *Slot(old[i]->IdName(), Hash(old[i]->IdName())) = old[i];
 }
 
 void VhdlScope::Settle(VhdlArena& lasting) {

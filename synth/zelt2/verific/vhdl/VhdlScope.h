@@ -68,6 +68,7 @@ class VhdlScope {
     // Adds id, or replaces the identifier of the same name; answers the
     // slot that holds it.
     VhdlIdDef** Put(VhdlArena& arena, VhdlIdDef* id);
+    // Moves the table into arena, at the size its content needs.
     void MoveTo(VhdlArena& arena);
 
    private:

@@ -1,0 +1,112 @@
+#include "cli_heap.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kMiB = size_t(1) << 20;
+constexpr uintptr_t kHugePage = 2 * kMiB;
+// The reserve per byte of source, within bounds: a design's heap stays within
+// a few times its source. Past the reserve the heap grows as usual, by the
+// reserve at a time, in small pages.
+constexpr size_t kReservePerSourceByte = 8;
+constexpr size_t kMinReserve = 64 * kMiB;
+constexpr size_t kMaxReserve = 1024 * kMiB;
+// The C library's largest: bigger blocks are mapped on their own.
+constexpr int kMmapThreshold = 32 * kMiB;
+
+// The C library's own settings, but for the mapping threshold, which it
+// would otherwise raise as big blocks are freed.
+struct SETTINGS {
+  int mmap_threshold;
+  int trim_threshold;
+  int top_pad;
+};
+constexpr SETTINGS kDefaults = {128 * 1024, 128 * 1024, 128 * 1024};
+
+bool set_heap(const SETTINGS& settings) {
+  return mallopt(M_MMAP_THRESHOLD, settings.mmap_threshold) && mallopt(M_TRIM_THRESHOLD, settings.trim_threshold) &&
+         mallopt(M_TOP_PAD, settings.top_pad);
+}
+
+char* heap_end() { return static_cast<char*>(sbrk(0)); }
+
+uintptr_t huge_page_up(uintptr_t at) { return (at + kHugePage - 1) / kHugePage * kHugePage; }
+uintptr_t huge_page_down(uintptr_t at) { return at / kHugePage * kHugePage; }
+
+// The block that moves the rest of the heap on to its first huge page: held
+// for the run and never written, it takes address space only.
+void* skipped_small_pages = nullptr;
+
+// Takes the free top of the heap up to the boundary huge, so that what the run
+// allocates next lands in huge pages rather than in up to 2 MiB of small ones
+// first. The top runs back from the end of the heap by its size; a block of n
+// bytes takes n and a size word, in steps of 16. A block that comes from
+// anywhere else is given back.
+void skip_to_huge_pages(const char* end, uintptr_t huge) {
+  constexpr uintptr_t kHeader = 2 * sizeof(size_t);
+  const uintptr_t top = uintptr_t(end) - mallinfo2().keepcost;
+  if (huge < top + 4 * kHeader) return;
+  void* block = std::malloc(size_t(huge - top - kHeader));
+  if (uintptr_t(block) == top + kHeader) skipped_small_pages = block;
+  else std::free(block);
+}
+
+}  // namespace
+
+CLI_HEAP cli_prepare_heap(size_t source_bytes) {
+  CLI_HEAP heap;
+  if (source_bytes < kCliLargeSources) return heap;
+  const size_t reserve = std::clamp(source_bytes * kReservePerSourceByte, kMinReserve, kMaxReserve);
+  // Blocks up to the threshold from the heap; the top never handed back (the
+  // run ends soon, and heap grown again would be without the advice); each
+  // growth by the reserve.
+  if (!set_heap({kMmapThreshold, INT_MAX, int(reserve)})) {
+    set_heap(kDefaults);
+    return heap;
+  }
+  // A request larger than all the heap's free memory grows it now, whatever
+  // free blocks it has (volatile: the compiler would drop a block nobody
+  // reads).
+  char* const before = heap_end();
+  const size_t request = mallinfo2().fordblks + 64;
+  void* volatile probe = request < size_t(kMmapThreshold) ? std::malloc(request) : nullptr;
+  std::free(probe);
+  char* const after = heap_end();
+  // A heap the system would not grow by the reserve (a limit on the data
+  // size, strict overcommit): every later growth would ask for as much and
+  // fail too, so the defaults come back.
+  if (!probe || after <= before) {
+    set_heap(kDefaults);
+    return heap;
+  }
+  heap.prepared = true;
+  heap.reserved = size_t(after - before);
+  // Whole huge pages from the first boundary past the block: the size word of
+  // the top that followed it was written before the advice, and a huge page
+  // touched before it keeps small pages.
+  const uintptr_t from = huge_page_up(uintptr_t(probe) + request + 64);
+  const uintptr_t to = huge_page_down(uintptr_t(after));
+  if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return heap;
+  heap.huge_pages = reinterpret_cast<char*>(from);
+  heap.advised = to - from;
+  skip_to_huge_pages(after, from);
+  return heap;
+}
+
+size_t cli_source_bytes(const std::vector<std::string>& paths) {
+  size_t bytes = 0;
+  for (const std::string& path : paths) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) bytes += size_t(status.st_size);
+  }
+  return bytes;
+}
