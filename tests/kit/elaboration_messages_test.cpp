@@ -17,6 +17,7 @@
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/elaborate/EngineProcess.h"
+#include "verific/elaborate/GhdlOutput.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -352,5 +353,36 @@ TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMiss
     for (const std::string& reported : Reported()) EXPECT_EQ(reported.rfind("VERI-1677", 0), std::string::npos) << reported;
     TearDown();
     SetUp();
+  }
+}
+
+// The VHDL engine stopping on an internal error: said at the place in the
+// user's file that its last words name (its own copy of the text is named
+// kN.vhd after the kit's file N), else with what its report says it raised.
+TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
+  const char* bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
+  const struct {
+    const char* name;
+    std::string output;
+    unsigned line;
+    std::string text;
+  } cases[] = {
+      {"place after the words", std::string("exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (k63.vhd:378:26)") + bug,
+       378, "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME"},
+      {"place before the words", std::string("k7_2.vhd:45:3: unhandled function: F") + bug, 45, "unhandled function: F"},
+      {"no place", std::string("something odd") + bug, 0, "something odd"},
+      {"nothing said first", std::string(bug) + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
+       0, "raised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_test::MessageCapture messages;
+    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl"), 1u);
+    const kit_test::KitMessage* stopped = nullptr;
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.id == "VHDL-9209") stopped = &m;
+    ASSERT_NE(stopped, nullptr);
+    EXPECT_EQ(stopped->line, c.line);
+    EXPECT_EQ(stopped->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
   }
 }

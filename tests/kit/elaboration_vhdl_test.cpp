@@ -3,6 +3,7 @@
 // overrides of every kind, configurations, and the kit's errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -11,6 +12,7 @@
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/temp_dir.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -284,6 +286,53 @@ end architecture;
   EXPECT_EQ(eval.GetBus("rdata", 8), 0x34u);
 }
 
+// A design reads a file while it elaborates (a memory image named by a
+// generic): a relative name is found from the tool's working directory, as
+// the user wrote it, both as the default and as an override.
+TEST_F(VhdlElaboration, FilesReadWhileElaboratingAreNamedFromTheWorkingDirectory) {
+  TEMP_DIR dir;
+  std::filesystem::create_directories(dir / "images");
+  dir.write("images/default.txt", "5\n");
+  dir.write("images/other.txt", "9\n");
+  WORKING_DIR_SCOPE here(dir.path());
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use std.textio.all;
+entity imaged is
+  generic (IMAGE : string := "images/default.txt");
+  port (y : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of imaged is
+  impure function first_number(name : string) return natural is
+    file f : text open read_mode is name;
+    variable l : line;
+    variable n : natural;
+  begin
+    readline(f, l);
+    read(l, n);
+    return n;
+  end function;
+  constant K : natural := first_number(IMAGE);
+begin
+  y <= std_logic_vector(to_unsigned(K, 8));
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  const struct {
+    std::map<std::string, std::string> overrides;
+    unsigned value;
+  } cases[] = {{{}, 5}, {{{"IMAGE", "\"images/other.txt\""}}, 9}};
+  for (const auto& c : cases) {
+    Libset::Reset();
+    Netlist* top = ElaborateTop("imaged", c.overrides);
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 8), c.value);
+  }
+}
+
 // Generics of every kind, overridden through the configuration that picks
 // the architecture (the one analysed first, not the default): reals and
 // times go through the kit's wrapper, the others on the engine's line.
@@ -400,6 +449,241 @@ end architecture;
 )", "checked");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   ExpectAndOfInputs(top);
+}
+
+// Legal 2008 code the kit accepts elaborates without the engine's objections:
+// the dual-port RAM written as a shared variable of an ordinary array type,
+// and a process variable named as a signal it hides.
+TEST_F(VhdlElaboration, SharedVariableRamAndHidingNamesElaborateQuietly) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity dpram is
+  port (clk, we : in std_logic; waddr, raddr : in unsigned(2 downto 0); wdata : in std_logic_vector(7 downto 0);
+        rdata : out std_logic_vector(7 downto 0); a, b : in std_logic; y : out std_logic);
+end entity;
+architecture rtl of dpram is
+  type mem_t is array (0 to 7) of std_logic_vector(7 downto 0);
+  shared variable mem : mem_t := (others => (others => '0'));
+  signal t : std_logic;
+begin
+  write_port : process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(waddr)) := wdata; end if;
+    end if;
+  end process;
+  read_port : process (clk) begin
+    if rising_edge(clk) then rdata <= mem(to_integer(raddr)); end if;
+  end process;
+  t <= a;
+  process (t, b)
+    variable t : std_logic;
+  begin
+    t := b;
+    y <= t;
+  end process;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("dpram");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Set("we", 1);
+  eval.SetBus("waddr", 3, 5);
+  eval.SetBus("wdata", 8, 0xA7);
+  eval.ClockEdge();
+  eval.Set("we", 0);
+  eval.SetBus("raddr", 3, 5);
+  eval.ClockEdge();
+  EXPECT_EQ(eval.GetBus("rdata", 8), 0xA7u);
+  eval.Set("a", 0);
+  eval.Set("b", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
+// The reductions of std_logic_misc, named by a use clause of the context and
+// of a declarative part, in a package of another library and in the design,
+// in both versions: the engine alone cannot take them.
+TEST_F(VhdlElaboration, StdLogicMiscReductionsElaborate) {
+  const char* helpers = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+package checks is
+  function parity(v : std_logic_vector) return std_logic;
+end package;
+library ieee;
+use ieee.std_logic_1164.all, ieee.std_logic_misc.xor_reduce;
+package body checks is
+  function parity(v : std_logic_vector) return std_logic is begin return xor_reduce(v); end function;
+end package body;
+)";
+  const char* design = R"(
+library ieee, helpers;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_misc.all;
+entity reduced is
+  port (v : in std_logic_vector(3 downto 0); r_and, r_nand, r_or, r_nor, r_xor, r_xnor, p : out std_logic);
+end entity;
+architecture rtl of reduced is
+begin
+  r_and <= and_reduce(v); r_nand <= nand_reduce(v); r_or <= or_reduce(v); r_nor <= nor_reduce(v);
+  r_xor <= xor_reduce(v);
+  b : block
+    use ieee.std_logic_misc.xnor_reduce;
+  begin
+    r_xnor <= xnor_reduce(v);
+  end block;
+  p <= helpers.checks.parity(v);
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    const std::string version = dialect ? "2008" : "1993";
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(version, dialect));
+    const std::string misc = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/std_logic_misc.vhd";
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(misc.c_str(), "ieee", dialect));
+    const std::string checks = vhdl_test::WriteFile("checks.vhd", helpers);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(checks.c_str(), "helpers", dialect)) << ::testing::PrintToString(Reported());
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("reduced");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned v = 0; v < 16; ++v) {
+      eval.SetBus("v", 4, v);
+      eval.Settle();
+      const int all = v == 15, any = v != 0, odd = __builtin_popcount(v) & 1;
+      const std::map<std::string, int> expected{{"r_and", all}, {"r_nand", !all}, {"r_or", any}, {"r_nor", !any},
+                                                {"r_xor", odd},  {"r_xnor", !odd},  {"p", odd}};
+      for (const auto& [port, value] : expected) EXPECT_EQ(eval.Get(port.c_str()), value) << port << " of " << v;
+    }
+  }
+}
+
+// is_x of numeric_std's vectors (2008), as a processor's checks use it: in a
+// package function, in the design and on plain std_ulogic values; no value
+// of hardware is unknown, so the checked paths carry their data.
+TEST_F(VhdlElaboration, UnknownValueTestsOfNumericVectorsElaborate) {
+  vhdl_test::ResetKit();
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package guards is
+  function known(u : unsigned) return boolean;
+end package;
+package body guards is
+  function known(u : unsigned) return boolean is begin return not is_X(u); end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.guards.all;
+entity checked is
+  port (u : in unsigned(3 downto 0); s : in signed(3 downto 0); b : in std_ulogic; y, z, w : out std_ulogic);
+end entity;
+architecture rtl of checked is
+begin
+  y <= u(0) when known(u) else '0';
+  z <= s(1) when not is_x(s) and not ieee.std_logic_1164.is_x(b) else '0';
+  w <= 'X' when is_x(std_ulogic_vector(u)) else b;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("checked");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  for (unsigned v = 0; v < 16; ++v) {
+    eval.SetBus("u", 4, v);
+    eval.SetBus("s", 4, 15 - v);
+    eval.Set("b", int(v & 1));
+    eval.Settle();
+    EXPECT_EQ(eval.Get("y"), int(v & 1)) << v;
+    EXPECT_EQ(eval.Get("z"), int(((15 - v) >> 1) & 1)) << v;
+    EXPECT_EQ(eval.Get("w"), int(v & 1)) << v;
+  }
+}
+
+// A conversion function in a port map would be lost by the engine (the port
+// connected as if it were not there): refused with an error at its line;
+// type conversions and elements of signals connect as written.
+TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
+  const struct {
+    const char* name;
+    const char* map;
+    bool refused;
+  } cases[] = {
+      {"type conversion and element", "a => bv(0), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a constant", "a => flip(C), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a signal's element", "a => flip(bv(1)), v => std_logic_vector(u), y => y, w => w", true},
+      {"function of the actual", "a => flip(b), v => std_logic_vector(u), y => y, w => w", true},
+      {"operator as a function", "a => \"not\"(b), v => std_logic_vector(u), y => y, w => w", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity sub is
+  port (a : in std_logic; v : in std_logic_vector(3 downto 0); y : out std_logic; w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of sub is begin y <= a; w <= v; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity mapped is
+  port (b : in std_logic; bv : in std_logic_vector(1 downto 0); u : in unsigned(3 downto 0); y : out std_logic;
+        w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of mapped is
+  function flip(x : std_logic) return std_logic is begin return not x; end function;
+  constant C : std_logic := '0';
+begin
+  u0 : entity work.sub port map ()") + c.map + R"();
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("mapped");
+    if (c.refused) {
+      EXPECT_EQ(top, nullptr);
+      ASSERT_FALSE(Reported().empty());
+      EXPECT_EQ(Reported().back(), "VHDL-9213@19 a conversion function in a port map is not supported for elaboration");
+    } else {
+      EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    }
+  }
+}
+
+// Names spelled is_x that are no calls (a port, a signal) keep their names in
+// the netlist.
+TEST_F(VhdlElaboration, PortsNamedIsXKeepTheirNames) {
+  vhdl_test::ResetKit();
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity flagged is port (a : in std_ulogic; is_x : out std_ulogic); end entity;
+architecture rtl of flagged is
+  signal is_x_q : std_ulogic;
+begin
+  is_x_q <= not a;
+  is_x <= is_x_q;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("flagged");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_NE(top->FindPort("is_x"), nullptr);
+  NetlistEvaluator eval(top);
+  eval.Set("a", 0);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("is_x"), 1);
 }
 
 // A process that only prints once (its one wait at its end) makes no
@@ -525,8 +809,8 @@ end architecture;
   EXPECT_EQ(eval.Get("differ"), 1);
 }
 
-// The engine analyses the packages on every elaboration: what it says of
-// their text (a parameter hiding the package's constant) is posted once.
+// The engine reads the design again on every elaboration: what it says of
+// the text (a signal the design assigns in part) is posted once.
 TEST_F(VhdlElaboration, TheEnginesWarningsOnTheTextArePostedOnce) {
   ASSERT_TRUE(Analyze(R"(
 package p is
@@ -536,15 +820,24 @@ end package;
 package body p is
   function f(c : integer) return integer is begin return c + 1; end function;
 end package body;
+library ieee;
+use ieee.std_logic_1164.all;
 use work.p.all;
-entity top is port (a : in bit; y : out bit); end entity;
-architecture rtl of top is begin y <= a when f(c) = 2 else '0'; end architecture;
+entity top is port (a : in bit; y : out bit; z : out std_logic); end entity;
+architecture rtl of top is
+  signal part : std_logic_vector(1 downto 0);
+begin
+  y <= a when f(c) = 2 else '0';
+  part(0) <= '1';
+  z <= part(0) or part(1);
+end architecture;
 )"));
   ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
   ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
-  unsigned hides = 0;
-  for (const kit_test::KitMessage& m : messages.All()) hides += m.id == "VHDL-9207" && m.text.find("hides") != std::string::npos;
-  EXPECT_EQ(hides, 2u) << ::testing::PrintToString(Reported());  // the declaration and the body, once each
+  unsigned unassigned = 0;
+  for (const kit_test::KitMessage& m : messages.All())
+    unassigned += m.id == "VHDL-9207" && m.text.find("no assignment") != std::string::npos;
+  EXPECT_EQ(unassigned, 1u) << ::testing::PrintToString(Reported());
 }
 
 // Overrides the kit refuses before the engine runs, each with its message.

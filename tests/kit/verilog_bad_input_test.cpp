@@ -115,3 +115,14 @@ TEST_F(VerilogTest, ReadingStopsAtTheErrorLimit) {
   EXPECT_EQ(messages.All().back().text, "analysis of the file stopped after 5 errors");
   EXPECT_EQ(Unit("after"), nullptr);
 }
+
+// The scanner reads plain tokens ahead of the parser in runs; once the
+// reading stopped, tokens the parser had not looked at are not read: the
+// unit after the error is not kept.
+TEST_F(VerilogTest, NoTokenReadAheadIsParsedAfterTheErrorLimit) {
+  RuntimeVariables::Assign("veri_error_limit", 1);
+  EXPECT_EQ(Analyze("module a; wire x = ; endmodule module b; endmodule\n"), 0u);
+  EXPECT_EQ(messages.IdsAndLines(), (std::vector<std::string>{"VERI-1137@1", "VERI-9100@1"}));
+  EXPECT_EQ(Unit("a"), nullptr);
+  EXPECT_EQ(Unit("b"), nullptr);
+}

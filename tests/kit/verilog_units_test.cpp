@@ -639,6 +639,32 @@ TEST_F(VerilogTest, ABigFileReadsTheSameToItsEnd) {
   EXPECT_EQ(Unit("bad"), nullptr);
 }
 
+// The scanner reads plain tokens in runs, ahead of the parser: the text
+// given back behind it must stop before the first token read and not taken,
+// also after an item with nothing looked at past its semicolon. Each item
+// here ends just before a step of the text given back, the unit after it
+// on both sides.
+TEST_F(VerilogTest, TextGivenBackStopsBeforeTokensReadAhead) {
+  constexpr size_t kStep = size_t(256) << 10;
+  const std::string comment = "// " + std::string(60, '-') + "\n";
+  std::string source;
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string item = "typedef logic t" + n + "; module m" + n;
+    while (source.size() + comment.size() + item.size() < kStep * size_t(i) - 4) source += comment;
+    source.append(kStep * size_t(i) - 4 - item.size() - source.size() - 1, ' ').append("\n");
+    source += item + "; wire w" + n + "; endmodule module n" + n + "; endmodule\n";
+  }
+  ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  for (int i = 1; i <= 5; ++i) {
+    const std::string n = std::to_string(i);
+    VeriModule* unit = Unit(("m" + n).c_str());
+    ASSERT_TRUE(unit && unit->ElabText()) << n;
+    EXPECT_EQ(unit->ElabText()->Text(), "module m" + n + "; wire w" + n + "; endmodule");
+    EXPECT_NE(Unit(("n" + n).c_str()), nullptr) << n;
+  }
+}
+
 // A package named before "::" or imported is looked for once every file of
 // the request is analysed: a later file may hold it; classes the unit or a
 // package declares (or their typedefs and type parameters) and the scopes

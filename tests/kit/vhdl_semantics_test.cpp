@@ -335,6 +335,21 @@ TEST(VhdlSemantics, NamesOfTheNewerStandardPackages) {
        "v(0) <= or u_signed(v); v(1) <= xnor unsigned(v); v <= std_logic_vector(resize(unsigned(v), unsigned(v)));\n"
        "v <= std_logic_vector(unsigned(v) + v(0)); n <= find_leftmost(signed(v), '1');",
        {}},
+      // Forms a processor design's checks and datapath use: is_x of a
+      // numeric vector inside a boolean expression, a vector and'ed with
+      // one bit, the integer forms of the matching relations.
+      {"numeric_std unknown-value tests and strength strippers", "use ieee.numeric_std.all;\n",
+       "v(0) <= '1' when not is_x(unsigned(v)) and not is_x(signed(v)) else '0';\n"
+       "v <= std_logic_vector(to_x01(unsigned(v))); v <= std_logic_vector(to_ux01(signed(v)));",
+       {}},
+      {"numeric_std vector and one bit", "use ieee.numeric_std.all;\n",
+       "v <= std_logic_vector(unsigned(v) and v(0)); v <= std_logic_vector(v(1) xor signed(v));\n"
+       "v <= std_logic_vector(unsigned(v) sla 1); v <= std_logic_vector(signed(v) sra 2);",
+       {}},
+      {"numeric_std matching relations and bounds against integers", "use ieee.numeric_std.all;\n",
+       "v(0) <= unsigned(v) ?= 3; v(1) <= -1 ?< signed(v); v <= std_logic_vector(maximum(unsigned(v), 4));\n"
+       "v <= std_logic_vector(minimum(-2, signed(v))); assert false report to_hex_string(unsigned(v));",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

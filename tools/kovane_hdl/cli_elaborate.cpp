@@ -80,10 +80,13 @@ bool write_output(const char* what, const std::string& path, const std::string& 
 // netlists are one JSON array, the top's first.
 bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
                      const DMS_DESIGN* design, CLI_ELABORATION* result) {
+  // Each netlist's JSON is kept only for the file asked for: a large design's
+  // netlists all held at once outgrow the memory.
   nlohmann::json records = nlohmann::json::array();
   for (const auto& record : hierarchy.records()) {
-    records.push_back(record->to_json());
-    std::string gates = cli_gate_summary(records.back(), top);
+    nlohmann::json json = record->to_json();
+    std::string gates = cli_gate_summary(json, top);
+    if (!options.gates.empty()) records.push_back(std::move(json));
     if (gates.empty()) {
       // A request that failed handed nothing over.
       std::string path = top;

@@ -387,6 +387,29 @@ bool dropped(const std::string& kind, const std::string& text) {
   return std::regex_match(text, quiet);
 }
 
+// Where the engine stopped, in the user's file: its last words name a place
+// in its own copy of the text, "kN.vhd:L:C: what" or "what (kN.vhd:L:C)".
+struct ENGINE_PLACE {
+  linefile_type linefile = 0;
+  std::string text;
+};
+
+ENGINE_PLACE engine_place(const std::string& line, const std::regex& located) {
+  static const std::regex trailing(R"(^(.*\S)\s*\(([^:()\s]+):(\d+):\d+\)$)");
+  std::smatch match;
+  std::string file, number;
+  ENGINE_PLACE place{0, line};
+  if (std::regex_match(line, match, located) && !match[4].matched) {
+    file = match[1], number = match[2], place.text = match[6];
+  } else if (std::regex_match(line, match, trailing)) {
+    file = match[2], number = match[3], place.text = match[1];
+  }
+  const uint64_t index = file.empty() ? 0 : VhdlEngineFileIndex(file);
+  if (!index) return {0, line};
+  place.linefile = MakeLineFile(index, std::strtoull(number.c_str(), nullptr, 10));
+  return place;
+}
+
 }  // namespace
 
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
@@ -400,7 +423,12 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::smatch match;
     if (line.find("GHDL Bug occurred") != std::string::npos) {
-      MessageHandler::Error("VHDL-9209", 0, engine.c_str(), previous.c_str());
+      ENGINE_PLACE place = engine_place(previous, located);
+      // Said nothing before it stopped: its report names what went wrong.
+      const size_t raised = output.find("\nraised ", l.end);
+      if (place.text.empty() && raised != std::string::npos)
+        place.text = output.substr(raised + 1, output.find('\n', raised + 1) - raised - 1);
+      MessageHandler::Error("VHDL-9209", place.linefile, engine.c_str(), place.text.c_str());
       ++errors;
       break;
     }
@@ -415,8 +443,8 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       if (dropped(kind, text)) continue;
       const bool note = kind == "note:" || assertion == "note";
       const bool warning = kind == "warning:" || assertion == "warning";
-      // Every elaboration analyses the packages again: what the engine says
-      // of the text (a name hiding another, -Whide) is said once; what the
+      // Every elaboration reads the design again: what the engine says of
+      // the text (a signal assigned in part) is said once; what the
       // design's assertions report stays per elaboration.
       if (assertion.empty() && (note || warning) &&
           !MessageHandler::FirstReport(note ? "VHDL-9208" : "VHDL-9207", lf, text))

@@ -50,7 +50,8 @@ class VHDL_ELABORATION {
   bool WriteSources();
   bool Analyse();
   bool Synthesise(size_t job, JOB_OUTPUT& output);
-  bool GhdlRun(const std::vector<std::string>& arguments, const std::string& output_file = {});
+  bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
+               const std::string& output_file = {});
   std::string Design();
   bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
   bool ReadJson(const char* file, nlohmann::json& out, bool required);
@@ -81,41 +82,55 @@ bool VHDL_ELABORATION::WriteSources() {
   return true;
 }
 
-bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const std::string& output_file) {
+bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
+                               const std::string& output_file) {
   std::vector<std::string> argv{m_ghdl};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
-  if (!RunEngineReported(argv, m_directory.Path(), kVhdlEngineIds, run, output_file)) return false;
+  if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
   const unsigned errors = ReportGhdlMessages(run.output, m_ghdl);
   if (run.status == 0) return errors == 0;
   if (!errors) MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status);
   return false;
 }
 
+// The engine's options for every run. As the kit does, it lets an explicit
+// operator hide the implicit one of the same profile (designs that use
+// std_logic_unsigned compare vectors with "="). The kit has checked the
+// design: the engine takes what the kit accepts, such as a 2008 shared
+// variable of an ordinary type (the usual dual-port RAM), and keeps its
+// remarks on legal names hiding others to itself.
+std::vector<std::string> engine_options(const std::string& command, const std::string& standard,
+                                        const std::string& library) {
+  return {command, "--std=" + standard, "-fsynopsys", "-fexplicit", "-frelaxed", "-Wno-hide", "-Wno-shared",
+          "--work=" + library};
+}
+
 // The engine analyses the units in the kit's order: left to find its own
 // order while it synthesises, it analyses an entity again after its
-// architectures and then refuses them as obsolete. As the kit does, it lets
-// an explicit operator hide the implicit one of the same profile (designs
-// that use std_logic_unsigned compare vectors with "=").
+// architectures and then refuses them as obsolete.
 bool VHDL_ELABORATION::Analyse() {
   for (const auto& [library, files] : m_files) {
-    std::vector<std::string> arguments{"-a", "--std=" + m_standard, "-fsynopsys", "-fexplicit", "--work=" + library,
-                                       "--workdir=."};
+    std::vector<std::string> arguments = engine_options("-a", m_standard, library);
+    arguments.push_back("--workdir=.");
     arguments.insert(arguments.end(), files.begin(), files.end());
-    if (!GhdlRun(arguments)) return false;
+    if (!GhdlRun(arguments, m_directory.Path())) return false;
   }
   return true;
 }
 
+// The design runs in the tool's working directory: the files it opens while
+// elaborating (memory images named by a generic, say) are named as the user
+// sees them from there.
 bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
-  std::vector<std::string> arguments{"--synth",      "--std=" + m_standard, "-fsynopsys", "-fexplicit",
-                                     "--work=" + job.library, "--workdir=.", "-P.", "--out=verilog"};
+  std::vector<std::string> arguments = engine_options("--synth", m_standard, job.library);
+  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog"});
   for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
   const std::string file = "job" + std::to_string(job_index) + ".v";
-  if (!GhdlRun(arguments, file)) return false;
+  if (!GhdlRun(arguments, ".", m_directory.File(file))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist file is missing");
     return false;

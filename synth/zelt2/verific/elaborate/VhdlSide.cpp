@@ -22,6 +22,42 @@ namespace {
 
 constexpr const char* kWrapperPrefix = "kovane_wrapper_";
 
+// The object a name denotes a part of (s of s(3), s.f or s(1 downto 0)).
+const VhdlIdDef* named_object(const VhdlExpression* name) {
+  while (name && (name->KindCode() == VhdlKind::INDEXED_NAME || name->KindCode() == VhdlKind::SELECTED_NAME) &&
+         !name->ResolvedId())
+    name = name->KindCode() == VhdlKind::INDEXED_NAME ? static_cast<const VhdlIndexedName*>(name)->Prefix()
+                                                        : static_cast<const VhdlSelectedName*>(name)->Prefix();
+  return name ? name->ResolvedId() : nullptr;
+}
+
+// A function of a signal standing for a port in a port map, a conversion
+// function ("a => to_stdulogic(s)"): the engine connects the port to the
+// signal as if the function were not there, a wrong netlist, so such a map is
+// refused. A type conversion converts no bit, and a function of constants is
+// a value the engine computes: both stay.
+bool is_conversion_function(const VhdlExpression* side) {
+  if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
+  const auto* call = static_cast<const VhdlIndexedName*>(side);
+  const VhdlIdDef* id = call->Prefix() ? call->Prefix()->ResolvedId() : nullptr;
+  if (!id || id->IdKind() != VhdlIdKind::FUNCTION || call->Arguments().Size() != 1) return false;
+  const VhdlIdDef* object = named_object(call->Arguments()[0]);
+  return object && (object->IdKind() == VhdlIdKind::SIGNAL || object->IdKind() == VhdlIdKind::PORT);
+}
+
+bool refuse_conversion_functions(const VhdlComponentInstantiationStatement& instance) {
+  if (!instance.PortMap()) return false;
+  for (const VhdlExpression* element : *instance.PortMap()) {
+    const VhdlExpression* actual = element;
+    if (element && element->KindCode() == VhdlKind::ASSOCIATION)
+      actual = static_cast<const VhdlAssociation*>(element)->Actual();
+    if (!is_conversion_function(actual)) continue;
+    MessageHandler::Error("VHDL-9213", element->Linefile(), "a conversion function in a port map");
+    return true;
+  }
+  return false;
+}
+
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -225,6 +261,10 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   for (const VhdlStatement* statement : statements) {
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION: {
+        if (refuse_conversion_functions(*static_cast<const VhdlComponentInstantiationStatement*>(statement))) {
+          ok = false;
+          break;
+        }
         VHDL_BINDING binding;
         if (!BindInstance(*static_cast<const VhdlComponentInstantiationStatement*>(statement), region, &IsVerilog, this,
                           binding)) {

@@ -38,9 +38,10 @@ std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
 }
 
 // The text between tokens with everything but line ends blanked: comments,
-// translate_off regions, and the tokens marked as left out.
+// translate_off regions, and the tokens marked as left out; the tokens in
+// replaced are written as given there.
 std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
-                    const std::vector<bool>& left_out = {}) {
+                    const std::vector<bool>& left_out = {}, const std::map<size_t, std::string>& replaced = {}) {
   std::string out;
   if (from >= to || to > tokens.size()) return out;
   size_t at = tokens[from].begin;
@@ -48,7 +49,9 @@ std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t f
     const bool blank = k < left_out.size() && left_out[k];
     const size_t end = blank ? tokens[k].end : tokens[k].begin;
     for (; at < end; ++at) out += text[at] == '\n' ? '\n' : ' ';
-    out.append(text + at, tokens[k].end - at);
+    const auto replacement = replaced.find(k);
+    if (!blank && replacement != replaced.end()) out += replacement->second;
+    else out.append(text + at, tokens[k].end - at);
     at = tokens[k].end;
   }
   return out;
@@ -303,6 +306,131 @@ void add_placeholders(const std::set<std::string>& libraries, size_t first, std:
   files.insert(files.begin() + std::ptrdiff_t(first), placeholders.begin(), placeholders.end());
 }
 
+// The engine stops on a call of one of ieee.std_logic_misc's reductions
+// (and_reduce, or_reduce, ...), common in real designs. Where the design
+// names nothing else of that package, its use clauses name instead a package
+// of the same reductions in the unit's own library, whose bodies the engine
+// synthesises as any other function's.
+constexpr const char* kMiscPackage = "kovane_std_logic_misc";
+
+std::string misc_package_text(bool vhdl2008) {
+  struct REDUCTION {
+    const char *name, *start, *op, *invert;
+  };
+  constexpr REDUCTION kReductions[] = {{"and", "'1'", "and", ""},  {"nand", "'1'", "and", "not "},
+                                       {"or", "'0'", "or", ""},    {"nor", "'0'", "or", "not "},
+                                       {"xor", "'0'", "xor", ""},  {"xnor", "'0'", "xor", "not "}};
+  std::string declarations, bodies;
+  for (const REDUCTION& r : kReductions) {
+    const std::string head = std::string("  function ") + r.name + "_reduce (arg : std_ulogic_vector) return ux01";
+    declarations += head + ";\n";
+    bodies += head + " is\n    variable result : ux01 := " + r.start + ";\n  begin\n" +
+              "    for i in arg'range loop result := result " + r.op + " arg(i); end loop;\n" +
+              "    return " + r.invert + "result;\n  end function;\n";
+    // Before 2008 std_logic_vector is a type of its own.
+    if (vhdl2008) continue;
+    const std::string logic = std::string("  function ") + r.name + "_reduce (arg : std_logic_vector) return ux01";
+    declarations += logic + ";\n";
+    bodies += logic + " is begin return " + r.name + "_reduce(std_ulogic_vector(arg)); end function;\n";
+  }
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\npackage ") + kMiscPackage + " is\n" + declarations +
+         "end package;\npackage body " + kMiscPackage + " is\n" + bodies + "end package body;\n";
+}
+
+// The tokens of a unit's "use ieee.std_logic_misc..." clauses rewritten to
+// the package above; false when the unit names the package or another of
+// its declarations (a name spelled like one, too) anywhere else.
+bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
+                            std::map<size_t, std::string>& replaced) {
+  static const std::set<std::string> others = {
+      "strength", "minomax", "strength_map", "strength_map_z", "drive", "sense", "std_logic_vectortobit_vector",
+      "std_ulogic_vectortobit_vector", "std_ulogictobit", "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23",
+      "fun_wiredx"};
+  auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_IDENTIFIER) continue;
+    const std::string word = name(t);
+    if (others.count(word) || word.rfind("strn_", 0) == 0) return false;
+    if (word != "std_logic_misc") continue;
+    const bool in_clause = t >= 3 && tokens[t - 1].kind == VT_DOT && tokens[t - 2].kind == VT_IDENTIFIER &&
+                           name(t - 2) == "ieee" && (tokens[t - 3].kind == VT_USE || tokens[t - 3].kind == VT_COMMA);
+    if (!in_clause) return false;
+    replaced[t - 2] = "work";
+    replaced[t] = kMiscPackage;
+  }
+  return true;
+}
+
+using TOKEN_REPLACEMENTS = std::vector<std::map<size_t, std::string>>;  // by unit
+
+// The rewritten clauses of every unit, or none of them when one unit names
+// more of the package than its reductions (an entity and its architectures
+// must see the same package).
+TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
+                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  TOKEN_REPLACEMENTS replaced(units.size());
+  for (size_t k = 0; k < units.size(); ++k)
+    if (!misc_reduction_clauses(units[k]->SourceText().data(), tokens[k], replaced[k])) return {};
+  return replaced;
+}
+
+// Likewise the engine stops on is_x of numeric_std's vectors (2008), which
+// a processor's checks use freely. Calls of is_x call instead a function of
+// the kit's own that passes the value on to std_logic_1164's is_x, which the
+// engine takes; but where a unit declares an is_x of its own, or a package
+// of other is_x functions (fixed, float) is in use, the text stays.
+constexpr const char* kIsXPackage = "kovane_is_x_pkg";
+constexpr const char* kIsX = "kovane_is_x";
+
+std::string is_x_package_text(bool) {
+  std::string declarations, bodies;
+  for (const char* type : {"std_ulogic", "std_ulogic_vector", "unresolved_unsigned", "unresolved_signed"}) {
+    const std::string head = std::string("  function ") + kIsX + " (s : " + type + ") return boolean";
+    const std::string value = std::strstr(type, "unresolved") ? "std_ulogic_vector(s)" : "s";
+    declarations += head + ";\n";
+    bodies += head + " is begin return is_x(" + value + "); end function;\n";
+  }
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\npackage ") + kIsXPackage +
+         " is\n" + declarations + "end package;\npackage body " + kIsXPackage + " is\n" + bodies + "end package body;\n";
+}
+
+TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
+                              const std::vector<std::vector<TOKEN>>& tokens, bool vhdl2008) {
+  if (!vhdl2008) return {};
+  static const std::set<std::string> other_is_x = {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"};
+  TOKEN_REPLACEMENTS replaced(units.size());
+  for (size_t k = 0; k < units.size(); ++k) {
+    const char* text = units[k]->SourceText().data();
+    const std::vector<TOKEN>& list = tokens[k];
+    for (size_t t = 0; t < list.size(); ++t) {
+      if (list[t].kind != VT_IDENTIFIER) continue;
+      const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
+      if (other_is_x.count(word)) return {};
+      if (word != "is_x" || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
+      // Only calls: anything else named is_x (a port, a signal, a function
+      // of the design's own) keeps every text as written.
+      const bool declared = t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_PROCEDURE);
+      if (declared || t + 1 >= list.size() || list[t + 1].kind != VT_LPAREN) return {};
+      replaced[k][t] = kIsX;
+    }
+    if (!replaced[k].empty() && !list.empty())
+      replaced[k][0] = std::string("use work.") + kIsXPackage + ".all; " +
+                       (replaced[k].count(0) ? replaced[k][0] : std::string(text + list[0].begin, list[0].end - list[0].begin));
+  }
+  return replaced;
+}
+
+// Packages of the kit's own the engine reads in each library whose units
+// name them once their texts are rewritten.
+struct ENGINE_PACKAGE {
+  const char* name;
+  std::string (*text)(bool vhdl2008);
+  TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
+};
+constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
+                                              {kIsXPackage, is_x_package_text, is_x_calls}};
+constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
+
 }  // namespace
 
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
@@ -329,6 +457,18 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
+  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
+                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
+  TOKEN_REPLACEMENTS replaced(units.size());
+  std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
+  for (size_t p = 0; p < kEnginePackageCount; ++p) {
+    const TOKEN_REPLACEMENTS found = kEnginePackages[p].rewrite(units, tokens, vhdl2008);
+    for (size_t k = 0; k < found.size(); ++k) {
+      if (found[k].empty()) continue;
+      for (const auto& [token, text] : found[k]) replaced[k][token] = text;
+      package_libraries[p].insert(UnitLibrary(units[k]));
+    }
+  }
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
@@ -355,12 +495,18 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
       text += ' ';
     }
     const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        left_out_tokens(*unit, tokens[k]));
+                                        left_out_tokens(*unit, tokens[k]), replaced[k]);
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
   add_placeholders(early, first, files);
+  std::vector<VHDL_SOURCE_FILE> packages;
+  for (size_t p = 0; p < kEnginePackageCount; ++p)
+    for (const std::string& library : package_libraries[p])
+      packages.push_back({library, std::string(kEnginePackages[p].name) + "_" + std::to_string(packages.size()) + ".vhd",
+                          kEnginePackages[p].text(vhdl2008)});
+  files.insert(files.begin() + std::ptrdiff_t(first), packages.begin(), packages.end());
   return true;
 }
 

@@ -17,8 +17,28 @@ namespace Verific {
 using namespace veri_chars;
 
 namespace {
+// The letters that give a number's base.
+constexpr struct BASE_LETTERS {
+  bool is[256] = {};
+  constexpr BASE_LETTERS() {
+    for (char c : {'b', 'B', 'o', 'O', 'd', 'D', 'h', 'H'}) is[static_cast<unsigned char>(c)] = true;
+  }
+  bool operator[](unsigned char c) const { return is[c]; }
+} kBaseLetters;
+
 // Whether a time unit (fs ps ns us ms s) may start with c.
 bool is_time_unit_start(char c) { return c == 's' || c == 'n' || c == 'p' || c == 'm' || c == 'u' || c == 'f'; }
+
+// The end of the based value at p written without blanks ('hFF, 'sb01),
+// or p when none stands there.
+const char* SizedTail(const char* p) {
+  if (*p != '\'') return p;
+  const char* q = p + 1;
+  if (*q == 's' || *q == 'S') ++q;
+  if (!kBaseLetters[static_cast<unsigned char>(*q)] || !Is(q[1], kBasedDigit)) return p;
+  for (q += 2; Is(*q, kBasedDigit);) ++q;
+  return q;
+}
 
 // A number written with blanks inside ("8 'h FF") is recorded without them.
 VeriToken& mark_blanks(VeriToken& number) {
@@ -176,57 +196,114 @@ void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char*
   t.linefile = lf;
 }
 
-// Names, numbers and one-character operators in plain text, most of any
-// source, go straight to their scanner; everything else (comments,
-// directives, the end of an input) through the general loop. Only called
-// in a plain state (m_state 0, the reporter not stopped).
-inline void VeriLexer::Scan(VeriToken& out) {
+inline const char* VeriLexer::ScanName(const char* start, unsigned dialect, unsigned& kind, bool& reserved) const {
+  // Gathers the classes of the name's characters on the way: most names
+  // hold a capital and skip the keyword look-up. The NUL after the text
+  // ends the name at the latest.
+  const char* p = start;
+  unsigned char seen = 0;
+  for (unsigned char cls; (cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar; ++p) seen |= cls;
+  reserved = false;
+  kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
+                           : veri_keywords::KindOf(start, size_t(p - start), dialect, &reserved);
+  return p;
+}
+
+// Names, numbers and operators in plain text, most of any source, one after
+// another with the input's position in registers; everything else
+// (comments, directives, the end of an input) is left to the general loop.
+inline size_t VeriLexer::ScanRun(VeriToken* out, size_t room) {
   Frame& f = Top();
   // Every input's text ends in a NUL, which is in no class: the loops over
   // blanks and names need no bound check.
   const char* p = f.cur;
   const char* const end = f.end;
-  unsigned lines = 0;
-  unsigned char cls;
-  for (; (cls = kTable.c[static_cast<unsigned char>(*p)]) & (kSpace | kNewline); ++p) lines += cls >> kNewlineShift;
-  f.line += lines;
-  f.cur = p;
-  if (p >= end) [[unlikely]]
-    return ScanGeneral(out);
-  const char c = *p;
-  if (cls & kIdStart) return ScanIdentifier(out, Position());
-  if (const unsigned kind = kSingleOperators.kind[static_cast<unsigned char>(c)];
-      kind && (c != '(' || p + 1 == end || p[1] != '*')) {
-    f.cur = p + 1;
-    return Fill(out, kind, p, p + 1, Position());
-  }
-  if (cls & kDigit) {
-    out = ScanNumber(Position());
-    return;
-  }
-  if (kSingleOperators.longer[static_cast<unsigned char>(c)]) {
-    // The text ends in a NUL, which follows no operator character.
-    if (const unsigned kind = kSingleOperators.alone[static_cast<unsigned char>(c)];
-        kind && !kSingleOperators.follows[static_cast<unsigned char>(p[1])]) {
-      f.cur = p + 1;
-      return Fill(out, kind, p, p + 1, Position());
+  unsigned line = f.line;
+  const linefile_type fixed = f.fixed;
+  const uint64_t file = f.file;
+  const unsigned dialect = KeywordDialect();
+  VeriTextRecorder* const recorder = m_options.recorder;
+  // The handle changes with the line only: worked out at line ends, not per token.
+  linefile_type lf = fixed ? fixed : MakeLineFile(file, line);
+  size_t n = 0;
+  for (; n < room; ++n) {
+    unsigned char cls;
+    // Blanks, most of them, in the tightest loop; line ends apart.
+    for (;; ++p) {
+      cls = kTable.c[static_cast<unsigned char>(*p)];
+      if (cls & kSpace) continue;
+      if (!(cls & kNewline)) break;
+      lf = fixed ? fixed : MakeLineFile(file, ++line);
     }
-    unsigned length = 1;
-    const unsigned kind = VeriMatchOperator(p, end, &length);
-    f.cur = p + length;
-    return Fill(out, kind, p, f.cur, Position());
+    if (p >= end) [[unlikely]]
+      break;
+    const char* const start = p;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    VeriToken& t = out[n];
+    if (cls & kIdStart) {
+      unsigned kind;
+      bool reserved;
+      p = ScanName(p, dialect, kind, reserved);
+      Fill(t, kind, start, p, lf);
+      t.reserved = reserved;
+      t.respelled = reserved && kind == VT_IDENTIFIER;
+    } else if (const unsigned kind = kSingleOperators.kind[c]; kind && (c != '(' || p + 1 == end || p[1] != '*')) {
+      Fill(t, kind, start, ++p, lf);
+    } else if (cls & kDigit) {
+      // Most numbers end at an operator or a bracket: no fraction, exponent,
+      // time unit or base can follow.
+      const char* q = p;
+      while (Is(*q, kDigit) || *q == '_') ++q;
+      if (q < end && !Is(*q, kIdChar | kSpace) && *q != '.' && *q != '\'' && *q != '`') {
+        Fill(t, VT_NUMBER, start, p = q, lf);
+      } else if (const char* based = SizedTail(q); based != q) {
+        // A size, a base and its digits, all together (8'hFF).
+        Fill(t, VT_NUMBER, start, p = based, lf);
+      } else {
+        f.cur = p;
+        t = ScanNumber(lf);
+        if (m_state) [[unlikely]] {
+          // Its size or value may come from a directive: it is read again
+          // when asked for.
+          m_state = 0;
+          break;
+        }
+        p = f.cur;
+      }
+    } else if (kSingleOperators.longer[c]) {
+      // The text ends in a NUL, which follows no operator character.
+      if (const unsigned alone = kSingleOperators.alone[c];
+          alone && !kSingleOperators.follows[static_cast<unsigned char>(p[1])]) {
+        Fill(t, alone, start, ++p, lf);
+      } else {
+        unsigned length = 1;
+        const unsigned matched = VeriMatchOperator(p, end, &length);
+        Fill(t, matched, start, p += length, lf);
+      }
+    } else {
+      break;
+    }
   }
-  ScanGeneral(out);
+  f.cur = p;
+  f.line = line;
+  if (recorder && n) recorder->OnTokens(out, n);
+  return n;
 }
 
 void VeriLexer::Next(VeriToken& token) {
-  if (m_state == 0 && !m_reporter.Stopped()) [[likely]] {
-    Scan(token);
-    if (m_state & (SIZE_OPEN | VALUE_OPEN)) [[unlikely]] CompleteOpen(token);
-  } else {
-    NextGeneral(token);
-  }
+  if (Plain() && ScanRun(&token, 1)) [[likely]]
+    return;
+  NextGeneral(token);
   if (m_options.recorder) m_options.recorder->OnToken(token);
+}
+
+size_t VeriLexer::NextRun(VeriToken* out, size_t room) {
+  if (Plain()) [[likely]] {
+    if (const size_t n = ScanRun(out, room)) return n;
+  }
+  NextGeneral(*out);
+  if (m_options.recorder) m_options.recorder->OnToken(*out);
+  return room > 1 && Plain() ? 1 + ScanRun(out + 1, room - 1) : 1;
 }
 
 void VeriLexer::NextGeneral(VeriToken& token) {
@@ -356,17 +433,10 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
 inline void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
   Frame& f = Top();
   const char* start = f.cur;
-  const char* p = start;
-  // Gathers the classes of the name's characters on the way: most names
-  // hold a capital and skip the keyword look-up. The NUL after the text
-  // ends the name at the latest.
-  unsigned char seen = 0;
-  for (unsigned char cls; (cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar; ++p) seen |= cls;
-  f.cur = p;
-  bool reserved = false;
-  const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
-                                          : veri_keywords::KindOf(start, size_t(p - start), KeywordDialect(), &reserved);
-  Fill(out, kind, start, p, lf);
+  unsigned kind;
+  bool reserved;
+  f.cur = ScanName(start, KeywordDialect(), kind, reserved);
+  Fill(out, kind, start, f.cur, lf);
   out.reserved = reserved;
   out.respelled = reserved && kind == VT_IDENTIFIER;
 }

@@ -58,6 +58,13 @@ class VeriLexer {
 
   // Writes the next token into token (a slot of the parser's read-ahead).
   void Next(VeriToken& token);
+  // Writes the next tokens into out[0, room), at least one, and answers how
+  // many. After the first come only names, operators and plain numbers that
+  // follow one another in one input: the run stops before any comment,
+  // directive, end of input or number whose size or value another input
+  // completes, so everything with an effect (messages, directives) happens
+  // when the caller asks for the token after it, as with Next.
+  size_t NextRun(VeriToken* out, size_t room);
   VeriToken Next() {
     VeriToken token;
     Next(token);
@@ -129,9 +136,14 @@ class VeriLexer {
   // A size or base the number just scanned left open.
   void CompleteOpen(VeriToken& token);
   linefile_type Position() const;
-  // Write the next token of the inputs into out: Scan is the fast path for
-  // the commonest tokens (inlined into Next), ScanGeneral takes any.
-  [[gnu::always_inline]] inline void Scan(VeriToken& out);
+  // Neither a pending token nor an open number nor anything else leaves the
+  // plain path, and the reading goes on.
+  bool Plain() const { return m_state == 0 && !m_reporter.Stopped(); }
+  // The commonest tokens (names, operators, plain numbers) one after another
+  // into out[0, room), recorded; answers how many. Stops without reading it
+  // at anything else. Only called when Plain().
+  [[gnu::always_inline]] inline size_t ScanRun(VeriToken* out, size_t room);
+  // Writes the next token of the inputs into out, any token.
   void ScanGeneral(VeriToken& out);
   // A size written apart from its based value ("`W'd3", "4`V"): both halves
   // become one number, as they would in the expanded text.
@@ -151,6 +163,9 @@ class VeriLexer {
   void SkipAttribute();
   void SkipString();
   [[gnu::always_inline]] inline void ScanIdentifier(VeriToken& out, linefile_type lf);
+  // A name from start: its end and kind, with whether a dialect reserves it.
+  [[gnu::always_inline]] inline const char* ScanName(const char* start, unsigned dialect, unsigned& kind,
+                                                     bool& reserved) const;
   VeriToken ScanEscapedIdentifier(linefile_type lf);
   VeriToken ScanSystemIdentifier(linefile_type lf);
   VeriToken ScanNumber(linefile_type lf);

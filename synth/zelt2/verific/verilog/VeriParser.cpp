@@ -53,32 +53,46 @@ constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", 
 }  // namespace
 
 VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
-    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_tokens(64), m_cur(m_tokens.data()), m_end(m_cur) {}
+    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_tokens(64), m_cur(m_tokens.data()), m_end(m_cur), m_filled(m_cur) {}
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 
 void VeriParser::ReadAhead(size_t n) {
-  do {
-    if (m_end == m_tokens.data() + m_tokens.size()) MakeRoom();
-    // The scanner writes straight into the slot: no token is copied on the way.
-    m_lexer.Next(*m_end);
-  } while (size_t(++m_end - m_cur) <= n);
+  if (Holds(n, m_filled) && !m_reporter.Stopped()) [[likely]] {
+    m_end = m_cur + n + 1;
+    return;
+  }
+  ReadMore(n);
+}
+
+void VeriParser::ReadMore(size_t n) {
+  // Once the reading stopped the scanner answers the end of input: tokens of
+  // a run scanned before and not looked at yet are not handed out either.
+  if (m_reporter.Stopped()) m_filled = m_end;
+  while (size_t(m_filled - m_cur) <= n) {
+    if (m_filled == m_tokens.data() + m_tokens.size()) MakeRoom();
+    // The scanner writes straight into the slots: no token is copied on the way.
+    m_filled += m_lexer.NextRun(m_filled, size_t(m_tokens.data() + m_tokens.size() - m_filled));
+  }
+  m_end = m_cur + n + 1;
 }
 
 // Drops the taken tokens from the front of the buffer, and doubles it when
 // the tokens held fill more than half of it.
 void VeriParser::MakeRoom() {
-  const size_t held = size_t(m_end - m_cur);
+  const size_t held = size_t(m_filled - m_cur);
+  const size_t seen = size_t(m_end - m_cur);
   m_dropped += size_t(m_cur - m_tokens.data());
   if (held * 2 > m_tokens.size()) {
     std::vector<VeriToken> grown(m_tokens.size() * 2);
-    std::copy(m_cur, m_end, grown.data());
+    std::copy(m_cur, m_filled, grown.data());
     m_tokens = std::move(grown);
   } else {
-    std::copy(m_cur, m_end, m_tokens.data());
+    std::copy(m_cur, m_filled, m_tokens.data());
   }
   m_cur = m_tokens.data();
-  m_end = m_cur + held;
+  m_end = m_cur + seen;
+  m_filled = m_cur + held;
 }
 
 std::string VeriParser::TakeIdentifierText() { return std::string(Take().View()); }
@@ -157,7 +171,7 @@ void VeriParser::ParseDescriptions(const std::function<void(VeriModule*)>& on_un
       Recover(VT_EOF);
     }
     if (Taken() == before) Take();
-    m_lexer.ReleaseRetired(m_cur != m_end ? m_cur->text : nullptr);
+    m_lexer.ReleaseRetired(m_cur != m_filled ? m_cur->text : nullptr);
   }
   m_on_unit = nullptr;
 }

@@ -91,17 +91,24 @@ class VeriParser {
 
   // Tokens read ahead, [m_cur, m_end) of one buffer that grows as far as
   // the parser looks; taken tokens are dropped from its front when it fills.
-  // By value: reading further ahead may move the tokens held.
+  // The scanner fills it in runs: [m_end, m_filled) are scanned but not
+  // looked at yet. By value: reading further ahead may move the tokens held.
   VeriToken Peek(size_t n = 0) {
-    if (n >= size_t(m_end - m_cur)) ReadAhead(n);
+    if (!Holds(n)) ReadAhead(n);
     return m_cur[n];
   }
   unsigned PeekKind(size_t n = 0) {
-    if (n >= size_t(m_end - m_cur)) ReadAhead(n);
+    if (!Holds(n)) ReadAhead(n);
     return m_cur[n].kind;
   }
-  // Reads tokens until the buffer holds token n.
+  // Whether token n is in [m_cur, last): compared in bytes, no division.
+  bool Holds(size_t n, const VeriToken* last) const {
+    return n * sizeof(VeriToken) < size_t(reinterpret_cast<const char*>(last) - reinterpret_cast<const char*>(m_cur));
+  }
+  bool Holds(size_t n) const { return Holds(n, m_end); }
+  // Makes token n the last looked at, reading tokens until the buffer holds it.
   void ReadAhead(size_t n);
+  [[gnu::noinline]] void ReadMore(size_t n);
   [[gnu::noinline]] void MakeRoom();
   VeriToken Take() {
     if (m_cur == m_end) ReadAhead(0);
@@ -293,6 +300,7 @@ class VeriParser {
   std::vector<VeriToken> m_tokens;  // see Peek
   VeriToken* m_cur;
   VeriToken* m_end;
+  VeriToken* m_filled;
   size_t m_dropped = 0;  // tokens taken and dropped from the buffer
   size_t Taken() const { return m_dropped + size_t(m_cur - m_tokens.data()); }
   size_t m_unit_first = 0;

@@ -9,9 +9,6 @@ namespace Verific {
 
 namespace {
 
-// Lines that a run of newlines bridges instead of a new mark.
-constexpr unsigned kMaxNewlines = 8;
-
 bool is_simple_identifier(std::string_view text) {
   if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
   for (char c : text)
@@ -102,7 +99,6 @@ void VeriTextRecorder::OnAttribute(std::string_view text, linefile_type linefile
 
 void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
   if (token.kind == VT_EOF) return;
-  if (OnNextLine(token)) return;
   const START start = Separate(token.linefile, token.text != m_previous_end);
   AddStart(m_pending ? m_pending_start : start);
   m_fast_linefile = m_lines.back().linefile == token.linefile ? token.linefile : kNoLine;
@@ -127,28 +123,13 @@ void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
   m_previous_end = token.text + token.len;
 }
 
-// The first token of most lines: a short one a few lines below the entry
-// before, in the same file, with no attributes waiting. Written as Separate
-// and AddStart would, without their general cases.
-bool VeriTextRecorder::OnNextLine(const VeriToken& token) {
-  const linefile_type lf = token.linefile;
-  const uint64_t lines = lf - m_last_linefile;
-  const uint32_t len = token.len;
-  if (m_pending || lines - 1 >= kMaxNewlines || FileIndexOf(lf) != FileIndexOf(m_last_linefile) || len - 1u >= 16u ||
-      token.respelled || !m_text.Fits(kMaxNewlines + 16) || !m_starts.Fits(1))
-    return false;
-  const size_t separator = m_text.size;
-  char* const out = m_text.End();
-  std::memset(out, '\n', kMaxNewlines);  // the line ends, and room the token overwrites
-  const size_t at = separator + lines;
-  CopyShort(m_text.data.get() + at, token.text, len);
-  m_lines.push_back({uint32_t(m_starts.size), uint32_t(separator), lf});
-  m_starts.data[m_starts.size++] = uint32_t(at) | kBlank;
-  m_text.size = at + len;
-  m_last_linefile = lf;
-  m_fast_linefile = lf;
-  m_previous_end = token.text + len;
-  return true;
+// Short of room for a whole run: each token gets room of its own first.
+void VeriTextRecorder::OnTokensApart(const VeriToken* tokens, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    m_text.Room(kMaxNewlines + 16);
+    m_starts.Room(1);
+    OnTokens(tokens + i, 1);
+  }
 }
 
 void VeriTextRecorder::AddStart(const START& start) {

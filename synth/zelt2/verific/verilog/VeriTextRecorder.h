@@ -35,27 +35,58 @@ class VeriTextRecorder {
 
   // Most tokens: short ones written as they stand on the line of the entry
   // before, after a blank where the source has a gap; the rest out of line.
-  [[gnu::always_inline]] void OnToken(const VeriToken& token) {
-    // Read into locals first: the text written could alias anything. A
-    // length of 0 (the end of input) wraps past 16.
-    const char* const in = token.text;
-    const uint32_t len = token.len;
-    const size_t size = m_text.size;
-    if (token.linefile == m_fast_linefile && len - 1u < 16u && size + 17 <= m_text.capacity &&
-        m_starts.size < m_starts.capacity && !token.respelled) [[likely]] {
-      // Every member is read and written before the text: a char store may
-      // alias them.
-      const bool gap = in != m_previous_end;
-      char* const text = m_text.data.get();
-      const size_t at = size + gap;
-      m_starts.data[m_starts.size++] = uint32_t(at) | (gap ? kBlank : 0);
-      m_text.size = at + len;
-      m_previous_end = in + len;
-      text[size] = ' ';
-      CopyShort(text + at, in, len);
-      return;
+  [[gnu::always_inline]] void OnToken(const VeriToken& token) { OnTokens(&token, 1); }
+  // A run of tokens; the state stays in registers from one to the next.
+  [[gnu::always_inline]] void OnTokens(const VeriToken* tokens, size_t n) {
+    // Room for every token of the run on a short path, checked once.
+    if (!m_text.Fits(n * (kMaxNewlines + 16)) || !m_starts.Fits(n)) [[unlikely]]
+      return OnTokensApart(tokens, n);
+    // Read into locals: the text written could alias anything.
+    char* const text = m_text.data.get();
+    uint32_t* const starts = m_starts.data.get();
+    size_t size = m_text.size;
+    size_t count = m_starts.size;
+    const char* previous_end = m_previous_end;
+    linefile_type fast = m_fast_linefile;
+    for (const VeriToken* t = tokens; t != tokens + n; ++t) {
+      const char* const in = t->text;
+      const uint32_t len = t->len;
+      const linefile_type lf = t->linefile;
+      // A length of 0 (the end of input) wraps past 16.
+      if (len - 1u >= 16u || t->respelled) [[unlikely]] {
+        Other(*t, size, count, previous_end, fast);
+        continue;
+      }
+      if (lf == fast) [[likely]] {
+        // On the line of the entry before.
+        const bool gap = in != previous_end;
+        const size_t at = size + gap;
+        starts[count++] = uint32_t(at) | (gap ? kBlank : 0);
+        text[size] = ' ';
+        CopyShort(text + at, in, len);
+        size = at + len;
+      } else {
+        // The first token of most lines: a few lines below the entry
+        // before, in the same file, with no attributes waiting.
+        const uint64_t lines = lf - m_last_linefile;
+        if (m_pending || lines - 1 >= kMaxNewlines || FileIndexOf(lf) != FileIndexOf(m_last_linefile)) [[unlikely]] {
+          Other(*t, size, count, previous_end, fast);
+          continue;
+        }
+        std::memset(text + size, '\n', kMaxNewlines);  // the line ends, and room the token overwrites
+        m_lines.push_back({uint32_t(count), uint32_t(size), lf});
+        const size_t at = size + lines;
+        starts[count++] = uint32_t(at) | kBlank;
+        CopyShort(text + at, in, len);
+        size = at + len;
+        m_last_linefile = fast = lf;
+      }
+      previous_end = in + len;
     }
-    OnOtherToken(token);
+    m_text.size = size;
+    m_starts.size = count;
+    m_previous_end = previous_end;
+    m_fast_linefile = fast;
   }
   void OnAttribute(std::string_view text, linefile_type linefile);
 
@@ -129,11 +160,24 @@ class VeriTextRecorder {
       out[n - 1] = in[n - 1];
     }
   }
+  // Lines that a run of newlines bridges instead of a new mark.
+  static constexpr unsigned kMaxNewlines = 8;
+  // A token off the short paths, between the locals of OnTokens.
+  void Other(const VeriToken& token, size_t& size, size_t& count, const char*& previous_end, linefile_type& fast) {
+    m_text.size = size;
+    m_starts.size = count;
+    m_previous_end = previous_end;
+    OnOtherToken(token);
+    size = m_text.size;
+    count = m_starts.size;
+    previous_end = m_previous_end;
+    fast = m_fast_linefile;
+  }
+  [[gnu::noinline]] void OnTokensApart(const VeriToken* tokens, size_t n);
   static SEPARATOR SeparatorBefore(linefile_type lf, linefile_type previous);
   // Writes the separator before an entry on line-file linefile; where it starts.
   START Separate(linefile_type linefile, bool gap);
   [[gnu::noinline]] void OnOtherToken(const VeriToken& token);
-  bool OnNextLine(const VeriToken& token);
   void AddStart(const START& start);
   // The start of token index token; tokens not read yet start at the end.
   START StartOf(size_t token) const;
