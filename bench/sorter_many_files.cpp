@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,9 +37,18 @@ const std::vector<std::string>& files() {
     std::vector<std::string> out;
     for (long n = 0; n < kSizes[std::size(kSizes) - 1]; ++n) {
       const fs::path path = dir / ("chain_" + std::to_string(n) + ".v");
-      std::ofstream(path) << "module chain_" << n << " (input a, output y);\n"
-                          << (n ? "  chain_" + std::to_string(n - 1) + " u (.a(a), .y(y));\n" : "  assign y = a;\n")
-                          << "endmodule\n";
+      std::ofstream file(path);
+      file << "module chain_" << n << " (input a, output y);\n"
+           << (n ? "  chain_" + std::to_string(n - 1) + " u (.a(a), .y(y));\n" : "  assign y = a;\n")
+           << "endmodule\n";
+      // Unwritten files would still register and sort (as unreadable ones):
+      // figures for nothing, so stop instead.
+      if (!file.flush()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+        std::exit(1);
+      }
       out.push_back(path.string());
     }
     return out;

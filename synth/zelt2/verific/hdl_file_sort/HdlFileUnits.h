@@ -82,7 +82,8 @@ struct HdlScanSettings {
 // from the macros earlier files left (start) and, given a history, records
 // there what the file defined and undefined as start's step.
 // The VHDL scan answers its parse, for the sorter to keep for the file's
-// analysis; null when the analysis could not take it over.
+// analysis; null when the file could not be read or the analysis could not
+// take the parse over.
 std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect,
                                             const HdlScanSettings& settings, HdlFileUnits& units);
 void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,

@@ -2,7 +2,9 @@
 // file's analysis takes it over instead of reading and parsing the file
 // again. Kept only when the parse reported nothing and the file holds no
 // message directives (both depend on the handler's state at analysis time);
-// the analysis takes it only when it would parse with the same settings.
+// a file holding a configuration may instead be parsed again at its turn
+// rather than held while every other file is read. The analysis takes it
+// only when it would parse with the same settings.
 #pragma once
 
 #include <memory>
