@@ -659,17 +659,11 @@ void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsi
 
 void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
-  DropKept();
   s.files.clear();
-  s.macros = std::make_shared<VeriMacroHistory>();
-  s.macros_trimmed = false;
-  s.discovered_scanned = false;
   s.listed = 0;
   s.registered.clear();
   s.paths.clear();
-  s.sorted.clear();
-  s.definitions.clear();
-  s.stream = STREAM();
+  ForgetScans();
 }
 
 void hdl_file_sort::RequestUnit(const char* name, const char* library) {
