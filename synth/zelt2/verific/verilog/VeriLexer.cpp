@@ -40,6 +40,11 @@ const char* SizedTail(const char* p) {
   return q;
 }
 
+// Whether digits followed by c make a whole number: most numbers end at an
+// operator or a bracket, where no fraction, exponent, time unit or base can
+// follow.
+bool ends_plain_number(char c) { return !Is(c, kIdChar | kSpace) && c != '.' && c != '\'' && c != '`'; }
+
 // A number written with blanks inside ("8 'h FF") is recorded without them.
 VeriToken& mark_blanks(VeriToken& number) {
   number.respelled = std::any_of(number.text, number.text + number.len, [](char c) { return Is(c, kSpace); });
@@ -196,16 +201,19 @@ void VeriLexer::Fill(VeriToken& t, unsigned kind, const char* start, const char*
   t.linefile = lf;
 }
 
-inline const char* VeriLexer::ScanName(const char* start, unsigned dialect, unsigned& kind, bool& reserved) const {
+inline const char* VeriLexer::ScanName(VeriToken& out, const char* start, unsigned dialect, linefile_type lf) {
   // Gathers the classes of the name's characters on the way: most names
   // hold a capital and skip the keyword look-up. The NUL after the text
   // ends the name at the latest.
   const char* p = start;
   unsigned char seen = 0;
   for (unsigned char cls; (cls = kTable.c[static_cast<unsigned char>(*p)]) & kIdChar; ++p) seen |= cls;
-  reserved = false;
-  kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
-                           : veri_keywords::KindOf(start, size_t(p - start), dialect, &reserved);
+  bool reserved = false;
+  const unsigned kind = seen & kNoKeyword ? unsigned(VT_IDENTIFIER)
+                                          : veri_keywords::KindOf(start, size_t(p - start), dialect, &reserved);
+  Fill(out, kind, start, p, lf);
+  out.reserved = reserved;
+  out.respelled = reserved && kind == VT_IDENTIFIER;
   return p;
 }
 
@@ -241,20 +249,13 @@ inline size_t VeriLexer::ScanRun(VeriToken* out, size_t room) {
     const unsigned char c = static_cast<unsigned char>(*p);
     VeriToken& t = out[n];
     if (cls & kIdStart) {
-      unsigned kind;
-      bool reserved;
-      p = ScanName(p, dialect, kind, reserved);
-      Fill(t, kind, start, p, lf);
-      t.reserved = reserved;
-      t.respelled = reserved && kind == VT_IDENTIFIER;
+      p = ScanName(t, p, dialect, lf);
     } else if (const unsigned kind = kSingleOperators.kind[c]; kind && (c != '(' || p + 1 == end || p[1] != '*')) {
       Fill(t, kind, start, ++p, lf);
     } else if (cls & kDigit) {
-      // Most numbers end at an operator or a bracket: no fraction, exponent,
-      // time unit or base can follow.
       const char* q = p;
       while (Is(*q, kDigit) || *q == '_') ++q;
-      if (q < end && !Is(*q, kIdChar | kSpace) && *q != '.' && *q != '\'' && *q != '`') {
+      if (q < end && ends_plain_number(*q)) {
         Fill(t, VT_NUMBER, start, p = q, lf);
       } else if (const char* based = SizedTail(q); based != q) {
         // A size, a base and its digits, all together (8'hFF).
@@ -294,7 +295,6 @@ void VeriLexer::Next(VeriToken& token) {
   if (Plain() && ScanRun(&token, 1)) [[likely]]
     return;
   NextGeneral(token);
-  if (m_options.recorder) m_options.recorder->OnToken(token);
 }
 
 size_t VeriLexer::NextRun(VeriToken* out, size_t room) {
@@ -302,19 +302,16 @@ size_t VeriLexer::NextRun(VeriToken* out, size_t room) {
     if (const size_t n = ScanRun(out, room)) return n;
   }
   NextGeneral(*out);
-  if (m_options.recorder) m_options.recorder->OnToken(*out);
   return room > 1 && Plain() ? 1 + ScanRun(out + 1, room - 1) : 1;
 }
 
 void VeriLexer::NextGeneral(VeriToken& token) {
   if (Has(PENDING)) token = TakePending();
   else ScanGeneral(token);
-  CompleteOpen(token);
-}
-
-void VeriLexer::CompleteOpen(VeriToken& token) {
+  // A size or base the number just scanned left open.
   if (Has(SIZE_OPEN)) token = CompleteSize(token);
   if (Has(VALUE_OPEN)) token = CompleteValue(token);
+  if (m_options.recorder) m_options.recorder->OnToken(token);
 }
 
 VeriToken VeriLexer::TakePending() {
@@ -400,7 +397,10 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
       Directive();
       continue;
     }
-    if (Is(c, kIdStart)) return ScanIdentifier(out, lf);
+    if (Is(c, kIdStart)) {
+      f.cur = ScanName(out, p, KeywordDialect(), lf);
+      return;
+    }
     if (Is(c, kDigit)) {
       out = ScanNumber(lf);
       return;
@@ -428,17 +428,6 @@ void VeriLexer::ScanGeneral(VeriToken& out) {
     return Fill(out, kind, p, f.cur, lf);
   }
   Fill(out, VT_EOF, "", "", m_frames.empty() ? 0 : Position());
-}
-
-inline void VeriLexer::ScanIdentifier(VeriToken& out, linefile_type lf) {
-  Frame& f = Top();
-  const char* start = f.cur;
-  unsigned kind;
-  bool reserved;
-  f.cur = ScanName(start, KeywordDialect(), kind, reserved);
-  Fill(out, kind, start, f.cur, lf);
-  out.reserved = reserved;
-  out.respelled = reserved && kind == VT_IDENTIFIER;
 }
 
 VeriToken VeriLexer::ScanEscapedIdentifier(linefile_type lf) {
@@ -485,9 +474,7 @@ VeriToken VeriLexer::ScanNumber(linefile_type lf) {
   const char* start = f.cur;
   const char* p = start;
   while (p < f.end && (Is(*p, kDigit) || *p == '_')) ++p;
-  // Most numbers end at an operator or a bracket: no fraction, exponent,
-  // time unit or base can follow.
-  if (p < f.end && !Is(*p, kIdChar | kSpace) && *p != '.' && *p != '\'' && *p != '`') {
+  if (p < f.end && ends_plain_number(*p)) {
     SetState(SIZE_OPEN, false);
     f.cur = p;
     return Make(VT_NUMBER, start, p, lf);

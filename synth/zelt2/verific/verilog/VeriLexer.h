@@ -131,10 +131,8 @@ class VeriLexer {
   // Called whenever m_conditionals changes.
   void ConditionalsChanged() { SetState(INACTIVE, !Active()); }
   // The token after a pending one, a directive or an end of input: the
-  // fast path's checks one by one.
+  // fast path's checks one by one; recorded.
   void NextGeneral(VeriToken& token);
-  // A size or base the number just scanned left open.
-  void CompleteOpen(VeriToken& token);
   linefile_type Position() const;
   // Neither a pending token nor an open number nor anything else leaves the
   // plain path, and the reading goes on.
@@ -162,10 +160,9 @@ class VeriLexer {
   std::string_view SkipBlockComment();
   void SkipAttribute();
   void SkipString();
-  [[gnu::always_inline]] inline void ScanIdentifier(VeriToken& out, linefile_type lf);
-  // A name from start: its end and kind, with whether a dialect reserves it.
-  [[gnu::always_inline]] inline const char* ScanName(const char* start, unsigned dialect, unsigned& kind,
-                                                     bool& reserved) const;
+  // The name from start into out, a keyword of dialect or not; its end.
+  [[gnu::always_inline]] static inline const char* ScanName(VeriToken& out, const char* start, unsigned dialect,
+                                                            linefile_type lf);
   VeriToken ScanEscapedIdentifier(linefile_type lf);
   VeriToken ScanSystemIdentifier(linefile_type lf);
   VeriToken ScanNumber(linefile_type lf);

@@ -295,7 +295,11 @@ void VeriMacroHistory::ForgetFrom(unsigned step) {
     kept.push_back(std::move(name));
   }
   m_names = std::move(kept);
-  m_slots.assign(m_names.empty() ? 0 : m_slots.size(), nullptr);
+  Rehash(m_names.empty() ? 0 : m_slots.size());
+}
+
+void VeriMacroHistory::Rehash(size_t slots) {
+  m_slots.assign(slots, nullptr);
   for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
 }
 
@@ -322,10 +326,7 @@ bool VeriMacroHistory::Lookup(std::string_view name, uint32_t hash, unsigned ste
 }
 
 void VeriMacroHistory::Record(unsigned step, std::string_view name, const VeriMacro* macro) {
-  if ((m_names.size() + 1) * 2 > m_slots.size()) {
-    m_slots.assign(m_slots.empty() ? 16 : m_slots.size() * 2, nullptr);
-    for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
-  }
+  if ((m_names.size() + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
   const uint32_t hash = VeriMacro::HashOf(name);
   NAME_CHANGES*& slot = m_slots[SlotOf(name, hash)];
   if (!slot) {

@@ -117,6 +117,8 @@ class VeriMacroHistory {
   static const VeriMacro* LastBefore(const NAME_CHANGES& name, unsigned step);
   // The name's slot: its entry, or the empty slot where it belongs.
   size_t SlotOf(std::string_view name, uint32_t hash) const;
+  // Puts every name in a fresh table of slots entries.
+  void Rehash(size_t slots);
   void Record(unsigned step, std::string_view name, const VeriMacro* macro);
 
   std::vector<std::unique_ptr<NAME_CHANGES>> m_names;
@@ -196,6 +198,8 @@ class VeriMacroTable {
 
    private:
     size_t SlotOf(std::string_view name, uint32_t hash) const;
+  // Puts every name in a fresh table of slots entries.
+  void Rehash(size_t slots);
     void Grow();
     std::vector<VeriMacro*> m_slots;  // power-of-two size, at most half full
     size_t m_size = 0;

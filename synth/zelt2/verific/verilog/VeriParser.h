@@ -253,6 +253,8 @@ class VeriParser {
     unsigned nesting;
     unsigned max_nesting;
     std::string& text;
+    // Past an opening bracket, inside a Nested; false when it goes too deep.
+    bool Open(char bracket);
     class Nested {  // one bracket deeper while it lasts
      public:
       explicit Nested(KEPT_SCAN& scan) : m_scan(scan) {

@@ -30,6 +30,13 @@ bool is_kept_binary(unsigned kind) {
 
 }  // namespace
 
+bool VeriParser::KEPT_SCAN::Open(char bracket) {
+  if (max_nesting > kMaxKeptNesting) return false;
+  text += bracket;
+  ++at;
+  return true;
+}
+
 // An expression that analysis keeps; empty while trees are not kept.
 VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
   if (m_keep) {
@@ -106,9 +113,7 @@ bool VeriParser::ScanKeptPrimary(KEPT_SCAN& scan, KEPT_SHAPE& shape) {
       return ScanKeptNameSuffixes(scan, shape);
     case VT_LPAREN: {
       KEPT_SCAN::Nested nested(scan);
-      if (scan.max_nesting > kMaxKeptNesting) return false;
-      scan.text += '(';
-      ++scan.at;
+      if (!scan.Open('(')) return false;
       KEPT_SHAPE inner;
       // A parenthesized primary in parentheses prints its parentheses once.
       if (!ScanKeptExpression(scan, inner) || inner.parenthesized_only) return false;
@@ -143,9 +148,7 @@ bool VeriParser::ScanKeptNameSuffixes(KEPT_SCAN& scan, KEPT_SHAPE& shape) {
 // [index], [left:right], [base+:width], [base-:width]
 bool VeriParser::ScanKeptSelect(KEPT_SCAN& scan) {
   KEPT_SCAN::Nested nested(scan);
-  if (scan.max_nesting > kMaxKeptNesting) return false;
-  scan.text += '[';
-  ++scan.at;
+  if (!scan.Open('[')) return false;
   KEPT_SHAPE bound;
   if (!ScanKeptExpression(scan, bound)) return false;
   const unsigned k = PeekKind(scan.at);
@@ -160,9 +163,7 @@ bool VeriParser::ScanKeptSelect(KEPT_SCAN& scan) {
 // (a, b): positional arguments only, none left empty.
 bool VeriParser::ScanKeptCall(KEPT_SCAN& scan) {
   KEPT_SCAN::Nested nested(scan);
-  if (scan.max_nesting > kMaxKeptNesting) return false;
-  scan.text += '(';
-  ++scan.at;
+  if (!scan.Open('(')) return false;
   if (PeekKind(scan.at) != VT_RPAREN) {
     KEPT_SHAPE argument;
     if (!ScanKeptList(scan, argument)) return false;
@@ -176,9 +177,7 @@ bool VeriParser::ScanKeptConcatenation(KEPT_SCAN& scan) {
   const unsigned after = PeekKind(scan.at + 1);
   if (after == VT_RBRACE || after == VT_SHL || after == VT_SHR) return false;
   KEPT_SCAN::Nested nested(scan);
-  if (scan.max_nesting > kMaxKeptNesting) return false;
-  scan.text += '{';
-  ++scan.at;
+  if (!scan.Open('{')) return false;
   KEPT_SHAPE item;
   if (!ScanKeptExpression(scan, item)) return false;
   if (PeekKind(scan.at) == VT_LBRACE) {
