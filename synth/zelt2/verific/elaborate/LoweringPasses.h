@@ -315,10 +315,10 @@ class LOWERING {
   // the engine's clean-up would drop them otherwise. The mark does not reach
   // the netlist.
   void KeepInstances();
-  // An instance of a unit with interface ports connects its ports by name.
   // Each instance of the unit's instantiations: the unit it instantiates and
   // the parentheses of its connections.
   void ForEachInstance(const std::function<void(const std::string& unit, size_t open, size_t close)>& visit) const;
+  // An instance of a unit with interface ports connects its ports by name.
   void NamePositionalConnections();
   void DropModportSelections();
   void SplitModportDeclarations();

@@ -261,13 +261,9 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   for (const VhdlStatement* statement : statements) {
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION: {
-        if (refuse_conversion_functions(*static_cast<const VhdlComponentInstantiationStatement*>(statement))) {
-          ok = false;
-          break;
-        }
+        const auto& instance = *static_cast<const VhdlComponentInstantiationStatement*>(statement);
         VHDL_BINDING binding;
-        if (!BindInstance(*static_cast<const VhdlComponentInstantiationStatement*>(statement), region, &IsVerilog, this,
-                          binding)) {
+        if (refuse_conversion_functions(instance) || !BindInstance(instance, region, &IsVerilog, this, binding)) {
           ok = false;
           break;
         }
