@@ -281,7 +281,33 @@ VhdlIdDef* FormalOf(const VhdlInterfaceList& formals, const char* name, unsigned
   return nullptr;
 }
 
+// The leftmost simple name of a name (p of p.f.g).
+const VhdlExpression* LeftmostName(const VhdlExpression* name) {
+  while (name->KindCode() == VhdlKind::SELECTED_NAME) name = static_cast<const VhdlSelectedName*>(name)->Prefix();
+  return name->KindCode() == VhdlKind::SIMPLE_NAME ? name : nullptr;
+}
+
 }  // namespace
+
+// f(formal) => actual: the function converts the formal's value on its way
+// out. Its name and the formal are resolved here so that elaboration can
+// tell it from a part of a formal (formal(3) => actual).
+void VhdlTypeChecker::ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals) {
+  if (formal_name->KindCode() != VhdlKind::INDEXED_NAME) return;
+  auto* call = static_cast<VhdlIndexedName*>(formal_name);
+  if (call->Arguments().Size() != 1 || call->Arguments()[0]->KindCode() != VhdlKind::SIMPLE_NAME) return;
+  VhdlExpression* prefix = call->Prefix();
+  if (prefix->KindCode() != VhdlKind::SIMPLE_NAME && prefix->KindCode() != VhdlKind::SELECTED_NAME) return;
+  const VhdlExpression* leftmost = LeftmostName(prefix);
+  if (!leftmost || FormalOf(formals, leftmost->Designator(), 0)) return;  // a part of a formal
+  auto* argument = static_cast<VhdlSimpleName*>(call->Arguments()[0]);
+  VhdlIdDef* formal = FormalOf(formals, argument->Designator(), 0);
+  if (!formal) return;
+  MEANING meaning;
+  Denote(prefix, meaning);
+  if (meaning.what != MEANING::WHAT::IDS || meaning.ids.front()->IdKind() != VhdlIdKind::FUNCTION) return;
+  argument->SetResolvedId(formal);
+}
 
 void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals,
                                         VhdlScope* scope) {
@@ -298,6 +324,7 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
       if (named) {
         const VhdlExpressionList& choices = static_cast<VhdlAssociation*>(item)->Choices();
         if (choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) wanted = choices[0]->Designator();
+        if (choices.Size() == 1) ResolveFormalConversion(choices[0], *formals);
       }
       if (!named || wanted) formal = FormalOf(*formals, wanted, position);
       if (named && wanted && !formal) {

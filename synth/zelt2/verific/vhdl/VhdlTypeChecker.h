@@ -187,6 +187,7 @@ class VhdlTypeChecker {
   };
   void Denote(VhdlExpression* name, MEANING& meaning);
   void MarkUnresolved(VhdlExpression* name);
+  void ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals);
   void DenoteSimple(VhdlExpression* name, MEANING& meaning);
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
