@@ -116,7 +116,8 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 // host stream's position is left where it was. The size is the one the host
 // stream found at opening, or else measured (four seeks) once; after that
 // only reads move the position, and at the expected end one look ahead tells
-// whether the file grew.
+// whether the file grew (the host stream's reads ask for more than they must,
+// so the look needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
   if (m_end < 0 && m_taken == 0 && m_stream->size_at_open() > 0) m_end = m_stream->size_at_open();
