@@ -135,7 +135,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
   std::streamsize read_file(const iovec* parts, int count) {
     if (m_at_end) return 0;
     ssize_t got;
-    do got = ::readv(m_fd, parts, count);
+    do got = count == 1 ? ::read(m_fd, parts->iov_base, parts->iov_len) : ::readv(m_fd, parts, count);
     while (got < 0 && errno == EINTR);
     if (got < 0) throw std::ios_base::failure("cannot read the file");
     m_end_offset += got;

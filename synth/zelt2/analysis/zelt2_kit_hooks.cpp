@@ -280,6 +280,11 @@ int PathUtil::IsDirectory(const char* path) { return path_type(path) == OSI_MODE
 int PathUtil::IsFile(const char* path) { return path_type(path) == OSI_MODE_REGULAR ? 1 : 0; }
 int PathUtil::Exists(const char* path) { return path_type(path) != 0 ? 1 : 0; }
 
+int PathUtil::ListDirectory(const char* path, std::vector<std::string>& names) {
+  if (osi_list_directory(path, &names) == 0) return 1;
+  return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+}
+
 int PathUtil::MakeDirectories(const char* path) {
   if (!path) return 0;
   if (IsDirectory(path)) return 1;
