@@ -1,8 +1,8 @@
 #include "verific/util/SourceCache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string_view>
