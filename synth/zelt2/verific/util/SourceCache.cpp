@@ -210,6 +210,15 @@ void SourceCache::SetFileSystemOpener(verific_stream_factory factory) { file_sys
 
 bool SourceCache::Active() { return cache().active; }
 
+bool SourceCache::IsFile(const std::string& path) {
+  CACHE& c = cache();
+  if (!c.active) return PathUtil::IsFile(path.c_str());
+  if (c.directories.KnownMissing(path)) return false;
+  if (PathUtil::IsFile(path.c_str())) return true;
+  c.directories.Missed(path);
+  return false;
+}
+
 KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path, bool* read_before) {
   if (read_before) *read_before = false;
   CACHE& c = cache();
