@@ -1438,3 +1438,64 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("z", 4), (a + 3) & 15) << a;
   }
 }
+
+// Members whose bits are not numbered [n-1:0] ([4:1], ascending [0:3], a
+// named type [4:1]): a select inside one counts from the member's own
+// bounds, read and written, through a port of the struct type and through
+// a struct member of a struct. The engine counts such selects from 0 and
+// drives the wrong bits (a port's bits too).
+TEST_F(ElaborationLowering, SelectsInsideMembersNumberedOffZero) {
+  Netlist* top = Elaborate(R"(
+package p;
+  typedef logic [4:1] nib_t;
+  typedef struct packed { logic a; logic [4:1] f; logic [0:3] h; nib_t n; } s_t;
+  typedef struct packed { s_t inner; logic [2:1] t; } o_t;
+endpackage
+module sub(input p::s_t i, output logic [3:0] f, output logic [1:0] fmid, output logic fbit,
+           output logic [1:0] hpart, output logic hbit, output logic [1:0] nup, output p::s_t w);
+  assign f = i.f[4:1];
+  assign fmid = i.f[3:2];
+  assign fbit = i.f[1];
+  assign hpart = i.h[1:2];
+  assign hbit = i.h[0];
+  assign nup = i.n[2+:2];
+  always_comb begin
+    w = '0;
+    w.f[2:1] = i.n[4:3];
+    w.h[3] = i.a;
+    w.n[4] = 1'b1;
+  end
+endmodule
+module top(input logic [12:0] in, input logic [1:0] t, output logic [3:0] f, output logic [1:0] fmid,
+           output logic fbit, output logic [1:0] hpart, output logic hbit, output logic [1:0] nup,
+           output logic [12:0] w, output logic [1:0] ot, output logic nested);
+  p::o_t o;
+  assign o.inner = in;
+  assign o.t = t;
+  assign ot = {o.t[1], o.t[2]};
+  assign nested = o.inner.f[2];
+  sub u(.i(o.inner), .f(f), .fmid(fmid), .fbit(fbit), .hpart(hpart), .hbit(hbit), .nup(nup), .w(w));
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  // Bits of s_t: a 12, f[4:1] 11..8, h[0:3] 7..4, n[4:1] 3..0.
+  for (unsigned in : {0x0000u, 0x1FFFu, 0x1555u, 0x0AAAu, 0x1234u, 0x0F0Fu}) {
+    for (unsigned t = 0; t < 4; ++t) {
+      evaluator.SetBus("in", 13, in);
+      evaluator.SetBus("t", 2, t);
+      evaluator.Settle();
+      const auto bits = [in](unsigned high, unsigned low) { return (in >> low) & ((1u << (high - low + 1)) - 1); };
+      EXPECT_EQ(evaluator.GetBus("f", 4), bits(11, 8)) << in;
+      EXPECT_EQ(evaluator.GetBus("fmid", 2), bits(10, 9)) << in;
+      EXPECT_EQ(unsigned(evaluator.Get("fbit")), bits(8, 8)) << in;
+      EXPECT_EQ(evaluator.GetBus("hpart", 2), bits(6, 5)) << in;
+      EXPECT_EQ(unsigned(evaluator.Get("hbit")), bits(7, 7)) << in;
+      EXPECT_EQ(evaluator.GetBus("nup", 2), bits(2, 1)) << in;
+      EXPECT_EQ(evaluator.GetBus("w", 13), (bits(3, 2) << 8) | (bits(12, 12) << 4) | (1u << 3)) << in;
+      EXPECT_EQ(evaluator.GetBus("ot", 2), ((t & 1u) << 1) | (t >> 1)) << t;
+      EXPECT_EQ(unsigned(evaluator.Get("nested")), bits(9, 9)) << in;
+    }
+  }
+}
