@@ -1499,3 +1499,28 @@ endmodule
     }
   }
 }
+
+// A header of types and constants included by two files declares them in
+// each file's compilation unit; the engine reads all units as one, so each
+// declaration reaches it once.
+TEST_F(ElaborationLowering, HeaderDeclarationsOfSeveralCompilationUnits) {
+  kit_test::SetMemoryFile("defs.svh",
+                          "localparam int W = 4;\n"
+                          "typedef logic [W-1:0] nib_t;\n"
+                          "typedef struct packed { nib_t a; logic b; } pair_t;\n");
+  ASSERT_TRUE(Analyze("`include \"defs.svh\"\n"
+                      "module leaf(input pair_t p, output nib_t y);\n  assign y = p.b ? ~p.a : p.a;\nendmodule\n",
+                      veri_file::SYSTEM_VERILOG, "leaf.sv"));
+  ASSERT_TRUE(Analyze("`include \"defs.svh\"\n"
+                      "module top(input pair_t p, output nib_t y);\n  leaf u(.p(p), .y(y));\nendmodule\n",
+                      veri_file::SYSTEM_VERILOG, "top.sv"));
+  Netlist* top = ElaborateTops({{"top", "work"}});
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned p : {0x00u, 0x01u, 0x0Au, 0x15u, 0x1Fu}) {
+    evaluator.SetBus("p", 5, p);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 4), (p & 1u) ? (~p >> 1) & 15u : p >> 1) << p;
+  }
+}
