@@ -1524,3 +1524,48 @@ TEST_F(ElaborationLowering, HeaderDeclarationsOfSeveralCompilationUnits) {
     EXPECT_EQ(evaluator.GetBus("y", 4), (p & 1u) ? (~p >> 1) & 15u : p >> 1) << p;
   }
 }
+
+// Names a package exports from the packages it imports (one by one, all of
+// one package, all it imports), reached as pkg::name and through a wildcard
+// import, also through a second package that exports them again.
+TEST_F(ElaborationLowering, NamesPackagesExport) {
+  Netlist* top = Elaborate(R"(
+package base_pkg;
+  localparam int W = 4;
+  typedef logic [W-1:0] nib_t;
+  localparam nib_t Mask = 4'b1010;
+endpackage
+package one_pkg;
+  import base_pkg::nib_t;
+  export base_pkg::nib_t;
+endpackage
+package all_pkg;
+  import base_pkg::*;
+  export base_pkg::*;
+endpackage
+package star_pkg;
+  import base_pkg::*;
+  export *::*;
+  typedef nib_t [1:0] byte_t;
+endpackage
+package again_pkg;
+  import star_pkg::*;
+  export star_pkg::*;
+endpackage
+module top(input star_pkg::byte_t i, output one_pkg::nib_t y, output logic [31:0] w, output again_pkg::nib_t m);
+  import all_pkg::*;
+  assign y = i[1] ^ i[0];
+  assign w = W;
+  assign m = i[0] & again_pkg::Mask;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  for (unsigned i : {0x00u, 0x3Cu, 0xA5u, 0xFFu}) {
+    evaluator.SetBus("i", 8, i);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 4), (i >> 4) ^ (i & 15u)) << i;
+    EXPECT_EQ(evaluator.GetBus("w", 32), 4u);
+    EXPECT_EQ(evaluator.GetBus("m", 4), i & 0xAu) << i;
+  }
+}

@@ -249,18 +249,22 @@ void LOWERING::HoistLocalTypedefs() {
 }
 
 void LOWERING::ResolveImports() {
-  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports;
+  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports, exports;
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
-    if (!At(i).Is(VK_IMPORT) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
+    if (!(At(i).Is(VK_IMPORT) || At(i).Is(VK_EXPORT)) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
+    auto& items = At(i).Is(VK_IMPORT) ? imports : exports;
     const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
     for (size_t k = i + 1; k + 2 < end; ++k)
-      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) imports.emplace_back(At(k).text, At(k + 2).text);
+      if ((IsIdentifier(At(k)) || At(k).text == "*") && At(k + 1).Is(VT_SCOPE)) items.emplace_back(At(k).text, At(k + 2).text);
     edits.Remove(i, std::min(end + 1, Size()));
     i = end;
   }
   edits.Apply(m_tokens);
-  if (imports.empty() || !m_context.packages) return;
+  if (!m_context.packages) return;
+  if (m_unit.IsPackage()) RecordExports(exports, imports);
+  ResolveExportedNames();
+  if (imports.empty()) return;
   const std::unordered_set<std::string> local = LocalNames();
   for (size_t i = 0; i < Size(); ++i) {
     if (!IsIdentifier(At(i)) || local.count(At(i).text)) continue;
@@ -301,9 +305,53 @@ const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::strin
   for (const auto& [package, item] : imports) {
     if (item != "*" && item != name) continue;
     auto scope = m_context.packages->find(package);
-    if (scope != m_context.packages->end() && scope->second.names.count(name)) return &package;
+    if (scope == m_context.packages->end()) continue;
+    if (scope->second.names.count(name)) return &package;
+    auto exported = scope->second.exported.find(name);
+    if (exported != scope->second.exported.end()) return &exported->second;
   }
   return nullptr;
+}
+
+void LOWERING::RecordExports(const std::vector<std::pair<std::string, std::string>>& exports,
+                             const std::vector<std::pair<std::string, std::string>>& imports) {
+  PACKAGE_SCOPE& own = (*m_context.packages)[m_unit.ModuleName()];
+  // The package that declares a name another package passes on.
+  auto declaring = [this](const std::string& package, const std::string& name) -> const std::string* {
+    auto scope = m_context.packages->find(package);
+    if (scope == m_context.packages->end()) return nullptr;
+    if (scope->second.names.count(name)) return &package;
+    auto exported = scope->second.exported.find(name);
+    return exported == scope->second.exported.end() ? nullptr : &exported->second;
+  };
+  auto pass_on = [&](const std::string& package, const std::string& item) {
+    if (item != "*") {
+      if (const std::string* from = declaring(package, item)) own.exported.emplace(item, *from);
+      return;
+    }
+    auto scope = m_context.packages->find(package);
+    if (scope == m_context.packages->end()) return;
+    for (const std::string& name : scope->second.names) own.exported.emplace(name, package);
+    for (const auto& [name, from] : scope->second.exported) own.exported.emplace(name, from);
+  };
+  for (const auto& [package, item] : exports) {
+    if (package != "*") {
+      pass_on(package, item);
+      continue;
+    }
+    for (const auto& [imported, what] : imports) pass_on(imported, what);
+  }
+}
+
+void LOWERING::ResolveExportedNames() {
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
+    if (i > 0 && At(i - 1).Is(VT_SCOPE)) continue;
+    auto scope = m_context.packages->find(At(i).text);
+    if (scope == m_context.packages->end() || scope->second.names.count(At(i + 2).text)) continue;
+    auto exported = scope->second.exported.find(At(i + 2).text);
+    if (exported != scope->second.exported.end()) m_tokens[i].text = exported->second;
+  }
 }
 
 std::unordered_set<std::string> LOWERING::LocalNames(bool scope_only) const {
