@@ -1569,3 +1569,52 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("m", 4), i & 0xAu) << i;
   }
 }
+
+// Package constants as other units see them: a constant whose width names
+// its own package's constant, reached from another package; an enumeration
+// literal of an unsigned base (LastSel = 5 is no negative 3-bit number) in
+// the bounds of an array the kit flattens; a name inside a cast (int'(x)),
+// which declares nothing; and a streaming concatenation of a struct member.
+TEST_F(ElaborationLowering, PackageConstantsInBoundsCastsAndStreams) {
+  Netlist* top = Elaborate(R"(
+package reg_pkg;
+  parameter int BlockAw = 5;
+  parameter logic [BlockAw-1:0] OffsetA = 5'h4;
+  parameter logic [BlockAw-1:0] OffsetB = 5'h14;
+  typedef struct packed { logic [15:0] q; } field_t;
+  typedef struct packed { field_t mask; logic [3:0] other; } reg2hw_t;
+endpackage
+package dev_pkg;
+  import reg_pkg::OffsetA;
+  import reg_pkg::OffsetB;
+  parameter int unsigned Span = OffsetB - OffsetA;
+  typedef enum logic [2:0] { ASel, BSel, CSel, DSel, ESel, LastSel } sel_e;
+endpackage
+module sub #(parameter int N = 1) (input logic [N-1:0] a, output logic [N-1:0] b);
+  assign b = ~a;
+endmodule
+module top(input reg_pkg::reg2hw_t reg2hw, input logic [19:0] sel_in, output logic [15:0] swapped,
+           output logic [31:0] span, output logic [3:0] picked, output logic [4:0] inverted);
+  import dev_pkg::*;
+  logic [LastSel-1:0][3:0] sels;
+  assign sels = sel_in;
+  assign swapped = {<<8{reg2hw.mask.q}};
+  assign span = Span;
+  assign picked = sels[DSel];
+  sub #(.N(int'(LastSel))) u (.a(sel_in[4:0]), .b(inverted));
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned in : {0x00000u, 0x12345u, 0xABCDEu, 0xFFFFFu}) {
+    evaluator.SetBus("reg2hw", 20, in);
+    evaluator.SetBus("sel_in", 20, in);
+    evaluator.Settle();
+    const unsigned q = in >> 4;
+    EXPECT_EQ(evaluator.GetBus("swapped", 16), ((q & 0xFFu) << 8) | (q >> 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("span", 32), 16u);
+    EXPECT_EQ(evaluator.GetBus("picked", 4), (in >> 12) & 15u) << in;
+    EXPECT_EQ(evaluator.GetBus("inverted", 5), ~in & 31u) << in;
+  }
+}

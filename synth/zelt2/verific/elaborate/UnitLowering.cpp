@@ -403,6 +403,7 @@ bool LOWERING::IsTypeName(const std::string& name) const {
 
 bool LOWERING::StartsDeclaration(size_t i) const {
   if (i >= Size()) return false;
+  if (i + 1 < Size() && At(i + 1).Is(VT_APOS_LPAREN)) return false;  // a cast: int'(x)
   const unsigned kind = At(i).kind;
   if (is_direction(kind) || is_parameter_keyword(kind) || among(kind, kTypeKeywords)) return true;
   if (kind == VK_ENUM || kind == VK_STRUCT || kind == VK_UNION) return true;
@@ -793,7 +794,11 @@ void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
     const ELAB_TOKENS value =
         Qualified(ELAB_TOKENS(m_tokens.begin() + long(d.unpacked_to + 1), m_tokens.begin() + long(d.end)), scope);
     std::string text = "(" + JoinText(value, 0, value.size()) + ")";
-    const std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    if (!width.empty()) {  // its bounds may name the package's own constants too
+      const ELAB_TOKENS bounds = Qualified(MakeTokens(width, m_context.dialect, At(d.type_from)), scope);
+      width = JoinText(bounds, 0, bounds.size());
+    }
     if (!width.empty())
       text = (widths.IsSigned(m_tokens, d.type_from, d.type_to) ? "$signed((" : "((") + width + ")'" + text + ")";
     scope.constants[d.name] = text;
@@ -804,12 +809,22 @@ void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
   }
 }
 
+constexpr unsigned kSignedBaseKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE};
+
 // Each literal is its own value or the one before it plus one, cut to the
 // enumeration's width.
 void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const {
   const size_t open = FindAtDepth0(type, 0, VT_LBRACE);
   if (open >= type.size() || width == 0) return;
   const size_t close = SkipGroup(type, open) - 1;
+  // The literals take the base type's signedness (int when none is written);
+  // a size cast keeps its operand's, and a concatenation is unsigned.
+  size_t base = 0;
+  while (base < open && !type[base].Is(VK_ENUM)) ++base;
+  bool is_signed = base + 1 == open;
+  for (size_t k = base + 1; k < open; ++k)
+    is_signed |= type[k].Is(VK_SIGNED) || among(type[k].kind, kSignedBaseKeywords);
+  for (size_t k = base + 1; k < open; ++k) is_signed &= !type[k].Is(VK_UNSIGNED);
   std::string previous;
   for (size_t k = open + 1; k < close;) {
     const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA), close);
@@ -823,7 +838,7 @@ void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PAC
                               : previous.empty() ? "0"
                                                  : previous + " + 1";
     previous = "((" + std::to_string(width) + ")'(" + value + "))";
-    scope.constants[type[name].text] = previous;
+    scope.constants[type[name].text] = is_signed ? previous : "{" + previous + "}";
     k = stop + 1;
   }
 }
