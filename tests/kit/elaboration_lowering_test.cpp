@@ -1438,3 +1438,183 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("z", 4), (a + 3) & 15) << a;
   }
 }
+
+// Members whose bits are not numbered [n-1:0] ([4:1], ascending [0:3], a
+// named type [4:1]): a select inside one counts from the member's own
+// bounds, read and written, through a port of the struct type and through
+// a struct member of a struct. The engine counts such selects from 0 and
+// drives the wrong bits (a port's bits too).
+TEST_F(ElaborationLowering, SelectsInsideMembersNumberedOffZero) {
+  Netlist* top = Elaborate(R"(
+package p;
+  typedef logic [4:1] nib_t;
+  typedef struct packed { logic a; logic [4:1] f; logic [0:3] h; nib_t n; } s_t;
+  typedef struct packed { s_t inner; logic [2:1] t; } o_t;
+endpackage
+module sub(input p::s_t i, output logic [3:0] f, output logic [1:0] fmid, output logic fbit,
+           output logic [1:0] hpart, output logic hbit, output logic [1:0] nup, output p::s_t w);
+  assign f = i.f[4:1];
+  assign fmid = i.f[3:2];
+  assign fbit = i.f[1];
+  assign hpart = i.h[1:2];
+  assign hbit = i.h[0];
+  assign nup = i.n[2+:2];
+  always_comb begin
+    w = '0;
+    w.f[2:1] = i.n[4:3];
+    w.h[3] = i.a;
+    w.n[4] = 1'b1;
+  end
+endmodule
+module top(input logic [12:0] in, input logic [1:0] t, output logic [3:0] f, output logic [1:0] fmid,
+           output logic fbit, output logic [1:0] hpart, output logic hbit, output logic [1:0] nup,
+           output logic [12:0] w, output logic [1:0] ot, output logic nested);
+  p::o_t o;
+  assign o.inner = in;
+  assign o.t = t;
+  assign ot = {o.t[1], o.t[2]};
+  assign nested = o.inner.f[2];
+  sub u(.i(o.inner), .f(f), .fmid(fmid), .fbit(fbit), .hpart(hpart), .hbit(hbit), .nup(nup), .w(w));
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  // Bits of s_t: a 12, f[4:1] 11..8, h[0:3] 7..4, n[4:1] 3..0.
+  for (unsigned in : {0x0000u, 0x1FFFu, 0x1555u, 0x0AAAu, 0x1234u, 0x0F0Fu}) {
+    for (unsigned t = 0; t < 4; ++t) {
+      evaluator.SetBus("in", 13, in);
+      evaluator.SetBus("t", 2, t);
+      evaluator.Settle();
+      const auto bits = [in](unsigned high, unsigned low) { return (in >> low) & ((1u << (high - low + 1)) - 1); };
+      EXPECT_EQ(evaluator.GetBus("f", 4), bits(11, 8)) << in;
+      EXPECT_EQ(evaluator.GetBus("fmid", 2), bits(10, 9)) << in;
+      EXPECT_EQ(unsigned(evaluator.Get("fbit")), bits(8, 8)) << in;
+      EXPECT_EQ(evaluator.GetBus("hpart", 2), bits(6, 5)) << in;
+      EXPECT_EQ(unsigned(evaluator.Get("hbit")), bits(7, 7)) << in;
+      EXPECT_EQ(evaluator.GetBus("nup", 2), bits(2, 1)) << in;
+      EXPECT_EQ(evaluator.GetBus("w", 13), (bits(3, 2) << 8) | (bits(12, 12) << 4) | (1u << 3)) << in;
+      EXPECT_EQ(evaluator.GetBus("ot", 2), ((t & 1u) << 1) | (t >> 1)) << t;
+      EXPECT_EQ(unsigned(evaluator.Get("nested")), bits(9, 9)) << in;
+    }
+  }
+}
+
+// A header of types and constants included by two files declares them in
+// each file's compilation unit; the engine reads all units as one, so each
+// declaration reaches it once.
+TEST_F(ElaborationLowering, HeaderDeclarationsOfSeveralCompilationUnits) {
+  kit_test::SetMemoryFile("defs.svh",
+                          "localparam int W = 4;\n"
+                          "typedef logic [W-1:0] nib_t;\n"
+                          "typedef struct packed { nib_t a; logic b; } pair_t;\n");
+  ASSERT_TRUE(Analyze("`include \"defs.svh\"\n"
+                      "module leaf(input pair_t p, output nib_t y);\n  assign y = p.b ? ~p.a : p.a;\nendmodule\n",
+                      veri_file::SYSTEM_VERILOG, "leaf.sv"));
+  ASSERT_TRUE(Analyze("`include \"defs.svh\"\n"
+                      "module top(input pair_t p, output nib_t y);\n  leaf u(.p(p), .y(y));\nendmodule\n",
+                      veri_file::SYSTEM_VERILOG, "top.sv"));
+  Netlist* top = ElaborateTops({{"top", "work"}});
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned p : {0x00u, 0x01u, 0x0Au, 0x15u, 0x1Fu}) {
+    evaluator.SetBus("p", 5, p);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 4), (p & 1u) ? (~p >> 1) & 15u : p >> 1) << p;
+  }
+}
+
+// Names a package exports from the packages it imports (one by one, all of
+// one package, all it imports), reached as pkg::name and through a wildcard
+// import, also through a second package that exports them again.
+TEST_F(ElaborationLowering, NamesPackagesExport) {
+  Netlist* top = Elaborate(R"(
+package base_pkg;
+  localparam int W = 4;
+  typedef logic [W-1:0] nib_t;
+  localparam nib_t Mask = 4'b1010;
+endpackage
+package one_pkg;
+  import base_pkg::nib_t;
+  export base_pkg::nib_t;
+endpackage
+package all_pkg;
+  import base_pkg::*;
+  export base_pkg::*;
+endpackage
+package star_pkg;
+  import base_pkg::*;
+  export *::*;
+  typedef nib_t [1:0] byte_t;
+endpackage
+package again_pkg;
+  import star_pkg::*;
+  export star_pkg::*;
+endpackage
+module top(input star_pkg::byte_t i, output one_pkg::nib_t y, output logic [31:0] w, output again_pkg::nib_t m);
+  import all_pkg::*;
+  assign y = i[1] ^ i[0];
+  assign w = W;
+  assign m = i[0] & again_pkg::Mask;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  for (unsigned i : {0x00u, 0x3Cu, 0xA5u, 0xFFu}) {
+    evaluator.SetBus("i", 8, i);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("y", 4), (i >> 4) ^ (i & 15u)) << i;
+    EXPECT_EQ(evaluator.GetBus("w", 32), 4u);
+    EXPECT_EQ(evaluator.GetBus("m", 4), i & 0xAu) << i;
+  }
+}
+
+// Package constants as other units see them: a constant whose width names
+// its own package's constant, reached from another package; an enumeration
+// literal of an unsigned base (LastSel = 5 is no negative 3-bit number) in
+// the bounds of an array the kit flattens; a name inside a cast (int'(x)),
+// which declares nothing; and a streaming concatenation of a struct member.
+TEST_F(ElaborationLowering, PackageConstantsInBoundsCastsAndStreams) {
+  Netlist* top = Elaborate(R"(
+package reg_pkg;
+  parameter int BlockAw = 5;
+  parameter logic [BlockAw-1:0] OffsetA = 5'h4;
+  parameter logic [BlockAw-1:0] OffsetB = 5'h14;
+  typedef struct packed { logic [15:0] q; } field_t;
+  typedef struct packed { field_t mask; logic [3:0] other; } reg2hw_t;
+endpackage
+package dev_pkg;
+  import reg_pkg::OffsetA;
+  import reg_pkg::OffsetB;
+  parameter int unsigned Span = OffsetB - OffsetA;
+  typedef enum logic [2:0] { ASel, BSel, CSel, DSel, ESel, LastSel } sel_e;
+endpackage
+module sub #(parameter int N = 1) (input logic [N-1:0] a, output logic [N-1:0] b);
+  assign b = ~a;
+endmodule
+module top(input reg_pkg::reg2hw_t reg2hw, input logic [19:0] sel_in, output logic [15:0] swapped,
+           output logic [31:0] span, output logic [3:0] picked, output logic [4:0] inverted);
+  import dev_pkg::*;
+  logic [LastSel-1:0][3:0] sels;
+  assign sels = sel_in;
+  assign swapped = {<<8{reg2hw.mask.q}};
+  assign span = Span;
+  assign picked = sels[DSel];
+  sub #(.N(int'(LastSel))) u (.a(sel_in[4:0]), .b(inverted));
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned in : {0x00000u, 0x12345u, 0xABCDEu, 0xFFFFFu}) {
+    evaluator.SetBus("reg2hw", 20, in);
+    evaluator.SetBus("sel_in", 20, in);
+    evaluator.Settle();
+    const unsigned q = in >> 4;
+    EXPECT_EQ(evaluator.GetBus("swapped", 16), ((q & 0xFFu) << 8) | (q >> 8)) << in;
+    EXPECT_EQ(evaluator.GetBus("span", 32), 16u);
+    EXPECT_EQ(evaluator.GetBus("picked", 4), (in >> 12) & 15u) << in;
+    EXPECT_EQ(evaluator.GetBus("inverted", 5), ~in & 31u) << in;
+  }
+}

@@ -1,7 +1,7 @@
 // Arrays the engine cannot read become vectors: packed arrays of more than
-// one dimension, packed arrays of structs, structs holding such members, and
-// unpacked arrays that are ports, parameters or used whole. Unpacked arrays
-// used only element by element stay (the engine keeps them as memories),
+// one dimension, packed arrays of structs, structs holding such members or
+// members numbered off zero ([31:1]), and unpacked arrays that are ports,
+// parameters or used whole. Unpacked arrays used only element by element stay (the engine keeps them as memories),
 // their elements flattened where needed. Every selection of a flattened
 // object (index, range, indexed part-select, struct member, in any chain)
 // becomes one part-select of the vector at the offset the chain reaches;
@@ -25,6 +25,25 @@ struct SHAPE {
   bool is_struct = false;
   bool complex = false;
 };
+
+// Whether a type's bits are numbered other than [n-1:0] ([31:1], [0:7]),
+// in its own first packed dimension or its named type's. The engine counts
+// a select inside a struct member from 0 whatever the member's bounds, so
+// it reads and drives the wrong bits.
+bool numbered_off_zero(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned depth = 0) {
+  if (type.empty() || depth > 32) return false;
+  const size_t head = TypeHeadEnd(type);
+  if (head < type.size() && type[head].Is(VT_LBRACKET)) {
+    const size_t close = SkipGroup(type, head) - 1;
+    return close < head + 3 || !type[close - 2].Is(VT_COLON) || type[close - 1].text != "0";
+  }
+  size_t base = 0;
+  while (base < type.size() && (type[base].Is(VK_VAR) || type[base].Is(VK_CONST))) ++base;
+  if (base >= type.size() || !IsIdentifier(type[base])) return false;
+  const bool scoped = base + 2 < type.size() && type[base + 1].Is(VT_SCOPE);
+  const ELAB_TOKENS* definition = widths.Find(type[base + (scoped ? 2 : 0)].text, scoped ? type[base].text : "");
+  return definition && numbered_off_zero(*definition, widths, depth + 1);
+}
 
 SHAPE shape_of(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned depth = 0) {
   SHAPE shape;
@@ -51,7 +70,7 @@ SHAPE shape_of(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned dept
   } else if (base < type.size() && (type[base].Is(VK_STRUCT) || type[base].Is(VK_UNION))) {
     shape.is_struct = true;
     for (const TYPE_MEMBER& member : TypeMembers(ELAB_TOKENS(type.begin(), type.begin() + long(head)), widths))
-      shape.complex |= shape_of(member.type, widths, depth + 1).complex;
+      shape.complex |= shape_of(member.type, widths, depth + 1).complex || numbered_off_zero(member.type, widths);
   }
   shape.complex |= shape.levels >= 2 || (shape.levels >= 1 && shape.is_struct);
   return shape;

@@ -130,6 +130,12 @@ class LOWERING {
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.
   void ResolveImports();
+  // export p::name; export p::*; export *::*; go: the package records the
+  // names it passes on, and pkg::name of a name pkg exports becomes the
+  // declaring package's name.
+  void RecordExports(const std::vector<std::pair<std::string, std::string>>& exports,
+                     const std::vector<std::pair<std::string, std::string>>& imports);
+  void ResolveExportedNames();
   // $unit::name, which the engine cannot read: the plain name, or where the
   // unit declares that name itself, the compilation unit's parameter value.
   void ResolveUnitScopeNames();

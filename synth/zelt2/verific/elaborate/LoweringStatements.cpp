@@ -734,13 +734,14 @@ void LOWERING::RewriteStreams() {
       i = close;
       continue;
     }
-    // The operand's width: names of known types, joined by commas.
+    // The operand's width: objects of known types, their members and
+    // elements, joined by commas.
     std::string width;
     for (size_t at = inner + 1; at < inner_close;) {
       const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), inner_close);
-      auto declared = comma == at + 1 && IsIdentifier(At(at)) ? m_types.find(At(at).text) : m_types.end();
-      const std::string part = declared == m_types.end() ? std::string()
-                                                          : widths.Width(declared->second.full, 0, declared->second.full.size());
+      ELAB_TOKENS type;
+      const bool ranged = JoinText(m_tokens, at, comma).find(':') != std::string::npos;  // a part-select
+      const std::string part = !ranged && LvalueType(at, comma, widths, type) ? widths.Width(type, 0, type.size()) : "";
       if (part.empty()) {
         width.clear();
         break;

@@ -249,18 +249,22 @@ void LOWERING::HoistLocalTypedefs() {
 }
 
 void LOWERING::ResolveImports() {
-  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports;
+  std::vector<std::pair<std::string, std::string>> imports = m_context.unit_scope_imports, exports;
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
-    if (!At(i).Is(VK_IMPORT) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
+    if (!(At(i).Is(VK_IMPORT) || At(i).Is(VK_EXPORT)) || i + 1 >= Size() || At(i + 1).Is(VT_STRING)) continue;
+    auto& items = At(i).Is(VK_IMPORT) ? imports : exports;
     const size_t end = FindAtDepth0(m_tokens, i, VT_SEMI);
     for (size_t k = i + 1; k + 2 < end; ++k)
-      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_SCOPE)) imports.emplace_back(At(k).text, At(k + 2).text);
+      if ((IsIdentifier(At(k)) || At(k).text == "*") && At(k + 1).Is(VT_SCOPE)) items.emplace_back(At(k).text, At(k + 2).text);
     edits.Remove(i, std::min(end + 1, Size()));
     i = end;
   }
   edits.Apply(m_tokens);
-  if (imports.empty() || !m_context.packages) return;
+  if (!m_context.packages) return;
+  if (m_unit.IsPackage()) RecordExports(exports, imports);
+  ResolveExportedNames();
+  if (imports.empty()) return;
   const std::unordered_set<std::string> local = LocalNames();
   for (size_t i = 0; i < Size(); ++i) {
     if (!IsIdentifier(At(i)) || local.count(At(i).text)) continue;
@@ -301,9 +305,53 @@ const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::strin
   for (const auto& [package, item] : imports) {
     if (item != "*" && item != name) continue;
     auto scope = m_context.packages->find(package);
-    if (scope != m_context.packages->end() && scope->second.names.count(name)) return &package;
+    if (scope == m_context.packages->end()) continue;
+    if (scope->second.names.count(name)) return &package;
+    auto exported = scope->second.exported.find(name);
+    if (exported != scope->second.exported.end()) return &exported->second;
   }
   return nullptr;
+}
+
+void LOWERING::RecordExports(const std::vector<std::pair<std::string, std::string>>& exports,
+                             const std::vector<std::pair<std::string, std::string>>& imports) {
+  PACKAGE_SCOPE& own = (*m_context.packages)[m_unit.ModuleName()];
+  // The package that declares a name another package passes on.
+  auto declaring = [this](const std::string& package, const std::string& name) -> const std::string* {
+    auto scope = m_context.packages->find(package);
+    if (scope == m_context.packages->end()) return nullptr;
+    if (scope->second.names.count(name)) return &package;
+    auto exported = scope->second.exported.find(name);
+    return exported == scope->second.exported.end() ? nullptr : &exported->second;
+  };
+  auto pass_on = [&](const std::string& package, const std::string& item) {
+    if (item != "*") {
+      if (const std::string* from = declaring(package, item)) own.exported.emplace(item, *from);
+      return;
+    }
+    auto scope = m_context.packages->find(package);
+    if (scope == m_context.packages->end()) return;
+    for (const std::string& name : scope->second.names) own.exported.emplace(name, package);
+    for (const auto& [name, from] : scope->second.exported) own.exported.emplace(name, from);
+  };
+  for (const auto& [package, item] : exports) {
+    if (package != "*") {
+      pass_on(package, item);
+      continue;
+    }
+    for (const auto& [imported, what] : imports) pass_on(imported, what);
+  }
+}
+
+void LOWERING::ResolveExportedNames() {
+  for (size_t i = 0; i + 2 < Size(); ++i) {
+    if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
+    if (i > 0 && At(i - 1).Is(VT_SCOPE)) continue;
+    auto scope = m_context.packages->find(At(i).text);
+    if (scope == m_context.packages->end() || scope->second.names.count(At(i + 2).text)) continue;
+    auto exported = scope->second.exported.find(At(i + 2).text);
+    if (exported != scope->second.exported.end()) m_tokens[i].text = exported->second;
+  }
 }
 
 std::unordered_set<std::string> LOWERING::LocalNames(bool scope_only) const {
@@ -355,6 +403,7 @@ bool LOWERING::IsTypeName(const std::string& name) const {
 
 bool LOWERING::StartsDeclaration(size_t i) const {
   if (i >= Size()) return false;
+  if (i + 1 < Size() && At(i + 1).Is(VT_APOS_LPAREN)) return false;  // a cast: int'(x)
   const unsigned kind = At(i).kind;
   if (is_direction(kind) || is_parameter_keyword(kind) || among(kind, kTypeKeywords)) return true;
   if (kind == VK_ENUM || kind == VK_STRUCT || kind == VK_UNION) return true;
@@ -745,7 +794,11 @@ void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
     const ELAB_TOKENS value =
         Qualified(ELAB_TOKENS(m_tokens.begin() + long(d.unpacked_to + 1), m_tokens.begin() + long(d.end)), scope);
     std::string text = "(" + JoinText(value, 0, value.size()) + ")";
-    const std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    std::string width = d.type_from < d.type_to ? widths.Width(m_tokens, d.type_from, d.type_to) : "";
+    if (!width.empty()) {  // its bounds may name the package's own constants too
+      const ELAB_TOKENS bounds = Qualified(MakeTokens(width, m_context.dialect, At(d.type_from)), scope);
+      width = JoinText(bounds, 0, bounds.size());
+    }
     if (!width.empty())
       text = (widths.IsSigned(m_tokens, d.type_from, d.type_to) ? "$signed((" : "((") + width + ")'" + text + ")";
     scope.constants[d.name] = text;
@@ -756,12 +809,22 @@ void LOWERING::CollectPackageConstants(PACKAGE_SCOPE& scope) const {
   }
 }
 
+constexpr unsigned kSignedBaseKeywords[] = {VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE};
+
 // Each literal is its own value or the one before it plus one, cut to the
 // enumeration's width.
 void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PACKAGE_SCOPE& scope) const {
   const size_t open = FindAtDepth0(type, 0, VT_LBRACE);
   if (open >= type.size() || width == 0) return;
   const size_t close = SkipGroup(type, open) - 1;
+  // The literals take the base type's signedness (int when none is written);
+  // a size cast keeps its operand's, and a concatenation is unsigned.
+  size_t base = 0;
+  while (base < open && !type[base].Is(VK_ENUM)) ++base;
+  bool is_signed = base + 1 == open;
+  for (size_t k = base + 1; k < open; ++k)
+    is_signed |= type[k].Is(VK_SIGNED) || among(type[k].kind, kSignedBaseKeywords);
+  for (size_t k = base + 1; k < open; ++k) is_signed &= !type[k].Is(VK_UNSIGNED);
   std::string previous;
   for (size_t k = open + 1; k < close;) {
     const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA), close);
@@ -775,7 +838,7 @@ void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PAC
                               : previous.empty() ? "0"
                                                  : previous + " + 1";
     previous = "((" + std::to_string(width) + ")'(" + value + "))";
-    scope.constants[type[name].text] = previous;
+    scope.constants[type[name].text] = is_signed ? previous : "{" + previous + "}";
     k = stop + 1;
   }
 }

@@ -109,6 +109,9 @@ struct PACKAGE_SCOPE {
   std::unordered_map<std::string, std::string> constants;
   // Functions and tasks: their arguments in order, with default values.
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> subroutines;
+  // Names the package exports from the packages it imports: the package
+  // that declares each.
+  std::unordered_map<std::string, std::string> exported;
   // Enumeration typedefs: their literals and values.
   std::unordered_map<std::string, ENUM_FACT> enums;
   // Functions as written (function .. endfunction), for the kit to call

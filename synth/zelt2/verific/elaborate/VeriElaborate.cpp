@@ -364,6 +364,10 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::unordered_map<std::string, INTERFACE_SCOPE> interfaces_lowered;
   std::unordered_set<const VeriUnitText*> written_items;
   std::unordered_set<std::string> interfaces, unit_scope_types;
+  // The compilation units' typedefs and constants written so far, as
+  // lowered: a header included by several files declares them in each
+  // compilation unit, and the engine reads all units as one.
+  std::unordered_set<std::string> written_declarations;
   TYPEDEFS unit_scope_typedefs;
   std::unordered_map<std::string, std::string> unit_scope_constants;
   for (const auto& unit : m_design.units)
@@ -424,8 +428,11 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
         if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
-      if (!item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM)))
-        CollectParameterValues(item_tokens, unit_scope_constants);
+      const bool constant = !item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM));
+      if ((constant || (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF))) &&
+          !written_declarations.insert(JoinText(item_tokens, 0, item_tokens.size())).second)
+        continue;
+      if (constant) CollectParameterValues(item_tokens, unit_scope_constants);
       writer.Write(item_tokens);
       writer.EndLine();
     }
