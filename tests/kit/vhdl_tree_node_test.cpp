@@ -10,6 +10,7 @@
 
 #include "verific/vhdl/VhdlArena.h"
 #include "verific/vhdl/VhdlExpression.h"
+#include "verific/vhdl/VhdlIdDef.h"
 
 using namespace Verific;
 
@@ -67,6 +68,39 @@ TEST(VhdlTreeNodeTest, NameTextsReadBackAsGivenNearOrFar) {
       EXPECT_EQ(selected->Suffix(), text) << text;
       EXPECT_EQ(selected->Designator(), text) << text;
     }
+}
+
+// Identifiers keep their links in 32 bits too: a type, a homograph, a
+// subtype indication, near, far or none, read back as given, also after being
+// set again and across the blocks of the table of far targets.
+TEST(VhdlTreeNodeTest, IdentifierLinksReadBackAsGivenNearFarOrNull) {
+  VhdlArena arena;
+  VhdlIdDef* near_type = arena.Make<VhdlIdDef>(0, "near_t", VhdlIdKind::TYPE);
+  std::vector<std::unique_ptr<VhdlIdDef>> far;  // each its own heap block, many far ones
+  for (int i = 0; i < 700; ++i) far.push_back(std::make_unique<VhdlIdDef>(0, "far_t", VhdlIdKind::TYPE));
+  const auto separate = std::make_unique<char[]>(size_t(1) << 20);  // a block apart, far from the arena
+  std::vector<VhdlIdDef*> targets{near_type, nullptr};
+  for (const auto& id : far) targets.push_back(id.get());
+  for (VhdlIdDef* target : targets) {
+    VhdlIdDef* literal = arena.Make<VhdlIdDef>(0, "lit", VhdlIdKind::ENUMERATION_LITERAL);
+    literal->SetType(target);
+    literal->SetNextHomograph(target);
+    EXPECT_EQ(literal->TypeMark(), target);
+    EXPECT_EQ(literal->NextHomograph(), target);
+    EXPECT_EQ(literal->DesignUnit(), nullptr);
+    literal->SetNextHomograph(near_type);  // set again: the newest counts
+    EXPECT_EQ(literal->NextHomograph(), near_type);
+    EXPECT_STREQ(literal->IdName(), "lit");
+  }
+  auto* subtype = new (separate.get()) VhdlSubtypeIndication(0, nullptr, nullptr, arena);
+  VhdlIdDef* signal = arena.Make<VhdlIdDef>(0, "s", VhdlIdKind::SIGNAL);
+  signal->SetType(near_type);
+  signal->SetSubtypeIndication(subtype);  // a subtype indication wins over a type set later
+  signal->SetType(far.back().get());
+  EXPECT_EQ(signal->SubtypeIndication(), subtype);
+  signal->SetSubtypeIndication(nullptr);
+  EXPECT_EQ(signal->SubtypeIndication(), nullptr);
+  EXPECT_EQ(signal->TypeMark(), nullptr);
 }
 
 }  // namespace

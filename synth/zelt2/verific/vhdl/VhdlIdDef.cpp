@@ -10,7 +10,7 @@ namespace Verific {
 
 // The most numerous nodes of large designs: a few bytes more on one of them
 // cost megabytes of memory per million lines.
-static_assert(sizeof(void*) != 8 || (sizeof(VhdlIdDef) == 48 && sizeof(VhdlSimpleName) == 24 &&
+static_assert(sizeof(void*) != 8 || (sizeof(VhdlIdDef) == 32 && sizeof(VhdlSimpleName) == 24 &&
                                      sizeof(VhdlSelectedName) == 32 && sizeof(VhdlLiteral) == 24 &&
                                      sizeof(VhdlSubtypeIndication) == 32 && sizeof(VhdlInterfaceDecl) == 48));
 
@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned kMaxChain = 64;
 }  // namespace
 
-void VhdlIdDef::PrintText(std::ostream& out, unsigned) const { out << m_name; }
+void VhdlIdDef::PrintText(std::ostream& out, unsigned) const { out << m_name.Get(); }
 
 
 VhdlTypeDef* VhdlIdDef::TypeDef() const { return const_cast<VhdlTypeDef*>(BaseDef()); }

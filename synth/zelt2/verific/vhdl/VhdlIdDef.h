@@ -21,14 +21,14 @@ enum class VhdlIdKind : unsigned char {
 
 class VhdlIdDef : public VhdlTreeNode {
  public:
-  VhdlIdDef(linefile_type lf, const char* name, VhdlIdKind kind) : VhdlTreeNode(lf), m_kind(kind), m_name(name) {}
+  VhdlIdDef(linefile_type lf, const char* name, VhdlIdKind kind) : VhdlTreeNode(lf), m_name(name), m_kind(kind) {}
   VhdlKind KindCode() const override { return VhdlKind::ID_DEF; }
   void PrintText(std::ostream& out, unsigned indent) const override;
 
   // The name: lower case for basic identifiers, as written (with its
   // backslashes) for extended identifiers; character literals and operator
   // symbols keep their quotes.
-  const char* IdName() const { return m_name; }
+  const char* IdName() const { return m_name.Get(); }
   VhdlIdKind IdKind() const { return m_kind; }
   bool IsEntity() const { return m_kind == VhdlIdKind::ENTITY; }
   bool IsConfiguration() const { return m_kind == VhdlIdKind::CONFIGURATION; }
@@ -58,8 +58,8 @@ class VhdlIdDef : public VhdlTreeNode {
   // The type or subtype named by the declaration's type mark (std_logic_vector
   // for a port of std_logic_vector(7 downto 0)); null when unknown.
   VhdlIdDef* TypeMark() const {
-    if (m_has_subtype) return m_subtype_or_type.subtype->TypeMark();
-    return IsType() ? nullptr : m_subtype_or_type.type;
+    if (m_has_subtype) return Subtype()->TypeMark();
+    return IsType() ? nullptr : static_cast<VhdlIdDef*>(m_subtype_or_type.Get());
   }
   // The type an object has; a type or subtype identifier is its own type.
   VhdlIdDef* Type() const { return IsType() ? const_cast<VhdlIdDef*>(this) : TypeMark(); }
@@ -93,7 +93,9 @@ class VhdlIdDef : public VhdlTreeNode {
   VhdlDiscreteRange* IndexRangeAt(unsigned dimension) const;
 
   // Units, libraries and packages.
-  VhdlDesignUnit* DesignUnit() const { return IsOverloadable() ? nullptr : m_unit_or_homograph.unit; }
+  VhdlDesignUnit* DesignUnit() const {
+    return IsOverloadable() ? nullptr : static_cast<VhdlDesignUnit*>(m_unit_or_homograph.Get());
+  }
   // A library clause analysed before its library held a unit names the
   // library that later analyses filled.
   VhdlLibrary* Library() const;
@@ -105,59 +107,61 @@ class VhdlIdDef : public VhdlTreeNode {
   void SetMode(VhdlToken mode) { m_mode = mode; }
   void SetSubtypeIndication(VhdlSubtypeIndication* subtype) {
     m_has_subtype = subtype != nullptr;
-    m_subtype_or_type.subtype = subtype;
+    m_subtype_or_type.Set(subtype);
   }
   // The type of an identifier without a subtype indication; one with a
   // subtype indication takes its type from there.
   void SetType(VhdlIdDef* type) {
-    if (!m_has_subtype) m_subtype_or_type.type = type;
+    if (!m_has_subtype) m_subtype_or_type.Set(type);
   }
   void SetTypeDef(VhdlTypeDef* def) { SetExtra(EXTRA::TYPE_DEF, def); }
   // Design unit identifiers only (never overloadable).
-  void SetDesignUnit(VhdlDesignUnit* unit) { m_unit_or_homograph.unit = unit; }
+  void SetDesignUnit(VhdlDesignUnit* unit) { m_unit_or_homograph.Set(unit); }
   // Library identifiers only.
   void SetLibrary(VhdlLibrary* library) { SetExtra(EXTRA::LIBRARY, library); }
   void SetScope(VhdlScope* scope);
   void SetKind(VhdlIdKind kind) { m_kind = kind; }
-  VhdlIdDef* NextHomograph() const { return IsOverloadable() ? m_unit_or_homograph.homograph : nullptr; }
+  VhdlIdDef* NextHomograph() const {
+    return IsOverloadable() ? static_cast<VhdlIdDef*>(m_unit_or_homograph.Get()) : nullptr;
+  }
   // The declaration of a subprogram (VhdlSubprogramDecl), an alias
   // (VhdlAliasDecl) or a component (VhdlComponentDecl); null for other
   // identifiers.
   VhdlTreeNode* Declaration() const { return static_cast<VhdlTreeNode*>(Extra(EXTRA::DECLARATION)); }
   void SetDeclaration(VhdlTreeNode* declaration) { SetExtra(EXTRA::DECLARATION, declaration); }
   // Overloadable identifiers only.
-  void SetNextHomograph(VhdlIdDef* id) { m_unit_or_homograph.homograph = id; }
+  void SetNextHomograph(VhdlIdDef* id) { m_unit_or_homograph.Set(id); }
 
  private:
   // What the one rarely used field holds: no identifier needs two of them
   // (a protected type keeps its methods' scope in its definition).
   enum class EXTRA : unsigned char { NONE, TYPE_DEF, SCOPE, LIBRARY, DECLARATION };
-  void* Extra(EXTRA what) const { return m_extra_what == what ? m_extra : nullptr; }
+  void* Extra(EXTRA what) const { return m_extra_what == what ? m_extra.Get() : nullptr; }
   void SetExtra(EXTRA what, void* value) {
     m_extra_what = what;
-    m_extra = value;
+    m_extra.Set(value);
   }
-  VhdlSubtypeIndication* Subtype() const { return m_has_subtype ? m_subtype_or_type.subtype : nullptr; }
+  VhdlSubtypeIndication* Subtype() const {
+    return m_has_subtype ? static_cast<VhdlSubtypeIndication*>(m_subtype_or_type.Get()) : nullptr;
+  }
   const VhdlTypeDef* OwnDef() const { return static_cast<const VhdlTypeDef*>(Extra(EXTRA::TYPE_DEF)); }
   const VhdlTypeDef* BaseDef() const;
 
   // Tens of thousands of identifiers per million lines: small fields fill
-  // the room after the base, fields no identifier needs both of share.
+  // the room after the base, pointers take 32 bits, fields no identifier
+  // needs both of share.
+  VhdlNearText m_name;
   VhdlIdKind m_kind;
   VhdlToken m_mode = VT_EOF;
   EXTRA m_extra_what = EXTRA::NONE;
   bool m_has_subtype = false;
-  const char* m_name;
-  union {
-    VhdlSubtypeIndication* subtype;
-    VhdlIdDef* type;  // enumeration literals, units, loop parameters: their type; set explicitly
-  } m_subtype_or_type{nullptr};
-  // A design unit identifier is never overloadable.
-  union {
-    VhdlDesignUnit* unit;
-    VhdlIdDef* homograph;
-  } m_unit_or_homograph{nullptr};
-  void* m_extra = nullptr;
+  // The subtype indication (m_has_subtype), else for enumeration literals,
+  // units and loop parameters their type, set explicitly.
+  VhdlNear<void> m_subtype_or_type{nullptr};
+  // The design unit, or for an overloadable identifier (never a unit's) the
+  // next homograph.
+  VhdlNear<void> m_unit_or_homograph{nullptr};
+  VhdlNear<void> m_extra{nullptr};
 };
 
 }  // namespace Verific

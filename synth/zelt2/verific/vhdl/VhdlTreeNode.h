@@ -64,33 +64,49 @@ class VhdlShortLinefile {
   uint32_t m_code;
 };
 
-// A text pointer in 32 bits, for the names of the most numerous nodes: the
-// distance from where it is stored to the text (both live in arenas of one
-// file, nearly always close together), else the place of the full pointer
+// A pointer in 32 bits, for the fields of the most numerous nodes: the
+// distance from where it is stored to its target (both live in arenas of one
+// design, nearly always close together), else the place of the full pointer
 // in a table that only grows. Stored in place in its node, never copied.
-class VhdlNearText {
+class VhdlNearPointer {
  public:
-  explicit VhdlNearText(const char* text) : m_code(Encode(text)) {}
-  VhdlNearText(const VhdlNearText&) = delete;
-  VhdlNearText& operator=(const VhdlNearText&) = delete;
-  const char* Get() const {
+  explicit VhdlNearPointer(const void* target) : m_code(Encode(target)) {}
+  VhdlNearPointer(const VhdlNearPointer&) = delete;
+  VhdlNearPointer& operator=(const VhdlNearPointer&) = delete;
+  const void* Get() const {
+    if (m_code == kNull) return nullptr;
     if (m_code & kFar) return FarAt(uint32_t(m_code) >> 1);
-    return reinterpret_cast<const char*>(Here() + (intptr_t(m_code) >> 1));
+    return reinterpret_cast<const void*>(Here() + (intptr_t(m_code) >> 1));
   }
+  void Set(const void* target) { m_code = Encode(target); }
 
  private:
+  // A target never lies at the field itself: distance 0 stands for null.
+  static constexpr int32_t kNull = 0;
   static constexpr int32_t kFar = 1;
   static constexpr intptr_t kReach = intptr_t(1) << 30;
   uintptr_t Here() const { return reinterpret_cast<uintptr_t>(this); }
-  int32_t Encode(const char* text) const {
-    const intptr_t distance = intptr_t(reinterpret_cast<uintptr_t>(text) - Here());
-    if (text && distance >= -kReach && distance < kReach) return int32_t(distance * 2);
-    return int32_t(FarIndex(text) << 1) | kFar;
+  int32_t Encode(const void* target) const {
+    if (!target) return kNull;
+    const intptr_t distance = intptr_t(reinterpret_cast<uintptr_t>(target) - Here());
+    if (distance >= -kReach && distance < kReach) return int32_t(distance * 2);
+    return int32_t(FarIndex(target) << 1) | kFar;
   }
-  static uint32_t FarIndex(const char* text);
-  static const char* FarAt(uint32_t index);
+  static uint32_t FarIndex(const void* target);
+  static const void* FarAt(uint32_t index);
   int32_t m_code;
 };
+
+template <class T>
+class VhdlNear : public VhdlNearPointer {
+ public:
+  explicit VhdlNear(T* target) : VhdlNearPointer(target) {}
+  T* Get() const { return static_cast<T*>(const_cast<void*>(VhdlNearPointer::Get())); }
+  void Set(T* target) { VhdlNearPointer::Set(target); }
+};
+
+// The names of the most numerous nodes.
+using VhdlNearText = VhdlNear<const char>;
 
 class VhdlTreeNode {
  public:
