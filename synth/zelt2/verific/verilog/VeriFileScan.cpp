@@ -54,7 +54,8 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
   number(RuntimeVariables::GetValue("veri_macro_expansion_limit"), ' ');
   number(RuntimeVariables::GetValue("veri_error_limit"), '\n');
   for (const std::string& dir : include_dirs) settings.append(dir).push_back('\n');
-  return settings += macros.Fingerprint();
+  macros.AppendFingerprint(settings);
+  return settings;
 }
 
 std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }
@@ -87,6 +88,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   if (kept) lex.recorder = &recorder;
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
+  if (kept) kept->file = lexer.FileNumber();
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
     if (kept) {

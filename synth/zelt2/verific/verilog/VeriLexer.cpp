@@ -83,6 +83,7 @@ bool VeriLexer::PushFile(const char* path) {
   frame.file = SourceFileTable::Register(path);
   frame.identity = frame.file;
   frame.path = path;
+  m_file_number = frame.file;
   return true;
 }
 

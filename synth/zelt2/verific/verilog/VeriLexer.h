@@ -53,6 +53,8 @@ class VeriLexer {
 
   // Starts on a top-level file; false (with an error) when it cannot be read.
   bool PushFile(const char* path);
+  // The source-file number of the file PushFile started on last (0 before).
+  uint64_t FileNumber() const { return m_file_number; }
   // Starts on a text; every token gets the handle lf.
   void PushText(std::string text, linefile_type lf);
 
@@ -253,6 +255,7 @@ class VeriLexer {
   // design that includes thousands of headers keeps it small).
   std::vector<std::string> m_included;
   std::vector<uint64_t> m_included_files;
+  uint64_t m_file_number = 0;
   std::vector<uint32_t> m_included_index;  // power-of-two size, at most half full
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
