@@ -44,6 +44,15 @@ struct VeriLexOptions {
   VeriTextRecorder* recorder = nullptr;  // records every token and attribute handed out, when set
 };
 
+// The flags every reading of Verilog text obeys, looked up again only after
+// a flag changed: each file's scan and analysis ask.
+struct VeriReadLimits {
+  unsigned long include_depth = 0;     // veri_include_depth_limit
+  unsigned long macro_expansions = 0;  // veri_macro_expansion_limit
+  unsigned long errors = 0;            // veri_error_limit
+  static const VeriReadLimits& Current();
+};
+
 class VeriLexer {
  public:
   VeriLexer(const VeriLexOptions& options, KitReporter& reporter);
