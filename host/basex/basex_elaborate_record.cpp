@@ -89,9 +89,9 @@ void BASEX_ELABORATE_RECORD::register_io_node(CDB_SGATE_NETLIST*, CDB_SGATE_IO* 
 
 void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) {
   const std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> owned(location);
-  NAME_LOCATION entry{name ? name : "", "", 0, 0};
+  NAME_LOCATION entry{m_names.copy(name ? name : "", nullptr), "", 0, 0};
   if (owned) {
-    entry.file = owned->get_file();
+    entry.file = *m_location_files.insert(owned->get_file()).first;
     entry.line = owned->get_line();
     entry.column = owned->get_column();
   }

@@ -3,10 +3,13 @@
 // hands over is recorded in order. Tests and the command-line host use it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,9 +30,11 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
     std::string name;
     int default_code = 0;
   };
+  // A large design registers a location per node: the texts live in the
+  // record's blocks, each file's name once.
   struct NAME_LOCATION {
-    std::string name;
-    std::string file;
+    std::string_view name;
+    std::string_view file;
     int line = 0;
     int column = 0;
   };
@@ -136,7 +141,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned posted_errors() const { return m_posted_errors; }
   const std::vector<PARAMETER>& parameters() const { return m_parameters; }
   const std::vector<IO_NODE>& io_nodes() const { return m_io_nodes; }
-  const std::vector<NAME_LOCATION>& name_locations() const { return m_name_locations; }
+  const std::deque<NAME_LOCATION>& name_locations() const { return m_name_locations; }
   const std::vector<BUS>& buses() const { return m_buses; }
   // Instance and entity assignments in the order they were set.
   const std::vector<ASSIGNMENT>& assignments() const { return m_assignments; }
@@ -191,7 +196,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned m_posted_errors = 0;
   std::vector<PARAMETER> m_parameters;
   std::vector<IO_NODE> m_io_nodes;
-  std::vector<NAME_LOCATION> m_name_locations;
+  // A deque: no copy of the whole list while it grows.
+  std::deque<NAME_LOCATION> m_name_locations;
+  std::unordered_set<std::string> m_location_files;
   std::vector<BUS> m_buses;
   std::vector<ASSIGNMENT> m_assignments;
   std::vector<UNUSED_ATTRIBUTE> m_unused_attributes;

@@ -88,7 +88,19 @@ void CDB_SGATE_ITERM::disconnect() {
 }
 
 CDB_SGATE_OTERM::~CDB_SGATE_OTERM() {
-  while (m_last) remove_fanout(m_last);
+  // One pass round the ring: taking the fan-outs off one by one would walk it
+  // again for each (a net of a million loads took minutes).
+  if (m_last) {
+    CDB_SGATE_ITERM* at = m_last->m_next;
+    m_last->m_next = nullptr;
+    while (at) {
+      CDB_SGATE_ITERM* next = at->m_next;
+      at->m_driver = nullptr;
+      at->m_next = nullptr;
+      at = next;
+    }
+    m_last = nullptr;
+  }
   std::free(m_name);
 }
 

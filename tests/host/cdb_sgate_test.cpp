@@ -66,6 +66,27 @@ TEST(CdbTerms, ADriverDeletedFirstLeavesItsFanoutsUnconnected) {
   EXPECT_FALSE(in->is_connected());
 }
 
+// A driver with many loads goes in one pass; every load is free to hang on
+// another driver afterwards, whichever of them was hung first or last.
+TEST(CdbTerms, ADriverWithManyLoadsDeletedFreesEveryLoad) {
+  for (const int loads : {2, 3, 1000}) {
+    auto driver = std::make_unique<CDB_SGATE_COMB>(CDB_COMB_AND, true);
+    CDB_SGATE_COMB load(CDB_COMB_OR, true);
+    std::vector<CDB_SGATE_ITERM*> hung;
+    for (int i = 0; i < loads; ++i) {
+      hung.push_back(add_input(&load));
+      driver->get_preferred_oterm()->insert_fanout(hung.back());
+    }
+    driver.reset();
+    CDB_SGATE_BUFFER other(CDB_BUFFER_PLAIN, true);
+    for (CDB_SGATE_ITERM* in : hung) {
+      EXPECT_FALSE(in->is_connected()) << loads;
+      other.get_preferred_oterm()->insert_fanout(in);
+    }
+    EXPECT_EQ(fanouts(other.get_preferred_oterm()), hung) << loads;
+  }
+}
+
 TEST(CdbTerms, TiesAreConnectionsWithoutADriverAndConnectedTermsAreRefused) {
   CDB_SGATE_COMB driver(CDB_COMB_AND, true);
   CDB_SGATE_COMB load(CDB_COMB_AND, true);
@@ -408,6 +429,29 @@ TEST(BasexElaborateRecord, RecordsNamesMessagesAndRegistrations) {
   EXPECT_EQ(out["assignments"][1], (json{{"id", 627}, {"value", "on"}}));
   EXPECT_EQ(out["buses"][0]["ranges"], json::array({json::array({7, 0})}));
   msg_get_default_report()->reset();
+}
+
+// Locations keep their own copies of the texts they were given, however
+// many come in.
+TEST(BasexElaborateRecord, NameLocationsOutliveTheTextsTheyWereGiven) {
+  BASEX_ELABORATE_RECORD info;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "node_with_a_long_name_" + std::to_string(i);
+    std::string file = "/src/dir/file_" + std::to_string(i % 3) + ".vhdl";
+    info.register_name_location(name.c_str(), new MSG_TEXT_LOCATION_SCHEMA(file, i + 1, 2));
+    name.assign(name.size(), '#');
+    file.assign(file.size(), '#');
+  }
+  info.register_name_location(nullptr, nullptr);
+  ASSERT_EQ(info.name_locations().size(), 3001u);
+  const auto& last = info.name_locations()[2999];
+  EXPECT_EQ(last.name, "node_with_a_long_name_2999");
+  EXPECT_EQ(last.file, "/src/dir/file_2.vhdl");
+  EXPECT_EQ(last.line, 3000);
+  EXPECT_EQ(info.name_locations()[1].file, "/src/dir/file_1.vhdl");
+  EXPECT_EQ(info.name_locations()[3000].name, "");
+  EXPECT_EQ(info.to_json()["name_locations"][2],
+            (json{{"name", "node_with_a_long_name_2"}, {"file", "/src/dir/file_2.vhdl"}, {"line", 3}, {"column", 2}}));
 }
 
 }  // namespace

@@ -685,6 +685,57 @@ TEST_F(HdlFileSortWhileReading, FilesComeInTheWholeSortsOrderAsSoonAsItIsCertain
   }
 }
 
+// Once the whole order is known the sorter lets go of what it read of each
+// file; asking again, however, reads the files anew and gives the same
+// order, also after a file is added.
+TEST_F(HdlFileSortWhileReading, AskingAgainAfterTheWholeSortGivesTheSameOrder) {
+  // Each way of asking answers the VHDL files in order (the Verilog one goes
+  // anywhere).
+  using ASK = std::vector<std::string> (*)();
+  auto vhdl_files = [](std::vector<std::string> order) {
+    order.erase(std::remove(order.begin(), order.end(), "v.v"), order.end());
+    return order;
+  };
+  auto streamed = [] {
+    std::vector<std::string> order;
+    const HdlSortedFile* record = nullptr;
+    for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) order.push_back(Base(record->Path()));
+    return order;
+  };
+  const struct {
+    const char* what;
+    ASK ask;
+  } asks[] = {
+      {"the whole sort with discovery", [] { return hdl_file_sort::DiscoverFiles(), Sorted(); }},
+      {"the sort of the registered files", [] { return hdl_file_sort::SortFiles(), Sorted(); }},
+      {"the order handed out while reading", streamed},
+  };
+  const std::vector<PROJECT_FILE> vhdl = {kConfiguration, kTop, kUser, kPackage};
+  const std::vector<PROJECT_FILE> mixed = {kConfiguration, kTop, kUser, kPackage, {"v.v", "module v; endmodule"}};
+  for (const std::vector<PROJECT_FILE>* files : {&vhdl, &mixed})
+    for (const auto& first : asks)
+      for (const auto& again : asks) {
+        SCOPED_TRACE(std::string(first.what) + ", then " + again.what + ", " + files->back().name + " last");
+        hdl_file_sort::ClearRegisteredFiles();
+        ClearMemoryFiles();
+        for (const PROJECT_FILE& file : *files) {
+          SetMemoryFile(file.name, file.text);
+          hdl_file_sort::RegisterFile(file.name, "work", Base(file.name).ends_with(".v") ? 2 : 9, 2);
+        }
+        MessageCapture messages;
+        const std::vector<std::string> order = vhdl_files(first.ask());
+        ASSERT_EQ(order, (std::vector<std::string>{"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}));
+        EXPECT_EQ(vhdl_files(again.ask()), order);
+        // A file added after the sort: its user comes after it.
+        SetMemoryFile("q.vhd", "package q is constant d : integer := 2; end;");
+        SetMemoryFile("t.vhd",
+                      "use work.q.all;\nentity t is end;\narchitecture a of t is begin i : entity work.u; end;");
+        hdl_file_sort::RegisterFile("q.vhd", "work", 9, 2);
+        EXPECT_EQ(vhdl_files(again.ask()), (std::vector<std::string>{"p.vhd", "u.vhd", "q.vhd", "t.vhd", "cfg.vhd"}));
+        for (const KitMessage& m : messages.All()) ADD_FAILURE() << m.id << " " << m.text;
+      }
+}
+
 // A file found by discovery that defines a unit a file already handed out
 // used would have come before that file: the order cannot be kept, which is
 // an error rather than a quiet difference.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,37 @@ TEST_F(NetConnections, HighFanoutNetsKeepOrderThroughDetaching) {
   // Attach again after the holes: appended at the end.
   clk->AttachInstancePort(rest[0], rest[0]->View()->DataInputPort());
   EXPECT_EQ(pin_names(clk).back(), std::string(rest[0]->Name()) + ".i");
+}
+
+// Loads of a large net leave and come back in turn (the importer rewires so):
+// the net keeps them in connection order, finds each one it holds, and
+// refuses one it does not, through every compaction on the way.
+TEST_F(NetConnections, HighFanoutNetsLosingAndGainingLoadsInTurnStayExact) {
+  NetlistBuilder b("top");
+  std::vector<Instance*> loads;
+  for (int i = 0; i < 400; ++i) loads.push_back(b.Gate(PRIM_BUF, ("g" + std::to_string(i)).c_str(), "", {"n"}));
+  Net* n = b.GetNet("n");
+  std::vector<Instance*> model = loads;
+  auto in = [](Instance* g) { return g->View()->DataInputPort(); };
+  unsigned step = 7;
+  for (int round = 0; round < 900; ++round) {
+    step = (step * 37 + 11) % 1009;
+    Instance* g = model[step % model.size()];
+    ASSERT_TRUE(n->DetachInstancePort(g, in(g)));
+    model.erase(std::find(model.begin(), model.end(), g));
+    EXPECT_FALSE(n->DetachInstancePort(g, in(g)));
+    if (round % 3 != 2) {  // two of three come back at the end
+      n->AttachInstancePort(g, in(g));
+      model.push_back(g);
+    }
+    if (model.size() < 50) break;
+  }
+  std::vector<std::string> expected;
+  for (Instance* g : model) expected.push_back(std::string(g->Name()) + ".i");
+  EXPECT_EQ(pin_names(n), expected);
+  EXPECT_EQ(n->PortRefCount(), model.size());
+  for (Instance* g : model) EXPECT_TRUE(n->DetachInstancePort(g, in(g))) << g->Name();
+  EXPECT_EQ(n->PortRefCount(), 0u);
 }
 
 TEST_F(NetConnections, AttachingElsewhereMovesThePinAndWrongPortsAreRefused) {

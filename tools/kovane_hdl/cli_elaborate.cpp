@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli_hierarchy.h"
+#include "cli_json_array.h"
 #include "cli_netlists.h"
 #include "cli_udm_from_gates.h"
 #include "cli_units.h"
@@ -80,12 +81,12 @@ bool write_output(const char* what, const std::string& path, const std::string& 
 // netlists are one JSON array, the top's first.
 bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
                      const DMS_DESIGN* design, CLI_ELABORATION* result) {
-  // The netlists' JSON is made only for the file asked for: a large design's
-  // JSON outgrows the memory.
-  nlohmann::json records = nlohmann::json::array();
+  // The netlists' JSON is made only for the file asked for, one netlist at a
+  // time: a large design's JSON outgrows the memory.
+  CLI_JSON_ARRAY_TEXT records;
   for (const auto& record : hierarchy.records()) {
     std::string gates = cli_gate_summary(record->get_sgate_hierarchy(), top);
-    if (!options.gates.empty()) records.push_back(record->to_json());
+    if (!options.gates.empty()) records.append(record->to_json());
     if (gates.empty()) {
       // A request that failed handed nothing over.
       std::string path = top;
@@ -95,7 +96,7 @@ bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const C
     result->lines.push_back(gates);
   }
   bool written = true;
-  if (!options.gates.empty()) written = write_output("Gate netlists", options.gates, records.dump(2) + "\n", result);
+  if (!options.gates.empty()) written = write_output("Gate netlists", options.gates, records.finish() + "\n", result);
   if (!design || !design->get_udm_db()) return written;
   const nlohmann::ordered_json db = udm_db_to_json(*design->get_udm_db());
   for (std::string& line : cli_udm_summary(db)) result->lines.push_back(std::move(line));

@@ -41,7 +41,7 @@ std::vector<std::string> bus_texts(const BASEX_ELABORATE_RECORD& info) {
 // "name:line" of every registered location.
 std::vector<std::string> locations(const BASEX_ELABORATE_RECORD& info) {
   std::vector<std::string> out;
-  for (const auto& l : info.name_locations()) out.push_back(l.name + ":" + std::to_string(l.line));
+  for (const auto& l : info.name_locations()) out.push_back(std::string(l.name) + ":" + std::to_string(l.line));
   return out;
 }
 

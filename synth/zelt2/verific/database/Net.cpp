@@ -128,7 +128,10 @@ void Net::Resize(size_t used) {
 }
 
 void Net::Append(uintptr_t entry) {
-  if ((m_flags & kHasHoles) && !m_walkers) Compact();
+  // An indexed net keeps its holes until they are half of it: compacting on
+  // every append made a large net that loses and gains loads in turn
+  // quadratic.
+  if ((m_flags & kHasHoles) && !m_walkers && !(m_flags & kIndexed)) Compact();
   Resize(m_used + 1);
   m_entries[m_used - 1] = entry;
   if (m_flags & kIndexed) {

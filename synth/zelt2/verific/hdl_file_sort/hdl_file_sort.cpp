@@ -459,11 +459,11 @@ void DropKept() {
   DropVhdlKeptParses();
 }
 
-// What a scan saw depends on the settings: a change makes files be read again.
-void ForgetScans() {
+// Lets go of what the scans found (the files' units and macros): the next
+// sort reads the files again. Records handed out keep the macros they start
+// from.
+void ForgetScanResults() {
   SORT_STATE& s = state();
-  DropKept();
-  if (!s.files.empty()) SourceCache::Activate();
   for (SORT_FILE& file : s.files) {
     file.scanned = false;
     file.units = HdlFileUnits();
@@ -471,7 +471,15 @@ void ForgetScans() {
   s.macros = std::make_shared<VeriMacroHistory>();
   s.macros_trimmed = false;
   s.discovered_scanned = false;
-  s.definitions.clear();
+  std::exchange(s.definitions, {});
+}
+
+// What a scan saw depends on the settings: a change makes files be read again.
+void ForgetScans() {
+  SORT_STATE& s = state();
+  DropKept();
+  if (!s.files.empty()) SourceCache::Activate();
+  ForgetScanResults();
   s.sorted.clear();
   s.stream = STREAM();
 }
@@ -565,6 +573,9 @@ void StartStream() {
   STREAM& st = s.stream;
   st = STREAM();
   st.started = true;
+  // The order is handed out afresh: an earlier sort's records would come
+  // out again ahead of it.
+  s.sorted.clear();
   st.registered = unsigned(s.files.size());
   st.out.assign(s.files.size(), false);
   st.late.assign(s.files.size(), false);
@@ -617,6 +628,9 @@ void FinishStream() {
   // Only the hand-out read them; the rest of the analysis runs without them.
   std::exchange(st.may_define, {});
   std::exchange(st.no_file_to_find, {});
+  // Nor does it read the units of every file: the analyses still to come
+  // (all of them, but for VHDL files handed out early) take that memory.
+  ForgetScanResults();
 }
 
 // Reads and hands out files until the order reaches index or is complete.
