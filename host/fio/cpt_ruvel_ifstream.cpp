@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +14,19 @@ namespace {
 
 constexpr int kWriteBits = CPT_RUVEL_MODE_OUT | CPT_RUVEL_MODE_APPEND | CPT_RUVEL_MODE_TRUNCATE;
 constexpr std::streamsize kBufferSize = 8192;
+// Bytes a read straight into the caller's memory asks for beyond it: a read
+// that cannot fill them has met the end of the file.
+constexpr std::streamsize kSpillSize = 64;
 
 }  // namespace
 
 // A read-only file descriptor with a small buffer; reads of a buffer's size
 // or more bypass it. Positions are counted here, so telling the position
-// needs no system call.
+// needs no system call. A file read whole takes one read: each read asks for
+// more than the caller wants, and on a file with a size a short read is its
+// end, so finding that end needs no read of its own. Files the system gives
+// no size (those of /proc) may read short anywhere: for them only an empty
+// read is the end.
 class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
  public:
   ~FILE_BUFFER() override { close(); }
@@ -35,6 +43,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
       return false;
     }
     m_size = static_cast<long long>(status.st_size);
+    m_short_read_ends = m_size > 0;
     return true;
   }
   bool is_open() const { return m_fd >= 0; }
@@ -44,6 +53,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
     m_fd = -1;
     m_size = -1;
     m_end_offset = 0;
+    m_at_end = false;
     setg(nullptr, nullptr, nullptr);
   }
 
@@ -52,7 +62,8 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     // Made on first use: a whole-file read never needs it.
     if (!m_buffer) m_buffer.reset(new char[size_t(kBufferSize)]);
-    const std::streamsize got = read_file(m_buffer.get(), kBufferSize);
+    const iovec whole = {m_buffer.get(), size_t(kBufferSize)};
+    const std::streamsize got = read_file(&whole, 1);
     if (got <= 0) return traits_type::eof();
     setg(m_buffer.get(), m_buffer.get(), m_buffer.get() + got);
     return traits_type::to_int_type(*gptr());
@@ -73,9 +84,14 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
         got += more;
         continue;
       }
-      const std::streamsize more = read_file(out + got, n - got);
+      // The bytes past the caller's, if the file has them, wait in the get
+      // area for the next read.
+      const iovec parts[] = {{out + got, size_t(n - got)}, {m_spill, size_t(kSpillSize)}};
+      const std::streamsize more = read_file(parts, 2);
       if (more <= 0) break;
-      got += more;
+      const std::streamsize mine = std::min(more, n - got);
+      setg(m_spill, m_spill, m_spill + (more - mine));
+      got += mine;
     }
     return got;
   }
@@ -91,6 +107,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
       if (end < 0) return pos_type(off_type(-1));
       target = off_type(end) + offset;
       m_end_offset = end;
+      m_at_end = false;
       setg(nullptr, nullptr, nullptr);
     }
     if (target < 0) return pos_type(off_type(-1));
@@ -103,6 +120,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
     }
     if (lseek(m_fd, off_t(target), SEEK_SET) < 0) return pos_type(off_type(-1));
     m_end_offset = target;
+    m_at_end = false;
     setg(nullptr, nullptr, nullptr);
     return pos_type(target);
   }
@@ -112,20 +130,28 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
   }
 
  private:
-  // A read error ends the stream as bad, as a failing file buffer does.
-  std::streamsize read_file(char* out, std::streamsize n) {
+  // Fills the parts in one call; 0 at the end. A read error ends the stream
+  // as bad, as a failing file buffer does.
+  std::streamsize read_file(const iovec* parts, int count) {
+    if (m_at_end) return 0;
     ssize_t got;
-    do got = ::read(m_fd, out, size_t(n));
+    do got = count == 1 ? ::read(m_fd, parts->iov_base, parts->iov_len) : ::readv(m_fd, parts, count);
     while (got < 0 && errno == EINTR);
     if (got < 0) throw std::ios_base::failure("cannot read the file");
     m_end_offset += got;
+    size_t asked = 0;
+    for (int i = 0; i < count; ++i) asked += parts[i].iov_len;
+    m_at_end = m_short_read_ends && size_t(got) < asked;
     return got;
   }
 
   int m_fd = -1;
   long long m_size = -1;
   long long m_end_offset = 0;  // file offset of the end of the buffered bytes
+  bool m_short_read_ends = false;
+  bool m_at_end = false;  // a read met the end: the next one would find nothing
   std::unique_ptr<char[]> m_buffer;
+  char m_spill[kSpillSize];
 };
 
 CPT_RUVEL_IFSTREAM::CPT_RUVEL_IFSTREAM() : std::istream(nullptr), m_buffer(std::make_unique<FILE_BUFFER>()) {

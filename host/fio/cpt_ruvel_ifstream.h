@@ -4,7 +4,8 @@
 // bit, or a path that is not a regular file leaves the stream failed.
 //
 // A project reads thousands of small files: opening one costs an open and a
-// status call, and a whole-file read goes straight into the caller's buffer.
+// status call, and a whole-file read goes straight into the caller's buffer
+// in one read, which also tells that the file ended there.
 #pragma once
 
 #include <istream>

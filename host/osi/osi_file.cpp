@@ -1,5 +1,6 @@
 #include "host/osi/osi_file.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,4 +77,20 @@ int osi_mkdir(const char* path) {
 bool osi_is_regular_file(const char* path) {
   OSI_STATUS status;
   return osi_status(path, &status) == 0 && (status.mode & OSI_MODE_TYPE_MASK) == OSI_MODE_REGULAR;
+}
+
+int osi_list_directory(const char* path, std::vector<std::string>* names) {
+  if (!path || !names) {
+    errno = EINVAL;
+    return -1;
+  }
+  DIR* dir = opendir(*path ? path : ".");
+  if (!dir) return -1;
+  names->clear();
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) names->emplace_back(entry->d_name);
+  const int error = errno;
+  closedir(dir);
+  errno = error;
+  return error == 0 ? 0 : -1;
 }

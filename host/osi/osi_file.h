@@ -2,6 +2,9 @@
 // status of a path and directory creation, with the host's result codes.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // File-type bits of OSI_STATUS::mode.
 constexpr unsigned short OSI_MODE_TYPE_MASK = 0xF000;
 constexpr unsigned short OSI_MODE_DIRECTORY = 0x4000;
@@ -35,3 +38,7 @@ int osi_status(const char* path, OSI_STATUS* status);
 int osi_mkdir(const char* path);
 // True when the path names a regular file.
 bool osi_is_regular_file(const char* path);
+// 0 and the names in the directory ("." and ".." among them, in the system's
+// order), or -1 (errno set) when it cannot be listed; an empty path is the
+// working directory.
+int osi_list_directory(const char* path, std::vector<std::string>* names);

@@ -78,11 +78,39 @@ TEST(CptRuvelIfstream, ReadsAndSeeksGiveTheFilesBytes) {
   EXPECT_EQ(stream.get(), bytes[19998]);
   EXPECT_EQ(stream.get(), bytes[19999]);
   EXPECT_EQ(stream.get(), std::char_traits<char>::eof());
+  // Back into bytes that a large read took past the stream's buffer: they
+  // are read again, not taken from what the buffer held before.
+  CPT_RUVEL_IFSTREAM large(file.c_str(), CPT_RUVEL_MODE_IN, 0);
+  std::vector<char> most(19000);
+  large.read(head, 3);
+  large.read(most.data(), std::streamsize(most.size()));
+  ASSERT_EQ(large.gcount(), 19000);
+  for (const int at : {15000, 8195, 2, 19002}) {
+    large.seekg(at);
+    EXPECT_EQ(large.get(), bytes[size_t(at)]) << at;
+  }
   CPT_RUVEL_IFSTREAM at_end(file.c_str(), CPT_RUVEL_MODE_IN | CPT_RUVEL_MODE_ATE, 0);
   EXPECT_EQ(at_end.tellg(), 20000);
   at_end.close();
   EXPECT_FALSE(at_end.is_open());
   EXPECT_EQ(at_end.size_at_open(), -1);
+}
+
+// A file the system gives no size reads short before its end: it is read to
+// the end all the same.
+TEST(CptRuvelIfstream, ReadsAFileWithoutASizeToItsEnd) {
+  const char* maps = "/proc/self/smaps";
+  CPT_RUVEL_IFSTREAM stream(maps, CPT_RUVEL_MODE_IN, 0);
+  if (!stream.is_open()) GTEST_SKIP() << "no " << maps;
+  ASSERT_EQ(stream.size_at_open(), 0);
+  std::vector<char> buffer(1 << 20);
+  stream.read(buffer.data(), std::streamsize(buffer.size()));
+  const std::string text(buffer.data(), size_t(stream.gcount()));
+  // The stack's mapping comes after those of every library: a read that
+  // stopped at the first short one would miss it.
+  ASSERT_GT(text.size(), 8192u);
+  EXPECT_NE(text.find("[stack]"), std::string::npos);
+  EXPECT_TRUE(stream.eof());
 }
 
 // A named pipe is no source file: refused at once, not waited on.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host/osi/osi_file.h"
 #include "support/temp_dir.h"
@@ -76,3 +79,40 @@ TEST(OsiFile, HeldWorkingDirectoryAnswersUntilTheLastHoldEnds) {
 }
 
 }  // namespace
+
+// A listing tells a directory that is not there (nothing below it can be
+// opened) from one that holds nothing.
+TEST(OsiFile, ListDirectoryNamesEntriesOrSaysWhyNot) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("a.v", "");
+  std::filesystem::create_directory(dir / "empty");
+  struct CASE {
+    std::string path;
+    int result;
+    int error;                        // errno when refused
+    std::vector<std::string> names;   // sorted, when listed
+  };
+  const CASE cases[] = {
+      {dir.path(), 0, 0, {".", "..", "a.v", "empty"}},
+      {dir / "empty", 0, 0, {".", ".."}},
+      {dir / "missing", -1, ENOENT, {}},
+      {dir / "missing/below", -1, ENOENT, {}},
+      {file, -1, ENOTDIR, {}},
+      {file + "/below", -1, ENOTDIR, {}},
+  };
+  for (const CASE& c : cases) {
+    std::vector<std::string> names;
+    errno = 0;
+    EXPECT_EQ(osi_list_directory(c.path.c_str(), &names), c.result) << c.path;
+    if (c.result != 0) {
+      EXPECT_EQ(errno, c.error) << c.path;
+      continue;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names) << c.path;
+  }
+  WORKING_DIR_SCOPE in_dir(dir / "empty");
+  std::vector<std::string> here;
+  EXPECT_EQ(osi_list_directory("", &here), 0);
+  EXPECT_EQ(here.size(), 2u);
+}

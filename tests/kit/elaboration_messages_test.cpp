@@ -358,7 +358,8 @@ TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMiss
 
 // The VHDL engine stopping on an internal error: said at the place in the
 // user's file that its last words name (its own copy of the text is named
-// kN.vhd after the kit's file N), else with what its report says it raised.
+// kN.vhd after the kit's file N), else with what its report says it raised
+// (a note or warning just before it is no such place).
 TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
   const char* bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
   const struct {
@@ -373,6 +374,9 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
       {"no place", std::string("something odd") + bug, 0, "something odd"},
       {"nothing said first", std::string(bug) + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
        0, "raised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794"},
+      {"a remark said first", std::string("k7_2.vhd:286:18:note: found RAM \"m\", width: 32 bits, depth: 32") + bug +
+           "Exception information:\nraised CONSTRAINT_ERROR : o.adb:565 access check failed\n",
+       0, "raised CONSTRAINT_ERROR : o.adb:565 access check failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

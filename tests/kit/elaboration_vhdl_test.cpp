@@ -609,8 +609,9 @@ end architecture;
   }
 }
 
-// A conversion function in a port map would be lost by the engine (the port
-// connected as if it were not there): refused with an error at its line;
+// A conversion function on either side of a port map would be lost by the
+// engine (the port connected as if it were not there): refused with an error
+// at its line;
 // type conversions and elements of signals connect as written.
 TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
   const struct {
@@ -623,6 +624,10 @@ TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
       {"function of a signal's element", "a => flip(bv(1)), v => std_logic_vector(u), y => y, w => w", true},
       {"function of the actual", "a => flip(b), v => std_logic_vector(u), y => y, w => w", true},
       {"operator as a function", "a => \"not\"(b), v => std_logic_vector(u), y => y, w => w", true},
+      {"type conversion of a formal", "a => b, v => std_logic_vector(u), y => y, std_logic_vector(w) => w", false},
+      {"elements of a formal", "a => b, v => std_logic_vector(u), y => y, w(K) => w(0), w(3 downto 1) => w(3 downto 1)",
+       false},
+      {"function of the formal", "a => b, v => std_logic_vector(u), flip(y) => y, w => w", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -646,6 +651,7 @@ end entity;
 architecture rtl of mapped is
   function flip(x : std_logic) return std_logic is begin return not x; end function;
   constant C : std_logic := '0';
+  constant K : natural := 0;
 begin
   u0 : entity work.sub port map ()") + c.map + R"();
 end architecture;
@@ -654,7 +660,7 @@ end architecture;
     if (c.refused) {
       EXPECT_EQ(top, nullptr);
       ASSERT_FALSE(Reported().empty());
-      EXPECT_EQ(Reported().back(), "VHDL-9213@19 a conversion function in a port map is not supported for elaboration");
+      EXPECT_EQ(Reported().back(), "VHDL-9213@20 a conversion function in a port map is not supported for elaboration");
     } else {
       EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
     }

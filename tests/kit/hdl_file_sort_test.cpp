@@ -222,6 +222,32 @@ TEST_F(HdlFileSort, UnitNamesNeverLeadDiscoveryOutOfTheCandidateDirectories) {
   EXPECT_EQ(messages.All().size(), 5u);
 }
 
+// Units missed in a candidate directory again and again get it listed (and a
+// missing candidate known missing): the units there are still found, each in
+// the first candidate that has its file, a file of another case included.
+TEST_F(HdlFileSort, DiscoveryFindsTheSameFilesAfterManyMisses) {
+  MapUsualExtensions();
+  WriteFile("a/both.v", "module both; endmodule\n");
+  WriteFile("a/sub/deep.v", "module deep; endmodule\n");
+  WriteFile("b/both.v", "module both_b; endmodule\n");
+  WriteFile("b/last.v", "module last; endmodule\n");
+  WriteFile("b/upper.v", "module UPPER; endmodule\n");
+  for (const char* dir : {"/a", "/gone", "/b", "/a/sub"})
+    hdl_file_sort::AddCandidateFile((TempDirectory() + dir).c_str(), "work");
+  std::string top = "module top;\n";
+  for (int i = 0; i < 20; ++i) top += "  missing" + std::to_string(i) + " m" + std::to_string(i) + "();\n";
+  top += "  both u1(); last u2(); UPPER u3(); deep u4();\nendmodule\n";
+  hdl_file_sort::RegisterFile(WriteFile("top.v", top).c_str(), "work", 2, 2);
+  MessageCapture messages;
+  hdl_file_sort::DiscoverFiles();
+  EXPECT_EQ(Sorted(), (std::vector<std::string>{"both.v*", "last.v*", "upper.v*", "deep.v*", "top.v"}));
+  std::vector<std::string> dirs;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i)
+    dirs.push_back(std::filesystem::path(record->Path()).parent_path().filename().string());
+  EXPECT_EQ(dirs, (std::vector<std::string>{"a", "b", "b", "sub", std::filesystem::path(TempDirectory()).filename().string()}));
+}
+
 TEST_F(HdlFileSort, AFileNamedAfterAUnitThatDefinesSomethingElseLeavesTheSearchOpen) {
   MapUsualExtensions();
   // The first candidate holds files of the right names but other units; the

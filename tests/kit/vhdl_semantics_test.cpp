@@ -64,7 +64,9 @@ void RunCase(const CASE& c) {
   const std::string text = Design(c.declarations, c.statements);
   const unsigned ok = vhdl_file::AnalyzeSourceFile(WriteFile("case.vhd", text).c_str(), "work", c.dialect);
   EXPECT_EQ(Ids(messages), c.ids) << text;
-  EXPECT_EQ(ok, c.ids.empty() ? 1u : 0u);
+  bool errors = false;
+  for (const KitMessage& m : messages.All()) errors |= m.type == VERIFIC_ERROR;
+  EXPECT_EQ(ok, errors ? 0u : 1u);
 }
 
 TEST(VhdlSemantics, UndeclaredNamesAreErrors) {
@@ -259,6 +261,28 @@ TEST(VhdlSemantics, Vhdl2008Features) {
        "  procedure f(a : integer) is begin g(a); end procedure;\n"
        "end protected body;",
        "", {"VHDL-1241"}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+// Before VHDL-2008 a port's actual is a name (a conversion of one too) or a
+// globally static expression; an expression of signals is warned of, as the
+// netlist engine refuses it in those versions.
+TEST(VhdlSemantics, PortActualsThatAreExpressionsOfSignalsAreWarnedBefore2008) {
+  const char* component =
+      "component c port (x : in std_logic; v : in std_logic_vector(7 downto 0); z : out std_logic); end component;\n"
+      "constant k : std_logic := '1';\n"
+      "function two(p, q : std_logic) return std_logic is begin return p and q; end function;";
+  const CASE cases[] = {
+      {"names, a slice and an element", 0, component, "u1 : c port map (x => s, v => a(7 downto 0), z => y);", {}},
+      {"conversion of a signal", 0, component, "u1 : c port map (x => to_x01(s), v => std_logic_vector(u), z => y);",
+       {}},
+      {"expression of constants and attributes", 0, component,
+       "u1 : c port map (x => not k, v => (a'range => '0'), z => open);", {}},
+      {"operator on a signal", 0, component, "u1 : c port map (x => not s, v => a, z => y);", {"VHDL-1443"}},
+      {"call of two signals", 0, component, "u1 : c port map (x => two(s, k), v => a, z => y);", {"VHDL-1443"}},
+      {"positional concatenation", 0, component, "u1 : c port map (s, a(6 downto 0) & s, y);", {"VHDL-1443"}},
+      {"operator on a signal in 2008", 3, component, "u1 : c port map (x => not s, v => a, z => y);", {}},
   };
   for (const CASE& c : cases) RunCase(c);
 }

@@ -178,6 +178,30 @@ TEST(CliHeap, SourceBytesCountPlainFilesOnly) {
   for (const auto& c : cases) EXPECT_EQ(cli_source_bytes(c.paths), c.bytes) << c.paths.size();
 }
 
+// Thousands of files are sized from a sample: close to their total whatever
+// the mix, and exact for files of one size.
+TEST(CliHeap, SourceBytesOfManyFilesAreEstimatedClosely) {
+  TEMP_DIR dir;
+  const struct {
+    size_t files;
+    size_t (*size_of)(size_t);
+    double tolerance;
+  } cases[] = {
+      {3000, [](size_t) { return size_t(100); }, 0},
+      {3000, [](size_t i) { return i % 2 ? size_t(10) : size_t(1000); }, 0.05},
+      {2500, [](size_t i) { return i < 1250 ? size_t(2000) : size_t(0); }, 0.05},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> paths;
+    size_t total = 0;
+    for (size_t i = 0; i < c.files; ++i) {
+      total += c.size_of(i);
+      paths.push_back(dir.write("f" + std::to_string(i) + ".v", std::string(c.size_of(i), 'x')));
+    }
+    EXPECT_NEAR(double(cli_source_bytes(paths)), double(total), c.tolerance * double(total)) << c.files;
+  }
+}
+
 TEST(CliHeap, LargeVerilogRunAnalysesEveryUnit) {
   // A large run: it sets its heap up, and still reads every unit.
   TEMP_DIR dir;

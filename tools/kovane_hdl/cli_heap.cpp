@@ -102,11 +102,24 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes) {
   return heap;
 }
 
+namespace {
+
+// Files asked for their size at most: past that the sizes of files spread
+// evenly over the list stand for the rest. The total only sizes the heap, so
+// an estimate does; a status call for each of thousands of files would cost
+// as much again as the run's own opening of them.
+constexpr size_t kSizedFiles = 256;
+
+size_t file_bytes(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? size_t(status.st_size) : 0;
+}
+
+}  // namespace
+
 size_t cli_source_bytes(const std::vector<std::string>& paths) {
+  const size_t sized = std::min(paths.size(), kSizedFiles);
   size_t bytes = 0;
-  for (const std::string& path : paths) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) bytes += size_t(status.st_size);
-  }
-  return bytes;
+  for (size_t i = 0; i < sized; ++i) bytes += file_bytes(paths[i * paths.size() / sized]);
+  return sized == paths.size() ? bytes : size_t(double(bytes) * double(paths.size()) / double(sized));
 }

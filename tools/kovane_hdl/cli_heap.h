@@ -27,5 +27,5 @@ struct CLI_HEAP {
 CLI_HEAP cli_prepare_heap(size_t source_bytes);
 
 // The bytes of the plain files at paths (a missing file counts nothing: the
-// run reports it).
+// run reports it); for a long list, an estimate from a sample of its files.
 size_t cli_source_bytes(const std::vector<std::string>& paths);

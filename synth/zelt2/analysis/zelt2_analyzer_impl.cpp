@@ -14,6 +14,7 @@
 #include "host/msg/msg_internal_error.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/vhdl_file.h"
@@ -87,6 +88,7 @@ void install_stream_factories() {
   veri_file::SetStreamFactory(zelt2_open_kit_stream);
   hdl_file_sort::SetVhdlStreamFactory(zelt2_open_kit_stream);
   vhdl_file::SetStreamFactory(zelt2_open_kit_stream);
+  SourceCache::SetFileSystemOpener(zelt2_open_kit_stream);
 }
 
 void append_search_library(const char* library) {

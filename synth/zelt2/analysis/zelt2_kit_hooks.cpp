@@ -116,7 +116,8 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 // host stream's position is left where it was. The size is the one the host
 // stream found at opening, or else measured (four seeks) once; after that
 // only reads move the position, and at the expected end one look ahead tells
-// whether the file grew.
+// whether the file grew (the host stream's reads ask for more than they must,
+// so the look needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
   if (m_end < 0 && m_taken == 0 && m_stream->size_at_open() > 0) m_end = m_stream->size_at_open();
@@ -275,6 +276,11 @@ char* PathUtil::AbsolutePath(const char* path, int normalize) {
 int PathUtil::IsDirectory(const char* path) { return path_type(path) == OSI_MODE_DIRECTORY ? 1 : 0; }
 int PathUtil::IsFile(const char* path) { return path_type(path) == OSI_MODE_REGULAR ? 1 : 0; }
 int PathUtil::Exists(const char* path) { return path_type(path) != 0 ? 1 : 0; }
+
+int PathUtil::ListDirectory(const char* path, std::vector<std::string>& names) {
+  if (osi_list_directory(path, &names) == 0) return 1;
+  return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+}
 
 int PathUtil::MakeDirectories(const char* path) {
   if (!path) return 0;

@@ -1,8 +1,10 @@
 // The file access the kit expects from the program it is linked into, done
 // here with plain standard streams so the kit can be tested on its own.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -37,6 +39,15 @@ int PathUtil::IsDirectory(const char* path) { return S_ISDIR(mode_of(path)) ? 1 
 int PathUtil::IsFile(const char* path) { return S_ISREG(mode_of(path)) ? 1 : 0; }
 int PathUtil::Exists(const char* path) { return mode_of(path) ? 1 : 0; }
 int PathUtil::MakeDirectories(const char*) { return 0; }
+
+int PathUtil::ListDirectory(const char* path, std::vector<std::string>& names) {
+  DIR* dir = opendir(path && *path ? path : ".");
+  if (!dir) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+  names.clear();
+  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return 1;
+}
 
 verific_ifstream::verific_ifstream(const char* path) : m_stream(new std::ifstream(path, std::ios::binary)) {
   if (!static_cast<std::ifstream*>(m_stream)->is_open()) {

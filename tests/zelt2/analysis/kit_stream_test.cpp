@@ -195,23 +195,57 @@ TEST(KitStreams, SourceStreamIgnoresWhatOnlyTheKitStreamDoes) {
   EXPECT_EQ(read_all(stream), "abc\ndef");
 }
 
-// The size is measured once; a file that grows after that is still read to
-// its new end.
+// The size is measured once, at opening; a file that grows after that is
+// still read to its new end.
 TEST(KitStreams, SourceStreamTellsWhatRemainsAndNoticesAFileThatGrew) {
   TEMP_DIR dir;
   const std::string path = dir.write("g.v", "abcdef");
   ZELT2_ISTREAM stream(path.c_str());
   EXPECT_EQ(stream.remaining(), 6);
+  std::ofstream(path, std::ios::app | std::ios::binary) << "gh";
   char buffer[8];
   ASSERT_TRUE(stream.read(buffer, 4));
   EXPECT_EQ(stream.remaining(), 2);
   ASSERT_TRUE(stream.read(buffer, 2));
-  std::ofstream(path, std::ios::app | std::ios::binary) << "gh";
   EXPECT_EQ(stream.remaining(), 2);
   ASSERT_TRUE(stream.read(buffer, 2));
   EXPECT_EQ(std::string(buffer, 2), "gh");
   EXPECT_EQ(stream.remaining(), 0);
   EXPECT_FALSE(stream.fail());
+}
+
+// Whatever happens to a file between its opening (which takes its size) and
+// its reading, the kit reads the file as it is then, whole: the size is only
+// a hint for the first read. Sizes about the stream's own buffer and the
+// bytes a read asks beyond the caller's.
+TEST(KitStreams, SourceFileChangedAfterOpeningIsReadWhole) {
+  struct CHANGE {
+    const char* name;
+    std::string (*apply)(const std::string& before);
+  };
+  const CHANGE changes[] = {
+      {"unchanged", [](const std::string& b) { return b; }},
+      {"one byte more", [](const std::string& b) { return b + "!"; }},
+      {"a spill's worth more", [](const std::string& b) { return b + bytes(65); }},
+      {"much more", [](const std::string& b) { return b + bytes(30000); }},
+      {"half as long", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+      {"emptied", [](const std::string&) { return std::string(); }},
+  };
+  TEMP_DIR dir;
+  for (const size_t size : {size_t(0), size_t(1), size_t(100), size_t(8191), size_t(8192), size_t(8193),
+                            size_t(20000)}) {
+    for (const CHANGE& change : changes) {
+      const std::string before = bytes(size);
+      const std::string path = dir.write("c.v", before);
+      ZELT2_ISTREAM stream(path.c_str());
+      const std::string after = change.apply(before);
+      // Rewritten in place, as an editor that keeps the file does.
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << after;
+      const Verific::KitTextPtr text = Verific::ReadKitStream(&stream);
+      ASSERT_TRUE(text) << size << " " << change.name;
+      EXPECT_EQ(std::string(text->view()), after) << size << " " << change.name;
+    }
+  }
 }
 
 TEST(KitStreams, OutputStreamWritesToTheTargetItOwns) {

@@ -399,7 +399,9 @@ ENGINE_PLACE engine_place(const std::string& line, const std::regex& located) {
   std::smatch match;
   std::string file, number;
   ENGINE_PLACE place{0, line};
-  if (std::regex_match(line, match, located) && !match[4].matched) {
+  if (std::regex_match(line, match, located)) {
+    // A note or warning is a remark made on the way, not what stopped it.
+    if (match[4].matched) return {};
     file = match[1], number = match[2], place.text = match[6];
   } else if (std::regex_match(line, match, trailing)) {
     file = match[2], number = match[3], place.text = match[1];

@@ -31,11 +31,11 @@ const VhdlIdDef* named_object(const VhdlExpression* name) {
   return name ? name->ResolvedId() : nullptr;
 }
 
-// A function of a signal standing for a port in a port map, a conversion
-// function ("a => to_stdulogic(s)"): the engine connects the port to the
-// signal as if the function were not there, a wrong netlist, so such a map is
-// refused. A type conversion converts no bit, and a function of constants is
-// a value the engine computes: both stay.
+// A function of a signal or port standing on either side of a port map, a
+// conversion function ("a => to_stdulogic(s)", "to_bit(y) => s"): the engine
+// connects the port to the signal as if the function were not there, a wrong
+// netlist, so such a map is refused. A type conversion converts no bit, and a
+// function of constants is a value the engine computes: both stay.
 bool is_conversion_function(const VhdlExpression* side) {
   if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
   const auto* call = static_cast<const VhdlIndexedName*>(side);
@@ -49,9 +49,13 @@ bool refuse_conversion_functions(const VhdlComponentInstantiationStatement& inst
   if (!instance.PortMap()) return false;
   for (const VhdlExpression* element : *instance.PortMap()) {
     const VhdlExpression* actual = element;
-    if (element && element->KindCode() == VhdlKind::ASSOCIATION)
-      actual = static_cast<const VhdlAssociation*>(element)->Actual();
-    if (!is_conversion_function(actual)) continue;
+    const VhdlExpression* formal = nullptr;
+    if (element && element->KindCode() == VhdlKind::ASSOCIATION) {
+      const auto* association = static_cast<const VhdlAssociation*>(element);
+      actual = association->Actual();
+      if (association->Choices().Size() == 1) formal = association->Choices()[0];
+    }
+    if (!is_conversion_function(actual) && !is_conversion_function(formal)) continue;
     MessageHandler::Error("VHDL-9213", element->Linefile(), "a conversion function in a port map");
     return true;
   }

@@ -353,18 +353,6 @@ std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* librar
 
 namespace {
 
-struct WORD_CHARS {
-  bool is[256] = {};
-  constexpr WORD_CHARS() {
-    for (int c = 'a'; c <= 'z'; ++c) is[c] = is[c - 'a' + 'A'] = true;
-    for (int c = '0'; c <= '9'; ++c) is[c] = true;
-    is[int('_')] = true;
-  }
-};
-constexpr WORD_CHARS kWordChars;
-
-bool IsWordChar(char c) { return kWordChars.is[static_cast<unsigned char>(c)]; }
-
 // The keywords whose next word names a unit; most words differ in length or
 // first letter.
 bool IsUnitKeyword(std::string_view word) {
@@ -405,7 +393,7 @@ std::string_view NameAt(const char* at, const char* end) {
       }
     return {};
   }
-  while (name_end < end && IsWordChar(*name_end)) ++name_end;
+  while (name_end < end && Strings::IsWordChar(*name_end)) ++name_end;
   return std::string_view(at, size_t(name_end - at));
 }
 
@@ -419,12 +407,12 @@ void ListVhdlUnitNames(const char* path, const HdlScanSettings& settings, std::v
   const char* at = text->data();
   const char* const end = at + text->size();
   while (at < end) {
-    if (!IsWordChar(*at)) {
+    if (!Strings::IsWordChar(*at)) {
       ++at;
       continue;
     }
     const char* word_end = at;
-    while (word_end < end && IsWordChar(*word_end)) ++word_end;
+    while (word_end < end && Strings::IsWordChar(*word_end)) ++word_end;
     const std::string_view word(at, size_t(word_end - at));
     at = word_end;
     if (!IsUnitKeyword(word)) continue;

@@ -313,7 +313,7 @@ std::optional<FOUND_FILE> FindNewFile(const std::string& name, const std::vector
       const auto [candidate, candidate_library] = s.candidates[c];
       if (HdlLowerCase(candidate_library) != library) continue;
       std::vector<std::string> paths;
-      if (PathUtil::IsFile(candidate.c_str())) {
+      if (SourceCache::IsFile(candidate)) {
         const std::string base = BaseName(candidate);
         if (HdlLowerCase(base.substr(0, base.size() - Extension(base).size())) == HdlLowerCase(name))
           paths.push_back(candidate);
@@ -325,7 +325,7 @@ std::optional<FOUND_FILE> FindNewFile(const std::string& name, const std::vector
       }
       for (const std::string& path : paths) {
         const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
-        if (!mode || !PathUtil::IsFile(path.c_str()) || s.paths.count(PathUtil::AbsoluteNormalPath(path.c_str()))) continue;
+        if (!mode || !SourceCache::IsFile(path) || s.paths.count(PathUtil::AbsoluteNormalPath(path.c_str()))) continue;
         return FOUND_FILE{path, candidate_library, mode};
       }
     }

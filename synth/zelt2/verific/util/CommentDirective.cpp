@@ -23,10 +23,6 @@ constexpr WORD_KIND kWords[] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 bool Same(std::string_view text, std::string_view word, bool ignore_case) {
   return ignore_case ? Strings::SpellsNoCase(text, word) : text == word;
 }
@@ -36,7 +32,7 @@ std::string_view NextWord(std::string_view& text) {
   size_t at = 0;
   while (at < text.size() && IsBlank(text[at])) ++at;
   size_t end = at;
-  while (end < text.size() && IsWordChar(text[end])) ++end;
+  while (end < text.size() && Strings::IsWordChar(text[end])) ++end;
   const std::string_view word = text.substr(at, end - at);
   text.remove_prefix(end);
   return word;

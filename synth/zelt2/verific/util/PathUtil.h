@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Verific {
 
@@ -18,6 +19,10 @@ class PathUtil {
   static int Exists(const char* path);
   // Creates the directory and its missing parents; 1 on success.
   static int MakeDirectories(const char* path);
+  // The names in a directory ("" the working one): 1 when listed, 0 when the
+  // directory does not exist (nothing below its path can be opened), -1 when
+  // that cannot be told (the directory may not be listed, say).
+  static int ListDirectory(const char* path, std::vector<std::string>& names);
 
   // Folds "." and ".." components and repeated separators and turns '\' into
   // '/'; a new kit string, or null when ".." climbs above a root.

@@ -1,13 +1,17 @@
 #include "verific/util/SourceCache.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "verific/util/PathUtil.h"
 
 namespace Verific {
 
@@ -107,8 +111,72 @@ class PATH_TABLE {
   std::vector<KitTextPtr> m_texts;
 };
 
+// What a request learnt of the directories its includes are looked for in. An
+// include is looked for in one directory after another, most of which do not
+// have it: a directory where names are missed again and again is listed once,
+// and a name it does not hold is then known missing without an open. Names
+// compare without ASCII case, so a file system that ignores case still opens
+// what it would have; a name the listing cannot settle (other than ASCII, or
+// with a backslash, a separator elsewhere) is opened as before.
+class DIRECTORY_TABLE {
+ public:
+  bool KnownMissing(std::string_view path) const {
+    std::string_view dir, name;
+    if (!Split(path, dir, name)) return false;
+    const auto found = m_dirs.find(dir);
+    if (found == m_dirs.end()) return false;
+    const DIRECTORY& d = found->second;
+    return d.state == GONE || (d.state == LISTED && !d.names.count(Folded(name)));
+  }
+
+  // An open of path failed.
+  void Missed(std::string_view path) {
+    std::string_view dir, name;
+    if (!Split(path, dir, name)) return;
+    auto found = m_dirs.find(dir);
+    if (found == m_dirs.end()) found = m_dirs.emplace(std::string(dir), DIRECTORY()).first;
+    DIRECTORY& d = found->second;
+    if (d.state != UNLISTED || ++d.misses < kMissesBeforeListing) return;
+    std::vector<std::string> names;
+    const int listed = PathUtil::ListDirectory(found->first.c_str(), names);
+    d.state = listed > 0 ? LISTED : listed == 0 ? GONE : UNLISTABLE;
+    for (const std::string& n : names) d.names.insert(Folded(n));
+  }
+
+ private:
+  // A few misses cost less than listing a large directory.
+  static constexpr unsigned kMissesBeforeListing = 8;
+  enum STATE { UNLISTED, LISTED, GONE, UNLISTABLE };
+  struct DIRECTORY {
+    STATE state = UNLISTED;
+    unsigned misses = 0;
+    std::unordered_set<std::string> names;  // folded
+  };
+
+  static bool Split(std::string_view path, std::string_view& dir, std::string_view& name) {
+    const size_t slash = path.rfind('/');
+    dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    name = path.substr(dir.size());
+    return !name.empty() &&
+           std::none_of(name.begin(), name.end(), [](char c) { return c == '\\' || (unsigned char)c >= 0x80; });
+  }
+  static std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return folded;
+  }
+
+  struct DIR_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view dir) const { return std::hash<std::string_view>()(dir); }
+  };
+  std::unordered_map<std::string, DIRECTORY, DIR_HASH, std::equal_to<>> m_dirs;
+};
+
 struct CACHE {
   bool active = false;
+  DIRECTORY_TABLE directories;
   // By opener; a request seldom has more than one.
   std::vector<std::pair<verific_stream_factory, PATH_TABLE>> openers;
 
@@ -124,13 +192,32 @@ CACHE& cache() {
   return c;
 }
 
+verific_stream_factory& file_system_opener() {
+  static verific_stream_factory opener = nullptr;
+  return opener;
+}
+
+// Whether the opener's files are the file system's, which listings tell of.
+bool reads_file_system(verific_stream_factory factory) { return !factory || factory == file_system_opener(); }
+
 }  // namespace
 
 void SourceCache::Activate() { cache().active = true; }
 
 void SourceCache::Clear() { cache() = CACHE(); }
 
+void SourceCache::SetFileSystemOpener(verific_stream_factory factory) { file_system_opener() = factory; }
+
 bool SourceCache::Active() { return cache().active; }
+
+bool SourceCache::IsFile(const std::string& path) {
+  CACHE& c = cache();
+  if (!c.active) return PathUtil::IsFile(path.c_str());
+  if (c.directories.KnownMissing(path)) return false;
+  if (PathUtil::IsFile(path.c_str())) return true;
+  c.directories.Missed(path);
+  return false;
+}
 
 KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path, bool* read_before) {
   if (read_before) *read_before = false;
@@ -144,7 +231,10 @@ KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::
     if (read_before) *read_before = true;
     return table.Text(entry);
   }
+  const bool listable = reads_file_system(factory);
+  if (listable && c.directories.KnownMissing(path)) return nullptr;
   KitTextPtr text = ReadKitFile(factory, path.c_str());
+  if (!text && listable) c.directories.Missed(path);
   table.SetText(entry, text);
   return text;
 }

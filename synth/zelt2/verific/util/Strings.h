@@ -29,6 +29,10 @@ class Strings {
     return true;
   }
   static void ToLowerInPlace(char* text);
+  // A character of an HDL word: an ASCII letter, a digit or an underscore.
+  static constexpr bool IsWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
 };
 
 }  // namespace Verific

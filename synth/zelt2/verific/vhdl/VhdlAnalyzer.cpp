@@ -716,7 +716,7 @@ void VhdlAnalyzer::AnalyzeBlock(VhdlBlockStatement* block, VhdlScope* scope) {
   AnalyzeInterfaceList(block->GenericClause(), inner);
   m_checker.CheckAssociations(block->GenericMap(), block->GenericClause(), scope);
   AnalyzeInterfaceList(block->PortClause(), inner);
-  m_checker.CheckAssociations(block->PortMap(), block->PortClause(), scope);
+  m_checker.CheckAssociations(block->PortMap(), block->PortClause(), scope, true);
   AnalyzeDeclarations(block->Declarations(), inner);
   AnalyzeStatements(block->Statements(), inner);
 }
@@ -738,7 +738,7 @@ void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* sta
       if (const VeriModule* module = CheckEntityName(name, scope)) {
         // A Verilog module: its ports and parameters are the formals.
         m_checker.CheckAssociations(statement->GenericMap(), nullptr, scope);
-        m_checker.CheckAssociations(statement->PortMap(), nullptr, scope);
+        m_checker.CheckAssociations(statement->PortMap(), nullptr, scope, true);
         CheckVerilogFormals(statement->GenericMap(), *module, false);
         CheckVerilogFormals(statement->PortMap(), *module, true);
         return;
@@ -765,7 +765,7 @@ void VhdlAnalyzer::AnalyzeInstantiation(VhdlComponentInstantiationStatement* sta
     }
   }
   m_checker.CheckAssociations(statement->GenericMap(), generics, scope);
-  m_checker.CheckAssociations(statement->PortMap(), ports, scope);
+  m_checker.CheckAssociations(statement->PortMap(), ports, scope, true);
 }
 
 // entity lib.e or entity e: a simple name not visible otherwise is looked

@@ -281,10 +281,95 @@ VhdlIdDef* FormalOf(const VhdlInterfaceList& formals, const char* name, unsigned
   return nullptr;
 }
 
+// The formal an association names as written (a Verilog port, say).
+const char* FormalName(const VhdlExpression* item) {
+  if (item->KindCode() != VhdlKind::ASSOCIATION) return nullptr;
+  const VhdlExpressionList& choices = static_cast<const VhdlAssociation*>(item)->Choices();
+  return choices.Size() == 1 ? choices[0]->Designator() : nullptr;
+}
+
+// The leftmost simple name of a name (p of p.f.g).
+const VhdlExpression* LeftmostName(const VhdlExpression* name) {
+  while (name->KindCode() == VhdlKind::SELECTED_NAME) name = static_cast<const VhdlSelectedName*>(name)->Prefix();
+  return name->KindCode() == VhdlKind::SIMPLE_NAME ? name : nullptr;
+}
+
+// Whether an expression reads a signal or port (the prefix of an attribute
+// such as s'length only gives its subtype).
+bool ReadsSignal(const VhdlExpression* e) {
+  if (!e) return false;
+  switch (e->KindCode()) {
+    case VhdlKind::SIMPLE_NAME:
+    case VhdlKind::SELECTED_NAME: {
+      const VhdlIdDef* id = e->ResolvedId();
+      if (id && (id->IdKind() == VhdlIdKind::SIGNAL || id->IdKind() == VhdlIdKind::PORT)) return true;
+      return e->KindCode() == VhdlKind::SELECTED_NAME && ReadsSignal(static_cast<const VhdlSelectedName*>(e)->Prefix());
+    }
+    case VhdlKind::INDEXED_NAME: {
+      const auto* name = static_cast<const VhdlIndexedName*>(e);
+      if (ReadsSignal(name->Prefix())) return true;
+      for (const VhdlExpression* argument : name->Arguments())
+        if (ReadsSignal(argument)) return true;
+      return false;
+    }
+    case VhdlKind::OPERATION: {
+      const auto* operation = static_cast<const VhdlOperation*>(e);
+      return ReadsSignal(operation->Left()) || ReadsSignal(operation->Right());
+    }
+    case VhdlKind::AGGREGATE:
+      for (const VhdlExpression* element : static_cast<const VhdlAggregate*>(e)->Elements())
+        if (ReadsSignal(element)) return true;
+      return false;
+    case VhdlKind::ASSOCIATION: return ReadsSignal(static_cast<const VhdlAssociation*>(e)->Actual());
+    case VhdlKind::QUALIFIED_EXPRESSION: return ReadsSignal(static_cast<const VhdlQualifiedExpression*>(e)->Operand());
+    default: return false;
+  }
+}
+
+// A name as an actual: an object or a part of one, or a conversion of one
+// (a call of one argument).
+bool IsActualName(const VhdlExpression* e) {
+  switch (e->KindCode()) {
+    case VhdlKind::SIMPLE_NAME:
+    case VhdlKind::SELECTED_NAME: return true;
+    case VhdlKind::INDEXED_NAME: {
+      const auto* name = static_cast<const VhdlIndexedName*>(e);
+      const VhdlIdDef* prefix = name->Prefix()->ResolvedId();
+      return name->Arguments().Size() == 1 || !prefix || prefix->IdKind() != VhdlIdKind::FUNCTION;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
+void VhdlTypeChecker::CheckStaticActual(const VhdlExpression* actual, const char* formal) {
+  if (m_level >= VHDL_2008 || IsActualName(actual) || !ReadsSignal(actual)) return;
+  if (!m_trying && !m_cut) m_diagnostics.WarningAt(VhdlMsg::kActualNotStatic, actual->Linefile(), formal ? formal : "");
+}
+
+// f(formal) => actual: the function converts the formal's value on its way
+// out. Its name and the formal are resolved here so that elaboration can
+// tell it from a part of a formal (formal(3) => actual).
+void VhdlTypeChecker::ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals) {
+  if (formal_name->KindCode() != VhdlKind::INDEXED_NAME) return;
+  auto* call = static_cast<VhdlIndexedName*>(formal_name);
+  if (call->Arguments().Size() != 1 || call->Arguments()[0]->KindCode() != VhdlKind::SIMPLE_NAME) return;
+  VhdlExpression* prefix = call->Prefix();
+  if (prefix->KindCode() != VhdlKind::SIMPLE_NAME && prefix->KindCode() != VhdlKind::SELECTED_NAME) return;
+  const VhdlExpression* leftmost = LeftmostName(prefix);
+  if (!leftmost || FormalOf(formals, leftmost->Designator(), 0)) return;  // a part of a formal
+  auto* argument = static_cast<VhdlSimpleName*>(call->Arguments()[0]);
+  VhdlIdDef* formal = FormalOf(formals, argument->Designator(), 0);
+  if (!formal) return;
+  MEANING meaning;
+  Denote(prefix, meaning);
+  if (meaning.what != MEANING::WHAT::IDS || meaning.ids.front()->IdKind() != VhdlIdKind::FUNCTION) return;
+  argument->SetResolvedId(formal);
+}
+
 void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals,
-                                        VhdlScope* scope) {
+                                        VhdlScope* scope, bool ports) {
   if (!m_enabled) return;
   if (!actuals) return;
   m_scope = scope;
@@ -298,6 +383,7 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
       if (named) {
         const VhdlExpressionList& choices = static_cast<VhdlAssociation*>(item)->Choices();
         if (choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) wanted = choices[0]->Designator();
+        if (choices.Size() == 1) ResolveFormalConversion(choices[0], *formals);
       }
       if (!named || wanted) formal = FormalOf(*formals, wanted, position);
       if (named && wanted && !formal) {
@@ -310,6 +396,7 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
     // A formal of a generic type, subprogram or package takes no value.
     if (formal && (formal->IdKind() == VhdlIdKind::GENERIC_TYPE || !formal->SubtypeIndication())) formal = nullptr;
     CheckComplete(actual, formal ? Base(formal->Type()) : nullptr);
+    if (ports) CheckStaticActual(actual, formal ? formal->IdName() : FormalName(item));
   }
 }
 

@@ -25,7 +25,6 @@ struct CHAR_TABLE {
 constexpr CHAR_TABLE kChars;
 
 inline CHAR_CLASS Class(char c) { return CHAR_CLASS(kChars.cls[static_cast<unsigned char>(c)]); }
-inline bool IsWordChar(char c) { return Class(c) == C_LETTER || Class(c) == C_DIGIT || c == '_'; }
 
 struct DELIMITER {
   std::string_view text;
@@ -225,7 +224,7 @@ void VhdlLexer::Pragma(const char* begin, const char* end, unsigned line) {
 
 VhdlToken VhdlLexer::Identifier(const char* start) {
   const char* p = start;
-  while (p < m_end && IsWordChar(*p)) ++p;
+  while (p < m_end && Strings::IsWordChar(*p)) ++p;
   const size_t length = size_t(p - start);
   if (p < m_end && *p == '"' && IsBaseSpecifier(std::string_view(start, length), m_level)) {
     m_at = p;

@@ -127,7 +127,8 @@ class VhdlTypeChecker {
   void CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlScope* scope);
   // An association list (port or generic map) against the formals of the
   // interface lists it maps; formals may be null when unknown.
-  void CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals, VhdlScope* scope);
+  void CheckAssociations(const VhdlExpressionList* actuals, const VhdlInterfaceList* formals, VhdlScope* scope,
+                         bool ports = false);
 
   // Statements.
   struct BODY {
@@ -187,6 +188,10 @@ class VhdlTypeChecker {
   };
   void Denote(VhdlExpression* name, MEANING& meaning);
   void MarkUnresolved(VhdlExpression* name);
+  void ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals);
+  // Before VHDL-2008 an actual of a port is a name or a globally static
+  // expression: an expression of signals is warned of.
+  void CheckStaticActual(const VhdlExpression* actual, const char* formal);
   void DenoteSimple(VhdlExpression* name, MEANING& meaning);
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
