@@ -1,11 +1,12 @@
 // Arrays the engine cannot read become vectors: packed arrays of more than
 // one dimension, packed arrays of structs, structs holding such members or
 // members numbered off zero ([31:1]), and unpacked arrays that are ports,
-// parameters or used whole. Unpacked arrays used only element by element stay (the engine keeps them as memories),
-// their elements flattened where needed. Every selection of a flattened
-// object (index, range, indexed part-select, struct member, in any chain)
-// becomes one part-select of the vector at the offset the chain reaches;
-// the kit keeps the declared dimensions for the netlist's type ranges.
+// parameters or used whole. Unpacked arrays used only element by element
+// stay (the engine keeps them as memories), their elements flattened where
+// needed. Every selection of a flattened object (index, range, indexed
+// part-select, struct member, in any chain) becomes one part-select of the
+// vector at the offset the chain reaches; the kit keeps the declared
+// dimensions for the netlist's type ranges.
 #include <algorithm>
 
 #include "verific/elaborate/LoweringPasses.h"
@@ -26,6 +27,20 @@ struct SHAPE {
   bool complex = false;
 };
 
+// Where a type's own words start, past var and const.
+size_t type_base(const ELAB_TOKENS& type) {
+  size_t base = 0;
+  while (base < type.size() && (type[base].Is(VK_VAR) || type[base].Is(VK_CONST))) ++base;
+  return base;
+}
+
+// The definition of the type named at base (t or p::t), if it is one.
+const ELAB_TOKENS* named_type(const ELAB_TOKENS& type, size_t base, const TYPE_WIDTHS& widths) {
+  if (base >= type.size() || !IsIdentifier(type[base])) return nullptr;
+  const bool scoped = base + 2 < type.size() && type[base + 1].Is(VT_SCOPE);
+  return widths.Find(type[base + (scoped ? 2 : 0)].text, scoped ? type[base].text : "");
+}
+
 // Whether a type's bits are numbered other than [n-1:0] ([31:1], [0:7]),
 // in its own first packed dimension or its named type's. The engine counts
 // a select inside a struct member from 0 whatever the member's bounds, so
@@ -37,11 +52,7 @@ bool numbered_off_zero(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsig
     const size_t close = SkipGroup(type, head) - 1;
     return close < head + 3 || !type[close - 2].Is(VT_COLON) || type[close - 1].text != "0";
   }
-  size_t base = 0;
-  while (base < type.size() && (type[base].Is(VK_VAR) || type[base].Is(VK_CONST))) ++base;
-  if (base >= type.size() || !IsIdentifier(type[base])) return false;
-  const bool scoped = base + 2 < type.size() && type[base + 1].Is(VT_SCOPE);
-  const ELAB_TOKENS* definition = widths.Find(type[base + (scoped ? 2 : 0)].text, scoped ? type[base].text : "");
+  const ELAB_TOKENS* definition = named_type(type, type_base(type), widths);
   return definition && numbered_off_zero(*definition, widths, depth + 1);
 }
 
@@ -51,12 +62,9 @@ SHAPE shape_of(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, unsigned dept
   const size_t head = TypeHeadEnd(type);
   for (size_t at = head; at < type.size(); at = SkipGroup(type, at))
     if (type[at].Is(VT_LBRACKET)) ++shape.levels;
-  size_t base = 0;
-  while (base < type.size() && (type[base].Is(VK_VAR) || type[base].Is(VK_CONST))) ++base;
+  const size_t base = type_base(type);
   if (base < type.size() && IsIdentifier(type[base])) {
-    const bool scoped = base + 2 < type.size() && type[base + 1].Is(VT_SCOPE);
-    const ELAB_TOKENS* definition = widths.Find(type[base + (scoped ? 2 : 0)].text, scoped ? type[base].text : "");
-    if (definition) {
+    if (const ELAB_TOKENS* definition = named_type(type, base, widths)) {
       const SHAPE inner = shape_of(*definition, widths, depth + 1);
       shape.levels += inner.levels;
       shape.is_struct = inner.is_struct;

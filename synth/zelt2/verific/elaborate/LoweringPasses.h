@@ -141,6 +141,8 @@ class LOWERING {
   void ResolveUnitScopeNames();
   const std::string* ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
                                   const std::string& name) const;
+  // The package that declares name, where package declares or exports it.
+  const std::string* DeclaringPackage(const std::string& package, const std::string& name) const;
   // Names the unit declares itself: its ports, parameters, and every name a
   // declaration, typedef, function, task or genvar statement introduces;
   // scope_only: not the names inside functions and tasks.

@@ -304,29 +304,25 @@ const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::strin
                                 const std::string& name) const {
   for (const auto& [package, item] : imports) {
     if (item != "*" && item != name) continue;
-    auto scope = m_context.packages->find(package);
-    if (scope == m_context.packages->end()) continue;
-    if (scope->second.names.count(name)) return &package;
-    auto exported = scope->second.exported.find(name);
-    if (exported != scope->second.exported.end()) return &exported->second;
+    if (const std::string* from = DeclaringPackage(package, name)) return from;
   }
   return nullptr;
+}
+
+const std::string* LOWERING::DeclaringPackage(const std::string& package, const std::string& name) const {
+  auto scope = m_context.packages->find(package);
+  if (scope == m_context.packages->end()) return nullptr;
+  if (scope->second.names.count(name)) return &package;
+  auto exported = scope->second.exported.find(name);
+  return exported == scope->second.exported.end() ? nullptr : &exported->second;
 }
 
 void LOWERING::RecordExports(const std::vector<std::pair<std::string, std::string>>& exports,
                              const std::vector<std::pair<std::string, std::string>>& imports) {
   PACKAGE_SCOPE& own = (*m_context.packages)[m_unit.ModuleName()];
-  // The package that declares a name another package passes on.
-  auto declaring = [this](const std::string& package, const std::string& name) -> const std::string* {
-    auto scope = m_context.packages->find(package);
-    if (scope == m_context.packages->end()) return nullptr;
-    if (scope->second.names.count(name)) return &package;
-    auto exported = scope->second.exported.find(name);
-    return exported == scope->second.exported.end() ? nullptr : &exported->second;
-  };
   auto pass_on = [&](const std::string& package, const std::string& item) {
     if (item != "*") {
-      if (const std::string* from = declaring(package, item)) own.exported.emplace(item, *from);
+      if (const std::string* from = DeclaringPackage(package, item)) own.exported.emplace(item, *from);
       return;
     }
     auto scope = m_context.packages->find(package);
@@ -347,10 +343,8 @@ void LOWERING::ResolveExportedNames() {
   for (size_t i = 0; i + 2 < Size(); ++i) {
     if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
     if (i > 0 && At(i - 1).Is(VT_SCOPE)) continue;
-    auto scope = m_context.packages->find(At(i).text);
-    if (scope == m_context.packages->end() || scope->second.names.count(At(i + 2).text)) continue;
-    auto exported = scope->second.exported.find(At(i + 2).text);
-    if (exported != scope->second.exported.end()) m_tokens[i].text = exported->second;
+    const std::string* from = DeclaringPackage(At(i).text, At(i + 2).text);
+    if (from && *from != At(i).text) m_tokens[i].text = *from;
   }
 }
 

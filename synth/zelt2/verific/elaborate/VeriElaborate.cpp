@@ -423,14 +423,14 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
         continue;
       }
       if (!written_items.insert(item.get()).second) continue;
-      if (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF)) {
+      const bool type = !item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF);
+      const bool constant = !item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM));
+      if (type) {
         const size_t semi = FindAtDepth0(item_tokens, 0, VT_SEMI);
         if (semi > 1 && semi < item_tokens.size()) unit_scope_types.insert(item_tokens[semi - 1].text);
         if (sv) LowerUnitScopeTypedef(module, item_tokens, context, unit_scope_typedefs);
       }
-      const bool constant = !item_tokens.empty() && (item_tokens[0].Is(VK_PARAMETER) || item_tokens[0].Is(VK_LOCALPARAM));
-      if ((constant || (!item_tokens.empty() && item_tokens[0].Is(VK_TYPEDEF))) &&
-          !written_declarations.insert(JoinText(item_tokens, 0, item_tokens.size())).second)
+      if ((type || constant) && !written_declarations.insert(JoinText(item_tokens, 0, item_tokens.size())).second)
         continue;
       if (constant) CollectParameterValues(item_tokens, unit_scope_constants);
       writer.Write(item_tokens);
