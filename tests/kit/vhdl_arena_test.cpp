@@ -92,6 +92,34 @@ TEST(VhdlArenaTest, TrimmedEndServesTheNextArenaSafely) {
   }
 }
 
+// An arena going away gives the part of a trimmed end it took to the next
+// arena: the trimmed arena keeps that block alive, so it would otherwise stay
+// unused. Each takes the same place right after what the trimmed arena made,
+// which never moves.
+TEST(VhdlArenaTest, TrimmedEndTakenByAnArenaGoneServesTheNext) {
+  VhdlArena earlier;  // takes what an earlier trim of this thread left
+  earlier.Copy("");
+  auto first = std::make_unique<VhdlArena>();
+  const char* made = first->Copy("made before the trim");  // at the start of a new chunk
+  first->Trim();
+  const char* const next_place = made + 32;  // aligned for any object
+  for (const size_t count : {1, 20, 40}) {
+    auto later = std::make_unique<VhdlArena>();
+    std::vector<char*> texts;
+    for (size_t i = 0; i < count; ++i) texts.push_back(later->Copy(std::string(20, char('a' + i % 26)).c_str()));
+    EXPECT_EQ(texts.front(), next_place) << count;
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(std::string(texts[i]), std::string(20, char('a' + i % 26)));
+    EXPECT_STREQ(made, "made before the trim");
+  }
+  // The trimmed arena going first leaves the block to the one that took its end.
+  VhdlArena last;
+  const char* taken = last.Copy("taken");
+  EXPECT_EQ(taken, next_place);
+  first.reset();
+  EXPECT_STREQ(taken, "taken");
+  EXPECT_STREQ(last.Copy("made after"), "made after");
+}
+
 // Literal texts on both sides of the length held in the node itself.
 TEST(VhdlArenaTest, LiteralTextsOfAnyLengthReadBackAsWritten) {
   VhdlArena arena;

@@ -24,7 +24,7 @@ class VhdlArena {
   VhdlArena& operator=(const VhdlArena&) = delete;
   ~VhdlArena() {
     RunDestructors();
-    for (const CHUNK& chunk : m_chunks) Release(chunk.block);
+    for (const CHUNK& chunk : m_chunks) GiveBack(chunk);
   }
 
   template <class T, class... Args>
@@ -139,7 +139,9 @@ class VhdlArena {
       if (chunk.block) Release(chunk.block);
       chunk = {nullptr, nullptr, 0};
     }
+    // Of two ends the larger stays: the other is lost either way.
     void Put(CHUNK given) {
+      if (given.size < chunk.size) std::swap(given, chunk);
       Drop();
       chunk = given;
     }
@@ -149,9 +151,29 @@ class VhdlArena {
       return std::exchange(chunk, CHUNK{nullptr, nullptr, 0});
     }
   };
+  // Whether this thread's spare is gone already (its end); arenas of static
+  // objects go after it. No destructor, so readable until the thread ends.
+  static bool& SpareGone() {
+    thread_local bool gone = false;
+    return gone;
+  }
   static SPARE& Spare() {
-    thread_local SPARE spare;
+    thread_local struct OWNED : SPARE {
+      ~OWNED() { SpareGone() = true; }
+    } spare;
     return spare;
+  }
+
+  // The chunks of an arena going away. A chunk in a block another arena
+  // still holds (a trimmed end this one took, or its own start when it gave
+  // its end away) would stay unused as long as that block lives: it goes to
+  // the next arena instead. A parse dropped to be read again later, a unit
+  // that failed, would otherwise leave such holes for the whole run.
+  static void GiveBack(const CHUNK& chunk) {
+    if (chunk.size >= kSmallestSpare && !SpareGone() && chunk.block->holders.load(std::memory_order_acquire) > 1)
+      Spare().Put(chunk);
+    else
+      Release(chunk.block);
   }
 
   void RunDestructors() {
