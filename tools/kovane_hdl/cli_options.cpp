@@ -232,17 +232,13 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
   bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];
-    if (options_ended) {
+    // Every option starts with '-': a file (thousands of them) skips the tables.
+    if (options_ended || !argument.starts_with('-')) {
       options->files.push_back({std::string(argument), state.library});
       continue;
     }
     if (argument == "--") {
       options_ended = true;
-      continue;
-    }
-    // Every option starts with '-': a file (thousands of them) skips the tables.
-    if (!argument.starts_with('-')) {
-      options->files.push_back({std::string(argument), state.library});
       continue;
     }
     bool handled = false;
@@ -267,7 +263,8 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
       handled = true;
     }
     if (handled) continue;
-    if (argument.size() > 1 && argument[0] == '-') {
+    // A lone "-" is a file name.
+    if (argument.size() > 1) {
       *error = "unknown option '" + std::string(argument) + "'";
       return false;
     }

@@ -152,7 +152,7 @@ bool analyze_explicit_mfcu(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>&
 void record_discovered_file(HDB_NAMESPACE* ns, const HdlSortedFile* record) {
   const char* library = record->Library();
   zelt2_debug_print(3, "Verific auto-discovery found %s:%s", library ? library : "", record->Path());
-  if (find_project_source_file(ns, record->Path(), library)) return;
+  if (ns->find_source_file_preferring(record->Path(), library)) return;
   HDB_SOURCE_FILE* file = create_cap_source_file(ns, record->Path());
   if (library) file->set_library(library);
 }

@@ -152,8 +152,5 @@ extern std::map<const Verific::VhdlLibrary*, std::set<const Verific::VhdlPrimary
 void register_new_verilog_units(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns);
 void register_new_vhdl_units(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns);
 void register_included_files(HDB_NAMESPACE* ns);
-// The project's record of a file: in the library, else in any library; null
-// when the namespace has none.
-HDB_SOURCE_FILE* find_project_source_file(HDB_NAMESPACE* ns, const char* path, const char* library);
 // A record for a file the kit read by itself ("cap source file", flag 3).
 HDB_SOURCE_FILE* create_cap_source_file(HDB_NAMESPACE* ns, const char* path);

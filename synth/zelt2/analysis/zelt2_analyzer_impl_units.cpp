@@ -42,7 +42,7 @@ HDB_SOURCE_FILE* unit_source_file(HDB_NAMESPACE* ns, const std::string& path, co
   const bool has_library = library != nullptr;
   if (last.file && last.path == path && last.has_library == has_library && (!library || last.library == library))
     return last.file;
-  HDB_SOURCE_FILE* file = find_project_source_file(ns, path.c_str(), library);
+  HDB_SOURCE_FILE* file = ns->find_source_file_preferring(path, library);
   if (!file) file = create_cap_source_file(ns, path.c_str());
   last = {path, has_library, library ? library : "", file};
   return file;
@@ -78,10 +78,6 @@ bool ZELT_ENTITY::release_elaborator() {
 
 HDB_ENTITY* ZELT_ENTITY::clone_entity() const {
   return new ZELT_ENTITY(get_file(), get_location(), get_name(), nullptr, get_type(), get_library());
-}
-
-HDB_SOURCE_FILE* find_project_source_file(HDB_NAMESPACE* ns, const char* path, const char* library) {
-  return ns->find_source_file_preferring(path, library);
 }
 
 HDB_SOURCE_FILE* create_cap_source_file(HDB_NAMESPACE* ns, const char* path) {

@@ -224,7 +224,7 @@ bool VeriMacroTable::UndefineUser(const char* name) {
 }
 
 void VeriMacroTable::AppendFingerprint(std::string& text) const {
-  auto layer = [&text](const MACRO_SET& macros) {
+  auto layer = [](const MACRO_SET& macros, std::string& out) {
     std::vector<std::string> lines;
     macros.ForEach([&](const VeriMacro& macro) {
       std::string line = std::string(macro.Name()) + (macro.HasFormals() ? "(" : " ");
@@ -233,14 +233,9 @@ void VeriMacroTable::AppendFingerprint(std::string& text) const {
       lines.push_back(line + ' ' + std::to_string(macro.Body().size()) + ':' + std::string(macro.Body()) + '\n');
     });
     std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) text += line;
+    for (const std::string& line : lines) out += line;
   };
-  if (!m_user_fingerprint) {
-    const size_t at = text.size();
-    layer(m_user);
-    m_user_fingerprint = text.substr(at);
-    text.resize(at);
-  }
+  if (!m_user_fingerprint) layer(m_user, m_user_fingerprint.emplace());
   // Asked for every file: appended in place, without temporaries.
   text.append("user\n").append(*m_user_fingerprint);
   // A history's views never change, so the view's name stands for its macros.
@@ -249,7 +244,7 @@ void VeriMacroTable::AppendFingerprint(std::string& text) const {
     text.append(1, ' ').append(std::to_string(m_step)).append(1, '\n');
   }
   text.append("unit\n");
-  layer(m_unit);
+  layer(m_unit, text);
   text.append("hidden\n");
   if (m_hidden.empty()) return;
   std::vector<std::string> hidden(m_hidden.begin(), m_hidden.end());

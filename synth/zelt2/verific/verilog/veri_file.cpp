@@ -14,7 +14,6 @@
 #include "verific/util/LibraryTable.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/NameList.h"
-#include "verific/util/SourceFileTable.h"
 #include "verific/verilog/VeriFileScan.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
@@ -141,7 +140,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
       if (single) close_unit();
       return 0;
     }
-    const uint64_t file = SourceFileTable::Register(path);
+    const uint64_t file = lexer.FileNumber();
     VeriParser parser(lexer, reporter, dialect);
     parser.SetCompilationUnitItemHook([&](size_t first, size_t end) {
       s.cu_items.push_back(recorder.Cut(first, end));
