@@ -62,7 +62,8 @@ const std::string* find(const char* key) {
     s.loaded = true;
     load_file(s);
   }
-  if (!key) return nullptr;
+  // Most runs set no key: every lookup (several per file) is then free.
+  if (!key || s.values.empty()) return nullptr;
   const std::string_view text(key);
   const bool lower_case = std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   auto found = lower_case ? s.values.find(text) : s.values.find(lower(key));

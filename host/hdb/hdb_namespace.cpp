@@ -1,5 +1,7 @@
 #include "host/hdb/hdb_namespace.h"
 
+#include <cstring>
+
 #include "host/fio/fio_path.h"
 #include "host/msg/msg_call_log.h"
 #include "host/osi/osi_file.h"
@@ -74,17 +76,36 @@ void HDB_NAMESPACE::refresh_file_index(std::string& cwd) const {
   for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get(), cwd);
 }
 
-HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const char* library) const {
+const std::vector<HDB_SOURCE_FILE*>* HDB_NAMESPACE::files_at(const std::string& path) const {
   std::string cwd;
   refresh_file_index(cwd);
   const auto found = m_files_by_path.find(full_path(FIO_PATH(path), cwd));
-  if (found == m_files_by_path.end()) return nullptr;
-  for (HDB_SOURCE_FILE* file : found->second) {
-    if (!library) return file;
+  return found == m_files_by_path.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+HDB_SOURCE_FILE* of_library(const std::vector<HDB_SOURCE_FILE*>& files, const char* library) {
+  for (HDB_SOURCE_FILE* file : files) {
     const char* own = file->get_library();
-    if (own && std::string(own) == library) return file;
+    if (own && std::strcmp(own, library) == 0) return file;
   }
   return nullptr;
+}
+
+}  // namespace
+
+HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const char* library) const {
+  const std::vector<HDB_SOURCE_FILE*>* files = files_at(path);
+  if (!files || files->empty()) return nullptr;
+  return library ? of_library(*files, library) : files->front();
+}
+
+HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file_preferring(const std::string& path, const char* library) const {
+  const std::vector<HDB_SOURCE_FILE*>* files = files_at(path);
+  if (!files || files->empty()) return nullptr;
+  HDB_SOURCE_FILE* own = library ? of_library(*files, library) : nullptr;
+  return own ? own : files->front();
 }
 
 HDB_NAMESPACE::ENTITY_KEY HDB_NAMESPACE::key_of(const HDB_ENTITY* entity) {

@@ -82,6 +82,9 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // The first record whose absolute path is the path's and, when a library
   // is given, whose library is that one (exact text); null when none is.
   HDB_SOURCE_FILE* find_source_file(const std::string& path, const char* library) const;
+  // The record find_source_file gives for the library, else the path's first
+  // record (any library): both answers from one lookup.
+  HDB_SOURCE_FILE* find_source_file_preferring(const std::string& path, const char* library) const;
   // Every record, in the order they were created.
   const std::vector<std::unique_ptr<HDB_SOURCE_FILE>>& get_source_files() const { return m_files; }
 
@@ -109,6 +112,8 @@ class HDB_NAMESPACE : public HDB_SECTION {
   std::string full_path(const FIO_PATH& path, std::string& cwd) const;
   void index_file(HDB_SOURCE_FILE* file, std::string& cwd) const;
   void refresh_file_index(std::string& cwd) const;
+  // The records at the path's absolute form, or null.
+  const std::vector<HDB_SOURCE_FILE*>* files_at(const std::string& path) const;
 
   HDB_SOURCE_COMPONENT_COL m_components;
   std::unique_ptr<HDB_INSTANCE_NAME> m_root;

@@ -65,6 +65,31 @@ TEST(HdbNamespace, FindsSourceFilesByAbsolutePathAndOptionalLibrary) {
   EXPECT_EQ(version, "VERILOG_1995");
 }
 
+// The file of the library when one is there, else the path's first file of
+// any library; one path may carry records of several libraries.
+TEST(HdbNamespace, FindsTheLibrarysSourceFileElseThePathsFirst) {
+  TEMP_DIR dir;
+  WORKING_DIR_SCOPE in(dir.path());
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* plain = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  HDB_SOURCE_FILE* core = ns.create_source_file(dir / "a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  core->set_library("core");
+  HDB_SOURCE_FILE* lone = ns.create_source_file("b.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  lone->set_library("alu");
+  const struct {
+    std::string path;
+    const char* library;
+    HDB_SOURCE_FILE* found;
+  } cases[] = {
+      {"a.v", "core", core},     {dir / "a.v", "core", core}, {"a.v", "work", plain}, {"a.v", nullptr, plain},
+      {"./a.v", "", plain},      {"b.v", "core", lone},       {"b.v", "alu", lone},   {"c.v", "core", nullptr},
+      {"c.v", nullptr, nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ns.find_source_file_preferring(c.path, c.library), c.found)
+        << c.path << " " << (c.library ? c.library : "(none)");
+}
+
 TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
   HDB_NAMESPACE ns;
   HDB_SOURCE_FILE* a = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);

@@ -629,6 +629,8 @@ const PROJECT_FILE kPackage = {"p.vhd", "package p is constant c : integer := 1;
 const PROJECT_FILE kUser = {"u.vhd", "use work.p.all;\nentity u is end;\n"
                                      "architecture a of u is signal s : integer := c; begin end;"};
 const PROJECT_FILE kTop = {"t.vhd", "entity t is end;\narchitecture a of t is begin i : entity work.u; end;"};
+const PROJECT_FILE kComponentUser = {
+    "c.vhd", "entity c is end;\narchitecture a of c is component m end component; begin i : m; end;"};
 const PROJECT_FILE kConfiguration = {"cfg.vhd", "configuration cfg of u is for a end for; end;"};
 
 const WHILE_READING_CASE kWhileReadingCases[] = {
@@ -663,8 +665,21 @@ const WHILE_READING_CASE kWhileReadingCases[] = {
      {{"m.vhd", "entity m is end;\narchitecture a of m is component gone end component; begin i : gone; end;"},
       kPackage},
      {"m.vhd", "p.vhd"}, {1, 1}},
-    {"with a Verilog file the whole sort comes first",
-     {kPackage, kUser, {"v.v", "module v; endmodule"}}, {"p.vhd", "u.vhd", "v.v"}, {2, 1, 0}},
+    {"an empty Verilog file read last holds nothing up",
+     {kPackage, kUser, {"e.v", ""}}, {"p.vhd", "u.vhd", "e.v"}, {1, 1, 0}},
+    {"a Verilog file read first holds nothing up",
+     {{"v.v", "module v; endmodule"}, kPackage, kUser}, {"v.v", "p.vhd", "u.vhd"}, {0, 1, 1}},
+    {"a component of a later Verilog module waits for it",
+     {kComponentUser, kPackage, {"m.v", "module m; endmodule"}}, {"p.vhd", "m.v", "c.vhd"}, {2, 1, 1}},
+    {"a Verilog module named by an earlier Verilog file's macro is known before it is read",
+     {{"d.v", "`define NAME m\n"}, kComponentUser, kPackage, {"m.v", "module `NAME; endmodule"}},
+     {"d.v", "p.vhd", "m.v", "c.vhd"}, {0, 2, 1, 1}},
+    {"a Verilog module read after a VHDL entity of its name replaces it for a component",
+     {{"m.vhd", "entity m is end;"}, kComponentUser, {"m.v", "module m; endmodule"}},
+     {"m.vhd", "m.v", "c.vhd"}, {1, 1, 1}},
+    {"a Verilog instance of a later VHDL entity waits for it",
+     {{"top.v", "module top; leaf l(); endmodule"}, {"leaf.vhd", "entity leaf is end;"}},
+     {"leaf.vhd", "top.v"}, {1, 0}},
 };
 
 TEST_F(HdlFileSortWhileReading, FilesComeInTheWholeSortsOrderAsSoonAsItIsCertain) {

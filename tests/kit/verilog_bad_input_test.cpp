@@ -116,6 +116,25 @@ TEST_F(VerilogTest, ReadingStopsAtTheErrorLimit) {
   EXPECT_EQ(Unit("after"), nullptr);
 }
 
+// The limits are read once for many files: a limit changed between two
+// readings holds for the second, and a parse kept under the old one is not
+// taken for it.
+TEST_F(VerilogTest, AChangedErrorLimitHoldsForTheNextReading) {
+  std::string junk;
+  for (int i = 0; i < 20; ++i) junk += "` } ";
+  std::string settings;
+  for (const unsigned limit : {2u, 4u, 2u}) {
+    RuntimeVariables::Assign("veri_error_limit", limit);
+    const std::string now = VeriParseSettings(0, nullptr, {}, false, VeriMacroTable());
+    EXPECT_NE(now, settings) << limit;
+    settings = now;
+    messages.Clear();
+    EXPECT_EQ(Analyze(junk), 0u);
+    ASSERT_EQ(messages.All().size(), limit + 1) << ::testing::PrintToString(messages.IdsAndLines());
+    EXPECT_EQ(messages.All().back().text, "analysis of the file stopped after " + std::to_string(limit) + " errors");
+  }
+}
+
 // The scanner reads plain tokens ahead of the parser in runs; once the
 // reading stopped, tokens the parser had not looked at are not read: the
 // unit after the error is not kept.

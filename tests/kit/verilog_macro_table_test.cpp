@@ -101,8 +101,10 @@ TEST(VerilogMacroTable, ClosedUnitsLeaveNoMacroBehindForTheNext) {
       EXPECT_FALSE(table.Define(definition("M" + std::to_string(i), std::to_string(count)))) << count << " " << i;
     EXPECT_EQ(body_of(table, "M2"), std::to_string(count));
     EXPECT_EQ(body_of(table, "M" + std::to_string(count)), "<none>");
+    // Some go before the unit closes: the close must still find every other.
+    for (int i = 1; i < count; i += 3) EXPECT_TRUE(table.Undefine("M" + std::to_string(i)));
     table.CloseUnit();
-    EXPECT_EQ(body_of(table, "M0"), "<none>");
+    for (int i = 0; i < count; ++i) EXPECT_EQ(body_of(table, "M" + std::to_string(i)), "<none>") << count << " " << i;
     EXPECT_EQ(table.Fingerprint(), VeriMacroTable().Fingerprint());
   }
 }

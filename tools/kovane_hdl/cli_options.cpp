@@ -240,6 +240,11 @@ bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, 
       options_ended = true;
       continue;
     }
+    // Every option starts with '-': a file (thousands of them) skips the tables.
+    if (!argument.starts_with('-')) {
+      options->files.push_back({std::string(argument), state.library});
+      continue;
+    }
     bool handled = false;
     for (const FLAG_OPTION& flag : kFlagOptions)
       if (argument == flag.name) options->*flag.field = handled = true;

@@ -85,9 +85,7 @@ HDB_ENTITY* ZELT_ENTITY::clone_entity() const {
 }
 
 HDB_SOURCE_FILE* find_project_source_file(HDB_NAMESPACE* ns, const char* path, const char* library) {
-  if (library)
-    if (HDB_SOURCE_FILE* file = ns->find_source_file(path, library)) return file;
-  return ns->find_source_file(path, nullptr);
+  return ns->find_source_file_preferring(path, library);
 }
 
 HDB_SOURCE_FILE* create_cap_source_file(HDB_NAMESPACE* ns, const char* path) {

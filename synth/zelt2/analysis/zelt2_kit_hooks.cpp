@@ -262,18 +262,15 @@ int PathUtil::CacheWorkingDirectory() {
 
 char* PathUtil::AbsolutePath(const char* path, int normalize) {
   if (!path) return nullptr;
-  char* result = nullptr;
-  if (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':')) {
-    result = Strings::Duplicate(path);
-  } else {
-    std::string directory;
-    if (!working_directory(directory)) return nullptr;
-    result = Strings::Concat(directory.c_str(), "/", path);
+  // Asked several times for every file: the path is joined once, in place.
+  std::string joined;
+  const char* full = path;
+  if (!IsAbsolute(path)) {
+    if (!working_directory(joined)) return nullptr;
+    joined.reserve(joined.size() + 1 + std::strlen(path));
+    full = joined.append(1, '/').append(path).c_str();
   }
-  if (!normalize) return result;
-  char* normalized = NormalizePath(result);
-  Strings::Release(result);
-  return normalized;
+  return normalize ? NormalizePath(full) : Strings::Duplicate(full);
 }
 
 int PathUtil::IsDirectory(const char* path) { return path_type(path) == OSI_MODE_DIRECTORY ? 1 : 0; }

@@ -55,15 +55,17 @@ struct SORT_FILE {
   // files before it, a discovered one after them all.
   unsigned macro_step;
   bool scanned = false;
+  bool defined = false;  // its units are in SORT_STATE::definitions
   HdlFileUnits units;
 };
 
 // The order handed out while the registered files are still being read.
 // A file goes out once it is certain that the whole sort would put it next:
 // what it uses is out and no file still unread may define a unit it uses;
-// every file before it is out or waits for a file not out. Only projects of
-// VHDL files alone are handed out early: reading a VHDL file needs nothing
-// of another file's analysis. Others go out after the whole sort.
+// every file before it is out or waits for a file not out. Verilog files are
+// read before any is handed out, in the order their macros need; their units
+// count from their place in the order of reading. Projects without VHDL
+// files go out after the whole sort.
 struct STREAM {
   bool started = false;
   bool finished = false;
@@ -181,7 +183,9 @@ bool KeepLateParse(unsigned f, const VhdlKeptParse& parse) {
   return keep;
 }
 
-void Scan(unsigned index) {
+// Reads the file: the units it defines and uses, and what a Verilog file
+// changes of the macros.
+void Read(unsigned index) {
   SORT_STATE& s = state();
   if (s.files[index].scanned) return;
   s.files[index].scanned = true;
@@ -199,9 +203,22 @@ void Scan(unsigned index) {
   } else if (IsVerilogMode(mode))
     ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
+}
+
+// Reads the file and makes its units count: a unit defined by several files
+// of a library is the last one's, so files count in the order of reading.
+void Scan(unsigned index) {
+  Read(index);
+  SORT_STATE& s = state();
+  SORT_FILE& file = s.files[index];
+  if (file.defined) return;
+  file.defined = true;
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
 }
+
+bool IsVerilog(const SORT_FILE& file) { return IsVerilogMode(file.mode & ~HdlSortedFile::kDiscovered); }
+bool IsVhdl(const SORT_FILE& file) { return IsVhdlMode(file.mode & ~HdlSortedFile::kDiscovered); }
 
 // Listed files in their order, as each starts from the macros of those
 // before it; then discovered files, which start after them all.
@@ -466,6 +483,7 @@ void ForgetScanResults() {
   SORT_STATE& s = state();
   for (SORT_FILE& file : s.files) {
     file.scanned = false;
+    file.defined = false;
     file.units = HdlFileUnits();
   }
   s.macros = std::make_shared<VeriMacroHistory>();
@@ -580,14 +598,25 @@ void StartStream() {
   st.out.assign(s.files.size(), false);
   st.late.assign(s.files.size(), false);
   st.waits_on.assign(s.files.size(), -1);
-  st.early = !InNestedSort() && std::all_of(s.files.begin(), s.files.end(), [](const SORT_FILE& file) {
-    return IsVhdlMode(file.mode & ~HdlSortedFile::kDiscovered);
-  });
+  // The standard libraries are analysed on a VHDL file's first need, ahead
+  // of every file handed out; in a project without VHDL files only discovery
+  // may find that need, after the whole sort.
+  st.early = !InNestedSort() && std::any_of(s.files.begin(), s.files.end(), IsVhdl);
   if (!st.early) return;
+  vhdl_file::LoadPendingLibraries();
+  // The macros a Verilog file sees come from the Verilog files listed before
+  // it, which a VHDL file never changes: the Verilog files alone read first,
+  // as the whole sort would, see the same.
+  for (bool listed : {true, false})
+    for (unsigned f = 0; f < s.files.size(); ++f)
+      if (IsListed(s.files[f]) == listed && IsVerilog(s.files[f])) Read(f);
   std::vector<std::string> names;
   for (unsigned f = 0; f < s.files.size(); ++f) {
     names.clear();
-    ListVhdlUnitNames(s.files[f].path.c_str(), s.settings, names);
+    if (IsVerilog(s.files[f]))
+      for (const HdlDefinedUnit& unit : s.files[f].units.defined) names.push_back(HdlLowerCase(unit.name));
+    else if (IsVhdl(s.files[f]))
+      ListVhdlUnitNames(s.files[f].path.c_str(), s.settings, names);
     for (const std::string& name : names) {
       std::vector<unsigned>& files = st.may_define[name];
       if (files.empty() || files.back() != f) files.push_back(f);
@@ -629,7 +658,7 @@ void FinishStream() {
   std::exchange(st.may_define, {});
   std::exchange(st.no_file_to_find, {});
   // Nor does it read the units of every file: the analyses still to come
-  // (all of them, but for VHDL files handed out early) take that memory.
+  // take that memory.
   ForgetScanResults();
 }
 
@@ -640,8 +669,8 @@ bool Stream(unsigned index) {
   STREAM& st = s.stream;
   while (!st.finished && index >= s.sorted.size()) {
     if (st.early && HandOutReady()) continue;
-    // Only VHDL-only projects are handed out early; the others are read in
-    // the order their macros need (listed files before discovered ones).
+    // A nested sort is read in the order the macros need (listed files
+    // before discovered ones) and handed out whole.
     if (st.next_scan == st.registered || !st.early) {
       FinishStream();
       continue;

@@ -60,11 +60,20 @@ BY_NAME<std::string>& assigned_texts() {
   return values;
 }
 
+unsigned long& changes() {
+  static unsigned long count = 0;
+  return count;
+}
+
 }  // namespace
 
 void RuntimeVariables::Assign(const char* name, unsigned long value) {
-  if (name) assigned()[name] = value;
+  if (!name) return;
+  assigned()[name] = value;
+  ++changes();
 }
+
+unsigned long RuntimeVariables::Changes() { return changes(); }
 
 unsigned long RuntimeVariables::GetValue(const char* name) {
   if (!name) return 0;
@@ -91,6 +100,7 @@ const char* RuntimeVariables::GetString(const char* name) {
 }
 
 void RuntimeVariables::ResetAll() {
+  ++changes();
   assigned().clear();
   assigned_texts().clear();
 }

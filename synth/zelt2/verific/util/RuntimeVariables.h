@@ -17,6 +17,9 @@ class RuntimeVariables {
   static const char* GetString(const char* name);
   // Every flag and text setting back to the kit's default.
   static void ResetAll();
+  // Counts the changes of the flags: what was derived from them stays good
+  // while the count stays.
+  static unsigned long Changes();
 };
 
 }  // namespace Verific

@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "verific/util/KeptParses.h"
-#include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTextRecorder.h"
@@ -50,11 +49,13 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
   number(VeriKnownDialect(dialect), ' ');
   number(reinterpret_cast<uintptr_t>(factory), ' ');
   settings += ignore_translate_off ? "1 " : "0 ";
-  number(RuntimeVariables::GetValue("veri_include_depth_limit"), ' ');
-  number(RuntimeVariables::GetValue("veri_macro_expansion_limit"), ' ');
-  number(RuntimeVariables::GetValue("veri_error_limit"), '\n');
+  const VeriReadLimits& limits = VeriReadLimits::Current();
+  number(limits.include_depth, ' ');
+  number(limits.macro_expansions, ' ');
+  number(limits.errors, '\n');
   for (const std::string& dir : include_dirs) settings.append(dir).push_back('\n');
-  return settings += macros.Fingerprint();
+  macros.AppendFingerprint(settings);
+  return settings;
 }
 
 std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }
@@ -87,6 +88,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   if (kept) lex.recorder = &recorder;
   VeriLexer lexer(lex, reporter);
   result.read = lexer.PushFile(path);
+  if (kept) kept->file = lexer.FileNumber();
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
     if (kept) {

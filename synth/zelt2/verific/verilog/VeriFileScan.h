@@ -65,6 +65,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
 // no message directives.
 struct VeriKeptParse {
   std::string settings;
+  uint64_t file = 0;  // the source-file number the parse read the file as
   std::vector<std::unique_ptr<VeriModule>> units;
   std::vector<size_t> unit_marks;
   KitDiagnosticLog diagnostics;

@@ -52,14 +52,26 @@ VeriToken& mark_blanks(VeriToken& number) {
 }
 }  // namespace
 
+const VeriReadLimits& VeriReadLimits::Current() {
+  static VeriReadLimits limits;
+  static unsigned long read_at = ~0ul;
+  if (read_at != RuntimeVariables::Changes()) {
+    limits.include_depth = RuntimeVariables::GetValue("veri_include_depth_limit");
+    limits.macro_expansions = RuntimeVariables::GetValue("veri_macro_expansion_limit");
+    limits.errors = RuntimeVariables::GetValue("veri_error_limit");
+    read_at = RuntimeVariables::Changes();
+  }
+  return limits;
+}
+
 VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
     : m_options(options),
       m_reporter(reporter),
-      m_include_depth_limit(unsigned(RuntimeVariables::GetValue("veri_include_depth_limit"))),
-      m_macro_expansion_limit(unsigned(RuntimeVariables::GetValue("veri_macro_expansion_limit"))) {
+      m_include_depth_limit(unsigned(VeriReadLimits::Current().include_depth)),
+      m_macro_expansion_limit(unsigned(VeriReadLimits::Current().macro_expansions)) {
   // Every reading of Verilog text scans it: the limit of the reading's errors
   // is set here once for the scanner and the parser.
-  m_reporter.SetErrorLimit(unsigned(RuntimeVariables::GetValue("veri_error_limit")), "VERI-9100");
+  m_reporter.SetErrorLimit(unsigned(VeriReadLimits::Current().errors), "VERI-9100");
 }
 
 VeriLexer::~VeriLexer() = default;
@@ -83,6 +95,7 @@ bool VeriLexer::PushFile(const char* path) {
   frame.file = SourceFileTable::Register(path);
   frame.identity = frame.file;
   frame.path = path;
+  m_file_number = frame.file;
   return true;
 }
 

@@ -44,6 +44,15 @@ struct VeriLexOptions {
   VeriTextRecorder* recorder = nullptr;  // records every token and attribute handed out, when set
 };
 
+// The flags every reading of Verilog text obeys, looked up again only after
+// a flag changed: each file's scan and analysis ask.
+struct VeriReadLimits {
+  unsigned long include_depth = 0;     // veri_include_depth_limit
+  unsigned long macro_expansions = 0;  // veri_macro_expansion_limit
+  unsigned long errors = 0;            // veri_error_limit
+  static const VeriReadLimits& Current();
+};
+
 class VeriLexer {
  public:
   VeriLexer(const VeriLexOptions& options, KitReporter& reporter);
@@ -53,6 +62,8 @@ class VeriLexer {
 
   // Starts on a top-level file; false (with an error) when it cannot be read.
   bool PushFile(const char* path);
+  // The source-file number of the file PushFile started on last (0 before).
+  uint64_t FileNumber() const { return m_file_number; }
   // Starts on a text; every token gets the handle lf.
   void PushText(std::string text, linefile_type lf);
 
@@ -253,6 +264,7 @@ class VeriLexer {
   // design that includes thousands of headers keeps it small).
   std::vector<std::string> m_included;
   std::vector<uint64_t> m_included_files;
+  uint64_t m_file_number = 0;
   std::vector<uint32_t> m_included_index;  // power-of-two size, at most half full
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.

@@ -144,9 +144,13 @@ void VeriMacroTable::MACRO_SET::Grow() {
 }
 
 void VeriMacroTable::MACRO_SET::Clear() {
-  for (VeriMacro*& macro : m_slots) {
-    VeriMacro::Free(macro);
-    macro = nullptr;
+  // The slots hold exactly m_size macros: the walk stops at the last, and a
+  // unit that defined none (most of a project of many files) walks nothing.
+  for (size_t i = 0, left = m_size; left > 0; ++i) {
+    if (!m_slots[i]) continue;
+    VeriMacro::Free(m_slots[i]);
+    m_slots[i] = nullptr;
+    --left;
   }
   // Every compilation unit of a project of many files defines the same few
   // header macros again: a small index stays for the next unit.
@@ -219,8 +223,8 @@ bool VeriMacroTable::UndefineUser(const char* name) {
   return name && m_user.Erase(name);
 }
 
-std::string VeriMacroTable::Fingerprint() const {
-  auto layer = [](const MACRO_SET& macros) {
+void VeriMacroTable::AppendFingerprint(std::string& text) const {
+  auto layer = [&text](const MACRO_SET& macros) {
     std::vector<std::string> lines;
     macros.ForEach([&](const VeriMacro& macro) {
       std::string line = std::string(macro.Name()) + (macro.HasFormals() ? "(" : " ");
@@ -229,19 +233,28 @@ std::string VeriMacroTable::Fingerprint() const {
       lines.push_back(line + ' ' + std::to_string(macro.Body().size()) + ':' + std::string(macro.Body()) + '\n');
     });
     std::sort(lines.begin(), lines.end());
-    std::string text;
     for (const std::string& line : lines) text += line;
-    return text;
   };
+  if (!m_user_fingerprint) {
+    const size_t at = text.size();
+    layer(m_user);
+    m_user_fingerprint = text.substr(at);
+    text.resize(at);
+  }
+  // Asked for every file: appended in place, without temporaries.
+  text.append("user\n").append(*m_user_fingerprint);
+  // A history's views never change, so the view's name stands for its macros.
+  if (m_history) {
+    text.append("history ").append(std::to_string(m_history->Serial()));
+    text.append(1, ' ').append(std::to_string(m_step)).append(1, '\n');
+  }
+  text.append("unit\n");
+  layer(m_unit);
+  text.append("hidden\n");
+  if (m_hidden.empty()) return;
   std::vector<std::string> hidden(m_hidden.begin(), m_hidden.end());
   std::sort(hidden.begin(), hidden.end());
-  if (!m_user_fingerprint) m_user_fingerprint = layer(m_user);
-  std::string text = "user\n" + *m_user_fingerprint;
-  // A history's views never change, so the view's name stands for its macros.
-  if (m_history) text += "history " + std::to_string(m_history->Serial()) + ' ' + std::to_string(m_step) + '\n';
-  text += "unit\n" + layer(m_unit) + "hidden\n";
-  for (const std::string& name : hidden) text += name + '\n';
-  return text;
+  for (const std::string& name : hidden) text.append(name).append(1, '\n');
 }
 
 void VeriMacroTable::CloseUnit() {

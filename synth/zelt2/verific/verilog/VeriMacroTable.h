@@ -173,7 +173,12 @@ class VeriMacroTable {
   // Every definition in a fixed order: equal for tables that expand alike.
   // The user layer's part is kept until that layer changes (every file's
   // analysis asks, and the program defines many macros).
-  std::string Fingerprint() const;
+  std::string Fingerprint() const {
+    std::string text;
+    AppendFingerprint(text);
+    return text;
+  }
+  void AppendFingerprint(std::string& text) const;
 
  private:
   // Macros by name: an open-addressed index of the macros' blocks (a node

@@ -121,7 +121,8 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
   KitReporter reporter;
   std::set<VeriModule*> made;
   if (std::unique_ptr<VeriKeptParse> kept = single ? take_kept_parse(path, dialect) : nullptr) {
-    const uint64_t file = SourceFileTable::Register(path);
+    // Its units name the file as the scan registered it.
+    const uint64_t file = kept->file;
     size_t reported = 0;
     for (size_t i = 0; i < kept->units.size(); ++i) {
       kept->diagnostics.Replay(reporter, reported, kept->unit_marks[i]);
