@@ -78,5 +78,9 @@ class HDB_ENTITY : public HDB_DESIGN_UNIT {
   BASEX_ELABORATOR* m_elaborator;
 
  private:
+  friend class HDB_NAMESPACE;
+
   std::vector<PORT> m_ports;
+  // Set once a namespace has taken the entity over.
+  bool m_taken = false;
 };

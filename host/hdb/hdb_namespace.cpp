@@ -15,7 +15,6 @@ std::string working_directory() {
   return osi_getcwd(cwd, kPathBufferSize) ? std::string(cwd) : std::string();
 }
 
-std::string entity_key(const std::string& library, const std::string& name) { return library + '\n' + name; }
 
 }  // namespace
 
@@ -109,23 +108,58 @@ HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file_preferring(const std::string& p
   return own ? own : files->front();
 }
 
+HDB_NAMESPACE::ENTITY_KEY HDB_NAMESPACE::key_of(const HDB_ENTITY* entity) {
+  return {entity->get_library(), entity->get_name()};
+}
+
+size_t HDB_NAMESPACE::ENTITY_KEY_HASH::operator()(const ENTITY_KEY& key) const {
+  const size_t library = std::hash<std::string_view>()(key.library);
+  return library ^ (std::hash<std::string_view>()(key.name) + 0x9e3779b97f4a7c15ULL + (library << 6) + (library >> 2));
+}
+
+size_t HDB_NAMESPACE::ENTITY_KEY_HASH::operator()(const HDB_ENTITY* entity) const { return (*this)(key_of(entity)); }
+
+bool HDB_NAMESPACE::ENTITY_KEY_EQUAL::operator()(const ENTITY_KEY& a, const ENTITY_KEY& b) const {
+  return a.library == b.library && a.name == b.name;
+}
+
+bool HDB_NAMESPACE::ENTITY_KEY_EQUAL::operator()(const HDB_ENTITY* a, const HDB_ENTITY* b) const {
+  return (*this)(key_of(a), key_of(b));
+}
+
+bool HDB_NAMESPACE::ENTITY_KEY_EQUAL::operator()(const ENTITY_KEY& a, const HDB_ENTITY* b) const {
+  return (*this)(a, key_of(b));
+}
+
+bool HDB_NAMESPACE::ENTITY_KEY_EQUAL::operator()(const HDB_ENTITY* a, const ENTITY_KEY& b) const {
+  return (*this)(key_of(a), b);
+}
+
 bool HDB_NAMESPACE::insert_entity(HDB_ENTITY* entity) {
   if (!entity || entity->get_name().empty()) return false;
   // Called once a unit: the log's text is only made while tests record.
   if (MSG_CALL_LOG::enabled())
     MSG_CALL_LOG::record("HDB_NAMESPACE::insert_entity " + entity->get_library() + "." + entity->get_name());
-  if (m_entity_set.count(entity)) return false;
-  std::vector<HDB_ENTITY*>& same = m_entities_by_name[entity_key(entity->get_library(), entity->get_name())];
-  if (!same.empty() && same.front()->get_file() != entity->get_file()) return false;
-  same.push_back(entity);
-  m_entity_set.insert(entity);
+  // A namespace owns what it takes: an entity taken already, here or by
+  // another namespace, would be deleted twice.
+  if (entity->m_taken) return false;
+  const auto newest = m_newest_entities.find(entity);
+  if (newest == m_newest_entities.end()) {
+    m_newest_entities.insert(entity);
+  } else {
+    if ((*newest)->get_file() != entity->get_file()) return false;
+    auto node = m_newest_entities.extract(newest);
+    node.value() = entity;
+    m_newest_entities.insert(std::move(node));
+  }
+  entity->m_taken = true;
   m_entities.emplace_back(entity);
   return true;
 }
 
 HDB_ENTITY* HDB_NAMESPACE::find_entity(const std::string& name, const std::string& library) const {
-  const auto found = m_entities_by_name.find(entity_key(library, name));
-  return found == m_entities_by_name.end() || found->second.empty() ? nullptr : found->second.back();
+  const auto found = m_newest_entities.find(ENTITY_KEY{library, name});
+  return found == m_newest_entities.end() ? nullptr : *found;
 }
 
 HDB_TYPE_DB* HDB_NAMESPACE::create_type_db() {

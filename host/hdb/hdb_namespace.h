@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -89,8 +90,9 @@ class HDB_NAMESPACE : public HDB_SECTION {
 
   // Takes the entity over and answers true; or refuses it, answering false
   // and leaving it to the caller: a null entity, one without a name, one
-  // already inserted, or one whose library already holds an entity of that
-  // name from another source file (a unit defined twice).
+  // already taken over (by this or another namespace), or one whose library
+  // already holds an entity of that name from another source file (a unit
+  // defined twice).
   bool insert_entity(HDB_ENTITY* entity);
   // The newest entity of that name and library, or null.
   HDB_ENTITY* find_entity(const std::string& name, const std::string& library) const;
@@ -120,9 +122,26 @@ class HDB_NAMESPACE : public HDB_SECTION {
   mutable std::unordered_map<std::string, std::vector<HDB_SOURCE_FILE*>> m_files_by_path;
   mutable std::string m_indexed_cwd;
   mutable bool m_relative_files = false;
-  // Entities: every one inserted, and those of one library and name (library,
-  // '\n', name) in insertion order; all of them come from one source file.
-  std::unordered_set<const HDB_ENTITY*> m_entity_set;
-  std::unordered_map<std::string, std::vector<HDB_ENTITY*>> m_entities_by_name;
+  // The newest entity of each library and name, looked up by the two texts
+  // without building a key; the entities of one library and name all come
+  // from one source file, so the newest stands for them all.
+  struct ENTITY_KEY {
+    std::string_view library;
+    std::string_view name;
+  };
+  static ENTITY_KEY key_of(const HDB_ENTITY* entity);
+  struct ENTITY_KEY_HASH {
+    using is_transparent = void;
+    size_t operator()(const ENTITY_KEY& key) const;
+    size_t operator()(const HDB_ENTITY* entity) const;
+  };
+  struct ENTITY_KEY_EQUAL {
+    using is_transparent = void;
+    bool operator()(const ENTITY_KEY& a, const ENTITY_KEY& b) const;
+    bool operator()(const HDB_ENTITY* a, const HDB_ENTITY* b) const;
+    bool operator()(const ENTITY_KEY& a, const HDB_ENTITY* b) const;
+    bool operator()(const HDB_ENTITY* a, const ENTITY_KEY& b) const;
+  };
+  std::unordered_set<HDB_ENTITY*, ENTITY_KEY_HASH, ENTITY_KEY_EQUAL> m_newest_entities;
   std::unique_ptr<HDB_TYPE_DB> m_type_db;
 };

@@ -2,6 +2,7 @@
 // three kinds and the null twins that accept everything and show nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 #include <cstdarg>
@@ -18,18 +19,22 @@ class MSG_LOCATION_SCHEMA {
   virtual MSG_LOCATION_SCHEMA* clone() const = 0;
 };
 
-// A place in a source file.
+// A place in a source file. Copies share the file's text, so the many
+// places kept in one file (a design unit each) hold its path once.
 class MSG_TEXT_LOCATION_SCHEMA : public MSG_LOCATION_SCHEMA {
  public:
   MSG_TEXT_LOCATION_SCHEMA(const std::string& file, int line, int column)
-      : m_file(file), m_line(line), m_column(column) {}
+      : MSG_TEXT_LOCATION_SCHEMA(std::make_shared<const std::string>(file), line, column) {}
+  // The file's text as another place already holds it (never null).
+  MSG_TEXT_LOCATION_SCHEMA(std::shared_ptr<const std::string> file, int line, int column)
+      : m_file(std::move(file)), m_line(line), m_column(column) {}
   MSG_LOCATION_SCHEMA* clone() const override { return new MSG_TEXT_LOCATION_SCHEMA(*this); }
-  const std::string& get_file() const { return m_file; }
+  const std::string& get_file() const { return *m_file; }
   int get_line() const { return m_line; }
   int get_column() const { return m_column; }
 
  private:
-  std::string m_file;
+  std::shared_ptr<const std::string> m_file;
   int m_line;
   int m_column;
 };

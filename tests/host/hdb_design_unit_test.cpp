@@ -121,6 +121,63 @@ TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
   EXPECT_EQ(location->get_column(), -1);
 }
 
+// Lookups compare library and name apart, exactly: a name that spells another
+// library's key, case or a prefix finds nothing, and the newest of a name wins.
+TEST(HdbNamespace, FindsEntitiesByExactLibraryAndName) {
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* a = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  const auto add = [&](const char* name, const char* library) {
+    auto* entity = new HDB_ENTITY(a, nullptr, name, nullptr, HDB_DESIGN_UNIT::VHDL_UNIT, library);
+    EXPECT_TRUE(ns.insert_entity(entity)) << library << "." << name;
+    return entity;
+  };
+  HDB_ENTITY* ab_c = add("c", "a\nb");
+  HDB_ENTITY* a_bc = add("b\nc", "a");
+  HDB_ENTITY* work_top = add("top", "work");
+  HDB_ENTITY* work_top_newer = add("top", "work");
+  HDB_ENTITY* lib_top = add("top", "");
+  struct CASE {
+    const char* name;
+    const char* library;
+    HDB_ENTITY* found;
+  };
+  const CASE cases[] = {
+      {"c", "a\nb", ab_c},   {"b\nc", "a", a_bc},     {"top", "work", work_top_newer},
+      {"top", "", lib_top},   {"Top", "work", nullptr}, {"to", "work", nullptr},
+      {"top", "Work", nullptr}, {"c", "a", nullptr},    {"", "work", nullptr},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(ns.find_entity(c.name, c.library), c.found) << c.library << "." << c.name;
+  EXPECT_NE(work_top, work_top_newer);
+  EXPECT_EQ(ns.get_entities().size(), 5u);
+}
+
+// An entity is owned by the namespace that took it over: a second namespace
+// refuses it rather than deleting it a second time.
+TEST(HdbNamespace, RefusesAnEntityAnotherNamespaceTookOver) {
+  HDB_NAMESPACE first, second;
+  HDB_SOURCE_FILE* a = first.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  auto* entity = new HDB_ENTITY(a, nullptr, "top", nullptr, HDB_DESIGN_UNIT::VERILOG_MODULE, "work");
+  EXPECT_TRUE(first.insert_entity(entity));
+  EXPECT_FALSE(second.insert_entity(entity));
+  EXPECT_EQ(second.find_entity("top", "work"), nullptr);
+  EXPECT_TRUE(second.get_entities().empty());
+}
+
+// Places copied from one another keep the file's text, also after the
+// original is gone.
+TEST(MsgTextLocation, CopiesKeepTheFileText) {
+  std::unique_ptr<MSG_LOCATION_SCHEMA> copy;
+  {
+    const MSG_TEXT_LOCATION_SCHEMA original(std::string(200, 'd') + "/unit.vhd", 7, 2);
+    copy.reset(original.clone());
+  }
+  const auto* kept = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(copy.get());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->get_file(), std::string(200, 'd') + "/unit.vhd");
+  EXPECT_EQ(kept->get_line(), 7);
+  EXPECT_EQ(kept->get_column(), 2);
+}
+
 TEST(HdbEntity, APlainEntityNeitherOwnsNorClonesItsElaborator) {
   int live = 0;
   COUNTED_ELABORATOR elaborator(&live);

@@ -30,31 +30,35 @@ bool is_new_unit(std::map<const LIBRARY*, std::set<const UNIT*>>& registered, co
 }
 
 // The project file of the last unit registered: units of one file come one
-// after another, and finding a file by path costs a path normalisation.
+// after another, and finding a file by path costs a path normalisation. The
+// path's text is shared by the locations of the file's units.
 struct LAST_FILE {
-  std::string path;
+  std::shared_ptr<const std::string> path;
   bool has_library = false;
   std::string library;
   HDB_SOURCE_FILE* file = nullptr;
 };
 
-HDB_SOURCE_FILE* unit_source_file(HDB_NAMESPACE* ns, const std::string& path, const char* library, LAST_FILE& last) {
+HDB_SOURCE_FILE* unit_source_file(HDB_NAMESPACE* ns, const char* path, const char* library, LAST_FILE& last) {
   const bool has_library = library != nullptr;
-  if (last.file && last.path == path && last.has_library == has_library && (!library || last.library == library))
-    return last.file;
-  HDB_SOURCE_FILE* file = ns->find_source_file_preferring(path, library);
-  if (!file) file = create_cap_source_file(ns, path.c_str());
-  last = {path, has_library, library ? library : "", file};
-  return file;
+  if (last.path && *last.path == path) {
+    if (last.has_library == has_library && (!library || last.library == library)) return last.file;
+  } else {
+    last.path = std::make_shared<const std::string>(path);
+  }
+  last.file = ns->find_source_file_preferring(*last.path, library);
+  if (!last.file) last.file = create_cap_source_file(ns, path);
+  last.has_library = has_library;
+  last.library = library ? library : "";
+  return last.file;
 }
 
 // One design unit: its host record in the namespace and in the request's list.
 void register_unit(ZELT2_ANALYZER_IMPL* impl, HDB_NAMESPACE* ns, const char* name, linefile_type position,
                    HDB_DESIGN_UNIT::TYPE type, const char* library, LAST_FILE& last) {
   const char* path = SourceFileTable::AbsoluteFileName(position);
-  const std::string file_name = path ? path : "";
-  HDB_SOURCE_FILE* file = unit_source_file(ns, file_name, library, last);
-  const MSG_TEXT_LOCATION_SCHEMA location(file_name, int(SourceFileTable::LineNumber(position)), -1);
+  HDB_SOURCE_FILE* file = unit_source_file(ns, path ? path : "", library, last);
+  const MSG_TEXT_LOCATION_SCHEMA location(last.path, int(SourceFileTable::LineNumber(position)), -1);
   auto entity = std::make_unique<ZELT_ENTITY>(file, &location, name, nullptr, type, library);
   // A unit the namespace refuses (defined twice) is not the host's: it is
   // neither kept nor handed back.
