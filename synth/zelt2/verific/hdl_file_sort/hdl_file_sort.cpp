@@ -183,6 +183,10 @@ bool KeepLateParse(unsigned f, const VhdlKeptParse& parse) {
   return keep;
 }
 
+unsigned LanguageMode(const SORT_FILE& file) { return file.mode & ~HdlSortedFile::kDiscovered; }
+bool IsVerilog(const SORT_FILE& file) { return IsVerilogMode(LanguageMode(file)); }
+bool IsVhdl(const SORT_FILE& file) { return IsVhdlMode(LanguageMode(file)); }
+
 // Reads the file: the units it defines and uses, and what a Verilog file
 // changes of the macros.
 void Read(unsigned index) {
@@ -190,7 +194,7 @@ void Read(unsigned index) {
   if (s.files[index].scanned) return;
   s.files[index].scanned = true;
   if (!IsListed(s.files[index])) s.discovered_scanned = true;
-  const unsigned mode = s.files[index].mode & ~HdlSortedFile::kDiscovered;
+  const unsigned mode = LanguageMode(s.files[index]);
   // The units of the standard libraries must be known before a VHDL file's
   // uses are looked for.
   if (IsVhdlMode(mode)) vhdl_file::LoadPendingLibraries();
@@ -216,9 +220,6 @@ void Scan(unsigned index) {
   for (const HdlDefinedUnit& unit : file.units.defined)
     s.definitions[HdlLowerCase(unit.name)].push_back(index);
 }
-
-bool IsVerilog(const SORT_FILE& file) { return IsVerilogMode(file.mode & ~HdlSortedFile::kDiscovered); }
-bool IsVhdl(const SORT_FILE& file) { return IsVhdlMode(file.mode & ~HdlSortedFile::kDiscovered); }
 
 // Listed files in their order, as each starts from the macros of those
 // before it; then discovered files, which start after them all.
