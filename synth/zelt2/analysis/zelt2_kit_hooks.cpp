@@ -114,13 +114,17 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 
 // The bytes from here to the end, so the kit reads a file in one go; the
 // host stream's position is left where it was. The size is the one the host
-// stream found at opening, or else measured (four seeks) once; after that
+// stream's first read found, or else measured (four seeks) once; after that
 // only reads move the position, and at the expected end one look ahead tells
 // whether the file grew (the host stream's reads ask for more than they must,
 // so the look needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
-  if (m_end < 0 && m_taken == 0 && m_stream->size_at_open() > 0) m_end = m_stream->size_at_open();
+  if (m_end < 0 && m_taken == 0) {
+    const long long size = m_stream->size_hint();
+    if (!m_stream->good()) return -1;
+    if (size > 0) m_end = size;
+  }
   if (m_end >= 0 && m_end > m_taken) return m_end - m_taken;
   if (m_end >= 0 && m_stream->peek() == std::char_traits<char>::eof()) return m_stream->clear(), 0;
   const std::streampos at = m_stream->tellg();
@@ -178,15 +182,17 @@ void verific_ifstream::open(const char* path) {
   if (!m_stream || !path) return;
   CPT_RUVEL_IFSTREAM* stream = host_stream(m_stream);
   stream->open(path, kHostModeBinary);
-  if (!stream->is_open() || !stream->good()) {
-    stream->close();
+  // The look at the first bytes is the first read, which refuses (and closes)
+  // what is no regular file.
+  const bool after_mark =
+      stream->good() && stream_is_at(*stream, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
+  if (!stream->is_open()) {
     delete stream;
     m_stream = nullptr;
     return;
   }
-  if (stream->eof() || stream->fail() || stream->bad()) return;
   // Reading goes on after a UTF-8 byte-order mark; any other start is read.
-  if (stream_is_at(*stream, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark)) return;
+  if (after_mark) return;
   stream->clear();
   stream->seekg(0, std::ios::beg);
 }

@@ -195,21 +195,23 @@ TEST(KitStreams, SourceStreamIgnoresWhatOnlyTheKitStreamDoes) {
   EXPECT_EQ(read_all(stream), "abc\ndef");
 }
 
-// The size is measured once, at opening; a file that grows after that is
-// still read to its new end.
+// The size is learned once, by the first read; a file that grows after that
+// is still read to its new end. A small file is taken whole by that read, so
+// only a file larger than it can be seen to grow.
 TEST(KitStreams, SourceStreamTellsWhatRemainsAndNoticesAFileThatGrew) {
   TEMP_DIR dir;
-  const std::string path = dir.write("g.v", "abcdef");
+  const std::string before = bytes(70000);
+  const std::string path = dir.write("g.v", before);
   ZELT2_ISTREAM stream(path.c_str());
-  EXPECT_EQ(stream.remaining(), 6);
+  EXPECT_EQ(stream.remaining(), 70000);
   std::ofstream(path, std::ios::app | std::ios::binary) << "gh";
-  char buffer[8];
-  ASSERT_TRUE(stream.read(buffer, 4));
+  std::vector<char> buffer(70000);
+  ASSERT_TRUE(stream.read(buffer.data(), 69998));
   EXPECT_EQ(stream.remaining(), 2);
-  ASSERT_TRUE(stream.read(buffer, 2));
+  ASSERT_TRUE(stream.read(buffer.data(), 2));
   EXPECT_EQ(stream.remaining(), 2);
-  ASSERT_TRUE(stream.read(buffer, 2));
-  EXPECT_EQ(std::string(buffer, 2), "gh");
+  ASSERT_TRUE(stream.read(buffer.data(), 2));
+  EXPECT_EQ(std::string(buffer.data(), 2), "gh");
   EXPECT_EQ(stream.remaining(), 0);
   EXPECT_FALSE(stream.fail());
 }
