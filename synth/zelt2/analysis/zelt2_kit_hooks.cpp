@@ -1,5 +1,6 @@
 #include "analysis/zelt2_kit_hooks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -36,6 +37,24 @@ bool stream_fail(const std::ios* s) { return !s || s->fail(); }
 bool stream_bad(const std::ios* s) { return !s || s->bad(); }
 
 CPT_RUVEL_IFSTREAM* host_stream(std::istream* stream) { return static_cast<CPT_RUVEL_IFSTREAM*>(stream); }
+
+// A source stream done with its file waits here for the next: a project
+// reads thousands of files one after another, and setting up a stream costs
+// more than opening a small file. Opening clears what the last file left.
+std::atomic<CPT_RUVEL_IFSTREAM*> g_spare_source_stream{nullptr};
+
+CPT_RUVEL_IFSTREAM* take_source_stream(const char* path) {
+  CPT_RUVEL_IFSTREAM* stream = g_spare_source_stream.exchange(nullptr);
+  if (!stream) return new CPT_RUVEL_IFSTREAM(path, kHostModeText, 0);
+  stream->open(path, kHostModeText);
+  return stream;
+}
+
+void park_source_stream(CPT_RUVEL_IFSTREAM* stream) {
+  stream->close();
+  CPT_RUVEL_IFSTREAM* empty = nullptr;
+  if (!g_spare_source_stream.compare_exchange_strong(empty, stream)) delete stream;
+}
 
 bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
   char read[8] = {};
@@ -99,9 +118,9 @@ bool zelt2_copy_kit_stream(verific_stream& stream, std::ostream& out) {
 
 // ---- ZELT2_ISTREAM ----
 
-ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(new CPT_RUVEL_IFSTREAM(path, kHostModeText, 0)) {}
+ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(take_source_stream(path)) {}
 
-ZELT2_ISTREAM::~ZELT2_ISTREAM() { delete m_stream; }
+ZELT2_ISTREAM::~ZELT2_ISTREAM() { park_source_stream(m_stream); }
 
 bool ZELT2_ISTREAM::read(char* buffer, long long n) {
   if (!buffer || stream_bad(m_stream)) return false;
