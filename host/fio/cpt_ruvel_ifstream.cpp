@@ -1,5 +1,7 @@
 #include "host/fio/cpt_ruvel_ifstream.h"
 
+#include "host/osi/osi_close.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -45,6 +47,16 @@ void park_buffer(std::unique_ptr<char[]> buffer) {
   if (buffer && g_spare_buffer.compare_exchange_strong(empty, buffer.get())) buffer.release();
 }
 
+// Descriptors of closed streams may still be pending: when the process has
+// run out, they go first.
+int open_descriptor(const char* path) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int fd = ::open(path, kFlags);
+  if (fd >= 0 || (errno != EMFILE && errno != ENFILE)) return fd;
+  osi_close_pending();
+  return ::open(path, kFlags);
+}
+
 }  // namespace
 
 // A read-only file descriptor with a buffer; reads of a buffer's size or
@@ -63,7 +75,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
   // hang the open.
   bool open(const char* path) {
     close();
-    m_fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    m_fd = open_descriptor(path);
     m_known = false;
     m_sizeless_root = is_under_sizeless_root(path);
     return m_fd >= 0;
@@ -74,7 +86,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
   long long size() const { return m_fd >= 0 && m_known && m_short_read_ends ? m_size : -1; }
   bool size_known() const { return m_known; }
   void close() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) osi_close_soon(m_fd);
     m_fd = -1;
     m_size = -1;
     m_end_offset = 0;

@@ -4,11 +4,15 @@
 #include <iterator>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "host/fio/cpt_ruvel_file.h"
 #include "host/fio/cpt_ruvel_ifstream.h"
+#include "host/osi/osi_close.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -176,6 +180,31 @@ TEST(CptRuvelIfstream, FirstReadTellsTheSizeAndTheWholeFileIsRead) {
       EXPECT_EQ(read, bytes.substr(0, c.size + c.expected_growth)) << c.size << " in " << chunk;
     }
   }
+}
+
+// Closed streams' descriptors may still be pending: a process short of
+// descriptors still opens every file.
+TEST(CptRuvelIfstream, OpensEveryFileWhenDescriptorsRunShort) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("a.v", "abc");
+  osi_close_pending();
+  const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = rlim_t(lowest_free + 4);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20; ++i) {
+    CPT_RUVEL_IFSTREAM stream(file.c_str(), CPT_RUVEL_MODE_IN, 0);
+    std::string line;
+    std::getline(stream, line);
+    lines.push_back(line);
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(lines, std::vector<std::string>(20, "abc"));
 }
 
 TEST(CptRuvelFile, ReadsDataFilesAndRefusesWriteModes) {
