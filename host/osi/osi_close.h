@@ -2,7 +2,7 @@
 // own, and a project reads thousands of files one after another, whose
 // descriptors get consecutive numbers: they are closed in runs, one call for
 // each run. A pending descriptor stays open, so no one else can be given its
-// number, until its run is closed; a run holds at most a few dozen.
+// number, until its run is closed; at most 32 wait, in at most 4 runs.
 #pragma once
 
 // Closes fd, now or with its run.
