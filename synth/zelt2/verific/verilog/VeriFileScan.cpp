@@ -1,10 +1,12 @@
 #include "verific/verilog/VeriFileScan.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <unordered_set>
+#include <numeric>
+#include <string_view>
 
 #include "verific/util/KeptParses.h"
 #include "verific/verilog/VeriLexer.h"
@@ -21,14 +23,27 @@ KEPT_PARSES<VeriKeptParse>& kept_parses() {
 }
 
 // The units' references to units the file does not define, each once, where
-// first used.
+// first used. A file has few names, so they are sorted rather than each
+// given a node of a hash set.
 std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
-                                               const std::vector<VeriUnitReference>& uses) {
-  std::unordered_set<std::string> skip;
-  for (const VeriScanUnit& unit : units) skip.insert(unit.name);
+                                               std::vector<VeriUnitReference>& uses) {
+  std::vector<std::string_view> defined;
+  defined.reserve(units.size());
+  for (const VeriScanUnit& unit : units) defined.push_back(unit.name);
+  std::sort(defined.begin(), defined.end());
+  std::vector<uint32_t> by_name(uses.size());
+  std::iota(by_name.begin(), by_name.end(), 0u);
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [&uses](uint32_t a, uint32_t b) { return uses[a].name < uses[b].name; });
+  std::vector<bool> first_use(uses.size());
+  for (size_t i = 0; i < by_name.size(); ++i) {
+    const std::string& name = uses[by_name[i]].name;
+    if (i > 0 && uses[by_name[i - 1]].name == name) continue;
+    first_use[by_name[i]] = !std::binary_search(defined.begin(), defined.end(), std::string_view(name));
+  }
   std::vector<VeriUnitReference> references;
-  for (const VeriUnitReference& use : uses)
-    if (skip.insert(use.name).second) references.push_back(use);
+  for (size_t u = 0; u < uses.size(); ++u)
+    if (first_use[u]) references.push_back(std::move(uses[u]));
   return references;
 }
 
@@ -44,7 +59,7 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
   auto number = [&settings](uintmax_t value, char end) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    settings.append(digits, result.ptr).push_back(end);
+    settings.append(digits, size_t(result.ptr - digits)).push_back(end);
   };
   number(VeriKnownDialect(dialect), ' ');
   number(reinterpret_cast<uintptr_t>(factory), ' ');
@@ -98,6 +113,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
+      unit.references.reserve(module->References().size());
       for (const VeriUnitReference& r : module->References()) {
         unit.references.push_back(r.name);
         uses.push_back(r);

@@ -269,7 +269,8 @@ class VeriLexer {
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
   ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
-  void AddIncluded(const std::string& path, size_t slot);
+  // absolute: the path as PathUtil::AbsoluteNormalPath gives it.
+  void AddIncluded(const std::string& path, std::string_view absolute, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;
