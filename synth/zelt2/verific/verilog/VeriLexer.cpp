@@ -72,9 +72,26 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
   // Every reading of Verilog text scans it: the limit of the reading's errors
   // is set here once for the scanner and the parser.
   m_reporter.SetErrorLimit(unsigned(VeriReadLimits::Current().errors), "VERI-9100");
+  // A file, its includes and a few macro uses at once, without regrowing.
+  m_frames.reserve(8);
 }
 
-VeriLexer::~VeriLexer() = default;
+std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFrames() {
+  static std::vector<std::unique_ptr<Frame>> spare;
+  return spare;
+}
+
+VeriLexer::~VeriLexer() {
+  // The frames go to the spares without their inputs; a deep nesting of
+  // macros once does not keep its many frames for good.
+  constexpr size_t kKeptFrames = 64;
+  std::vector<std::unique_ptr<Frame>>& spare = SpareFrames();
+  for (std::unique_ptr<Frame>& frame : m_frames) {
+    frame->Reset();
+    spare.push_back(std::move(frame));
+  }
+  if (spare.size() > kKeptFrames) spare.resize(kKeptFrames);
+}
 
 // Included files come through the request's cache: a header included many
 // times is read once.
@@ -140,11 +157,12 @@ void VeriLexer::MACRO_TEXTS::Clear() {
 
 VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
   std::unique_ptr<Frame> frame;
-  if (m_spare_frames.empty()) {
+  std::vector<std::unique_ptr<Frame>>& spare = SpareFrames();
+  if (spare.empty()) {
     frame = std::make_unique<Frame>();
   } else {
-    frame = std::move(m_spare_frames.back());
-    m_spare_frames.pop_back();
+    frame = std::move(spare.back());
+    spare.pop_back();
   }
   frame->kind = kind;
   frame->begin = text.data();
@@ -193,7 +211,7 @@ bool VeriLexer::PopFrame() {
   else if (f.text) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
   f.Reset();
-  m_spare_frames.push_back(std::move(m_frames.back()));
+  SpareFrames().push_back(std::move(m_frames.back()));
   m_frames.pop_back();
   return true;
 }
