@@ -1,11 +1,10 @@
 #include "verific/verilog/VeriFileScan.h"
 
-#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <numeric>
 #include <string_view>
 
 #include "verific/util/KeptParses.h"
@@ -22,28 +21,36 @@ KEPT_PARSES<VeriKeptParse>& kept_parses() {
   return kept;
 }
 
-// The units' references to units the file does not define, each once, where
-// first used. A file has few names, so they are sorted rather than each
-// given a node of a hash set.
-std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
-                                               std::vector<VeriUnitReference>& uses) {
-  std::vector<std::string_view> defined;
-  defined.reserve(units.size());
-  for (const VeriScanUnit& unit : units) defined.push_back(unit.name);
-  std::sort(defined.begin(), defined.end());
-  std::vector<uint32_t> by_name(uses.size());
-  std::iota(by_name.begin(), by_name.end(), 0u);
-  std::stable_sort(by_name.begin(), by_name.end(),
-                   [&uses](uint32_t a, uint32_t b) { return uses[a].name < uses[b].name; });
-  std::vector<bool> first_use(uses.size());
-  for (size_t i = 0; i < by_name.size(); ++i) {
-    const std::string& name = uses[by_name[i]].name;
-    if (i > 0 && uses[by_name[i - 1]].name == name) continue;
-    first_use[by_name[i]] = !std::binary_search(defined.begin(), defined.end(), std::string_view(name));
+// Names seen, open-addressed in one block: a file's scan would otherwise
+// allocate a node for every name.
+class NAME_SET {
+ public:
+  explicit NAME_SET(size_t names) : m_slots(std::bit_ceil(names * 2 + 2)) {}
+  // False when the name is in already.
+  bool Insert(std::string_view name) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+      if (!m_slots[i].data()) {
+        m_slots[i] = name;
+        return true;
+      }
+      if (m_slots[i] == name) return false;
+    }
   }
+
+ private:
+  std::vector<std::string_view> m_slots;  // a null view is an empty slot
+};
+
+// The units' references to units the file does not define, each once, where
+// first used.
+std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
+                                               const std::vector<VeriUnitReference>& uses) {
+  NAME_SET seen(units.size() + uses.size());  // views of the names in units and uses
+  for (const VeriScanUnit& unit : units) seen.Insert(unit.name);
   std::vector<VeriUnitReference> references;
-  for (size_t u = 0; u < uses.size(); ++u)
-    if (first_use[u]) references.push_back(std::move(uses[u]));
+  for (const VeriUnitReference& use : uses)
+    if (seen.Insert(use.name)) references.push_back(use);
   return references;
 }
 

@@ -74,23 +74,25 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
   m_reporter.SetErrorLimit(unsigned(VeriReadLimits::Current().errors), "VERI-9100");
   // A file, its includes and a few macro uses at once, without regrowing.
   m_frames.reserve(8);
+  m_spare_frames.swap(SpareFramesBetweenScanners());
 }
 
-std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFrames() {
+std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFramesBetweenScanners() {
   static std::vector<std::unique_ptr<Frame>> spare;
   return spare;
 }
 
 VeriLexer::~VeriLexer() {
-  // The frames go to the spares without their inputs; a deep nesting of
-  // macros once does not keep its many frames for good.
+  // The frames go on without their inputs; a deep nesting of macros once
+  // does not keep its many frames for good.
   constexpr size_t kKeptFrames = 64;
-  std::vector<std::unique_ptr<Frame>>& spare = SpareFrames();
   for (std::unique_ptr<Frame>& frame : m_frames) {
     frame->Reset();
-    spare.push_back(std::move(frame));
+    m_spare_frames.push_back(std::move(frame));
   }
-  if (spare.size() > kKeptFrames) spare.resize(kKeptFrames);
+  if (m_spare_frames.size() > kKeptFrames) m_spare_frames.resize(kKeptFrames);
+  std::vector<std::unique_ptr<Frame>>& between = SpareFramesBetweenScanners();
+  if (m_spare_frames.size() > between.size()) between.swap(m_spare_frames);
 }
 
 // Included files come through the request's cache: a header included many
@@ -157,12 +159,11 @@ void VeriLexer::MACRO_TEXTS::Clear() {
 
 VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
   std::unique_ptr<Frame> frame;
-  std::vector<std::unique_ptr<Frame>>& spare = SpareFrames();
-  if (spare.empty()) {
+  if (m_spare_frames.empty()) {
     frame = std::make_unique<Frame>();
   } else {
-    frame = std::move(spare.back());
-    spare.pop_back();
+    frame = std::move(m_spare_frames.back());
+    m_spare_frames.pop_back();
   }
   frame->kind = kind;
   frame->begin = text.data();
@@ -211,7 +212,7 @@ bool VeriLexer::PopFrame() {
   else if (f.text) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
   f.Reset();
-  SpareFrames().push_back(std::move(m_frames.back()));
+  m_spare_frames.push_back(std::move(m_frames.back()));
   m_frames.pop_back();
   return true;
 }

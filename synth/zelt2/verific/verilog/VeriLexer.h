@@ -232,9 +232,11 @@ class VeriLexer {
   VeriLexOptions m_options;
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
-  // Finished frames kept for the next inputs of every scanner: a macro use,
-  // and the scanner made for each file, cost no frame allocation.
-  static std::vector<std::unique_ptr<Frame>>& SpareFrames();
+  // Finished frames kept for the next inputs: a macro use costs no frame
+  // allocation. A scanner takes them over from the one before it and hands
+  // them on, as one is made for each file.
+  std::vector<std::unique_ptr<Frame>> m_spare_frames;
+  static std::vector<std::unique_ptr<Frame>>& SpareFramesBetweenScanners();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
   // The texts of macro expansions, one after another in chunks: a macro use
