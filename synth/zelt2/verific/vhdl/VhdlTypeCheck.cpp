@@ -563,19 +563,56 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
   const VhdlTypeSet from = Types(operand);
   if (from.IsAny()) return Check(operand, nullptr);
   VhdlIdDef* chosen = nullptr;
+  VhdlIdDef* other = nullptr;
   unsigned convertible = 0;
   for (VhdlIdDef* candidate : from) {
     if (!CloselyRelated(type, candidate)) continue;
     ++convertible;
+    other = chosen;
     chosen = candidate;
   }
   if (!convertible) {
     Report(VhdlMsg::kConversion, name->Linefile(), NameOfType(from[0]), NameOfType(type));
     return;
   }
+  // The operand's type is decided by the operand alone: a call that several
+  // overloads answer with different types does not tell which to convert.
+  if (convertible > 1 && OverloadedResult(operand) && !Tried()) {
+    Report(VhdlMsg::kAmbiguousType, operand->Linefile(), NameOfType(other), NameOfType(chosen));
+    return;
+  }
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const bool marker = chosen == pseudo.string_literal || chosen == pseudo.aggregate || chosen == pseudo.null_value;
   Check(operand, convertible == 1 && !marker ? chosen : nullptr);
+}
+
+// A call of overloaded functions on arguments of known types, whose
+// interpretations differ only in their results.
+bool VhdlTypeChecker::OverloadedResult(VhdlExpression* operand) {
+  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
+  for (VhdlIdDef* type : Types(operand))
+    if (type == pseudo.universal_integer || type == pseudo.universal_real || type == pseudo.string_literal ||
+        type == pseudo.aggregate || type == pseudo.null_value)
+      return false;
+  VhdlExpression* prefix = operand;
+  const VhdlExpressionList* args = nullptr;
+  if (operand->KindCode() == VhdlKind::INDEXED_NAME) {
+    auto* call = static_cast<VhdlIndexedName*>(operand);
+    prefix = call->Prefix();
+    args = &call->Arguments();
+  }
+  if (!IsName(prefix)) return false;
+  MEANING meaning;
+  Denote(prefix, meaning);
+  if (meaning.what != MEANING::WHAT::IDS) return false;
+  for (const VhdlIdDef* id : meaning.ids)
+    if (id->IdKind() != VhdlIdKind::FUNCTION) return false;
+  if (args)
+    for (VhdlExpression* arg : *args) {
+      if (arg->KindCode() == VhdlKind::ASSOCIATION) arg = static_cast<VhdlAssociation*>(arg)->Actual();
+      if (!Types(arg).Settled()) return false;
+    }
+  return true;
 }
 
 void VhdlTypeChecker::CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected) {

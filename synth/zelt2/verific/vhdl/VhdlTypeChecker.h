@@ -270,6 +270,7 @@ class VhdlTypeChecker {
   void CheckRecordAggregate(VhdlAggregate* aggregate, VhdlIdDef* record);
   void CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected);
   void CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, VhdlIdDef* expected);
+  bool OverloadedResult(VhdlExpression* operand);
   void CheckChoice(VhdlExpression* choice, VhdlIdDef* type);
   void CheckDiscreteRange(VhdlExpression* range, VhdlIdDef* type);
   void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
