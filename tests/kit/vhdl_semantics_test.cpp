@@ -240,6 +240,13 @@ TEST(VhdlSemantics, AttributesOfAnEntityByItsName) {
   }
 }
 
+// A table of vectors: tb's first two elements are concatenations of
+// elements, tc's are typed by a qualification and a call.
+const char* const kTable =
+    "type tbl is array (0 to 3) of unsigned(7 downto 0); constant h : unsigned(3 downto 0) := \"0101\";\n"
+    "constant tb : tbl := (h & h, \"0000\" & h, x\"00\", (others => '0'));\n"
+    "constant tc : tbl := (unsigned'(h & h), resize(h, 8), x\"00\", (others => '1'));";
+
 TEST(VhdlSemantics, Vhdl2008Features) {
   const CASE cases[] = {
       {"std_ulogic condition", 3, "", "process begin if s then y <= '1'; end if; wait; end process;", {}},
@@ -250,6 +257,9 @@ TEST(VhdlSemantics, Vhdl2008Features) {
       {"array aggregate of slices", 3, "", "u <= unsigned(a(3 downto 0) & b(3 downto 0)); bv <= (bv(1 downto 0), \"01\");",
        {}},
       {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
+      // In a table of vectors h & h is one element, or a slice of two.
+      {"table element that may be a slice", 3, kTable, "u <= tb(0) or tc(0);", {"VHDL-1402", "VHDL-1402"}},
+      {"table element before slices could be", 0, kTable, "u <= tb(0) or tc(0);", {}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
       // The image functions every type declares give a string, so an
       // overload taking a string is chosen over one taking a character.

@@ -586,14 +586,25 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
   Check(operand, convertible == 1 && !marker ? chosen : nullptr);
 }
 
+// Whether a literal, an aggregate or null may give one of the types: their
+// type is their context's.
+bool VhdlTypeChecker::HasPseudoType(const VhdlTypeSet& types) {
+  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
+  for (VhdlIdDef* type : types)
+    if (type == pseudo.universal_integer || type == pseudo.universal_real || type == pseudo.string_literal ||
+        type == pseudo.aggregate || type == pseudo.null_value)
+      return true;
+  return false;
+}
+
+bool VhdlTypeChecker::Concatenation(const VhdlExpression* e) {
+  return e->KindCode() == VhdlKind::OPERATION && static_cast<const VhdlOperation*>(e)->Operator() == VT_AMPERSAND;
+}
+
 // A call of overloaded functions on arguments of known types, whose
 // interpretations differ only in their results.
 bool VhdlTypeChecker::OverloadedResult(VhdlExpression* operand) {
-  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
-  for (VhdlIdDef* type : Types(operand))
-    if (type == pseudo.universal_integer || type == pseudo.universal_real || type == pseudo.string_literal ||
-        type == pseudo.aggregate || type == pseudo.null_value)
-      return false;
+  if (HasPseudoType(Types(operand))) return false;
   VhdlExpression* prefix = operand;
   const VhdlExpressionList* args = nullptr;
   if (operand->KindCode() == VhdlKind::INDEXED_NAME) {
@@ -654,10 +665,21 @@ void VhdlTypeChecker::CheckArrayAggregate(VhdlAggregate* aggregate, VhdlIdDef* a
       Check(actual, nullptr);
       continue;
     }
-    if (m_level >= VHDL_2008 && !FitsAny(element, Types(actual)) && FitsAny(array, Types(actual)))
-      Check(actual, array);
-    else
+    if (m_level < VHDL_2008) {
       Check(actual, element);
+      continue;
+    }
+    // An element may also be a slice of the aggregate's type; an expression
+    // that can be either (a & b of elements) does not say which.
+    const VhdlTypeSet types = Types(actual);
+    const bool as_element = FitsAny(element, types);
+    const bool known = !types.IsAny() && !HasPseudoType(types);
+    // The aggregate's own "&" is no candidate until its type is asked for.
+    const bool as_slice = FitsAny(array, types) || (known && as_element && Concatenation(actual) && Accepts(actual, array));
+    if (as_element && as_slice && known && !Tried())
+      Report(VhdlMsg::kAmbiguousType, actual->Linefile(), NameOfType(element), NameOfType(array));
+    else
+      Check(actual, !as_element && as_slice ? array : element);
   }
 }
 
