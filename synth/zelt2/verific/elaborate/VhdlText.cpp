@@ -405,7 +405,8 @@ constexpr const char* kConvSigned = "kovane_conv_signed";
 std::string conv_signed_package_text(bool) {
   std::string declarations, bodies;
   for (const char* type : {"integer", "unsigned", "signed", "std_ulogic"}) {
-    const std::string head = std::string("  function ") + kConvSigned + " (arg : " + type + "; size : integer) return signed";
+    const std::string head =
+        std::string("  function ") + kConvSigned + " (arg : " + type + "; size : integer) return signed";
     declarations += head + ";\n";
     // The engine lacks the conversion of a single bit too.
     const bool bit = std::strcmp(type, "std_ulogic") == 0;

@@ -675,7 +675,8 @@ void VhdlTypeChecker::CheckArrayAggregate(VhdlAggregate* aggregate, VhdlIdDef* a
     const bool as_element = FitsAny(element, types);
     const bool known = !types.IsAny() && !HasPseudoType(types);
     // The aggregate's own "&" is no candidate until its type is asked for.
-    const bool as_slice = FitsAny(array, types) || (known && as_element && Concatenation(actual) && Accepts(actual, array));
+    const bool as_slice =
+        FitsAny(array, types) || (known && as_element && Concatenation(actual) && Accepts(actual, array));
     if (as_element && as_slice && known && !Tried())
       Report(VhdlMsg::kAmbiguousType, actual->Linefile(), NameOfType(element), NameOfType(array));
     else
