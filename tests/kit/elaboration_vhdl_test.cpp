@@ -564,6 +564,32 @@ end architecture;
   }
 }
 
+// A vector of a null range that carries a value (a counter of no bits) leaves
+// the engine's netlist a value of no bits, which the next engine reads as a
+// syntax error without a place: refused with the kit's own message.
+TEST_F(VhdlElaboration, ValuesOfNoBitsAreRefusedClearly) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity held is
+  generic (WIDTH : natural := 0);
+  port (clk : in std_logic; d : in std_logic_vector(WIDTH - 1 downto 0); q : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of held is
+  signal r : std_logic_vector(WIDTH - 1 downto 0);
+begin
+  process (clk) begin if rising_edge(clk) then r <= d; end if; end process;
+  q <= r;
+end architecture;
+)",
+                           "held");
+  EXPECT_EQ(top, nullptr);
+  const std::vector<std::string> reported = Reported();
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(),
+            "VHDL-9213@0 a value of no bits (a vector of a null range) in 'held' is not supported for elaboration");
+}
+
 // conv_signed of each of std_logic_arith's argument types, as a processor's
 // multiplier widens its operands: the engine has no conversion of its own,
 // so each must give the bits the package's conversion gives.
