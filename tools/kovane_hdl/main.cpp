@@ -92,7 +92,7 @@ int analyse(const CLI_OPTIONS& options) {
     new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
-    packages = new_verific::zelt2_vhdl_packages();
+    packages = new_verific::zelt2_vhdl_packages(options.list_units);
     analysis_errors = report->count(MSG_POST_TYPE_ERROR);
     analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
     top_missing = !options.top.empty() && !is_registered(units, options.top);

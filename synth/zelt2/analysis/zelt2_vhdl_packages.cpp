@@ -11,7 +11,7 @@
 
 namespace new_verific {
 
-std::vector<ZELT2_PACKAGE_UNIT> zelt2_vhdl_packages() {
+std::vector<ZELT2_PACKAGE_UNIT> zelt2_vhdl_packages(bool places) {
   using Verific::VhdlKind;
   std::vector<ZELT2_PACKAGE_UNIT> packages;
   for (const auto& library : Verific::vhdl_file::LibraryTable()) {
@@ -20,10 +20,13 @@ std::vector<ZELT2_PACKAGE_UNIT> zelt2_vhdl_packages() {
       const VhdlKind kind = unit.value ? unit.value->KindCode() : VhdlKind::ENTITY_DECL;
       if (kind != VhdlKind::PACKAGE_DECL && kind != VhdlKind::PACKAGE_INSTANTIATION && kind != VhdlKind::CONTEXT_DECL)
         continue;
-      const std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> location(zelt2_new_linefile_location(unit.value->Id()->Linefile()));
       packages.push_back({library.value->Name(), unit.value->UnitName(),
-                          kind == VhdlKind::CONTEXT_DECL ? "context" : "package", location->get_file(),
-                          location->get_line()});
+                          kind == VhdlKind::CONTEXT_DECL ? "context" : "package", {}, 0});
+      if (!places) continue;
+      const std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> location(
+          zelt2_new_linefile_location(unit.value->Id()->Linefile()));
+      packages.back().file = location->get_file();
+      packages.back().line = location->get_line();
     }
   }
   return packages;

@@ -19,7 +19,8 @@ struct ZELT2_PACKAGE_UNIT {
 };
 
 // By library, each in the order its units were analysed; the standard
-// libraries (std, ieee) left out.
-ZELT2_EXPORT std::vector<ZELT2_PACKAGE_UNIT> zelt2_vhdl_packages();
+// libraries (std, ieee) left out. Without places, file and line stay empty
+// (a count needs no path of each).
+ZELT2_EXPORT std::vector<ZELT2_PACKAGE_UNIT> zelt2_vhdl_packages(bool places);
 
 }  // namespace new_verific
