@@ -57,10 +57,16 @@ bool read_working_directory(std::string& out) {
   return true;
 }
 
-// The cached working directory, or else the current one.
-bool working_directory(std::string& out) {
-  if (cached_working_directory().empty()) return read_working_directory(out);
-  out = cached_working_directory();
+// Appends the cached working directory, or else the current one.
+bool append_working_directory(std::string& out) {
+  const std::string& cached = cached_working_directory();
+  if (!cached.empty()) {
+    out.append(cached);
+    return true;
+  }
+  std::string now;
+  if (!read_working_directory(now)) return false;
+  out.append(now);
   return true;
 }
 
@@ -266,8 +272,8 @@ char* PathUtil::AbsolutePath(const char* path, int normalize) {
   std::string joined;
   const char* full = path;
   if (!IsAbsolute(path)) {
-    if (!working_directory(joined)) return nullptr;
-    joined.reserve(joined.size() + 1 + std::strlen(path));
+    joined.reserve(cached_working_directory().size() + 1 + std::strlen(path));
+    if (!append_working_directory(joined)) return nullptr;
     full = joined.append(1, '/').append(path).c_str();
   }
   return normalize ? NormalizePath(full) : Strings::Duplicate(full);
