@@ -16,12 +16,14 @@ size_t root_length(std::string_view path) {
 
 // Whether the path has nothing to fold: no empty, "." or ".." component
 // after its root, and no final separator. Most paths the host looks up are
-// so; two searches tell.
+// so: a look at the separators and what follows each tells.
 bool is_folded(std::string_view path, size_t root) {
   const std::string_view rest = path.substr(root);
   if (rest.empty()) return true;
-  return rest.front() != '.' && rest.front() != '/' && rest.back() != '/' &&
-         rest.find("/.") == std::string_view::npos && rest.find("//") == std::string_view::npos;
+  if (rest.front() == '.' || rest.front() == '/' || rest.back() == '/') return false;
+  for (size_t at = rest.find('/'); at != std::string_view::npos; at = rest.find('/', at + 1))
+    if (rest[at + 1] == '/' || rest[at + 1] == '.') return false;
+  return true;
 }
 
 // Folds empty, "." and ".." components in place; ".." above the root stays at

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 #include "host/basex/basex_analyzer.h"
@@ -105,7 +106,8 @@ void register_project_files(PROJECT_VERSIONS& versions, const std::vector<HDB_SO
   std::unordered_set<std::string> libraries_with_dirs(61);
   // Each file's full path is made once, from the project directory read
   // once: the sorter is given the part below that directory, else the full
-  // path. The part is a suffix of the full path's text, so it ends there too.
+  // path. The part is a suffix of the full path's text, so its end is the
+  // text's terminator.
   const std::string project = gen_get_project_dir_path();
   std::string full;
   for (HDB_SOURCE_FILE* file : files) {
