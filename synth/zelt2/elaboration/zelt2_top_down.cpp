@@ -56,11 +56,12 @@ bool convert_netlist(BASEX_ELABORATE_INFO* info, Netlist* netlist, ZELT2_TOPDOWN
 }
 
 // A stored netlist converted once for every place the hierarchy has it is
-// read no more: its contents go (on large designs the kit's netlists would
-// otherwise sit beside their conversions to the end).
+// read no more by a host that asks once per place: when that host says so,
+// its contents go (on large designs the kit's netlists would otherwise sit
+// beside their conversions to the end). Other hosts keep every netlist.
 void release_when_converted(ZELT2_TOPDOWN_ENTRY& entry) {
   ++entry.conversions;
-  if (!cfg_is_on("zelt2_release_converted_netlists", true)) return;
+  if (!cfg_is_on("zelt2_release_converted_netlists", false)) return;
   if (entry.conversions < ZELT2_SGATE_CONVERTER::count_netlist_instances(entry.netlist)) return;
   entry.netlist->ReleaseContents();
 }

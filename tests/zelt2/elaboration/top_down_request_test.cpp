@@ -314,9 +314,9 @@ TEST_F(Request, AStoredNetlistIsOnlyConverted) {
       debug_line("Something is wrong, we didn't find a component in the map even though it has a verific key!"));
 }
 
-// A stored netlist is freed once it was converted for every place the
-// hierarchy has it; a request beyond that fails plainly rather than convert
-// an emptied netlist. The configuration key keeps every netlist.
+// When the host asks for it, a stored netlist is freed once it was converted
+// for every place the hierarchy has it; a request beyond that fails plainly
+// rather than convert an emptied netlist. Otherwise every netlist is kept.
 TEST_F(Request, AStoredNetlistIsFreedAfterItsLastPlace) {
   struct CASE {
     const char* release;
@@ -354,7 +354,7 @@ TEST_F(Request, AStoredNetlistIsFreedAfterItsLastPlace) {
     EXPECT_EQ(convert_child(), !c.freed);
     if (c.freed) EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
   }
-  cfg_set_value("zelt2_release_converted_netlists", "on");
+  cfg_set_value("zelt2_release_converted_netlists", "off");
 }
 
 TEST_F(Request, BrokenInvariantsOfTheHostAreInternalErrors) {
