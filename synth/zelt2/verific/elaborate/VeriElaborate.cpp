@@ -356,7 +356,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
 }  // namespace
 
 // Lowers every unit and gathers the engine's two source texts; compilation
-// unit items are written once, before the first unit that follows them.
+// unit items are written once, before the first unit that is not a package.
 // Units with type parameters come last, one module per variant their
 // instances ask for (the variants may ask for more).
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
@@ -377,7 +377,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
   std::deque<TYPE_VARIANT*> pending;
   std::unordered_set<const ENGINE_UNIT*> facts_taken;
-  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy = 0) {
+  auto context_of = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy) {
     const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
     context.dialect = module.Dialect();
@@ -405,15 +405,19 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
                                                    unsigned placeholders) {
       return TypeVariant(unit, written, types, placeholders, pending);
     };
+    return context;
+  };
+  // Writes the unit's compilation-unit items not written yet; its imports go
+  // to `context`, its functions and tasks to `subroutines` (null: left for
+  // the unit's own lowering).
+  auto write_items = [&](const VeriModule& module, LOWERING_CONTEXT& context, ELAB_TOKENS* subroutines) {
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
-    std::string& text = sv ? sv_text : verilog_text;
-    ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
     for (const auto& item : module.CompilationUnitItems()) {
       ELAB_TOKENS item_tokens;
       ReadUnitTokens(*item, module.Dialect(), item_tokens);
       if (IsSubroutine(item_tokens) && !module.IsPackage()) {
-        subroutines.insert(subroutines.end(), item_tokens.begin(), item_tokens.end());
+        if (subroutines) subroutines->insert(subroutines->end(), item_tokens.begin(), item_tokens.end());
         continue;
       }
       if (!item_tokens.empty() && item_tokens[0].Is(VK_IMPORT)) {
@@ -436,6 +440,29 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       writer.Write(item_tokens);
       writer.EndLine();
     }
+  };
+  // The engine reads all units as one text and sees a declaration only after
+  // it: every compilation unit's items go before the first unit that is not a
+  // package (a guarded header included by several files declares its types
+  // in the first file only, yet the others use them).
+  bool items_hoisted = false;
+  auto hoist_items = [&]() {
+    if (items_hoisted) return;
+    items_hoisted = true;
+    for (auto& unit : m_design.units) {
+      LOWERING_CONTEXT context = context_of(*unit, nullptr, 0);
+      write_items(*unit->module, context, nullptr);
+    }
+  };
+  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy = 0) {
+    const VeriModule& module = *unit.module;
+    if (!module.IsPackage()) hoist_items();
+    LOWERING_CONTEXT context = context_of(unit, variant, copy);
+    const bool sv = IsSystemVerilog(module.Dialect());
+    TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
+    std::string& text = sv ? sv_text : verilog_text;
+    ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
+    write_items(module, context, &subroutines);
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
     InsertSubroutines(subroutines, tokens);
