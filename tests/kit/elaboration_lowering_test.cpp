@@ -1618,3 +1618,44 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("inverted", 5), ~in & 31u) << in;
   }
 }
+
+// An enumeration whose base is a named signed type, declared in a package, in
+// another package or in the compilation unit: the base is written out for
+// the engine, and the literals stay signed and of the base's width where
+// another package's constants take them (sign-extended, compared signed).
+TEST_F(ElaborationLowering, EnumerationsOfANamedSignedBase) {
+  Netlist* top = Elaborate(R"(
+typedef logic signed [3:0] cu_t;
+package base_pkg;
+  typedef logic signed [3:0] nib_t;
+endpackage
+package enum_pkg;
+  typedef enum base_pkg::nib_t {PNeg = -2, PZero = 0} p_e;
+  typedef enum cu_t {CNeg = -3, CZero = 0} c_e;
+endpackage
+package use_pkg;
+  localparam logic [7:0] PWide = enum_pkg::PNeg;
+  localparam logic PLess = enum_pkg::PNeg < enum_pkg::PZero;
+  localparam logic [7:0] CWide = enum_pkg::CNeg;
+  localparam logic CLess = enum_pkg::CNeg < enum_pkg::CZero;
+endpackage
+module top(output logic [7:0] p_wide, output logic p_less, output logic [7:0] c_wide, output logic c_less,
+           output logic [7:0] c_var);
+  enum_pkg::c_e v;
+  assign v = enum_pkg::CNeg;
+  assign c_var = v;
+  assign p_wide = use_pkg::PWide;
+  assign p_less = use_pkg::PLess;
+  assign c_wide = use_pkg::CWide;
+  assign c_less = use_pkg::CLess;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("p_wide", 8), 0xFEu);
+  EXPECT_EQ(evaluator.Get("p_less"), 1);
+  EXPECT_EQ(evaluator.GetBus("c_wide", 8), 0xFDu);
+  EXPECT_EQ(evaluator.Get("c_less"), 1);
+  EXPECT_EQ(evaluator.GetBus("c_var", 8), 0xFDu);
+}
