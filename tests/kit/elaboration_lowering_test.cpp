@@ -1659,3 +1659,38 @@ endmodule
   EXPECT_EQ(evaluator.Get("c_less"), 1);
   EXPECT_EQ(evaluator.GetBus("c_var", 8), 0xFDu);
 }
+
+// Streams of part-selects: a fixed range, an indexed range up and down, and a
+// range of a packed array's elements, which counts whole elements.
+TEST_F(ElaborationLowering, StreamsOfPartSelects) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [15:0] d, input logic [2:0] s, output logic [7:0] fixed, output logic [3:0] up,
+           output logic [3:0] down, output logic [7:0] two, output logic [7:0] rows);
+  logic [3:0][3:0] m;
+  assign m = d;
+  assign fixed = {<<{d[15:8]}};
+  assign up = {<<{d[s+:4]}};
+  assign down = {<<{d[s+7-:4]}};
+  assign two = {<<4{d[3:0], d[15:12]}};
+  assign rows = {<<4{m[2:1]}};
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  const auto reversed = [](unsigned v, unsigned bits) {
+    unsigned out = 0;
+    for (unsigned b = 0; b < bits; ++b) out |= ((v >> b) & 1u) << (bits - 1 - b);
+    return out;
+  };
+  for (unsigned d : {0x0000u, 0x1234u, 0xA5C3u, 0xFFFEu})
+    for (unsigned s : {0u, 3u, 7u}) {
+      evaluator.SetBus("d", 16, d);
+      evaluator.SetBus("s", 3, s);
+      evaluator.Settle();
+      EXPECT_EQ(evaluator.GetBus("fixed", 8), reversed(d >> 8, 8)) << d;
+      EXPECT_EQ(evaluator.GetBus("up", 4), reversed((d >> s) & 15u, 4)) << d << " " << s;
+      EXPECT_EQ(evaluator.GetBus("down", 4), reversed((d >> (s + 4)) & 15u, 4)) << d << " " << s;
+      EXPECT_EQ(evaluator.GetBus("two", 8), ((d >> 12) << 4) | (d & 15u)) << d;
+      EXPECT_EQ(evaluator.GetBus("rows", 8), (((d >> 4) & 15u) << 4) | ((d >> 8) & 15u)) << d;
+    }
+}

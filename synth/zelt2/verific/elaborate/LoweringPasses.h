@@ -298,6 +298,7 @@ class LOWERING {
   const ELAB_TOKENS* FunctionOf(const std::string& package, const std::string& name) const;
   std::string ConstantOf(const std::string& package, const std::string& name) const;
   void RewriteStreams();
+  std::string StreamOperandWidth(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void RelaxCombinationalCalls();
   // Calls that name their arguments (.name(value)) pass them in order, and
   // arguments left out take their defaults, which leave the declarations.
