@@ -278,6 +278,7 @@ class LOWERING {
   void BindTypeParameters();
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
+  void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;
   std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
   std::string PlaceholderValue(const std::string& name) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,

@@ -400,6 +400,10 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
     context.ports_of = [this, &unit](const std::string& written) { return PortsOf(unit, written); };
+    context.unit_known = [this, &unit](const std::string& written) {
+      std::string library;
+      return Resolve(written, *unit.module) != nullptr || FindVhdlUnit(written, library);
+    };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
                                                    unsigned placeholders) {
