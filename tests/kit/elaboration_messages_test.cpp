@@ -58,6 +58,13 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
       {"logic loop", "module top(input a, output y);\n  wire b, c;\n  assign b = a & c;\n  assign c = ~b;\n"
                      "  assign y = c;\nendmodule\n",
        {"VERI-1931@3"}, true},
+      // nothing connects a top's interface ports: the engine would drop them
+      // and the logic behind them
+      {"interface ports of the top", "interface bus_if;\n  logic [7:0] data;\n  modport m(output data);\n"
+                                     "  modport s(input data);\nendinterface\n"
+                                     "module top(input clk, bus_if.s in, bus_if.m out);\n"
+                                     "  always_ff @(posedge clk) out.data <= in.data;\nendmodule\n",
+       {"VERI-9211@6", "VERI-9211@6"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -172,13 +172,23 @@ bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens,
 
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
   std::deque<ENGINE_UNIT*> queue;
+  bool ok = true;
   for (VeriModule* top : tops) {
+    // Nothing outside connects a top's interface ports: the engine would
+    // drop them and the logic behind them with no word.
+    if (Array<VeriIdDef*>* ports = top->PortList())
+      for (const VeriIdDef* port : *ports)
+        if (port->IsInterfacePort()) {
+          const std::string what = std::string("interface port '") + port->Name() + "' of top-level unit '" +
+                                   top->ModuleName() + "'";
+          MessageHandler::Error("VERI-9211", port->Linefile(), what.c_str());
+          ok = false;
+        }
     const bool known = m_by_module.count(top);
     ENGINE_UNIT* unit = Add(top);
     if (!known) queue.push_back(unit);
     m_design.tops.push_back({unit, "u" + std::to_string(m_design.tops.size()), {}});
   }
-  bool ok = true;
   while (!queue.empty()) {
     ENGINE_UNIT* unit = queue.front();
     queue.pop_front();
