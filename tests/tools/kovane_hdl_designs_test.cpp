@@ -32,6 +32,16 @@ const DESIGN kDesigns[] = {
       {"top.sv", "`include \"defs.svh\"\nmodule top(input byte_t i, output byte_t o);\n  a u(.x(i), .y(o));\nendmodule\n"}},
      "--verilog-version sv2012 --top top --elaborate a.sv top.sv",
      {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.a: 16 ports"}},
+    // A variable member of an interface driven from a process through a
+    // modport: legal, and the engine's warning about its own wire for the
+    // member says nothing about the design.
+    {"interface member assigned in a process",
+     {{"bus.sv", "interface bus_if;\n  logic [7:0] data;\n  modport m(output data);\nendinterface\n"
+                 "module src(bus_if.m out, input logic [7:0] d);\n  always_comb out.data = ~d;\nendmodule\n"
+                 "module top(input logic [7:0] d, output logic [7:0] q);\n  bus_if b();\n"
+                 "  src u(.out(b.m), .d(d));\n  assign q = b.data;\nendmodule\n"}},
+     "--verilog-version sv2012 --top top --elaborate bus.sv",
+     {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.src: 16 ports, 16 nets; 8 inv"}},
 };
 
 TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {
