@@ -87,6 +87,27 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
   }
 }
 
+// The engine places no member of an interface instance: a warning about an
+// undriven member goes to the instance.
+TEST_F(ElaborationMessages, AnUndrivenInterfaceMemberIsPlacedAtItsInstance) {
+  Netlist* top = Elaborate(R"(interface link_if;
+  logic clk;
+  logic [3:0] data;
+  modport s(input clk, input data);
+endinterface
+module sink(link_if.s in, output logic [3:0] q);
+  always_ff @(posedge in.clk) q <= in.data;
+endmodule
+module top(input logic [3:0] d, output logic [3:0] q);
+  link_if link();
+  assign link.data = d;
+  sink u(.in(link), .q(q));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VDB-1002@10"});
+}
+
 // A variable driven by a continuous assignment is a fault in Verilog but
 // legal in SystemVerilog, where real designs drive some members or bits of a
 // packed variable with assign and the rest from a process.

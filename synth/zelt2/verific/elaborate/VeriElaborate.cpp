@@ -88,6 +88,7 @@ class VERI_ELABORATION {
   bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
+  linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
   const StringMap<const char*>* m_overrides;
   ENGINE_DESIGN m_design;
@@ -638,6 +639,19 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
   return ReadEngineJson(directory, file, m_engine, out, required);
 }
 
+// The engine places no member of an interface instance ("link.clk"): the
+// member is placed at the instance, in the unit the engine module is.
+linefile_type VERI_ELABORATION::InterfaceInstanceAt(const std::string& module, const std::string& object) const {
+  const size_t dot = object.find('.');
+  auto unit = m_design.by_engine_name.find(module);
+  if (dot == std::string::npos || unit == m_design.by_engine_name.end()) return 0;
+  const std::string instance = object.substr(0, dot);
+  for (const VeriModuleInstantiation* instantiation : unit->second->module->Instantiations())
+    for (const VeriInstance* each : instantiation->Instances())
+      if (instance == each->Name()) return each->Linefile();
+  return 0;
+}
+
 // The files of the units analysed as SystemVerilog.
 std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
   std::unordered_set<uint64_t> files;
@@ -669,7 +683,8 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   objects.is_system_verilog = [&](linefile_type lf) { return sv_files.count(FileIndexOf(lf)) != 0; };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
-      return LocateEngineObject(netlist, module, object);
+      const linefile_type found = LocateEngineObject(netlist, module, object);
+      return found ? found : InterfaceInstanceAt(module, object);
     };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
