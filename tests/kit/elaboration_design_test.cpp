@@ -350,21 +350,33 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("out", 2), 2u);
 }
 
+// Also where the instance gives type values, which a black box has no
+// parameter for (the engine would stop on the type's name).
 TEST_F(ElaboratedDesign, UnknownModuleBecomesBlackBoxAfterTheError) {
-  Netlist* top = Elaborate(R"(
-module top (input a, input [3:0] b, output y);
-  mystery u1 (.i(a), .bus(b), .o(y));
-endmodule
-)", "top");
-  ASSERT_NE(top, nullptr);
-  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-1063@3"});
-  Netlist* box = NetlistNamed("mystery");
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(box->AttributeValue(" unknown_design"), nullptr);
-  ASSERT_NE(box->FindPortBus("bus"), nullptr);
-  EXPECT_EQ(box->FindPortBus("bus")->Width(), 4u);
-  ASSERT_NE(top->FindInstance("u1"), nullptr);
-  EXPECT_EQ(top->FindInstance("u1")->View(), box);
+  const char* const instances[] = {
+      "  mystery u1 (.i(a), .bus(b), .o(y));\n",
+      "  mystery #(.T(nib_t), .W(4), .U(logic [1:0]), .P(pkg::word_t)) u1 (.i(a), .bus(b), .o(y));\n",
+  };
+  for (const char* instance : instances) {
+    SCOPED_TRACE(instance);
+    TearDown();
+    SetUp();
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("package pkg; typedef logic [7:0] word_t; endpackage\n"
+                                         "module top (input a, input [3:0] b, output y);\n"
+                                         "  typedef logic [3:0] nib_t;\n") +
+                                 instance + "endmodule\n",
+                             "top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-1063@4"});
+    Netlist* box = NetlistNamed("mystery");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->AttributeValue(" unknown_design"), nullptr);
+    ASSERT_NE(box->FindPortBus("bus"), nullptr);
+    EXPECT_EQ(box->FindPortBus("bus")->Width(), 4u);
+    ASSERT_NE(top->FindInstance("u1"), nullptr);
+    EXPECT_EQ(top->FindInstance("u1")->View(), box);
+  }
 }
 
 // The engine's forms of attribute values back to the HDL's.

@@ -1618,3 +1618,79 @@ endmodule
     EXPECT_EQ(evaluator.GetBus("inverted", 5), ~in & 31u) << in;
   }
 }
+
+// An enumeration whose base is a named signed type, declared in a package, in
+// another package or in the compilation unit: the base is written out for
+// the engine, and the literals stay signed and of the base's width where
+// another package's constants take them (sign-extended, compared signed).
+TEST_F(ElaborationLowering, EnumerationsOfANamedSignedBase) {
+  Netlist* top = Elaborate(R"(
+typedef logic signed [3:0] cu_t;
+package base_pkg;
+  typedef logic signed [3:0] nib_t;
+endpackage
+package enum_pkg;
+  typedef enum base_pkg::nib_t {PNeg = -2, PZero = 0} p_e;
+  typedef enum cu_t {CNeg = -3, CZero = 0} c_e;
+endpackage
+package use_pkg;
+  localparam logic [7:0] PWide = enum_pkg::PNeg;
+  localparam logic PLess = enum_pkg::PNeg < enum_pkg::PZero;
+  localparam logic [7:0] CWide = enum_pkg::CNeg;
+  localparam logic CLess = enum_pkg::CNeg < enum_pkg::CZero;
+endpackage
+module top(output logic [7:0] p_wide, output logic p_less, output logic [7:0] c_wide, output logic c_less,
+           output logic [7:0] c_var);
+  enum_pkg::c_e v;
+  assign v = enum_pkg::CNeg;
+  assign c_var = v;
+  assign p_wide = use_pkg::PWide;
+  assign p_less = use_pkg::PLess;
+  assign c_wide = use_pkg::CWide;
+  assign c_less = use_pkg::CLess;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("p_wide", 8), 0xFEu);
+  EXPECT_EQ(evaluator.Get("p_less"), 1);
+  EXPECT_EQ(evaluator.GetBus("c_wide", 8), 0xFDu);
+  EXPECT_EQ(evaluator.Get("c_less"), 1);
+  EXPECT_EQ(evaluator.GetBus("c_var", 8), 0xFDu);
+}
+
+// Streams of part-selects: a fixed range, an indexed range up and down, and a
+// range of a packed array's elements, which counts whole elements.
+TEST_F(ElaborationLowering, StreamsOfPartSelects) {
+  Netlist* top = Elaborate(R"(
+module top(input logic [15:0] d, input logic [2:0] s, output logic [7:0] fixed, output logic [3:0] up,
+           output logic [3:0] down, output logic [7:0] two, output logic [7:0] rows);
+  logic [3:0][3:0] m;
+  assign m = d;
+  assign fixed = {<<{d[15:8]}};
+  assign up = {<<{d[s+:4]}};
+  assign down = {<<{d[s+7-:4]}};
+  assign two = {<<4{d[3:0], d[15:12]}};
+  assign rows = {<<4{m[2:1]}};
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  const auto reversed = [](unsigned v, unsigned bits) {
+    unsigned out = 0;
+    for (unsigned b = 0; b < bits; ++b) out |= ((v >> b) & 1u) << (bits - 1 - b);
+    return out;
+  };
+  for (unsigned d : {0x0000u, 0x1234u, 0xA5C3u, 0xFFFEu})
+    for (unsigned s : {0u, 3u, 7u}) {
+      evaluator.SetBus("d", 16, d);
+      evaluator.SetBus("s", 3, s);
+      evaluator.Settle();
+      EXPECT_EQ(evaluator.GetBus("fixed", 8), reversed(d >> 8, 8)) << d;
+      EXPECT_EQ(evaluator.GetBus("up", 4), reversed((d >> s) & 15u, 4)) << d << " " << s;
+      EXPECT_EQ(evaluator.GetBus("down", 4), reversed((d >> (s + 4)) & 15u, 4)) << d << " " << s;
+      EXPECT_EQ(evaluator.GetBus("two", 8), ((d >> 12) << 4) | (d & 15u)) << d;
+      EXPECT_EQ(evaluator.GetBus("rows", 8), (((d >> 4) & 15u) << 4) | ((d >> 8) & 15u)) << d;
+    }
+}

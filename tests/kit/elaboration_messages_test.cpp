@@ -58,6 +58,13 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
       {"logic loop", "module top(input a, output y);\n  wire b, c;\n  assign b = a & c;\n  assign c = ~b;\n"
                      "  assign y = c;\nendmodule\n",
        {"VERI-1931@3"}, true},
+      // nothing connects a top's interface ports: the engine would drop them
+      // and the logic behind them
+      {"interface ports of the top", "interface bus_if;\n  logic [7:0] data;\n  modport m(output data);\n"
+                                     "  modport s(input data);\nendinterface\n"
+                                     "module top(input clk, bus_if.s in, bus_if.m out);\n"
+                                     "  always_ff @(posedge clk) out.data <= in.data;\nendmodule\n",
+       {"VERI-9211@6", "VERI-9211@6"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +85,27 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
     TearDown();
     SetUp();
   }
+}
+
+// The engine places no member of an interface instance: a warning about an
+// undriven member goes to the instance.
+TEST_F(ElaborationMessages, AnUndrivenInterfaceMemberIsPlacedAtItsInstance) {
+  Netlist* top = Elaborate(R"(interface link_if;
+  logic clk;
+  logic [3:0] data;
+  modport s(input clk, input data);
+endinterface
+module sink(link_if.s in, output logic [3:0] q);
+  always_ff @(posedge in.clk) q <= in.data;
+endmodule
+module top(input logic [3:0] d, output logic [3:0] q);
+  link_if link();
+  assign link.data = d;
+  sink u(.in(link), .q(q));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VDB-1002@10"});
 }
 
 // A variable driven by a continuous assignment is a fault in Verilog but

@@ -128,11 +128,20 @@ const std::vector<std::regex>& rule_patterns() {
   return patterns;
 }
 
-// "Identifier `\u.x' is implicitly declared" about a member of an interface.
+// What the engine says of its own wires for an interface's members: "\u.x"
+// implicitly declared, and a variable member assigned in a process (which
+// the language allows; the engine holds members as wires but builds the
+// same logic).
 bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects) {
-  static const std::regex implicit(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)");
+  static const std::regex forms[] = {
+      std::regex(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)"),
+      std::regex(R"(wire '\\([^.']*)\..*' is assigned in a block\.?)"),
+  };
+  if (!objects.is_interface) return false;
   std::smatch match;
-  return objects.is_interface && std::regex_match(message.text, match, implicit) && objects.is_interface(match[1]);
+  for (const std::regex& form : forms)
+    if (std::regex_match(message.text, match, form) && objects.is_interface(match[1])) return true;
+  return false;
 }
 
 void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {

@@ -278,6 +278,7 @@ class LOWERING {
   void BindTypeParameters();
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
+  void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;
   std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
   std::string PlaceholderValue(const std::string& name) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
@@ -298,6 +299,7 @@ class LOWERING {
   const ELAB_TOKENS* FunctionOf(const std::string& package, const std::string& name) const;
   std::string ConstantOf(const std::string& package, const std::string& name) const;
   void RewriteStreams();
+  std::string StreamOperandWidth(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   void RelaxCombinationalCalls();
   // Calls that name their arguments (.name(value)) pass them in order, and
   // arguments left out take their defaults, which leave the declarations.

@@ -739,9 +739,7 @@ void LOWERING::RewriteStreams() {
     std::string width;
     for (size_t at = inner + 1; at < inner_close;) {
       const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), inner_close);
-      ELAB_TOKENS type;
-      const bool ranged = JoinText(m_tokens, at, comma).find(':') != std::string::npos;  // a part-select
-      const std::string part = !ranged && LvalueType(at, comma, widths, type) ? widths.Width(type, 0, type.size()) : "";
+      const std::string part = StreamOperandWidth(at, comma, widths);
       if (part.empty()) {
         width.clear();
         break;
@@ -768,6 +766,41 @@ void LOWERING::RewriteStreams() {
   for (const auto& [place, text] : helpers)
     if (place < Size()) edits.Insert(place, MakeTokens(text, m_context.dialect, At(place)));
   edits.Apply(m_tokens);
+}
+
+// The width of a stream operand [from, to): an object of a known type, its
+// members and elements, or a part-select of one (of as many elements as the
+// select names); empty when the kit cannot tell.
+std::string LOWERING::StreamOperandWidth(size_t from, size_t to, const TYPE_WIDTHS& widths) const {
+  size_t last = to;  // the last select
+  for (size_t k = from; k < to;) {
+    if (!At(k).Is(VT_LBRACKET)) {
+      ++k;
+      continue;
+    }
+    last = k;
+    k = SkipGroup(m_tokens, k);
+  }
+  const size_t close = last < to ? SkipGroup(m_tokens, last) - 1 : to;
+  const size_t colon = FindAtDepth0(m_tokens, last + 1, VT_COLON);
+  const size_t plus = FindAtDepth0(m_tokens, last + 1, VT_PLUS_COLON);
+  const size_t minus = FindAtDepth0(m_tokens, last + 1, VT_MINUS_COLON);
+  const size_t split = std::min({colon, plus, minus});
+  ELAB_TOKENS type;
+  if (last >= to || close + 1 != to || split >= close) {  // no part-select
+    return LvalueType(from, to, widths, type) ? widths.Width(type, 0, type.size()) : std::string();
+  }
+  ELAB_TOKENS element;
+  ARRAY_DIMENSION dimension;
+  if (!LvalueType(from, last, widths, type) || !ArrayElement(type, widths, element, dimension)) return {};
+  const std::string element_width = widths.Width(element, 0, element.size());
+  if (element_width.empty()) return {};
+  std::string count = "(" + JoinText(m_tokens, split + 1, close) + ")";
+  if (split == colon) {
+    const std::string a = "(" + JoinText(m_tokens, last + 1, colon) + ")", b = count;
+    count = "(" + a + ">=" + b + "?" + a + "-" + b + "+1:" + b + "-" + a + "+1)";
+  }
+  return "(" + count + ")*(" + element_width + ")";
 }
 
 // always_comb blocks that call functions: the engine inlines each call where

@@ -232,12 +232,38 @@ std::string LOWERING::PlaceholderValue(const std::string& name) const {
   return width.empty() ? name : "{(" + width + "){1'b0}}";
 }
 
+// An instance of a unit no file defines stays a black box, which has no
+// parameters the engine could give a type: its type values are left out (the
+// engine reads none), its other values kept.
+void LOWERING::DropTypeArguments(size_t i, TOKEN_EDITS& edits) const {
+  if (!At(i + 1).Is(VT_HASH) || !At(i + 2).Is(VT_LPAREN)) return;
+  const size_t open = i + 2, close = SkipGroup(m_tokens, open) - 1;
+  std::string kept;
+  bool dropped = false;
+  for (size_t s = open + 1; s < close;) {
+    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+    const bool named = At(s).Is(VT_DOT) && s + 2 < e && At(s + 2).Is(VT_LPAREN);
+    const size_t from = named ? s + 3 : s;
+    const bool scoped = from + 3 < e && IsIdentifier(At(from)) && At(from + 1).Is(VT_SCOPE);
+    const size_t head = scoped ? from + 2 : from;
+    const bool type = head < e && (among(At(head).kind, kTypeKeywords) || At(head).Is(VK_STRUCT) ||
+                                   At(head).Is(VK_UNION) || At(head).Is(VK_ENUM) ||
+                                   (IsIdentifier(At(head)) && IsTypeName(At(head).text)));
+    if (named && type) dropped = true;
+    else kept += (kept.empty() ? "" : ", ") + JoinText(m_tokens, s, e);
+    s = e + 1;
+  }
+  if (!dropped) return;
+  edits.Replace(i + 1, close + 1, MakeTokens(kept.empty() ? "" : "#(" + kept + ")", m_context.dialect, At(i)));
+}
+
 void LOWERING::RewriteTypeArguments() {
   if (!m_context.parameters_of || !m_context.type_variant) return;
   TOKEN_EDITS edits;
   for (size_t i = BodyStart(); i + 2 < Size(); ++i) {
     if (!StartsInstantiation(i)) continue;
     const std::vector<std::pair<std::string, bool>>* parameters = m_context.parameters_of(At(i).text);
+    if (!parameters && m_context.unit_known && !m_context.unit_known(At(i).text)) DropTypeArguments(i, edits);
     if (!parameters) continue;
     std::vector<std::pair<std::string, std::string>> types;
     std::vector<std::string> values;

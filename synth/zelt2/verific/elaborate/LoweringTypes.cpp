@@ -612,6 +612,13 @@ void LOWERING::WriteOutEnumBase(const TYPE_WIDTHS& widths, size_t i, TOKEN_EDITS
         if (At(start).Is(VK_TYPEDEF)) definition.assign(m_tokens.begin() + long(start + 1), m_tokens.begin() + long(j - 1));
         break;
       }
+    // else one the unit sees (a package keeps its typedefs apart from the
+    // compilation unit's)
+    if (definition.empty())
+      if (const ELAB_TOKENS* found = widths.Find(At(k).text, "")) definition = *found;
+    if (definition.empty() && m_context.unit_scope_typedefs)
+      if (auto found = m_context.unit_scope_typedefs->find(At(k).text); found != m_context.unit_scope_typedefs->end())
+        definition = found->second;
   }
   if (definition.empty() || IsIdentifier(definition[0])) return;  // left to the engine's own message
   for (ELAB_TOKEN& token : definition) token.linefile = At(k).linefile;

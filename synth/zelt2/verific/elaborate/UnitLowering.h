@@ -185,6 +185,8 @@ struct LOWERING_CONTEXT {
   // order, each with whether it is a type parameter; null for a unit
   // without type parameters.
   std::function<const std::vector<std::pair<std::string, bool>>*(const std::string& written)> parameters_of;
+  // Whether any file defines a unit of the name written (Verilog or VHDL).
+  std::function<bool(const std::string& written)> unit_known;
   // The ports of a unit instantiated by the name written (null: no such
   // unit or no port list).
   std::function<const UNIT_PORTS*(const std::string& written)> ports_of;

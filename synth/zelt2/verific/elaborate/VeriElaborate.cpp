@@ -88,6 +88,7 @@ class VERI_ELABORATION {
   bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
+  linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
   const StringMap<const char*>* m_overrides;
   ENGINE_DESIGN m_design;
@@ -172,13 +173,23 @@ bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens,
 
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
   std::deque<ENGINE_UNIT*> queue;
+  bool ok = true;
   for (VeriModule* top : tops) {
+    // Nothing outside connects a top's interface ports: the engine would
+    // drop them and the logic behind them with no word.
+    if (Array<VeriIdDef*>* ports = top->PortList())
+      for (const VeriIdDef* port : *ports)
+        if (port->IsInterfacePort()) {
+          const std::string what = std::string("interface port '") + port->Name() + "' of top-level unit '" +
+                                   top->ModuleName() + "'";
+          MessageHandler::Error("VERI-9211", port->Linefile(), what.c_str());
+          ok = false;
+        }
     const bool known = m_by_module.count(top);
     ENGINE_UNIT* unit = Add(top);
     if (!known) queue.push_back(unit);
     m_design.tops.push_back({unit, "u" + std::to_string(m_design.tops.size()), {}});
   }
-  bool ok = true;
   while (!queue.empty()) {
     ENGINE_UNIT* unit = queue.front();
     queue.pop_front();
@@ -356,7 +367,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
 }  // namespace
 
 // Lowers every unit and gathers the engine's two source texts; compilation
-// unit items are written once, before the first unit that follows them.
+// unit items are written once, before the first unit that is not a package.
 // Units with type parameters come last, one module per variant their
 // instances ask for (the variants may ask for more).
 bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text) {
@@ -377,7 +388,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
   std::deque<TYPE_VARIANT*> pending;
   std::unordered_set<const ENGINE_UNIT*> facts_taken;
-  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy = 0) {
+  auto context_of = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy) {
     const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
     context.dialect = module.Dialect();
@@ -400,20 +411,28 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
     context.ports_of = [this, &unit](const std::string& written) { return PortsOf(unit, written); };
+    context.unit_known = [this, &unit](const std::string& written) {
+      std::string library;
+      return Resolve(written, *unit.module) != nullptr || FindVhdlUnit(written, library);
+    };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
                                                    unsigned placeholders) {
       return TypeVariant(unit, written, types, placeholders, pending);
     };
+    return context;
+  };
+  // Writes the unit's compilation-unit items not written yet; its imports go
+  // to `context`, its functions and tasks to `subroutines` (null: left for
+  // the unit's own lowering).
+  auto write_items = [&](const VeriModule& module, LOWERING_CONTEXT& context, ELAB_TOKENS* subroutines) {
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
-    std::string& text = sv ? sv_text : verilog_text;
-    ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
     for (const auto& item : module.CompilationUnitItems()) {
       ELAB_TOKENS item_tokens;
       ReadUnitTokens(*item, module.Dialect(), item_tokens);
       if (IsSubroutine(item_tokens) && !module.IsPackage()) {
-        subroutines.insert(subroutines.end(), item_tokens.begin(), item_tokens.end());
+        if (subroutines) subroutines->insert(subroutines->end(), item_tokens.begin(), item_tokens.end());
         continue;
       }
       if (!item_tokens.empty() && item_tokens[0].Is(VK_IMPORT)) {
@@ -436,6 +455,29 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       writer.Write(item_tokens);
       writer.EndLine();
     }
+  };
+  // The engine reads all units as one text and sees a declaration only after
+  // it: every compilation unit's items go before the first unit that is not a
+  // package (a guarded header included by several files declares its types
+  // in the first file only, yet the others use them).
+  bool items_hoisted = false;
+  auto hoist_items = [&]() {
+    if (items_hoisted) return;
+    items_hoisted = true;
+    for (auto& unit : m_design.units) {
+      LOWERING_CONTEXT context = context_of(*unit, nullptr, 0);
+      write_items(*unit->module, context, nullptr);
+    }
+  };
+  auto lower = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy = 0) {
+    const VeriModule& module = *unit.module;
+    if (!module.IsPackage()) hoist_items();
+    LOWERING_CONTEXT context = context_of(unit, variant, copy);
+    const bool sv = IsSystemVerilog(module.Dialect());
+    TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
+    std::string& text = sv ? sv_text : verilog_text;
+    ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
+    write_items(module, context, &subroutines);
     ELAB_TOKENS tokens;
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
     InsertSubroutines(subroutines, tokens);
@@ -597,6 +639,19 @@ bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* f
   return ReadEngineJson(directory, file, m_engine, out, required);
 }
 
+// The engine places no member of an interface instance ("link.clk"): the
+// member is placed at the instance, in the unit the engine module is.
+linefile_type VERI_ELABORATION::InterfaceInstanceAt(const std::string& module, const std::string& object) const {
+  const size_t dot = object.find('.');
+  auto unit = m_design.by_engine_name.find(module);
+  if (dot == std::string::npos || unit == m_design.by_engine_name.end()) return 0;
+  const std::string instance = object.substr(0, dot);
+  for (const VeriModuleInstantiation* instantiation : unit->second->module->Instantiations())
+    for (const VeriInstance* each : instantiation->Instances())
+      if (instance == each->Name()) return each->Linefile();
+  return 0;
+}
+
 // The files of the units analysed as SystemVerilog.
 std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
   std::unordered_set<uint64_t> files;
@@ -628,7 +683,8 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   objects.is_system_verilog = [&](linefile_type lf) { return sv_files.count(FileIndexOf(lf)) != 0; };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
-      return LocateEngineObject(netlist, module, object);
+      const linefile_type found = LocateEngineObject(netlist, module, object);
+      return found ? found : InterfaceInstanceAt(module, object);
     };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);

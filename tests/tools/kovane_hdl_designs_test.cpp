@@ -1,0 +1,61 @@
+// Shapes taken from open-source designs, run through the tool as a user runs
+// them: each elaborates without a message and its netlists have the shapes
+// the language gives them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+#include "tools/kovane_hdl_tool.h"
+
+namespace {
+
+struct DESIGN {
+  const char* name;
+  std::map<std::string, std::string> files;
+  const char* arguments;
+  std::vector<const char*> lines;  // each must appear in the tool's output
+};
+
+const DESIGN kDesigns[] = {
+    // A guarded header of types included by two files: the second file's
+    // compilation unit gets no declaration of its own, yet its module, the
+    // top, uses the types.
+    {"guarded header of types in two files",
+     {{"defs.svh", "`ifndef DEFS_SVH\n`define DEFS_SVH\ntypedef logic [7:0] byte_t;\n"
+                   "localparam byte_t One = 8'd1;\n`endif\n"},
+      {"a.sv", "`include \"defs.svh\"\nmodule a(input byte_t x, output byte_t y);\n  assign y = x + One;\nendmodule\n"},
+      {"top.sv", "`include \"defs.svh\"\nmodule top(input byte_t i, output byte_t o);\n  a u(.x(i), .y(o));\nendmodule\n"}},
+     "--verilog-version sv2012 --top top --elaborate a.sv top.sv",
+     {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.a: 16 ports"}},
+    // A variable member of an interface driven from a process through a
+    // modport: legal, and the engine's warning about its own wire for the
+    // member says nothing about the design.
+    {"interface member assigned in a process",
+     {{"bus.sv", "interface bus_if;\n  logic [7:0] data;\n  modport m(output data);\nendinterface\n"
+                 "module src(bus_if.m out, input logic [7:0] d);\n  always_comb out.data = ~d;\nendmodule\n"
+                 "module top(input logic [7:0] d, output logic [7:0] q);\n  bus_if b();\n"
+                 "  src u(.out(b.m), .d(d));\n  assign q = b.data;\nendmodule\n"}},
+     "--verilog-version sv2012 --top top --elaborate bus.sv",
+     {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.src: 16 ports, 16 nets; 8 inv"}},
+};
+
+TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {
+  for (const DESIGN& design : kDesigns) {
+    SCOPED_TRACE(design.name);
+    TEMP_DIR dir;
+    for (const auto& [path, text] : design.files) dir.write(path, text);
+    const RUN run = run_command(tool(design.arguments), dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("Elaboration succeeded: [0-9]+ netlists, 0 errors, 0 warnings")))
+        << run.output;
+    EXPECT_FALSE(contains(run.output, "Warning ") || contains(run.output, "Error ")) << run.output;
+    for (const char* line : design.lines) EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+  }
+}
+
+}  // namespace
