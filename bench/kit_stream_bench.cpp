@@ -1,5 +1,6 @@
 // Reading HDL sources through the kit's streams: the whole-file copy the
-// readers use and plain block reads, on a 4 MiB file.
+// readers use and plain block reads, on a 4 MiB file; and a project's many
+// small files each read whole, as the analysis reads them.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "analysis/zelt2_kit_hooks.h"
 
@@ -80,9 +82,48 @@ void BM_SourceStreamBlockReads(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SOURCE_FILE::kSize));
 }
 
+// Small sources, each of the size of a typical module file.
+class SMALL_SOURCES {
+ public:
+  SMALL_SOURCES() {
+    char name[] = "/tmp/zelt2-bench-files-XXXXXX";
+    if (mkdtemp(name)) m_dir = name;
+    const std::string line = "  assign w[7:0] = a[7:0] ^ b[7:0]; // a typical line of a module\n";
+    std::string text;
+    while (text.size() < kSize) text += line;
+    for (int i = 0; i < kCount; ++i) {
+      m_paths.push_back(m_dir + "/m_" + std::to_string(i) + ".v");
+      std::ofstream(m_paths.back(), std::ios::binary) << text;
+    }
+  }
+  ~SMALL_SOURCES() {
+    for (const std::string& path : m_paths) std::remove(path.c_str());
+    rmdir(m_dir.c_str());
+  }
+  const std::vector<std::string>& paths() const { return m_paths; }
+  static constexpr int kCount = 1000;
+  static constexpr size_t kSize = 5500;
+
+ private:
+  std::string m_dir;
+  std::vector<std::string> m_paths;
+};
+
+void BM_SourceStreamSmallFiles(benchmark::State& state) {
+  static const SMALL_SOURCES files;
+  for (auto _ : state) {
+    for (const std::string& path : files.paths()) {
+      const Verific::KitTextPtr text = Verific::ReadKitFile(zelt2_open_kit_stream, path.c_str());
+      benchmark::DoNotOptimize(text->size());
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * SMALL_SOURCES::kCount);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SourceStreamCopy);
 BENCHMARK(BM_KitStreamCopy);
 BENCHMARK(BM_SourceStreamBlockReads)->Arg(4095)->Arg(1 << 16);
+BENCHMARK(BM_SourceStreamSmallFiles);
 BENCHMARK_MAIN();

@@ -3,9 +3,10 @@
 // with a write bit (2 output, 8 append, 16 truncate), a mode without the input
 // bit, or a path that is not a regular file leaves the stream failed.
 //
-// A project reads thousands of small files: opening one costs an open and a
-// status call, and a whole-file read goes straight into the caller's buffer
-// in one read, which also tells that the file ended there.
+// A project reads thousands of small files: opening one costs only the open,
+// and a file is read whole by one read, which also tells that it ended there.
+// The type of the file is checked by that first read: a directory or device
+// opens but is refused there, and the stream is then closed and bad.
 #pragma once
 
 #include <istream>
@@ -31,9 +32,10 @@ class CPT_RUVEL_IFSTREAM : public std::istream {
   void open(const char* path, int mode);
   bool is_open() const;
   void close();
-  // The file's size when it was opened (-1 when not open), so a reader can
-  // take the whole file at once without seeking to measure it.
-  long long size_at_open() const;
+  // The file's size, learned by reading its first bytes if nothing was read
+  // yet, so a reader can take the whole file at once without seeking to
+  // measure it; -1 when not open, refused, or a file the system gives no size.
+  long long size_hint();
 
  private:
   class FILE_BUFFER;

@@ -564,6 +564,78 @@ end architecture;
   }
 }
 
+// A vector of a null range that carries a value (a counter of no bits) leaves
+// the engine's netlist a value of no bits, which the next engine reads as a
+// syntax error without a place: refused with the kit's own message.
+TEST_F(VhdlElaboration, ValuesOfNoBitsAreRefusedClearly) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity held is
+  generic (WIDTH : natural := 0);
+  port (clk : in std_logic; d : in std_logic_vector(WIDTH - 1 downto 0); q : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of held is
+  signal r : std_logic_vector(WIDTH - 1 downto 0);
+begin
+  process (clk) begin if rising_edge(clk) then r <= d; end if; end process;
+  q <= r;
+end architecture;
+)",
+                           "held");
+  EXPECT_EQ(top, nullptr);
+  const std::vector<std::string> reported = Reported();
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(),
+            "VHDL-9213@0 a value of no bits (a vector of a null range) in 'held' is not supported for elaboration");
+}
+
+// conv_signed of each of std_logic_arith's argument types, as a processor's
+// multiplier widens its operands: the engine has no conversion of its own,
+// so each must give the bits the package's conversion gives.
+TEST_F(VhdlElaboration, ConvSignedOfEachArgumentTypeElaborates) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_arith.all;
+entity widened is
+  port (a : in std_logic_vector(3 downto 0); b : in std_logic; zu, zs, zi, zb : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of widened is
+begin
+  zu <= std_logic_vector(conv_signed(unsigned(a), 8));
+  zs <= std_logic_vector(conv_signed(signed(a), 8));
+  zi <= std_logic_vector(conv_signed(conv_integer(signed(a)) * 3, 8));
+  zb <= std_logic_vector(CONV_SIGNED(arg => b, size => 8));
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    const std::string version = dialect ? "2008" : "1993";
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(version, dialect));
+    const std::string arith = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/std_logic_arith.vhd";
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(arith.c_str(), "ieee", dialect));
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("widened");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned v = 0; v < 32; ++v) {
+      const unsigned a = v & 15, b = v >> 4;
+      const int wide = a & 8 ? int(a) - 16 : int(a);
+      eval.SetBus("a", 4, a);
+      eval.Set("b", int(b));
+      eval.Settle();
+      EXPECT_EQ(eval.GetBus("zu", 8), a) << v;
+      EXPECT_EQ(eval.GetBus("zs", 8), unsigned(wide) & 255u) << v;
+      EXPECT_EQ(eval.GetBus("zi", 8), unsigned(wide * 3) & 255u) << v;
+      EXPECT_EQ(eval.GetBus("zb", 8), b) << v;
+    }
+  }
+}
+
 // is_x of numeric_std's vectors (2008), as a processor's checks use it: in a
 // package function, in the design and on plain std_ulogic values; no value
 // of hardware is unknown, so the checked paths carry their data.

@@ -417,6 +417,30 @@ TEST_F(VerilogTest, MissingFileCannotBeOpened) {
   EXPECT_EQ(messages.Find("VERI-1012")->text, "can't open Verilog Design File \"absent.v\"");
 }
 
+// Each file's reading starts afresh, however the reading before it ended:
+// in an include, in a conditional, in a macro's expansion, past a `line.
+TEST_F(VerilogTest, AFileReadAfterAnotherStartsFromItsOwnFirstLine) {
+  kit_test::SetMemoryFile("long.vh", "\n\n\n\n\n\n`define LONG_VH\n");
+  struct CASE {
+    const char* first;
+  } cases[] = {
+      {"`include \"long.vh\"\nmodule a; endmodule\n"},
+      {"module a; endmodule\n`ifdef NEVER\n\n\n"},
+      {"`define M(x) x\nmodule a; wire w = `M(\n"},
+      {"`line 90 \"elsewhere.v\" 0\nmodule a; endmodule\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.first);
+    messages.Clear();
+    Analyze(c.first, veri_file::SYSTEM_VERILOG, "a.sv");
+    messages.Clear();
+    EXPECT_EQ(Analyze("module b;\n  wire ;\nendmodule\n", veri_file::SYSTEM_VERILOG, "b.sv"), 0u);
+    ASSERT_EQ(messages.All().size(), 1u);
+    EXPECT_EQ(messages.All()[0].file, "b.sv");
+    EXPECT_EQ(messages.All()[0].line, 2u);
+  }
+}
+
 TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
   // The loop is found at the depth limit, once, however often the file
   // includes itself.

@@ -50,6 +50,8 @@ TEST_F(VerilogTest, ScanGivesDefinedUnitsAndTheNamesTheyUse) {
             (std::vector<std::string>{"base_pkg", "bus_if", "other_if", "leaf", "cfg_pkg", "mid", "fast"}));
   EXPECT_EQ(result.units[2].kind, VERI_UNIT_PACKAGE);
   EXPECT_EQ(names(result.references), (std::vector<std::string>{"base_pkg", "bus_if", "other_if", "leaf", "cfg_pkg", "fast"}));
+  // Each name where it is first used: "leaf" by top, not by mid after it.
+  EXPECT_EQ(SourceFileTable::LineNumber(result.references[3].linefile), 4u);
   EXPECT_EQ(SourceFileTable::LineNumber(result.references.back().linefile), 11u);  // where "fast" is used
   EXPECT_EQ(result.included_files, std::vector<std::string>{"inc/defs.vh"});
   // The scan leaves the reader alone and says nothing.

@@ -385,6 +385,9 @@ TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText)
       "  seen : cover {req and ack};\n"
       "  assert never (req and not ack) report \"gone\" severity error;\n"
       "  checked : assert always {req} |=> {ack};\n"
+      "  assert (req -> next ack);\n"
+      "  late : assert (req |-> ack) report \"late\";\n"
+      "  assert (req <-> ack) severity note;\n"
       "  assert req = '1' or ack = '0' report \"plain\";\n"
       "end;\n";
   MessageCapture messages;
@@ -398,7 +401,8 @@ TEST_F(VhdlReader, EmbeddedPropertyDirectivesAreReadOverAndBlankedInTheUnitText)
   ASSERT_NE(body, nullptr);
   const std::string text(body->SourceText());
   ASSERT_EQ(text.size(), architecture.size() - 1);  // to the closing semicolon
-  for (const char* gone : {"always", "never", "cover", "restrict", "property", "sequence", "default", "{"})
+  for (const char* gone :
+       {"always", "never", "cover", "restrict", "property", "sequence", "default", "{", "->", "late", "note"})
     EXPECT_EQ(text.find(gone), std::string::npos) << gone;
   EXPECT_NE(text.find("ack <= req;"), std::string::npos);
   EXPECT_NE(text.find("report \"plain\""), std::string::npos);

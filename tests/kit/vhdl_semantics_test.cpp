@@ -119,6 +119,15 @@ TEST(VhdlSemantics, LiteralsMustFitTheirContext) {
   for (const CASE& c : cases) RunCase(c);
 }
 
+// Overloads that differ in their result (g, k) or their argument (h).
+const char* const kResults =
+    "function g(x : std_logic_vector) return std_logic_vector is begin return x; end;\n"
+    "function g(x : std_logic_vector) return unsigned is begin return unsigned(x); end;\n"
+    "function h(x : std_logic_vector) return std_logic_vector is begin return x; end;\n"
+    "function h(x : unsigned) return unsigned is begin return x; end;\n"
+    "function k(x : std_logic_vector) return std_logic_vector is begin return x; end;\n"
+    "function k(x : std_logic_vector) return integer is begin return 0; end;";
+
 TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
   const CASE cases[] = {
       {"no + for std_logic_vector", 0, "", "y <= '0'; u <= unsigned(a + b);", {"VHDL-1052"}},
@@ -144,6 +153,13 @@ TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
       {"procedure with a named formal it lacks", 0, "", "q(z => 4);", {"VHDL-1088"}},
       {"signal called as a procedure", 0, "", "s(1);", {"VHDL-1237"}},
       {"type conversion between unrelated types", 0, "", "n <= integer(a);", {"VHDL-1029"}},
+      // The operand of a conversion is typed alone: two results that both
+      // convert leave it ambiguous; overloads told apart by their argument
+      // or by which result converts do not.
+      {"conversion of a call two results answer", 0, kResults, "u <= unsigned(g(a));", {"VHDL-1402"}},
+      {"the same in VHDL-2008", 3, kResults, "u <= unsigned(g(a)) + 1;", {"VHDL-1402"}},
+      {"conversion of a call its argument decides", 0, kResults, "u <= unsigned(h(a)); u <= unsigned(h(u));", {}},
+      {"conversion of a call one result of which converts", 0, kResults, "u <= unsigned(k(a));", {}},
       {"qualified expression of another type", 0, "", "u <= std_logic_vector'(a);", {"VHDL-1272"}},
       {"universal expressions", 0, "constant k : integer := 2 ** 4 - 1;",
        "n <= k * 2 + width / 2 mod 3; y <= a(width - 1);", {}},
@@ -224,6 +240,13 @@ TEST(VhdlSemantics, AttributesOfAnEntityByItsName) {
   }
 }
 
+// A table of vectors: tb's first two elements are concatenations of
+// elements, tc's are typed by a qualification and a call.
+const char* const kTable =
+    "type tbl is array (0 to 3) of unsigned(7 downto 0); constant h : unsigned(3 downto 0) := \"0101\";\n"
+    "constant tb : tbl := (h & h, \"0000\" & h, x\"00\", (others => '0'));\n"
+    "constant tc : tbl := (unsigned'(h & h), resize(h, 8), x\"00\", (others => '1'));";
+
 TEST(VhdlSemantics, Vhdl2008Features) {
   const CASE cases[] = {
       {"std_ulogic condition", 3, "", "process begin if s then y <= '1'; end if; wait; end process;", {}},
@@ -234,6 +257,9 @@ TEST(VhdlSemantics, Vhdl2008Features) {
       {"array aggregate of slices", 3, "", "u <= unsigned(a(3 downto 0) & b(3 downto 0)); bv <= (bv(1 downto 0), \"01\");",
        {}},
       {"concatenation of the wrong type", 3, "", "u <= unsigned'(a(3 downto 0) & b(3 downto 0));", {"VHDL-1052"}},
+      // In a table of vectors h & h is one element, or a slice of two.
+      {"table element that may be a slice", 3, kTable, "u <= tb(0) or tc(0);", {"VHDL-1402", "VHDL-1402"}},
+      {"table element before slices could be", 0, kTable, "u <= tb(0) or tc(0);", {}},
       {"to_string and external names", 3, "", "assert <<signal .t.s : std_logic>> = '1' report to_string(n);", {}},
       // The image functions every type declares give a string, so an
       // overload taking a string is chosen over one taking a character.

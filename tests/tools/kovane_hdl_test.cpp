@@ -62,8 +62,10 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
                            "unit vauldry_work   uart_tx              verilog ip/uart_tx.v:2",
                            "unit vauldry_work   top                  verilog rtl/top.v:10",
                            "unit vauldry_work   filter               vhdl    rtl/filter.vhd:7",
+                           // Packages are design units too, though the host registers none.
+                           "unit vauldry_work   filter_pkg           vhdl    rtl/filter_pkg.vhd:5 package",
                            "Warning 13344: Verilog HDL syntax warning at uart_tx.v(8)",
-                           "Analysis succeeded: 5 design units, 0 errors, 1 warnings",
+                           "Analysis succeeded: 6 design units, 0 errors, 1 warnings",
                            "netlist vauldry_work.counter(STEP=4): 11 ports",
                            "gate netlist counter: ",
                            "Elaboration succeeded: 1 netlists, 0 errors, 0 warnings",
@@ -87,11 +89,17 @@ TEST(KovaneHdl, LibrariesMacrosVersionsAndFailures) {
   TEMP_DIR dir;
   dir.write("a.v", "`ifdef USE_B\nmodule b_unit; endmodule\n`else\nmodule a_unit; endmodule\n`endif\n");
   dir.write("e.vhd", "entity e is end entity e;\n");
+  dir.write("p.vhd",
+            "package p is constant c : bit := '1'; end package;\n"
+            "context ctx is library elib; use elib.p.all; end context;\n");
   const RUN ok =
-      run_command(tool("--list-units -D USE_B --lib alib a.v --lib elib --vhdl-version 2008 e.vhd"), dir.path());
+      run_command(tool("--list-units -D USE_B --lib alib a.v --lib elib --vhdl-version 2008 e.vhd p.vhd"), dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_TRUE(contains(ok.output, "unit alib           b_unit               verilog a.v:2")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "unit elib           e                    vhdl    e.vhd:1")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "unit elib           p                    vhdl    p.vhd:1 package")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "unit elib           ctx                  vhdl    p.vhd:2 context")) << ok.output;
+  EXPECT_TRUE(contains(ok.output, "Analysis succeeded: 4 design units")) << ok.output;
 
   const RUN mfcu = run_command(tool("--mfcu a.v"), dir.path());
   EXPECT_EQ(mfcu.status, 0);
@@ -392,7 +400,7 @@ TEST(KovaneHdl, PortInterfaceXmlOfTheGivenFiles) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_TRUE(contains(run.output, "Port-interface XML incomplete: the ports of matrix.vhd could not be listed"))
       << run.output;
-  EXPECT_TRUE(contains(run.output, "Analysis succeeded: 2 design units")) << run.output;
+  EXPECT_TRUE(contains(run.output, "Analysis succeeded: 3 design units")) << run.output;
   EXPECT_TRUE(matches_golden(read_file(dir / "ports.xml"),
                              std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/vhdl.xml"));
 }

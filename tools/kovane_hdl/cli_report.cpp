@@ -35,7 +35,7 @@ std::string cli_message_line(const MSG_LOG_ENTRY& entry) {
   return line + " (" + printable(gen_get_relative_path_if_starts_with_project_dir(entry.file)) + line_number + ")";
 }
 
-void print_units(const std::list<HDB_ENTITY*>& units) {
+void print_units(const std::list<HDB_ENTITY*>& units, const std::vector<new_verific::ZELT2_PACKAGE_UNIT>& packages) {
   for (const HDB_ENTITY* unit : units) {
     const auto* location = dynamic_cast<const MSG_TEXT_LOCATION_SCHEMA*>(unit->get_location());
     const std::string file = location ? gen_get_relative_path_if_starts_with_project_dir(location->get_file()) : "";
@@ -43,6 +43,9 @@ void print_units(const std::list<HDB_ENTITY*>& units) {
                 unit->get_type() == HDB_DESIGN_UNIT::VERILOG_MODULE ? "verilog" : "vhdl", file.c_str(),
                 location ? location->get_line() : 0);
   }
+  for (const new_verific::ZELT2_PACKAGE_UNIT& package : packages)
+    std::printf("unit %-14s %-20s %-7s %s:%d %s\n", package.library.c_str(), package.name.c_str(), "vhdl",
+                gen_get_relative_path_if_starts_with_project_dir(package.file).c_str(), package.line, package.kind);
 }
 
 void print_message_catalogue() {

@@ -5,6 +5,9 @@
 
 #include <list>
 #include <string>
+#include <vector>
+
+#include "analysis/zelt2_vhdl_packages.h"
 
 class HDB_ENTITY;
 struct MSG_LOG_ENTRY;
@@ -14,7 +17,8 @@ struct MSG_LOG_ENTRY;
 // name that place (kit messages carry "at FILE(LINE)" in their text).
 std::string cli_message_line(const MSG_LOG_ENTRY& entry);
 
-// One line per unit: library, name, kind, file and line.
-void print_units(const std::list<HDB_ENTITY*>& units);
+// One line per unit: library, name, language, file and line; a VHDL
+// package or context then says so.
+void print_units(const std::list<HDB_ENTITY*>& units, const std::vector<new_verific::ZELT2_PACKAGE_UNIT>& packages);
 // Every message number the library registers: id, kind, symbolic name, text.
 void print_message_catalogue();

@@ -75,6 +75,7 @@ int analyse(const CLI_OPTIONS& options) {
   prepare_heap(*project.files());
 
   std::list<HDB_ENTITY*> units;
+  std::vector<new_verific::ZELT2_PACKAGE_UNIT> packages;  // the host registers none
   BASEX_ANALYZE_INFO info;
   info.m_entities = &units;
   const MSG_REPORT* report = msg_get_default_report();
@@ -91,6 +92,7 @@ int analyse(const CLI_OPTIONS& options) {
     new_verific::ZELT2_ANALYZER analyzer(options.quick_elab);
     analysed = analyzer.auto_discover_and_analyze_files(&info, project.name_space(), project.files(),
                                                          options.top.empty() ? nullptr : options.top.c_str());
+    packages = new_verific::zelt2_vhdl_packages(options.list_units);
     analysis_errors = report->count(MSG_POST_TYPE_ERROR);
     analysis_warnings = report->count(MSG_POST_TYPE_WARNING);
     top_missing = !options.top.empty() && !is_registered(units, options.top);
@@ -103,7 +105,7 @@ int analyse(const CLI_OPTIONS& options) {
   } catch (const MSG_INTERNAL_ERROR_EXCEPTION& internal) {
     std::fprintf(stderr, "%s\n", internal.text().c_str());
   }
-  if (options.list_units) print_units(units);
+  if (options.list_units) print_units(units, packages);
   for (const std::string& line : elaboration.lines) std::printf("%s\n", line.c_str());
   for (const std::string& line : side_output_lines) std::printf("%s\n", line.c_str());
   // A top that nothing defines leaves nothing to elaborate: the run fails.
@@ -113,7 +115,7 @@ int analyse(const CLI_OPTIONS& options) {
   // a missing standard library file) still fails the run.
   bool succeeded = analysed && analysis_errors == 0;
   std::printf("Analysis %s: %zu design units, %zu errors, %zu warnings\n", succeeded ? "succeeded" : "failed",
-              units.size(), analysis_errors, analysis_warnings);
+              units.size() + packages.size(), analysis_errors, analysis_warnings);
   if (options.elaborate && analysed && !top_missing) {
     // Likewise an error posted during a request that answered true.
     elaboration.succeeded = elaboration.succeeded && elaboration_errors == 0;

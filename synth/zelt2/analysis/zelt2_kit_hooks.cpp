@@ -1,5 +1,6 @@
 #include "analysis/zelt2_kit_hooks.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -36,6 +37,24 @@ bool stream_fail(const std::ios* s) { return !s || s->fail(); }
 bool stream_bad(const std::ios* s) { return !s || s->bad(); }
 
 CPT_RUVEL_IFSTREAM* host_stream(std::istream* stream) { return static_cast<CPT_RUVEL_IFSTREAM*>(stream); }
+
+// A source stream done with its file waits here for the next: a project
+// reads thousands of files one after another, and setting up a stream costs
+// more than opening a small file. Opening clears what the last file left.
+std::atomic<CPT_RUVEL_IFSTREAM*> g_spare_source_stream{nullptr};
+
+CPT_RUVEL_IFSTREAM* take_source_stream(const char* path) {
+  CPT_RUVEL_IFSTREAM* stream = g_spare_source_stream.exchange(nullptr);
+  if (!stream) return new CPT_RUVEL_IFSTREAM(path, kHostModeText, 0);
+  stream->open(path, kHostModeText);
+  return stream;
+}
+
+void park_source_stream(CPT_RUVEL_IFSTREAM* stream) {
+  stream->close();
+  CPT_RUVEL_IFSTREAM* empty = nullptr;
+  if (!g_spare_source_stream.compare_exchange_strong(empty, stream)) delete stream;
+}
 
 bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
   char read[8] = {};
@@ -99,9 +118,9 @@ bool zelt2_copy_kit_stream(verific_stream& stream, std::ostream& out) {
 
 // ---- ZELT2_ISTREAM ----
 
-ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(new CPT_RUVEL_IFSTREAM(path, kHostModeText, 0)) {}
+ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(take_source_stream(path)) {}
 
-ZELT2_ISTREAM::~ZELT2_ISTREAM() { delete m_stream; }
+ZELT2_ISTREAM::~ZELT2_ISTREAM() { park_source_stream(m_stream); }
 
 bool ZELT2_ISTREAM::read(char* buffer, long long n) {
   if (!buffer || stream_bad(m_stream)) return false;
@@ -114,13 +133,17 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 
 // The bytes from here to the end, so the kit reads a file in one go; the
 // host stream's position is left where it was. The size is the one the host
-// stream found at opening, or else measured (four seeks) once; after that
+// stream's first read found, or else measured (four seeks) once; after that
 // only reads move the position, and at the expected end one look ahead tells
 // whether the file grew (the host stream's reads ask for more than they must,
 // so the look needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
-  if (m_end < 0 && m_taken == 0 && m_stream->size_at_open() > 0) m_end = m_stream->size_at_open();
+  if (m_end < 0 && m_taken == 0) {
+    const long long size = m_stream->size_hint();
+    if (!m_stream->good()) return -1;
+    if (size > 0) m_end = size;
+  }
   if (m_end >= 0 && m_end > m_taken) return m_end - m_taken;
   if (m_end >= 0 && m_stream->peek() == std::char_traits<char>::eof()) return m_stream->clear(), 0;
   const std::streampos at = m_stream->tellg();
@@ -178,15 +201,17 @@ void verific_ifstream::open(const char* path) {
   if (!m_stream || !path) return;
   CPT_RUVEL_IFSTREAM* stream = host_stream(m_stream);
   stream->open(path, kHostModeBinary);
-  if (!stream->is_open() || !stream->good()) {
-    stream->close();
+  // The look at the first bytes is the first read, which refuses (and closes)
+  // what is no regular file.
+  const bool after_mark =
+      stream->good() && stream_is_at(*stream, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
+  if (!stream->is_open()) {
     delete stream;
     m_stream = nullptr;
     return;
   }
-  if (stream->eof() || stream->fail() || stream->bad()) return;
   // Reading goes on after a UTF-8 byte-order mark; any other start is read.
-  if (stream_is_at(*stream, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark)) return;
+  if (after_mark) return;
   stream->clear();
   stream->seekg(0, std::ios::beg);
 }

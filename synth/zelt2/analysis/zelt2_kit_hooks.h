@@ -38,7 +38,7 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
   long long remaining() const override;
 
  private:
-  CPT_RUVEL_IFSTREAM* m_stream;  // owned
+  CPT_RUVEL_IFSTREAM* m_stream;  // owned; handed on to a later file when done
   long long m_count = 0;         // bytes of the last read
   long long m_taken = 0;         // bytes of all reads
   mutable long long m_end = -1;  // m_taken at the end of the file, once known

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -113,6 +115,47 @@ TEST_P(KitInputStreams, MissingFileFailsEverywhere) {
   EXPECT_FALSE(stream->getline(line));
 }
 
+// Files read one after another, some refused, some left half read: each
+// reads as its own file alone, and what is no regular file reads as
+// nothing at all (the caller then reports it as it would a missing file).
+TEST(KitStreams, FilesReadOneAfterAnotherEachReadAsThemselves) {
+  TEMP_DIR dir;
+  std::filesystem::create_directory(dir / "sub.v");
+  ASSERT_EQ(mkfifo((dir / "pipe.v").c_str(), 0600), 0);
+  struct CASE {
+    std::string path;
+    const char* text;  // null: no text
+    size_t stop_after;  // bytes read before the stream is dropped; 0 for all
+  };
+  const std::string big = bytes(70000);
+  const CASE cases[] = {
+      {dir.write("a.v", "module a; endmodule\n"), "module a; endmodule\n", 0},
+      {dir / "sub.v", nullptr, 0},
+      {dir.write("half.v", big), big.c_str(), 100},
+      {dir.write("b.v", "b"), "b", 0},
+      {dir / "missing.v", nullptr, 0},
+      {dir.write("empty.v", ""), "", 0},
+      {dir / "pipe.v", nullptr, 0},
+      {dir.write("c.v", "c"), "c", 0},
+  };
+  for (const CASE& c : cases) {
+    for (const MAKE_STREAM make : {&make_zelt2, &make_kit}) {
+      auto stream = make(c.path);
+      if (c.stop_after) {
+        std::vector<char> buffer(c.stop_after);
+        ASSERT_TRUE(stream->read(buffer.data(), (long long)c.stop_after)) << c.path;
+        EXPECT_EQ(std::string(buffer.data(), c.stop_after), std::string(c.text, c.stop_after)) << c.path;
+        continue;
+      }
+      const Verific::KitTextPtr text = Verific::ReadKitStream(stream.get());
+      ASSERT_EQ(bool(text), c.text != nullptr) << c.path;
+      if (text) {
+        EXPECT_EQ(std::string(text->view()), c.text) << c.path;
+      }
+    }
+  }
+}
+
 TEST_P(KitInputStreams, ShortReadsAnswerTrueAndTheCallerSeesEndOfFile) {
   auto stream = GetParam()(m_dir.write("short.v", "module m;"));
   char buffer[64];
@@ -195,21 +238,23 @@ TEST(KitStreams, SourceStreamIgnoresWhatOnlyTheKitStreamDoes) {
   EXPECT_EQ(read_all(stream), "abc\ndef");
 }
 
-// The size is measured once, at opening; a file that grows after that is
-// still read to its new end.
+// The size is learned once, by the first read; a file that grows after that
+// is still read to its new end. A small file is taken whole by that read, so
+// only a file larger than it can be seen to grow.
 TEST(KitStreams, SourceStreamTellsWhatRemainsAndNoticesAFileThatGrew) {
   TEMP_DIR dir;
-  const std::string path = dir.write("g.v", "abcdef");
+  const std::string before = bytes(70000);
+  const std::string path = dir.write("g.v", before);
   ZELT2_ISTREAM stream(path.c_str());
-  EXPECT_EQ(stream.remaining(), 6);
+  EXPECT_EQ(stream.remaining(), 70000);
   std::ofstream(path, std::ios::app | std::ios::binary) << "gh";
-  char buffer[8];
-  ASSERT_TRUE(stream.read(buffer, 4));
+  std::vector<char> buffer(70000);
+  ASSERT_TRUE(stream.read(buffer.data(), 69998));
   EXPECT_EQ(stream.remaining(), 2);
-  ASSERT_TRUE(stream.read(buffer, 2));
+  ASSERT_TRUE(stream.read(buffer.data(), 2));
   EXPECT_EQ(stream.remaining(), 2);
-  ASSERT_TRUE(stream.read(buffer, 2));
-  EXPECT_EQ(std::string(buffer, 2), "gh");
+  ASSERT_TRUE(stream.read(buffer.data(), 2));
+  EXPECT_EQ(std::string(buffer.data(), 2), "gh");
   EXPECT_EQ(stream.remaining(), 0);
   EXPECT_FALSE(stream.fail());
 }

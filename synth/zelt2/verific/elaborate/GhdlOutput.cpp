@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <regex>
 #include <string_view>
@@ -165,6 +166,20 @@ std::string EscapeKeywordNames(const std::string& line, bool in_header) {
 
 }  // namespace
 
+namespace {
+
+// A sized literal of size zero (0'b, 0'hZ, ...) in a line of the body.
+bool holds_empty_value(const std::string& line) {
+  for (size_t at = line.find("0'"); at != std::string::npos; at = line.find("0'", at + 1)) {
+    const bool starts = at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' ||
+                                     line[at - 1] == '$' || line[at - 1] == '\'');
+    if (starts && at + 2 < line.size() && std::strchr("bBoOdDhHsS", line[at + 2])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
   static const std::regex module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
   static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
@@ -200,6 +215,7 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
       continue;
     }
     if (!line.empty()) empty = false;
+    if (holds_empty_value(line)) current->empty_value = true;
     if (std::regex_match(line, match, memory)) {
       current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
                                    unsigned(std::atoi(match[1].str().c_str())) + 1,

@@ -31,6 +31,9 @@ struct GHDL_MODULE {
   std::vector<ENGINE_CELL_VIEW> cells;
   bool placeholder = false;  // an empty module with parameters: an unbound component
   std::vector<GHDL_MEMORY> memories;
+  // A value of no bits (what a vector of a null range leaves), which no
+  // Verilog reader takes.
+  bool empty_value = false;
 };
 
 // The modules of the engine's Verilog text, in order.

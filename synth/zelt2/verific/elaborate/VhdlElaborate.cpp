@@ -140,6 +140,12 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist holds no module");
     return false;
   }
+  for (const GHDL_MODULE& module : output.modules) {
+    if (!module.empty_value) continue;
+    const std::string what = "a value of no bits (a vector of a null range) in '" + module.name + "'";
+    MessageHandler::Error("VHDL-9213", 0, what.c_str());
+    return false;
+  }
   // The engine writes the top last, named after its unit; the wrapper's one
   // instance stands for the top.
   const GHDL_MODULE* top = &output.modules.back();

@@ -394,10 +394,38 @@ std::string is_x_package_text(bool) {
          " is\n" + declarations + "end package;\npackage body " + kIsXPackage + " is\n" + bodies + "end package body;\n";
 }
 
-TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
-                              const std::vector<std::vector<TOKEN>>& tokens, bool vhdl2008) {
-  if (!vhdl2008) return {};
-  static const std::set<std::string> other_is_x = {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"};
+// The engine stops on std_logic_arith's conv_signed, yet takes
+// conv_std_logic_vector, which gives the same bits: calls of conv_signed
+// call a function of the kit's own that converts that way. A unit that
+// declares a conv_signed of its own, or names the package's one by a
+// selected name, keeps its text.
+constexpr const char* kConvSignedPackage = "kovane_conv_signed_pkg";
+constexpr const char* kConvSigned = "kovane_conv_signed";
+
+std::string conv_signed_package_text(bool) {
+  std::string declarations, bodies;
+  for (const char* type : {"integer", "unsigned", "signed", "std_ulogic"}) {
+    const std::string head =
+        std::string("  function ") + kConvSigned + " (arg : " + type + "; size : integer) return signed";
+    declarations += head + ";\n";
+    // The engine lacks the conversion of a single bit too.
+    const bool bit = std::strcmp(type, "std_ulogic") == 0;
+    bodies += head + (bit ? " is\n    variable result : signed(size - 1 downto 0) := (others => '0');\n"
+                            "  begin result(0) := to_x01(arg); return result; end function;\n"
+                          : " is begin return signed(conv_std_logic_vector(arg, size)); end function;\n");
+  }
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.std_logic_arith.all;\npackage ") +
+         kConvSignedPackage + " is\n" + declarations + "end package;\npackage body " + kConvSignedPackage + " is\n" +
+         bodies + "end package body;\n";
+}
+
+// Calls of a function of the engine's library the kit stands in for: the
+// name replaced by the stand-in's and the stand-in's package used in front
+// of the unit; none where a unit names the function any other way or names
+// one of the packages in avoid (which declare functions of that name too).
+TOKEN_REPLACEMENTS stand_in_calls(const std::vector<const VhdlDesignUnit*>& units,
+                                  const std::vector<std::vector<TOKEN>>& tokens, const char* function,
+                                  const char* stand_in, const char* package, const std::set<std::string>& avoid) {
   TOKEN_REPLACEMENTS replaced(units.size());
   for (size_t k = 0; k < units.size(); ++k) {
     const char* text = units[k]->SourceText().data();
@@ -405,19 +433,31 @@ TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
     for (size_t t = 0; t < list.size(); ++t) {
       if (list[t].kind != VT_IDENTIFIER) continue;
       const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
-      if (other_is_x.count(word)) return {};
-      if (word != "is_x" || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
-      // Only calls: anything else named is_x (a port, a signal, a function
+      if (avoid.count(word)) return {};
+      if (word != function || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
+      // Only calls: anything else of that name (a port, a signal, a function
       // of the design's own) keeps every text as written.
       const bool declared = t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_PROCEDURE);
       if (declared || t + 1 >= list.size() || list[t + 1].kind != VT_LPAREN) return {};
-      replaced[k][t] = kIsX;
+      replaced[k][t] = stand_in;
     }
     if (!replaced[k].empty() && !list.empty())
-      replaced[k][0] = std::string("use work.") + kIsXPackage + ".all; " +
+      replaced[k][0] = std::string("use work.") + package + ".all; " +
                        (replaced[k].count(0) ? replaced[k][0] : std::string(text + list[0].begin, list[0].end - list[0].begin));
   }
   return replaced;
+}
+
+TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
+                              const std::vector<std::vector<TOKEN>>& tokens, bool vhdl2008) {
+  if (!vhdl2008) return {};
+  return stand_in_calls(units, tokens, "is_x", kIsX, kIsXPackage,
+                        {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"});
+}
+
+TOKEN_REPLACEMENTS conv_signed_calls(const std::vector<const VhdlDesignUnit*>& units,
+                                     const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  return stand_in_calls(units, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {});
 }
 
 // Packages of the kit's own the engine reads in each library whose units
@@ -428,7 +468,8 @@ struct ENGINE_PACKAGE {
   TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
 };
 constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
-                                              {kIsXPackage, is_x_package_text, is_x_calls}};
+                                              {kIsXPackage, is_x_package_text, is_x_calls},
+                                              {kConvSignedPackage, conv_signed_package_text, conv_signed_calls}};
 constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
 
 }  // namespace

@@ -64,9 +64,11 @@ void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSe
   if (record) macros.RecordUnit(*record, start.step);
   macros.CloseUnit();  // the history and the file's own macros are not held until the next scan
   units.read = result.read;
-  for (const VeriScanUnit& unit : result.units) units.defined.push_back({unit.name, kKindOf[unit.kind]});
-  for (const VeriUnitReference& reference : result.references)
-    units.used.push_back({std::string(), reference.name, false, reference.linefile});
+  units.defined.reserve(units.defined.size() + result.units.size());
+  for (VeriScanUnit& unit : result.units) units.defined.push_back({std::move(unit.name), kKindOf[unit.kind]});
+  units.used.reserve(units.used.size() + result.references.size());
+  for (VeriUnitReference& reference : result.references)
+    units.used.push_back({std::string(), std::move(reference.name), false, reference.linefile});
 }
 
 }  // namespace Verific

@@ -144,10 +144,10 @@ VeriMacroStart MacroStart(const SORT_FILE& file) { return {state().macros, file.
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
   SourceCache::Activate();
-  const std::string normalised = PathUtil::AbsoluteNormalPath(path);
+  std::string normalised = PathUtil::AbsoluteNormalPath(path);
   const std::string library_key = HdlLowerCase(library ? library : "");
   if (!s.registered.insert(normalised + '\n' + library_key).second) return;
-  s.paths.insert(normalised);
+  s.paths.insert(std::move(normalised));
   SORT_FILE file;
   file.path = path;
   file.library = library ? library : "";

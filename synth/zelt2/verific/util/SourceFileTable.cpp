@@ -103,18 +103,26 @@ const FILE_RECORD* record(linefile_type lf) {
 
 uint64_t SourceFileTable::Register(const char* file_name) {
   if (!file_name || !*file_name) return 0;
-  const std::string path = PathUtil::AbsoluteNormalPath(file_name);
-  TABLE& t = table();
-  const uint32_t found = t.Lookup(path);
-  if (found != TABLE::kEmpty) return t.retired + found;
-  t.Add(path, file_name);
-  return t.retired + t.files.size() - 1;
+  return RegisterNormalised(PathUtil::AbsoluteNormalPath(file_name), file_name);
 }
 
 uint64_t SourceFileTable::Find(const char* file_name) {
   if (!file_name || !*file_name) return 0;
+  return FindNormalised(PathUtil::AbsoluteNormalPath(file_name));
+}
+
+uint64_t SourceFileTable::RegisterNormalised(std::string_view absolute, const char* file_name) {
+  if (!file_name || !*file_name) return 0;
+  TABLE& t = table();
+  const uint32_t found = t.Lookup(absolute);
+  if (found != TABLE::kEmpty) return t.retired + found;
+  t.Add(absolute, file_name);
+  return t.retired + t.files.size() - 1;
+}
+
+uint64_t SourceFileTable::FindNormalised(std::string_view absolute) {
   const TABLE& t = table();
-  const uint32_t found = t.Lookup(PathUtil::AbsoluteNormalPath(file_name));
+  const uint32_t found = t.Lookup(absolute);
   return found == TABLE::kEmpty ? 0 : t.retired + found;
 }
 

@@ -1,6 +1,8 @@
 // The kit's table of source files behind line-file handles.
 #pragma once
 
+#include <string_view>
+
 #include "verific/util/LineFile.h"
 
 namespace Verific {
@@ -12,6 +14,11 @@ class SourceFileTable {
   static uint64_t Register(const char* file_name);
   // The index of a file registered before, else 0.
   static uint64_t Find(const char* file_name);
+  // The same for a path made absolute and normalised already
+  // (PathUtil::AbsoluteNormalPath), so that a caller who looks a file up
+  // before registering it normalises the path once.
+  static uint64_t RegisterNormalised(std::string_view absolute, const char* file_name);
+  static uint64_t FindNormalised(std::string_view absolute);
   static linefile_type Make(const char* file_name, unsigned line) {
     return MakeLineFile(Register(file_name), line);
   }

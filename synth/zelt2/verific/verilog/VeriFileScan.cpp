@@ -1,10 +1,11 @@
 #include "verific/verilog/VeriFileScan.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <memory>
-#include <unordered_set>
+#include <string_view>
 
 #include "verific/util/KeptParses.h"
 #include "verific/verilog/VeriLexer.h"
@@ -20,15 +21,36 @@ KEPT_PARSES<VeriKeptParse>& kept_parses() {
   return kept;
 }
 
+// Names seen, open-addressed in one block: a file's scan would otherwise
+// allocate a node for every name.
+class NAME_SET {
+ public:
+  explicit NAME_SET(size_t names) : m_slots(std::bit_ceil(names * 2 + 2)) {}
+  // False when the name is in already.
+  bool Insert(std::string_view name) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
+      if (!m_slots[i].data()) {
+        m_slots[i] = name;
+        return true;
+      }
+      if (m_slots[i] == name) return false;
+    }
+  }
+
+ private:
+  std::vector<std::string_view> m_slots;  // a null view is an empty slot
+};
+
 // The units' references to units the file does not define, each once, where
 // first used.
 std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
                                                const std::vector<VeriUnitReference>& uses) {
-  std::unordered_set<std::string> skip;
-  for (const VeriScanUnit& unit : units) skip.insert(unit.name);
+  NAME_SET seen(units.size() + uses.size());  // views of the names in units and uses
+  for (const VeriScanUnit& unit : units) seen.Insert(unit.name);
   std::vector<VeriUnitReference> references;
   for (const VeriUnitReference& use : uses)
-    if (skip.insert(use.name).second) references.push_back(use);
+    if (seen.Insert(use.name)) references.push_back(use);
   return references;
 }
 
@@ -44,7 +66,7 @@ std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
   auto number = [&settings](uintmax_t value, char end) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    settings.append(digits, result.ptr).push_back(end);
+    settings.append(digits, size_t(result.ptr - digits)).push_back(end);
   };
   number(VeriKnownDialect(dialect), ' ');
   number(reinterpret_cast<uintptr_t>(factory), ' ');
@@ -98,6 +120,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
+      unit.references.reserve(module->References().size());
       for (const VeriUnitReference& r : module->References()) {
         unit.references.push_back(r.name);
         uses.push_back(r);

@@ -72,9 +72,28 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
   // Every reading of Verilog text scans it: the limit of the reading's errors
   // is set here once for the scanner and the parser.
   m_reporter.SetErrorLimit(unsigned(VeriReadLimits::Current().errors), "VERI-9100");
+  // A file, its includes and a few macro uses at once, without regrowing.
+  m_frames.reserve(8);
+  m_spare_frames.swap(SpareFramesBetweenScanners());
 }
 
-VeriLexer::~VeriLexer() = default;
+std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFramesBetweenScanners() {
+  static std::vector<std::unique_ptr<Frame>> spare;
+  return spare;
+}
+
+VeriLexer::~VeriLexer() {
+  // The frames go on without their inputs; a deep nesting of macros once
+  // does not keep its many frames for good.
+  constexpr size_t kKeptFrames = 64;
+  for (std::unique_ptr<Frame>& frame : m_frames) {
+    frame->Reset();
+    m_spare_frames.push_back(std::move(frame));
+  }
+  if (m_spare_frames.size() > kKeptFrames) m_spare_frames.resize(kKeptFrames);
+  std::vector<std::unique_ptr<Frame>>& between = SpareFramesBetweenScanners();
+  if (m_spare_frames.size() > between.size()) between.swap(m_spare_frames);
+}
 
 // Included files come through the request's cache: a header included many
 // times is read once.

@@ -233,8 +233,10 @@ class VeriLexer {
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   // Finished frames kept for the next inputs: a macro use costs no frame
-  // allocation.
+  // allocation. A scanner takes them over from the one before it and hands
+  // them on, as one is made for each file.
   std::vector<std::unique_ptr<Frame>> m_spare_frames;
+  static std::vector<std::unique_ptr<Frame>>& SpareFramesBetweenScanners();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
   // The texts of macro expansions, one after another in chunks: a macro use
@@ -269,7 +271,8 @@ class VeriLexer {
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
   ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
-  void AddIncluded(const std::string& path, size_t slot);
+  // absolute: the path as PathUtil::AbsoluteNormalPath gives it.
+  void AddIncluded(const std::string& path, std::string_view absolute, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;

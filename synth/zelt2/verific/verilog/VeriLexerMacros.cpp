@@ -267,7 +267,7 @@ ptrdiff_t VeriLexer::FindIncluded(std::string_view path, size_t& slot) const {
   }
 }
 
-void VeriLexer::AddIncluded(const std::string& path, size_t slot) {
+void VeriLexer::AddIncluded(const std::string& path, std::string_view absolute, size_t slot) {
   if ((m_included.size() + 1) * 2 > m_included_index.size()) {
     m_included_index.assign(std::max<size_t>(64, m_included_index.size() * 2), kNoInclude);
     for (uint32_t at = 0; at < m_included.size(); ++at) {
@@ -278,7 +278,7 @@ void VeriLexer::AddIncluded(const std::string& path, size_t slot) {
   }
   m_included_index[slot] = uint32_t(m_included.size());
   m_included.push_back(path);
-  m_included_files.push_back(SourceFileTable::Register(path.c_str()));
+  m_included_files.push_back(SourceFileTable::RegisterNormalised(absolute, path.c_str()));
 }
 
 std::vector<std::string> VeriLexer::TakeIncludedFiles() {
@@ -312,8 +312,11 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
     if (!text) continue;
     size_t slot = 0;
     const ptrdiff_t known = FindIncluded(path, slot);
-    // A file being read has a number; one never read before is not.
-    const uint64_t identity = known >= 0 ? m_included_files[size_t(known)] : SourceFileTable::Find(path.c_str());
+    // A file being read has a number; one never read before is not. The
+    // path is normalised once, for the look-up and the registration.
+    const std::string absolute = known >= 0 ? std::string() : PathUtil::AbsoluteNormalPath(path.c_str());
+    const uint64_t identity =
+        known >= 0 ? m_included_files[size_t(known)] : SourceFileTable::FindNormalised(absolute);
     const bool again = identity && BeingRead(identity);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
@@ -322,7 +325,7 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (known < 0) AddIncluded(path, slot);
+    if (known < 0) AddIncluded(path, absolute, slot);
     const uint64_t file = m_included_files[known < 0 ? m_included.size() - 1 : size_t(known)];
     const std::string_view view = text->view();
     Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);

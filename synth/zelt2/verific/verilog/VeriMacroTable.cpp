@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -240,11 +241,14 @@ void VeriMacroTable::AppendFingerprint(std::string& text) const {
   text.append("user\n").append(*m_user_fingerprint);
   // A history's views never change, so the view's name stands for its macros.
   if (m_history) {
-    text.append("history ").append(std::to_string(m_history->Serial()));
-    text.append(1, ' ').append(std::to_string(m_step)).append(1, '\n');
+    char digits[48];
+    char* end = std::to_chars(digits, digits + 24, m_history->Serial()).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, digits + sizeof digits, m_step).ptr;
+    text.append("history ").append(digits, size_t(end - digits)).append(1, '\n');
   }
   text.append("unit\n");
-  layer(m_unit, text);
+  if (!m_unit.Empty()) layer(m_unit, text);
   text.append("hidden\n");
   if (m_hidden.empty()) return;
   std::vector<std::string> hidden(m_hidden.begin(), m_hidden.end());

@@ -50,10 +50,36 @@ bool is_stacked_unit(veri_unit_kind kind) {
 // SystemVerilog unit words that Verilog dialects read as identifiers.
 constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", "program", "checker"};
 
+// The token buffer a parser leaves to the next: a parser is made for every
+// file, and most files need no more room than the last one had.
+std::vector<VeriToken>& spare_tokens() {
+  static std::vector<VeriToken> spare;
+  return spare;
+}
+
+std::vector<VeriToken> token_buffer() {
+  std::vector<VeriToken> tokens;
+  tokens.swap(spare_tokens());
+  if (tokens.size() < 64) tokens.resize(64);
+  return tokens;
+}
+
 }  // namespace
 
 VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
-    : m_lexer(lexer), m_reporter(reporter), m_dialect(dialect), m_tokens(64), m_cur(m_tokens.data()), m_end(m_cur), m_filled(m_cur) {}
+    : m_lexer(lexer),
+      m_reporter(reporter),
+      m_dialect(dialect),
+      m_tokens(token_buffer()),
+      m_cur(m_tokens.data()),
+      m_end(m_cur),
+      m_filled(m_cur) {}
+
+VeriParser::~VeriParser() {
+  // A buffer grown for one long construct is not kept for good.
+  constexpr size_t kKeptTokens = 4096;
+  if (m_tokens.size() <= kKeptTokens && m_tokens.size() > spare_tokens().size()) spare_tokens().swap(m_tokens);
+}
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
 

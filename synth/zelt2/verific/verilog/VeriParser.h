@@ -19,6 +19,9 @@ using VeriConnectList = std::vector<std::unique_ptr<VeriPortConnect>>;
 class VeriParser {
  public:
   VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect);
+  ~VeriParser();
+  VeriParser(const VeriParser&) = delete;
+  VeriParser& operator=(const VeriParser&) = delete;
 
   // Parses design units up to the end of the input. Each unit parsed without
   // error is handed to on_unit, which takes it over.

@@ -41,6 +41,7 @@ class VhdlLexer {
   const VhdlDirective& DirectiveAt(uint32_t index) const { return m_directives[index]; }
   bool SawDirectives() const { return !m_directives.empty(); }
   VhdlLevel Level() const { return m_level; }
+  const char* End() const { return m_end; }
 
  private:
   VhdlTokenInfo Scan();

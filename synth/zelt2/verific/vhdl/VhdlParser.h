@@ -215,6 +215,7 @@ class VhdlParser {
   bool SkipPropertyDirective();
   bool SkipPropertyDeclaration();
   bool AtPropertyDirective(unsigned ahead);
+  bool AssertsProperty(unsigned ahead);
   void SkipPastSemicolon(const char* start);
 
   // Makes the nodes of its lifetime in the arena of bodies, also when a

@@ -256,9 +256,41 @@ bool VhdlParser::AtPropertyDirective(unsigned ahead) {
     case VT_STRONG:
     case VT_DEFAULT:  // default clock is ...;
       return true;
-    case VT_ASSERT: return Kind(ahead + 1) == VT_LBRACE || IsPropertyWord(Tok(ahead + 1));
+    case VT_ASSERT: return Kind(ahead + 1) == VT_LBRACE || IsPropertyWord(Tok(ahead + 1)) || AssertsProperty(ahead + 1);
     default: return false;
   }
+}
+
+// A property with no leading word ("assert (req -> next ack);") holds an
+// implication or a temporal operator, which no VHDL condition does: the
+// statement's tokens from the one at ahead are read apart, to its semicolon.
+bool VhdlParser::AssertsProperty(unsigned ahead) {
+  const VhdlTokenInfo& start = Tok(ahead);
+  if (start.kind == VT_EOF) return false;
+  VhdlDiagnostics quiet(0, true);
+  VhdlLexer scan(start.text, size_t(m_lexer.End() - start.text), m_level, quiet, true);
+  unsigned depth = 0;
+  const char* joined = nullptr;  // the end of a "-", "<" or "|" that a ">" or "=>" may follow
+  for (VhdlTokenInfo token = scan.Next(); token.kind != VT_EOF; token = scan.Next()) {
+    switch (token.kind) {
+      case VT_LPAREN: ++depth; break;
+      case VT_RPAREN: depth -= depth ? 1 : 0; break;
+      case VT_SEMICOLON:
+        if (!depth) return false;
+        break;
+      case VT_NEXT:
+      case VT_UNTIL:
+      case VT_LBRACE: return true;
+      case VT_GT:  // ->, <->, |->
+      case VT_ARROW:  // |=>
+        if (token.text == joined) return true;
+        break;
+      default: break;
+    }
+    const bool joins = token.kind == VT_MINUS || token.kind == VT_BAR;
+    joined = joins ? token.text + token.length : nullptr;
+  }
+  return false;
 }
 
 bool VhdlParser::SkipPropertyDirective() {

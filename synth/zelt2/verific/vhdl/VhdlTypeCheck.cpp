@@ -563,19 +563,67 @@ void VhdlTypeChecker::CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, Vh
   const VhdlTypeSet from = Types(operand);
   if (from.IsAny()) return Check(operand, nullptr);
   VhdlIdDef* chosen = nullptr;
+  VhdlIdDef* other = nullptr;
   unsigned convertible = 0;
   for (VhdlIdDef* candidate : from) {
     if (!CloselyRelated(type, candidate)) continue;
     ++convertible;
+    other = chosen;
     chosen = candidate;
   }
   if (!convertible) {
     Report(VhdlMsg::kConversion, name->Linefile(), NameOfType(from[0]), NameOfType(type));
     return;
   }
+  // The operand's type is decided by the operand alone: a call that several
+  // overloads answer with different types does not tell which to convert.
+  if (convertible > 1 && OverloadedResult(operand) && !Tried()) {
+    Report(VhdlMsg::kAmbiguousType, operand->Linefile(), NameOfType(other), NameOfType(chosen));
+    return;
+  }
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const bool marker = chosen == pseudo.string_literal || chosen == pseudo.aggregate || chosen == pseudo.null_value;
   Check(operand, convertible == 1 && !marker ? chosen : nullptr);
+}
+
+// Whether a literal, an aggregate or null may give one of the types: their
+// type is their context's.
+bool VhdlTypeChecker::HasPseudoType(const VhdlTypeSet& types) {
+  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
+  for (VhdlIdDef* type : types)
+    if (type == pseudo.universal_integer || type == pseudo.universal_real || type == pseudo.string_literal ||
+        type == pseudo.aggregate || type == pseudo.null_value)
+      return true;
+  return false;
+}
+
+bool VhdlTypeChecker::Concatenation(const VhdlExpression* e) {
+  return e->KindCode() == VhdlKind::OPERATION && static_cast<const VhdlOperation*>(e)->Operator() == VT_AMPERSAND;
+}
+
+// A call of overloaded functions on arguments of known types, whose
+// interpretations differ only in their results.
+bool VhdlTypeChecker::OverloadedResult(VhdlExpression* operand) {
+  if (HasPseudoType(Types(operand))) return false;
+  VhdlExpression* prefix = operand;
+  const VhdlExpressionList* args = nullptr;
+  if (operand->KindCode() == VhdlKind::INDEXED_NAME) {
+    auto* call = static_cast<VhdlIndexedName*>(operand);
+    prefix = call->Prefix();
+    args = &call->Arguments();
+  }
+  if (!IsName(prefix)) return false;
+  MEANING meaning;
+  Denote(prefix, meaning);
+  if (meaning.what != MEANING::WHAT::IDS) return false;
+  for (const VhdlIdDef* id : meaning.ids)
+    if (id->IdKind() != VhdlIdKind::FUNCTION) return false;
+  if (args)
+    for (VhdlExpression* arg : *args) {
+      if (arg->KindCode() == VhdlKind::ASSOCIATION) arg = static_cast<VhdlAssociation*>(arg)->Actual();
+      if (!Types(arg).Settled()) return false;
+    }
+  return true;
 }
 
 void VhdlTypeChecker::CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected) {
@@ -617,10 +665,22 @@ void VhdlTypeChecker::CheckArrayAggregate(VhdlAggregate* aggregate, VhdlIdDef* a
       Check(actual, nullptr);
       continue;
     }
-    if (m_level >= VHDL_2008 && !FitsAny(element, Types(actual)) && FitsAny(array, Types(actual)))
-      Check(actual, array);
-    else
+    if (m_level < VHDL_2008) {
       Check(actual, element);
+      continue;
+    }
+    // An element may also be a slice of the aggregate's type; an expression
+    // that can be either (a & b of elements) does not say which.
+    const VhdlTypeSet types = Types(actual);
+    const bool as_element = FitsAny(element, types);
+    const bool known = !types.IsAny() && !HasPseudoType(types);
+    // The aggregate's own "&" is no candidate until its type is asked for.
+    const bool as_slice =
+        FitsAny(array, types) || (known && as_element && Concatenation(actual) && Accepts(actual, array));
+    if (as_element && as_slice && known && !Tried())
+      Report(VhdlMsg::kAmbiguousType, actual->Linefile(), NameOfType(element), NameOfType(array));
+    else
+      Check(actual, !as_element && as_slice ? array : element);
   }
 }
 

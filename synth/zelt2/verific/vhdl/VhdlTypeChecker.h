@@ -270,6 +270,9 @@ class VhdlTypeChecker {
   void CheckRecordAggregate(VhdlAggregate* aggregate, VhdlIdDef* record);
   void CheckQualified(VhdlQualifiedExpression* qualified, VhdlIdDef* expected);
   void CheckConversion(VhdlIndexedName* name, VhdlIdDef* type, VhdlIdDef* expected);
+  bool OverloadedResult(VhdlExpression* operand);
+  static bool HasPseudoType(const VhdlTypeSet& types);
+  static bool Concatenation(const VhdlExpression* e);
   void CheckChoice(VhdlExpression* choice, VhdlIdDef* type);
   void CheckDiscreteRange(VhdlExpression* range, VhdlIdDef* type);
   void ReportMismatch(VhdlExpression* e, VhdlIdDef* expected);
