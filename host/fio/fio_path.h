@@ -4,6 +4,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+// Whether a path text is absolute ('\' read as '/'): it starts at a root or
+// with a drive letter.
+bool fio_is_absolute_path(std::string_view path);
+// The absolute, folded form of a path text ('\' read as '/'), as
+// FIO_PATH::fullpath gives it: a relative path is taken from the directory
+// `from` (left relative, folded, when `from` is empty). Written into out,
+// whose storage a caller that looks up many paths reuses.
+void fio_full_path(std::string_view path, std::string_view from, std::string& out);
+// The same from the working directory.
+std::string fio_full_path(std::string_view path);
 
 class FIO_PATH {
  public:

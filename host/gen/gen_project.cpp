@@ -92,12 +92,21 @@ bool is_plain_relative(const std::string& path) {
 
 }  // namespace
 
+std::string_view gen_path_below_project_dir(std::string_view full, std::string_view project) {
+  if (project == "/") project = {};
+  if (full.size() > project.size() + 1 && full.substr(0, project.size()) == project && full[project.size()] == '/')
+    return full.substr(project.size() + 1);
+  return {};
+}
+
 std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path) {
   if (is_plain_relative(path)) return path;
-  const std::string full = FIO_PATH(path).fullpath();
-  std::string project = gen_get_project_dir_path();
-  if (project != "/") project += "/";
-  if (full.size() > project.size() && full.compare(0, project.size(), project) == 0)
-    return full.substr(project.size());
-  return path;
+  char buffer[4096];
+  if (!osi_getcwd(buffer, int(sizeof buffer))) return path;
+  // The project directory is the working directory: the path's full form is
+  // taken from it, and the part below it is the answer.
+  std::string full;
+  fio_full_path(path, buffer, full);
+  const std::string_view below = gen_path_below_project_dir(full, buffer);
+  return below.empty() ? path : std::string(below);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/fio/fio_path.h"
 
@@ -57,3 +58,7 @@ std::string gen_get_library_path(int type);
 // The path relative to the project directory when it lies below it; any
 // other path unchanged.
 std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path);
+// The part of a full path below the project directory `project` (as
+// gen_get_project_dir_path gives it), a suffix of the path's text; empty
+// when the path does not lie below it.
+std::string_view gen_path_below_project_dir(std::string_view full, std::string_view project);

@@ -1,6 +1,7 @@
 #include "host/gen/source_file_ordered_list.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -20,10 +21,10 @@ std::shared_ptr<SOURCE_FILE_ORDERED_LIST> SOURCE_FILE_ORDERED_LIST::create_insta
 
 void SOURCE_FILE_ORDERED_LIST::release_instance() { current().reset(); }
 
-void SOURCE_FILE_ORDERED_LIST::add_file(const std::string& path, const std::string& library,
-                                        const std::string& dialect, bool analyzed) {
-  std::string key = path;
-  key.append(1, '\0').append(library);  // no path holds a NUL
+void SOURCE_FILE_ORDERED_LIST::add_file(std::string path, std::string library, std::string dialect, bool analyzed) {
+  std::string key;
+  key.reserve(path.size() + 1 + library.size());
+  key.append(path).append(1, '\0').append(library);  // no path holds a NUL
   const auto [found, added] = m_positions.try_emplace(std::move(key), m_files.size());
   if (!added) {
     // Rare (a file analysed again): the entries after it move up one place.
@@ -36,5 +37,5 @@ void SOURCE_FILE_ORDERED_LIST::add_file(const std::string& path, const std::stri
     }
     found->second = m_files.size();
   }
-  m_files.push_back(ENTRY{path, library, dialect, analyzed});
+  m_files.push_back(ENTRY{std::move(path), std::move(library), std::move(dialect), analyzed});
 }

@@ -24,7 +24,7 @@ class SOURCE_FILE_ORDERED_LIST {
   static void release_instance();
 
   // Appends the file; a file already listed in that library moves to the end.
-  void add_file(const std::string& path, const std::string& library, const std::string& dialect, bool analyzed);
+  void add_file(std::string path, std::string library, std::string dialect, bool analyzed);
   const std::vector<ENTRY>& get_files() const { return m_files; }
 
  private:

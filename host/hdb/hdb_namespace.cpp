@@ -10,11 +10,11 @@ namespace {
 
 constexpr int kPathBufferSize = 4096;
 
-std::string working_directory() {
-  char cwd[kPathBufferSize];
-  return osi_getcwd(cwd, kPathBufferSize) ? std::string(cwd) : std::string();
+// Reads the working directory into cwd (left empty when it cannot be read).
+void read_working_directory(std::string& cwd) {
+  char buffer[kPathBufferSize];
+  if (osi_getcwd(buffer, kPathBufferSize)) cwd.assign(buffer);
 }
-
 
 }  // namespace
 
@@ -45,41 +45,41 @@ HDB_SOURCE_COMPONENT* HDB_NAMESPACE::get_component(const std::string& name, cons
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type) {
   if (MSG_CALL_LOG::enabled()) MSG_CALL_LOG::record("HDB_NAMESPACE::create_source_file " + path);
-  std::string cwd;
-  refresh_file_index(cwd);
+  m_cwd.clear();
+  refresh_file_index();
   m_files.push_back(std::make_unique<HDB_SOURCE_FILE>(path, type));
-  index_file(m_files.back().get(), cwd);
+  index_file(m_files.back().get());
   return m_files.back().get();
 }
 
-std::string HDB_NAMESPACE::full_path(const FIO_PATH& path, std::string& cwd) const {
-  if (path.is_absolute()) return path.fullpath();
-  if (cwd.empty()) cwd = working_directory();
-  return cwd.empty() ? path.fullpath() : FIO_PATH(cwd + "/" + path.directory() + path.filename()).fullpath();
+const std::string& HDB_NAMESPACE::full_path(std::string_view path) const {
+  if (!fio_is_absolute_path(path) && m_cwd.empty()) read_working_directory(m_cwd);
+  fio_full_path(path, m_cwd, m_full_path);
+  return m_full_path;
 }
 
-void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file, std::string& cwd) const {
-  const FIO_PATH path(file->get_unmodified_filename());
-  if (!path.is_absolute()) {
+void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file) const {
+  const std::string& path = file->get_unmodified_filename();
+  if (!fio_is_absolute_path(path)) {
     m_relative_files = true;
-    if (cwd.empty()) cwd = working_directory();
-    m_indexed_cwd = cwd;
+    if (m_cwd.empty()) read_working_directory(m_cwd);
+    m_indexed_cwd = m_cwd;
   }
-  m_files_by_path[full_path(path, cwd)].push_back(file);
+  m_files_by_path[full_path(path)].push_back(file);
 }
 
-void HDB_NAMESPACE::refresh_file_index(std::string& cwd) const {
+void HDB_NAMESPACE::refresh_file_index() const {
   if (!m_relative_files) return;
-  if (cwd.empty()) cwd = working_directory();
-  if (cwd == m_indexed_cwd) return;
+  if (m_cwd.empty()) read_working_directory(m_cwd);
+  if (m_cwd == m_indexed_cwd) return;
   m_files_by_path.clear();
-  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get(), cwd);
+  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get());
 }
 
 const std::vector<HDB_SOURCE_FILE*>* HDB_NAMESPACE::files_at(const std::string& path) const {
-  std::string cwd;
-  refresh_file_index(cwd);
-  const auto found = m_files_by_path.find(full_path(FIO_PATH(path), cwd));
+  m_cwd.clear();
+  refresh_file_index();
+  const auto found = m_files_by_path.find(full_path(path));
   return found == m_files_by_path.end() ? nullptr : &found->second;
 }
 

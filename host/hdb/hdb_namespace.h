@@ -107,11 +107,13 @@ class HDB_NAMESPACE : public HDB_SECTION {
  private:
   // Records by absolute path, each path's in creation order. A relative path
   // is taken from the working directory, so the index is built again when
-  // that changes. full_path gives a path's absolute form from the working
-  // directory, which it reads once per lookup, and only when needed.
-  std::string full_path(const FIO_PATH& path, std::string& cwd) const;
-  void index_file(HDB_SOURCE_FILE* file, std::string& cwd) const;
-  void refresh_file_index(std::string& cwd) const;
+  // that changes. Each create or lookup reads the working directory once,
+  // and only when a relative path needs it (m_cwd, cleared at its start).
+  // full_path gives a path's absolute form in storage reused by every call:
+  // thousands of files are created and looked up one after another.
+  const std::string& full_path(std::string_view path) const;
+  void index_file(HDB_SOURCE_FILE* file) const;
+  void refresh_file_index() const;
   // The records at the path's absolute form, or null.
   const std::vector<HDB_SOURCE_FILE*>* files_at(const std::string& path) const;
 
@@ -121,6 +123,8 @@ class HDB_NAMESPACE : public HDB_SECTION {
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
   mutable std::unordered_map<std::string, std::vector<HDB_SOURCE_FILE*>> m_files_by_path;
   mutable std::string m_indexed_cwd;
+  mutable std::string m_cwd;
+  mutable std::string m_full_path;
   mutable bool m_relative_files = false;
   // The newest entity of each library and name, looked up by the two texts
   // without building a key; the entities of one library and name all come

@@ -40,7 +40,7 @@ constexpr std::array<FIO_TYPE_OF, 4> kFioTypes = {{
 
 }  // namespace
 
-std::string HDB_SOURCE_FILE::get_fullpath() const { return FIO_PATH(m_path).fullpath(); }
+std::string HDB_SOURCE_FILE::get_fullpath() const { return fio_full_path(m_path); }
 
 bool HDB_SOURCE_FILE::get_argument_value(int argument, std::string* text) const {
   const auto found = m_arguments.find(argument);

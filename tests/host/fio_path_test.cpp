@@ -60,6 +60,44 @@ TEST(FioPath, FullPathIsAbsoluteAndFolded) {
   for (const CASE& c : cases) EXPECT_EQ(FIO_PATH(c.path).fullpath(), c.full) << c.path;
 }
 
+// The folding is done in place, each part moved down over the dropped ones:
+// overlapping moves, ".." after moved parts and a buffer reused for a
+// shorter path must all leave exactly the folded text.
+TEST(FioPath, FullPathTextFromAGivenDirectory) {
+  struct CASE {
+    const char* path;
+    const char* from;
+    const char* full;
+  };
+  const CASE cases[] = {
+      {"top.v", "/p", "/p/top.v"},
+      {"./rtl//./top.v", "/p", "/p/rtl/top.v"},
+      {"../x/top.v", "/p/q", "/p/x/top.v"},
+      {"../../../top.v", "/p", "/top.v"},
+      {"rtl\\lib\\pkg.vhd", "/p", "/p/rtl/lib/pkg.vhd"},
+      {"/abs/./a/../b.v", "/p", "/abs/b.v"},
+      {"\\abs\\b.v", "/p", "/abs/b.v"},
+      {"C:/w/../x.v", "/p", "C:/x.v"},
+      {"a/./bbbb/cc/../d", "", "a/bbbb/d"},
+      {"a/../../b", "", "../b"},
+      {"../../x/./y", "", "../../x/y"},
+      {"a/b/../..", "", ""},
+      {"rtl/", "/p/", "/p/rtl"},
+      {"", "/p", ""},
+  };
+  std::string reused;
+  for (const CASE& c : cases) {
+    fio_full_path(c.path, c.from, reused);
+    EXPECT_EQ(reused, c.full) << c.path << " from " << c.from;
+  }
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(fio_full_path("d/../top.v"), cwd + "/top.v");
+  EXPECT_EQ(fio_full_path("/d/../top.v"), "/top.v");
+  const std::pair<const char*, bool> absolute[] = {{"/a", true}, {"\\a", true}, {"C:a", true}, {"c:/a", true},
+                                                   {"a", false}, {"1:a", false}, {"", false}, {"./a", false}};
+  for (const auto& [path, is] : absolute) EXPECT_EQ(fio_is_absolute_path(path), is) << path;
+}
+
 TEST(FioPath, SettersReplaceOnlyTheirPart) {
   FIO_PATH path("/p/dir/");
   path.base("*");

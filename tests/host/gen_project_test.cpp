@@ -35,6 +35,21 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
     EXPECT_EQ(gen_get_relative_path_if_starts_with_project_dir(path), relative) << path;
 }
 
+// The part below a given project directory: the root as project, a sibling
+// sharing the prefix, the directory itself, a project that is not a full path.
+TEST(GenProject, ThePartOfAFullPathBelowAProjectDirectory) {
+  const struct {
+    const char* full;
+    const char* project;
+    const char* below;
+  } cases[] = {
+      {"/p/rtl/top.v", "/p", "rtl/top.v"}, {"/top.v", "/", "top.v"},   {"/pq/top.v", "/p", ""},
+      {"/p", "/p", ""},                     {"/p/", "/p", ""},          {"/", "/", ""},
+      {"top.v", ".", ""},                   {"C:/p/a.v", "C:/p", "a.v"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gen_path_below_project_dir(c.full, c.project), c.below) << c.full;
+}
+
 TEST(GenProject, LibraryPathsOfTheInstallationAndTheProject) {
   cfg_set_value("kovane_install_dir", "/opt/kovane");
   EXPECT_EQ(gen_get_library_path(GEN_LIB_VHDL_STANDARD), "/opt/kovane/vhdl_libraries");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "host/fio/fio_path.h"
@@ -63,6 +64,31 @@ TEST(HdbNamespace, FindsSourceFilesByAbsolutePathAndOptionalLibrary) {
   EXPECT_EQ(version, "unchanged");
   EXPECT_TRUE(in_lib->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &version));
   EXPECT_EQ(version, "VERILOG_1995");
+}
+
+// Every spelling of one file finds its record, whichever spelling created it;
+// lookups one after another (a long path, then a short one) do not mix.
+TEST(HdbNamespace, EverySpellingOfAPathFindsItsRecord) {
+  TEMP_DIR dir;
+  std::filesystem::create_directories(dir / "rtl/deep/er");
+  WORKING_DIR_SCOPE in(dir / "rtl");
+  HDB_NAMESPACE ns;
+  HDB_SOURCE_FILE* relative = ns.create_source_file("deep/er/a.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  HDB_SOURCE_FILE* above = ns.create_source_file("../b.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  HDB_SOURCE_FILE* absolute = ns.create_source_file(dir / "rtl/./c.v", HDB_SOURCE_FILE::VERILOG_FILE);
+  const struct {
+    std::string path;
+    HDB_SOURCE_FILE* found;
+  } cases[] = {
+      {dir / "rtl/deep/er/a.v", relative},  {"deep/er/a.v", relative}, {"./deep//er/a.v", relative},
+      {"deep\\er\\a.v", relative},         {"../rtl/deep/er/a.v", relative}, {"c.v", absolute},
+      {dir / "b.v", above},                 {"../b.v", above},         {"deep/../../b.v", above},
+      {dir / "rtl/deep/er/../../c.v", absolute}, {"a.v", nullptr},   {"deep/er", nullptr},
+      {"b.v", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ns.find_source_file(c.path, nullptr), c.found) << c.path;
+  EXPECT_EQ(relative->get_fullpath(), dir / "rtl/deep/er/a.v");
+  EXPECT_EQ(above->get_fullpath(), dir / "b.v");
 }
 
 // The file of the library when one is there, else the path's first file of

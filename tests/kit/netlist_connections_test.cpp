@@ -233,3 +233,49 @@ TEST_F(NetConnections, AttachingElsewhereMovesThePinAndWrongPortsAreRefused) {
   EXPECT_EQ(p->GetNet(), b.GetNet("a"));
   EXPECT_EQ(other->PortCount(), 0u);
 }
+
+// A converted netlist gives up its nets and gates but keeps what the
+// hierarchy above and below it still reads: its ports, the instances of user
+// netlists and the connections of its own instance in the parent.
+TEST_F(NetConnections, ReleasingKeepsTheInterfaceAndTheHierarchy) {
+  NetlistBuilder leaf("leaf");
+  leaf.Input("i").Output("o").Gate(PRIM_INV, "g", "o", {"i"});
+  NetlistBuilder mid("mid");
+  mid.Input("a").Output("y").Gate(PRIM_BUF, "b", "n", {"a"});
+  mid.Add("u", leaf.netlist(), {{"i", "n"}, {"o", "y"}});
+  NetlistBuilder top("top");
+  top.Input("a").Output("y").Add("m", mid.netlist(), {{"a", "a"}, {"y", "y"}});
+
+  ASSERT_TRUE(mid.netlist()->ReleaseContents());
+  Netlist* released = mid.netlist();
+  EXPECT_TRUE(released->IsReleased());
+  EXPECT_EQ(released->NetCount(), 0u);
+  EXPECT_EQ(released->FindInstance("b"), nullptr);
+  Instance* child = released->FindInstance("u");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->View(), leaf.netlist());
+  EXPECT_EQ(leaf.netlist()->NumOfRefs(), 1u);
+  for (PortRef* pin : child->PortRefs()) EXPECT_EQ(pin->GetNet(), nullptr);
+  ASSERT_EQ(released->PortCount(), 2u);
+  for (Port* port : released->Ports()) EXPECT_EQ(port->GetNet(), nullptr);
+  EXPECT_EQ(pin_names(top.GetNet("a")), (std::vector<std::string>{"m.a"}));
+  EXPECT_EQ(leaf.netlist()->InstanceCount(), 1u);
+  EXPECT_FALSE(leaf.netlist()->IsReleased());
+}
+
+// A net a child's pin sits on directly (a signal the child reads without a
+// port) keeps the whole netlist: freeing it would cut the child's input.
+TEST_F(NetConnections, ANetlistWhoseNetAChildReadsIsNotReleased) {
+  NetlistBuilder leaf("leaf");
+  leaf.Input("i").Output("o");
+  Instance* inverter = leaf.Gate(PRIM_INV, "g", "o", {""});  // its input left open
+  NetlistBuilder mid("mid");
+  mid.Input("a").Output("y").Add("u", leaf.netlist(), {{"i", "a"}, {"o", "y"}});
+  Net* global = mid.GetNet("a");
+  ASSERT_TRUE(global->AttachInstancePort(inverter, inverter->View()->PortAtIndex(1)));
+
+  EXPECT_FALSE(mid.netlist()->ReleaseContents());
+  EXPECT_FALSE(mid.netlist()->IsReleased());
+  EXPECT_EQ(mid.netlist()->FindNet("a"), global);
+  EXPECT_EQ(pin_names(global), (std::vector<std::string>{"u.i", "g.i"}));
+}

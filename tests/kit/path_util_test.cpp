@@ -33,9 +33,16 @@ TEST(KitPathUtil, NormalizePathFoldsComponentsAndSeparators) {
       {"C:", "C:"},
       {"C:/", "C:/"},
       {"rtl", "rtl"},
+      {".hidden/x", ".hidden/x"},
+      {"x/..y/z.", "x/..y/z."},
+      {"a/.", "a"},
+      {"/./a", "/a"},
+      {"C:/.x", "C:/.x"},
   };
   for (const CASE& c : cases) {
     char* normalized = PathUtil::NormalizePath(c.path);
+    // IsNormal answers whether the path comes back unchanged.
+    EXPECT_EQ(PathUtil::IsNormal(c.path), c.normalized && std::string(c.normalized) == c.path) << c.path;
     if (c.normalized) {
       ASSERT_NE(normalized, nullptr) << c.path;
       EXPECT_STREQ(normalized, c.normalized) << c.path;

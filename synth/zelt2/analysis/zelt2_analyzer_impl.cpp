@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 #include "host/basex/basex_analyzer.h"
@@ -99,20 +100,28 @@ void append_search_library(const char* library) {
 
 // Registers the project's files with the sorter in the host's order, with
 // their libraries' search directories.
-void register_project_files(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>& files, bool auto_discovery) {
+void register_project_files(PROJECT_VERSIONS& versions, const std::vector<HDB_SOURCE_FILE*>& files,
+                            bool auto_discovery) {
   const bool work_only = cfg_is_on("zelt2_register_search_dirs_to_vauldry_work_only", true);
   std::unordered_set<std::string> libraries_with_dirs(61);
+  // Each file's full path is made once, from the project directory read
+  // once: the sorter is given the part below that directory, else the full
+  // path. The part is a suffix of the full path's text, so its end is the
+  // text's terminator.
+  const std::string project = gen_get_project_dir_path();
+  std::string full;
   for (HDB_SOURCE_FILE* file : files) {
-    const std::string full = file->get_fullpath();
-    const std::string path = gen_get_relative_path_if_starts_with_project_dir(full);
+    fio_full_path(file->get_unmodified_filename(), project, full);
+    const std::string_view below = gen_path_below_project_dir(full, project);
+    const char* path = below.empty() ? full.c_str() : below.data();
     const char* library = file->get_library();
     if (!library) library = cfg_is_on("zelt2_set_defult_library_work", false) ? "work" : kDefaultLibrary;
     if (!work_only && libraries_with_dirs.insert(library).second) {
       zelt2_debug_print(2, "Registering all search directories for lib %s", library);
       register_library_search_dirs(library, auto_discovery);
     }
-    const int mode = sorter_dialect_of_file(file, ns);
-    hdl_file_sort::RegisterFile(path.c_str(), library, unsigned(mode), 2);
+    const int mode = sorter_dialect_of_file(file, versions);
+    hdl_file_sort::RegisterFile(path, library, unsigned(mode), 2);
     zelt2_debug_print(2, "Registering file %s to library %s. Dialect is %s", full.c_str(), library,
                       dialect_name(mode).c_str());
     append_search_library(library);
@@ -126,7 +135,7 @@ void register_project_files(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>
 
 // Plain multi-file compilation units: the given files in the host's order,
 // one compilation unit per run of Verilog files of one library.
-bool analyze_explicit_mfcu(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>& files) {
+bool analyze_explicit_mfcu(PROJECT_VERSIONS& versions, const std::vector<HDB_SOURCE_FILE*>& files) {
   bool result = true;
   const char* previous_library = nullptr;
   for (HDB_SOURCE_FILE* file : files) {
@@ -134,10 +143,10 @@ bool analyze_explicit_mfcu(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>&
     const char* library = file->get_library() ? file->get_library() : kDefaultLibrary;
     unsigned analysed = 0;
     if (file->get_type() == HDB_SOURCE_FILE::VHDL_FILE) {
-      analysed = vhdl_file::AnalyzeSourceFile(path.c_str(), library, unsigned(file_vhdl_version(file, ns)));
+      analysed = vhdl_file::AnalyzeSourceFile(path.c_str(), library, unsigned(file_vhdl_version(file, versions)));
     } else {
       if (previous_library && !Strings::Equal(previous_library, library)) veri_file::CloseCompilationUnit();
-      analysed = veri_file::AnalyzeSourceFile(path.c_str(), unsigned(file_verilog_version(file, ns)), library,
+      analysed = veri_file::AnalyzeSourceFile(path.c_str(), unsigned(file_verilog_version(file, versions)), library,
                                               veri_file::MFCU);
       previous_library = library;
     }
@@ -233,7 +242,8 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   set_kit_analysis_flags(ns);
   install_stream_factories();
 
-  int std_version = has_vhdl_file(*files) ? vhdl_version_of_files(ns, *files) : project_vhdl_version(ns);
+  PROJECT_VERSIONS versions(ns);
+  int std_version = has_vhdl_file(*files) ? vhdl_version_of_files(versions, *files) : versions.vhdl();
   if (std_version == 1) std_version = 0;  // there are no VHDL-1987 standard libraries to analyse against
   zelt2_debug_print(2, "Analyzing standard libraries in language version %d (0 = 93, 1 = 87, 3 = 2008)",
                     std_version);
@@ -255,10 +265,10 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
   if (top && *top) hdl_file_sort::RequestUnit(top, kDefaultLibrary);
   if (cfg_is_on("zelt2_ignore_basic_wys", true))
     for (const char* name : kDeviceCellNames) hdl_file_sort::IgnoreUnit(name, nullptr);
-  register_project_files(ns, *files, mode.auto_discovery);
+  register_project_files(versions, *files, mode.auto_discovery);
 
   bool result = true;
-  if (mode.sfcu == 0 && !mode.forced) result = analyze_explicit_mfcu(ns, *files);
+  if (mode.sfcu == 0 && !mode.forced) result = analyze_explicit_mfcu(versions, *files);
   if (!analyze_sorted_files(ns, mode)) result = false;
   // Only now is a package that a later or discovered file declares known.
   if (veri_file::ReportUnknownPackages()) result = false;

@@ -81,10 +81,25 @@ bool use_less_debug_messages();
 // VHDL 9, 8, 11) ---
 
 int project_verilog_version(HDB_SECTION* ns);
-int file_verilog_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
 int project_vhdl_version(HDB_SECTION* ns);
-int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
-int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns);
+// The project's two versions, each read from its settings at the first
+// question only: a request asks for every file, and the settings hold still
+// while it registers and analyses them. A file's own argument is read at
+// each question.
+class PROJECT_VERSIONS {
+ public:
+  explicit PROJECT_VERSIONS(HDB_SECTION* ns) : m_ns(ns) {}
+  int verilog();
+  int vhdl();
+
+ private:
+  HDB_SECTION* m_ns;
+  std::optional<int> m_verilog;
+  std::optional<int> m_vhdl;
+};
+int file_verilog_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
+int file_vhdl_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
+int sorter_dialect_of_file(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
 // The sorter mode of a reader code; an unknown code is an internal error.
 int verilog_sorter_mode(int code);
 int vhdl_sorter_mode(int code);
@@ -93,7 +108,7 @@ std::string dialect_name(int mode);
 std::string vhdl_version_text(const Verific::HdlSortedFile* record);
 bool has_vhdl_file(const std::vector<HDB_SOURCE_FILE*>& files);
 // The highest VHDL version among the files (1987 < 1993 < 2008).
-int vhdl_version_of_files(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>& files);
+int vhdl_version_of_files(PROJECT_VERSIONS& project, const std::vector<HDB_SOURCE_FILE*>& files);
 
 struct VHDL_STD_LIBRARY_FILE {
   FIO_PATH path;

@@ -144,12 +144,22 @@ int project_verilog_version(HDB_SECTION* ns) {
   return apply_dialect_keys(code, false);
 }
 
-int file_verilog_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
+int PROJECT_VERSIONS::verilog() {
+  if (!m_verilog) m_verilog = project_verilog_version(m_ns);
+  return *m_verilog;
+}
+
+int PROJECT_VERSIONS::vhdl() {
+  if (!m_vhdl) m_vhdl = project_vhdl_version(m_ns);
+  return *m_vhdl;
+}
+
+int file_verilog_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project) {
   std::string text;
   const int code = file->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &text)
                        ? argument_version(file, text, VERILOG_INPUT_VERSION, kVerilogVersionCodes,
                                           "Illegal VERILOG_INPUT_VERSION setting", 1)
-                       : project_verilog_version(ns);
+                       : project.verilog();
   return apply_dialect_keys(code, file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE && code < 2);
 }
 
@@ -165,9 +175,9 @@ int project_vhdl_version(HDB_SECTION* ns) {
   return code_or_internal_error(kVhdlVersionCodes, option->get_value(), "Illegal VHDL_INPUT_VERSION setting");
 }
 
-int file_vhdl_version(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
+int file_vhdl_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project) {
   std::string text;
-  if (!file->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &text)) return project_vhdl_version(ns);
+  if (!file->get_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, &text)) return project.vhdl();
   const std::string current = acf_convert_old_value_to_new(VHDL_INPUT_VERSION, text, kVersionFamily);
   return argument_version(file, current.empty() ? text : current, VHDL_INPUT_VERSION, kVhdlVersionCodes,
                           "Illegal VHDL_INPUT_VERSION setting", 0);
@@ -179,9 +189,9 @@ int verilog_sorter_mode(int code) {
 
 int vhdl_sorter_mode(int code) { return code_or_internal_error(kVhdlModes, code, "Unexpected VHDL input version."); }
 
-int sorter_dialect_of_file(HDB_SOURCE_FILE* file, HDB_SECTION* ns) {
-  return is_vhdl_file(file) ? vhdl_sorter_mode(file_vhdl_version(file, ns))
-                            : verilog_sorter_mode(file_verilog_version(file, ns));
+int sorter_dialect_of_file(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project) {
+  return is_vhdl_file(file) ? vhdl_sorter_mode(file_vhdl_version(file, project))
+                            : verilog_sorter_mode(file_verilog_version(file, project));
 }
 
 std::string dialect_name(int mode) {
@@ -203,12 +213,12 @@ bool has_vhdl_file(const std::vector<HDB_SOURCE_FILE*>& files) {
   return std::any_of(files.begin(), files.end(), is_vhdl_file);
 }
 
-int vhdl_version_of_files(HDB_SECTION* ns, const std::vector<HDB_SOURCE_FILE*>& files) {
+int vhdl_version_of_files(PROJECT_VERSIONS& project, const std::vector<HDB_SOURCE_FILE*>& files) {
   int code = 1;
   for (HDB_SOURCE_FILE* file : files) {
     if (code == 3) break;
     if (!is_vhdl_file(file)) continue;
-    const int file_code = file_vhdl_version(file, ns);
+    const int file_code = file_vhdl_version(file, project);
     if (code == 1 || (code == 0 && file_code == 3)) code = file_code;
   }
   return code;

@@ -76,11 +76,26 @@ bool read_working_directory(std::string& out) {
   return true;
 }
 
-// The cached working directory, or else the current one.
-bool working_directory(std::string& out) {
-  if (cached_working_directory().empty()) return read_working_directory(out);
-  out = cached_working_directory();
+// Appends the cached working directory, or else the current one.
+bool append_working_directory(std::string& out) {
+  const std::string& cached = cached_working_directory();
+  if (!cached.empty()) {
+    out.append(cached);
+    return true;
+  }
+  std::string now;
+  if (!read_working_directory(now)) return false;
+  out.append(now);
   return true;
+}
+
+// The path when it is absolute, else the working directory and the path
+// joined in `joined`, in place; null when the working directory cannot be read.
+const char* absolute_text(const char* path, std::string& joined) {
+  if (PathUtil::IsAbsolute(path)) return path;
+  joined.reserve(cached_working_directory().size() + 1 + std::strlen(path));
+  if (!append_working_directory(joined)) return nullptr;
+  return joined.append(1, '/').append(path).c_str();
 }
 
 // The file-type bits of a path's mode word, 0 when it cannot be read. Whole
@@ -287,15 +302,24 @@ int PathUtil::CacheWorkingDirectory() {
 
 char* PathUtil::AbsolutePath(const char* path, int normalize) {
   if (!path) return nullptr;
-  // Asked several times for every file: the path is joined once, in place.
   std::string joined;
-  const char* full = path;
-  if (!IsAbsolute(path)) {
-    if (!working_directory(joined)) return nullptr;
-    joined.reserve(joined.size() + 1 + std::strlen(path));
-    full = joined.append(1, '/').append(path).c_str();
-  }
+  const char* full = absolute_text(path, joined);
+  if (!full) return nullptr;
   return normalize ? NormalizePath(full) : Strings::Duplicate(full);
+}
+
+// Asked several times for every file: the key is made in one string, folded
+// only when it needs it.
+std::string PathUtil::AbsoluteNormalPath(const char* path) {
+  if (!path) return {};
+  std::string joined;
+  const char* full = absolute_text(path, joined);
+  if (!full) return path;
+  if (IsNormal(full)) return full == path ? std::string(path) : std::move(joined);
+  char* normal = NormalizePath(full);
+  std::string result = normal ? normal : path;
+  Strings::Release(normal);
+  return result;
 }
 
 int PathUtil::IsDirectory(const char* path) { return path_type(path) == OSI_MODE_DIRECTORY ? 1 : 0; }

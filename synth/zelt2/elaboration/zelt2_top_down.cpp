@@ -41,6 +41,8 @@ unsigned long long address_of(const void* object) { return static_cast<unsigned 
 
 ZELT2_ELABORATION_STEPS& steps() { return zelt2_elaboration_steps(); }
 
+void post_error(const std::string& text) { zelt2_post(make_EZELT2_GENERIC_ERROR(text)); }
+
 bool design_model_mode() { return steps().design_model_mode && steps().design_model_mode(); }
 
 // The kit netlist's conversions: the design-model conversion first in that
@@ -51,6 +53,16 @@ bool convert_netlist(BASEX_ELABORATE_INFO* info, Netlist* netlist, ZELT2_TOPDOWN
   if (design_model_mode() && steps().convert_design_model) converted = steps().convert_design_model(info, netlist);
   ZELT2_SGATE_CONVERTER converter(info, netlist);
   return converted && converter.netlist_conversion(entry);
+}
+
+// A stored netlist converted once for every place the hierarchy has it is
+// read no more: its contents go (on large designs the kit's netlists would
+// otherwise sit beside their conversions to the end).
+void release_when_converted(ZELT2_TOPDOWN_ENTRY& entry) {
+  ++entry.conversions;
+  if (!cfg_is_on("zelt2_release_converted_netlists", true)) return;
+  if (entry.conversions < ZELT2_SGATE_CONVERTER::count_netlist_instances(entry.netlist)) return;
+  entry.netlist->ReleaseContents();
 }
 
 // A component whose netlist an earlier conversion stored: only conversion
@@ -70,7 +82,14 @@ bool convert_stored_netlist(const char* key, BASEX_ELABORATE_INFO* info, bool qu
     zelt2_debug_print(2, "Something is wrong, we didn't find a component in the map even though it has a verific key!");
     return false;
   }
-  return convert_netlist(info, entry->netlist, entry);
+  if (entry->netlist->IsReleased()) {
+    post_error("The netlist of \"" + std::string(text_of(entity)) +
+               "\" was freed after its conversions for every instance of it; it cannot be converted again");
+    return false;
+  }
+  if (!convert_netlist(info, entry->netlist, entry)) return false;
+  release_when_converted(*entry);
+  return true;
 }
 
 void apply_library_search_order(BASEX_ELABORATE_INFO* info, bool report) {
@@ -90,8 +109,6 @@ void apply_library_search_order(BASEX_ELABORATE_INFO* info, bool report) {
     vhdl_file::AppendSearchLibrary(library.c_str());
   }
 }
-
-void post_error(const std::string& text) { zelt2_post(make_EZELT2_GENERIC_ERROR(text)); }
 
 // A kit step this build does not have fails the request with a message.
 template <class STEP>

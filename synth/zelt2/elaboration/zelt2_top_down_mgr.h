@@ -39,6 +39,7 @@ struct ZELT2_NETLIST_CACHE_RECORD {
 struct ZELT2_TOPDOWN_ENTRY {
   Verific::Netlist* netlist = nullptr;
   std::unique_ptr<ZELT2_NETLIST_CACHE_RECORD> record;  // null until the netlist is cached
+  unsigned long long conversions = 0;  // of this entry's netlist, for the host's components
 };
 
 class ZELT2_TOPDOWN_MGR {

@@ -30,6 +30,13 @@ char* PathUtil::AbsolutePath(const char* path, int normalize) {
   return normalize ? NormalizePath(full.c_str()) : Strings::Duplicate(full.c_str());
 }
 
+std::string PathUtil::AbsoluteNormalPath(const char* path) {
+  char* absolute = AbsolutePath(path, 1);
+  std::string result = absolute ? absolute : path ? path : "";
+  Strings::Release(absolute);
+  return result;
+}
+
 static unsigned mode_of(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 ? unsigned(st.st_mode) : 0;

@@ -74,9 +74,10 @@ TEST_F(AnalysisVersions, VerilogCodesFromTheProjectTheFileAndTheDialectKeys) {
     msg_get_default_report()->clear_log();
     HDB_SOURCE_FILE file(c.path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(c.path)));
     if (c.argument) file.set_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, c.argument);
-    EXPECT_EQ(file_verilog_version(&file, &project), c.code) << c.project << " " << c.path << " " << c.argument;
+    PROJECT_VERSIONS versions(&project);
+    EXPECT_EQ(file_verilog_version(&file, versions), c.code) << c.project << " " << c.path << " " << c.argument;
     EXPECT_EQ(illegal_version_errors(), c.errors) << c.argument;
-    EXPECT_EQ(sorter_dialect_of_file(&file, &project), c.code + 1);
+    EXPECT_EQ(sorter_dialect_of_file(&file, versions), c.code + 1);
   }
 }
 
@@ -97,8 +98,9 @@ TEST_F(AnalysisVersions, VhdlCodesFromTheProjectAndTheFileWithOldSpellings) {
     msg_get_default_report()->clear_log();
     HDB_SOURCE_FILE file("e.vhd", HDB_SOURCE_FILE::VHDL_FILE);
     if (c.argument) file.set_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, c.argument);
-    EXPECT_EQ(file_vhdl_version(&file, &project), c.code) << c.project << " " << c.argument;
-    EXPECT_EQ(sorter_dialect_of_file(&file, &project), c.mode);
+    PROJECT_VERSIONS versions(&project);
+    EXPECT_EQ(file_vhdl_version(&file, versions), c.code) << c.project << " " << c.argument;
+    EXPECT_EQ(sorter_dialect_of_file(&file, versions), c.mode);
     // The argument is evaluated, and its error posted, at each question.
     EXPECT_EQ(illegal_version_errors(), 2 * c.errors);
   }
@@ -106,7 +108,8 @@ TEST_F(AnalysisVersions, VhdlCodesFromTheProjectAndTheFileWithOldSpellings) {
 
 TEST_F(AnalysisVersions, TheIllegalVersionErrorNamesTheFileAsTheProjectGaveIt) {
   HDB_SOURCE_FILE* file = file_with("rtl/../rtl/a.v", "VHDL_1993");
-  EXPECT_EQ(file_verilog_version(file, &ns), 1);
+  PROJECT_VERSIONS versions(&ns);
+  EXPECT_EQ(file_verilog_version(file, versions), 1);
   ASSERT_EQ(msg_get_default_report()->entries().size(), 1u);
   EXPECT_EQ(msg_get_default_report()->entries()[0].text, "Invalid -hdl_version argument specified for rtl/../rtl/a.v");
   EXPECT_EQ(msg_get_default_report()->entries()[0].kind, MSG_POST_TYPE_ERROR);
@@ -127,7 +130,8 @@ TEST_F(AnalysisVersions, StandardLibraryVersionIsTheHighestAmongTheVhdlFiles) {
     std::vector<HDB_SOURCE_FILE*> given;
     for (const char* version : c.versions) given.push_back(file_with(version ? "e.vhd" : "m.v", version));
     EXPECT_TRUE(has_vhdl_file(given));
-    EXPECT_EQ(vhdl_version_of_files(&ns, given), c.code);
+    PROJECT_VERSIONS versions(&ns);
+    EXPECT_EQ(vhdl_version_of_files(versions, given), c.code);
   }
   EXPECT_FALSE(has_vhdl_file({file_with("m.v", nullptr), file_with("p.sv", nullptr)}));
 }

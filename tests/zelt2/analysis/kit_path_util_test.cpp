@@ -55,6 +55,29 @@ TEST(KitPathUtil, AbsolutePathJoinsRelativePathsToTheWorkingDirectory) {
   EXPECT_EQ(PathUtil::AbsolutePath(nullptr, 1), nullptr);
 }
 
+// The kit's key of a file: the normalised absolute path, made without the
+// detour through a kit string; the path as given when it cannot be made.
+TEST(KitPathUtil, AbsoluteNormalPathIsTheNormalisedAbsolutePathOrThePathAsGiven) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::string parent = std::filesystem::current_path().parent_path().string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"a/b", cwd + "/a/b"},
+      {"a/./b//../c", cwd + "/a/c"},
+      {"../x.v", (parent == "/" ? "" : parent) + "/x.v"},
+      {"/p/r.v", "/p/r.v"},
+      {"/p/q/../r", "/p/r"},
+      {"\\p\\q", "/p/q"},
+      {"C:/w/a/../b", "C:/w/b"},
+      {"/..", "/.."},  // cannot be normalised: kept as given
+      {"", cwd},
+  };
+  for (const auto& [path, key] : cases) {
+    EXPECT_EQ(PathUtil::AbsoluteNormalPath(path), key) << path;
+    if (absolute(path, 1) != "<null>") EXPECT_EQ(absolute(path, 1), key) << path;
+  }
+  EXPECT_EQ(PathUtil::AbsoluteNormalPath(nullptr), "");
+}
+
 TEST(KitPathUtil, CachedWorkingDirectoryIsKeptForTheProcess) {
   const std::string start = std::filesystem::current_path().string();
   PathUtil::CacheWorkingDirectory();

@@ -14,6 +14,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/udm/udm_design.h"
 #include "host/msg/msg_internal_error.h"
+#include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
 #include "verific/util/MessageHandler.h"
@@ -311,6 +312,49 @@ TEST_F(Request, AStoredNetlistIsOnlyConverted) {
   EXPECT_FALSE(converted());
   EXPECT_TRUE(
       debug_line("Something is wrong, we didn't find a component in the map even though it has a verific key!"));
+}
+
+// A stored netlist is freed once it was converted for every place the
+// hierarchy has it; a request beyond that fails plainly rather than convert
+// an emptied netlist. The configuration key keeps every netlist.
+TEST_F(Request, AStoredNetlistIsFreedAfterItsLastPlace) {
+  struct CASE {
+    const char* release;
+    bool freed;
+  };
+  for (const CASE& c : {CASE{"on", true}, CASE{"off", false}}) {
+    SCOPED_TRACE(c.release);
+    Libset::Reset();
+    delete_topdown_mgr();
+    cfg_set_value("zelt2_release_converted_netlists", c.release);
+    Netlist* child = unit_netlist("child", "verilog");
+    NetlistBuilder top("top", "vauldry_work");
+    top.Input("a").Output("y1").Output("y2");
+    top.Add("u1", child, {{"clk", "a"}, {"q", "y1"}});
+    top.Add("u2", child, {{"clk", "a"}, {"q", "y2"}});
+    get_topdown_mgr()->insert_netlist({"child", "rtl", "lib"}, new ZELT2_TOPDOWN_ENTRY{child, nullptr});
+    auto convert_child = [&] {
+      info = context_for(nullptr);
+      info->set_parameter_value(" verific_key", -1, "0", ACF_PARAM_STRING);
+      info->set_parameter_value(" verific_full_inst_name", -1, "child", ACF_PARAM_STRING);
+      info->set_parameter_value(" verific_full_arch_name", -1, "rtl", ACF_PARAM_STRING);
+      info->set_parameter_value(" verific_full_lib_name", -1, "lib", ACF_PARAM_STRING);
+      std::vector<HDB_ENTITY*> none;
+      return extractor.extract_hierarchy("child", none, info.get(), true, false, false, false);
+    };
+    ASSERT_TRUE(convert_child());
+    EXPECT_FALSE(child->IsReleased());  // the second place is still to come
+    EXPECT_GT(child->NetCount(), 0u);
+    ASSERT_TRUE(convert_child());
+    EXPECT_EQ(child->IsReleased(), c.freed);
+    EXPECT_EQ(child->NetCount() == 0, c.freed);
+    EXPECT_EQ(child->PortCount(), 2u);
+    EXPECT_NE(child->FindInstance(kit().instance_name), nullptr);
+
+    EXPECT_EQ(convert_child(), !c.freed);
+    if (c.freed) EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
+  }
+  cfg_set_value("zelt2_release_converted_netlists", "on");
 }
 
 TEST_F(Request, BrokenInvariantsOfTheHostAreInternalErrors) {

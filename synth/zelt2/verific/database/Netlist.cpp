@@ -1,6 +1,7 @@
 #include "verific/database/Netlist.h"
 
 #include <string>
+#include <vector>
 
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
@@ -110,6 +111,24 @@ Netlist::~Netlist() {
     m_cell->m_netlists.Remove(this);
     m_cell = nullptr;
   }
+  DeleteNetsAndFsms();
+  for (Instance* instance : m_instances.Objects()) {
+    instance->m_owner = nullptr;
+    instance->m_view->DropReference(instance);
+    delete instance;
+  }
+  m_instances.Reset();
+  for (PortBus* bus : m_port_buses.Objects()) delete bus;
+  for (Port* port : m_ports) delete port;
+  for (NetlistParameter* parameter : m_parameters) delete parameter;
+  for (auto& entry : m_type_ranges) {
+    Strings::Release(const_cast<char*>(entry.key));
+    delete entry.value;
+  }
+  delete m_port_type_range;
+}
+
+void Netlist::DeleteNetsAndFsms() {
   for (Fsm* fsm : m_fsms) delete fsm;
   m_fsms.Reset();
   // Nets first let go of every pin and port on them without detaching one by
@@ -126,21 +145,36 @@ Netlist::~Netlist() {
     delete net;
   }
   m_nets.Reset();
-  for (Instance* instance : m_instances.Objects()) {
+  for (NetBus* bus : m_net_buses.Objects()) delete bus;
+  m_net_buses.Reset();
+}
+
+bool Netlist::ReachedFromOtherNetlists() {
+  for (Net* net : m_nets.Objects())
+    for (size_t i = 0; i < net->m_used; ++i) {
+      const uintptr_t entry = net->m_entries[i];
+      if (!entry) continue;
+      const Netlist* owner = entry & Net::kPortTag ? reinterpret_cast<Port*>(entry & ~Net::kPortTag)->Owner()
+                                                   : reinterpret_cast<PortRef*>(entry)->GetInst()->Owner();
+      if (owner != this) return true;
+    }
+  return false;
+}
+
+bool Netlist::ReleaseContents() {
+  if (ReachedFromOtherNetlists()) return false;
+  DeleteNetsAndFsms();
+  std::vector<Instance*> leaves;
+  for (Instance* instance : m_instances.Objects())
+    if (instance->m_view->IsPrimitive()) leaves.push_back(instance);
+  for (Instance* instance : leaves) {
+    m_instances.Remove(instance);
     instance->m_owner = nullptr;
     instance->m_view->DropReference(instance);
     delete instance;
   }
-  m_instances.Reset();
-  for (NetBus* bus : m_net_buses.Objects()) delete bus;
-  for (PortBus* bus : m_port_buses.Objects()) delete bus;
-  for (Port* port : m_ports) delete port;
-  for (NetlistParameter* parameter : m_parameters) delete parameter;
-  for (auto& entry : m_type_ranges) {
-    Strings::Release(const_cast<char*>(entry.key));
-    delete entry.value;
-  }
-  delete m_port_type_range;
+  m_released = true;
+  return true;
 }
 
 Port* Netlist::FindPort(const char* name) const { return m_port_table.Find(name); }

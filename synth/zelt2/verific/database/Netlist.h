@@ -169,6 +169,15 @@ class Netlist : public DesignObj {
   // instances nor join two of their ports by a net (black boxes) stay. A
   // hierarchy that instantiates itself is left as it is: VDB-1102, false.
   bool FlattenAllInstances(const char* separator);
+  // Frees what a converted netlist no longer needs: its nets, state machines
+  // and instances of primitive views. Ports, parameters, attributes and the
+  // instances of user netlists (unconnected now) stay, so the hierarchy can
+  // still be walked and the port interface read. The netlist counts as
+  // released from then on. Nothing is freed (false) while a net of it
+  // carries a pin or port of another netlist (a signal a child reads
+  // directly).
+  bool ReleaseContents();
+  bool IsReleased() const { return m_released; }
   // Follows instance names joined by separator from this netlist down; at a
   // name the netlist reached has no instance of, reports VDB-1100 and answers
   // the netlist reached so far.
@@ -190,6 +199,10 @@ class Netlist : public DesignObj {
   // The instance, net or port left this netlist.
   void Forget(Instance* instance);
   void Forget(Net* net);
+  // Deletes the nets (their pins and ports left unconnected), net buses and
+  // state machines.
+  void DeleteNetsAndFsms();
+  bool ReachedFromOtherNetlists();
   Port* RolePort(unsigned role) const;
   PortBus* RoleBus(unsigned role) const;
   Port* BusBit(unsigned role, unsigned position) const;
@@ -198,6 +211,7 @@ class Netlist : public DesignObj {
 
   unsigned m_type;
   bool m_signed = false;
+  bool m_released = false;
   Cell* m_cell = nullptr;
   NameTable<Port> m_port_table;
   Array<Port*> m_ports;

@@ -153,7 +153,7 @@ bool same_value(const std::string& a, const std::string& b) {
 
 class DESIGN_IMPORT {
  public:
-  DESIGN_IMPORT(ENGINE_DESIGN& design, const json& netlist, const json* codes, const json* one_hot,
+  DESIGN_IMPORT(ENGINE_DESIGN& design, json& netlist, const json* codes, const json* one_hot,
                 const std::string& engine)
       : m_context{design, {}, {}, {}, codes, one_hot}, m_netlist(netlist), m_engine(engine) {}
   Array<Netlist*>* Run();
@@ -172,7 +172,7 @@ class DESIGN_IMPORT {
   }
 
   IMPORT_CONTEXT m_context;
-  const json& m_netlist;
+  json& m_netlist;
   const std::string& m_engine;
 };
 
@@ -431,7 +431,13 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     if (module->source) DeclareForeignPorts(*module);
     else DeclarePorts(*module);
   }
-  for (IMPORTED_MODULE* module : imported) MODULE_IMPORT(m_context, *module).Build();
+  // A module's body is read by its own build alone: freed once built, the
+  // document shrinks while the kit's netlists grow.
+  for (IMPORTED_MODULE* module : imported) {
+    MODULE_IMPORT(m_context, *module).Build();
+    m_netlist["modules"][module->engine_name] = nullptr;
+    module->body = nullptr;
+  }
   if (!BindCrossReferences(m_context)) return nullptr;  // reported at the reference
   return Netlists();
 }
@@ -500,7 +506,7 @@ bool TouchesBlackBox(const json& netlist, const std::string& module, const std::
   return false;
 }
 
-Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const json& netlist, const json* fsm_codes,
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, json& netlist, const json* fsm_codes,
                                      const json* fsm_one_hot, const std::string& engine) {
   DESIGN_IMPORT import(design, netlist, fsm_codes, fsm_one_hot, engine);
   try {

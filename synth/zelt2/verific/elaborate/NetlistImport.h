@@ -23,8 +23,10 @@ class Netlist;
 // The netlists of the design, the tops' first (a new array), or null when the
 // engine's netlist lacks what the kit needs (reported). fsm_codes and
 // fsm_one_hot are the engine's state machines before and after one-hot
-// recoding, or null when no state machines were extracted.
-Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, const nlohmann::json& netlist,
+// recoding, or null when no state machines were extracted. The imported
+// modules' bodies are freed from netlist as they are built (the wrapper
+// module stays).
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, nlohmann::json& netlist,
                                      const nlohmann::json* fsm_codes, const nlohmann::json* fsm_one_hot,
                                      const std::string& engine);
 

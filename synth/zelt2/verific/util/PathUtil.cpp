@@ -10,30 +10,9 @@
 
 namespace Verific {
 
-namespace {
-
-// Whether normalising would give the path back unchanged: no '\\', no
-// empty, "." or ".." component, no trailing separator. Most paths the kit
-// sees are, and need no folding.
-bool is_normal(std::string_view text) {
-  if (text.empty() || text.find('\\') != std::string_view::npos) return false;
-  size_t at = text.size() >= 2 && text[1] == ':' ? 2 : 0;
-  if (at < text.size() && text[at] == '/') ++at;
-  if (at == text.size()) return at > 0;
-  for (;;) {
-    const size_t slash = std::min(text.find('/', at), text.size());
-    const std::string_view part = text.substr(at, slash - at);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == text.size()) return true;
-    at = slash + 1;
-  }
-}
-
-}  // namespace
-
 char* PathUtil::NormalizePath(const char* path) {
   if (!path) return nullptr;
-  if (is_normal(path)) return Strings::Duplicate(path);
+  if (IsNormal(path)) return Strings::Duplicate(path);
   std::string text(path);
   for (char& c : text)
     if (c == '\\') c = '/';
@@ -80,11 +59,21 @@ char* PathUtil::NormalizePath(const char* path) {
   return Strings::Duplicate(result.c_str());
 }
 
-std::string PathUtil::AbsoluteNormalPath(const char* path) {
-  char* absolute = AbsolutePath(path, 1);
-  std::string result = absolute ? absolute : path;
-  Strings::Release(absolute);
-  return result;
+// Whether normalising would give the path back unchanged: no '\\', no
+// empty, "." or ".." component, no trailing separator. Most paths the kit
+// sees are, and need no folding.
+bool PathUtil::IsNormal(std::string_view text) {
+  if (text.empty() || text.find('\\') != std::string_view::npos) return false;
+  size_t at = text.size() >= 2 && text[1] == ':' ? 2 : 0;
+  if (at < text.size() && text[at] == '/') ++at;
+  if (at == text.size()) return at > 0;
+  for (;;) {
+    const size_t slash = std::min(text.find('/', at), text.size());
+    const std::string_view part = text.substr(at, slash - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == text.size()) return true;
+    at = slash + 1;
+  }
 }
 
 bool PathUtil::IsAbsolute(const char* path) {

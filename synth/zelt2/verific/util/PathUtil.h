@@ -1,9 +1,10 @@
-// The kit's file-system functions. NormalizePath is the kit's own; the others
+// The kit's file-system functions. NormalizePath and IsNormal are the kit's own; the others
 // are supplied by the program the kit is linked into, which decides how files
 // are reached (the kit never touches the file system itself).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Verific {
@@ -24,12 +25,15 @@ class PathUtil {
   // that cannot be told (the directory may not be listed, say).
   static int ListDirectory(const char* path, std::vector<std::string>& names);
 
-  // Folds "." and ".." components and repeated separators and turns '\' into
-  // '/'; a new kit string, or null when ".." climbs above a root.
-  static char* NormalizePath(const char* path);
   // The absolute normalised path, or the path as given when it has none: the
   // key under which the kit knows a file.
   static std::string AbsoluteNormalPath(const char* path);
+
+  // Folds "." and ".." components and repeated separators and turns '\' into
+  // '/'; a new kit string, or null when ".." climbs above a root.
+  static char* NormalizePath(const char* path);
+  // Whether NormalizePath would give the path back unchanged.
+  static bool IsNormal(std::string_view path);
   // Whether the path starts at a root ("/", "\") or names a drive ("C:").
   static bool IsAbsolute(const char* path);
 };
