@@ -140,3 +140,100 @@ TEST(KitMap, AnExchangedEntryKeepsItsPlaceAndTakesTheNewKey) {
   EXPECT_EQ(map.FindEntry("b")->key, second_b.c_str());
   EXPECT_EQ(map.GetValue("b"), 20);
 }
+
+namespace {
+
+// Every key hashes alike: a lookup must compare keys, not hashes alone.
+struct SAME_HASH {
+  size_t operator()(int) const { return 7; }
+};
+
+struct NAMED {
+  std::string name;
+};
+struct NAMED_HASH {
+  size_t operator()(const NAMED* object) const { return Verific::CStringHash()(object->name.c_str()); }
+};
+struct SAME_OBJECT {
+  bool operator()(const NAMED* a, const NAMED* b) const { return a == b; }
+};
+
+}  // namespace
+
+// Small tables are searched without an index and get one as they grow;
+// removals that shrink them back drop it. Every size around that change must
+// find, skip and walk the same entries.
+TEST(KitMap, TablesAroundTheIndexSizeFindRemoveAndWalkAlike) {
+  for (int size : {1, 2, 7, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE(size);
+    Map<int, int> plain;
+    Map<int, int, SAME_HASH> colliding;
+    for (int i = 0; i < size; ++i) {
+      plain.Insert(i, i * 3);
+      colliding.Insert(i, i * 3);
+    }
+    for (int i = 0; i < size; i += 2) {
+      EXPECT_TRUE(plain.Remove(i));
+      EXPECT_TRUE(colliding.Remove(i));
+    }
+    EXPECT_FALSE(plain.Remove(0));
+    EXPECT_FALSE(colliding.Remove(0));
+    for (int i = 0; i < size; ++i) {
+      const bool kept = i % 2 == 1;
+      EXPECT_EQ(plain.Contains(i), kept) << i;
+      EXPECT_EQ(colliding.Contains(i), kept) << i;
+      if (kept) {
+        EXPECT_EQ(colliding.GetValue(i), i * 3);
+      }
+    }
+    // Added again, a removed key goes to the end of the walk.
+    EXPECT_TRUE(colliding.Insert(0, -1));
+    std::vector<int> walked;
+    for (const auto& entry : colliding) walked.push_back(entry.key);
+    std::vector<int> expected;
+    for (int i = 1; i < size; i += 2) expected.push_back(i);
+    expected.push_back(0);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(colliding.Size(), expected.size());
+  }
+}
+
+TEST(KitMap, ATableManyTimesEmptiedAndRefilledKeepsFindingItsEntries) {
+  Map<int, int, SAME_HASH> map;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 30; ++i) map.Insert(round * 100 + i, i);
+    for (int i = 0; i < 29; ++i) EXPECT_TRUE(map.Remove(round * 100 + i));
+    ASSERT_EQ(map.Size(), 1u);
+    EXPECT_EQ(map.GetValue(round * 100 + 29), 29);
+    EXPECT_TRUE(map.Remove(round * 100 + 29));
+    EXPECT_TRUE(map.Empty());
+  }
+}
+
+// An object keyed by pointer and found by its name is found under its new
+// name once rehomed, in a small table and in one with an index.
+TEST(KitMap, ARehomedEntryIsFoundUnderItsNewName) {
+  for (int size : {2, 20}) {
+    SCOPED_TRACE(size);
+    std::vector<NAMED> objects{size_t(size)};
+    Verific::OrderedTable<NAMED*, Verific::NoValue, NAMED_HASH, SAME_OBJECT> table;
+    for (int i = 0; i < size; ++i) {
+      objects[size_t(i)].name = "n" + std::to_string(i);
+      table.Add(&objects[size_t(i)], {});
+    }
+    auto by_name = [&](const std::string& name) {
+      auto* entry = table.FindEntryWith(Verific::CStringHash()(name.c_str()),
+                                        [&](const NAMED* object) { return object->name == name; });
+      return entry ? entry->key : nullptr;
+    };
+    NAMED* moved = &objects[1];
+    const size_t old_hash = Verific::CStringHash()(moved->name.c_str());
+    moved->name = "renamed";
+    EXPECT_TRUE(table.Rehome(old_hash, [&](const NAMED* object) { return object == moved; }));
+    EXPECT_EQ(by_name("renamed"), moved);
+    EXPECT_EQ(by_name("n1"), nullptr);
+    EXPECT_EQ(by_name("n0"), &objects[0]);
+    EXPECT_FALSE(table.Rehome(old_hash, [&](const NAMED* object) { return object == moved; }));
+    EXPECT_EQ(table.First()->key, &objects[0]);
+  }
+}

@@ -1,5 +1,6 @@
 #include "messages/zelt2_kit_msg_tables.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/cfg/cfg.h"
@@ -39,13 +40,26 @@ void ignore_kit_ids(const std::vector<std::string>& ids) {
 
 }  // namespace
 
-const int* ZELT2_KIT_ID_MAP::find(const char* kit_id) const {
-  if (!kit_id) return nullptr;
-  const auto found = m_rows.find(std::string_view(kit_id));
-  return found == m_rows.end() ? nullptr : &found->second;
+std::vector<ZELT2_KIT_ID_MAP::ROW>::const_iterator ZELT2_KIT_ID_MAP::lower_bound(std::string_view kit_id) const {
+  return std::lower_bound(m_rows.begin(), m_rows.end(), kit_id,
+                          [](const ROW& row, std::string_view id) { return row.kit_id < id; });
 }
 
-void ZELT2_KIT_ID_MAP::set(const char* kit_id, int value) { m_rows.insert_or_assign(kit_id, value); }
+const int* ZELT2_KIT_ID_MAP::find(const char* kit_id) const {
+  if (!kit_id) return nullptr;
+  const auto found = lower_bound(kit_id);
+  return found == m_rows.end() || found->kit_id != kit_id ? nullptr : &found->value;
+}
+
+void ZELT2_KIT_ID_MAP::set(const char* kit_id, int value) {
+  if (!kit_id) return;
+  const bool last = m_rows.empty() || m_rows.back().kit_id < kit_id;
+  const auto at = last ? m_rows.end() : lower_bound(kit_id);
+  if (at != m_rows.end() && at->kit_id == kit_id)
+    m_rows[size_t(at - m_rows.begin())].value = value;
+  else
+    m_rows.insert(at, ROW{kit_id, value});
+}
 
 void fill_kit_id_lists() {
   fill_list(level2_kit_ids, kLevel2KitIds);

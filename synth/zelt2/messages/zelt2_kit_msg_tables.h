@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class ZELT2_MSG_DIRECTIVES;
@@ -18,22 +17,26 @@ constexpr int KIT_MSG_DEBUG_TEXT_AT = -2;  // the same, then " at " and the loca
 constexpr int KIT_MSG_DROP = -3;           // nothing at all
 
 // Kit message id (exact, case-sensitive) to a host message number or one of
-// the values above. Looking an id up never adds a row.
+// the values above. Looking an id up never adds a row. The rows are kept
+// sorted by id in one block: thousands of them live through every run.
 class ZELT2_KIT_ID_MAP {
  public:
   bool contains(const char* kit_id) const { return find(kit_id) != nullptr; }
   // The id's value, or null when the map has no row for the id (or no id).
   const int* find(const char* kit_id) const;
   size_t size() const { return m_rows.size(); }
-  // Adds the row, or sets the value of the row the id has.
+  // Adds the row, or sets the value of the row the id has. Rows set in the
+  // order of their ids are added at the end.
   void set(const char* kit_id, int value);
+  void reserve(size_t rows) { m_rows.reserve(rows); }
 
  private:
-  struct HASH {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  struct ROW {
+    std::string kit_id;
+    int value;
   };
-  std::unordered_map<std::string, int, HASH, std::equal_to<>> m_rows;
+  std::vector<ROW>::const_iterator lower_bound(std::string_view kit_id) const;
+  std::vector<ROW> m_rows;
 };
 
 // One map per kit message type: errors and program errors, warnings, infos.

@@ -149,3 +149,24 @@ TEST_F(KitMsgTablesTest, IgnoredIdStaysIgnoredAtAHigherLevelUntilTheKitForgets) 
 }
 
 }  // namespace
+
+// Rows set out of id order, and set again, are found with their last value.
+TEST(KitIdMap, RowsSetInAnyOrderAreFoundWithTheirLastValue) {
+  ZELT2_KIT_ID_MAP map;
+  const std::pair<const char*, int> rows[] = {{"VHDL-1002", 1}, {"VERI-1001", 2}, {"VHDL-1001", 3},
+                                              {"VDB-1001", 4},  {"VERI-1001", 5}, {"VHDL-1003", 6}};
+  for (const auto& [id, value] : rows) map.set(id, value);
+  const std::pair<const char*, std::optional<int>> expected[] = {
+      {"VDB-1001", 4},  {"VERI-1001", 5},           {"VHDL-1001", 3},           {"VHDL-1002", 1},
+      {"VHDL-1003", 6}, {"VHDL-1000", std::nullopt}, {"VHDL-1004", std::nullopt}, {"A", std::nullopt},
+  };
+  for (const auto& [id, value] : expected) {
+    SCOPED_TRACE(id);
+    const int* found = map.find(id);
+    ASSERT_EQ(found != nullptr, value.has_value());
+    if (value) {
+      EXPECT_EQ(*found, *value);
+    }
+  }
+  EXPECT_EQ(map.size(), 5u);
+}

@@ -80,6 +80,7 @@ def source(maps):
         lines += [f'    {{"{kit_id}", {value}}},' for kit_id, value in sorted(maps[letter].items())]
         lines += ['};', '']
     lines += ['void fill_kit_id_map(ZELT2_KIT_ID_MAP& map, std::span<const KIT_ID_ROW> rows) {',
+              '  map.reserve(rows.size());',
               '  for (const KIT_ID_ROW& row : rows) map.set(row.kit_id, row.value);', '}', '',
               '}  // namespace', '']
     lines += [f'void fill_{name}() {{ fill_kit_id_map({name}, {ROWS_CONSTANTS[letter]}); }}'

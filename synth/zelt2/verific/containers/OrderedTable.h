@@ -1,5 +1,7 @@
 // The hash table behind Map and Set: entries kept in insertion order, found by
-// key through an open-addressing index of entry numbers.
+// key through an open-addressing index of entry numbers. A table of a few
+// entries has no index and is searched in order: thousands of small tables
+// (the architectures of each entity) would otherwise carry one each.
 //
 // Walking is safe while the walk changes the table: removing any entry (the
 // current one included) leaves a hole that walks skip, and entries added during
@@ -98,12 +100,14 @@ class OrderedTable {
     const uint32_t found = Lookup(key, hash);
     if (found != kNone) return {&m_slots[found].entry, false};
     MaybeCompact();
-    if ((m_slots.size() + 1) * 2 > m_index.size())
-      Rehash(m_index.empty() ? 16 : m_index.size() * 2);
-    else if (IndexCrowded())
-      Rehash(m_index.size());
+    if (!m_index.empty() || m_slots.size() >= kUnindexedSlots) {
+      if ((m_slots.size() + 1) * 2 > m_index.size())
+        Rehash(m_index.empty() ? 16 : m_index.size() * 2);
+      else if (IndexCrowded())
+        Rehash(m_index.size());
+    }
     m_slots.push_back(Slot{Entry{key, value}, uint32_t(hash), true});
-    PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
+    if (!m_index.empty()) PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
     ++m_live;
     return {&m_slots.back().entry, true};
   }
@@ -120,6 +124,12 @@ class OrderedTable {
   // files it under the hash its key gives now. False when no entry matched.
   template <class Match>
   bool Rehome(size_t old_hash, Match match) {
+    if (m_index.empty()) {
+      const uint32_t slot = ScanFor(old_hash, match);
+      if (slot == kNone) return false;
+      m_slots[slot].hash = uint32_t(m_hash(m_slots[slot].entry.key));
+      return true;
+    }
     const int64_t cell = CellWith(old_hash, match);
     if (cell < 0) return false;
     const uint32_t slot = m_index[size_t(cell)] - 1;
@@ -134,8 +144,15 @@ class OrderedTable {
   }
 
   bool Erase(const K& key) {
-    if (m_index.empty()) return false;
     const size_t hash = m_hash(key);
+    if (m_index.empty()) {
+      const uint32_t slot = ScanFor(hash, [&](const K& other) { return m_eq(other, key); });
+      if (slot == kNone) return false;
+      m_slots[slot].live = false;
+      --m_live;
+      MaybeCompact();
+      return true;
+    }
     const size_t mask = m_index.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const uint32_t cell = m_index[i];
@@ -250,6 +267,8 @@ class OrderedTable {
   static constexpr uint32_t kEmpty = 0;
   static constexpr uint32_t kDeleted = 0xFFFFFFFFu;
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  // Slots (removed ones too) a table holds before it gets an index.
+  static constexpr size_t kUnindexedSlots = 8;
 
   // The low 32 bits of the hash are kept: enough to place and to screen, and
   // small slots keep big tables of objects compact.
@@ -265,8 +284,16 @@ class OrderedTable {
   }
   template <class Match>
   uint32_t LookupWith(size_t hash, Match match) const {
+    if (m_index.empty()) return ScanFor(hash, match);
     const int64_t cell = CellWith(hash, match);
     return cell < 0 ? kNone : m_index[size_t(cell)] - 1;
+  }
+  // The live slot satisfying match in a table without an index, or kNone.
+  template <class Match>
+  uint32_t ScanFor(size_t hash, Match match) const {
+    for (size_t i = 0; i < m_slots.size(); ++i)
+      if (m_slots[i].live && m_slots[i].hash == uint32_t(hash) && match(m_slots[i].entry.key)) return uint32_t(i);
+    return kNone;
   }
   // The index cell holding the entry that satisfies match, or -1.
   template <class Match>
@@ -313,7 +340,12 @@ class OrderedTable {
         ++out;
       }
     m_slots.resize(out);
-    Rehash(16);
+    if (out < kUnindexedSlots) {
+      m_index = {};
+      m_deleted = 0;
+    } else {
+      Rehash(16);
+    }
   }
 
   void CopyFrom(const OrderedTable& other) {

@@ -596,6 +596,9 @@ void StartStream() {
   // out again ahead of it.
   s.sorted.clear();
   st.registered = unsigned(s.files.size());
+  // Files come one at a time, so the list grew by doubling; it lives through
+  // the analyses, at their peak.
+  s.files.shrink_to_fit();
   st.out.assign(s.files.size(), false);
   st.late.assign(s.files.size(), false);
   st.waits_on.assign(s.files.size(), -1);
