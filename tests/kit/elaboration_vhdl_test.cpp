@@ -503,6 +503,21 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+namespace {
+
+// A fresh kit with the standard libraries of the dialect and one more of
+// ieee's packages (those the kit does not analyse by default).
+bool FreshKitWithIeeePackage(unsigned dialect, const char* package) {
+  vhdl_test::ResetKit();
+  Libset::Reset();
+  const std::string version = dialect ? "2008" : "1993";
+  if (!vhdl_test::AnalyzeStandardLibraries(version, dialect)) return false;
+  const std::string path = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/" + package + ".vhd";
+  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+}
+
+}  // namespace
+
 // The reductions of std_logic_misc, named by a use clause of the context and
 // of a declarative part, in a package of another library and in the design,
 // in both versions: the engine alone cannot take them.
@@ -540,12 +555,7 @@ end architecture;
 )";
   for (const unsigned dialect : {0u, 3u}) {
     SCOPED_TRACE(dialect);
-    vhdl_test::ResetKit();
-    Libset::Reset();
-    const std::string version = dialect ? "2008" : "1993";
-    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(version, dialect));
-    const std::string misc = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/std_logic_misc.vhd";
-    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(misc.c_str(), "ieee", dialect));
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_misc"));
     const std::string checks = vhdl_test::WriteFile("checks.vhd", helpers);
     ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(checks.c_str(), "helpers", dialect)) << ::testing::PrintToString(Reported());
     ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
@@ -611,12 +621,7 @@ end architecture;
 )";
   for (const unsigned dialect : {0u, 3u}) {
     SCOPED_TRACE(dialect);
-    vhdl_test::ResetKit();
-    Libset::Reset();
-    const std::string version = dialect ? "2008" : "1993";
-    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(version, dialect));
-    const std::string arith = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/std_logic_arith.vhd";
-    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(arith.c_str(), "ieee", dialect));
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_arith"));
     ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
     Netlist* top = ElaborateTop("widened");
     ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
