@@ -73,7 +73,9 @@ TEST(KitPathUtil, AbsoluteNormalPathIsTheNormalisedAbsolutePathOrThePathAsGiven)
   };
   for (const auto& [path, key] : cases) {
     EXPECT_EQ(PathUtil::AbsoluteNormalPath(path), key) << path;
-    if (absolute(path, 1) != "<null>") EXPECT_EQ(absolute(path, 1), key) << path;
+    if (absolute(path, 1) != "<null>") {
+      EXPECT_EQ(absolute(path, 1), key) << path;
+    }
   }
   EXPECT_EQ(PathUtil::AbsoluteNormalPath(nullptr), "");
 }
