@@ -101,12 +101,11 @@ std::string_view gen_path_below_project_dir(std::string_view full, std::string_v
 
 std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path) {
   if (is_plain_relative(path)) return path;
-  char buffer[4096];
-  if (!osi_getcwd(buffer, int(sizeof buffer))) return path;
-  // The project directory is the working directory: the path's full form is
-  // taken from it, and the part below it is the answer.
+  // The path's full form is taken from the project directory, and the part
+  // below it is the answer.
+  const std::string project = gen_get_project_dir_path();
   std::string full;
-  fio_full_path(path, buffer, full);
-  const std::string_view below = gen_path_below_project_dir(full, buffer);
+  fio_full_path(path, project, full);
+  const std::string_view below = gen_path_below_project_dir(full, project);
   return below.empty() ? path : std::string(below);
 }

@@ -77,8 +77,9 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
   m_spare_frames.swap(SpareFramesBetweenScanners());
 }
 
+// What a thread's last scanner leaves to the next one.
 std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFramesBetweenScanners() {
-  static std::vector<std::unique_ptr<Frame>> spare;
+  thread_local std::vector<std::unique_ptr<Frame>> spare;
   return spare;
 }
 

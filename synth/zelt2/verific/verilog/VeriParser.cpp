@@ -50,10 +50,10 @@ bool is_stacked_unit(veri_unit_kind kind) {
 // SystemVerilog unit words that Verilog dialects read as identifiers.
 constexpr std::string_view kSystemVerilogUnitWords[] = {"interface", "package", "program", "checker"};
 
-// The token buffer a parser leaves to the next: a parser is made for every
-// file, and most files need no more room than the last one had.
+// The token buffer a thread's parser leaves to the next: a parser is made
+// for every file, and most files need no more room than the last one had.
 std::vector<VeriToken>& spare_tokens() {
-  static std::vector<VeriToken> spare;
+  thread_local std::vector<VeriToken> spare;
   return spare;
 }
 
