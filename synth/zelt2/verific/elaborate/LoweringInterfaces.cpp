@@ -4,6 +4,8 @@
 // members become vectors in the interface, and every unit that selects them
 // through an interface port or instance selects the vector at the offset
 // the interface's own code would, from types written in terms it can read.
+#include <map>
+
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/verilog/VeriModule.h"
 
@@ -153,6 +155,32 @@ void LOWERING::SplitModportDeclarations() {
       edits.Replace(comma, comma + 1, {MakeToken(VT_SEMI, ";", At(comma)), MakeToken(VK_MODPORT, "modport", At(comma))});
     i = semi;
   }
+  edits.Apply(m_tokens);
+}
+
+// The engine gives the last of several instances of one interface in a unit
+// no members when none of them sets a parameter: what it connects reads
+// single bits or nothing, with no error. An unused instance after them
+// takes that place.
+void LOWERING::AddSpareInterfaceInstances() {
+  if (!m_context.interfaces) return;
+  std::map<std::string, size_t> instances;  // interface -> instances without parameters
+  for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
+    if (!StartsInstantiation(i) || At(i + 1).Is(VT_HASH) || !m_context.interfaces->count(At(i).text)) continue;
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    size_t& count = instances[At(i).text];
+    for (size_t comma = i; comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA)) ++count;
+    i = semi;
+  }
+  size_t end = Size();
+  while (end > 0 && !among(At(end - 1).kind, kUnitEnds)) --end;
+  if (end == 0) return;
+  std::string spares;
+  for (const auto& [name, count] : instances)
+    if (count > 1) spares += name + " kovane_spare_" + std::to_string(spares.size()) + " ();\n";
+  if (spares.empty()) return;
+  TOKEN_EDITS edits;
+  edits.Insert(end - 1, MakeTokens(spares, m_context.dialect, At(end - 1)));
   edits.Apply(m_tokens);
 }
 

@@ -332,6 +332,7 @@ class LOWERING {
   void NamePositionalConnections();
   void DropModportSelections();
   void SplitModportDeclarations();
+  void AddSpareInterfaceInstances();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark

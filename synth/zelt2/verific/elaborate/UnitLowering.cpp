@@ -61,6 +61,7 @@ bool LOWERING::Run() {
   DropModportSelections();
   NamePositionalConnections();
   RenameUnits();
+  AddSpareInterfaceInstances();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
   if (m_unit.IsPackage() && m_context.packages) {
