@@ -184,4 +184,34 @@ void LOWERING::AddSpareInterfaceInstances() {
   edits.Apply(m_tokens);
 }
 
+// An interface port of a modport that the unit hands on to an instance: the
+// engine looks for every member of the interface in the unit then, and stops
+// on those the modport leaves out. Such a port names the whole interface.
+void LOWERING::WidenPassedModportPorts() {
+  std::unordered_set<std::string> modport_ports;
+  if (const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(m_unit).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (port->IsInterfacePort() && !port->DeclaredDataType()->ModportName().empty()) modport_ports.insert(port->Name());
+  if (modport_ports.empty()) return;
+  std::unordered_set<std::string> passed;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const UNIT_PORTS* child = m_context.ports_of ? m_context.ports_of(unit) : nullptr;
+    for (size_t k = open + 1; k < close; ++k) {
+      if (IsIdentifier(At(k)) && modport_ports.count(At(k).text) && At(k - 1).Is(VT_LPAREN) && At(k + 1).Is(VT_RPAREN))
+        passed.insert(At(k).text);
+      if (At(k).Is(VT_DOT_STAR) && child)
+        for (const std::string& name : child->names)
+          if (modport_ports.count(name)) passed.insert(name);
+    }
+  });
+  if (passed.empty()) return;
+  TOKEN_EDITS edits;
+  const size_t end = UnitHeaderEnd(m_tokens, UnitKeyword());
+  for (size_t k = UnitKeyword(); k + 3 < end; ++k)
+    if (IsIdentifier(At(k)) && At(k + 1).Is(VT_DOT) && IsIdentifier(At(k + 2)) && IsIdentifier(At(k + 3)) &&
+        passed.count(At(k + 3).text))
+      edits.Remove(k + 1, k + 3);
+  edits.Apply(m_tokens);
+}
+
 }  // namespace Verific

@@ -333,6 +333,7 @@ class LOWERING {
   void DropModportSelections();
   void SplitModportDeclarations();
   void AddSpareInterfaceInstances();
+  void WidenPassedModportPorts();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark

@@ -60,6 +60,7 @@ bool LOWERING::Run() {
   RewriteReadmems();
   DropModportSelections();
   NamePositionalConnections();
+  WidenPassedModportPorts();
   RenameUnits();
   AddSpareInterfaceInstances();
   KeepInstances();
