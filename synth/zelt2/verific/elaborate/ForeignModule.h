@@ -53,6 +53,9 @@ class FOREIGN_MODULE {
   // registers (of enumeration types) and signals the user asked to keep.
   std::vector<std::string> state_signals;
   std::vector<std::string> kept_signals;
+  // Ports of no bits (vectors of a null range) by the kit's name, with their
+  // places: the engine writes each as a port of one bit.
+  std::vector<std::pair<std::string, linefile_type>> null_ports;
 
   // The kit objects an engine port or net stands for, in the engine
   // vector's bit order; false when the name is not one of the unit's (a name

@@ -53,6 +53,7 @@ class VHDL_ELABORATION {
   bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
                const std::string& output_file = {});
   std::string Design();
+  bool HasBitsEverywhere() const;
   bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
   bool ReadJson(const char* file, nlohmann::json& out, bool required);
   void TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists, std::vector<Netlist*>& out) const;
@@ -140,12 +141,6 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist holds no module");
     return false;
   }
-  for (const GHDL_MODULE& module : output.modules) {
-    if (!module.empty_value) continue;
-    const std::string what = "a value of no bits (a vector of a null range) in '" + module.name + "'";
-    MessageHandler::Error("VHDL-9213", 0, what.c_str());
-    return false;
-  }
   // The engine writes the top last, named after its unit; the wrapper's one
   // instance stands for the top.
   const GHDL_MODULE* top = &output.modules.back();
@@ -221,6 +216,31 @@ std::string VHDL_ELABORATION::Design() {
   return text;
 }
 
+// Nothing of no bits reaches the next engine: the engine writes a port of
+// no bits as a port of one, a phantom pin, and a value of no bits as a
+// literal no Verilog reader takes.
+bool VHDL_ELABORATION::HasBitsEverywhere() const {
+  std::map<std::string, const FOREIGN_MODULE*> modules;  // in a stable order
+  for (const auto& [name, module] : m_design.foreign)
+    if (module) modules.emplace(name, module.get());
+  bool ok = true;
+  for (const auto& [name, module] : modules)
+    for (const auto& [port, linefile] : module->null_ports) {
+      const std::string what = "a port of no bits (a vector of a null range), '" + port + "' of '" + module->cell_name + "',";
+      MessageHandler::Error("VHDL-9213", linefile, what.c_str());
+      ok = false;
+    }
+  if (!ok) return false;
+  for (const JOB_OUTPUT& output : m_outputs)
+    for (const GHDL_MODULE& module : output.modules) {
+      if (!module.empty_value) continue;
+      const std::string what = "a value of no bits (a vector of a null range) in '" + module.name + "'";
+      MessageHandler::Error("VHDL-9213", 0, what.c_str());
+      return false;
+    }
+  return true;
+}
+
 bool VHDL_ELABORATION::ReadJson(const char* file, nlohmann::json& out, bool required) {
   return ReadEngineJson(m_directory, file, m_engine, out, required);
 }
@@ -266,6 +286,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   for (size_t job = 0; job < m_outputs.size(); ++job)
     if (!Synthesise(job, m_outputs[job])) return nullptr;
   const std::string design = Design();
+  if (!HasBitsEverywhere()) return nullptr;
   std::string wrapper = std::string("module ") + kWrapperName + ";\n";
   for (size_t job = 0; job < m_outputs.size(); ++job) {
     wrapper += "  (* keep *) " + m_outputs[job].top + " u" + std::to_string(job) + " ();\n";
