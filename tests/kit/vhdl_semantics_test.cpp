@@ -319,6 +319,9 @@ TEST(VhdlSemantics, PortActualsThatAreExpressionsOfSignalsAreWarnedBefore2008) {
 // its attributes and its writes are no reads.
 TEST(VhdlSemantics, OutputPortsAreReadOnlyFrom2008) {
   const char* component = "component c port (x : in std_logic; z : out std_logic); end component;";
+  const char* procedure =
+      "signal t : std_logic_vector(3 downto 0);\n"
+      "procedure pr(x : in std_logic_vector; signal z : out std_logic_vector) is begin z <= x; end procedure;";
   const CASE cases[] = {
       {"assigned value", 0, "", "s <= o(0);", {"VHDL-1033"}},
       {"inside an expression", 0, "", "bv <= to_bitvector(o) xor \"0101\";", {"VHDL-1033"}},
@@ -332,6 +335,9 @@ TEST(VhdlSemantics, OutputPortsAreReadOnlyFrom2008) {
        {"VHDL-1033"}},
       {"actual of an input", 0, component, "u1 : c port map (x => o(0), z => s);", {"VHDL-1033"}},
       {"actual of an output", 0, component, "u1 : c port map (x => s, z => o(0));", {}},
+      {"input of a procedure", 0, procedure, "process begin pr(o, t); wait; end process;", {"VHDL-1033"}},
+      {"named output of a procedure", 0, procedure, "process begin pr(z => o, x => a(3 downto 0)); wait; end process;",
+       {}},
       {"writes and attributes", 0, "", "o <= a(3 downto 0); o(1) <= s; n <= o'length; s <= a(o'high);", {}},
       {"every read in 2008", 3, component,
        "s <= o(0); process (o) begin if o(1) = '1' then n <= 1; end if; end process;\n"

@@ -209,7 +209,10 @@ void VhdlTypeChecker::CheckProcedureCall(VhdlExpression* call, VhdlScope* scope)
   }
   MEANING meaning;
   if (name->KindCode() == VhdlKind::SIMPLE_NAME || name->KindCode() == VhdlKind::SELECTED_NAME) Denote(name, meaning);
-  if (meaning.what == MEANING::WHAT::IDS) return CheckCall(call, meaning.ids, args, nullptr, true);
+  if (meaning.what == MEANING::WHAT::IDS) {
+    CheckCall(call, meaning.ids, args, nullptr, true);
+    return CheckReadableArguments(name->ResolvedId(), args);
+  }
   if (meaning.what == MEANING::WHAT::VALUE) {
     Report(VhdlMsg::kNotSubprogram, call->Linefile(), name->Designator());
     return;
@@ -374,6 +377,22 @@ void VhdlTypeChecker::CheckReadable(const VhdlExpression* e) {
   const VhdlExpression* name =
       FindRead(e, [](const VhdlIdDef* id) { return id->IdKind() == VhdlIdKind::PORT && id->Mode() == VT_OUT; });
   if (name) Report(VhdlMsg::kReadOutput, name->Linefile(), name->ResolvedId()->IdName());
+}
+
+// The actuals a called procedure reads: those of its parameters of mode in
+// and inout.
+void VhdlTypeChecker::CheckReadableArguments(const VhdlIdDef* procedure, const VhdlExpressionList& args) {
+  if (m_level >= VHDL_2008 || !procedure || procedure->IdKind() != VhdlIdKind::PROCEDURE || !Parameters(procedure))
+    return;
+  unsigned position = 0;
+  for (const VhdlExpression* arg : args) {
+    const bool named = arg->KindCode() == VhdlKind::ASSOCIATION;
+    const char* name = named ? FormalName(arg) : nullptr;
+    if (named && !name) continue;
+    const VhdlIdDef* formal = FormalOf(*Parameters(procedure), name, position);
+    if (!named) ++position;
+    if (formal && formal->Mode() != VT_OUT) CheckReadable(arg);
+  }
 }
 
 void VhdlTypeChecker::CheckStaticActual(const VhdlExpression* actual, const char* formal) {

@@ -196,6 +196,7 @@ class VhdlTypeChecker {
   // expression: an expression of signals is warned of.
   void CheckStaticActual(const VhdlExpression* actual, const char* formal);
   void CheckReadable(const VhdlExpression* e);
+  void CheckReadableArguments(const VhdlIdDef* procedure, const VhdlExpressionList& args);
   void DenoteSimple(VhdlExpression* name, MEANING& meaning);
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
