@@ -270,7 +270,7 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
-    if (VhdlSubtypeIsNull(subtype)) null_ports.emplace_back(kit_name, id->Linefile());
+    if (VhdlSubtypeIsNull(subtype)) null_ports.push_back({kit_name, engine_name, id->Linefile(), id->IsInputPort()});
     m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
   };
   for (const VhdlInterfaceDecl* decl : *ports)
