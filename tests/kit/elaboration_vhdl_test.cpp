@@ -672,6 +672,150 @@ end architecture;
   }
 }
 
+// conv_signed of each of std_logic_arith's argument types, as a processor's
+// multiplier widens its operands: the engine has no conversion of its own,
+// so each must give the bits the package's conversion gives.
+TEST_F(VhdlElaboration, ConvSignedOfEachArgumentTypeElaborates) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_arith.all;
+entity widened is
+  port (a : in std_logic_vector(3 downto 0); b : in std_logic; zu, zs, zi, zb : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of widened is
+begin
+  zu <= std_logic_vector(conv_signed(unsigned(a), 8));
+  zs <= std_logic_vector(conv_signed(signed(a), 8));
+  zi <= std_logic_vector(conv_signed(conv_integer(signed(a)) * 3, 8));
+  zb <= std_logic_vector(CONV_SIGNED(arg => b, size => 8));
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_arith"));
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("widened");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned v = 0; v < 32; ++v) {
+      const unsigned a = v & 15, b = v >> 4;
+      const int wide = a & 8 ? int(a) - 16 : int(a);
+      eval.SetBus("a", 4, a);
+      eval.Set("b", int(b));
+      eval.Settle();
+      EXPECT_EQ(eval.GetBus("zu", 8), a) << v;
+      EXPECT_EQ(eval.GetBus("zs", 8), unsigned(wide) & 255u) << v;
+      EXPECT_EQ(eval.GetBus("zi", 8), unsigned(wide * 3) & 255u) << v;
+      EXPECT_EQ(eval.GetBus("zb", 8), b) << v;
+    }
+  }
+}
+
+// is_x of numeric_std's vectors (2008), as a processor's checks use it: in a
+// package function, in the design and on plain std_ulogic values; no value
+// of hardware is unknown, so the checked paths carry their data.
+TEST_F(VhdlElaboration, UnknownValueTestsOfNumericVectorsElaborate) {
+  vhdl_test::ResetKit();
+  ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package guards is
+  function known(u : unsigned) return boolean;
+end package;
+package body guards is
+  function known(u : unsigned) return boolean is begin return not is_X(u); end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.guards.all;
+entity checked is
+  port (u : in unsigned(3 downto 0); s : in signed(3 downto 0); b : in std_ulogic; y, z, w : out std_ulogic);
+end entity;
+architecture rtl of checked is
+begin
+  y <= u(0) when known(u) else '0';
+  z <= s(1) when not is_x(s) and not ieee.std_logic_1164.is_x(b) else '0';
+  w <= 'X' when is_x(std_ulogic_vector(u)) else b;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("checked");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  for (unsigned v = 0; v < 16; ++v) {
+    eval.SetBus("u", 4, v);
+    eval.SetBus("s", 4, 15 - v);
+    eval.Set("b", int(v & 1));
+    eval.Settle();
+    EXPECT_EQ(eval.Get("y"), int(v & 1)) << v;
+    EXPECT_EQ(eval.Get("z"), int(((15 - v) >> 1) & 1)) << v;
+    EXPECT_EQ(eval.Get("w"), int(v & 1)) << v;
+  }
+}
+
+// A conversion function on either side of a port map would be lost by the
+// engine (the port connected as if it were not there): refused with an error
+// at its line;
+// type conversions and elements of signals connect as written.
+TEST_F(VhdlElaboration, ConversionFunctionsInPortMapsAreRefused) {
+  const struct {
+    const char* name;
+    const char* map;
+    bool refused;
+  } cases[] = {
+      {"type conversion and element", "a => bv(0), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a constant", "a => flip(C), v => std_logic_vector(u), y => y, w => w", false},
+      {"function of a signal's element", "a => flip(bv(1)), v => std_logic_vector(u), y => y, w => w", true},
+      {"function of the actual", "a => flip(b), v => std_logic_vector(u), y => y, w => w", true},
+      {"operator as a function", "a => \"not\"(b), v => std_logic_vector(u), y => y, w => w", true},
+      {"type conversion of a formal", "a => b, v => std_logic_vector(u), y => y, std_logic_vector(w) => w", false},
+      {"elements of a formal", "a => b, v => std_logic_vector(u), y => y, w(K) => w(0), w(3 downto 1) => w(3 downto 1)",
+       false},
+      {"function of the formal", "a => b, v => std_logic_vector(u), flip(y) => y, w => w", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity sub is
+  port (a : in std_logic; v : in std_logic_vector(3 downto 0); y : out std_logic; w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of sub is begin y <= a; w <= v; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity mapped is
+  port (b : in std_logic; bv : in std_logic_vector(1 downto 0); u : in unsigned(3 downto 0); y : out std_logic;
+        w : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of mapped is
+  function flip(x : std_logic) return std_logic is begin return not x; end function;
+  constant C : std_logic := '0';
+  constant K : natural := 0;
+begin
+  u0 : entity work.sub port map ()") + c.map + R"();
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("mapped");
+    if (c.refused) {
+      EXPECT_EQ(top, nullptr);
+      ASSERT_FALSE(Reported().empty());
+      EXPECT_EQ(Reported().back(), "VHDL-9213@20 a conversion function in a port map is not supported for elaboration");
+    } else {
+      EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    }
+  }
+}
+
 // Before VHDL-2008 a port's actual that is an expression of signals is an
 // extension the analysis warns of; the engine takes it only as VHDL-2008, so
 // the design is elaborated as such, with the values the expressions give.
