@@ -507,13 +507,16 @@ namespace {
 
 // A fresh kit with the standard libraries of the dialect and one more of
 // ieee's packages (those the kit does not analyse by default).
+bool AnalyzeIeeePackage(unsigned dialect, const char* package) {
+  const std::string path =
+      vhdl_test::StandardLibraryRoot() + "/ieee/" + (dialect ? "2008" : "1993") + "/" + package + ".vhd";
+  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+}
+
 bool FreshKitWithIeeePackage(unsigned dialect, const char* package) {
   vhdl_test::ResetKit();
   Libset::Reset();
-  const std::string version = dialect ? "2008" : "1993";
-  if (!vhdl_test::AnalyzeStandardLibraries(version, dialect)) return false;
-  const std::string path = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/" + package + ".vhd";
-  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+  return vhdl_test::AnalyzeStandardLibraries(dialect ? "2008" : "1993", dialect) && AnalyzeIeeePackage(dialect, package);
 }
 
 }  // namespace
@@ -598,6 +601,82 @@ end architecture;
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(),
             "VHDL-9213@0 a value of no bits (a vector of a null range) in 'held' is not supported for elaboration");
+}
+
+// std_logic_unsigned's operators on constants sized by a generic, as real
+// libraries declare them ("FULL - 1", "INIT = "0""), and on signals: each
+// gives the bits of the package's own definition. Comparisons with an
+// integer read it as signed of one bit more than the vector, so an integer
+// out of that range wraps (n = 20 never equals a 4-bit vector; -17 equals
+// 15), and "0" = "000" compares values, not lengths.
+TEST_F(VhdlElaboration, StdLogicUnsignedOperatorsElaborate) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use ieee.std_logic_unsigned.all;
+entity counted is
+  generic (WIDTH : natural := 4; INIT : std_logic_vector := "0");
+  port (a, b : in std_logic_vector(3 downto 0); n_bits : in std_logic_vector(5 downto 0); c : in std_logic;
+        sum, diff, sum_int, diff_int, sum_bit, diff_bit, shifted, value : out std_logic_vector(3 downto 0);
+        product : out std_logic_vector(7 downto 0);
+        eq, ne, lt, le, gt, ge, eq_int, ne_int, lt_int, ge_int, gt_left, le_left, eq_far : out std_logic;
+        full : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of counted is
+  constant FULL_C : std_logic_vector(WIDTH - 1 downto 0) := (others => '1');
+  constant AFULL_C : std_logic_vector(WIDTH - 1 downto 0) := FULL_C - 1;
+  constant ZERO_INIT_C : boolean := INIT = "000";
+  constant LIMITS_C : boolean := AFULL_C > 13 and AFULL_C /= 3 and 2 <= AFULL_C and AFULL_C >= "1110" and
+                                 AFULL_C + "1" = FULL_C and FULL_C * "10" = 30 and not (AFULL_C < AFULL_C);
+  signal n : integer range -32 to 31;
+begin
+  n <= to_integer(signed(n_bits));
+  full <= AFULL_C when ZERO_INIT_C and LIMITS_C else (others => '0');
+  sum <= a + b; diff <= a - b; sum_int <= a + n; diff_int <= n - a; sum_bit <= a + c; diff_bit <= c - a;
+  shifted <= shl(a, b(1 downto 0)); value <= std_logic_vector(to_unsigned(conv_integer(a), 4)); product <= a * b;
+  eq <= '1' when a = b else '0'; ne <= '1' when a /= b else '0'; lt <= '1' when a < b else '0';
+  le <= '1' when a <= b else '0'; gt <= '1' when a > b else '0'; ge <= '1' when a >= b else '0';
+  eq_int <= '1' when a = n else '0'; ne_int <= '1' when a /= n else '0'; lt_int <= '1' when a < n else '0';
+  ge_int <= '1' when a >= n else '0'; gt_left <= '1' when n > a else '0'; le_left <= '1' when n <= a else '0';
+  eq_far <= '1' when a = n + 16 else '0';
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_arith") && AnalyzeIeeePackage(dialect, "std_logic_unsigned"));
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("counted");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("full", 4), 14u);
+    // An integer as the package compares it with a 4-bit vector: 5 bits, signed.
+    auto wrapped = [](int v) { return ((v + 16) % 32 + 32) % 32 - 16; };
+    for (const int a : {0, 1, 4, 7, 14, 15})
+      for (const int b : {0, 3, 9, 15})
+        for (int n = -32; n < 32; ++n) {
+          const int c = (n + b) & 1, m = wrapped(n);
+          eval.SetBus("a", 4, unsigned(a));
+          eval.SetBus("b", 4, unsigned(b));
+          eval.SetBus("n_bits", 6, unsigned(n) & 63u);
+          eval.Set("c", c);
+          eval.Settle();
+          const std::map<std::string, unsigned> buses{
+              {"sum", (a + b) & 15},     {"diff", (a - b) & 15},          {"sum_int", (a + n) & 15},
+              {"diff_int", (n - a) & 15}, {"sum_bit", (a + c) & 15},       {"diff_bit", (c - a) & 15},
+              {"shifted", (a << (b & 3)) & 15}, {"value", unsigned(a)},     {"product", unsigned(a * b)}};
+          for (const auto& [bus, expected] : buses)
+            ASSERT_EQ(eval.GetBus(bus.c_str(), bus == "product" ? 8 : 4), expected) << bus << " " << a << " " << b << " " << n;
+          const std::map<std::string, int> bits{
+              {"eq", a == b},      {"ne", a != b},      {"lt", a < b},       {"le", a <= b},     {"gt", a > b},
+              {"ge", a >= b},      {"eq_int", a == m},  {"ne_int", a != m},  {"lt_int", a < m},  {"ge_int", a >= m},
+              {"gt_left", m > a},  {"le_left", m <= a}, {"eq_far", a == wrapped(n + 16)}};
+          for (const auto& [bit, expected] : bits)
+            ASSERT_EQ(eval.Get(bit.c_str()), expected) << bit << " " << a << " " << b << " " << n;
+        }
+  }
 }
 
 // conv_signed of each of std_logic_arith's argument types, as a processor's

@@ -337,26 +337,32 @@ std::string misc_package_text(bool vhdl2008) {
          "end package;\npackage body " + kMiscPackage + " is\n" + bodies + "end package body;\n";
 }
 
-// The tokens of a unit's "use ieee.std_logic_misc..." clauses rewritten to
-// the package above; false when the unit names the package or another of
-// its declarations (a name spelled like one, too) anywhere else.
-bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
-                            std::map<size_t, std::string>& replaced) {
-  static const std::set<std::string> others = {
-      "strength", "minomax", "strength_map", "strength_map_z", "drive", "sense", "std_logic_vectortobit_vector",
-      "std_ulogic_vectortobit_vector", "std_ulogictobit", "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23",
-      "fun_wiredx"};
+// An ieee package the kit stands in for by one of its own: the stand-in's
+// name, and the names the package declares that the stand-in lacks (a unit
+// naming one keeps every text as written).
+struct IEEE_STAND_IN {
+  const char* package;
+  const char* stand_in;
+  std::set<std::string> others;
+  const char* other_prefix;  // names beginning so are others too; "" for none
+};
+
+// The tokens of a unit's "use ieee.PACKAGE..." clauses rewritten to the
+// stand-in; false when the unit names the package or another of its
+// declarations (a name spelled like one, too) anywhere else.
+bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const IEEE_STAND_IN& package,
+                      std::map<size_t, std::string>& replaced) {
   auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != VT_IDENTIFIER) continue;
     const std::string word = name(t);
-    if (others.count(word) || word.rfind("strn_", 0) == 0) return false;
-    if (word != "std_logic_misc") continue;
+    if (package.others.count(word) || (*package.other_prefix && word.rfind(package.other_prefix, 0) == 0)) return false;
+    if (word != package.package) continue;
     const bool in_clause = t >= 3 && tokens[t - 1].kind == VT_DOT && tokens[t - 2].kind == VT_IDENTIFIER &&
                            name(t - 2) == "ieee" && (tokens[t - 3].kind == VT_USE || tokens[t - 3].kind == VT_COMMA);
     if (!in_clause) return false;
     replaced[t - 2] = "work";
-    replaced[t] = kMiscPackage;
+    replaced[t] = package.stand_in;
   }
   return true;
 }
@@ -364,14 +370,98 @@ bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
 using TOKEN_REPLACEMENTS = std::vector<std::map<size_t, std::string>>;  // by unit
 
 // The rewritten clauses of every unit, or none of them when one unit names
-// more of the package than its reductions (an entity and its architectures
-// must see the same package).
-TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
-                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+// more of the package than the stand-in holds (an entity and its
+// architectures must see the same package).
+TOKEN_REPLACEMENTS stand_in_packages(const std::vector<const VhdlDesignUnit*>& units,
+                                     const std::vector<std::vector<TOKEN>>& tokens, const IEEE_STAND_IN& package) {
   TOKEN_REPLACEMENTS replaced(units.size());
   for (size_t k = 0; k < units.size(); ++k)
-    if (!misc_reduction_clauses(units[k]->SourceText().data(), tokens[k], replaced[k])) return {};
+    if (!stand_in_clauses(units[k]->SourceText().data(), tokens[k], package, replaced[k])) return {};
   return replaced;
+}
+
+TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
+                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  static const IEEE_STAND_IN misc{"std_logic_misc",
+                                  kMiscPackage,
+                                  {"strength", "minomax", "strength_map", "strength_map_z", "drive", "sense",
+                                   "std_logic_vectortobit_vector", "std_ulogic_vectortobit_vector", "std_ulogictobit",
+                                   "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23", "fun_wiredx"},
+                                  "strn_"};
+  return stand_in_packages(units, tokens, misc);
+}
+
+// The engine cannot work out std_logic_unsigned's operators on constant
+// values (a generic-sized constant "FULL - 1", "INIT = "0""), as real
+// libraries write them in constant declarations: its clauses name instead a
+// package of the same operators written with numeric_std's, which the engine
+// evaluates. Each gives the bits of the package's own definition: sums and
+// differences with an integer wrap at the vector's length; comparisons with
+// an integer compare both as signed of one bit more than the vector.
+constexpr const char* kUnsignedPackage = "kovane_std_logic_unsigned";
+
+std::string unsigned_package_text(bool) {
+  struct OPERANDS {
+    const char *left, *right;  // parameter types
+    const char *left_value, *right_value;  // as numeric_std values
+  };
+  constexpr OPERANDS kSums[] = {{"std_logic_vector", "std_logic_vector", "u(l)", "u(r)"},
+                                {"std_logic_vector", "integer", "u(l)", "i(r, l'length)"},
+                                {"integer", "std_logic_vector", "i(l, r'length)", "u(r)"},
+                                {"std_logic_vector", "std_logic", "u(l)", "b(r)"},
+                                {"std_logic", "std_logic_vector", "b(l)", "u(r)"}};
+  constexpr OPERANDS kComparisons[] = {{"std_logic_vector", "std_logic_vector", "u(l)", "u(r)"},
+                                       {"std_logic_vector", "integer", "s(l)", "signed(i(r, l'length + 1))"},
+                                       {"integer", "std_logic_vector", "signed(i(l, r'length + 1))", "s(r)"}};
+  // The others by the two the engine evaluates.
+  constexpr std::pair<const char*, const char*> kDerived[] = {
+      {"=", "{l} = {r}"}, {"<", "{l} < {r}"}, {"/=", "not (l = r)"},
+      {">", "r < l"},     {"<=", "not (r < l)"}, {">=", "not (l < r)"}};
+  std::string declarations, bodies;
+  auto function = [&](const std::string& head, const std::string& result) {
+    declarations += "  function " + head + ";\n";
+    bodies += "  function " + head + " is begin return " + result + "; end function;\n";
+  };
+  auto fill = [](std::string text, const OPERANDS& o) {
+    for (const auto& [key, value] : {std::pair{"{l}", o.left_value}, std::pair{"{r}", o.right_value}})
+      text.replace(text.find(key), 3, value);
+    return text;
+  };
+  for (const char* op : {"+", "-"})
+    for (const OPERANDS& o : kSums)
+      function(std::string("\"") + op + "\" (l : " + o.left + "; r : " + o.right + ") return std_logic_vector",
+               std::string("std_logic_vector(") + o.left_value + " " + op + " " + o.right_value + ")");
+  function("\"+\" (l : std_logic_vector) return std_logic_vector", "l");
+  function("\"*\" (l : std_logic_vector; r : std_logic_vector) return std_logic_vector", "std_logic_vector(u(l) * u(r))");
+  for (const auto& [op, result] : kDerived)
+    for (const OPERANDS& o : kComparisons)
+      function(std::string("\"") + op + "\" (l : " + o.left + "; r : " + o.right + ") return boolean",
+               result[0] == '{' ? fill(result, o) : result);
+  for (const auto& [name, shift] : {std::pair{"shl", "shift_left"}, std::pair{"shr", "shift_right"}})
+    function(std::string(name) + " (arg : std_logic_vector; count : std_logic_vector) return std_logic_vector",
+             std::string("std_logic_vector(") + shift + "(u(arg), to_integer(u(count))))");
+  function("conv_integer (arg : std_logic_vector) return integer", "to_integer(u(arg))");
+  // An integer as the bits of its two's complement at a size, cut or
+  // sign-extended: the engine warns of no truncation that way.
+  const char* helpers =
+      "  function u (v : std_logic_vector) return unsigned is begin return unsigned(v); end function;\n"
+      "  function s (v : std_logic_vector) return signed is begin return signed(resize(unsigned(v), v'length + 1)); end function;\n"
+      "  function b (v : std_logic) return unsigned is variable r : unsigned(0 downto 0); begin r(0) := v; return r; end function;\n"
+      "  function i (v : integer; size : natural) return unsigned is\n"
+      "    constant x : signed(31 downto 0) := to_signed(v, 32);\n"
+      "  begin\n"
+      "    if size > 32 then return unsigned(resize(x, size)); end if;\n"
+      "    return resize(unsigned(x), size);\n"
+      "  end function;\n";
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\npackage ") + kUnsignedPackage + " is\n" +
+         declarations + "end package;\nlibrary ieee;\nuse ieee.numeric_std.all;\npackage body " + kUnsignedPackage +
+         " is\n" + helpers + bodies + "end package body;\n";
+}
+
+TOKEN_REPLACEMENTS unsigned_operators(const std::vector<const VhdlDesignUnit*>& units,
+                                      const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  static const IEEE_STAND_IN unsigned_package{"std_logic_unsigned", kUnsignedPackage, {}, ""};
+  return stand_in_packages(units, tokens, unsigned_package);
 }
 
 // Likewise the engine stops on is_x of numeric_std's vectors (2008), which
@@ -468,6 +558,7 @@ struct ENGINE_PACKAGE {
   TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
 };
 constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
+                                              {kUnsignedPackage, unsigned_package_text, unsigned_operators},
                                               {kIsXPackage, is_x_package_text, is_x_calls},
                                               {kConvSignedPackage, conv_signed_package_text, conv_signed_calls}};
 constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
