@@ -679,6 +679,107 @@ end architecture;
   }
 }
 
+// "/=" of numeric_std's values in a function a constant's value calls (a
+// library's power-of-two check of a generic depth), and "/=" in each place
+// of a function an expression stands: its operands bound by "not", "&",
+// parentheses, "and", "is"; in a generic's default; in a plain statement. A
+// design's own "/=" keeps its meaning.
+TEST_F(VhdlElaboration, NotEqualElaboratesEverywhere) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean;
+end package;
+package body powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean is
+  begin
+    return (unsigned(v) /= 0) and (unsigned(unsigned(v) and (unsigned(v) - 1)) = 0);
+  end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.powers.all;
+entity differs is
+  generic (DEPTH : natural := 8; ODD : boolean := 3 /= 4);
+  port (a, b : in std_logic_vector(3 downto 0);
+        pow, ne_vec, ne_not, ne_cat, ne_nested, ne_if, ne_case, ne_plain : out std_logic);
+end entity;
+architecture rtl of differs is
+  constant POW_C : boolean := is_power_of_2(std_logic_vector(to_unsigned(DEPTH, 8)));
+  function flags (a, b : std_logic_vector(3 downto 0)) return std_logic_vector is
+    variable r : std_logic_vector(5 downto 0) := (others => '0');
+  begin
+    if unsigned(a) /= unsigned(b) then r(0) := '1'; end if;
+    if not a(0) /= b(0) then r(1) := '1'; end if;
+    if a(1 downto 0) & b(1 downto 0) /= "0110" then r(2) := '1'; end if;
+    if (a(0) /= b(0)) /= (a(1) /= b(1)) then r(3) := '1'; end if;
+    if to_integer(unsigned(a)) /= 5 and b(3) = '1' then r(4) := '1'; end if;
+    case a(3) /= b(2) is when true => r(5) := '1'; when false => null; end case;
+    return r;
+  end function;
+  signal f : std_logic_vector(5 downto 0);
+begin
+  pow <= '1' when POW_C and ODD else '0';
+  f <= flags(a, b);
+  ne_vec <= f(0); ne_not <= f(1); ne_cat <= f(2); ne_nested <= f(3); ne_if <= f(4); ne_case <= f(5);
+  ne_plain <= '1' when a(2) /= b(2) else '0';
+end architecture;
+)";
+  ASSERT_TRUE(Analyze(design, 3)) << ::testing::PrintToString(Reported());
+  for (const auto& [depth, power] : {std::pair{"8", 1}, std::pair{"6", 0}}) {
+    SCOPED_TRACE(depth);
+    Netlist* top = ElaborateTop("differs", {{"depth", depth}});
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned a = 0; a < 16; ++a)
+      for (unsigned b = 0; b < 16; ++b) {
+        eval.SetBus("a", 4, a);
+        eval.SetBus("b", 4, b);
+        eval.Settle();
+        auto bit = [](unsigned v, unsigned i) { return int(v >> i & 1); };
+        const std::map<std::string, int> expected{
+            {"pow", power},
+            {"ne_vec", a != b},
+            {"ne_not", !bit(a, 0) != bit(b, 0)},
+            {"ne_cat", ((a & 3) << 2 | (b & 3)) != 6},
+            {"ne_nested", (bit(a, 0) != bit(b, 0)) != (bit(a, 1) != bit(b, 1))},
+            {"ne_if", a != 5 && bit(b, 3)},
+            {"ne_case", bit(a, 3) != bit(b, 2)},
+            {"ne_plain", bit(a, 2) != bit(b, 2)}};
+        for (const auto& [port, value] : expected) ASSERT_EQ(eval.Get(port.c_str()), value) << port << " " << a << " " << b;
+      }
+  }
+  Netlist* own = Elaborate(R"(
+package odd_ops is
+  type level is (low, high);
+  function "/=" (l, r : level) return boolean;
+end package;
+package body odd_ops is
+  function "/=" (l, r : level) return boolean is begin return true; end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use work.odd_ops.all;
+entity own is port (a : in std_logic; y : out std_logic); end entity;
+architecture rtl of own is
+  signal s : level;
+begin
+  s <= high when a = '1' else low;
+  y <= '1' when s /= s else '0';
+end architecture;
+)",
+                           "own");
+  ASSERT_NE(own, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(own);
+  eval.Set("a", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
+}
+
 // conv_signed of each of std_logic_arith's argument types, as a processor's
 // multiplier widens its operands: the engine has no conversion of its own,
 // so each must give the bits the package's conversion gives.

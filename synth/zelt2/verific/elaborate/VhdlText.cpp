@@ -550,6 +550,127 @@ TOKEN_REPLACEMENTS conv_signed_calls(const std::vector<const VhdlDesignUnit*>& u
   return stand_in_calls(units, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {});
 }
 
+// The engine cannot work out numeric_std's "/=" on constant values
+// (unsigned(v) /= 0 in a function a constant's value calls), though it
+// works out "=": "l /= r" there is written "not (l = r)", which is the same
+// for every type the standard packages define. Relational operators do not
+// chain, so an operand runs, at its own depth of parentheses, to the nearest
+// token no operand holds; where the ends are not that plain, or a unit
+// declares a "/=" of its own, the text stays.
+bool relational_token(VhdlToken kind) {
+  static const std::set<VhdlToken> kRelational = {VT_EQ,       VT_NE,       VT_LT,       VT_GT,       VT_GE,
+                                                  VT_LE,       VT_MATCH_EQ, VT_MATCH_NE, VT_MATCH_LT, VT_MATCH_LE,
+                                                  VT_MATCH_GT, VT_MATCH_GE};
+  return kRelational.count(kind) != 0;
+}
+
+bool operand_token(const std::vector<TOKEN>& tokens, size_t t) {
+  static const std::set<VhdlToken> kInside = {VT_ABS, VT_NOT, VT_MOD, VT_REM, VT_SLL, VT_SRL, VT_SLA,
+                                              VT_SRA, VT_ROL, VT_ROR, VT_ALL};
+  const VhdlToken kind = tokens[t].kind;
+  if (IsKeywordToken(kind)) return kInside.count(kind) || (t > 0 && tokens[t - 1].kind == VT_TICK);
+  static const std::set<VhdlToken> kStops = {VT_COMMA, VT_SEMICOLON, VT_ARROW, VT_ASSIGN, VT_COLON, VT_BAR,
+                                             VT_CONDITION, VT_BOX, VT_DLT, VT_DGT, VT_LBRACE, VT_RBRACE};
+  return !kStops.count(kind) && !relational_token(kind);
+}
+
+// The end of the operand next to the operator at op, walking by step (-1 to
+// the left, +1 to the right): the index of the operand's outer token, or
+// npos where the operand is not plain.
+size_t operand_end(const std::vector<TOKEN>& tokens, size_t op, int step) {
+  int depth = 0;
+  size_t last = std::string::npos;
+  for (size_t t = op + step; t < tokens.size(); t += step) {
+    const VhdlToken kind = tokens[t].kind;
+    const VhdlToken opening = step < 0 ? VT_RPAREN : VT_LPAREN, closing = step < 0 ? VT_LPAREN : VT_RPAREN;
+    if (kind == opening) ++depth;
+    else if (kind == closing && depth > 0) --depth;
+    else if (depth == 0 && (kind == closing || !operand_token(tokens, t))) {
+      // On the left, "<=" ends a signal assignment's target.
+      const bool plain = !relational_token(kind) || (step < 0 && kind == VT_LE);
+      return plain ? last : std::string::npos;
+    }
+    last = t;
+  }
+  return std::string::npos;
+}
+
+// The end of the region opened at from: the matching close bracket, or
+// the ";" after the "end" that closes a subprogram body.
+size_t region_end(const std::vector<TOKEN>& tokens, size_t from) {
+  static const std::set<VhdlToken> kOpens = {VT_IF, VT_CASE, VT_LOOP, VT_RECORD, VT_BEGIN, VT_PROTECTED, VT_UNITS};
+  const bool bracket = tokens[from].kind == VT_LPAREN;
+  int depth = 0;
+  for (size_t t = from; t < tokens.size(); ++t) {
+    const VhdlToken kind = tokens[t].kind;
+    const bool after_end = t > 0 && tokens[t - 1].kind == VT_END;
+    const bool closes = bracket ? kind == VT_RPAREN : kind == VT_END;
+    if (bracket ? kind == VT_LPAREN : kOpens.count(kind) && !after_end) ++depth;
+    else if (closes) --depth;
+    if (depth != 0 || !closes) continue;
+    if (bracket) return t;
+    while (t < tokens.size() && tokens[t].kind != VT_SEMICOLON) ++t;
+    return t;
+  }
+  return tokens.size();
+}
+
+// The tokens whose values the engine may work out while it elaborates:
+// constant declarations, generic clauses and maps, subprogram bodies.
+// Elsewhere "/=" stays as written, for the engine's plainer logic.
+std::vector<bool> constant_regions(const std::vector<TOKEN>& tokens) {
+  std::vector<bool> inside(tokens.size());
+  auto mark = [&](size_t from, size_t to) {
+    for (size_t t = from; t < std::min(to, tokens.size()); ++t) inside[t] = true;
+  };
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    const VhdlToken kind = tokens[t].kind;
+    if (kind == VT_CONSTANT) {
+      size_t end = t;
+      while (end < tokens.size() && tokens[end].kind != VT_SEMICOLON) ++end;
+      mark(t, end);
+    } else if (kind == VT_GENERIC) {
+      size_t open = t + 1;
+      if (open < tokens.size() && tokens[open].kind == VT_MAP) ++open;
+      if (open < tokens.size() && tokens[open].kind == VT_LPAREN) mark(open, region_end(tokens, open));
+    } else if ((kind == VT_FUNCTION || kind == VT_PROCEDURE) && (t == 0 || tokens[t - 1].kind != VT_END)) {
+      size_t is = t;
+      while (is < tokens.size() && tokens[is].kind != VT_IS && tokens[is].kind != VT_SEMICOLON) ++is;
+      const bool body = is + 1 < tokens.size() && tokens[is].kind == VT_IS && tokens[is + 1].kind != VT_NEW;
+      if (body) mark(is, region_end(tokens, is + 1));
+    }
+  }
+  return inside;
+}
+
+void rewrite_not_equal(const char* text, const std::vector<TOKEN>& tokens, const std::vector<bool>& left_out,
+                       std::map<size_t, std::string>& replaced) {
+  std::map<size_t, std::string> before, after;
+  const std::vector<bool> regions = constant_regions(tokens);
+  for (size_t op = 0; op < tokens.size(); ++op) {
+    if (tokens[op].kind != VT_NE || !regions[op] || (op < left_out.size() && left_out[op])) continue;
+    const size_t first = operand_end(tokens, op, -1), last = operand_end(tokens, op, 1);
+    if (first == std::string::npos || last == std::string::npos) continue;
+    before[first] += "not (";
+    after[last] += ")";
+    replaced[op] = "=";
+  }
+  auto token_text = [&](size_t t) {
+    auto found = replaced.find(t);
+    return found != replaced.end() ? found->second : std::string(text + tokens[t].begin, tokens[t].end - tokens[t].begin);
+  };
+  for (const auto& [t, prefix] : before) replaced[t] = prefix + token_text(t);
+  for (const auto& [t, suffix] : after) replaced[t] = token_text(t) + suffix;
+}
+
+bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
+  for (size_t t = 1; t < tokens.size(); ++t)
+    if (tokens[t].kind == VT_STRING && tokens[t - 1].kind == VT_FUNCTION &&
+        std::string_view(text + tokens[t].begin, tokens[t].end - tokens[t].begin) == "\"/=\"")
+      return true;
+  return false;
+}
+
 // Packages of the kit's own the engine reads in each library whose units
 // name them once their texts are rewritten.
 struct ENGINE_PACKAGE {
@@ -601,6 +722,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
       package_libraries[p].insert(UnitLibrary(units[k]));
     }
   }
+  std::vector<std::vector<bool>> left_out;
+  for (size_t k = 0; k < units.size(); ++k) left_out.push_back(left_out_tokens(*units[k], tokens[k]));
+  bool own_not_equal = false;
+  for (size_t k = 0; k < units.size(); ++k) own_not_equal |= declares_not_equal(units[k]->SourceText().data(), tokens[k]);
+  for (size_t k = 0; k < units.size() && !own_not_equal; ++k)
+    rewrite_not_equal(units[k]->SourceText().data(), tokens[k], left_out[k], replaced[k]);
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
@@ -626,8 +753,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        left_out_tokens(*unit, tokens[k]), replaced[k]);
+    const std::string written =
+        blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(), left_out[k], replaced[k]);
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }
