@@ -507,13 +507,16 @@ namespace {
 
 // A fresh kit with the standard libraries of the dialect and one more of
 // ieee's packages (those the kit does not analyse by default).
+bool AnalyzeIeeePackage(unsigned dialect, const char* package) {
+  const std::string path =
+      vhdl_test::StandardLibraryRoot() + "/ieee/" + (dialect ? "2008" : "1993") + "/" + package + ".vhd";
+  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+}
+
 bool FreshKitWithIeeePackage(unsigned dialect, const char* package) {
   vhdl_test::ResetKit();
   Libset::Reset();
-  const std::string version = dialect ? "2008" : "1993";
-  if (!vhdl_test::AnalyzeStandardLibraries(version, dialect)) return false;
-  const std::string path = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/" + package + ".vhd";
-  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+  return vhdl_test::AnalyzeStandardLibraries(dialect ? "2008" : "1993", dialect) && AnalyzeIeeePackage(dialect, package);
 }
 
 }  // namespace
@@ -670,6 +673,183 @@ end architecture;
               std::string("a port of no bits (a vector of a null range), ") + c.refused +
                   ", is not supported for elaboration");
   }
+}
+
+// std_logic_unsigned's operators on constants sized by a generic, as real
+// libraries declare them ("FULL - 1", "INIT = "0""), and on signals: each
+// gives the bits of the package's own definition. Comparisons with an
+// integer read it as signed of one bit more than the vector, so an integer
+// out of that range wraps (n = 20 never equals a 4-bit vector; -17 equals
+// 15), and "0" = "000" compares values, not lengths.
+TEST_F(VhdlElaboration, StdLogicUnsignedOperatorsElaborate) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use ieee.std_logic_unsigned.all;
+entity counted is
+  generic (WIDTH : natural := 4; INIT : std_logic_vector := "0");
+  port (a, b : in std_logic_vector(3 downto 0); n_bits : in std_logic_vector(5 downto 0); c : in std_logic;
+        sum, diff, sum_int, diff_int, sum_bit, diff_bit, shifted, value : out std_logic_vector(3 downto 0);
+        product : out std_logic_vector(7 downto 0);
+        eq, ne, lt, le, gt, ge, eq_int, ne_int, lt_int, ge_int, gt_left, le_left, eq_far : out std_logic;
+        full : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of counted is
+  constant FULL_C : std_logic_vector(WIDTH - 1 downto 0) := (others => '1');
+  constant AFULL_C : std_logic_vector(WIDTH - 1 downto 0) := FULL_C - 1;
+  constant ZERO_INIT_C : boolean := INIT = "000";
+  constant LIMITS_C : boolean := AFULL_C > 13 and AFULL_C /= 3 and 2 <= AFULL_C and AFULL_C >= "1110" and
+                                 AFULL_C + "1" = FULL_C and FULL_C * "10" = 30 and not (AFULL_C < AFULL_C);
+  signal n : integer range -32 to 31;
+begin
+  n <= to_integer(signed(n_bits));
+  full <= AFULL_C when ZERO_INIT_C and LIMITS_C else (others => '0');
+  sum <= a + b; diff <= a - b; sum_int <= a + n; diff_int <= n - a; sum_bit <= a + c; diff_bit <= c - a;
+  shifted <= shl(a, b(1 downto 0)); value <= std_logic_vector(to_unsigned(conv_integer(a), 4)); product <= a * b;
+  eq <= '1' when a = b else '0'; ne <= '1' when a /= b else '0'; lt <= '1' when a < b else '0';
+  le <= '1' when a <= b else '0'; gt <= '1' when a > b else '0'; ge <= '1' when a >= b else '0';
+  eq_int <= '1' when a = n else '0'; ne_int <= '1' when a /= n else '0'; lt_int <= '1' when a < n else '0';
+  ge_int <= '1' when a >= n else '0'; gt_left <= '1' when n > a else '0'; le_left <= '1' when n <= a else '0';
+  eq_far <= '1' when a = n + 16 else '0';
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_arith") && AnalyzeIeeePackage(dialect, "std_logic_unsigned"));
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("counted");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("full", 4), 14u);
+    // An integer as the package compares it with a 4-bit vector: 5 bits, signed.
+    auto wrapped = [](int v) { return ((v + 16) % 32 + 32) % 32 - 16; };
+    for (const int a : {0, 1, 4, 7, 14, 15})
+      for (const int b : {0, 3, 9, 15})
+        for (int n = -32; n < 32; ++n) {
+          const int c = (n + b) & 1, m = wrapped(n);
+          eval.SetBus("a", 4, unsigned(a));
+          eval.SetBus("b", 4, unsigned(b));
+          eval.SetBus("n_bits", 6, unsigned(n) & 63u);
+          eval.Set("c", c);
+          eval.Settle();
+          const std::map<std::string, unsigned> buses{
+              {"sum", (a + b) & 15},     {"diff", (a - b) & 15},          {"sum_int", (a + n) & 15},
+              {"diff_int", (n - a) & 15}, {"sum_bit", (a + c) & 15},       {"diff_bit", (c - a) & 15},
+              {"shifted", (a << (b & 3)) & 15}, {"value", unsigned(a)},     {"product", unsigned(a * b)}};
+          for (const auto& [bus, expected] : buses)
+            ASSERT_EQ(eval.GetBus(bus.c_str(), bus == "product" ? 8 : 4), expected) << bus << " " << a << " " << b << " " << n;
+          const std::map<std::string, int> bits{
+              {"eq", a == b},      {"ne", a != b},      {"lt", a < b},       {"le", a <= b},     {"gt", a > b},
+              {"ge", a >= b},      {"eq_int", a == m},  {"ne_int", a != m},  {"lt_int", a < m},  {"ge_int", a >= m},
+              {"gt_left", m > a},  {"le_left", m <= a}, {"eq_far", a == wrapped(n + 16)}};
+          for (const auto& [bit, expected] : bits)
+            ASSERT_EQ(eval.Get(bit.c_str()), expected) << bit << " " << a << " " << b << " " << n;
+        }
+  }
+}
+
+// "/=" of numeric_std's values in a function a constant's value calls (a
+// library's power-of-two check of a generic depth), and "/=" in each place
+// of a function an expression stands: its operands bound by "not", "&",
+// parentheses, "and", "is"; in a generic's default; in a plain statement. A
+// design's own "/=" keeps its meaning.
+TEST_F(VhdlElaboration, NotEqualElaboratesEverywhere) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean;
+end package;
+package body powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean is
+  begin
+    return (unsigned(v) /= 0) and (unsigned(unsigned(v) and (unsigned(v) - 1)) = 0);
+  end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.powers.all;
+entity differs is
+  generic (DEPTH : natural := 8; ODD : boolean := 3 /= 4);
+  port (a, b : in std_logic_vector(3 downto 0);
+        pow, ne_vec, ne_not, ne_cat, ne_nested, ne_if, ne_case, ne_plain : out std_logic);
+end entity;
+architecture rtl of differs is
+  constant POW_C : boolean := is_power_of_2(std_logic_vector(to_unsigned(DEPTH, 8)));
+  function flags (a, b : std_logic_vector(3 downto 0)) return std_logic_vector is
+    variable r : std_logic_vector(5 downto 0) := (others => '0');
+  begin
+    if unsigned(a) /= unsigned(b) then r(0) := '1'; end if;
+    if not a(0) /= b(0) then r(1) := '1'; end if;
+    if a(1 downto 0) & b(1 downto 0) /= "0110" then r(2) := '1'; end if;
+    if (a(0) /= b(0)) /= (a(1) /= b(1)) then r(3) := '1'; end if;
+    if to_integer(unsigned(a)) /= 5 and b(3) = '1' then r(4) := '1'; end if;
+    case a(3) /= b(2) is when true => r(5) := '1'; when false => null; end case;
+    return r;
+  end function;
+  signal f : std_logic_vector(5 downto 0);
+begin
+  pow <= '1' when POW_C and ODD else '0';
+  f <= flags(a, b);
+  ne_vec <= f(0); ne_not <= f(1); ne_cat <= f(2); ne_nested <= f(3); ne_if <= f(4); ne_case <= f(5);
+  ne_plain <= '1' when a(2) /= b(2) else '0';
+end architecture;
+)";
+  ASSERT_TRUE(Analyze(design, 3)) << ::testing::PrintToString(Reported());
+  for (const auto& [depth, power] : {std::pair{"8", 1}, std::pair{"6", 0}}) {
+    SCOPED_TRACE(depth);
+    Netlist* top = ElaborateTop("differs", {{"depth", depth}});
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned a = 0; a < 16; ++a)
+      for (unsigned b = 0; b < 16; ++b) {
+        eval.SetBus("a", 4, a);
+        eval.SetBus("b", 4, b);
+        eval.Settle();
+        auto bit = [](unsigned v, unsigned i) { return int(v >> i & 1); };
+        const std::map<std::string, int> expected{
+            {"pow", power},
+            {"ne_vec", a != b},
+            {"ne_not", !bit(a, 0) != bit(b, 0)},
+            {"ne_cat", ((a & 3) << 2 | (b & 3)) != 6},
+            {"ne_nested", (bit(a, 0) != bit(b, 0)) != (bit(a, 1) != bit(b, 1))},
+            {"ne_if", a != 5 && bit(b, 3)},
+            {"ne_case", bit(a, 3) != bit(b, 2)},
+            {"ne_plain", bit(a, 2) != bit(b, 2)}};
+        for (const auto& [port, value] : expected) ASSERT_EQ(eval.Get(port.c_str()), value) << port << " " << a << " " << b;
+      }
+  }
+  Netlist* own = Elaborate(R"(
+package odd_ops is
+  type level is (low, high);
+  function "/=" (l, r : level) return boolean;
+end package;
+package body odd_ops is
+  function "/=" (l, r : level) return boolean is begin return true; end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use work.odd_ops.all;
+entity own is port (a : in std_logic; y : out std_logic); end entity;
+architecture rtl of own is
+  signal s : level;
+begin
+  s <= high when a = '1' else low;
+  y <= '1' when s /= s else '0';
+end architecture;
+)",
+                           "own");
+  ASSERT_NE(own, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(own);
+  eval.Set("a", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
 }
 
 // conv_signed of each of std_logic_arith's argument types, as a processor's
