@@ -61,18 +61,19 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
 }
 
 // Sets the heap up for a large run, by the size of the files named; the
-// library's stores then share the heap's huge pages.
-void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
-  std::vector<std::string> paths;
-  for (const HDB_SOURCE_FILE* file : files) paths.push_back(file->get_unmodified_filename());
-  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(paths)).advised > 0);
+// library's stores then share the heap's huge pages. It comes before the
+// project is built: the records of thousands of files would otherwise take
+// small pages, one fault per 4 KiB.
+void prepare_heap(const std::vector<CLI_FILE>& files) {
+  const auto path_at = [&files](size_t i) -> const std::string& { return files[i].path; };
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(files.size(), path_at)).advised > 0);
 }
 
 int analyse(const CLI_OPTIONS& options) {
+  prepare_heap(options.files);
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
-  prepare_heap(*project.files());
 
   std::list<HDB_ENTITY*> units;
   std::vector<new_verific::ZELT2_PACKAGE_UNIT> packages;  // the host registers none
