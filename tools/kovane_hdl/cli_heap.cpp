@@ -137,8 +137,12 @@ size_t file_bytes(const std::string& path) {
 }  // namespace
 
 size_t cli_source_bytes(const std::vector<std::string>& paths) {
-  const size_t sized = std::min(paths.size(), kSizedFiles);
+  return cli_source_bytes(paths.size(), [&paths](size_t i) -> const std::string& { return paths[i]; });
+}
+
+size_t cli_source_bytes(size_t count, const std::function<const std::string&(size_t)>& path_at) {
+  const size_t sized = std::min(count, kSizedFiles);
   size_t bytes = 0;
-  for (size_t i = 0; i < sized; ++i) bytes += file_bytes(paths[i * paths.size() / sized]);
-  return sized == paths.size() ? bytes : size_t(double(bytes) * double(paths.size()) / double(sized));
+  for (size_t i = 0; i < sized; ++i) bytes += file_bytes(path_at(i * count / sized));
+  return sized == count ? bytes : size_t(double(bytes) * double(count) / double(sized));
 }

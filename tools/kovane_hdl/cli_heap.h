@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,3 +44,6 @@ size_t cli_filled_heap_bytes(size_t verilog_bytes, size_t verilog_files, size_t 
 // The bytes of the plain files at paths (a missing file counts nothing: the
 // run reports it); for a long list, an estimate from a sample of its files.
 size_t cli_source_bytes(const std::vector<std::string>& paths);
+// The same for count files whose paths path_at gives: a list held in other
+// records is read in place rather than copied.
+size_t cli_source_bytes(size_t count, const std::function<const std::string&(size_t)>& path_at);
