@@ -1,9 +1,7 @@
 #include "verific/verilog/VeriFileScan.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -54,30 +52,34 @@ std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& 
   return references;
 }
 
+// The include directories as settings keep them: files read one after
+// another with the same directories share one copy.
+std::shared_ptr<const std::vector<std::string>> shared_include_dirs(const std::vector<std::string>& dirs) {
+  thread_local std::shared_ptr<const std::vector<std::string>> last;
+  if (!last || *last != dirs) last = std::make_shared<const std::vector<std::string>>(dirs);
+  return last;
+}
+
 }  // namespace
 
-std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
-                              const std::vector<std::string>& include_dirs, bool ignore_translate_off,
-                              const VeriMacroTable& macros) {
-  // Asked twice for every file (by the scan and by the analysis): built in
-  // one string, without temporaries.
-  std::string settings;
-  settings.reserve(128);
-  auto number = [&settings](uintmax_t value, char end) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    settings.append(digits, size_t(result.ptr - digits)).push_back(end);
-  };
-  number(VeriKnownDialect(dialect), ' ');
-  number(reinterpret_cast<uintptr_t>(factory), ' ');
-  settings += ignore_translate_off ? "1 " : "0 ";
+VeriParseSettings::VeriParseSettings(unsigned dialect, verific_stream_factory factory,
+                                     const std::vector<std::string>& include_dirs, bool ignore_translate_off,
+                                     const VeriMacroTable& macros)
+    : m_dialect(VeriKnownDialect(dialect)),
+      m_factory(factory),
+      m_ignore_translate_off(ignore_translate_off),
+      m_include_dirs(shared_include_dirs(include_dirs)),
+      m_macros(macros.Key()) {
   const VeriReadLimits& limits = VeriReadLimits::Current();
-  number(limits.include_depth, ' ');
-  number(limits.macro_expansions, ' ');
-  number(limits.errors, '\n');
-  for (const std::string& dir : include_dirs) settings.append(dir).push_back('\n');
-  macros.AppendFingerprint(settings);
-  return settings;
+  m_limits = {limits.include_depth, limits.macro_expansions, limits.errors};
+}
+
+bool VeriParseSettings::operator==(const VeriParseSettings& other) const {
+  const bool same_dirs = m_include_dirs == other.m_include_dirs ||
+                         (m_include_dirs && other.m_include_dirs && *m_include_dirs == *other.m_include_dirs);
+  return m_dialect == other.m_dialect && m_factory == other.m_factory &&
+         m_ignore_translate_off == other.m_ignore_translate_off && m_limits == other.m_limits && same_dirs &&
+         m_macros == other.m_macros;
 }
 
 std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }
