@@ -111,7 +111,7 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
   if (kept) lex.recorder = &recorder;
   VeriLexer lexer(lex, reporter);
-  result.read = lexer.PushFile(path);
+  result.read = lexer.PushFile(path, options.absolute_path);
   if (kept) kept->file = lexer.FileNumber();
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/util/KitReporter.h"
@@ -20,6 +21,9 @@ namespace Verific {
 
 struct VeriScanOptions {
   unsigned dialect = 1;  // veri_file dialect code
+  // The path made absolute and normalised (PathUtil::AbsoluteNormalPath),
+  // when the caller has it already; empty: made from the path.
+  std::string_view absolute_path;
   verific_stream_factory stream_factory = nullptr;
   std::vector<std::string> include_dirs;
   bool ignore_translate_off = false;

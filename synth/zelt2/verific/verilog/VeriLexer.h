@@ -61,7 +61,9 @@ class VeriLexer {
   VeriLexer& operator=(const VeriLexer&) = delete;
 
   // Starts on a top-level file; false (with an error) when it cannot be read.
-  bool PushFile(const char* path);
+  // absolute: the path as PathUtil::AbsoluteNormalPath gives it, when the
+  // caller has it; empty: made here.
+  bool PushFile(const char* path, std::string_view absolute = {});
   // The source-file number of the file PushFile started on last (0 before).
   uint64_t FileNumber() const { return m_file_number; }
   // Starts on a text; every token gets the handle lf.
@@ -233,10 +235,13 @@ class VeriLexer {
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   // Finished frames kept for the next inputs: a macro use costs no frame
-  // allocation. A scanner takes them over from the one before it and hands
-  // them on, as one is made for each file.
+  // allocation.
   std::vector<std::unique_ptr<Frame>> m_spare_frames;
-  static std::vector<std::unique_ptr<Frame>>& SpareFramesBetweenScanners();
+  // A scanner is made for each file: it takes over the frames and the room
+  // of its lists that the thread's last scanner left, and hands them on.
+  struct SPARE;
+  static SPARE& Spare();
+  void TakeSpare();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
   // The texts of macro expansions, one after another in chunks: a macro use
