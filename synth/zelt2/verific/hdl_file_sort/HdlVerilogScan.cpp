@@ -64,7 +64,8 @@ void ScanVerilogFile(const char* path, std::string_view absolute, unsigned veril
   options.ignore_translate_off = settings.ignore_translate_off;
   options.macros = &macros;
   options.keep_parse = true;  // the file's analysis takes the parse over
-  VeriScanResult result;
+  options.unit_references = false;
+  thread_local VeriScanResult result;
   VeriScanFile(path, options, result);
   if (record) macros.RecordUnit(*record, start.step);
   macros.CloseUnit();  // the history and the file's own macros are not held until the next scan

@@ -2,8 +2,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "verific/util/KeptParses.h"
 #include "verific/verilog/VeriLexer.h"
@@ -19,14 +21,19 @@ KEPT_PARSES<VeriKeptParse>& kept_parses() {
   return kept;
 }
 
-// Names seen, open-addressed in one block: a file's scan would otherwise
-// allocate a node for every name.
+// Names seen, open-addressed in one block (on the stack for the names of
+// most files): a file's scan would otherwise allocate a node for every name.
 class NAME_SET {
  public:
-  explicit NAME_SET(size_t names) : m_slots(std::bit_ceil(names * 2 + 2)) {}
+  explicit NAME_SET(size_t names) : m_size(std::bit_ceil(names * 2 + 2)) {
+    if (m_size > std::size(m_inline)) m_heap.resize(m_size);
+    m_slots = m_heap.empty() ? m_inline : m_heap.data();
+  }
+  NAME_SET(const NAME_SET&) = delete;
+  NAME_SET& operator=(const NAME_SET&) = delete;
   // False when the name is in already.
   bool Insert(std::string_view name) {
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_size - 1;
     for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
       if (!m_slots[i].data()) {
         m_slots[i] = name;
@@ -37,19 +44,23 @@ class NAME_SET {
   }
 
  private:
-  std::vector<std::string_view> m_slots;  // a null view is an empty slot
+  size_t m_size;  // a power of two
+  std::string_view m_inline[64];  // a null view is an empty slot
+  std::vector<std::string_view> m_heap;
+  std::string_view* m_slots;
 };
 
 // The units' references to units the file does not define, each once, where
 // first used.
-std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
-                                               const std::vector<VeriUnitReference>& uses) {
-  NAME_SET seen(units.size() + uses.size());  // views of the names in units and uses
+void file_references(const std::vector<VeriScanUnit>& units, const std::vector<std::unique_ptr<VeriModule>>& modules,
+                     std::vector<VeriUnitReference>& references) {
+  size_t uses = 0;
+  for (const auto& module : modules) uses += module->References().size();
+  NAME_SET seen(units.size() + uses);  // views of the names in units and modules
   for (const VeriScanUnit& unit : units) seen.Insert(unit.name);
-  std::vector<VeriUnitReference> references;
-  for (const VeriUnitReference& use : uses)
-    if (seen.Insert(use.name)) references.push_back(use);
-  return references;
+  for (const auto& module : modules)
+    for (const VeriUnitReference& use : module->References())
+      if (seen.Insert(use.name)) references.push_back(use);
 }
 
 // The include directories as settings keep them: files read one after
@@ -87,7 +98,13 @@ std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_par
 void DropKeptParses() { kept_parses().Drop(); }
 
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result) {
-  result = VeriScanResult();
+  // Emptied with its room kept: a caller that scans file after file with
+  // one result grows its lists once.
+  result.read = false;
+  result.errors = 0;
+  result.units.clear();
+  result.references.clear();
+  result.included_files.clear();
   VeriMacroTable own_macros;
   VeriDirectiveState directives;
   VeriLexOptions lex;
@@ -118,24 +135,24 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
     if (kept) {
       parser.SetCompilationUnitItemHook([&](size_t first, size_t end) { cu_items.push_back(recorder.Cut(first, end)); });
     }
-    std::vector<VeriUnitReference> uses;
+    // The units read, kept until the file's references are gathered.
+    std::vector<std::unique_ptr<VeriModule>> dropped;
+    std::vector<std::unique_ptr<VeriModule>>& modules = kept ? kept->units : dropped;
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
-      unit.references.reserve(module->References().size());
-      for (const VeriUnitReference& r : module->References()) {
-        unit.references.push_back(r.name);
-        uses.push_back(r);
+      if (options.unit_references) {
+        unit.references.reserve(module->References().size());
+        for (const VeriUnitReference& r : module->References()) unit.references.push_back(r.name);
       }
       result.units.push_back(std::move(unit));
-      if (!kept) return;
-      module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
-      kept->units.push_back(std::move(owned));
-      kept->unit_marks.push_back(kept->diagnostics.Size());
+      if (kept) module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
+      modules.push_back(std::move(owned));
+      if (kept) kept->unit_marks.push_back(kept->diagnostics.Size());
     });
     result.included_files = lexer.TakeIncludedFiles();
     if (kept) kept->included_files = std::move(result.included_files);
-    result.references = file_references(result.units, uses);
+    file_references(result.units, modules, result.references);
   }
   result.errors = reporter.Errors();
   if (kept && result.read && !kept->diagnostics.HasDirectives()) {

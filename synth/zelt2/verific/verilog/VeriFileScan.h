@@ -34,6 +34,9 @@ struct VeriScanOptions {
   bool report_diagnostics = false;
   // Keep the parse for the analysis of the same file (see VeriKeptParse).
   bool keep_parse = false;
+  // List each unit's references (VeriScanUnit::references); the file's
+  // are listed always.
+  bool unit_references = true;
 };
 
 struct VeriScanUnit {

@@ -144,8 +144,8 @@ VeriLexer::~VeriLexer() {
 
 // Included files come through the request's cache: a header included many
 // times is read once.
-KitTextPtr VeriLexer::ReadSource(const std::string& path, bool* read_before) const {
-  return SourceCache::ReadIncluded(m_options.stream_factory, path, read_before);
+SourceCache::INCLUDED VeriLexer::ReadSource(const std::string& path) const {
+  return SourceCache::ReadIncluded(m_options.stream_factory, path);
 }
 
 bool VeriLexer::PushFile(const char* path, std::string_view absolute) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "verific/util/KitReporter.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriMacroTable.h"
 #include "verific/verilog/VeriTokens.h"
@@ -227,9 +228,9 @@ class VeriLexer {
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
-  KitTextPtr ReadSource(const std::string& path, bool* read_before) const;
+  SourceCache::INCLUDED ReadSource(const std::string& path) const;
   bool BeingRead(uint64_t identity) const;
-  std::string IncludeDirectoryOf() const;
+  std::string_view IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
   KitReporter& m_reporter;
@@ -276,8 +277,8 @@ class VeriLexer {
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
   ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
-  // absolute: the path as PathUtil::AbsoluteNormalPath gives it.
-  void AddIncluded(const std::string& path, std::string_view absolute, size_t slot);
+  // file: the path's source-file number.
+  void AddIncluded(const std::string& path, uint64_t file, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;
