@@ -208,10 +208,14 @@ class VeriMacroTable {
     bool Erase(std::string_view name);
     void Clear();
     bool Empty() const { return m_size == 0; }
+    // Stops at the last macro: a set emptied for the next unit is not walked.
     template <typename VISIT>
     void ForEach(VISIT&& visit) const {
-      for (const VeriMacro* macro : m_slots)
-        if (macro) visit(*macro);
+      for (size_t i = 0, left = m_size; left > 0; ++i) {
+        if (!m_slots[i]) continue;
+        visit(*m_slots[i]);
+        --left;
+      }
     }
 
    private:
