@@ -576,7 +576,8 @@ end architecture;
 
 // A vector of a null range that carries a value (a counter of no bits) leaves
 // the engine's netlist a value of no bits, which the next engine reads as a
-// syntax error without a place: refused with the kit's own message.
+// syntax error without a place: refused with the kit's own message, which
+// names the output of no bits that carries it.
 TEST_F(VhdlElaboration, ValuesOfNoBitsAreRefusedClearly) {
   Netlist* top = Elaborate(R"(
 library ieee;
@@ -597,7 +598,78 @@ end architecture;
   const std::vector<std::string> reported = Reported();
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(),
-            "VHDL-9213@0 a value of no bits (a vector of a null range) in 'held' is not supported for elaboration");
+            "VHDL-9213@6 a port of no bits (a vector of a null range), 'q' of 'held', is not supported for elaboration");
+}
+
+// A port of a null range has no bits, yet the engine writes it as a port of
+// one: a phantom pin. An input of the top that the top never reads is left
+// out, wherever it stands in the list; other such ports are refused, named
+// with their module, in the top and in a child. A range of one bit stays.
+TEST_F(VhdlElaboration, PortsOfNoBitsMakeNoPins) {
+  const char* const child = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity child is
+  generic (W : natural := 4);
+  port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0); q : out std_logic);
+end entity;
+architecture rtl of child is begin q <= clk; end architecture;
+)";
+  const struct {
+    const char* name;
+    const char* ports;    // of the top
+    const char* body;     // of the top's architecture
+    const char* refused;  // the message's subject; null: elaborates
+    bool has_d;           // when it elaborates: the top keeps d, as one bit
+  } cases[] = {
+      {"unread input of the top, first", "d : in std_logic_vector(W - 1 downto 0); clk : in std_logic; q : out std_logic",
+       "q <= clk;", nullptr, false},
+      {"unread input of the top, last", "clk : in std_logic; q : out std_logic; d : in std_logic_vector(0 to W - 1)",
+       "q <= clk;", nullptr, false},
+      {"output of the top", "clk : in std_logic; o : out std_logic_vector(W - 1 downto 0); q : out std_logic",
+       "q <= clk;", "'o' of 'top'", false},
+      {"inout of the top", "clk : in std_logic; b : inout std_logic_vector(0 to W - 1); q : out std_logic",
+       "q <= clk;", "'b' of 'top'", false},
+      {"input of a child", "clk : in std_logic; q : out std_logic",
+       "u : entity work.child generic map (W => W) port map (clk => clk, d => e, q => q);", "'d' of 'child(w=0)'",
+       false},
+      {"input of one bit", "clk : in std_logic; d : in std_logic_vector(W downto 0); q : out std_logic", "q <= d(0);",
+       nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
+    ASSERT_TRUE(Analyze(std::string(child) + R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity top is
+  generic (W : natural := 0);
+  port ()" + c.ports + R"();
+end entity;
+architecture rtl of top is
+  signal e : std_logic_vector(W - 1 downto 0);
+begin
+  )" + c.body + R"(
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("top");
+    if (!c.refused) {
+      ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(top->PortCount(), c.has_d ? 3u : 2u);
+      EXPECT_NE(top->FindPort("clk"), nullptr);
+      EXPECT_NE(top->FindPort("q"), nullptr);
+      EXPECT_EQ(top->FindPort("d[0]") != nullptr, c.has_d);
+      EXPECT_EQ(top->FindPortBus("d") != nullptr, c.has_d);
+      continue;
+    }
+    EXPECT_EQ(top, nullptr);
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported().back().substr(Reported().back().find(' ') + 1),
+              std::string("a port of no bits (a vector of a null range), ") + c.refused +
+                  ", is not supported for elaboration");
+  }
 }
 
 // conv_signed of each of std_logic_arith's argument types, as a processor's
@@ -741,6 +813,89 @@ end architecture;
     } else {
       EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
     }
+  }
+}
+
+// Before VHDL-2008 a port's actual that is an expression of signals is an
+// extension the analysis warns of; the engine takes it only as VHDL-2008, so
+// the design is elaborated as such, with the values the expressions give.
+TEST_F(VhdlElaboration, PortExpressionsBefore2008ElaborateToTheirValues) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is
+  port (a : in std_logic; v : in std_logic_vector(1 downto 0); y : out std_logic; w : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of leaf is begin y <= a; w <= v; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity mapped is port (a, b : in std_logic; y : out std_logic; w : out std_logic_vector(1 downto 0)); end entity;
+architecture rtl of mapped is
+  function both(p, q : std_logic) return std_logic is begin return p and q; end function;
+begin
+  u0 : entity work.leaf port map (a => not a, v => (a xor b) & both(a, b), y => y, w => w);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("mapped");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const std::string& message : Reported()) EXPECT_EQ(message.substr(0, 10), "VHDL-1443@") << message;
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (const int a : {0, 1})
+    for (const int b : {0, 1}) {
+      eval.Set("a", a);
+      eval.Set("b", b);
+      eval.Settle();
+      EXPECT_EQ(eval.Get("y"), !a) << a << b;
+      EXPECT_EQ(eval.GetBus("w", 2), unsigned((a ^ b) << 1 | (a & b))) << a << b;
+    }
+}
+
+// What the engine cannot take of a port expression is refused with the
+// kit's message at its place: an expression for a port whose range only its
+// actual gives (the engine stops on an internal error), and, in a design
+// read as VHDL-2008 for its expressions, a name of an earlier unit spelled
+// as one of that level's reserved words.
+TEST_F(VhdlElaboration, PortExpressionsTheEngineCannotTakeAreRefused) {
+  const struct {
+    const char* name;
+    unsigned dialect;
+    const char* signals;  // of the top
+    const char* map;      // of the instance of leaf
+    const char* message;
+  } cases[] = {
+      {"expression for an unconstrained port", 0, "", "a => c and \"01\", y => y",
+       "VHDL-9213@12 an expression as the actual of port 'a', whose range only its actual gives, is not supported "
+       "for elaboration"},
+      {"aggregate for an unconstrained port in 2008", 3, "", "a => (c(0), c(1)), y => y",
+       "VHDL-9213@12 an expression as the actual of port 'a', whose range only its actual gives, is not supported "
+       "for elaboration"},
+      {"a reserved word of 2008 as a name", 0, "signal force : std_logic;", "a => c, k => not force, y => y",
+       "VHDL-9213@10 the name 'force', a reserved word of VHDL-2008, which the design is elaborated as, is not "
+       "supported for elaboration"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(c.dialect == 3 ? "2008" : "1993", c.dialect));
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is port (a : in std_logic_vector; k : in std_logic := '0'; y : out std_logic); end entity;
+architecture rtl of leaf is begin y <= a(a'left) xor k; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity mapped is port (c : in std_logic_vector(1 downto 0); y : out std_logic); end entity;
+architecture rtl of mapped is
+)") + c.signals + R"(
+begin
+  u0 : entity work.leaf port map ()" + c.map + R"();
+end architecture;
+)", c.dialect)) << ::testing::PrintToString(Reported());
+    EXPECT_EQ(ElaborateTop("mapped"), nullptr);
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported().back(), c.message);
   }
 }
 

@@ -60,12 +60,17 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
   std::_Exit(code);
 }
 
-// Sets the heap up for a large run, by the size of the files named; the
-// library's stores then share the heap's huge pages.
+// Sets the heap up for a large run, by the size of the files named and their
+// language; the library's stores then share the heap's huge pages.
 void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
-  std::vector<std::string> paths;
-  for (const HDB_SOURCE_FILE* file : files) paths.push_back(file->get_unmodified_filename());
-  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(paths)).advised > 0);
+  std::vector<std::string> verilog;
+  std::vector<std::string> vhdl;
+  for (const HDB_SOURCE_FILE* file : files)
+    (file->get_type() == HDB_SOURCE_FILE::VHDL_FILE ? vhdl : verilog).push_back(file->get_unmodified_filename());
+  const size_t verilog_bytes = cli_source_bytes(verilog);
+  const size_t vhdl_bytes = cli_source_bytes(vhdl);
+  const size_t filled = cli_filled_heap_bytes(verilog_bytes, verilog.size(), vhdl_bytes);
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(verilog_bytes + vhdl_bytes, filled).advised > 0);
 }
 
 int analyse(const CLI_OPTIONS& options) {

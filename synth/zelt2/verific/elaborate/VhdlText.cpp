@@ -237,6 +237,25 @@ std::string lower_text(const char* text, size_t length) {
   return out;
 }
 
+// A name of a unit of an earlier level spelled as a word the engine reserves
+// when it reads the design as VHDL-2008.
+bool refuse_later_reserved_words(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  static const std::set<std::string> reserved = {"assume",   "context",  "cover",     "default", "force",
+                                                 "parameter", "property", "protected", "release", "restrict",
+                                                 "sequence", "vmode",    "vprop",     "vunit"};
+  const char* text = unit.SourceText().data();
+  for (const TOKEN& token : tokens) {
+    if (token.kind != VT_IDENTIFIER) continue;
+    const std::string word = lower_text(text + token.begin, token.end - token.begin);
+    if (!reserved.count(word)) continue;
+    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + token.line - 1);
+    const std::string what = "the name '" + word + "', a reserved word of VHDL-2008, which the design is elaborated as,";
+    MessageHandler::Error("VHDL-9213", lf, what.c_str());
+    return true;
+  }
+  return false;
+}
+
 // The units in an order the engine can analyse them one after the other:
 // each after the units it names by selected name (use clauses, entity
 // instantiations, contexts), a secondary unit after its primary unit, a
@@ -474,6 +493,12 @@ constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
 
 }  // namespace
 
+bool EngineNeedsVhdl2008(const std::vector<const VhdlDesignUnit*>& units) {
+  return std::any_of(units.begin(), units.end(), [](const VhdlDesignUnit* unit) {
+    return unit->SourceLevel() >= VHDL_2008 || unit->MapsPortToExpression();
+  });
+}
+
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
   std::vector<const VhdlDesignUnit*> units;
   bool ok = true;
@@ -495,11 +520,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     tokens.push_back(tokens_of(*unit));
     if (refuse_external_names(*unit, tokens.back())) ok = false;
   }
+  const bool vhdl2008 = EngineNeedsVhdl2008(units);
+  for (size_t k = 0; k < units.size() && vhdl2008; ++k)
+    if (units[k]->SourceLevel() < VHDL_2008 && refuse_later_reserved_words(*units[k], tokens[k])) ok = false;
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
-  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
-                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
   TOKEN_REPLACEMENTS replaced(units.size());
   std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
   for (size_t p = 0; p < kEnginePackageCount; ++p) {
