@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -438,6 +439,26 @@ TEST_F(HdlFileSort, TheExtensionTableDecidesDiscoveredDialects) {
   EXPECT_EQ(hdl_file_sort::ExtensionMode("dir.d/noext"), 0u);
   hdl_file_sort::ClearExtensionModes();
   EXPECT_EQ(hdl_file_sort::ExtensionMode("C.vhd"), 0u);
+}
+
+// A file counts once in each library it is registered into, however its
+// path is spelled and the library's name is cased.
+TEST_F(HdlFileSort, AFileCountsOnceInEachLibraryItIsRegisteredInto) {
+  const std::string a = WriteFile("a.v", "module a; endmodule\n");
+  const std::filesystem::path path(a);
+  const std::string spelled = (path.parent_path() / "." / path.filename()).string();
+  const struct {
+    const std::string* path;
+    const char* library;
+  } registrations[] = {{&a, "work"},     {&spelled, "WORK"}, {&a, "other"}, {&spelled, "other"},
+                       {&a, "third"},    {&spelled, "Third"}, {&a, "other"}};
+  for (const auto& r : registrations) hdl_file_sort::RegisterFile(r.path->c_str(), r.library, 2, 2);
+  EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+  std::vector<std::string> libraries;
+  const HdlSortedFile* record = nullptr;
+  for (unsigned i = 0; hdl_file_sort::SortedFileAt(i, &record); ++i) libraries.push_back(record->Library());
+  std::sort(libraries.begin(), libraries.end());
+  EXPECT_EQ(libraries, (std::vector<std::string>{"other", "third", "work"}));
 }
 
 TEST_F(HdlFileSort, DialectHelpersMapModesToReaderCodes) {

@@ -122,10 +122,10 @@ TEST_F(VerilogTest, ReadingStopsAtTheErrorLimit) {
 TEST_F(VerilogTest, AChangedErrorLimitHoldsForTheNextReading) {
   std::string junk;
   for (int i = 0; i < 20; ++i) junk += "` } ";
-  std::string settings;
+  VeriParseSettings settings;
   for (const unsigned limit : {2u, 4u, 2u}) {
     RuntimeVariables::Assign("veri_error_limit", limit);
-    const std::string now = VeriParseSettings(0, nullptr, {}, false, VeriMacroTable());
+    const VeriParseSettings now(0, nullptr, {}, false, VeriMacroTable());
     EXPECT_NE(now, settings) << limit;
     settings = now;
     messages.Clear();

@@ -228,6 +228,28 @@ TEST_F(VerilogTest, HeaderDefinitionsReadAgainInEveryUnitStayTheSame) {
   for (const std::vector<std::string>& unit_messages : seen) EXPECT_EQ(unit_messages, expected);
 }
 
+// A header cached for a request keeps the number its first reading gave it,
+// for the files after: messages of every file name the header, also when
+// the table of files was cleared in between (the number kept is then gone).
+TEST_F(VerilogTest, ACachedHeaderIsNamedInTheMessagesOfEveryFile) {
+  kit_test::SetMemoryFile("bad.vh", "\nmodule inner; wire ; endmodule\n");
+  SourceCache::Activate();
+  for (int file = 0; file < 4; ++file) {
+    SCOPED_TRACE(file);
+    messages.Clear();
+    if (file == 2) SourceFileTable::Clear();
+    const std::string path = "top" + std::to_string(file) + ".sv";
+    EXPECT_EQ(Analyze("`include \"bad.vh\"\nmodule m; wire ; endmodule\n", veri_file::SYSTEM_VERILOG, path), 0u);
+    ASSERT_EQ(messages.All().size(), 2u) << ::testing::PrintToString(messages.IdsAndLines());
+    EXPECT_EQ(messages.All()[0].file, "bad.vh");
+    EXPECT_EQ(messages.All()[0].line, 2u);
+    EXPECT_EQ(messages.All()[1].file, path);
+    EXPECT_EQ(messages.All()[1].line, 2u);
+  }
+  SourceCache::Clear();
+  EXPECT_EQ(kit_test::MemoryFileOpens("bad.vh"), 1u);
+}
+
 TEST_F(VerilogTest, IncludedTextKeepsItsOwnPositions) {
   kit_test::SetMemoryFile("defs.vh", "\n\nmodule inner; wire ; endmodule\n");
   EXPECT_EQ(Analyze("`include \"defs.vh\"\nmodule m; endmodule\n"), 0u);

@@ -601,6 +601,35 @@ TEST_F(VerilogTest, UnitTextsWriteEveryKindOfTokenAtALineStart) {
   }
 }
 
+// Scanners and recorders hand their lists on from file to file: whatever
+// the reading before left in them (a unit cut off, an include or a macro
+// still open, many lines and marks), the next file's unit text and marks
+// come from that file alone.
+TEST_F(VerilogTest, AUnitTextComesFromItsOwnFileWhateverTheFileBeforeLeft) {
+  kit_test::SetMemoryFile("open.vh", "module inner;\n\n\n\n\n\n\n\n\n\n  wire i;\n");
+  const char* firsts[] = {
+      "module a;\n  wire x;\n\n\n\n\n\n\n\n\n\n\n  wire y;\n",
+      "module a; endmodule\n`include \"open.vh\"\n",
+      "`define M(x) x\nmodule a; wire w = `M(\n",
+      "module a;\n`ifdef NEVER\n  wire x;\n",
+  };
+  for (const char* first : firsts) {
+    SCOPED_TRACE(first);
+    Analyze(first, veri_file::SYSTEM_VERILOG, "a.sv");
+    messages.Clear();
+    ASSERT_EQ(Analyze("module b;\n  wire w;\nendmodule\n", veri_file::SYSTEM_VERILOG, "b.sv"), 1u);
+    VeriModule* unit = Unit("b");
+    ASSERT_TRUE(unit && unit->ElabText());
+    EXPECT_EQ(unit->ElabText()->Text(), "module b;\nwire w;\nendmodule");
+    std::vector<MARK> marks;
+    for (const VeriTextMark& mark : unit->ElabText()->Marks()) {
+      const char* file = SourceFileTable::FileName(mark.linefile);
+      marks.push_back({"", file ? file : "", LineOf(mark.linefile)});
+    }
+    EXPECT_EQ(marks, (std::vector<MARK>{{"", "b.sv", 1}}));
+  }
+}
+
 // A big file's text is given back page by page as the scanner passes it:
 // what comes after, a token read ahead across a unit's end, and the units'
 // texts and messages must read as they stand in the file, to its last line.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/util/LineFile.h"
@@ -78,7 +79,8 @@ struct HdlScanSettings {
 };
 
 // Both scans report nothing: the analysis reports what is wrong in a file.
-// library is the file's own, which "work" stands for. A Verilog scan starts
+// library is the file's own, which "work" stands for. absolute is the
+// Verilog file's path as PathUtil::AbsoluteNormalPath gives it. A Verilog scan starts
 // from the macros earlier files left (start) and, given a history, records
 // there what the file defined and undefined as start's step.
 // The VHDL scan answers its parse, for the sorter to keep for the file's
@@ -86,8 +88,9 @@ struct HdlScanSettings {
 // take the parse over.
 std::unique_ptr<VhdlKeptParse> ScanVhdlFile(const char* path, const char* library, unsigned vhdl_dialect,
                                             const HdlScanSettings& settings, HdlFileUnits& units);
-void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
-                     const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units);
+void ScanVerilogFile(const char* path, std::string_view absolute, unsigned verilog_dialect,
+                     const HdlScanSettings& settings, const VeriMacroStart& start, VeriMacroHistory* record,
+                     HdlFileUnits& units);
 
 // The lower-case names of the units the VHDL file may define, read from its
 // words alone (no parse): every unit it defines is among them.

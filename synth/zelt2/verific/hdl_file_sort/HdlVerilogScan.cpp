@@ -48,18 +48,24 @@ VeriMacroTable& user_macros(const std::vector<HdlMacro>& macros) {
 
 }  // namespace
 
-void ScanVerilogFile(const char* path, unsigned verilog_dialect, const HdlScanSettings& settings,
-                     const VeriMacroStart& start, VeriMacroHistory* record, HdlFileUnits& units) {
+void ScanVerilogFile(const char* path, std::string_view absolute, unsigned verilog_dialect,
+                     const HdlScanSettings& settings, const VeriMacroStart& start, VeriMacroHistory* record,
+                     HdlFileUnits& units) {
   VeriMacroTable& macros = user_macros(settings.macros);
   macros.StartUnit(start);
-  VeriScanOptions options;
+  // Kept for the files that follow: the include directories are copied only
+  // when they change.
+  thread_local VeriScanOptions options;
+  if (options.include_dirs != settings.include_dirs.Names()) options.include_dirs = settings.include_dirs.Names();
   options.dialect = verilog_dialect;
+  options.absolute_path = absolute;
   options.stream_factory = settings.verilog_factory;
   options.include_dirs = settings.include_dirs.Names();
   options.ignore_translate_off = settings.ignore_translate_off;
   options.macros = &macros;
   options.keep_parse = true;  // the file's analysis takes the parse over
-  VeriScanResult result;
+  options.unit_references = false;
+  thread_local VeriScanResult result;
   VeriScanFile(path, options, result);
   if (record) macros.RecordUnit(*record, start.step);
   macros.CloseUnit();  // the history and the file's own macros are not held until the next scan

@@ -45,8 +45,12 @@ constexpr unsigned kAfterListedFiles = ~0u;
 bool IsVhdlMode(unsigned mode) { return mode >= kFirstVhdlMode && mode <= kLastVhdlMode; }
 bool IsVerilogMode(unsigned mode) { return mode >= 1 && mode <= kLastVerilogMode; }
 
+constexpr unsigned kNoFile = ~0u;
+
 struct SORT_FILE {
   std::string path;
+  const std::string* absolute = nullptr;  // its key in SORT_STATE::paths
+  unsigned same_path = kNoFile;           // the next file registered under the same path
   std::string library;  // as given; empty without one
   std::string library_key;
   unsigned mode;  // with the discovery bit
@@ -91,8 +95,9 @@ struct STREAM {
 
 struct SORT_STATE {
   std::vector<SORT_FILE> files;
-  std::unordered_set<std::string> registered;  // normalised path + '\n' + library
-  std::unordered_set<std::string> paths;       // normalised paths
+  // Files by normalised path: the first registered under it (the others,
+  // in other libraries, follow it through SORT_FILE::same_path).
+  std::unordered_map<std::string, unsigned> paths;
   std::vector<std::pair<std::string, std::string>> requested;  // lower-case name, library
   std::vector<std::pair<std::string, std::string>> ignored;    // library empty: any
   std::vector<std::pair<std::string, std::string>> candidates; // path, library (as given)
@@ -144,14 +149,22 @@ VeriMacroStart MacroStart(const SORT_FILE& file) { return {state().macros, file.
 void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   SORT_STATE& s = state();
   SourceCache::Activate();
-  std::string normalised = PathUtil::AbsoluteNormalPath(path);
-  const std::string library_key = HdlLowerCase(library ? library : "");
-  if (!s.registered.insert(normalised + '\n' + library_key).second) return;
-  s.paths.insert(std::move(normalised));
+  std::string library_key = HdlLowerCase(library ? library : "");
+  const unsigned index = unsigned(s.files.size());
+  const auto [at, added] = s.paths.try_emplace(PathUtil::AbsoluteNormalPath(path), index);
+  if (!added) {
+    unsigned last = at->second;
+    for (unsigned f = last; f != kNoFile; f = s.files[f].same_path) {
+      if (s.files[f].library_key == library_key) return;
+      last = f;
+    }
+    s.files[last].same_path = index;
+  }
   SORT_FILE file;
   file.path = path;
+  file.absolute = &at->first;
   file.library = library ? library : "";
-  file.library_key = library_key;
+  file.library_key = std::move(library_key);
   file.mode = mode;
   file.cu_mode = cu_mode;
   const bool listed = IsListed(file);
@@ -205,7 +218,7 @@ void Read(unsigned index) {
     if (parse && (!IsLate(file.units) || KeepLateParse(index, *parse)))
       KeepVhdlParse(file.path.c_str(), std::move(parse));
   } else if (IsVerilogMode(mode))
-    ScanVerilogFile(file.path.c_str(), mode - 1, s.settings, MacroStart(file),
+    ScanVerilogFile(file.path.c_str(), *file.absolute, mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
 }
 
@@ -708,7 +721,6 @@ void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
   s.files.clear();
   s.listed = 0;
-  s.registered.clear();
   s.paths.clear();
   ForgetScans();
 }

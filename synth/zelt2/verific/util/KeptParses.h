@@ -3,8 +3,10 @@
 // files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Verific {
@@ -17,7 +19,7 @@ class KEPT_PARSES {
   }
   std::unique_ptr<PARSE> Take(const char* path) {
     if (!path) return nullptr;
-    const auto found = m_parses.find(path);
+    const auto found = m_parses.find(std::string_view(path));
     if (found == m_parses.end()) return nullptr;
     std::unique_ptr<PARSE> kept = std::move(found->second);
     m_parses.erase(found);
@@ -26,7 +28,12 @@ class KEPT_PARSES {
   void Drop() { m_parses.clear(); }
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<PARSE>> m_parses;
+  // Looked up by the path as the caller has it, without a copy.
+  struct PATH_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<PARSE>, PATH_HASH, std::equal_to<>> m_parses;
 };
 
 }  // namespace Verific

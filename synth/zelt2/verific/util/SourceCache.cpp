@@ -44,16 +44,22 @@ class PATH_TABLE {
     }
   }
 
-  // Null when the file could not be read.
-  KitTextPtr Text(uint32_t entry) const {
+  // The entry's text and the file number kept with it; null when the file
+  // could not be read.
+  SourceCache::INCLUDED Text(uint32_t entry) {
     const uint32_t text = m_entries[entry].text;
-    return text == kNone ? nullptr : m_texts[text];
+    if (text == kNone) return {};
+    return {m_texts[text].text, true, &m_texts[text].file};
   }
 
   void SetText(uint32_t entry, KitTextPtr text) {
     if (!text) return;
     m_entries[entry].text = uint32_t(m_texts.size());
-    m_texts.push_back(std::move(text));
+    m_texts.push_back({std::move(text), 0});
+  }
+  uint64_t* FileOf(uint32_t entry) {
+    const uint32_t text = m_entries[entry].text;
+    return text == kNone ? nullptr : &m_texts[text].file;
   }
 
  private:
@@ -62,6 +68,10 @@ class PATH_TABLE {
     uint32_t name_offset;
     uint32_t name_size;
     uint32_t text;  // index in m_texts; kNone when the file could not be read
+  };
+  struct TEXT {
+    KitTextPtr text;
+    uint64_t file;  // source-file number, 0 while unknown
   };
 
   static size_t HashOf(uint32_t dir, std::string_view name) {
@@ -108,7 +118,7 @@ class PATH_TABLE {
   std::string m_names;
   std::deque<ENTRY> m_entries;  // grows without copies or spare capacity
   std::vector<uint32_t> m_index;  // power-of-two size
-  std::vector<KitTextPtr> m_texts;
+  std::deque<TEXT> m_texts;  // never moves: readers keep where the file number is
 };
 
 // What a request learnt of the directories its includes are looked for in. An
@@ -219,24 +229,20 @@ bool SourceCache::IsFile(const std::string& path) {
   return false;
 }
 
-KitTextPtr SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path, bool* read_before) {
-  if (read_before) *read_before = false;
+SourceCache::INCLUDED SourceCache::ReadIncluded(verific_stream_factory factory, const std::string& path) {
   CACHE& c = cache();
-  if (!c.active) return ReadKitFile(factory, path.c_str());
+  if (!c.active) return {ReadKitFile(factory, path.c_str())};
   PATH_TABLE& table = c.TableOf(factory);
   bool added = false;
   const uint32_t entry = table.Find(path, added);
-  if (entry == PATH_TABLE::kNone) return ReadKitFile(factory, path.c_str());
-  if (!added) {
-    if (read_before) *read_before = true;
-    return table.Text(entry);
-  }
+  if (entry == PATH_TABLE::kNone) return {ReadKitFile(factory, path.c_str())};
+  if (!added) return table.Text(entry);
   const bool listable = reads_file_system(factory);
-  if (listable && c.directories.KnownMissing(path)) return nullptr;
+  if (listable && c.directories.KnownMissing(path)) return {};
   KitTextPtr text = ReadKitFile(factory, path.c_str());
   if (!text && listable) c.directories.Missed(path);
   table.SetText(entry, text);
-  return text;
+  return {std::move(text), false, table.FileOf(entry)};
 }
 
 }  // namespace Verific

@@ -4,6 +4,7 @@
 // requests is read afresh by the next one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "verific/util/VerificStream.h"
@@ -24,11 +25,17 @@ class SourceCache {
   // PathUtil::IsFile, but false without asking the file system where, while
   // active, a directory listing tells that nothing is at the path.
   static bool IsFile(const std::string& path);
-  // The file's text through the opener, from the cache while active; null
-  // when it cannot be read (that is remembered too). read_before, when
-  // given, tells whether the text came from the cache.
-  static KitTextPtr ReadIncluded(verific_stream_factory factory, const std::string& path,
-                                 bool* read_before = nullptr);
+  struct INCLUDED {
+    KitTextPtr text;  // null when the file cannot be read
+    bool read_before = false;  // the text came from the cache
+    // Where the reader keeps the source-file number it registered the path
+    // under, for the next reader of the path (0 until then); null while
+    // the cache is inactive.
+    uint64_t* file = nullptr;
+  };
+  // The file's text through the opener, from the cache while active (a
+  // file that cannot be read is remembered too).
+  static INCLUDED ReadIncluded(verific_stream_factory factory, const std::string& path);
 };
 
 }  // namespace Verific

@@ -138,6 +138,8 @@ const char* SourceFileTable::FileName(linefile_type lf) {
 
 uint64_t SourceFileTable::NumFiles() { return table().files.size() - 1; }
 
+bool SourceFileTable::Holds(uint64_t file) { return record(MakeLineFile(file, 0)) != nullptr; }
+
 void SourceFileTable::Clear() {
   TABLE& t = table();
   const uint64_t retired = t.retired + t.files.size() - 1;

@@ -28,6 +28,8 @@ class SourceFileTable {
   static const char* FileName(linefile_type lf);
   static unsigned LineNumber(linefile_type lf) { return LineOf(lf); }
   static uint64_t NumFiles();
+  // Whether the index names a file of the table (not one forgotten by a Clear).
+  static bool Holds(uint64_t file);
   // Forgets every file; earlier handles then name no file, not even one
   // registered after the Clear.
   static void Clear();

@@ -131,17 +131,18 @@ namespace {
 std::shared_ptr<KitText> read_stream(verific_stream* stream) {
   if (!stream || stream->fail() || stream->bad()) return nullptr;
   const long long known = std::max(stream->remaining(), 0LL);
-  auto first = std::make_unique<KitText>(size_t(known));
+  // Made shared at once: the text and its count in one allocation.
+  auto first = std::make_shared<KitText>(size_t(known));
   if (known > 0) {
     const long long got = read_into(stream, first->data(), known);
     if (got < 0) return nullptr;
     first->Truncate(size_t(got));
-    if (stream->remaining() == 0) return std::shared_ptr<KitText>(std::move(first));
+    if (stream->remaining() == 0) return first;
   }
   // A stream that cannot tell its size, or grew, is read on.
   std::vector<std::unique_ptr<KitText>> blocks;
   if (!read_blocks(stream, blocks) || stream->bad()) return nullptr;
-  if (blocks.empty()) return std::shared_ptr<KitText>(std::move(first));
+  if (blocks.empty()) return first;
   size_t total = first->size();
   for (const auto& block : blocks) total += block->size();
   auto text = std::make_shared<KitText>(total);

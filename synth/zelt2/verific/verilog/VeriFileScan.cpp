@@ -1,11 +1,11 @@
 #include "verific/verilog/VeriFileScan.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "verific/util/KeptParses.h"
 #include "verific/verilog/VeriLexer.h"
@@ -21,14 +21,19 @@ KEPT_PARSES<VeriKeptParse>& kept_parses() {
   return kept;
 }
 
-// Names seen, open-addressed in one block: a file's scan would otherwise
-// allocate a node for every name.
+// Names seen, open-addressed in one block (on the stack for the names of
+// most files): a file's scan would otherwise allocate a node for every name.
 class NAME_SET {
  public:
-  explicit NAME_SET(size_t names) : m_slots(std::bit_ceil(names * 2 + 2)) {}
+  explicit NAME_SET(size_t names) : m_size(std::bit_ceil(names * 2 + 2)) {
+    if (m_size > std::size(m_inline)) m_heap.resize(m_size);
+    m_slots = m_heap.empty() ? m_inline : m_heap.data();
+  }
+  NAME_SET(const NAME_SET&) = delete;
+  NAME_SET& operator=(const NAME_SET&) = delete;
   // False when the name is in already.
   bool Insert(std::string_view name) {
-    const size_t mask = m_slots.size() - 1;
+    const size_t mask = m_size - 1;
     for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
       if (!m_slots[i].data()) {
         m_slots[i] = name;
@@ -39,45 +44,53 @@ class NAME_SET {
   }
 
  private:
-  std::vector<std::string_view> m_slots;  // a null view is an empty slot
+  size_t m_size;  // a power of two
+  std::string_view m_inline[64];  // a null view is an empty slot
+  std::vector<std::string_view> m_heap;
+  std::string_view* m_slots;
 };
 
 // The units' references to units the file does not define, each once, where
 // first used.
-std::vector<VeriUnitReference> file_references(const std::vector<VeriScanUnit>& units,
-                                               const std::vector<VeriUnitReference>& uses) {
-  NAME_SET seen(units.size() + uses.size());  // views of the names in units and uses
+void file_references(const std::vector<VeriScanUnit>& units, const std::vector<std::unique_ptr<VeriModule>>& modules,
+                     std::vector<VeriUnitReference>& references) {
+  size_t uses = 0;
+  for (const auto& module : modules) uses += module->References().size();
+  NAME_SET seen(units.size() + uses);  // views of the names in units and modules
   for (const VeriScanUnit& unit : units) seen.Insert(unit.name);
-  std::vector<VeriUnitReference> references;
-  for (const VeriUnitReference& use : uses)
-    if (seen.Insert(use.name)) references.push_back(use);
-  return references;
+  for (const auto& module : modules)
+    for (const VeriUnitReference& use : module->References())
+      if (seen.Insert(use.name)) references.push_back(use);
+}
+
+// The include directories as settings keep them: files read one after
+// another with the same directories share one copy.
+std::shared_ptr<const std::vector<std::string>> shared_include_dirs(const std::vector<std::string>& dirs) {
+  thread_local std::shared_ptr<const std::vector<std::string>> last;
+  if (!last || *last != dirs) last = std::make_shared<const std::vector<std::string>>(dirs);
+  return last;
 }
 
 }  // namespace
 
-std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
-                              const std::vector<std::string>& include_dirs, bool ignore_translate_off,
-                              const VeriMacroTable& macros) {
-  // Asked twice for every file (by the scan and by the analysis): built in
-  // one string, without temporaries.
-  std::string settings;
-  settings.reserve(128);
-  auto number = [&settings](uintmax_t value, char end) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    settings.append(digits, size_t(result.ptr - digits)).push_back(end);
-  };
-  number(VeriKnownDialect(dialect), ' ');
-  number(reinterpret_cast<uintptr_t>(factory), ' ');
-  settings += ignore_translate_off ? "1 " : "0 ";
+VeriParseSettings::VeriParseSettings(unsigned dialect, verific_stream_factory factory,
+                                     const std::vector<std::string>& include_dirs, bool ignore_translate_off,
+                                     const VeriMacroTable& macros)
+    : m_dialect(VeriKnownDialect(dialect)),
+      m_factory(factory),
+      m_ignore_translate_off(ignore_translate_off),
+      m_include_dirs(shared_include_dirs(include_dirs)),
+      m_macros(macros.Key()) {
   const VeriReadLimits& limits = VeriReadLimits::Current();
-  number(limits.include_depth, ' ');
-  number(limits.macro_expansions, ' ');
-  number(limits.errors, '\n');
-  for (const std::string& dir : include_dirs) settings.append(dir).push_back('\n');
-  macros.AppendFingerprint(settings);
-  return settings;
+  m_limits = {limits.include_depth, limits.macro_expansions, limits.errors};
+}
+
+bool VeriParseSettings::operator==(const VeriParseSettings& other) const {
+  const bool same_dirs = m_include_dirs == other.m_include_dirs ||
+                         (m_include_dirs && other.m_include_dirs && *m_include_dirs == *other.m_include_dirs);
+  return m_dialect == other.m_dialect && m_factory == other.m_factory &&
+         m_ignore_translate_off == other.m_ignore_translate_off && m_limits == other.m_limits && same_dirs &&
+         m_macros == other.m_macros;
 }
 
 std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_parses().Take(path); }
@@ -85,7 +98,13 @@ std::unique_ptr<VeriKeptParse> TakeKeptParse(const char* path) { return kept_par
 void DropKeptParses() { kept_parses().Drop(); }
 
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result) {
-  result = VeriScanResult();
+  // Emptied with its room kept: a caller that scans file after file with
+  // one result grows its lists once.
+  result.read = false;
+  result.errors = 0;
+  result.units.clear();
+  result.references.clear();
+  result.included_files.clear();
   VeriMacroTable own_macros;
   VeriDirectiveState directives;
   VeriLexOptions lex;
@@ -109,31 +128,31 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
   std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
   if (kept) lex.recorder = &recorder;
   VeriLexer lexer(lex, reporter);
-  result.read = lexer.PushFile(path);
+  result.read = lexer.PushFile(path, options.absolute_path);
   if (kept) kept->file = lexer.FileNumber();
   if (result.read) {
     VeriParser parser(lexer, reporter, lex.dialect);
     if (kept) {
       parser.SetCompilationUnitItemHook([&](size_t first, size_t end) { cu_items.push_back(recorder.Cut(first, end)); });
     }
-    std::vector<VeriUnitReference> uses;
+    // The units read, kept until the file's references are gathered.
+    std::vector<std::unique_ptr<VeriModule>> dropped;
+    std::vector<std::unique_ptr<VeriModule>>& modules = kept ? kept->units : dropped;
     parser.ParseDescriptions([&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
-      unit.references.reserve(module->References().size());
-      for (const VeriUnitReference& r : module->References()) {
-        unit.references.push_back(r.name);
-        uses.push_back(r);
+      if (options.unit_references) {
+        unit.references.reserve(module->References().size());
+        for (const VeriUnitReference& r : module->References()) unit.references.push_back(r.name);
       }
       result.units.push_back(std::move(unit));
-      if (!kept) return;
-      module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
-      kept->units.push_back(std::move(owned));
-      kept->unit_marks.push_back(kept->diagnostics.Size());
+      if (kept) module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
+      modules.push_back(std::move(owned));
+      if (kept) kept->unit_marks.push_back(kept->diagnostics.Size());
     });
     result.included_files = lexer.TakeIncludedFiles();
     if (kept) kept->included_files = std::move(result.included_files);
-    result.references = file_references(result.units, uses);
+    file_references(result.units, modules, result.references);
   }
   result.errors = reporter.Errors();
   if (kept && result.read && !kept->diagnostics.HasDirectives()) {

@@ -5,8 +5,10 @@
 // reader's libraries and, unless asked, no diagnostic is reported.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verific/util/KitReporter.h"
@@ -19,6 +21,9 @@ namespace Verific {
 
 struct VeriScanOptions {
   unsigned dialect = 1;  // veri_file dialect code
+  // The path made absolute and normalised (PathUtil::AbsoluteNormalPath),
+  // when the caller has it already; empty: made from the path.
+  std::string_view absolute_path;
   verific_stream_factory stream_factory = nullptr;
   std::vector<std::string> include_dirs;
   bool ignore_translate_off = false;
@@ -29,6 +34,9 @@ struct VeriScanOptions {
   bool report_diagnostics = false;
   // Keep the parse for the analysis of the same file (see VeriKeptParse).
   bool keep_parse = false;
+  // List each unit's references (VeriScanUnit::references); the file's
+  // are listed always.
+  bool unit_references = true;
 };
 
 struct VeriScanUnit {
@@ -57,6 +65,27 @@ struct VeriScanResult {
 // units found up to then are still given).
 bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResult& result);
 
+// What a parse of one file depends on besides its text: dialect, opener,
+// include directories, translate_off switch, the reader's limits (include
+// depth, macro expansions, errors) and the macros it starts with. Made for
+// every file twice (by the scan and by the analysis), so it is made of parts
+// that compare quickly, the bulky ones shared between files.
+class VeriParseSettings {
+ public:
+  VeriParseSettings() = default;
+  VeriParseSettings(unsigned dialect, verific_stream_factory factory, const std::vector<std::string>& include_dirs,
+                    bool ignore_translate_off, const VeriMacroTable& macros);
+  bool operator==(const VeriParseSettings& other) const;
+
+ private:
+  unsigned m_dialect = 0;
+  verific_stream_factory m_factory = nullptr;
+  bool m_ignore_translate_off = false;
+  std::array<unsigned long, 3> m_limits = {};
+  std::shared_ptr<const std::vector<std::string>> m_include_dirs;
+  VeriMacroKey m_macros;
+};
+
 // A scan's parse, kept so that the file's analysis as a compilation unit of
 // its own takes it over instead of reading the file again: the units, the
 // diagnostics the analysis would report (each unit complete after the first
@@ -64,20 +93,13 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
 // read it as that analysis would: the same settings (VeriParseSettings) and
 // no message directives.
 struct VeriKeptParse {
-  std::string settings;
+  VeriParseSettings settings;
   uint64_t file = 0;  // the source-file number the parse read the file as
   std::vector<std::unique_ptr<VeriModule>> units;
   std::vector<size_t> unit_marks;
   KitDiagnosticLog diagnostics;
   std::vector<std::string> included_files;
 };
-
-// What a parse of one file depends on besides its text: dialect, opener,
-// include directories, translate_off switch, the reader's limits (include
-// depth, macro expansions, errors) and the macros it starts with.
-std::string VeriParseSettings(unsigned dialect, verific_stream_factory factory,
-                              const std::vector<std::string>& include_dirs, bool ignore_translate_off,
-                              const VeriMacroTable& macros);
 
 // Kept parses by path as given; taking one removes it. All are dropped when
 // the sorter forgets its files and when the reader is reset.

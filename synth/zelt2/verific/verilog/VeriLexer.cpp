@@ -72,37 +72,83 @@ VeriLexer::VeriLexer(const VeriLexOptions& options, KitReporter& reporter)
   // Every reading of Verilog text scans it: the limit of the reading's errors
   // is set here once for the scanner and the parser.
   m_reporter.SetErrorLimit(unsigned(VeriReadLimits::Current().errors), "VERI-9100");
-  // A file, its includes and a few macro uses at once, without regrowing.
-  m_frames.reserve(8);
-  m_spare_frames.swap(SpareFramesBetweenScanners());
+  TakeSpare();
 }
 
-// What a thread's last scanner leaves to the next one.
-std::vector<std::unique_ptr<VeriLexer::Frame>>& VeriLexer::SpareFramesBetweenScanners() {
-  thread_local std::vector<std::unique_ptr<Frame>> spare;
+struct VeriLexer::SPARE {
+  // What one large file grew is not kept for good.
+  static constexpr size_t kFrames = 64;
+  static constexpr size_t kEntries = 4096;
+  static constexpr size_t kExpansion = 64 * 1024;
+  std::vector<std::unique_ptr<Frame>> frames;
+  std::vector<std::unique_ptr<Frame>> stack;
+  std::vector<std::shared_ptr<const void>> retired;
+  std::vector<Conditional> conditionals;
+  std::vector<uint64_t> included_files;
+  std::vector<uint32_t> included_index;
+  std::vector<std::unique_ptr<char[]>> macro_chunks;
+  std::string expansion;
+};
+
+VeriLexer::SPARE& VeriLexer::Spare() {
+  thread_local SPARE spare;
   return spare;
 }
 
+namespace {
+
+// Hands a list's room on to the next holder, empty, unless it grew past
+// limit entries or the holder has more.
+template <class LIST>
+void pass_on(LIST& from, LIST& to, size_t limit) {
+  if (from.capacity() > limit || from.capacity() <= to.capacity()) return;
+  from.clear();
+  to.swap(from);
+}
+
+}  // namespace
+
+void VeriLexer::TakeSpare() {
+  SPARE& spare = Spare();
+  m_spare_frames.swap(spare.frames);
+  m_frames.swap(spare.stack);
+  m_retired.swap(spare.retired);
+  m_conditionals.swap(spare.conditionals);
+  m_included_files.swap(spare.included_files);
+  m_included_index.swap(spare.included_index);
+  m_macro_texts.chunks.swap(spare.macro_chunks);
+  m_expansion.swap(spare.expansion);
+  // A file, its includes and a few macro uses at once, without regrowing.
+  m_frames.reserve(8);
+}
+
 VeriLexer::~VeriLexer() {
-  // The frames go on without their inputs; a deep nesting of macros once
-  // does not keep its many frames for good.
-  constexpr size_t kKeptFrames = 64;
   for (std::unique_ptr<Frame>& frame : m_frames) {
     frame->Reset();
     m_spare_frames.push_back(std::move(frame));
   }
-  if (m_spare_frames.size() > kKeptFrames) m_spare_frames.resize(kKeptFrames);
-  std::vector<std::unique_ptr<Frame>>& between = SpareFramesBetweenScanners();
-  if (m_spare_frames.size() > between.size()) between.swap(m_spare_frames);
+  m_frames.clear();
+  if (m_spare_frames.size() > SPARE::kFrames) m_spare_frames.resize(SPARE::kFrames);
+  SPARE& spare = Spare();
+  if (m_spare_frames.size() > spare.frames.size()) spare.frames.swap(m_spare_frames);
+  pass_on(m_frames, spare.stack, SPARE::kFrames);
+  pass_on(m_retired, spare.retired, SPARE::kEntries);
+  pass_on(m_conditionals, spare.conditionals, SPARE::kEntries);
+  pass_on(m_included_files, spare.included_files, SPARE::kEntries);
+  pass_on(m_included_index, spare.included_index, SPARE::kEntries);
+  pass_on(m_expansion, spare.expansion, SPARE::kExpansion);
+  // One chunk of macro texts goes on; the texts in it are done with.
+  m_macro_texts.chunks.resize(std::min<size_t>(m_macro_texts.chunks.size(), 1));
+  if (spare.macro_chunks.empty()) spare.macro_chunks.swap(m_macro_texts.chunks);
 }
 
 // Included files come through the request's cache: a header included many
 // times is read once.
-KitTextPtr VeriLexer::ReadSource(const std::string& path, bool* read_before) const {
-  return SourceCache::ReadIncluded(m_options.stream_factory, path, read_before);
+SourceCache::INCLUDED VeriLexer::ReadSource(const std::string& path) const {
+  return SourceCache::ReadIncluded(m_options.stream_factory, path);
 }
 
-bool VeriLexer::PushFile(const char* path) {
+bool VeriLexer::PushFile(const char* path, std::string_view absolute) {
   KitTextPtr text = path ? ReadKitFile(m_options.stream_factory, path) : nullptr;
   if (!text) {
     m_reporter.Error("VERI-1012", 0, PrintableName(path ? path : "").c_str());
@@ -112,7 +158,8 @@ bool VeriLexer::PushFile(const char* path) {
   const KitText* own = text.use_count() == 1 ? text.get() : nullptr;
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
   frame.own_text = own;
-  frame.file = SourceFileTable::Register(path);
+  frame.file =
+      absolute.empty() ? SourceFileTable::Register(path) : SourceFileTable::RegisterNormalised(absolute, path);
   frame.identity = frame.file;
   frame.path = path;
   m_file_number = frame.file;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "verific/util/KitReporter.h"
+#include "verific/util/SourceCache.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriMacroTable.h"
 #include "verific/verilog/VeriTokens.h"
@@ -61,7 +62,9 @@ class VeriLexer {
   VeriLexer& operator=(const VeriLexer&) = delete;
 
   // Starts on a top-level file; false (with an error) when it cannot be read.
-  bool PushFile(const char* path);
+  // absolute: the path as PathUtil::AbsoluteNormalPath gives it, when the
+  // caller has it; empty: made here.
+  bool PushFile(const char* path, std::string_view absolute = {});
   // The source-file number of the file PushFile started on last (0 before).
   uint64_t FileNumber() const { return m_file_number; }
   // Starts on a text; every token gets the handle lf.
@@ -225,18 +228,21 @@ class VeriLexer {
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
-  KitTextPtr ReadSource(const std::string& path, bool* read_before) const;
+  SourceCache::INCLUDED ReadSource(const std::string& path) const;
   bool BeingRead(uint64_t identity) const;
-  std::string IncludeDirectoryOf() const;
+  std::string_view IncludeDirectoryOf() const;
 
   VeriLexOptions m_options;
   KitReporter& m_reporter;
   std::vector<std::unique_ptr<Frame>> m_frames;
   // Finished frames kept for the next inputs: a macro use costs no frame
-  // allocation. A scanner takes them over from the one before it and hands
-  // them on, as one is made for each file.
+  // allocation.
   std::vector<std::unique_ptr<Frame>> m_spare_frames;
-  static std::vector<std::unique_ptr<Frame>>& SpareFramesBetweenScanners();
+  // A scanner is made for each file: it takes over the frames and the room
+  // of its lists that the thread's last scanner left, and hands them on.
+  struct SPARE;
+  static SPARE& Spare();
+  void TakeSpare();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
   std::vector<std::shared_ptr<const void>> m_retired;
   // The texts of macro expansions, one after another in chunks: a macro use
@@ -271,8 +277,8 @@ class VeriLexer {
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
   ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
-  // absolute: the path as PathUtil::AbsoluteNormalPath gives it.
-  void AddIncluded(const std::string& path, std::string_view absolute, size_t slot);
+  // file: the path's source-file number.
+  void AddIncluded(const std::string& path, uint64_t file, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit
   // (expansions caused by one macro use), read when the scanner starts.
   const unsigned m_include_depth_limit;

@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::string_view kNullDevice = "/dev/null";
 
-std::string join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/' || dir.back() == '\\') return dir + name;
-  return dir + "/" + name;
+// dir and name joined into out.
+void join(std::string_view dir, const std::string& name, std::string& out) {
+  out.assign(dir);
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') out += '/';
+  out += name;
 }
 
 }  // namespace
@@ -197,12 +198,12 @@ void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
   }
 }
 
-std::string VeriLexer::IncludeDirectoryOf() const {
+std::string_view VeriLexer::IncludeDirectoryOf() const {
   for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
     if ((*it)->kind != FrameKind::FILE && (*it)->kind != FrameKind::INCLUDE) continue;
-    const std::string& path = (*it)->path;
+    const std::string_view path = (*it)->path;
     const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
   }
   return {};
 }
@@ -267,7 +268,7 @@ ptrdiff_t VeriLexer::FindIncluded(std::string_view path, size_t& slot) const {
   }
 }
 
-void VeriLexer::AddIncluded(const std::string& path, std::string_view absolute, size_t slot) {
+void VeriLexer::AddIncluded(const std::string& path, uint64_t file, size_t slot) {
   if ((m_included.size() + 1) * 2 > m_included_index.size()) {
     m_included_index.assign(std::max<size_t>(64, m_included_index.size() * 2), kNoInclude);
     for (uint32_t at = 0; at < m_included.size(); ++at) {
@@ -278,7 +279,7 @@ void VeriLexer::AddIncluded(const std::string& path, std::string_view absolute, 
   }
   m_included_index[slot] = uint32_t(m_included.size());
   m_included.push_back(path);
-  m_included_files.push_back(SourceFileTable::RegisterNormalised(absolute, path.c_str()));
+  m_included_files.push_back(file);
 }
 
 std::vector<std::string> VeriLexer::TakeIncludedFiles() {
@@ -294,29 +295,31 @@ std::vector<std::string> VeriLexer::TakeIncludedFiles() {
 bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type lf) {
   unsigned depth = 0;
   for (const auto& frame : m_frames) depth += frame->kind == FrameKind::INCLUDE;
-  std::vector<std::string> candidates;
-  if (name == kNullDevice) {
-    candidates.push_back(name);
-  } else if (PathUtil::IsAbsolute(name.c_str())) {
-    candidates.push_back(name);
-  } else {
-    if (!angle) candidates.push_back(join(IncludeDirectoryOf(), name));
-    if (m_options.include_dirs)
-      for (const std::string& dir : *m_options.include_dirs) candidates.push_back(join(dir, name));
-    candidates.push_back(name);
-  }
-  for (const std::string& path : candidates) {
+  // The name is looked for beside the including file (a quoted name), in
+  // each include directory, then as given; an absolute path and the null
+  // device only as given.
+  const bool as_given = name == kNullDevice || PathUtil::IsAbsolute(name.c_str());
+  const size_t dirs = as_given || !m_options.include_dirs ? 0 : m_options.include_dirs->size();
+  std::string path;
+  for (size_t candidate = as_given || angle ? 1 : 0; candidate <= dirs + 1; ++candidate) {
+    if (candidate == 0) join(IncludeDirectoryOf(), name, path);
+    else if (candidate <= dirs) join((*m_options.include_dirs)[candidate - 1], name, path);
+    else path = name;
     // The null device is the one device an include may name: an empty file.
-    bool read_before = false;
-    KitTextPtr text = path == kNullDevice ? std::make_shared<const KitText>(0) : ReadSource(path, &read_before);
-    if (!text) continue;
+    SourceCache::INCLUDED included =
+        path == kNullDevice ? SourceCache::INCLUDED{std::make_shared<const KitText>(0)} : ReadSource(path);
+    if (!included.text) continue;
     size_t slot = 0;
     const ptrdiff_t known = FindIncluded(path, slot);
     // A file being read has a number; one never read before is not. The
-    // path is normalised once, for the look-up and the registration.
-    const std::string absolute = known >= 0 ? std::string() : PathUtil::AbsoluteNormalPath(path.c_str());
-    const uint64_t identity =
-        known >= 0 ? m_included_files[size_t(known)] : SourceFileTable::FindNormalised(absolute);
+    // path is normalised once, for the look-up and the registration, and
+    // the number kept with the cached text for the next files.
+    const bool cached = known < 0 && included.file && SourceFileTable::Holds(*included.file);
+    const std::string absolute =
+        known >= 0 || cached ? std::string() : PathUtil::AbsoluteNormalPath(path.c_str());
+    const uint64_t identity = known >= 0 ? m_included_files[size_t(known)]
+                              : cached   ? *included.file
+                                         : SourceFileTable::FindNormalised(absolute);
     const bool again = identity && BeingRead(identity);
     if (again && m_include_overflow) return false;  // the loop was reported
     if (depth >= m_include_depth_limit) {
@@ -325,14 +328,15 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
       else m_reporter.Error("VERI-1244", lf, PrintableName(name).c_str(), int(m_include_depth_limit));
       return false;
     }
-    if (known < 0) AddIncluded(path, absolute, slot);
-    const uint64_t file = m_included_files[known < 0 ? m_included.size() - 1 : size_t(known)];
-    const std::string_view view = text->view();
-    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(text), view);
+    const uint64_t file = identity ? identity : SourceFileTable::RegisterNormalised(absolute, path.c_str());
+    if (known < 0) AddIncluded(path, file, slot);
+    if (included.file) *included.file = file;
+    const std::string_view view = included.text->view();
+    Frame& frame = PushFrame(FrameKind::INCLUDE, std::move(included.text), view);
     frame.file = file;
     frame.identity = file;
     frame.path = path;
-    frame.read_before = read_before;
+    frame.read_before = included.read_before;
     return true;
   }
   m_reporter.Error("VERI-1245", lf, PrintableName(name).c_str());

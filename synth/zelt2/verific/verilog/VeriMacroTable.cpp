@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -224,36 +223,41 @@ bool VeriMacroTable::UndefineUser(const char* name) {
   return name && m_user.Erase(name);
 }
 
-void VeriMacroTable::AppendFingerprint(std::string& text) const {
-  auto layer = [](const MACRO_SET& macros, std::string& out) {
-    std::vector<std::string> lines;
-    macros.ForEach([&](const VeriMacro& macro) {
-      std::string line = std::string(macro.Name()) + (macro.HasFormals() ? "(" : " ");
-      for (const VeriMacroFormal& formal : macro.Formals())
-        line += formal.name + (formal.default_text ? "=" + *formal.default_text : "") + ',';
-      lines.push_back(line + ' ' + std::to_string(macro.Body().size()) + ':' + std::string(macro.Body()) + '\n');
-    });
-    std::sort(lines.begin(), lines.end());
-    for (const std::string& line : lines) out += line;
-  };
-  if (!m_user_fingerprint) layer(m_user, m_user_fingerprint.emplace());
-  // Asked for every file: appended in place, without temporaries.
-  text.append("user\n").append(*m_user_fingerprint);
-  // A history's views never change, so the view's name stands for its macros.
-  if (m_history) {
-    char digits[48];
-    char* end = std::to_chars(digits, digits + 24, m_history->Serial()).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, digits + sizeof digits, m_step).ptr;
-    text.append("history ").append(digits, size_t(end - digits)).append(1, '\n');
+void VeriMacroTable::AppendLayer(const MACRO_SET& macros, std::string& out) {
+  std::vector<std::string> lines;
+  macros.ForEach([&](const VeriMacro& macro) {
+    std::string line = std::string(macro.Name()) + (macro.HasFormals() ? "(" : " ");
+    for (const VeriMacroFormal& formal : macro.Formals())
+      line += formal.name + (formal.default_text ? "=" + *formal.default_text : "") + ',';
+    lines.push_back(line + ' ' + std::to_string(macro.Body().size()) + ':' + std::string(macro.Body()) + '\n');
+  });
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& line : lines) out += line;
+}
+
+VeriMacroKey VeriMacroTable::Key() const {
+  if (!m_user_fingerprint) {
+    auto user = std::make_shared<std::string>();
+    AppendLayer(m_user, *user);
+    m_user_fingerprint = std::move(user);
   }
-  text.append("unit\n");
-  if (!m_unit.Empty()) layer(m_unit, text);
-  text.append("hidden\n");
-  if (m_hidden.empty()) return;
+  VeriMacroKey key{m_user_fingerprint, m_history ? m_history->Serial() : 0, m_history ? m_step : 0, {}};
+  // A unit just started has neither: the key then costs no text.
+  if (m_unit.Empty() && m_hidden.empty()) return key;
+  key.unit = "unit\n";
+  AppendLayer(m_unit, key.unit);
+  key.unit += "hidden\n";
   std::vector<std::string> hidden(m_hidden.begin(), m_hidden.end());
   std::sort(hidden.begin(), hidden.end());
-  for (const std::string& name : hidden) text.append(name).append(1, '\n');
+  for (const std::string& name : hidden) key.unit.append(name).append(1, '\n');
+  return key;
+}
+
+std::string VeriMacroTable::Fingerprint() const {
+  const VeriMacroKey key = Key();
+  std::string text = "user\n" + *key.user;
+  if (key.history) text += "history " + std::to_string(key.history) + ' ' + std::to_string(key.step) + '\n';
+  return text + key.unit;
 }
 
 void VeriMacroTable::CloseUnit() {

@@ -134,6 +134,21 @@ struct VeriMacroStart {
   unsigned step = 0;
 };
 
+struct VeriMacroKey {
+  // The user layer's definitions, shared while that layer is unchanged.
+  std::shared_ptr<const std::string> user;
+  // The history's serial (0: none); with the step it names a view, whose
+  // macros never change.
+  uint64_t history = 0;
+  unsigned step = 0;
+  // The unit layer's definitions and the names it hides.
+  std::string unit;
+  bool operator==(const VeriMacroKey& other) const {
+    return (user == other.user || (user && other.user && *user == *other.user)) && history == other.history &&
+           step == other.step && unit == other.unit;
+  }
+};
+
 class VeriMacroTable {
  public:
   VeriMacroTable() = default;
@@ -170,15 +185,13 @@ class VeriMacroTable {
   void CloseUnit();
   void Clear();
 
-  // Every definition in a fixed order: equal for tables that expand alike.
-  // The user layer's part is kept until that layer changes (every file's
-  // analysis asks, and the program defines many macros).
-  std::string Fingerprint() const {
-    std::string text;
-    AppendFingerprint(text);
-    return text;
-  }
-  void AppendFingerprint(std::string& text) const;
+  // What the table expands as, in parts that compare quickly: equal for
+  // tables that expand alike. The user layer's part is kept until that layer
+  // changes (every file's scan and analysis ask, and the program defines many
+  // macros).
+  VeriMacroKey Key() const;
+  // The key as one text, every definition in a fixed order.
+  std::string Fingerprint() const;
 
  private:
   // Macros by name: an open-addressed index of the macros' blocks (a node
@@ -195,10 +208,14 @@ class VeriMacroTable {
     bool Erase(std::string_view name);
     void Clear();
     bool Empty() const { return m_size == 0; }
+    // Stops at the last macro: a set emptied for the next unit is not walked.
     template <typename VISIT>
     void ForEach(VISIT&& visit) const {
-      for (const VeriMacro* macro : m_slots)
-        if (macro) visit(*macro);
+      for (size_t i = 0, left = m_size; left > 0; ++i) {
+        if (!m_slots[i]) continue;
+        visit(*m_slots[i]);
+        --left;
+      }
     }
 
    private:
@@ -215,6 +232,8 @@ class VeriMacroTable {
   };
 
   void UserChanged() { m_user_fingerprint.reset(); }
+  // A layer's definitions, one line each, sorted.
+  static void AppendLayer(const MACRO_SET& macros, std::string& out);
   const VeriMacro* Find(std::string_view name, uint32_t hash) const;
   // Below the unit layer: the history, then the user macros.
   const VeriMacro* FindBelowUnit(std::string_view name, uint32_t hash) const;
@@ -225,7 +244,7 @@ class VeriMacroTable {
   unsigned m_step = 0;
   // Names the unit undefined, hidden in the layers below it.
   std::unordered_set<std::string, STRING_HASH, std::equal_to<>> m_hidden;
-  mutable std::optional<std::string> m_user_fingerprint;
+  mutable std::shared_ptr<const std::string> m_user_fingerprint;
 };
 
 // Definitions read from included texts, by where they start in the text: a

@@ -35,39 +35,62 @@ VeriTextRecorder::SEPARATOR VeriTextRecorder::SeparatorBefore(linefile_type lf, 
   return {1, true};
 }
 
-namespace {
-
 // What a thread's last recorder leaves to the next one. Buffers grown past
 // the limits by a large unit go back to the system instead.
-struct SPARE {
+struct VeriTextRecorder::SPARE {
+  static constexpr size_t kText = 256 * 1024;
+  static constexpr size_t kStarts = 64 * 1024;
+  static constexpr size_t kLines = 16 * 1024;
+  static constexpr size_t kMarks = 1024;
   std::unique_ptr<char[]> text;
   size_t text_capacity = 0;
   std::unique_ptr<uint32_t[]> starts;
   size_t starts_capacity = 0;
+  std::vector<LINE> lines;
+  std::vector<VeriTextMark> marks;
 };
-thread_local SPARE spare;
-constexpr size_t kSpareText = 256 * 1024;
-constexpr size_t kSpareStarts = 64 * 1024;
+
+VeriTextRecorder::SPARE& VeriTextRecorder::Spare() {
+  thread_local SPARE spare;
+  return spare;
+}
+
+namespace {
+
+// Hands a vector's room on to the next holder, empty, unless it grew past
+// limit entries.
+template <class T>
+void pass_on(std::vector<T>& from, std::vector<T>& to, size_t limit) {
+  if (from.capacity() > limit || from.capacity() <= to.capacity()) return;
+  from.clear();
+  to.swap(from);
+}
 
 }  // namespace
 
 VeriTextRecorder::VeriTextRecorder() {
+  SPARE& spare = Spare();
   m_text.data = std::move(spare.text);
   m_text.capacity = std::exchange(spare.text_capacity, 0);
   m_starts.data = std::move(spare.starts);
   m_starts.capacity = std::exchange(spare.starts_capacity, 0);
+  m_lines.swap(spare.lines);
+  m_marks.swap(spare.marks);
   if (!m_text.data) m_text.Grow(16 * 1024);  // room for a unit or two from the start
 }
 
 VeriTextRecorder::~VeriTextRecorder() {
-  if (m_text.capacity <= kSpareText && !spare.text) {
+  SPARE& spare = Spare();
+  if (m_text.capacity <= SPARE::kText && !spare.text) {
     spare.text = std::move(m_text.data);
     spare.text_capacity = m_text.capacity;
   }
-  if (m_starts.capacity <= kSpareStarts && !spare.starts) {
+  if (m_starts.capacity <= SPARE::kStarts && !spare.starts) {
     spare.starts = std::move(m_starts.data);
     spare.starts_capacity = m_starts.capacity;
   }
+  pass_on(m_lines, spare.lines, SPARE::kLines);
+  pass_on(m_marks, spare.marks, SPARE::kMarks);
 }
 
 VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool gap) {

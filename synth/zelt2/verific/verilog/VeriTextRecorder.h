@@ -119,6 +119,9 @@ class VeriTextRecorder {
   static constexpr uint32_t kBlank = 0x80000000u;
   static constexpr linefile_type kNoLine = ~linefile_type(0);
 
+  struct SPARE;
+  static SPARE& Spare();
+
   // A growing array of plain values: no zero-fill, the front dropped in place.
   template <class T>
   struct BUFFER {
