@@ -42,6 +42,23 @@ const DESIGN kDesigns[] = {
                  "  src u(.out(b.m), .d(d));\n  assign q = b.data;\nendmodule\n"}},
      "--verilog-version sv2012 --top top --elaborate bus.sv",
      {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.src: 16 ports, 16 nets; 8 inv"}},
+    // A module that instances itself with other parameters down to a leaf:
+    // its deeper copies are no second top.
+    {"module that instances itself",
+     {{"split.sv", "module split #(parameter N = 4) (input [N-1:0] i, output [N-1:0] o);\n"
+                   "  if (N == 1) begin : leaf\n    assign o = ~i;\n  end else begin : half\n"
+                   "    assign o[N-1] = i[N-1];\n    split #(.N(N-1)) sub (.i(i[N-2:0]), .o(o[N-2:0]));\n"
+                   "  end\nendmodule\n"}},
+     "--verilog-version sv2012 --top split -G N=3 --elaborate split.sv",
+     {"netlist vauldry_work.split(N=3): 6 ports", "netlist vauldry_work.split(N=1): 2 ports, 2 nets; 1 inv",
+      "gate netlist split|half.sub|half.sub: 3 nodes"}},
+    // A package named only inside an assertion, found by discovery.
+    {"package named only in an assertion",
+     {{"dirs_pkg.sv", "package dirs_pkg;\n  localparam int W = 1, E = 2;\nendpackage\n"},
+      {"top.sv", "module top(input [1:0] a, output y);\n  assign y = ^a;\n"
+                 "  initial assert (dirs_pkg::W == 1 && dirs_pkg::E == 2) else $error(\"bad order\");\nendmodule\n"}},
+     "--verilog-version sv2012 --search-dir . --top top --elaborate top.sv",
+     {"netlist vauldry_work.top: 3 ports", "Analysis succeeded: 2 design units"}},
 };
 
 TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {
