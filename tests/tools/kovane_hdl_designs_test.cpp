@@ -59,6 +59,16 @@ const DESIGN kDesigns[] = {
                  "  initial assert (dirs_pkg::W == 1 && dirs_pkg::E == 2) else $error(\"bad order\");\nendmodule\n"}},
      "--verilog-version sv2012 --search-dir . --top top --elaborate top.sv",
      {"netlist vauldry_work.top: 3 ports", "Analysis succeeded: 2 design units"}},
+    // A random value where the read data is "don't care", called with and
+    // without its parentheses: any value will do, and no net is named after
+    // the call.
+    {"random values as don't care",
+     {{"ram.sv", "module ram #(parameter W = 4) (input clk, input [W-1:0] d, input hit, input miss,\n"
+                 "    output logic [W-1:0] q, output logic [W-1:0] r);\n"
+                 "  always_ff @(posedge clk) q <= hit ? d : W'($random());\n"
+                 "  always_ff @(posedge clk) r <= miss ? W'($urandom) : d;\nendmodule\n"}},
+     "--verilog-version sv2012 --top ram --elaborate ram.sv",
+     {"netlist vauldry_work.ram: 15 ports, 15 nets; 8 dff"}},
 };
 
 TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {

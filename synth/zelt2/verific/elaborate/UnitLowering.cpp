@@ -23,6 +23,7 @@ bool LOWERING::Run() {
   DropClasses();
   HoistParameterChecks();
   LowerSeverityTasks();
+  LowerRandomCalls();
   HoistLocalTypedefs();
   ResolveUnitScopeNames();
   ResolveImports();
