@@ -1,6 +1,7 @@
 #include "host/cfg/cfg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -19,6 +20,8 @@ struct KEY_HASH {
   using is_transparent = void;
   size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
 };
+
+std::atomic<unsigned> generation{0};
 
 struct STORE {
   bool loaded = false;
@@ -98,9 +101,13 @@ std::string cfg_get_string_value(const char* key, const std::string& default_val
 void cfg_set_value(const std::string& key, const std::string& value) {
   find(nullptr);  // the file is read first, so a set key wins over it
   store().values[lower(key)] = value;
+  ++generation;
 }
 
 void cfg_reset() {
   store().loaded = false;
   store().values.clear();
+  ++generation;
 }
+
+unsigned cfg_generation() { return generation; }

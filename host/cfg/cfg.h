@@ -16,3 +16,6 @@ std::string cfg_get_string_value(const char* key, const std::string& default_val
 void cfg_set_value(const std::string& key, const std::string& value);
 // Forgets every key set in the process and reads the file again on next use.
 void cfg_reset();
+// Changes whenever a key is set or the keys are forgotten: a value read from
+// the keys holds while this stays the same.
+unsigned cfg_generation();

@@ -26,11 +26,25 @@ std::string vformat(const char* format, va_list args) {
   text.resize(size_t(size));
   return text;
 }
+
+// The configured threshold, read again only when the keys change: the
+// library asks at every file of thousands.
+long long debug_threshold() {
+  struct READ {
+    bool done = false;
+    unsigned generation = 0;
+    long long threshold = 0;
+  };
+  thread_local READ read;
+  const unsigned generation = cfg_generation();
+  if (!read.done || read.generation != generation) read = {true, generation, cfg_get_int_value("msg_debug_level", 0)};
+  return read.threshold;
+}
 }  // namespace
 
 bool msg_local_vdebug(const char* tag, unsigned level, const char* format, va_list args) {
   // Compared signed: a negative threshold shows nothing rather than everything.
-  const long long threshold = cfg_get_int_value("msg_debug_level", 0);
+  const long long threshold = debug_threshold();
   const bool shown = static_cast<long long>(level) <= threshold;
   if (!shown && !capture().on) return false;
   const std::string text = vformat(format, args);

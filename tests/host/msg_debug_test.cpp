@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <string>
 
 #include "host/cfg/cfg.h"
 #include "host/msg/msg_debug.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,6 +49,28 @@ TEST_F(MsgDebugTest, LinesAreShownUpToTheConfiguredLevelAndAllAreCaptured) {
   EXPECT_EQ(MSG_DEBUG_CAPTURE::lines()[3].level, 4u);
   EXPECT_TRUE(MSG_DEBUG_CAPTURE::contains("too fine"));
   EXPECT_FALSE(MSG_DEBUG_CAPTURE::contains("too"));
+}
+
+// The threshold is kept from line to line: a reset, and the file read after
+// it, must show at the next line.
+TEST_F(MsgDebugTest, TheThresholdFollowsAResetAndTheFileReadAfterIt) {
+  const char* previous = std::getenv("KOVANE_INI");
+  const std::string saved = previous ? previous : "";
+  TEMP_DIR dir;
+  testing::internal::CaptureStderr();
+  cfg_set_value("msg_debug_level", "5");
+  EXPECT_TRUE(debug("ZELT2", 4, "four"));
+  setenv("KOVANE_INI", dir.write("kovane.ini", "msg_debug_level=1\n").c_str(), 1);
+  cfg_reset();
+  EXPECT_FALSE(debug("ZELT2", 2, "two"));
+  EXPECT_TRUE(debug("ZELT2", 1, "one"));
+  cfg_set_value("msg_debug_level", "0");
+  EXPECT_FALSE(debug("ZELT2", 1, "one again"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ZELT2:4] four\n[ZELT2:1] one\n");
+  if (previous)
+    setenv("KOVANE_INI", saved.c_str(), 1);
+  else
+    unsetenv("KOVANE_INI");
 }
 
 }  // namespace

@@ -832,6 +832,94 @@ endmodule
   for (const char* y : {"y1", "y2", "y3"}) EXPECT_EQ(evaluator.GetBus(y, 4), 6u) << y;
 }
 
+// Several instances of one interface in a unit, none setting a parameter:
+// each keeps its members at their full width, whether a child drives them
+// through a port (declared before or after other ports) or the unit itself
+// does.
+TEST_F(ElaboratedDesign, EveryInstanceOfAnInterfaceKeepsItsMembers) {
+  const std::string common = R"(
+interface word_if #(parameter int W = 4);
+  logic [W-1:0] a;
+endinterface
+module drive (input logic [3:0] x, word_if e);
+  assign e.a = x;
+endmodule
+module drive_two (word_if e, word_if f, input logic [3:0] x);
+  assign e.a = x;
+  assign f.a = ~x;
+endmodule
+module relay #(parameter int P = 0) (word_if e, input logic [3:0] x);
+  word_if loc ();
+  word_if loc2 ();
+  drive d (.e(loc), .x(x));
+  drive d2 (.e(loc2), .x(x));
+  assign e.a = loc.a & loc2.a;
+endmodule
+)";
+  struct CASE {
+    const char* what;
+    const char* body;
+  } cases[] = {
+      {"a child each", "  word_if m ();\n  word_if n ();\n  drive l (.e(m), .x(x));\n  drive k (.e(n), .x(~x));\n"},
+      {"one child with two", "  word_if m (), n ();\n  drive_two d (.e(m), .f(n), .x(x));\n"},
+      {"the unit drives the last", "  word_if m ();\n  word_if n ();\n  drive l (.e(m), .x(x));\n  assign n.a = ~x;\n"},
+      {"the last first", "  word_if n ();\n  word_if m ();\n  drive k (.e(n), .x(~x));\n  drive l (.e(m), .x(x));\n"},
+      {"units with instances of their own", "  word_if m ();\n  word_if n ();\n  relay #(.P(1)) u (.e(m), .x(x));\n  relay v (.e(n), .x(~x));\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    Netlist* top = Elaborate(common + "module top (input logic [3:0] x, output logic [3:0] q, output logic [3:0] r);\n" +
+                                 c.body + "  assign q = m.a;\n  assign r = n.a;\nendmodule\n",
+                             "top");
+    ASSERT_TRUE(ElaboratedCleanly(top));
+    ASSERT_TRUE(top->FlattenAllInstances("."));
+    NetlistEvaluator evaluator(top);
+    evaluator.SetBus("x", 4, 0x6);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("q", 4), 0x6u);
+    EXPECT_EQ(evaluator.GetBus("r", 4), 0x9u);
+  }
+}
+
+// A port of a modport that lists some of the interface's members, handed
+// on to a child by name and by ".*": the child drives and reads the members
+// of the instance two levels up.
+TEST_F(ElaboratedDesign, AModportPortHandedOnReachesTheInstanceAbove) {
+  Netlist* top = Elaborate(R"(
+interface trio_if;
+  logic [3:0] a, b, c;
+  modport ta (output a, input b);
+endinterface
+module leaf (input logic [3:0] x, trio_if.ta e);
+  assign e.a = x ^ e.b;
+endmodule
+module named (input logic [3:0] x, trio_if.ta e);
+  leaf l (.x(x), .e(e));
+endmodule
+module implicit (input logic [3:0] x, trio_if.ta e);
+  leaf l (.*);
+endmodule
+module top (input logic [3:0] x, input logic [3:0] y, output logic [3:0] q, output logic [3:0] r);
+  trio_if m ();
+  trio_if n ();
+  assign m.b = y;
+  assign n.b = ~y;
+  named u (.x(x), .e(m.ta));
+  implicit v (.x(x), .e(n));
+  assign q = m.a;
+  assign r = n.a;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  evaluator.SetBus("x", 4, 0x6);
+  evaluator.SetBus("y", 4, 0x3);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("q", 4), 0x5u);
+  EXPECT_EQ(evaluator.GetBus("r", 4), 0xAu);
+}
+
 // Modports that list only some of the interface's members: each unit gets
 // ports for its modport's members, and the members it leaves out stay with
 // the interface.

@@ -65,6 +65,11 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
                                      "module top(input clk, bus_if.s in, bus_if.m out);\n"
                                      "  always_ff @(posedge clk) out.data <= in.data;\nendmodule\n",
        {"VERI-9211@6", "VERI-9211@6"}, false},
+      {"interface port of the top after a directed port",
+       "interface bus_if;\n  logic [7:0] data;\nendinterface\n"
+       "module top(input clk, input logic [7:0] d, bus_if out);\n"
+       "  always_ff @(posedge clk) out.data <= d;\nendmodule\n",
+       {"VERI-9211@4"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -507,13 +507,16 @@ namespace {
 
 // A fresh kit with the standard libraries of the dialect and one more of
 // ieee's packages (those the kit does not analyse by default).
+bool AnalyzeIeeePackage(unsigned dialect, const char* package) {
+  const std::string path =
+      vhdl_test::StandardLibraryRoot() + "/ieee/" + (dialect ? "2008" : "1993") + "/" + package + ".vhd";
+  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+}
+
 bool FreshKitWithIeeePackage(unsigned dialect, const char* package) {
   vhdl_test::ResetKit();
   Libset::Reset();
-  const std::string version = dialect ? "2008" : "1993";
-  if (!vhdl_test::AnalyzeStandardLibraries(version, dialect)) return false;
-  const std::string path = vhdl_test::StandardLibraryRoot() + "/ieee/" + version + "/" + package + ".vhd";
-  return vhdl_file::AnalyzeSourceFile(path.c_str(), "ieee", dialect);
+  return vhdl_test::AnalyzeStandardLibraries(dialect ? "2008" : "1993", dialect) && AnalyzeIeeePackage(dialect, package);
 }
 
 }  // namespace
@@ -576,7 +579,8 @@ end architecture;
 
 // A vector of a null range that carries a value (a counter of no bits) leaves
 // the engine's netlist a value of no bits, which the next engine reads as a
-// syntax error without a place: refused with the kit's own message.
+// syntax error without a place: refused with the kit's own message, which
+// names the output of no bits that carries it.
 TEST_F(VhdlElaboration, ValuesOfNoBitsAreRefusedClearly) {
   Netlist* top = Elaborate(R"(
 library ieee;
@@ -597,7 +601,255 @@ end architecture;
   const std::vector<std::string> reported = Reported();
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back(),
-            "VHDL-9213@0 a value of no bits (a vector of a null range) in 'held' is not supported for elaboration");
+            "VHDL-9213@6 a port of no bits (a vector of a null range), 'q' of 'held', is not supported for elaboration");
+}
+
+// A port of a null range has no bits, yet the engine writes it as a port of
+// one: a phantom pin. An input of the top that the top never reads is left
+// out, wherever it stands in the list; other such ports are refused, named
+// with their module, in the top and in a child. A range of one bit stays.
+TEST_F(VhdlElaboration, PortsOfNoBitsMakeNoPins) {
+  const char* const child = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity child is
+  generic (W : natural := 4);
+  port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0); q : out std_logic);
+end entity;
+architecture rtl of child is begin q <= clk; end architecture;
+)";
+  const struct {
+    const char* name;
+    const char* ports;    // of the top
+    const char* body;     // of the top's architecture
+    const char* refused;  // the message's subject; null: elaborates
+    bool has_d;           // when it elaborates: the top keeps d, as one bit
+  } cases[] = {
+      {"unread input of the top, first", "d : in std_logic_vector(W - 1 downto 0); clk : in std_logic; q : out std_logic",
+       "q <= clk;", nullptr, false},
+      {"unread input of the top, last", "clk : in std_logic; q : out std_logic; d : in std_logic_vector(0 to W - 1)",
+       "q <= clk;", nullptr, false},
+      {"output of the top", "clk : in std_logic; o : out std_logic_vector(W - 1 downto 0); q : out std_logic",
+       "q <= clk;", "'o' of 'top'", false},
+      {"inout of the top", "clk : in std_logic; b : inout std_logic_vector(0 to W - 1); q : out std_logic",
+       "q <= clk;", "'b' of 'top'", false},
+      {"input of a child", "clk : in std_logic; q : out std_logic",
+       "u : entity work.child generic map (W => W) port map (clk => clk, d => e, q => q);", "'d' of 'child(w=0)'",
+       false},
+      {"input of one bit", "clk : in std_logic; d : in std_logic_vector(W downto 0); q : out std_logic", "q <= d(0);",
+       nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
+    ASSERT_TRUE(Analyze(std::string(child) + R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity top is
+  generic (W : natural := 0);
+  port ()" + c.ports + R"();
+end entity;
+architecture rtl of top is
+  signal e : std_logic_vector(W - 1 downto 0);
+begin
+  )" + c.body + R"(
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("top");
+    if (!c.refused) {
+      ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(top->PortCount(), c.has_d ? 3u : 2u);
+      EXPECT_NE(top->FindPort("clk"), nullptr);
+      EXPECT_NE(top->FindPort("q"), nullptr);
+      EXPECT_EQ(top->FindPort("d[0]") != nullptr, c.has_d);
+      EXPECT_EQ(top->FindPortBus("d") != nullptr, c.has_d);
+      continue;
+    }
+    EXPECT_EQ(top, nullptr);
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported().back().substr(Reported().back().find(' ') + 1),
+              std::string("a port of no bits (a vector of a null range), ") + c.refused +
+                  ", is not supported for elaboration");
+  }
+}
+
+// std_logic_unsigned's operators on constants sized by a generic, as real
+// libraries declare them ("FULL - 1", "INIT = "0""), and on signals: each
+// gives the bits of the package's own definition. Comparisons with an
+// integer read it as signed of one bit more than the vector, so an integer
+// out of that range wraps (n = 20 never equals a 4-bit vector; -17 equals
+// 15), and "0" = "000" compares values, not lengths.
+TEST_F(VhdlElaboration, StdLogicUnsignedOperatorsElaborate) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use ieee.std_logic_unsigned.all;
+entity counted is
+  generic (WIDTH : natural := 4; INIT : std_logic_vector := "0");
+  port (a, b : in std_logic_vector(3 downto 0); n_bits : in std_logic_vector(5 downto 0); c : in std_logic;
+        sum, diff, sum_int, diff_int, sum_bit, diff_bit, shifted, value : out std_logic_vector(3 downto 0);
+        product : out std_logic_vector(7 downto 0);
+        eq, ne, lt, le, gt, ge, eq_int, ne_int, lt_int, ge_int, gt_left, le_left, eq_far : out std_logic;
+        full : out std_logic_vector(WIDTH - 1 downto 0));
+end entity;
+architecture rtl of counted is
+  constant FULL_C : std_logic_vector(WIDTH - 1 downto 0) := (others => '1');
+  constant AFULL_C : std_logic_vector(WIDTH - 1 downto 0) := FULL_C - 1;
+  constant ZERO_INIT_C : boolean := INIT = "000";
+  constant LIMITS_C : boolean := AFULL_C > 13 and AFULL_C /= 3 and 2 <= AFULL_C and AFULL_C >= "1110" and
+                                 AFULL_C + "1" = FULL_C and FULL_C * "10" = 30 and not (AFULL_C < AFULL_C);
+  signal n : integer range -32 to 31;
+begin
+  n <= to_integer(signed(n_bits));
+  full <= AFULL_C when ZERO_INIT_C and LIMITS_C else (others => '0');
+  sum <= a + b; diff <= a - b; sum_int <= a + n; diff_int <= n - a; sum_bit <= a + c; diff_bit <= c - a;
+  shifted <= shl(a, b(1 downto 0)); value <= std_logic_vector(to_unsigned(conv_integer(a), 4)); product <= a * b;
+  eq <= '1' when a = b else '0'; ne <= '1' when a /= b else '0'; lt <= '1' when a < b else '0';
+  le <= '1' when a <= b else '0'; gt <= '1' when a > b else '0'; ge <= '1' when a >= b else '0';
+  eq_int <= '1' when a = n else '0'; ne_int <= '1' when a /= n else '0'; lt_int <= '1' when a < n else '0';
+  ge_int <= '1' when a >= n else '0'; gt_left <= '1' when n > a else '0'; le_left <= '1' when n <= a else '0';
+  eq_far <= '1' when a = n + 16 else '0';
+end architecture;
+)";
+  for (const unsigned dialect : {0u, 3u}) {
+    SCOPED_TRACE(dialect);
+    ASSERT_TRUE(FreshKitWithIeeePackage(dialect, "std_logic_arith") && AnalyzeIeeePackage(dialect, "std_logic_unsigned"));
+    ASSERT_TRUE(Analyze(design, dialect)) << ::testing::PrintToString(Reported());
+    Netlist* top = ElaborateTop("counted");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("full", 4), 14u);
+    // An integer as the package compares it with a 4-bit vector: 5 bits, signed.
+    auto wrapped = [](int v) { return ((v + 16) % 32 + 32) % 32 - 16; };
+    for (const int a : {0, 1, 4, 7, 14, 15})
+      for (const int b : {0, 3, 9, 15})
+        for (int n = -32; n < 32; ++n) {
+          const int c = (n + b) & 1, m = wrapped(n);
+          eval.SetBus("a", 4, unsigned(a));
+          eval.SetBus("b", 4, unsigned(b));
+          eval.SetBus("n_bits", 6, unsigned(n) & 63u);
+          eval.Set("c", c);
+          eval.Settle();
+          const std::map<std::string, unsigned> buses{
+              {"sum", (a + b) & 15},     {"diff", (a - b) & 15},          {"sum_int", (a + n) & 15},
+              {"diff_int", (n - a) & 15}, {"sum_bit", (a + c) & 15},       {"diff_bit", (c - a) & 15},
+              {"shifted", (a << (b & 3)) & 15}, {"value", unsigned(a)},     {"product", unsigned(a * b)}};
+          for (const auto& [bus, expected] : buses)
+            ASSERT_EQ(eval.GetBus(bus.c_str(), bus == "product" ? 8 : 4), expected) << bus << " " << a << " " << b << " " << n;
+          const std::map<std::string, int> bits{
+              {"eq", a == b},      {"ne", a != b},      {"lt", a < b},       {"le", a <= b},     {"gt", a > b},
+              {"ge", a >= b},      {"eq_int", a == m},  {"ne_int", a != m},  {"lt_int", a < m},  {"ge_int", a >= m},
+              {"gt_left", m > a},  {"le_left", m <= a}, {"eq_far", a == wrapped(n + 16)}};
+          for (const auto& [bit, expected] : bits)
+            ASSERT_EQ(eval.Get(bit.c_str()), expected) << bit << " " << a << " " << b << " " << n;
+        }
+  }
+}
+
+// "/=" of numeric_std's values in a function a constant's value calls (a
+// library's power-of-two check of a generic depth), and "/=" in each place
+// of a function an expression stands: its operands bound by "not", "&",
+// parentheses, "and", "is"; in a generic's default; in a plain statement. A
+// design's own "/=" keeps its meaning.
+TEST_F(VhdlElaboration, NotEqualElaboratesEverywhere) {
+  const char* design = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+package powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean;
+end package;
+package body powers is
+  function is_power_of_2 (v : std_logic_vector) return boolean is
+  begin
+    return (unsigned(v) /= 0) and (unsigned(unsigned(v) and (unsigned(v) - 1)) = 0);
+  end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+use work.powers.all;
+entity differs is
+  generic (DEPTH : natural := 8; ODD : boolean := 3 /= 4);
+  port (a, b : in std_logic_vector(3 downto 0);
+        pow, ne_vec, ne_not, ne_cat, ne_nested, ne_if, ne_case, ne_plain : out std_logic);
+end entity;
+architecture rtl of differs is
+  constant POW_C : boolean := is_power_of_2(std_logic_vector(to_unsigned(DEPTH, 8)));
+  function flags (a, b : std_logic_vector(3 downto 0)) return std_logic_vector is
+    variable r : std_logic_vector(5 downto 0) := (others => '0');
+  begin
+    if unsigned(a) /= unsigned(b) then r(0) := '1'; end if;
+    if not a(0) /= b(0) then r(1) := '1'; end if;
+    if a(1 downto 0) & b(1 downto 0) /= "0110" then r(2) := '1'; end if;
+    if (a(0) /= b(0)) /= (a(1) /= b(1)) then r(3) := '1'; end if;
+    if to_integer(unsigned(a)) /= 5 and b(3) = '1' then r(4) := '1'; end if;
+    case a(3) /= b(2) is when true => r(5) := '1'; when false => null; end case;
+    return r;
+  end function;
+  signal f : std_logic_vector(5 downto 0);
+begin
+  pow <= '1' when POW_C and ODD else '0';
+  f <= flags(a, b);
+  ne_vec <= f(0); ne_not <= f(1); ne_cat <= f(2); ne_nested <= f(3); ne_if <= f(4); ne_case <= f(5);
+  ne_plain <= '1' when a(2) /= b(2) else '0';
+end architecture;
+)";
+  ASSERT_TRUE(Analyze(design, 3)) << ::testing::PrintToString(Reported());
+  for (const auto& [depth, power] : {std::pair{"8", 1}, std::pair{"6", 0}}) {
+    SCOPED_TRACE(depth);
+    Netlist* top = ElaborateTop("differs", {{"depth", depth}});
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned a = 0; a < 16; ++a)
+      for (unsigned b = 0; b < 16; ++b) {
+        eval.SetBus("a", 4, a);
+        eval.SetBus("b", 4, b);
+        eval.Settle();
+        auto bit = [](unsigned v, unsigned i) { return int(v >> i & 1); };
+        const std::map<std::string, int> expected{
+            {"pow", power},
+            {"ne_vec", a != b},
+            {"ne_not", !bit(a, 0) != bit(b, 0)},
+            {"ne_cat", ((a & 3) << 2 | (b & 3)) != 6},
+            {"ne_nested", (bit(a, 0) != bit(b, 0)) != (bit(a, 1) != bit(b, 1))},
+            {"ne_if", a != 5 && bit(b, 3)},
+            {"ne_case", bit(a, 3) != bit(b, 2)},
+            {"ne_plain", bit(a, 2) != bit(b, 2)}};
+        for (const auto& [port, value] : expected) ASSERT_EQ(eval.Get(port.c_str()), value) << port << " " << a << " " << b;
+      }
+  }
+  Netlist* own = Elaborate(R"(
+package odd_ops is
+  type level is (low, high);
+  function "/=" (l, r : level) return boolean;
+end package;
+package body odd_ops is
+  function "/=" (l, r : level) return boolean is begin return true; end function;
+end package body;
+library ieee;
+use ieee.std_logic_1164.all;
+use work.odd_ops.all;
+entity own is port (a : in std_logic; y : out std_logic); end entity;
+architecture rtl of own is
+  signal s : level;
+begin
+  s <= high when a = '1' else low;
+  y <= '1' when s /= s else '0';
+end architecture;
+)",
+                           "own");
+  ASSERT_NE(own, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(own);
+  eval.Set("a", 1);
+  eval.Settle();
+  EXPECT_EQ(eval.Get("y"), 1);
 }
 
 // conv_signed of each of std_logic_arith's argument types, as a processor's
@@ -741,6 +993,89 @@ end architecture;
     } else {
       EXPECT_NE(top, nullptr) << ::testing::PrintToString(Reported());
     }
+  }
+}
+
+// Before VHDL-2008 a port's actual that is an expression of signals is an
+// extension the analysis warns of; the engine takes it only as VHDL-2008, so
+// the design is elaborated as such, with the values the expressions give.
+TEST_F(VhdlElaboration, PortExpressionsBefore2008ElaborateToTheirValues) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is
+  port (a : in std_logic; v : in std_logic_vector(1 downto 0); y : out std_logic; w : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of leaf is begin y <= a; w <= v; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity mapped is port (a, b : in std_logic; y : out std_logic; w : out std_logic_vector(1 downto 0)); end entity;
+architecture rtl of mapped is
+  function both(p, q : std_logic) return std_logic is begin return p and q; end function;
+begin
+  u0 : entity work.leaf port map (a => not a, v => (a xor b) & both(a, b), y => y, w => w);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("mapped");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const std::string& message : Reported()) EXPECT_EQ(message.substr(0, 10), "VHDL-1443@") << message;
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (const int a : {0, 1})
+    for (const int b : {0, 1}) {
+      eval.Set("a", a);
+      eval.Set("b", b);
+      eval.Settle();
+      EXPECT_EQ(eval.Get("y"), !a) << a << b;
+      EXPECT_EQ(eval.GetBus("w", 2), unsigned((a ^ b) << 1 | (a & b))) << a << b;
+    }
+}
+
+// What the engine cannot take of a port expression is refused with the
+// kit's message at its place: an expression for a port whose range only its
+// actual gives (the engine stops on an internal error), and, in a design
+// read as VHDL-2008 for its expressions, a name of an earlier unit spelled
+// as one of that level's reserved words.
+TEST_F(VhdlElaboration, PortExpressionsTheEngineCannotTakeAreRefused) {
+  const struct {
+    const char* name;
+    unsigned dialect;
+    const char* signals;  // of the top
+    const char* map;      // of the instance of leaf
+    const char* message;
+  } cases[] = {
+      {"expression for an unconstrained port", 0, "", "a => c and \"01\", y => y",
+       "VHDL-9213@12 an expression as the actual of port 'a', whose range only its actual gives, is not supported "
+       "for elaboration"},
+      {"aggregate for an unconstrained port in 2008", 3, "", "a => (c(0), c(1)), y => y",
+       "VHDL-9213@12 an expression as the actual of port 'a', whose range only its actual gives, is not supported "
+       "for elaboration"},
+      {"a reserved word of 2008 as a name", 0, "signal force : std_logic;", "a => c, k => not force, y => y",
+       "VHDL-9213@10 the name 'force', a reserved word of VHDL-2008, which the design is elaborated as, is not "
+       "supported for elaboration"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries(c.dialect == 3 ? "2008" : "1993", c.dialect));
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity leaf is port (a : in std_logic_vector; k : in std_logic := '0'; y : out std_logic); end entity;
+architecture rtl of leaf is begin y <= a(a'left) xor k; end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity mapped is port (c : in std_logic_vector(1 downto 0); y : out std_logic); end entity;
+architecture rtl of mapped is
+)") + c.signals + R"(
+begin
+  u0 : entity work.leaf port map ()" + c.map + R"();
+end architecture;
+)", c.dialect)) << ::testing::PrintToString(Reported());
+    EXPECT_EQ(ElaborateTop("mapped"), nullptr);
+    ASSERT_FALSE(Reported().empty());
+    EXPECT_EQ(Reported().back(), c.message);
   }
 }
 

@@ -16,7 +16,8 @@ using namespace vhdl_test;
 namespace {
 
 // A package of the test's own, then an entity and an architecture with the
-// case's declarations and statements.
+// case's declarations and statements. Its outputs y and u are buffers,
+// which the cases read at every level; o is an output.
 const char* const kPackage =
     "package pkg is\n"
     "  type rec is record f : bit; g : integer; end record;\n"
@@ -33,8 +34,8 @@ const char* const kPackage =
 std::string Design(const std::string& declarations, const std::string& statements) {
   return std::string(kPackage) +
          "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse work.pkg.all;\n"
-         "entity t is port (clk : in std_logic; a, b : in std_logic_vector(7 downto 0); y : out std_logic;\n"
-         "  u : out unsigned(7 downto 0)); end;\n"
+         "entity t is port (clk : in std_logic; a, b : in std_logic_vector(7 downto 0); y : buffer std_logic;\n"
+         "  u : buffer unsigned(7 downto 0); o : out std_logic_vector(3 downto 0)); end;\n"
          "architecture rtl of t is\n"
          "  signal s : std_logic; signal n : integer; signal r : rec; signal st : state_t; signal m : mem_t;\n"
          "  signal bv : bit_vector(3 downto 0);\n" +
@@ -309,6 +310,39 @@ TEST(VhdlSemantics, PortActualsThatAreExpressionsOfSignalsAreWarnedBefore2008) {
       {"call of two signals", 0, component, "u1 : c port map (x => two(s, k), v => a, z => y);", {"VHDL-1443"}},
       {"positional concatenation", 0, component, "u1 : c port map (s, a(6 downto 0) & s, y);", {"VHDL-1443"}},
       {"operator on a signal in 2008", 3, component, "u1 : c port map (x => not s, v => a, z => y);", {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
+// Before VHDL-2008 a port of mode out is only written: every read of it is an
+// error of the analysis (the netlist engine refuses it too, less clearly);
+// its attributes and its writes are no reads.
+TEST(VhdlSemantics, OutputPortsAreReadOnlyFrom2008) {
+  const char* component = "component c port (x : in std_logic; z : out std_logic); end component;";
+  const char* procedure =
+      "signal t : std_logic_vector(3 downto 0);\n"
+      "procedure pr(x : in std_logic_vector; signal z : out std_logic_vector) is begin z <= x; end procedure;";
+  const CASE cases[] = {
+      {"assigned value", 0, "", "s <= o(0);", {"VHDL-1033"}},
+      {"inside an expression", 0, "", "bv <= to_bitvector(o) xor \"0101\";", {"VHDL-1033"}},
+      {"condition of a conditional assignment", 0, "", "s <= '1' when o = \"0000\" else '0';", {"VHDL-1033"}},
+      {"selector", 0, "", "with o select s <= '1' when \"0000\", '0' when others;", {"VHDL-1033"}},
+      {"sensitivity list", 0, "", "process (o) begin end process;", {"VHDL-1033"}},
+      {"if condition in a process", 0, "", "process (clk) begin if o(1) = '1' then s <= '0'; end if; end process;",
+       {"VHDL-1033"}},
+      {"case selector in a process", 0, "",
+       "process (clk) begin case o is when \"0000\" => s <= '0'; when others => null; end case; end process;",
+       {"VHDL-1033"}},
+      {"actual of an input", 0, component, "u1 : c port map (x => o(0), z => s);", {"VHDL-1033"}},
+      {"actual of an output", 0, component, "u1 : c port map (x => s, z => o(0));", {}},
+      {"input of a procedure", 0, procedure, "process begin pr(o, t); wait; end process;", {"VHDL-1033"}},
+      {"named output of a procedure", 0, procedure, "process begin pr(z => o, x => a(3 downto 0)); wait; end process;",
+       {}},
+      {"writes and attributes", 0, "", "o <= a(3 downto 0); o(1) <= s; n <= o'length; s <= a(o'high);", {}},
+      {"every read in 2008", 3, component,
+       "s <= o(0); process (o) begin if o(1) = '1' then n <= 1; end if; end process;\n"
+       "u1 : c port map (x => o(2), z => y);",
+       {}},
   };
   for (const CASE& c : cases) RunCase(c);
 }

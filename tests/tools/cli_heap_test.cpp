@@ -62,10 +62,11 @@ std::string allocations_hold(size_t largest = 40 * kMiB) {
   return "";
 }
 
-// Prepares the heap of this process for a large run and checks what it did;
-// the first fault found. With free blocks, the heap first holds free blocks
-// of 2 MiB, larger than its top (as after reading a project of many files).
-std::string large_run_heap(bool free_blocks) {
+// Prepares the heap of this process for a large run that fills filled bytes
+// and checks what it did; the first fault found. With free blocks, the heap
+// first holds free blocks of 2 MiB, larger than its top (as after reading a
+// project of many files).
+std::string large_run_heap(bool free_blocks, size_t filled) {
   if (free_blocks) {
     std::vector<void*> blocks;
     for (int i = 0; i < 20; ++i) blocks.push_back(std::malloc(100 * 1024));
@@ -78,20 +79,32 @@ std::string large_run_heap(bool free_blocks) {
   const long small_pages_before = mapping_resident_kb(uintptr_t(before) - 1);
   const size_t in_use_before = mallinfo2().uordblks;
   const size_t free_before = mallinfo2().fordblks;
-  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB);
+  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB, filled);
   const char* const after = static_cast<char*>(sbrk(0));
   std::ostringstream fault;
   if (!heap.prepared) return "the heap was not prepared";
   if (heap.reserved < 64 * kMiB || size_t(after - before) != heap.reserved)
     fault << "reserved " << heap.reserved << " but the heap grew by " << (after - before) << "\n";
-  if (heap.advised == 0 || heap.advised % (2 * kMiB) != 0 || heap.advised > heap.reserved)
-    fault << "advised " << heap.advised << "\n";
-  // The advice covers the huge pages of the reserve.
+  // The advice covers the huge pages of the reserve the run fills for sure,
+  // and no more: a huge page only partly filled would be resident whole.
+  const size_t fillable = size_t(after - before) - 2 * kMiB;
+  const size_t expected = std::min(filled, fillable) / (2 * kMiB) * (2 * kMiB);
+  if (heap.advised % (2 * kMiB) != 0 || heap.advised > heap.reserved || heap.advised > filled ||
+      heap.advised + 2 * kMiB <= expected)
+    fault << "advised " << heap.advised << " for " << filled << " filled\n";
   const uintptr_t first_huge = uintptr_t(heap.huge_pages);
   if (first_huge % (2 * kMiB) != 0 || first_huge < uintptr_t(before) || first_huge + heap.advised > uintptr_t(after))
     fault << "huge pages at " << heap.huge_pages << " outside the reserve\n";
   const std::string flags = mapping_field(first_huge, "VmFlags");
   if (flags.find(" hg") == std::string::npos) fault << "the reserve is not advised: " << flags << "\n";
+  // Then a window of small pages, then huge pages again to the reserve's end.
+  const uintptr_t window = first_huge + heap.advised;
+  const uintptr_t beyond = window + kCliSmallPageWindow;
+  if (window < uintptr_t(after) && mapping_field(window, "VmFlags").find(" hg") != std::string::npos)
+    fault << "advised past what the run fills\n";
+  if (beyond + 2 * kMiB <= uintptr_t(after) && mapping_field(beyond, "VmFlags").find(" hg") == std::string::npos)
+    fault << "small pages past the window\n";
+  if (mapping_field(beyond - 1, "VmFlags").find(" hg") != std::string::npos) fault << "the window is advised\n";
   // Its first huge page is touched only once advised: a huge page, or one
   // small page where the system has none to give. Two small pages mean it
   // was touched before, and all of it will be small pages.
@@ -111,29 +124,35 @@ std::string large_run_heap(bool free_blocks) {
   std::free(big);
   fault << allocations_hold();
   // A second call (another run in one process) leaves the heap working.
-  cli_prepare_heap(8 * kMiB);
+  cli_prepare_heap(8 * kMiB, filled);
   fault << allocations_hold();
   return fault.str();
 }
 
 TEST(CliHeap, LargeRunGetsAnAdvisedReserveAndAllocationsHold) {
+  // Runs that fill more than the reserve, a part of it, and a part that ends
+  // within a huge page.
+  const struct {
+    bool free_blocks;
+    size_t filled;
+  } cases[] = {{false, 1024 * kMiB}, {true, 1024 * kMiB}, {false, 24 * kMiB}, {true, 7 * kMiB}};
   // In a child process: the settings hold for the whole process.
-  for (const bool free_blocks : {false, true})
+  for (const auto& c : cases)
     EXPECT_EXIT(
         {
-          const std::string fault = large_run_heap(free_blocks);
+          const std::string fault = large_run_heap(c.free_blocks, c.filled);
           std::fputs(fault.c_str(), stderr);
           std::_Exit(fault.empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "")
-        << free_blocks;
+        << c.free_blocks << " " << c.filled;
 }
 
 TEST(CliHeap, SmallRunLeavesTheHeapAlone) {
   EXPECT_EXIT(
       {
         const char* const before = static_cast<char*>(sbrk(0));
-        const CLI_HEAP heap = cli_prepare_heap(kCliLargeSources - 1);
+        const CLI_HEAP heap = cli_prepare_heap(kCliLargeSources - 1, 64 * kMiB);
         const bool alone = !heap.prepared && heap.reserved == 0 && sbrk(0) == before;
         std::_Exit(alone && allocations_hold().empty() ? 0 : 1);
       },
@@ -151,7 +170,7 @@ int unreservable_heap_status() {
   const rlim_t limit = rlim_t(data_kb) * 1024 + 48 * kMiB;
   const rlimit data{limit, limit};
   if (data_kb == 0 || setrlimit(RLIMIT_DATA, &data) != 0) return 2;
-  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB);
+  const CLI_HEAP heap = cli_prepare_heap(8 * kMiB, 64 * kMiB);
   // Left with the reserve as its step, every later growth would fail.
   return !heap.prepared && allocations_hold(4 * kMiB).empty() ? 0 : 1;
 }

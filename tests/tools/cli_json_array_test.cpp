@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "tools/kovane_hdl/cli_json_array.h"
 
@@ -19,9 +20,10 @@ TEST(CliJsonArray, ElementByElementTextIsTheWholeArraysDump) {
                    json{{"hierarchy", nullptr}, {"buses", json::array({json::array({7, 0})})}}}),
   };
   for (const json& whole : cases) {
-    CLI_JSON_ARRAY_TEXT text;
-    for (const json& element : whole) text.append(element);
-    EXPECT_EQ(text.finish(), whole.dump(2)) << whole.dump();
+    CLI_JSON_ARRAY_TEXT array;
+    std::string text;
+    for (const json& element : whole) text += array.append(element);
+    EXPECT_EQ(text + array.finish(), whole.dump(2)) << whole.dump();
   }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/golden.h"
 #include "support/run_command.h"
@@ -549,6 +551,29 @@ TEST(KovaneHdl, UdmDatabaseOfTheElaboratedDesign) {
   EXPECT_EQ(unwritable.status, 1) << unwritable.output;
   EXPECT_TRUE(contains(unwritable.output, "UDM database not written to no-dir/udm.json: ")) << unwritable.output;
   EXPECT_TRUE(contains(unwritable.output, "Elaboration succeeded")) << unwritable.output;
+}
+
+// The gate netlists are written as they are made; a target that cannot take
+// them fails the run and leaves no partial file behind.
+TEST(KovaneHdl, GateNetlistsThatCannotBeWrittenLeaveNothingBehind) {
+  TEMP_DIR dir;
+  for (const char* name : {"top.v", "counter.v"})
+    std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/projects/request/" + name, dir / name);
+  std::filesystem::create_directory(dir / "taken");
+  const RUN run = run_command(tool("--top top --gates taken top.v counter.v"), dir.path());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(contains(run.output, "Gate netlists not written to taken: ")) << run.output;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"counter.v", "taken", "top.v"}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "taken"));
+
+  const RUN written = run_command(tool("--top top --gates gates.json top.v counter.v"), dir.path());
+  ASSERT_EQ(written.status, 0) << written.output;
+  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["hierarchy"]["instance"], "top");
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
   return line + (routed.empty() ? "" : "; routed ports: " + routed);
 }
 
-// Writes one netlist output; false (with a line saying why) when it failed.
-bool write_output(const char* what, const std::string& path, const std::string& text, CLI_ELABORATION* result) {
+// Commits one netlist output; false (with a line saying why) when it failed.
+bool commit_output(const char* what, const std::string& path, CLI_OUTPUT& output, CLI_ELABORATION* result) {
   std::string error;
-  const bool written = cli_write_output(path, text, &error);
+  const bool written = output.commit(&error);
   const std::string target = path == kCliStandardOutput ? "standard output" : path;
   result->lines.push_back(written ? std::string(what) + " written to " + target
                                   : std::string(what) + " not written to " + target + ": " + error);
@@ -82,11 +82,14 @@ bool write_output(const char* what, const std::string& path, const std::string& 
 bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
                      const DMS_DESIGN* design, CLI_ELABORATION* result) {
   // The netlists' JSON is made only for the file asked for, one netlist at a
-  // time: a large design's JSON outgrows the memory.
+  // time, and written as it is made: a large design's JSON outgrows the
+  // memory.
+  std::optional<CLI_OUTPUT> gates_output;
+  if (!options.gates.empty()) gates_output.emplace(options.gates);
   CLI_JSON_ARRAY_TEXT records;
   for (const auto& record : hierarchy.records()) {
     std::string gates = cli_gate_summary(record->get_sgate_hierarchy(), top);
-    if (!options.gates.empty()) records.append(record->to_json());
+    if (gates_output) gates_output->write(records.append(record->to_json()));
     if (gates.empty()) {
       // A request that failed handed nothing over.
       std::string path = top;
@@ -96,11 +99,16 @@ bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const C
     result->lines.push_back(gates);
   }
   bool written = true;
-  if (!options.gates.empty()) written = write_output("Gate netlists", options.gates, records.finish() + "\n", result);
+  if (gates_output) {
+    gates_output->write(records.finish() + "\n");
+    written = commit_output("Gate netlists", options.gates, *gates_output, result);
+  }
   if (!design || !design->get_udm_db()) return written;
   const nlohmann::ordered_json db = udm_db_to_json(*design->get_udm_db());
   for (std::string& line : cli_udm_summary(db)) result->lines.push_back(std::move(line));
-  return write_output("UDM database", options.udm, db.dump(2) + "\n", result) && written;
+  CLI_OUTPUT udm_output(options.udm);
+  udm_output.write(db.dump(2) + "\n");
+  return commit_output("UDM database", options.udm, udm_output, result) && written;
 }
 
 // The unit of each converted component, by its path below the top.

@@ -20,6 +20,13 @@ constexpr uintptr_t kHugePage = 2 * kMiB;
 constexpr size_t kReservePerSourceByte = 8;
 constexpr size_t kMinReserve = 64 * kMiB;
 constexpr size_t kMaxReserve = 1024 * kMiB;
+// What a run keeps at least per byte and per file of source, a little below
+// the least measured on generated designs (Verilog in one file and in
+// thousands, VHDL of 200k and 2M lines). Too little costs a small page fault
+// per 4 KiB past the advice; too much only leaves the last huge page whole.
+constexpr double kVerilogHeapPerByte = 2.5;
+constexpr size_t kVerilogHeapPerFile = 768;
+constexpr double kVhdlHeapPerByte = 3.78;
 // The C library's largest: bigger blocks are mapped on their own.
 constexpr int kMmapThreshold = 32 * kMiB;
 
@@ -60,9 +67,18 @@ void skip_to_huge_pages(const char* end, uintptr_t huge) {
   else std::free(block);
 }
 
+bool advise_huge_pages(uintptr_t from, uintptr_t to) {
+  return madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+}
+
 }  // namespace
 
-CLI_HEAP cli_prepare_heap(size_t source_bytes) {
+size_t cli_filled_heap_bytes(size_t verilog_bytes, size_t verilog_files, size_t vhdl_bytes) {
+  return size_t(double(verilog_bytes) * kVerilogHeapPerByte + double(vhdl_bytes) * kVhdlHeapPerByte) +
+         verilog_files * kVerilogHeapPerFile;
+}
+
+CLI_HEAP cli_prepare_heap(size_t source_bytes, size_t filled_bytes) {
   CLI_HEAP heap;
   if (source_bytes < kCliLargeSources) return heap;
   const size_t reserve = std::clamp(source_bytes * kReservePerSourceByte, kMinReserve, kMaxReserve);
@@ -92,12 +108,15 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes) {
   heap.reserved = size_t(after - before);
   // Whole huge pages from the first boundary past the block: the size word of
   // the top that followed it was written before the advice, and a huge page
-  // touched before it keeps small pages.
+  // touched before it keeps small pages. They stop where the run is sure to
+  // have filled them and start again past the small-page window.
   const uintptr_t from = huge_page_up(uintptr_t(probe) + request + 64);
-  const uintptr_t to = huge_page_down(uintptr_t(after));
-  if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return heap;
+  const uintptr_t end = huge_page_down(uintptr_t(after));
+  const uintptr_t sure = std::min(end, from + huge_page_down(filled_bytes));
+  if (sure <= from || !advise_huge_pages(from, sure)) return heap;
   heap.huge_pages = reinterpret_cast<char*>(from);
-  heap.advised = to - from;
+  heap.advised = sure - from;
+  if (sure + kCliSmallPageWindow < end) advise_huge_pages(sure + kCliSmallPageWindow, end);
   skip_to_huge_pages(after, from);
   return heap;
 }
@@ -118,8 +137,12 @@ size_t file_bytes(const std::string& path) {
 }  // namespace
 
 size_t cli_source_bytes(const std::vector<std::string>& paths) {
-  const size_t sized = std::min(paths.size(), kSizedFiles);
+  return cli_source_bytes(paths.size(), [&paths](size_t i) -> const std::string& { return paths[i]; });
+}
+
+size_t cli_source_bytes(size_t count, const std::function<const std::string&(size_t)>& path_at) {
+  const size_t sized = std::min(count, kSizedFiles);
   size_t bytes = 0;
-  for (size_t i = 0; i < sized; ++i) bytes += file_bytes(paths[i * paths.size() / sized]);
-  return sized == paths.size() ? bytes : size_t(double(bytes) * double(paths.size()) / double(sized));
+  for (size_t i = 0; i < sized; ++i) bytes += file_bytes(path_at(i * count / sized));
+  return sized == count ? bytes : size_t(double(bytes) * double(count) / double(sized));
 }

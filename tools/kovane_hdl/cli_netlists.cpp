@@ -1,13 +1,13 @@
 #include "cli_netlists.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
+#include <utility>
 
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_node.h"
@@ -17,41 +17,13 @@ namespace {
 // The descriptor of the original standard output once it is kept for JSON.
 int g_json_descriptor = STDOUT_FILENO;
 
-bool write_all(int descriptor, const std::string& text) {
+bool write_all(int descriptor, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += size_t(written);
-  }
-  return true;
-}
-
-bool write_file(const std::string& path, const std::string& text, std::string* error) {
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    out << text;
-    out.close();
-    if (!out) {
-      *error = "write failed";
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, target, code);
-  if (code) {
-    *error = code.message();
-    std::filesystem::remove(temporary, code);
-    return false;
   }
   return true;
 }
@@ -71,12 +43,47 @@ void cli_reserve_standard_output_for_json() {
   g_json_descriptor = kept;
 }
 
-bool cli_write_output(const std::string& path, const std::string& text, std::string* error) {
-  if (path != kCliStandardOutput) return write_file(path, text, error);
-  std::fflush(stdout);
-  if (write_all(g_json_descriptor, text)) return true;
-  *error = std::strerror(errno);
+CLI_OUTPUT::CLI_OUTPUT(const std::string& path) : m_target(path) {
+  if (path == kCliStandardOutput) {
+    std::fflush(stdout);
+    m_descriptor = g_json_descriptor;
+    return;
+  }
+  m_temporary = path + ".tmp" + std::to_string(::getpid());
+  m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (m_descriptor < 0) fail(std::strerror(errno));
+}
+
+CLI_OUTPUT::~CLI_OUTPUT() { discard(); }
+
+void CLI_OUTPUT::write(std::string_view text) {
+  if (m_error.empty() && !write_all(m_descriptor, text)) fail(std::strerror(errno));
+}
+
+bool CLI_OUTPUT::commit(std::string* error) {
+  if (!m_temporary.empty() && m_error.empty()) {
+    const int descriptor = std::exchange(m_descriptor, -1);
+    if (::close(descriptor) != 0) fail(std::strerror(errno));
+    else if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) fail(std::strerror(errno));
+    else m_temporary.clear();
+  }
+  discard();
+  if (m_error.empty()) return true;
+  *error = m_error;
   return false;
+}
+
+void CLI_OUTPUT::fail(std::string reason) {
+  if (m_error.empty()) m_error = reason.empty() ? "write failed" : std::move(reason);
+}
+
+// A file not committed is removed; standard output stays open.
+void CLI_OUTPUT::discard() {
+  if (m_temporary.empty()) return;
+  if (m_descriptor >= 0) ::close(m_descriptor);
+  m_descriptor = -1;
+  std::remove(m_temporary.c_str());
+  m_temporary.clear();
 }
 
 std::string cli_gate_summary(const CDB_SGATE_HIERARCHY* hierarchy, const std::string& top) {

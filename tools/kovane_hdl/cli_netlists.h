@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Standard output as an output path.
@@ -15,10 +16,30 @@ inline constexpr const char* kCliStandardOutput = "-";
 // anything is printed.
 void cli_reserve_standard_output_for_json();
 
-// Writes the text to path (kCliStandardOutput: standard output). A file takes
-// its place only when complete, so a failed write leaves an earlier one whole.
-// False with the reason.
-bool cli_write_output(const std::string& path, const std::string& text, std::string* error);
+// An output written piece by piece to path (kCliStandardOutput: standard
+// output), so a large one need not be held whole. A file takes its place only
+// when committed complete, so a failed write leaves an earlier one whole.
+class CLI_OUTPUT {
+ public:
+  explicit CLI_OUTPUT(const std::string& path);
+  ~CLI_OUTPUT();
+  CLI_OUTPUT(const CLI_OUTPUT&) = delete;
+  CLI_OUTPUT& operator=(const CLI_OUTPUT&) = delete;
+
+  // After a failure, writes do nothing and commit reports the first reason.
+  void write(std::string_view text);
+  // False with the reason.
+  bool commit(std::string* error);
+
+ private:
+  void fail(std::string reason);
+  void discard();
+
+  std::string m_target;
+  std::string m_temporary;
+  int m_descriptor = -1;
+  std::string m_error;
+};
 
 class CDB_SGATE_HIERARCHY;
 

@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -229,6 +230,9 @@ bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
 
 bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
   PARSE_STATE state{*options, {}};
+  // Room for every argument as a file: the list of thousands never moves,
+  // and the room past its end is never touched.
+  options->files.reserve(size_t(std::max(argc, 1)));
   bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
   for (int at = 1; at < argc; ++at) {
     const std::string_view argument = argv[at];

@@ -18,6 +18,7 @@
 #include "cli_report.h"
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/fio/fio_path.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"
@@ -60,19 +61,36 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
   std::_Exit(code);
 }
 
-// Sets the heap up for a large run, by the size of the files named; the
-// library's stores then share the heap's huge pages.
-void prepare_heap(const std::vector<HDB_SOURCE_FILE*>& files) {
-  std::vector<std::string> paths;
-  for (const HDB_SOURCE_FILE* file : files) paths.push_back(file->get_unmodified_filename());
-  zelt2_set_heap_in_huge_pages(cli_prepare_heap(cli_source_bytes(paths)).advised > 0);
+bool is_vhdl(const CLI_FILE& file) {
+  return HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(file.path)) == HDB_SOURCE_FILE::VHDL_FILE;
+}
+
+// Sets the heap up for a large run, by the size of the files named and their
+// language; the library's stores then share the heap's huge pages. It comes
+// before the project is built: the records of thousands of files would
+// otherwise take small pages, one fault per 4 KiB. The paths are read in
+// place, by their positions in the list.
+void prepare_heap(const std::vector<CLI_FILE>& files) {
+  std::vector<unsigned> verilog;
+  std::vector<unsigned> vhdl;
+  verilog.reserve(files.size());
+  vhdl.reserve(files.size());
+  for (unsigned i = 0; i < files.size(); ++i) (is_vhdl(files[i]) ? vhdl : verilog).push_back(i);
+  const auto bytes_of = [&files](const std::vector<unsigned>& positions) {
+    return cli_source_bytes(positions.size(),
+                            [&](size_t i) -> const std::string& { return files[positions[i]].path; });
+  };
+  const size_t verilog_bytes = bytes_of(verilog);
+  const size_t vhdl_bytes = bytes_of(vhdl);
+  const size_t filled = cli_filled_heap_bytes(verilog_bytes, verilog.size(), vhdl_bytes);
+  zelt2_set_heap_in_huge_pages(cli_prepare_heap(verilog_bytes + vhdl_bytes, filled).advised > 0);
 }
 
 int analyse(const CLI_OPTIONS& options) {
+  prepare_heap(options.files);
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
-  prepare_heap(*project.files());
 
   std::list<HDB_ENTITY*> units;
   std::vector<new_verific::ZELT2_PACKAGE_UNIT> packages;  // the host registers none

@@ -103,7 +103,11 @@ void append_search_library(const char* library) {
 void register_project_files(PROJECT_VERSIONS& versions, const std::vector<HDB_SOURCE_FILE*>& files,
                             bool auto_discovery) {
   const bool work_only = cfg_is_on("zelt2_register_search_dirs_to_vauldry_work_only", true);
-  std::unordered_set<std::string> libraries_with_dirs(61);
+  const char* const default_library = cfg_is_on("zelt2_set_defult_library_work", false) ? "work" : kDefaultLibrary;
+  // A library's search directories and its place among the search libraries
+  // come with its first file; the files of one library mostly come in a run.
+  std::unordered_set<std::string_view> libraries(61);
+  const char* previous_library = nullptr;
   // Each file's full path is made once, from the project directory read
   // once: the sorter is given the part below that directory, else the full
   // path. The part is a suffix of the full path's text, so its end is the
@@ -114,17 +118,19 @@ void register_project_files(PROJECT_VERSIONS& versions, const std::vector<HDB_SO
     fio_full_path(file->get_unmodified_filename(), project, full);
     const std::string_view below = gen_path_below_project_dir(full, project);
     const char* path = below.empty() ? full.c_str() : below.data();
-    const char* library = file->get_library();
-    if (!library) library = cfg_is_on("zelt2_set_defult_library_work", false) ? "work" : kDefaultLibrary;
-    if (!work_only && libraries_with_dirs.insert(library).second) {
+    const char* library = file->get_library() ? file->get_library() : default_library;
+    const bool new_library =
+        !(previous_library && Strings::Equal(previous_library, library)) && libraries.insert(library).second;
+    previous_library = library;
+    if (!work_only && new_library) {
       zelt2_debug_print(2, "Registering all search directories for lib %s", library);
       register_library_search_dirs(library, auto_discovery);
     }
     const int mode = sorter_dialect_of_file(file, versions);
     hdl_file_sort::RegisterFile(path, library, unsigned(mode), 2);
     zelt2_debug_print(2, "Registering file %s to library %s. Dialect is %s", full.c_str(), library,
-                      dialect_name(mode).c_str());
-    append_search_library(library);
+                      dialect_name(mode));
+    if (new_library) append_search_library(library);
   }
   if (work_only) {
     zelt2_debug_print(2, "Registering all search directories for lib \"vauldry_work\"");

@@ -86,16 +86,27 @@ int project_vhdl_version(HDB_SECTION* ns);
 // question only: a request asks for every file, and the settings hold still
 // while it registers and analyses them. A file's own argument is read at
 // each question.
+// The configuration keys that raise a Verilog code to a SystemVerilog one.
+struct DIALECT_KEYS {
+  bool sv2005;
+  bool sv2009;
+  bool sv2012;
+  static DIALECT_KEYS read();
+};
+
 class PROJECT_VERSIONS {
  public:
   explicit PROJECT_VERSIONS(HDB_SECTION* ns) : m_ns(ns) {}
   int verilog();
   int vhdl();
+  // Read at the first question too: every Verilog file of a request asks.
+  const DIALECT_KEYS& dialect_keys();
 
  private:
   HDB_SECTION* m_ns;
   std::optional<int> m_verilog;
   std::optional<int> m_vhdl;
+  std::optional<DIALECT_KEYS> m_dialect_keys;
 };
 int file_verilog_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
 int file_vhdl_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
@@ -103,7 +114,7 @@ int sorter_dialect_of_file(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project);
 // The sorter mode of a reader code; an unknown code is an internal error.
 int verilog_sorter_mode(int code);
 int vhdl_sorter_mode(int code);
-std::string dialect_name(int mode);
+const char* dialect_name(int mode);
 // "87", "2002", "2008" or "93" for a VHDL record; empty for a Verilog one.
 std::string vhdl_version_text(const Verific::HdlSortedFile* record);
 bool has_vhdl_file(const std::vector<HDB_SOURCE_FILE*>& files);

@@ -85,10 +85,10 @@ void create_default_version(HDB_SECTION* section, int variable, ACF_ENUM value) 
 
 // The SystemVerilog dialect keys, in order; force_2005 raises a code below
 // SystemVerilog-2005 to it.
-int apply_dialect_keys(int code, bool force_2005) {
-  if (cfg_is_on("zelt_enable_system_verilog_2005", false) || force_2005) code = 2;
-  if (cfg_is_on("zelt_enable_system_verilog_2009", false) && code == 2) code = 3;
-  if (cfg_is_on("zelt_enable_system_verilog_2012", false) && code == 3) code = 4;
+int apply_dialect_keys(int code, bool force_2005, const DIALECT_KEYS& keys) {
+  if (keys.sv2005 || force_2005) code = 2;
+  if (keys.sv2009 && code == 2) code = 3;
+  if (keys.sv2012 && code == 3) code = 4;
   return code;
 }
 
@@ -141,7 +141,17 @@ int project_verilog_version(HDB_SECTION* ns) {
   }
   const int code =
       code_or_internal_error(kVerilogVersionCodes, option->get_value(), "Illegal VERILOG_INPUT_VERSION setting");
-  return apply_dialect_keys(code, false);
+  return apply_dialect_keys(code, false, DIALECT_KEYS::read());
+}
+
+DIALECT_KEYS DIALECT_KEYS::read() {
+  return {cfg_is_on("zelt_enable_system_verilog_2005", false), cfg_is_on("zelt_enable_system_verilog_2009", false),
+          cfg_is_on("zelt_enable_system_verilog_2012", false)};
+}
+
+const DIALECT_KEYS& PROJECT_VERSIONS::dialect_keys() {
+  if (!m_dialect_keys) m_dialect_keys = DIALECT_KEYS::read();
+  return *m_dialect_keys;
 }
 
 int PROJECT_VERSIONS::verilog() {
@@ -160,7 +170,8 @@ int file_verilog_version(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project) {
                        ? argument_version(file, text, VERILOG_INPUT_VERSION, kVerilogVersionCodes,
                                           "Illegal VERILOG_INPUT_VERSION setting", 1)
                        : project.verilog();
-  return apply_dialect_keys(code, file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE && code < 2);
+  return apply_dialect_keys(code, file->get_type() == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE && code < 2,
+                            project.dialect_keys());
 }
 
 int project_vhdl_version(HDB_SECTION* ns) {
@@ -194,7 +205,7 @@ int sorter_dialect_of_file(HDB_SOURCE_FILE* file, PROJECT_VERSIONS& project) {
                             : verilog_sorter_mode(file_verilog_version(file, project));
 }
 
-std::string dialect_name(int mode) {
+const char* dialect_name(int mode) {
   for (const MODE_NAME& entry : kModeNames)
     if (entry.mode == mode) return entry.name;
   MSG_INTERNAL_ERROR::report("Unexpected verilog/vhdl version", "ZELT2", __FILE__, __LINE__);

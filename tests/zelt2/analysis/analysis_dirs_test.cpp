@@ -102,4 +102,37 @@ TEST_F(AnalysisDirs, BackSlashesOfSearchDirectoriesBecomeSlashesUnlessTheKeyIsOf
   EXPECT_EQ(other.find_source_file("lib/helper.v", nullptr), nullptr);
 }
 
+// With every library's own search directories, each library is registered
+// once, at its first file, however its files interleave with others'; a file
+// without a library is in the default one, which a key names.
+TEST_F(AnalysisDirs, EachLibraryIsRegisteredOnceAtItsFirstFile) {
+  const struct {
+    const char* default_work;
+    strings expected;
+  } cases[] = {{"off", {"b", "a", "vauldry_work"}}, {"on", {"b", "a", "work"}}};
+  for (const auto& c : cases) {
+    new_verific::ZELT2_ANALYZER::delete_all_zelt_static_data();
+    MSG_DEBUG_CAPTURE::clear();
+    cfg_set_value("zelt2_register_search_dirs_to_vauldry_work_only", "off");
+    cfg_set_value("zelt2_set_defult_library_work", c.default_work);
+    HDB_NAMESPACE project;
+    std::vector<HDB_SOURCE_FILE*> given;
+    const std::pair<const char*, const char*> listed[] = {
+        {"b1.v", "b"}, {"a1.v", "a"}, {"b2.v", "b"}, {"w1.v", nullptr}, {"a2.v", "a"}, {"w2.v", nullptr}};
+    for (const auto& [path, library] : listed) {
+      dir().write(path, "module " + std::string(path, 2) + "; endmodule\n");
+      given.push_back(project.create_source_file(path, HDB_SOURCE_FILE::VERILOG_FILE));
+      if (library) given.back()->set_library(library);
+    }
+    new_verific::ZELT2_ANALYZER analyzer(false);
+    EXPECT_TRUE(analyzer.auto_discover_and_analyze_files(nullptr, &project, &given, nullptr))
+        << ::testing::PrintToString(message_lines());
+    const std::string prefix = "Registering all search directories for lib ";
+    strings registered;
+    for (const MSG_DEBUG_LINE& line : MSG_DEBUG_CAPTURE::lines())
+      if (line.text.starts_with(prefix)) registered.push_back(line.text.substr(prefix.size()));
+    EXPECT_EQ(registered, c.expected) << c.default_work;
+  }
+}
+
 }  // namespace

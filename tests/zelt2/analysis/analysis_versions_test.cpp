@@ -139,7 +139,7 @@ TEST_F(AnalysisVersions, StandardLibraryVersionIsTheHighestAmongTheVhdlFiles) {
 TEST_F(AnalysisVersions, DialectNamesAndBadModesAndValues) {
   const std::pair<int, const char*> names[] = {{1, "verilog_95"}, {5, "systemverilog_2012/2017"}, {8, "VHDL_87"},
                                                {11, "VHDL_2008"}};
-  for (const auto& [mode, name] : names) EXPECT_EQ(dialect_name(mode), name);
+  for (const auto& [mode, name] : names) EXPECT_STREQ(dialect_name(mode), name);
   EXPECT_THROW(dialect_name(10), MSG_INTERNAL_ERROR_EXCEPTION);
   // An option value outside the version table.
   settings()->add_option(std::make_unique<HDB_DERIVED_OPTION<6, 0>>(VERILOG_INPUT_VERSION, 57));

@@ -4,6 +4,8 @@
 // members become vectors in the interface, and every unit that selects them
 // through an interface port or instance selects the vector at the offset
 // the interface's own code would, from types written in terms it can read.
+#include <map>
+
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/verilog/VeriModule.h"
 
@@ -153,6 +155,62 @@ void LOWERING::SplitModportDeclarations() {
       edits.Replace(comma, comma + 1, {MakeToken(VT_SEMI, ";", At(comma)), MakeToken(VK_MODPORT, "modport", At(comma))});
     i = semi;
   }
+  edits.Apply(m_tokens);
+}
+
+// The engine gives the last of several instances of one interface in a unit
+// no members when none of them sets a parameter: what it connects reads
+// single bits or nothing, with no error. An unused instance after them
+// takes that place.
+void LOWERING::AddSpareInterfaceInstances() {
+  if (!m_context.interfaces) return;
+  std::map<std::string, size_t> instances;  // interface -> instances without parameters
+  for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
+    if (!StartsInstantiation(i) || At(i + 1).Is(VT_HASH) || !m_context.interfaces->count(At(i).text)) continue;
+    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
+    size_t& count = instances[At(i).text];
+    for (size_t comma = i; comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA)) ++count;
+    i = semi;
+  }
+  size_t end = Size();
+  while (end > 0 && !among(At(end - 1).kind, kUnitEnds)) --end;
+  if (end == 0) return;
+  std::string spares;
+  for (const auto& [name, count] : instances)
+    if (count > 1) spares += name + " kovane_spare_" + std::to_string(spares.size()) + " ();\n";
+  if (spares.empty()) return;
+  TOKEN_EDITS edits;
+  edits.Insert(end - 1, MakeTokens(spares, m_context.dialect, At(end - 1)));
+  edits.Apply(m_tokens);
+}
+
+// An interface port of a modport that the unit hands on to an instance: the
+// engine looks for every member of the interface in the unit then, and stops
+// on those the modport leaves out. Such a port names the whole interface.
+void LOWERING::WidenPassedModportPorts() {
+  std::unordered_set<std::string> modport_ports;
+  if (const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(m_unit).PortList())
+    for (const VeriIdDef* port : *ports)
+      if (port->IsInterfacePort() && !port->DeclaredDataType()->ModportName().empty()) modport_ports.insert(port->Name());
+  if (modport_ports.empty()) return;
+  std::unordered_set<std::string> passed;
+  ForEachInstance([&](const std::string& unit, size_t open, size_t close) {
+    const UNIT_PORTS* child = m_context.ports_of ? m_context.ports_of(unit) : nullptr;
+    for (size_t k = open + 1; k < close; ++k) {
+      if (IsIdentifier(At(k)) && modport_ports.count(At(k).text) && At(k - 1).Is(VT_LPAREN) && At(k + 1).Is(VT_RPAREN))
+        passed.insert(At(k).text);
+      if (At(k).Is(VT_DOT_STAR) && child)
+        for (const std::string& name : child->names)
+          if (modport_ports.count(name)) passed.insert(name);
+    }
+  });
+  if (passed.empty()) return;
+  TOKEN_EDITS edits;
+  const size_t end = UnitHeaderEnd(m_tokens, UnitKeyword());
+  for (size_t k = UnitKeyword(); k + 3 < end; ++k)
+    if (IsIdentifier(At(k)) && At(k + 1).Is(VT_DOT) && IsIdentifier(At(k + 2)) && IsIdentifier(At(k + 3)) &&
+        passed.count(At(k + 3).text))
+      edits.Remove(k + 1, k + 3);
   edits.Apply(m_tokens);
 }
 

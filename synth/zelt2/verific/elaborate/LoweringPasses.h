@@ -334,6 +334,8 @@ class LOWERING {
   void NamePositionalConnections();
   void DropModportSelections();
   void SplitModportDeclarations();
+  void AddSpareInterfaceInstances();
+  void WidenPassedModportPorts();
   static std::string EscapedName(const std::string& name);
   // State-register candidates (variables a case statement selects on, and
   // variables of an enumeration type) get the engine's state-machine mark

@@ -61,7 +61,9 @@ bool LOWERING::Run() {
   RewriteReadmems();
   DropModportSelections();
   NamePositionalConnections();
+  WidenPassedModportPorts();
   RenameUnits();
+  AddSpareInterfaceInstances();
   KeepInstances();
   if (m_context.mark_state_registers) MarkStateRegisters();
   if (m_unit.IsPackage() && m_context.packages) {

@@ -82,6 +82,7 @@ class VERI_ELABORATION {
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
   std::string Wrapper() const;
+  void MarkInterfacePorts(const VeriModule& module) const;
   std::string Script(bool has_sv, bool has_verilog) const;
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
   // The engine's run and output.
@@ -171,10 +172,27 @@ bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens,
   return ok;
 }
 
+// A port of a named type after a directed port ("input logic a, bus_if b")
+// reads as a port of a type until the name is known: one that names an
+// interface is an interface port.
+void VERI_ELABORATION::MarkInterfacePorts(const VeriModule& module) const {
+  Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList();
+  if (!ports) return;
+  for (VeriIdDef* port : *ports) {
+    VeriDataType* type = port->IsInterfacePort() ? nullptr : port->DeclaredDataType();
+    if (!type || type->Type() != VERI_TYPE_NAMED || !type->PackageName().empty() || type->PackedRange()) continue;
+    const VeriModule* unit = Resolve(type->TypeName(), module);
+    if (!unit || !unit->IsInterface()) continue;
+    type->SetType(VERI_TYPE_INTERFACE);
+    port->SetDir(VERI_DIR_NONE);
+  }
+}
+
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
   std::deque<ENGINE_UNIT*> queue;
   bool ok = true;
   for (VeriModule* top : tops) {
+    MarkInterfacePorts(*top);
     // Nothing outside connects a top's interface ports: the engine would
     // drop them and the logic behind them with no word.
     if (Array<VeriIdDef*>* ports = top->PortList())
@@ -211,6 +229,7 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     for (const VeriModuleInstantiation* instantiation : module.Instantiations())
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
+    MarkInterfacePorts(module);
     CollectInterfaceNames(module);
     ok &= ScopesKnown(*unit, tokens, queue);
   }

@@ -53,6 +53,8 @@ class VHDL_ELABORATION {
   bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
                const std::string& output_file = {});
   std::string Design();
+  void DropUnreadInputsOfNoBits(const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen);
+  bool HasBitsEverywhere() const;
   bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
   bool ReadJson(const char* file, nlohmann::json& out, bool required);
   void TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists, std::vector<Netlist*>& out) const;
@@ -66,6 +68,8 @@ class VHDL_ELABORATION {
   std::vector<JOB_OUTPUT> m_outputs;
   ENGINE_DESIGN m_design;
   std::string m_engine;
+  // Engine ports each top module loses, by module.
+  std::map<std::string, std::set<std::string>> m_dropped;
 };
 
 bool VHDL_ELABORATION::WriteSources() {
@@ -140,12 +144,6 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist holds no module");
     return false;
   }
-  for (const GHDL_MODULE& module : output.modules) {
-    if (!module.empty_value) continue;
-    const std::string what = "a value of no bits (a vector of a null range) in '" + module.name + "'";
-    MessageHandler::Error("VHDL-9213", 0, what.c_str());
-    return false;
-  }
   // The engine writes the top last, named after its unit; the wrapper's one
   // instance stands for the top.
   const GHDL_MODULE* top = &output.modules.back();
@@ -190,6 +188,7 @@ std::string VHDL_ELABORATION::Design() {
     }
   }
   for (size_t job = 0; job < m_outputs.size(); ++job) m_side.Resolve(job, m_outputs[job].top, views, m_design.foreign);
+  DropUnreadInputsOfNoBits(chosen);
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   std::set<std::string> verilog_modules;
@@ -207,6 +206,7 @@ std::string VHDL_ELABORATION::Design() {
     GHDL_MODULE_EDIT edit;
     if (name != module->name) edit.rename = name;
     edit.unbound_types = unbound;
+    if (auto dropped = m_dropped.find(name); dropped != m_dropped.end()) edit.dropped_ports = dropped->second;
     auto foreign = m_design.foreign.find(name);
     if (foreign != m_design.foreign.end() && foreign->second) {
       if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
@@ -219,6 +219,52 @@ std::string VHDL_ELABORATION::Design() {
     text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
   }
   return text;
+}
+
+// An input of no bits of a top that the top never reads is left out: its
+// module keeps its other ports. What its parent would connect is not the
+// engine's to leave out, nor what the module reads.
+void VHDL_ELABORATION::DropUnreadInputsOfNoBits(
+    const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen) {
+  for (size_t job = 0; job < m_outputs.size(); ++job) {
+    auto entry = chosen.find(m_outputs[job].top);
+    auto foreign = m_design.foreign.find(m_outputs[job].top);
+    if (m_side.Jobs()[job].wrapper || entry == chosen.end() || foreign == m_design.foreign.end() || !foreign->second)
+      continue;
+    std::set<std::string> dropped;
+    for (const FOREIGN_MODULE::NULL_PORT& port : foreign->second->null_ports)
+      if (port.input && !GhdlModuleNames(m_outputs[job].text, *entry->second.second, port.engine_name))
+        dropped.insert(port.engine_name);
+    if (!dropped.empty()) m_dropped[entry->first] = std::move(dropped);
+  }
+}
+
+// Nothing of no bits reaches the next engine: the engine writes a port of
+// no bits as a port of one, a phantom pin, and a value of no bits as a
+// literal no Verilog reader takes.
+bool VHDL_ELABORATION::HasBitsEverywhere() const {
+  std::map<std::string, const FOREIGN_MODULE*> modules;  // in a stable order
+  for (const auto& [name, module] : m_design.foreign)
+    if (module) modules.emplace(name, module.get());
+  bool ok = true;
+  for (const auto& [name, module] : modules)
+    for (const FOREIGN_MODULE::NULL_PORT& port : module->null_ports) {
+      auto dropped = m_dropped.find(name);
+      if (dropped != m_dropped.end() && dropped->second.count(port.engine_name)) continue;
+      const std::string what =
+          "a port of no bits (a vector of a null range), '" + port.kit_name + "' of '" + module->cell_name + "',";
+      MessageHandler::Error("VHDL-9213", port.linefile, what.c_str());
+      ok = false;
+    }
+  if (!ok) return false;
+  for (const JOB_OUTPUT& output : m_outputs)
+    for (const GHDL_MODULE& module : output.modules) {
+      if (!module.empty_value) continue;
+      const std::string what = "a value of no bits (a vector of a null range) in '" + module.name + "'";
+      MessageHandler::Error("VHDL-9213", 0, what.c_str());
+      return false;
+    }
+  return true;
 }
 
 bool VHDL_ELABORATION::ReadJson(const char* file, nlohmann::json& out, bool required) {
@@ -266,6 +312,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   for (size_t job = 0; job < m_outputs.size(); ++job)
     if (!Synthesise(job, m_outputs[job])) return nullptr;
   const std::string design = Design();
+  if (!HasBitsEverywhere()) return nullptr;
   std::string wrapper = std::string("module ") + kWrapperName + ";\n";
   for (size_t job = 0; job < m_outputs.size(); ++job) {
     wrapper += "  (* keep *) " + m_outputs[job].top + " u" + std::to_string(job) + " ();\n";

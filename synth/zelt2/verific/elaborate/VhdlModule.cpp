@@ -269,15 +269,19 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
 void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
+  auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
+    if (VhdlSubtypeIsNull(subtype)) null_ports.push_back({kit_name, engine_name, id->Linefile(), id->IsInputPort()});
+    m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
+  };
   for (const VhdlInterfaceDecl* decl : *ports)
     for (const VhdlIdDef* id : *decl->IdList()) {
       const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(id);
       // The engine splits a record port into one port per field.
       if (subtype.IsRecord()) {
         for (const auto& [field_name, field] : subtype.fields)
-          m_ports.push_back({std::string(id->IdName()) + "_" + field_name, std::string(id->IdName()) + "." + field_name, id, field});
+          add(std::string(id->IdName()) + "_" + field_name, std::string(id->IdName()) + "." + field_name, id, field);
       } else {
-        m_ports.push_back({id->IdName(), id->IdName(), id, subtype});
+        add(id->IdName(), id->IdName(), id, subtype);
       }
     }
 }

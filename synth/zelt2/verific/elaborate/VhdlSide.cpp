@@ -62,6 +62,67 @@ bool refuse_conversion_functions(const VhdlComponentInstantiationStatement& inst
   return false;
 }
 
+// An actual that is an expression rather than a name or a literal: an
+// operation, an aggregate, a call or a type conversion.
+bool is_expression(const VhdlExpression* actual) {
+  switch (actual->KindCode()) {
+    case VhdlKind::OPERATION:
+    case VhdlKind::AGGREGATE: return true;
+    case VhdlKind::INDEXED_NAME: {
+      const VhdlExpression* prefix = static_cast<const VhdlIndexedName*>(actual)->Prefix();
+      const VhdlIdDef* id = prefix ? prefix->ResolvedId() : nullptr;
+      return id && (id->IdKind() == VhdlIdKind::FUNCTION || id->IdKind() == VhdlIdKind::TYPE ||
+                    id->IdKind() == VhdlIdKind::SUBTYPE);
+    }
+    default: return false;
+  }
+}
+
+// The formal of each element of a port map, positional or named; null where
+// the formal is not a plain name of the list.
+std::vector<const VhdlIdDef*> formals_of(const VhdlExpressionList& map, const VhdlInterfaceList& ports) {
+  std::vector<const VhdlIdDef*> ids;
+  for (const VhdlInterfaceDecl* decl : ports)
+    for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
+  std::vector<const VhdlIdDef*> formals;
+  for (size_t k = 0; k < map.Size(); ++k) {
+    const VhdlIdDef* formal = nullptr;
+    if (map[k]->KindCode() != VhdlKind::ASSOCIATION) {
+      formal = k < ids.size() ? ids[k] : nullptr;
+    } else if (const VhdlExpressionList& choices = static_cast<const VhdlAssociation*>(map[k])->Choices();
+               choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) {
+      for (const VhdlIdDef* id : ids)
+        if (std::strcmp(id->IdName(), choices[0]->Designator()) == 0) formal = id;
+    }
+    formals.push_back(formal);
+  }
+  return formals;
+}
+
+// An expression mapped to a port whose range only its actual gives (an
+// unconstrained port): the engine stops on an internal error.
+bool refuse_expressions_for_unconstrained_ports(const VhdlComponentInstantiationStatement& instance,
+                                                const VHDL_BINDING& binding) {
+  const VhdlInterfaceList* ports = binding.component ? binding.component->PortClause()
+                                   : binding.choice.entity ? binding.choice.entity->PortClause()
+                                                           : nullptr;
+  if (!instance.PortMap() || !ports) return false;
+  const VhdlExpressionList& map = *instance.PortMap();
+  const std::vector<const VhdlIdDef*> formals = formals_of(map, *ports);
+  for (size_t k = 0; k < map.Size(); ++k) {
+    const VhdlExpression* actual = map[k]->KindCode() == VhdlKind::ASSOCIATION
+                                       ? static_cast<const VhdlAssociation*>(map[k])->Actual()
+                                       : map[k];
+    const VhdlIdDef* formal = formals[k];
+    if (!formal || !actual || !formal->IsArrayTyped() || formal->IndexRangeAt(0) || !is_expression(actual)) continue;
+    const std::string what = std::string("an expression as the actual of port '") + formal->IdName() +
+                             "', whose range only its actual gives,";
+    MessageHandler::Error("VHDL-9213", map[k]->Linefile(), what.c_str());
+    return true;
+  }
+  return false;
+}
+
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -271,6 +332,10 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
           ok = false;
           break;
         }
+        if (refuse_expressions_for_unconstrained_ports(instance, binding)) {
+          ok = false;
+          break;
+        }
         if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice);
         else if (binding.kind == VHDL_BINDING::VERILOG)
           AddVerilogModule(binding);
@@ -464,11 +529,7 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
 
 const std::vector<VHDL_SYNTH_JOB>& VHDL_SIDE::Jobs() const { return m->jobs; }
 
-bool VHDL_SIDE::NeedsVhdl2008() const {
-  for (const VhdlDesignUnit* unit : m->units)
-    if (unit->SourceLevel() >= VHDL_2008) return true;
-  return false;
-}
+bool VHDL_SIDE::NeedsVhdl2008() const { return EngineNeedsVhdl2008(m->units); }
 
 const std::vector<VHDL_VERILOG_MODULE>& VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
 

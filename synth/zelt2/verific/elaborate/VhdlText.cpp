@@ -237,6 +237,25 @@ std::string lower_text(const char* text, size_t length) {
   return out;
 }
 
+// A name of a unit of an earlier level spelled as a word the engine reserves
+// when it reads the design as VHDL-2008.
+bool refuse_later_reserved_words(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  static const std::set<std::string> reserved = {"assume",   "context",  "cover",     "default", "force",
+                                                 "parameter", "property", "protected", "release", "restrict",
+                                                 "sequence", "vmode",    "vprop",     "vunit"};
+  const char* text = unit.SourceText().data();
+  for (const TOKEN& token : tokens) {
+    if (token.kind != VT_IDENTIFIER) continue;
+    const std::string word = lower_text(text + token.begin, token.end - token.begin);
+    if (!reserved.count(word)) continue;
+    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + token.line - 1);
+    const std::string what = "the name '" + word + "', a reserved word of VHDL-2008, which the design is elaborated as,";
+    MessageHandler::Error("VHDL-9213", lf, what.c_str());
+    return true;
+  }
+  return false;
+}
+
 // The units in an order the engine can analyse them one after the other:
 // each after the units it names by selected name (use clauses, entity
 // instantiations, contexts), a secondary unit after its primary unit, a
@@ -337,26 +356,32 @@ std::string misc_package_text(bool vhdl2008) {
          "end package;\npackage body " + kMiscPackage + " is\n" + bodies + "end package body;\n";
 }
 
-// The tokens of a unit's "use ieee.std_logic_misc..." clauses rewritten to
-// the package above; false when the unit names the package or another of
-// its declarations (a name spelled like one, too) anywhere else.
-bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
-                            std::map<size_t, std::string>& replaced) {
-  static const std::set<std::string> others = {
-      "strength", "minomax", "strength_map", "strength_map_z", "drive", "sense", "std_logic_vectortobit_vector",
-      "std_ulogic_vectortobit_vector", "std_ulogictobit", "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23",
-      "fun_wiredx"};
+// An ieee package the kit stands in for by one of its own: the stand-in's
+// name, and the names the package declares that the stand-in lacks (a unit
+// naming one keeps every text as written).
+struct IEEE_STAND_IN {
+  const char* package;
+  const char* stand_in;
+  std::set<std::string> others;
+  const char* other_prefix;  // names beginning so are others too; "" for none
+};
+
+// The tokens of a unit's "use ieee.PACKAGE..." clauses rewritten to the
+// stand-in; false when the unit names the package or another of its
+// declarations (a name spelled like one, too) anywhere else.
+bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const IEEE_STAND_IN& package,
+                      std::map<size_t, std::string>& replaced) {
   auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != VT_IDENTIFIER) continue;
     const std::string word = name(t);
-    if (others.count(word) || word.rfind("strn_", 0) == 0) return false;
-    if (word != "std_logic_misc") continue;
+    if (package.others.count(word) || (*package.other_prefix && word.rfind(package.other_prefix, 0) == 0)) return false;
+    if (word != package.package) continue;
     const bool in_clause = t >= 3 && tokens[t - 1].kind == VT_DOT && tokens[t - 2].kind == VT_IDENTIFIER &&
                            name(t - 2) == "ieee" && (tokens[t - 3].kind == VT_USE || tokens[t - 3].kind == VT_COMMA);
     if (!in_clause) return false;
     replaced[t - 2] = "work";
-    replaced[t] = kMiscPackage;
+    replaced[t] = package.stand_in;
   }
   return true;
 }
@@ -364,14 +389,98 @@ bool misc_reduction_clauses(const char* text, const std::vector<TOKEN>& tokens,
 using TOKEN_REPLACEMENTS = std::vector<std::map<size_t, std::string>>;  // by unit
 
 // The rewritten clauses of every unit, or none of them when one unit names
-// more of the package than its reductions (an entity and its architectures
-// must see the same package).
-TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
-                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+// more of the package than the stand-in holds (an entity and its
+// architectures must see the same package).
+TOKEN_REPLACEMENTS stand_in_packages(const std::vector<const VhdlDesignUnit*>& units,
+                                     const std::vector<std::vector<TOKEN>>& tokens, const IEEE_STAND_IN& package) {
   TOKEN_REPLACEMENTS replaced(units.size());
   for (size_t k = 0; k < units.size(); ++k)
-    if (!misc_reduction_clauses(units[k]->SourceText().data(), tokens[k], replaced[k])) return {};
+    if (!stand_in_clauses(units[k]->SourceText().data(), tokens[k], package, replaced[k])) return {};
   return replaced;
+}
+
+TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
+                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  static const IEEE_STAND_IN misc{"std_logic_misc",
+                                  kMiscPackage,
+                                  {"strength", "minomax", "strength_map", "strength_map_z", "drive", "sense",
+                                   "std_logic_vectortobit_vector", "std_ulogic_vectortobit_vector", "std_ulogictobit",
+                                   "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23", "fun_wiredx"},
+                                  "strn_"};
+  return stand_in_packages(units, tokens, misc);
+}
+
+// The engine cannot work out std_logic_unsigned's operators on constant
+// values (a generic-sized constant "FULL - 1", "INIT = "0""), as real
+// libraries write them in constant declarations: its clauses name instead a
+// package of the same operators written with numeric_std's, which the engine
+// evaluates. Each gives the bits of the package's own definition: sums and
+// differences with an integer wrap at the vector's length; comparisons with
+// an integer compare both as signed of one bit more than the vector.
+constexpr const char* kUnsignedPackage = "kovane_std_logic_unsigned";
+
+std::string unsigned_package_text(bool) {
+  struct OPERANDS {
+    const char *left, *right;  // parameter types
+    const char *left_value, *right_value;  // as numeric_std values
+  };
+  constexpr OPERANDS kSums[] = {{"std_logic_vector", "std_logic_vector", "u(l)", "u(r)"},
+                                {"std_logic_vector", "integer", "u(l)", "i(r, l'length)"},
+                                {"integer", "std_logic_vector", "i(l, r'length)", "u(r)"},
+                                {"std_logic_vector", "std_logic", "u(l)", "b(r)"},
+                                {"std_logic", "std_logic_vector", "b(l)", "u(r)"}};
+  constexpr OPERANDS kComparisons[] = {{"std_logic_vector", "std_logic_vector", "u(l)", "u(r)"},
+                                       {"std_logic_vector", "integer", "s(l)", "signed(i(r, l'length + 1))"},
+                                       {"integer", "std_logic_vector", "signed(i(l, r'length + 1))", "s(r)"}};
+  // The others by the two the engine evaluates.
+  constexpr std::pair<const char*, const char*> kDerived[] = {
+      {"=", "{l} = {r}"}, {"<", "{l} < {r}"}, {"/=", "not (l = r)"},
+      {">", "r < l"},     {"<=", "not (r < l)"}, {">=", "not (l < r)"}};
+  std::string declarations, bodies;
+  auto function = [&](const std::string& head, const std::string& result) {
+    declarations += "  function " + head + ";\n";
+    bodies += "  function " + head + " is begin return " + result + "; end function;\n";
+  };
+  auto fill = [](std::string text, const OPERANDS& o) {
+    for (const auto& [key, value] : {std::pair{"{l}", o.left_value}, std::pair{"{r}", o.right_value}})
+      text.replace(text.find(key), 3, value);
+    return text;
+  };
+  for (const char* op : {"+", "-"})
+    for (const OPERANDS& o : kSums)
+      function(std::string("\"") + op + "\" (l : " + o.left + "; r : " + o.right + ") return std_logic_vector",
+               std::string("std_logic_vector(") + o.left_value + " " + op + " " + o.right_value + ")");
+  function("\"+\" (l : std_logic_vector) return std_logic_vector", "l");
+  function("\"*\" (l : std_logic_vector; r : std_logic_vector) return std_logic_vector", "std_logic_vector(u(l) * u(r))");
+  for (const auto& [op, result] : kDerived)
+    for (const OPERANDS& o : kComparisons)
+      function(std::string("\"") + op + "\" (l : " + o.left + "; r : " + o.right + ") return boolean",
+               result[0] == '{' ? fill(result, o) : result);
+  for (const auto& [name, shift] : {std::pair{"shl", "shift_left"}, std::pair{"shr", "shift_right"}})
+    function(std::string(name) + " (arg : std_logic_vector; count : std_logic_vector) return std_logic_vector",
+             std::string("std_logic_vector(") + shift + "(u(arg), to_integer(u(count))))");
+  function("conv_integer (arg : std_logic_vector) return integer", "to_integer(u(arg))");
+  // An integer as the bits of its two's complement at a size, cut or
+  // sign-extended: the engine warns of no truncation that way.
+  const char* helpers =
+      "  function u (v : std_logic_vector) return unsigned is begin return unsigned(v); end function;\n"
+      "  function s (v : std_logic_vector) return signed is begin return signed(resize(unsigned(v), v'length + 1)); end function;\n"
+      "  function b (v : std_logic) return unsigned is variable r : unsigned(0 downto 0); begin r(0) := v; return r; end function;\n"
+      "  function i (v : integer; size : natural) return unsigned is\n"
+      "    constant x : signed(31 downto 0) := to_signed(v, 32);\n"
+      "  begin\n"
+      "    if size > 32 then return unsigned(resize(x, size)); end if;\n"
+      "    return resize(unsigned(x), size);\n"
+      "  end function;\n";
+  return std::string("library ieee;\nuse ieee.std_logic_1164.all;\npackage ") + kUnsignedPackage + " is\n" +
+         declarations + "end package;\nlibrary ieee;\nuse ieee.numeric_std.all;\npackage body " + kUnsignedPackage +
+         " is\n" + helpers + bodies + "end package body;\n";
+}
+
+TOKEN_REPLACEMENTS unsigned_operators(const std::vector<const VhdlDesignUnit*>& units,
+                                      const std::vector<std::vector<TOKEN>>& tokens, bool) {
+  static const IEEE_STAND_IN unsigned_package{"std_logic_unsigned", kUnsignedPackage, {}, ""};
+  return stand_in_packages(units, tokens, unsigned_package);
 }
 
 // Likewise the engine stops on is_x of numeric_std's vectors (2008), which
@@ -460,6 +569,127 @@ TOKEN_REPLACEMENTS conv_signed_calls(const std::vector<const VhdlDesignUnit*>& u
   return stand_in_calls(units, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {});
 }
 
+// The engine cannot work out numeric_std's "/=" on constant values
+// (unsigned(v) /= 0 in a function a constant's value calls), though it
+// works out "=": "l /= r" there is written "not (l = r)", which is the same
+// for every type the standard packages define. Relational operators do not
+// chain, so an operand runs, at its own depth of parentheses, to the nearest
+// token no operand holds; where the ends are not that plain, or a unit
+// declares a "/=" of its own, the text stays.
+bool relational_token(VhdlToken kind) {
+  static const std::set<VhdlToken> kRelational = {VT_EQ,       VT_NE,       VT_LT,       VT_GT,       VT_GE,
+                                                  VT_LE,       VT_MATCH_EQ, VT_MATCH_NE, VT_MATCH_LT, VT_MATCH_LE,
+                                                  VT_MATCH_GT, VT_MATCH_GE};
+  return kRelational.count(kind) != 0;
+}
+
+bool operand_token(const std::vector<TOKEN>& tokens, size_t t) {
+  static const std::set<VhdlToken> kInside = {VT_ABS, VT_NOT, VT_MOD, VT_REM, VT_SLL, VT_SRL, VT_SLA,
+                                              VT_SRA, VT_ROL, VT_ROR, VT_ALL};
+  const VhdlToken kind = tokens[t].kind;
+  if (IsKeywordToken(kind)) return kInside.count(kind) || (t > 0 && tokens[t - 1].kind == VT_TICK);
+  static const std::set<VhdlToken> kStops = {VT_COMMA, VT_SEMICOLON, VT_ARROW, VT_ASSIGN, VT_COLON, VT_BAR,
+                                             VT_CONDITION, VT_BOX, VT_DLT, VT_DGT, VT_LBRACE, VT_RBRACE};
+  return !kStops.count(kind) && !relational_token(kind);
+}
+
+// The end of the operand next to the operator at op, walking by step (-1 to
+// the left, +1 to the right): the index of the operand's outer token, or
+// npos where the operand is not plain.
+size_t operand_end(const std::vector<TOKEN>& tokens, size_t op, int step) {
+  int depth = 0;
+  size_t last = std::string::npos;
+  for (size_t t = op + step; t < tokens.size(); t += step) {
+    const VhdlToken kind = tokens[t].kind;
+    const VhdlToken opening = step < 0 ? VT_RPAREN : VT_LPAREN, closing = step < 0 ? VT_LPAREN : VT_RPAREN;
+    if (kind == opening) ++depth;
+    else if (kind == closing && depth > 0) --depth;
+    else if (depth == 0 && (kind == closing || !operand_token(tokens, t))) {
+      // On the left, "<=" ends a signal assignment's target.
+      const bool plain = !relational_token(kind) || (step < 0 && kind == VT_LE);
+      return plain ? last : std::string::npos;
+    }
+    last = t;
+  }
+  return std::string::npos;
+}
+
+// The end of the region opened at from: the matching close bracket, or
+// the ";" after the "end" that closes a subprogram body.
+size_t region_end(const std::vector<TOKEN>& tokens, size_t from) {
+  static const std::set<VhdlToken> kOpens = {VT_IF, VT_CASE, VT_LOOP, VT_RECORD, VT_BEGIN, VT_PROTECTED, VT_UNITS};
+  const bool bracket = tokens[from].kind == VT_LPAREN;
+  int depth = 0;
+  for (size_t t = from; t < tokens.size(); ++t) {
+    const VhdlToken kind = tokens[t].kind;
+    const bool after_end = t > 0 && tokens[t - 1].kind == VT_END;
+    const bool closes = bracket ? kind == VT_RPAREN : kind == VT_END;
+    if (bracket ? kind == VT_LPAREN : kOpens.count(kind) && !after_end) ++depth;
+    else if (closes) --depth;
+    if (depth != 0 || !closes) continue;
+    if (bracket) return t;
+    while (t < tokens.size() && tokens[t].kind != VT_SEMICOLON) ++t;
+    return t;
+  }
+  return tokens.size();
+}
+
+// The tokens whose values the engine may work out while it elaborates:
+// constant declarations, generic clauses and maps, subprogram bodies.
+// Elsewhere "/=" stays as written, for the engine's plainer logic.
+std::vector<bool> constant_regions(const std::vector<TOKEN>& tokens) {
+  std::vector<bool> inside(tokens.size());
+  auto mark = [&](size_t from, size_t to) {
+    for (size_t t = from; t < std::min(to, tokens.size()); ++t) inside[t] = true;
+  };
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    const VhdlToken kind = tokens[t].kind;
+    if (kind == VT_CONSTANT) {
+      size_t end = t;
+      while (end < tokens.size() && tokens[end].kind != VT_SEMICOLON) ++end;
+      mark(t, end);
+    } else if (kind == VT_GENERIC) {
+      size_t open = t + 1;
+      if (open < tokens.size() && tokens[open].kind == VT_MAP) ++open;
+      if (open < tokens.size() && tokens[open].kind == VT_LPAREN) mark(open, region_end(tokens, open));
+    } else if ((kind == VT_FUNCTION || kind == VT_PROCEDURE) && (t == 0 || tokens[t - 1].kind != VT_END)) {
+      size_t is = t;
+      while (is < tokens.size() && tokens[is].kind != VT_IS && tokens[is].kind != VT_SEMICOLON) ++is;
+      const bool body = is + 1 < tokens.size() && tokens[is].kind == VT_IS && tokens[is + 1].kind != VT_NEW;
+      if (body) mark(is, region_end(tokens, is + 1));
+    }
+  }
+  return inside;
+}
+
+void rewrite_not_equal(const char* text, const std::vector<TOKEN>& tokens, const std::vector<bool>& left_out,
+                       std::map<size_t, std::string>& replaced) {
+  std::map<size_t, std::string> before, after;
+  const std::vector<bool> regions = constant_regions(tokens);
+  for (size_t op = 0; op < tokens.size(); ++op) {
+    if (tokens[op].kind != VT_NE || !regions[op] || (op < left_out.size() && left_out[op])) continue;
+    const size_t first = operand_end(tokens, op, -1), last = operand_end(tokens, op, 1);
+    if (first == std::string::npos || last == std::string::npos) continue;
+    before[first] += "not (";
+    after[last] += ")";
+    replaced[op] = "=";
+  }
+  auto token_text = [&](size_t t) {
+    auto found = replaced.find(t);
+    return found != replaced.end() ? found->second : std::string(text + tokens[t].begin, tokens[t].end - tokens[t].begin);
+  };
+  for (const auto& [t, prefix] : before) replaced[t] = prefix + token_text(t);
+  for (const auto& [t, suffix] : after) replaced[t] = token_text(t) + suffix;
+}
+
+bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
+  for (size_t t = 1; t < tokens.size(); ++t)
+    if (tokens[t].kind == VT_STRING && tokens[t - 1].kind == VT_FUNCTION &&
+        std::string_view(text + tokens[t].begin, tokens[t].end - tokens[t].begin) == "\"/=\"")
+      return true;
+  return false;
+}
+
 // Packages of the kit's own the engine reads in each library whose units
 // name them once their texts are rewritten.
 struct ENGINE_PACKAGE {
@@ -468,11 +698,18 @@ struct ENGINE_PACKAGE {
   TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
 };
 constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
+                                              {kUnsignedPackage, unsigned_package_text, unsigned_operators},
                                               {kIsXPackage, is_x_package_text, is_x_calls},
                                               {kConvSignedPackage, conv_signed_package_text, conv_signed_calls}};
 constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
 
 }  // namespace
+
+bool EngineNeedsVhdl2008(const std::vector<const VhdlDesignUnit*>& units) {
+  return std::any_of(units.begin(), units.end(), [](const VhdlDesignUnit* unit) {
+    return unit->SourceLevel() >= VHDL_2008 || unit->MapsPortToExpression();
+  });
+}
 
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
   std::vector<const VhdlDesignUnit*> units;
@@ -495,11 +732,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     tokens.push_back(tokens_of(*unit));
     if (refuse_external_names(*unit, tokens.back())) ok = false;
   }
+  const bool vhdl2008 = EngineNeedsVhdl2008(units);
+  for (size_t k = 0; k < units.size() && vhdl2008; ++k)
+    if (units[k]->SourceLevel() < VHDL_2008 && refuse_later_reserved_words(*units[k], tokens[k])) ok = false;
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
-  const bool vhdl2008 = std::any_of(units.begin(), units.end(),
-                                    [](const VhdlDesignUnit* unit) { return unit->SourceLevel() >= VHDL_2008; });
   TOKEN_REPLACEMENTS replaced(units.size());
   std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
   for (size_t p = 0; p < kEnginePackageCount; ++p) {
@@ -510,6 +748,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
       package_libraries[p].insert(UnitLibrary(units[k]));
     }
   }
+  std::vector<std::vector<bool>> left_out;
+  for (size_t k = 0; k < units.size(); ++k) left_out.push_back(left_out_tokens(*units[k], tokens[k]));
+  bool own_not_equal = false;
+  for (size_t k = 0; k < units.size(); ++k) own_not_equal |= declares_not_equal(units[k]->SourceText().data(), tokens[k]);
+  for (size_t k = 0; k < units.size() && !own_not_equal; ++k)
+    rewrite_not_equal(units[k]->SourceText().data(), tokens[k], left_out[k], replaced[k]);
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
@@ -535,8 +779,8 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::string written = blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(),
-                                        left_out_tokens(*unit, tokens[k]), replaced[k]);
+    const std::string written =
+        blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(), left_out[k], replaced[k]);
     text += written;
     line += unsigned(std::count(written.begin(), written.end(), '\n'));
   }

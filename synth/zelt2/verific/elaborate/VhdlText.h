@@ -29,6 +29,10 @@ uint64_t VhdlEngineFileIndex(const std::string& name);
 // cannot take (reported).
 bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, std::vector<VHDL_SOURCE_FILE>& files);
 
+// Whether the engine reads the units as VHDL-2008: one of them is, or maps a
+// port to an expression of signals (which the engine takes only there).
+bool EngineNeedsVhdl2008(const std::vector<const VhdlDesignUnit*>& units);
+
 struct UNIT_TEXT_CLAUSES {
   std::string context;   // the context clause
   std::string generics;  // "generic (...);" as written, or empty

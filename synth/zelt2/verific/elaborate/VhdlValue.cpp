@@ -1155,6 +1155,13 @@ unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
   return 0;
 }
 
+bool VhdlSubtypeIsNull(const VHDL_SUBTYPE& subtype) {
+  if (!subtype.IsArray()) return false;
+  for (const VHDL_RANGE& range : subtype.index)
+    if (range.known && range.Length() == 0) return true;
+  return subtype.element && VhdlSubtypeIsNull(*subtype.element);
+}
+
 std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) {
   const unsigned width = VhdlSubtypeWidth(subtype);
   if (!width || !value.Known()) return {};

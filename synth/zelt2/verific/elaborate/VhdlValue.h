@@ -145,6 +145,9 @@ std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype);
 // The number of bits the engine gives an object of the subtype; 0 when the
 // kit cannot tell.
 unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype);
+// Whether a subtype certainly holds no bits: an array with a null index
+// range, or of elements that hold none.
+bool VhdlSubtypeIsNull(const VHDL_SUBTYPE& subtype);
 // Bits of an integer range: unsigned when no bound is negative, else two's
 // complement.
 unsigned VhdlRangeBits(int64_t low, int64_t high);

@@ -72,6 +72,7 @@ void VhdlAnalyzer::Analyze(VhdlDesignUnit* unit, VhdlArena& passing) {
   for (VhdlScope* lasting : m_lasting) lasting->Settle(*m_arena);
   m_lasting.clear();
   m_passing = m_regions = nullptr;
+  unit->SetMapsPortToExpression(m_checker.MapsPortToExpression());
 }
 
 // A region that outlives the analysis grows its tables in the passing arena

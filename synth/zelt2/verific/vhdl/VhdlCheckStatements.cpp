@@ -63,11 +63,15 @@ void VhdlTypeChecker::CheckStatement(VhdlStatement* statement, const BODY& body)
     case VhdlKind::RETURN_STATEMENT: {
       VhdlExpression* value = static_cast<VhdlReturnStatement*>(statement)->Value();
       if (value) CheckComplete(value, body.subprogram ? ResultType(body.subprogram) : nullptr);
+      CheckReadable(value);
       return;
     }
     case VhdlKind::WAIT_STATEMENT: {
       auto* wait = static_cast<VhdlWaitStatement*>(statement);
-      for (VhdlExpression* name : wait->Names()) CheckComplete(name, nullptr);
+      for (VhdlExpression* name : wait->Names()) {
+        CheckComplete(name, nullptr);
+        CheckReadable(name);
+      }
       if (wait->Until()) CheckConditionHere(wait->Until());
       if (wait->Timeout()) CheckComplete(wait->Timeout(), StandardType(STD::TIME));
       return;
@@ -93,7 +97,10 @@ void VhdlTypeChecker::CheckSensitivity(const VhdlExpressionList* names, VhdlScop
   if (!names) return;
   m_scope = scope;
   for (VhdlExpression* name : *names)
-    if (name->KindCode() != VhdlKind::KEYWORD_VALUE) CheckComplete(name, nullptr);
+    if (name->KindCode() != VhdlKind::KEYWORD_VALUE) {
+      CheckComplete(name, nullptr);
+      CheckReadable(name);
+    }
 }
 
 void VhdlTypeChecker::CheckCondition(VhdlExpression* condition, VhdlScope* scope) {
@@ -102,9 +109,14 @@ void VhdlTypeChecker::CheckCondition(VhdlExpression* condition, VhdlScope* scope
   CheckConditionHere(condition);
 }
 
+void VhdlTypeChecker::CheckConditionHere(VhdlExpression* condition) {
+  CheckConditionType(condition);
+  CheckReadable(condition);
+}
+
 // A condition is boolean; from VHDL-2008 on, a value of another type is
 // converted by the ?? operator where one exists for it.
-void VhdlTypeChecker::CheckConditionHere(VhdlExpression* condition) {
+void VhdlTypeChecker::CheckConditionType(VhdlExpression* condition) {
   NewContext();
   VhdlIdDef* boolean = Boolean();
   const VhdlTypeSet types = Types(condition);
@@ -131,12 +143,16 @@ void VhdlTypeChecker::CheckAssignment(VhdlAssignmentStatement* assignment, VhdlS
   const VhdlTypeSet target_types = Types(target);
   VhdlIdDef* type = target_types.Size() == 1 && !target_types.IsAny() ? target_types[0] : nullptr;
   if (type == VhdlPseudoTypes::Get().aggregate) type = nullptr;
-  for (VhdlExpression* value : assignment->Values())
-    if (value->KindCode() != VhdlKind::KEYWORD_VALUE) CheckComplete(value, type);
+  for (VhdlExpression* value : assignment->Values()) {
+    if (value->KindCode() == VhdlKind::KEYWORD_VALUE) continue;
+    CheckComplete(value, type);
+    CheckReadable(value);
+  }
   for (VhdlExpression* delay : assignment->Delays()) CheckComplete(delay, StandardType(STD::TIME));
   for (VhdlExpression* condition : assignment->Conditions()) CheckConditionHere(condition);
   if (VhdlExpression* selector = assignment->Selector()) {
     CheckComplete(selector, nullptr);
+    CheckReadable(selector);
     const VhdlTypeSet types = Types(selector);
     VhdlIdDef* selector_type = types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
     for (VhdlExpression* choice : assignment->Choices()) {
@@ -193,7 +209,10 @@ void VhdlTypeChecker::CheckProcedureCall(VhdlExpression* call, VhdlScope* scope)
   }
   MEANING meaning;
   if (name->KindCode() == VhdlKind::SIMPLE_NAME || name->KindCode() == VhdlKind::SELECTED_NAME) Denote(name, meaning);
-  if (meaning.what == MEANING::WHAT::IDS) return CheckCall(call, meaning.ids, args, nullptr, true);
+  if (meaning.what == MEANING::WHAT::IDS) {
+    CheckCall(call, meaning.ids, args, nullptr, true);
+    return CheckReadableArguments(name->ResolvedId(), args);
+  }
   if (meaning.what == MEANING::WHAT::VALUE) {
     Report(VhdlMsg::kNotSubprogram, call->Linefile(), name->Designator());
     return;
@@ -204,6 +223,7 @@ void VhdlTypeChecker::CheckProcedureCall(VhdlExpression* call, VhdlScope* scope)
 void VhdlTypeChecker::CheckCase(VhdlCaseStatement* statement, const BODY& body) {
   NewContext();
   CheckComplete(statement->Expression(), nullptr);
+  CheckReadable(statement->Expression());
   const VhdlTypeSet types = Types(statement->Expression());
   VhdlIdDef* type = types.Size() == 1 && !types.IsAny() ? types[0] : nullptr;
   for (VhdlAlternative* alternative : statement->Alternatives()) {
@@ -294,36 +314,44 @@ const VhdlExpression* LeftmostName(const VhdlExpression* name) {
   return name->KindCode() == VhdlKind::SIMPLE_NAME ? name : nullptr;
 }
 
-// Whether an expression reads a signal or port (the prefix of an attribute
-// such as s'length only gives its subtype).
-bool ReadsSignal(const VhdlExpression* e) {
-  if (!e) return false;
+// The first name of a signal or port an expression reads that passes the
+// test (the prefix of an attribute such as s'length only gives its subtype).
+template <class TEST>
+const VhdlExpression* FindRead(const VhdlExpression* e, const TEST& test) {
+  if (!e) return nullptr;
   switch (e->KindCode()) {
     case VhdlKind::SIMPLE_NAME:
     case VhdlKind::SELECTED_NAME: {
       const VhdlIdDef* id = e->ResolvedId();
-      if (id && (id->IdKind() == VhdlIdKind::SIGNAL || id->IdKind() == VhdlIdKind::PORT)) return true;
-      return e->KindCode() == VhdlKind::SELECTED_NAME && ReadsSignal(static_cast<const VhdlSelectedName*>(e)->Prefix());
+      if (id && (id->IdKind() == VhdlIdKind::SIGNAL || id->IdKind() == VhdlIdKind::PORT)) return test(id) ? e : nullptr;
+      return e->KindCode() == VhdlKind::SELECTED_NAME ? FindRead(static_cast<const VhdlSelectedName*>(e)->Prefix(), test)
+                                                      : nullptr;
     }
     case VhdlKind::INDEXED_NAME: {
       const auto* name = static_cast<const VhdlIndexedName*>(e);
-      if (ReadsSignal(name->Prefix())) return true;
+      if (const VhdlExpression* found = FindRead(name->Prefix(), test)) return found;
       for (const VhdlExpression* argument : name->Arguments())
-        if (ReadsSignal(argument)) return true;
-      return false;
+        if (const VhdlExpression* found = FindRead(argument, test)) return found;
+      return nullptr;
     }
     case VhdlKind::OPERATION: {
       const auto* operation = static_cast<const VhdlOperation*>(e);
-      return ReadsSignal(operation->Left()) || ReadsSignal(operation->Right());
+      if (const VhdlExpression* found = FindRead(operation->Left(), test)) return found;
+      return FindRead(operation->Right(), test);
     }
     case VhdlKind::AGGREGATE:
       for (const VhdlExpression* element : static_cast<const VhdlAggregate*>(e)->Elements())
-        if (ReadsSignal(element)) return true;
-      return false;
-    case VhdlKind::ASSOCIATION: return ReadsSignal(static_cast<const VhdlAssociation*>(e)->Actual());
-    case VhdlKind::QUALIFIED_EXPRESSION: return ReadsSignal(static_cast<const VhdlQualifiedExpression*>(e)->Operand());
-    default: return false;
+        if (const VhdlExpression* found = FindRead(element, test)) return found;
+      return nullptr;
+    case VhdlKind::ASSOCIATION: return FindRead(static_cast<const VhdlAssociation*>(e)->Actual(), test);
+    case VhdlKind::QUALIFIED_EXPRESSION:
+      return FindRead(static_cast<const VhdlQualifiedExpression*>(e)->Operand(), test);
+    default: return nullptr;
   }
+}
+
+bool ReadsSignal(const VhdlExpression* e) {
+  return FindRead(e, [](const VhdlIdDef*) { return true; }) != nullptr;
 }
 
 // A name as an actual: an object or a part of one, or a conversion of one
@@ -343,8 +371,33 @@ bool IsActualName(const VhdlExpression* e) {
 
 }  // namespace
 
+// Before VHDL-2008 a port of mode out is only written.
+void VhdlTypeChecker::CheckReadable(const VhdlExpression* e) {
+  if (m_level >= VHDL_2008) return;
+  const VhdlExpression* name =
+      FindRead(e, [](const VhdlIdDef* id) { return id->IdKind() == VhdlIdKind::PORT && id->Mode() == VT_OUT; });
+  if (name) Report(VhdlMsg::kReadOutput, name->Linefile(), name->ResolvedId()->IdName());
+}
+
+// The actuals a called procedure reads: those of its parameters of mode in
+// and inout.
+void VhdlTypeChecker::CheckReadableArguments(const VhdlIdDef* procedure, const VhdlExpressionList& args) {
+  if (m_level >= VHDL_2008 || !procedure || procedure->IdKind() != VhdlIdKind::PROCEDURE || !Parameters(procedure))
+    return;
+  unsigned position = 0;
+  for (const VhdlExpression* arg : args) {
+    const bool named = arg->KindCode() == VhdlKind::ASSOCIATION;
+    const char* name = named ? FormalName(arg) : nullptr;
+    if (named && !name) continue;
+    const VhdlIdDef* formal = FormalOf(*Parameters(procedure), name, position);
+    if (!named) ++position;
+    if (formal && formal->Mode() != VT_OUT) CheckReadable(arg);
+  }
+}
+
 void VhdlTypeChecker::CheckStaticActual(const VhdlExpression* actual, const char* formal) {
   if (m_level >= VHDL_2008 || IsActualName(actual) || !ReadsSignal(actual)) return;
+  m_port_expression = true;
   if (!m_trying && !m_cut) m_diagnostics.WarningAt(VhdlMsg::kActualNotStatic, actual->Linefile(), formal ? formal : "");
 }
 
@@ -397,6 +450,8 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
     if (formal && (formal->IdKind() == VhdlIdKind::GENERIC_TYPE || !formal->SubtypeIndication())) formal = nullptr;
     CheckComplete(actual, formal ? Base(formal->Type()) : nullptr);
     if (ports) CheckStaticActual(actual, formal ? formal->IdName() : FormalName(item));
+    if (ports && formal && (formal->Mode() == VT_IN || formal->Mode() == VT_INOUT || formal->Mode() == VT_EOF))
+      CheckReadable(actual);
   }
 }
 

@@ -73,6 +73,10 @@ class VhdlDesignUnit : public VhdlTreeNode {
   unsigned SourceLine() const { return m_text_line; }
   VhdlLevel SourceLevel() const { return m_text_level; }
   bool SourceIgnoredTranslateOff() const { return m_text_ignored_translate_off; }
+  // The unit maps a port to an expression of signals, which elaboration
+  // reads as VHDL-2008 does whatever the unit's level.
+  bool MapsPortToExpression() const { return m_port_expression; }
+  void SetMapsPortToExpression(bool maps) { m_port_expression = maps; }
   // The text is the length bytes at offset in the source's file.
   void SetSourceText(const VhdlUnitTextSource* source, size_t offset, size_t length, unsigned line, VhdlLevel level,
                      bool ignored_translate_off) {
@@ -99,6 +103,7 @@ class VhdlDesignUnit : public VhdlTreeNode {
   unsigned m_text_line = 0;
   VhdlLevel m_text_level = VHDL_93;
   bool m_text_ignored_translate_off = false;
+  bool m_port_expression = false;
   VhdlIdDef* m_id;
   VhdlDeclarationList m_context;
   VhdlLibrary* m_owner = nullptr;

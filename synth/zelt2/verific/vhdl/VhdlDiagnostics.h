@@ -60,6 +60,7 @@ constexpr const char* kVariableNeedsAssign = "VHDL-1289";  // Variable Assignmen
 constexpr const char* kNotAssignable = "VHDL-1028";        // cannot assign value to non-object "%s"
 constexpr const char* kNestingLimit = "VHDL-1073";       // %s (nesting of ... exceeds the limit of N)
 constexpr const char* kDirectiveInUnit = "VHDL-9003";      // %s pragma cannot be specified inside a design unit
+constexpr const char* kReadOutput = "VHDL-1033";         // interface object "%s" of mode out cannot be read ...
 constexpr const char* kActualNotStatic = "VHDL-1443";      // actual for formal port "%s" is neither a static name ...
 constexpr const char* kStopped = "VHDL-9100";              // analysis of the file stopped after %d errors
 }  // namespace VhdlMsg

@@ -63,7 +63,7 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   m_arena = arena;
   m_standard = standard;
   for (bool& known : m_standard_known) known = false;
-
+  m_port_expression = false;
 }
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {

@@ -118,6 +118,9 @@ class VhdlTypeChecker {
   // Off for a unit whose context already failed: its names would only
   // repeat that error.
   void Enable(bool enabled) { m_enabled = enabled; }
+  // Whether the unit so far maps a port to an expression of signals, which
+  // only VHDL-2008 allows.
+  bool MapsPortToExpression() const { return m_port_expression; }
 
   // Declarations.
   void CheckValue(VhdlExpression* value, VhdlIdDef* type, VhdlScope* scope);
@@ -192,6 +195,8 @@ class VhdlTypeChecker {
   // Before VHDL-2008 an actual of a port is a name or a globally static
   // expression: an expression of signals is warned of.
   void CheckStaticActual(const VhdlExpression* actual, const char* formal);
+  void CheckReadable(const VhdlExpression* e);
+  void CheckReadableArguments(const VhdlIdDef* procedure, const VhdlExpressionList& args);
   void DenoteSimple(VhdlExpression* name, MEANING& meaning);
   void DenoteSelected(VhdlSelectedName* name, MEANING& meaning);
   void SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANING& meaning);
@@ -310,6 +315,7 @@ class VhdlTypeChecker {
   void CheckCase(VhdlCaseStatement* statement, const BODY& body);
   void CheckLoop(VhdlLoopStatement* loop, const BODY& body);
   void CheckConditionHere(VhdlExpression* condition);
+  void CheckConditionType(VhdlExpression* condition);
 
   VhdlDiagnostics& m_diagnostics;
   VhdlLevel m_level;
@@ -320,6 +326,7 @@ class VhdlTypeChecker {
   unsigned m_depth = 0;  // recursion over long operator chains
   bool m_cut = false;     // the outermost check or type question went too deep
   bool m_enabled = true;
+  bool m_port_expression = false;
   unsigned m_trying = 0;
   unsigned m_tried_errors = 0;
   struct TRIAL {
