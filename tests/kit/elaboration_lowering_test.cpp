@@ -1694,3 +1694,82 @@ endmodule
       EXPECT_EQ(evaluator.GetBus("rows", 8), (((d >> 4) & 15u) << 4) | ((d >> 8) & 15u)) << d;
     }
 }
+
+// Items of a header or of a function's or task's argument list that start
+// with their packed dimensions or signing take the direction before them
+// (the first argument an input), as the language says; the engine reads
+// such an item only with its direction written out.
+TEST_F(ElaborationLowering, ItemsStartingWithTheirDimensionsTakeTheDirectionBefore) {
+  Netlist* top = Elaborate(R"(
+function automatic [0:0] booth_dot([2:0] sdn, [0:0] y0, [0:0] ym1);
+  return ((sdn[2] & y0) | (sdn[1] & ym1)) ^ sdn[0];
+endfunction
+module top(input [2:0] s, [1:0] y, signed [3:0] v, output o, output signed [5:0] w, output [1:0] t);
+  function automatic signed [5:0] widen(input signed [3:0] a, signed [3:0] b);
+    widen = a + b;
+  endfunction
+  task automatic swap([1:0] a, output [1:0] b);
+    b = {a[0], a[1]};
+  endtask
+  assign o = booth_dot(s, y[1], y[0]);
+  assign w = widen(v, v);
+  always_comb swap(y, t);
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (unsigned s = 0; s < 8; ++s) {
+    for (unsigned y = 0; y < 4; ++y) {
+      for (unsigned v : {0u, 3u, 7u, 8u, 15u}) {
+        evaluator.SetBus("s", 3, s);
+        evaluator.SetBus("y", 2, y);
+        evaluator.SetBus("v", 4, v);
+        evaluator.Settle();
+        const unsigned dot = (((s >> 2) & (y >> 1)) | ((s >> 1) & y & 1)) ^ (s & 1);
+        EXPECT_EQ(unsigned(evaluator.Get("o")), dot & 1) << s << " " << y;
+        const int signed_v = v >= 8 ? int(v) - 16 : int(v);
+        EXPECT_EQ(evaluator.GetBus("w", 6), unsigned(2 * signed_v) & 63u) << v;
+        EXPECT_EQ(evaluator.GetBus("t", 2), ((y & 1u) << 1) | (y >> 1)) << y;
+      }
+    }
+  }
+}
+
+// A conditional operator inside an index or a range of a flattened packed
+// array keeps its colon: only the colon after it splits the range.
+TEST_F(ElaborationLowering, ConditionalOperatorsInsideIndexesAndRanges) {
+  Netlist* top = Elaborate(R"(
+module top #(parameter R = 3) (input logic [R-1:0][1:0][3:0] outs, input logic [1:0][R-1:0][3:0] ver,
+                               input logic [7:0] bits, input logic pick,
+                               output logic [R-1:0][1:0][3:0] ins, output logic [2:0] part);
+  for (genvar r = 0; r < R; r++) begin : row
+    for (genvar d = 0; d < 2; d++) begin : dir
+      assign ins[r][d] = (r == R-1) ? ver[d][r] : outs[(r == R-1) ? r : r+1][d ? 0 : 1];
+    end
+  end
+  assign part = bits[pick ? 7 : 4 -: 3];
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (uint64_t seed : {0x0ULL, 0x123456ULL, 0xFEDCBAULL, 0xA5A5A5ULL}) {
+    for (unsigned pick = 0; pick < 2; ++pick) {
+      const unsigned outs = unsigned(seed & 0xFFFFFF), ver = unsigned((seed * 7) & 0xFFFFFF), bits = unsigned(seed >> 4) & 255;
+      evaluator.SetBus("outs", 24, outs);
+      evaluator.SetBus("ver", 24, ver);
+      evaluator.SetBus("bits", 8, bits);
+      evaluator.Set("pick", int(pick));
+      evaluator.Settle();
+      unsigned expected = 0;
+      for (unsigned r = 0; r < 3; ++r)
+        for (unsigned d = 0; d < 2; ++d) {
+          const unsigned nibble = r == 2 ? (ver >> (12 * d + 4 * r)) & 15 : (outs >> (8 * (r + 1) + 4 * (1 - d))) & 15;
+          expected |= nibble << (8 * r + 4 * d);
+        }
+      EXPECT_EQ(evaluator.GetBus("ins", 24), expected) << seed;
+      EXPECT_EQ(evaluator.GetBus("part", 3), (bits >> (pick ? 5 : 2)) & 7u) << bits << " " << pick;
+    }
+  }
+}

@@ -42,6 +42,33 @@ const DESIGN kDesigns[] = {
                  "  src u(.out(b.m), .d(d));\n  assign q = b.data;\nendmodule\n"}},
      "--verilog-version sv2012 --top top --elaborate bus.sv",
      {"netlist vauldry_work.top: 16 ports", "netlist vauldry_work.src: 16 ports, 16 nets; 8 inv"}},
+    // A module that instances itself with other parameters down to a leaf:
+    // its deeper copies are no second top.
+    {"module that instances itself",
+     {{"split.sv", "module split #(parameter N = 4) (input [N-1:0] i, output [N-1:0] o);\n"
+                   "  if (N == 1) begin : leaf\n    assign o = ~i;\n  end else begin : half\n"
+                   "    assign o[N-1] = i[N-1];\n    split #(.N(N-1)) sub (.i(i[N-2:0]), .o(o[N-2:0]));\n"
+                   "  end\nendmodule\n"}},
+     "--verilog-version sv2012 --top split -G N=3 --elaborate split.sv",
+     {"netlist vauldry_work.split(N=3): 6 ports", "netlist vauldry_work.split(N=1): 2 ports, 2 nets; 1 inv",
+      "gate netlist split|half.sub|half.sub: 3 nodes"}},
+    // A package named only inside an assertion, found by discovery.
+    {"package named only in an assertion",
+     {{"dirs_pkg.sv", "package dirs_pkg;\n  localparam int W = 1, E = 2;\nendpackage\n"},
+      {"top.sv", "module top(input [1:0] a, output y);\n  assign y = ^a;\n"
+                 "  initial assert (dirs_pkg::W == 1 && dirs_pkg::E == 2) else $error(\"bad order\");\nendmodule\n"}},
+     "--verilog-version sv2012 --search-dir . --top top --elaborate top.sv",
+     {"netlist vauldry_work.top: 3 ports", "Analysis succeeded: 2 design units"}},
+    // A random value where the read data is "don't care", called with and
+    // without its parentheses: any value will do, and no net is named after
+    // the call.
+    {"random values as don't care",
+     {{"ram.sv", "module ram #(parameter W = 4) (input clk, input [W-1:0] d, input hit, input miss,\n"
+                 "    output logic [W-1:0] q, output logic [W-1:0] r);\n"
+                 "  always_ff @(posedge clk) q <= hit ? d : W'($random());\n"
+                 "  always_ff @(posedge clk) r <= miss ? W'($urandom) : d;\nendmodule\n"}},
+     "--verilog-version sv2012 --top ram --elaborate ram.sv",
+     {"netlist vauldry_work.ram: 15 ports, 15 nets; 8 dff"}},
 };
 
 TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {

@@ -72,7 +72,13 @@ const char* design_name_of(const Netlist* netlist) {
   return netlist->AttributeValue(" cell_name");
 }
 
+// A unit that instances itself (a recursive module) has further netlists,
+// its copies deeper in the hierarchy: another netlist instances them, and
+// they are no tops.
+bool instanced(const Netlist* netlist) { return netlist->NumOfRefs() > 0; }
+
 void note_top(Netlist* netlist, Netlist*& top) {
+  if (instanced(netlist)) return;
   zelt2_debug_print(2, " --> Netlist is top-level");
   if (top) MSG_INTERNAL_ERROR::report("top_netlist == nullptr", "ZELT2", __FILE__, __LINE__);
   top = netlist;

@@ -303,7 +303,7 @@ class RUN {
     bool done = !run || selector.empty();
     size_t k = close, default_at = t.size();
     while (k < t.size() && !t[k].Is(VK_ENDCASE) && !m_failed) {
-      const size_t colon = FindAtDepth0(t, k, VT_COLON);
+      const size_t colon = FindRangeColon(t, k);
       if (colon >= t.size()) return Fail("a statement it cannot read"), t.size();
       bool match = false;
       if (t[k].Is(VK_DEFAULT)) {

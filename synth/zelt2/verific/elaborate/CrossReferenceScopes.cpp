@@ -84,7 +84,7 @@ size_t UNIT_SCOPES::Item(size_t at, size_t scope, unsigned& constructs) {
     size_t p = SkipGroup(t, at + 1);
     while (p < t.size() && !t[p].Is(VK_ENDCASE)) {
       if (t[p].Is(VK_DEFAULT)) p = p + 1 < t.size() && t[p + 1].Is(VT_COLON) ? p + 2 : p + 1;
-      else p = FindAtDepth0(t, p, VT_COLON) + 1;
+      else p = FindRangeColon(t, p) + 1;
       const size_t next = Block(p, scope, implicit, "");
       p = next > p ? next : p + 1;
     }

@@ -223,6 +223,20 @@ void LOWERING::LowerSeverityTasks() {
   edits.Apply(m_tokens);
 }
 
+// A random value ($random, $urandom, with or without arguments) is no
+// hardware: a design reads it as "any value", which the engine takes as
+// unknown bits of the call's 32-bit result; it refuses the calls.
+void LOWERING::LowerRandomCalls() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VT_SYSTEM_ID) || (At(i).text != "$random" && At(i).text != "$urandom")) continue;
+    const size_t end = i + 1 < Size() && At(i + 1).Is(VT_LPAREN) ? SkipGroup(m_tokens, i + 1) : i + 1;
+    edits.Replace(i, end, MakeTokens(At(i).text == "$random" ? "32'sbx" : "32'bx", m_context.dialect, At(i)));
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 void LOWERING::DropAssertions() {
   TOKEN_EDITS edits;
   std::vector<unsigned> open;  // begin/fork/case around the token

@@ -270,7 +270,7 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
       if (!ArrayElement(type, widths, element, dimension)) break;
       const std::string element_width = widths.Width(element, 0, element.size());
       const size_t close = SkipGroup(m_tokens, k) - 1;
-      const size_t colon = FindAtDepth0(m_tokens, k + 1, VT_COLON);
+      const size_t colon = FindRangeColon(m_tokens, k + 1);
       const size_t plus = FindAtDepth0(m_tokens, k + 1, VT_PLUS_COLON);
       const size_t minus = FindAtDepth0(m_tokens, k + 1, VT_MINUS_COLON);
       const size_t split = std::min({colon, plus, minus});

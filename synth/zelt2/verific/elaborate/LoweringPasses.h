@@ -111,8 +111,9 @@ class LOWERING {
   size_t BodyStart() const;
   void DropEndLabels();
   void WriteOutHeaderKeywords();
-  // first: the keyword of a typed first item without one (null: none).
-  void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), const char* first,
+  // first: the keyword of a typed first item without one, VK_PARAMETER or
+  // VK_INPUT (VT_EOF: none).
+  void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), unsigned first,
                                  TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
@@ -126,6 +127,7 @@ class LOWERING {
   // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
   void HoistParameterChecks();
   void LowerSeverityTasks();
+  void LowerRandomCalls();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.

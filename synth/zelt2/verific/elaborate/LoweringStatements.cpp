@@ -63,7 +63,7 @@ std::string MembershipText(const ELAB_TOKENS& m_tokens, const std::string& x, si
     std::string test;
     if (At(at).Is(VT_LBRACKET)) {
       const size_t end = SkipGroup(m_tokens, at) - 1;
-      const size_t colon = FindAtDepth0(m_tokens, at + 1, VT_COLON);
+      const size_t colon = FindRangeColon(m_tokens, at + 1);
       const std::string low = JoinText(m_tokens, at + 1, colon), high = JoinText(m_tokens, colon + 1, end);
       test = "(" + (low == "$" ? std::string("1'b1") : "(" + x + ") >= (" + low + ")") + " && " +
              (high == "$" ? std::string("1'b1") : "(" + x + ") <= (" + high + ")") + ")";
@@ -244,10 +244,10 @@ void LOWERING::RewriteCaseInside(size_t keyword, size_t inside, TOKEN_EDITS& edi
   for (size_t at = inside + 1; at < end;) {
     if (At(at).Is(VK_ENDCASE)) break;
     if (At(at).Is(VK_DEFAULT)) {
-      at = SkipStatement(m_tokens, FindAtDepth0(m_tokens, at, VT_COLON) + 1);
+      at = SkipStatement(m_tokens, FindRangeColon(m_tokens, at) + 1);
       continue;
     }
-    const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+    const size_t colon = FindRangeColon(m_tokens, at);
     if (colon >= end) break;
     // The labels as one brace list for MembershipText.
     std::string labels = "{";
@@ -453,7 +453,7 @@ void LOWERING::RewriteInterfaceCases() {
     edits.Replace(i, close + 1, MakeTokens("case (1'b1)", m_context.dialect, At(i)));
     const size_t end = SkipToMatchingEnd(m_tokens, i);
     for (size_t at = close + 1; at < end && !At(at).Is(VK_ENDCASE);) {
-      const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+      const size_t colon = FindRangeColon(m_tokens, at);
       if (colon >= end) break;
       if (!At(at).Is(VK_DEFAULT)) {
         std::string test;
@@ -782,7 +782,7 @@ std::string LOWERING::StreamOperandWidth(size_t from, size_t to, const TYPE_WIDT
     k = SkipGroup(m_tokens, k);
   }
   const size_t close = last < to ? SkipGroup(m_tokens, last) - 1 : to;
-  const size_t colon = FindAtDepth0(m_tokens, last + 1, VT_COLON);
+  const size_t colon = FindRangeColon(m_tokens, last + 1);
   const size_t plus = FindAtDepth0(m_tokens, last + 1, VT_PLUS_COLON);
   const size_t minus = FindAtDepth0(m_tokens, last + 1, VT_MINUS_COLON);
   const size_t split = std::min({colon, plus, minus});
@@ -837,7 +837,7 @@ namespace {
 
 // The bounds of one dimension written [a:b] or [n] in [open, close].
 bool dimension_bounds(const ELAB_TOKENS& tokens, size_t open, size_t close, std::string& left, std::string& right) {
-  const size_t colon = FindAtDepth0(tokens, open + 1, VT_COLON);
+  const size_t colon = FindRangeColon(tokens, open + 1);
   if (colon < close) {
     left = JoinText(tokens, open + 1, colon);
     right = JoinText(tokens, colon + 1, close);

@@ -80,7 +80,7 @@ bool ArrayElement(const ELAB_TOKENS& type, const TYPE_WIDTHS& widths, ELAB_TOKEN
   element.assign(t.begin(), t.begin() + long(head));
   if (element.empty()) element.push_back(MakeToken(VK_LOGIC, "logic", t[head]));
   element.insert(element.end(), t.begin() + long(close + 1), t.end());
-  const size_t colon = FindAtDepth0(t, head + 1, VT_COLON);
+  const size_t colon = FindRangeColon(t, head + 1);
   if (colon < close) {
     dimension.left = widths.Bound(t, head + 1, colon);
     dimension.right = widths.Bound(t, colon + 1, close);
@@ -342,7 +342,7 @@ ELAB_TOKENS LOWERING::FullType(const ELAB_TOKENS& type, const ELAB_TOKENS& unpac
   if (full.empty() && !unpacked.empty()) full.push_back(MakeToken(VK_LOGIC, "logic", unpacked[0]));
   for (size_t at = 0; at < unpacked.size();) {
     const size_t close = SkipGroup(unpacked, at) - 1;
-    if (FindAtDepth0(unpacked, at + 1, VT_COLON) < close) {
+    if (FindRangeColon(unpacked, at + 1) < close) {
       full.insert(full.end(), unpacked.begin() + long(at), unpacked.begin() + long(close + 1));
     } else {  // [n] is [0:n-1]
       ELAB_TOKENS dimension = ReadTextTokens("[0:(" + JoinText(unpacked, at + 1, close) + ")-1]", VERI_DIALECT_SV2012,
@@ -420,7 +420,7 @@ std::string LOWERING::PatternText(size_t open, const ELAB_TOKENS* type, const TY
   std::vector<ITEM> items;
   for (size_t at = open + 1; at < close;) {
     const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
-    const size_t colon = FindAtDepth0(m_tokens, at, VT_COLON);
+    const size_t colon = FindRangeColon(m_tokens, at);
     if (colon < comma) items.push_back({at, colon, colon + 1, comma});
     else items.push_back({at, at, at, comma});
     at = comma + 1;

@@ -59,7 +59,7 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
     std::string piece = tokens[k].text;
     if (tokens[k].Is(VT_LBRACKET)) {  // a dimension: its bounds folded
       const size_t close = SkipGroup(tokens, k) - 1;
-      const size_t colon = FindAtDepth0(tokens, k + 1, VT_COLON);
+      const size_t colon = FindRangeColon(tokens, k + 1);
       std::string bounds;
       for (auto [from, to] : {std::pair{k + 1, std::min(colon, close)}, std::pair{colon + 1, close}}) {
         if (from > close || from >= to) continue;

@@ -101,6 +101,19 @@ size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind) {
   return tokens.size();
 }
 
+size_t FindRangeColon(const ELAB_TOKENS& tokens, size_t at) {
+  unsigned pending = 0;  // conditional operators waiting for their colon
+  for (size_t i = at; i < tokens.size();) {
+    const unsigned kind = tokens[i].kind;
+    if (kind == VT_QUESTION) ++pending;
+    else if (kind == VT_COLON && pending == 0) return i;
+    else if (kind == VT_COLON) --pending;
+    if (closes(kind)) return tokens.size();
+    i = opens(kind) ? SkipGroup(tokens, i) : i + 1;
+  }
+  return tokens.size();
+}
+
 size_t UnitHeaderEnd(const ELAB_TOKENS& tokens, size_t keyword) {
   size_t semi = FindAtDepth0(tokens, keyword, VT_SEMI);
   for (size_t i = keyword + 1; i < semi && semi < tokens.size(); ++i)

@@ -16,6 +16,10 @@ size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at);
 // The index of the first token of kind `kind` at bracket depth 0 from `at`
 // (tokens.size() when none).
 size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind);
+// The colon at bracket depth 0 from `at` that splits a range [a:b] or a
+// labelled item (a pattern's key, a case item), past the colons of
+// conditional operators: [c ? x : y : 0] splits after y.
+size_t FindRangeColon(const ELAB_TOKENS& tokens, size_t at);
 // The ';' closing the header of the unit whose keyword (module, interface,
 // ...) is at `keyword`: package imports written before the parameter list end
 // in ';' of their own and are passed over.

@@ -49,7 +49,7 @@ std::string TYPE_WIDTHS::Bound(const ELAB_TOKENS& tokens, size_t from, size_t to
 
 // The width of one dimension [a:b] (or [size]) at open.
 std::string TYPE_WIDTHS::DimensionWidth(const ELAB_TOKENS& tokens, size_t open, size_t close) const {
-  const size_t colon = FindAtDepth0(tokens, open + 1, VT_COLON);
+  const size_t colon = FindRangeColon(tokens, open + 1);
   if (colon >= close) return Bound(tokens, open + 1, close);
   const std::string left = Bound(tokens, open + 1, colon), right = Bound(tokens, colon + 1, close);
   long long l = 0, r = 0;

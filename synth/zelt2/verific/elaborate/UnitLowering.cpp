@@ -23,6 +23,7 @@ bool LOWERING::Run() {
   DropClasses();
   HoistParameterChecks();
   LowerSeverityTasks();
+  LowerRandomCalls();
   HoistLocalTypedefs();
   ResolveUnitScopeNames();
   ResolveImports();
@@ -127,10 +128,12 @@ size_t LOWERING::BodyStart() const {
   return semi < Size() ? semi + 1 : Size();
 }
 
-// An item of the header's parameter or port list without its leading
-// keyword (`parameter`, a direction) takes the one before it (the first
-// parameter is a `parameter`); the engine reads that only when the type is
-// left out too, so the keyword is written out where the item names a type.
+// An item of the header's parameter or port list, or of a function's or
+// task's argument list, without its leading keyword (`parameter`, a
+// direction) takes the one before it (the first parameter is a `parameter`,
+// the first argument an `input`); the engine reads that only when the type
+// is left out too, so the keyword is written out where the item names a type
+// or starts with its packed dimensions or signing.
 void LOWERING::WriteOutHeaderKeywords() {
   const size_t keyword = UnitKeyword(), end = UnitHeaderEnd(m_tokens, keyword);
   TOKEN_EDITS edits;
@@ -138,14 +141,20 @@ void LOWERING::WriteOutHeaderKeywords() {
     const bool parameters = At(open).Is(VT_HASH) && open + 1 < end && At(open + 1).Is(VT_LPAREN);
     if (!parameters && !At(open).Is(VT_LPAREN)) continue;
     if (parameters) ++open;
-    WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction, parameters ? "parameter" : nullptr,
-                              edits);
+    WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction,
+                              parameters ? VK_PARAMETER : VT_EOF, edits);
     open = SkipGroup(m_tokens, open) - 1;
+  }
+  for (size_t i = end; i < Size(); ++i) {
+    if (!(At(i).Is(VK_FUNCTION) || At(i).Is(VK_TASK)) || (i > 0 && (At(i - 1).Is(VT_STRING) || At(i - 1).Is(VK_EXTERN))))
+      continue;
+    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
+    if (open < FindAtDepth0(m_tokens, i + 1, VT_SEMI)) WriteOutInheritedKeywords(open, is_direction, VK_INPUT, edits);
   }
   edits.Apply(m_tokens);
 }
 
-void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), const char* first,
+void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), unsigned first,
                                          TOKEN_EDITS& edits) const {
   const size_t close = SkipGroup(m_tokens, open) - 1;
   const ELAB_TOKEN* lead = nullptr;
@@ -153,22 +162,23 @@ void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kin
     size_t k = item;
     while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
     if (k >= close) break;
-    if (leads(At(k).kind)) {
-      lead = &At(k);
+    if (leads(At(k).kind) || (At(k).Is(VK_CONST) && k + 1 < close && leads(At(k + 1).kind))) {
+      lead = &At(k);  // const ref: left as it stands, and so are the items after it
       continue;
     }
     const bool qualified = k + 2 < close && At(k + 1).Is(VT_SCOPE);
     const bool typed = among(At(k).kind, kTypeKeywords) || At(k).Is(VK_ENUM) || At(k).Is(VK_STRUCT) ||
-                       At(k).Is(VK_UNION) || At(k).Is(VK_TYPE) ||
+                       At(k).Is(VK_UNION) || At(k).Is(VK_TYPE) || At(k).Is(VT_LBRACKET) ||
                        (IsIdentifier(At(k)) && !qualified && IsTypeName(At(k).text)) ||
                        (qualified && IsPackageType(At(k).text, At(k + 2).text));
-    if (!typed || (!lead && !first)) continue;
+    if (!typed || (!lead && first == VT_EOF) || (lead && lead->Is(VK_CONST))) continue;
     // The keyword takes the item's place in the text, the item a blank after it.
-    ELAB_TOKEN written = lead ? MakeToken(lead->kind, lead->text, At(k)) : MakeToken(VK_PARAMETER, first, At(k));
+    ELAB_TOKEN written = lead ? MakeToken(lead->kind, lead->text, At(k))
+                              : MakeToken(first, first == VK_PARAMETER ? "parameter" : "input", At(k));
     written.gap = At(k).gap;
-    ELAB_TOKEN first = At(k);
-    first.gap = true;
-    edits.Replace(k, k + 1, {std::move(written), std::move(first)});
+    ELAB_TOKEN moved = At(k);
+    moved.gap = true;
+    edits.Replace(k, k + 1, {std::move(written), std::move(moved)});
   }
 }
 
@@ -738,7 +748,7 @@ unsigned LOWERING::EnumWidth(size_t from, size_t to) const {
   if (kind == VK_LONGINT) return 64;
   const size_t bracket = FindAtDepth0(m_tokens, from, VT_LBRACKET);
   if (bracket >= to) return kind == VK_LOGIC || kind == VK_BIT || kind == VK_REG ? 1 : 32;
-  const size_t colon = FindAtDepth0(m_tokens, bracket + 1, VT_COLON);
+  const size_t colon = FindRangeColon(m_tokens, bracket + 1);
   const size_t close = SkipGroup(m_tokens, bracket) - 1;
   long long left = 0, right = 0;
   if (colon < close && EvaluateInteger(JoinText(m_tokens, bracket + 1, colon), nullptr, left) &&

@@ -636,8 +636,9 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
   std::string program = m_engine;
   if (program.find('/') != std::string::npos && !PathUtil::IsAbsolute(program.c_str()))
     program = PathUtil::AbsoluteNormalPath(program.c_str());
-  const unsigned timeout = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
-  const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout ? timeout : 600);
+  const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
+  const unsigned timeout = set ? set : 600;  // seconds
+  const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout);
   messages = ParseEngineLog(run.output);
   switch (run.outcome) {
     case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9200", 0, m_engine.c_str()); return false;

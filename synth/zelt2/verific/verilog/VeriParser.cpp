@@ -156,6 +156,22 @@ void VeriParser::SkipBalanced() {
   for (size_t i = 0; i < end; ++i) Take();
 }
 
+void VeriParser::SkipBalancedNotingPackages() {
+  const size_t end = SkipBalancedAhead(0);
+  if (Peek(end > 0 ? end - 1 : 0).kind == VT_EOF) SyntaxError(Peek(end > 0 ? end - 1 : 0));
+  for (size_t i = 0; i < end; ++i) {
+    if (i + 2 < end && PeekKind() == VT_IDENTIFIER && PeekKind(1) == VT_SCOPE) {
+      const VeriToken package = Take();
+      const std::string name(package.View());
+      AddScopeName(name, package.linefile, false);
+      if (name != "std" && name != "local") AddUnitReference(name, package.linefile);
+      Take();  // the "::"; the name after it is the package's member
+      i += 2;
+    }
+    Take();
+  }
+}
+
 void VeriParser::SkipPast(unsigned kind) {
   while (!At(kind)) {
     if (At(VT_EOF)) SyntaxError();

@@ -135,6 +135,10 @@ class VeriParser {
   [[noreturn]] void SyntaxError() { SyntaxError(Peek()); }
   size_t SkipBalancedAhead(size_t at);
   void SkipBalanced();
+  // A group the parser does not model (an assertion's expression), its
+  // pkg::name references still noted: discovery and elaboration need the
+  // packages it names.
+  void SkipBalancedNotingPackages();
   void SkipPast(unsigned kind);
   void SkipToEnd(unsigned end_kind);
   void Recover(unsigned end_kind);

@@ -285,7 +285,7 @@ void VeriParser::ParseProceduralAssertion() {
     Expect(VT_NUMBER);
   }
   if (!At(VT_LPAREN)) SyntaxError();
-  SkipBalanced();
+  SkipBalancedNotingPackages();
   if (!At(VK_ELSE)) ParseStatementOrNull();
   if (Accept(VK_ELSE)) ParseStatementOrNull();
 }
