@@ -1,6 +1,7 @@
 #include "host/hdb/hdb_source_file.h"
 
 #include <array>
+#include <cstring>
 #include <strings.h>
 
 #include "host/fio/fio_path.h"
@@ -57,10 +58,12 @@ bool HDB_SOURCE_FILE::test_flag(int flag) const {
   return flag >= 0 && flag < int(m_flags.size()) && m_flags.test(size_t(flag));
 }
 
-HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(const FIO_PATH& path) {
-  const std::string extension = path.extension();
+HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(std::string_view path) {
+  const std::string_view extension = fio_extension(path);
   for (const EXTENSION_TYPE& entry : kExtensionTypes)
-    if (strcasecmp(entry.extension, extension.c_str()) == 0) return entry.type;
+    if (std::strlen(entry.extension) == extension.size() &&
+        strncasecmp(entry.extension, extension.data(), extension.size()) == 0)
+      return entry.type;
   return OTHER_FILE;
 }
 
