@@ -1,15 +1,15 @@
 #include "host/hdb/hdb_source_file.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-#include <strings.h>
+#include <cctype>
 
 #include "host/fio/fio_path.h"
 
 namespace {
 
 struct EXTENSION_TYPE {
-  const char* extension;
+  std::string_view extension;
   HDB_SOURCE_FILE::TYPE type;
 };
 
@@ -60,9 +60,9 @@ bool HDB_SOURCE_FILE::test_flag(int flag) const {
 
 HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(std::string_view path) {
   const std::string_view extension = fio_extension(path);
+  const auto same_letter = [](char a, char b) { return a == std::tolower((unsigned char)b); };
   for (const EXTENSION_TYPE& entry : kExtensionTypes)
-    if (std::strlen(entry.extension) == extension.size() &&
-        strncasecmp(entry.extension, extension.data(), extension.size()) == 0)
+    if (std::equal(entry.extension.begin(), entry.extension.end(), extension.begin(), extension.end(), same_letter))
       return entry.type;
   return OTHER_FILE;
 }
