@@ -881,6 +881,43 @@ endmodule
   }
 }
 
+// A unit with an interface port of one interface and its own instance of
+// another, handed to a child: the instance keeps its members (they read one
+// bit each before, with no error).
+TEST_F(ElaboratedDesign, AUnitsOwnInterfaceBesideAnInterfacePortKeepsItsMembers) {
+  Netlist* top = Elaborate(R"(
+interface nif;
+  logic [3:0] a;
+endinterface
+interface mif;
+  logic [3:0] a;
+  logic [3:0] b;
+endinterface
+module leaf (input logic [3:0] x, mif e);
+  assign e.a = x ^ e.b;
+endmodule
+module mid (input logic [3:0] x, nif e);
+  mif loc ();
+  assign e.a = loc.a;
+  assign loc.b = 4'd3;
+  leaf l (.x(x), .e(loc));
+endmodule
+module top (input logic [3:0] x, output logic [3:0] q);
+  nif m ();
+  mid w (.x(x), .e(m));
+  assign q = m.a;
+endmodule
+)", "top");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator evaluator(top);
+  for (const unsigned x : {0x6u, 0xFu}) {
+    evaluator.SetBus("x", 4, x);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetBus("q", 4), x ^ 0x3u) << x;
+  }
+}
+
 // A port of a modport that lists some of the interface's members, handed
 // on to a child by name and by ".*": the child drives and reads the members
 // of the instance two levels up.

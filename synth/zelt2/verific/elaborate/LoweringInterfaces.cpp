@@ -159,11 +159,15 @@ void LOWERING::SplitModportDeclarations() {
 }
 
 // The engine gives the last of several instances of one interface in a unit
-// no members when none of them sets a parameter: what it connects reads
-// single bits or nothing, with no error. An unused instance after them
-// takes that place.
+// no members when none of them sets a parameter, and so too a unit's only
+// instance when the unit also has an interface port: what it connects reads
+// single bits or nothing, with no error. An unused instance after them takes
+// that place.
 void LOWERING::AddSpareInterfaceInstances() {
   if (!m_context.interfaces) return;
+  bool interface_port = false;
+  if (const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(m_unit).PortList())
+    for (const VeriIdDef* port : *ports) interface_port = interface_port || port->IsInterfacePort();
   std::map<std::string, size_t> instances;  // interface -> instances without parameters
   for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
     if (!StartsInstantiation(i) || At(i + 1).Is(VT_HASH) || !m_context.interfaces->count(At(i).text)) continue;
@@ -177,7 +181,7 @@ void LOWERING::AddSpareInterfaceInstances() {
   if (end == 0) return;
   std::string spares;
   for (const auto& [name, count] : instances)
-    if (count > 1) spares += name + " kovane_spare_" + std::to_string(spares.size()) + " ();\n";
+    if (count > 1 || interface_port) spares += name + " kovane_spare_" + std::to_string(spares.size()) + " ();\n";
   if (spares.empty()) return;
   TOKEN_EDITS edits;
   edits.Insert(end - 1, MakeTokens(spares, m_context.dialect, At(end - 1)));
