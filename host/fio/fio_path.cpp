@@ -97,6 +97,15 @@ std::string full_path_from_working_directory(std::string_view directory, std::st
   return out;
 }
 
+// Where the extension's '.' stands in a file name, or npos.
+size_t extension_dot_of(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  // A leading dot (".profile", ".", "..") starts a name, not an extension.
+  return dot == std::string_view::npos || dot == 0 || name.find_first_not_of('.') == std::string_view::npos
+             ? std::string_view::npos
+             : dot;
+}
+
 }  // namespace
 
 void fio_full_path(std::string_view path, std::string_view from, std::string& out) {
@@ -143,13 +152,7 @@ void FIO_PATH::filename(const std::string& name) {
     if (c == '\\') c = '/';
 }
 
-size_t FIO_PATH::extension_dot() const {
-  const size_t dot = m_filename.rfind('.');
-  // A leading dot (".profile", ".", "..") starts a name, not an extension.
-  return dot == std::string::npos || dot == 0 || m_filename.find_first_not_of('.') == std::string::npos
-             ? std::string::npos
-             : dot;
-}
+size_t FIO_PATH::extension_dot() const { return extension_dot_of(m_filename); }
 
 std::string FIO_PATH::base() const { return m_filename.substr(0, extension_dot()); }
 
@@ -161,4 +164,13 @@ void FIO_PATH::base(const std::string& name) {
 std::string FIO_PATH::extension() const {
   const size_t dot = extension_dot();
   return dot == std::string::npos ? std::string() : m_filename.substr(dot + 1);
+}
+
+std::string_view fio_extension(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // "C:name" keeps its drive as the directory part.
+  if (slash == std::string_view::npos && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  const size_t dot = extension_dot_of(name);
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }

@@ -16,6 +16,9 @@ bool fio_is_absolute_path(std::string_view path);
 void fio_full_path(std::string_view path, std::string_view from, std::string& out);
 // The same from the working directory.
 std::string fio_full_path(std::string_view path);
+// The text after the last '.' of a path's file name, or empty, as
+// FIO_PATH::extension gives it; read in place.
+std::string_view fio_extension(std::string_view path);
 
 class FIO_PATH {
  public:

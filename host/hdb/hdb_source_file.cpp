@@ -1,14 +1,15 @@
 #include "host/hdb/hdb_source_file.h"
 
+#include <algorithm>
 #include <array>
-#include <strings.h>
+#include <cctype>
 
 #include "host/fio/fio_path.h"
 
 namespace {
 
 struct EXTENSION_TYPE {
-  const char* extension;
+  std::string_view extension;
   HDB_SOURCE_FILE::TYPE type;
 };
 
@@ -57,10 +58,12 @@ bool HDB_SOURCE_FILE::test_flag(int flag) const {
   return flag >= 0 && flag < int(m_flags.size()) && m_flags.test(size_t(flag));
 }
 
-HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(const FIO_PATH& path) {
-  const std::string extension = path.extension();
+HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(std::string_view path) {
+  const std::string_view extension = fio_extension(path);
+  const auto same_letter = [](char a, char b) { return a == std::tolower((unsigned char)b); };
   for (const EXTENSION_TYPE& entry : kExtensionTypes)
-    if (strcasecmp(entry.extension, extension.c_str()) == 0) return entry.type;
+    if (std::equal(entry.extension.begin(), entry.extension.end(), extension.begin(), extension.end(), same_letter))
+      return entry.type;
   return OTHER_FILE;
 }
 

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <map>
 #include <string>
+#include <string_view>
 
 class FIO_PATH;
 
@@ -62,8 +63,9 @@ class HDB_SOURCE_FILE {
   void set_flag(int flag);
   bool test_flag(int flag) const;
 
-  // The file type a path has by its extension (case ignored).
-  static TYPE path_to_file_type(const FIO_PATH& path);
+  // The file type a path has by its extension (case ignored); the text is
+  // read in place, as it is asked once for every file of a project.
+  static TYPE path_to_file_type(std::string_view path);
   static int hdb_type_to_fio_type(TYPE type);
 
  private:

@@ -22,6 +22,8 @@ TEST(FioPath, SplitsDirectoryBaseAndExtension) {
       {"/p/.hidden", "/p/", ".hidden", ".hidden", ""},
       {"/p/..", "/p/", "..", "..", ""},
       {"C:top.v", "C:", "top.v", "top", "v"},
+      {"C:.v", "C:", ".v", ".v", ""},
+      {"rtl.d/Makefile", "rtl.d/", "Makefile", "Makefile", ""},
       {"", "", "", "", ""},
   };
   for (const CASE& c : cases) {
@@ -30,6 +32,7 @@ TEST(FioPath, SplitsDirectoryBaseAndExtension) {
     EXPECT_EQ(path.filename(), c.filename) << c.path;
     EXPECT_EQ(path.base(), c.base) << c.path;
     EXPECT_EQ(path.extension(), c.extension) << c.path;
+    EXPECT_EQ(fio_extension(c.path), c.extension) << c.path;  // read in place, alike
   }
 }
 

@@ -16,8 +16,14 @@ TEST(HdbSourceFile, TypesByExtensionAndTheirFileLayerTypes) {
       {"p.sv", HDB_SOURCE_FILE::SYSTEMVERILOG_FILE},  {"e.vhdl", HDB_SOURCE_FILE::VHDL_FILE},
       {"rom.hex", HDB_SOURCE_FILE::MEMORY_INIT_FILE}, {"notes.txt", HDB_SOURCE_FILE::OTHER_FILE},
       {"Makefile", HDB_SOURCE_FILE::OTHER_FILE},
+      // The extension is the file name's: dots in directories, a leading dot
+      // and a drive letter do not make one.
+      {"rtl.v/Makefile", HDB_SOURCE_FILE::OTHER_FILE},  {"lib\\core.VHD", HDB_SOURCE_FILE::VHDL_FILE},
+      {"src/.v", HDB_SOURCE_FILE::OTHER_FILE},          {"C:.v", HDB_SOURCE_FILE::OTHER_FILE},
+      {"C:top.sv", HDB_SOURCE_FILE::SYSTEMVERILOG_FILE}, {"a.v.bak", HDB_SOURCE_FILE::OTHER_FILE},
+      {"a.vhdx", HDB_SOURCE_FILE::OTHER_FILE},
   };
-  for (const auto& [path, type] : cases) EXPECT_EQ(HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)), type) << path;
+  for (const auto& [path, type] : cases) EXPECT_EQ(HDB_SOURCE_FILE::path_to_file_type(path), type) << path;
   EXPECT_EQ(HDB_SOURCE_FILE::hdb_type_to_fio_type(HDB_SOURCE_FILE::VHDL_FILE), HDB_SOURCE_FILE::FIO_VHDL);
   EXPECT_EQ(HDB_SOURCE_FILE::hdb_type_to_fio_type(HDB_SOURCE_FILE::OTHER_FILE), HDB_SOURCE_FILE::FIO_OTHER);
 }

@@ -72,7 +72,7 @@ bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
 
   for (const CLI_FILE& given : options.files) {
     HDB_SOURCE_FILE* file =
-        m_namespace.create_source_file(given.path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(given.path)));
+        m_namespace.create_source_file(given.path, HDB_SOURCE_FILE::path_to_file_type(given.path));
     if (!given.library.empty()) file->set_library(given.library);
     m_files.push_back(file);
   }

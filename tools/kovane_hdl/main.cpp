@@ -62,7 +62,7 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
 }
 
 bool is_vhdl(const CLI_FILE& file) {
-  return HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(file.path)) == HDB_SOURCE_FILE::VHDL_FILE;
+  return HDB_SOURCE_FILE::path_to_file_type(file.path) == HDB_SOURCE_FILE::VHDL_FILE;
 }
 
 // Sets the heap up for a large run, by the size of the files named and their

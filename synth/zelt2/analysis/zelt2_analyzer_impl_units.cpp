@@ -86,7 +86,7 @@ HDB_ENTITY* ZELT_ENTITY::clone_entity() const {
 
 HDB_SOURCE_FILE* create_cap_source_file(HDB_NAMESPACE* ns, const char* path) {
   zelt2_debug_print(2, "Creating cap source file for 'included file or Verific discovered file (%s)", path);
-  const HDB_SOURCE_FILE::TYPE type = HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path));
+  const HDB_SOURCE_FILE::TYPE type = HDB_SOURCE_FILE::path_to_file_type(path);
   HDB_SOURCE_FILE* file = ns->create_source_file(path, type);
   file->set_fio_user_type(HDB_SOURCE_FILE::hdb_type_to_fio_type(type));
   file->set_flag(HDB_SOURCE_FILE::TOOL_CREATED_FLAG);
@@ -123,7 +123,7 @@ void register_included_files(HDB_NAMESPACE* ns) {
     const char* path = included.key;
     if (ns->find_source_file(path, nullptr)) continue;
     zelt2_debug_print(2, "Creating cap source file for 'included file (%s)", path);
-    HDB_SOURCE_FILE* file = ns->create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)));
+    HDB_SOURCE_FILE* file = ns->create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(path));
     file->set_fio_user_type(HDB_SOURCE_FILE::FIO_INCLUDE);
     file->set_flag(HDB_SOURCE_FILE::INCLUDED_FILE_FLAG);
     file->set_flag(HDB_SOURCE_FILE::TOOL_CREATED_FLAG);

@@ -15,7 +15,7 @@ namespace {
 class AnalysisVersions : public AnalysisTest {
  protected:
   HDB_SOURCE_FILE* file_with(const char* path, const char* version) {
-    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)));
+    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(path));
     if (version) file->set_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, version);
     return file;
   }
@@ -72,7 +72,7 @@ TEST_F(AnalysisVersions, VerilogCodesFromTheProjectTheFileAndTheDialectKeys) {
     cfg_reset();
     for (const char* key : c.keys) cfg_set_value(key, "on");
     msg_get_default_report()->clear_log();
-    HDB_SOURCE_FILE file(c.path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(c.path)));
+    HDB_SOURCE_FILE file(c.path, HDB_SOURCE_FILE::path_to_file_type(c.path));
     if (c.argument) file.set_argument_value(HDB_SOURCE_FILE::HDL_VERSION_ARGUMENT, c.argument);
     PROJECT_VERSIONS versions(&project);
     EXPECT_EQ(file_verilog_version(&file, versions), c.code) << c.project << " " << c.path << " " << c.argument;

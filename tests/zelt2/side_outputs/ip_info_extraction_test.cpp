@@ -66,7 +66,7 @@ class IpInfoTest : public AnalysisTest {
         ->add_assignment(QUICK_ELAB_TILE_IP, tile_type);
   }
   HDB_SOURCE_FILE* source(const char* path, const char* kip = nullptr, const char* tag = nullptr) {
-    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)));
+    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(path));
     if (kip) file->set_argument_value(HDB_SOURCE_FILE::KIP_FILE_ARGUMENT, kip);
     if (tag) file->set_argument_value(HDB_SOURCE_FILE::TAG_ARGUMENT, tag);
     return file;

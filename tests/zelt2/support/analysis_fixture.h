@@ -62,7 +62,7 @@ class AnalysisTest : public ::testing::Test {
     ASSERT_NE(settings()->create_assignment({variable, value, false}), nullptr) << variable << " " << value;
   }
   HDB_SOURCE_FILE* add_file(const std::string& path, const std::string& library = "") {
-    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(FIO_PATH(path)));
+    HDB_SOURCE_FILE* file = ns.create_source_file(path, HDB_SOURCE_FILE::path_to_file_type(path));
     if (!library.empty()) file->set_library(library);
     files.push_back(file);
     return file;
