@@ -69,6 +69,19 @@ const DESIGN kDesigns[] = {
                  "  always_ff @(posedge clk) r <= miss ? W'($urandom) : d;\nendmodule\n"}},
      "--verilog-version sv2012 --top ram --elaborate ram.sv",
      {"netlist vauldry_work.ram: 15 ports, 15 nets; 8 dff"}},
+    // Plusargs queries in an initial block that only reports (a debug dump
+    // switched on from the simulator's command line): read as "not given",
+    // the variable a query would set keeps its value.
+    {"plusargs queries in a reporting initial block",
+     {{"fifo.sv", "module fifo #(parameter W = 4) (input clk, input [W-1:0] d, output logic [W-1:0] q);\n"
+                  "  integer depth = 2;\n"
+                  "  initial begin\n"
+                  "    if ($test$plusargs(\"dumpmems\") != 0) $display(\"fifo %d\", W);\n"
+                  "    if ($value$plusargs(\"depth=%d\", depth)) $display(\"depth %d\", depth);\n"
+                  "  end\n"
+                  "  always_ff @(posedge clk) q <= d + depth[W-1:0];\nendmodule\n"}},
+     "--verilog-version sv2012 --top fifo --elaborate fifo.sv",
+     {"netlist vauldry_work.fifo: 9 ports"}},
 };
 
 TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {

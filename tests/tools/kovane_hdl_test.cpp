@@ -374,6 +374,47 @@ TEST(KovaneHdl, ATopThatNoFileDefinesFailsTheRun) {
   EXPECT_EQ(run_command(tool("--top A_TOP a.v"), dir.path()).status, 1);
 }
 
+// A file found in the working directory for the top also defines a unit of a
+// file on the command line: the given file's unit is the one elaborated, with
+// no warning about a replaced definition, and a given file is not read again.
+TEST(KovaneHdl, GivenFilesWinOverDiscoveredOnes) {
+  TEMP_DIR dir;
+  dir.write("top.v", "module top(input a, output y);\n  leaf u(.a(a), .y(y));\nendmodule\n"
+                     "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n");
+  std::filesystem::create_directories(dir / "sub");
+  dir.write("sub/leaf.v", "module leaf(input a, output y);\n  assign y = a;\nendmodule\n");
+  for (const char* files : {"sub/leaf.v", "sub/leaf.v ./sub/../sub/leaf.v"}) {
+    const RUN run = run_command(tool(std::string("--top top --elaborate ") + files), dir.path());
+    EXPECT_EQ(run.status, 0) << files << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, "netlist vauldry_work.leaf: 2 ports, 2 nets; 1 buf")) << files << "\n"
+                                                                                             << run.output;
+    EXPECT_TRUE(contains(run.output, "Analysis succeeded: 2 design units, 0 errors, 0 warnings")) << files << "\n"
+                                                                                                 << run.output;
+  }
+}
+
+// A file that cannot be read is named, and its message is placed at it
+// rather than at an empty location.
+TEST(KovaneHdl, FilesThatCannotBeReadAreNamed) {
+  TEMP_DIR dir;
+  dir.write("inc.v", "`include \"nope.vh\"\nmodule m; endmodule\n");
+  const struct {
+    const char* files;
+    const char* line;
+  } kCases[] = {
+      {"missing.v", "Error 13307: Verilog HDL File I/O error at missing.v: can't open Verilog Design File \"missing.v\""},
+      {"inc.v sub/gone.sv", "File I/O error at gone.sv: can't open Verilog Design File \"sub/gone.sv\""},
+      {"missing.vhd", "Error 17649: VHDL error at missing.vhd: cannot open vhdl file missing.vhd"},
+      {"inc.v", "Verilog HDL error at inc.v(1): cannot open include file nope.vh"},
+  };
+  for (const auto& c : kCases) {
+    const RUN run = run_command(tool(c.files), dir.path());
+    EXPECT_EQ(run.status, 1) << c.files << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, c.line)) << c.files << "\n" << run.output;
+    EXPECT_FALSE(contains(run.output, " at : ") || contains(run.output, "(0)")) << c.files << "\n" << run.output;
+  }
+}
+
 TEST(KovaneHdl, FileNamesWithControlCharactersAreShownEscaped) {
   TEMP_DIR dir;
   const std::string name = "bad\nname\x1b[31m.v";

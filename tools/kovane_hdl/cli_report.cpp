@@ -28,7 +28,8 @@ std::string printable(const std::string& name) {
 std::string cli_message_line(const MSG_LOG_ENTRY& entry) {
   std::string line = msg_log_line(entry);
   if (entry.file.empty()) return line;
-  const std::string line_number = "(" + std::to_string(entry.line) + ")";
+  // Line 0 places a message at the whole file (one that cannot be read, say).
+  const std::string line_number = entry.line > 0 ? "(" + std::to_string(entry.line) + ")" : "";
   const size_t slash = entry.file.find_last_of('/');
   const std::string base = printable(slash == std::string::npos ? entry.file : entry.file.substr(slash + 1));
   if (entry.text.find(base + line_number) != std::string::npos) return line;

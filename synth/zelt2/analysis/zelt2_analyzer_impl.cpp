@@ -198,7 +198,7 @@ bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
       // A file of its own unit still sees the macros of the files listed before it.
       if (mode.sfcu == 1) veri_file::StartNextUnitWith(record->StartMacros());
       analysed = veri_file::AnalyzeSourceFile(path.c_str(), hdl_file_sort::VerilogDialectOf(record), library,
-                                              unsigned(mode.sfcu));
+                                              unsigned(mode.sfcu), record->IsDiscovered());
       has_previous = true;
       previous_library = library;
     } else {

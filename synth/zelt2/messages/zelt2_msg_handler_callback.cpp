@@ -187,9 +187,13 @@ void zelt2_msg_handler_callback(Verific::msg_type_t type, const char* id, Verifi
   const int line = int(Verific::SourceFileTable::LineNumber(lf));
   // A file name may hold control characters: shown escaped, they neither split
   // the message nor reach a terminal.
+  // Line 0 places a message at the whole file (one that cannot be read, say).
   if (file) {
     const std::string name = Verific::PrintableName(zelt2_base_name(file));
-    MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", name.c_str(), line);
+    if (line > 0)
+      MEM_DETAIL::stl_raw_sprintf(texts.location, "%s(%d)", name.c_str(), line);
+    else
+      texts.location = name;
   }
 
   HDB_MODEL* model = names_model();

@@ -223,15 +223,37 @@ void LOWERING::LowerSeverityTasks() {
   edits.Apply(m_tokens);
 }
 
-// A random value ($random, $urandom, with or without arguments) is no
-// hardware: a design reads it as "any value", which the engine takes as
-// unknown bits of the call's 32-bit result; it refuses the calls.
-void LOWERING::LowerRandomCalls() {
+// Calls that only a simulation can answer, read the way hardware sees them:
+// a random value ($random, $urandom, with or without arguments) as "any
+// value", which the engine takes as unknown bits of the call's 32-bit result;
+// a plusargs query as "not given", so the variable it would set keeps its
+// value. The engine refuses all of these calls.
+namespace {
+struct SIMULATION_CALL {
+  std::string_view name;
+  std::string_view value;
+};
+constexpr SIMULATION_CALL kSimulationCalls[] = {
+    {"$random", "32'sbx"},
+    {"$urandom", "32'bx"},
+    {"$test$plusargs", "0"},
+    {"$value$plusargs", "0"},
+};
+const SIMULATION_CALL* find_simulation_call(const ELAB_TOKEN& token) {
+  if (!token.Is(VT_SYSTEM_ID)) return nullptr;
+  for (const SIMULATION_CALL& call : kSimulationCalls)
+    if (token.text == call.name) return &call;
+  return nullptr;
+}
+}  // namespace
+
+void LOWERING::LowerSimulationCalls() {
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
-    if (!At(i).Is(VT_SYSTEM_ID) || (At(i).text != "$random" && At(i).text != "$urandom")) continue;
+    const SIMULATION_CALL* call = find_simulation_call(At(i));
+    if (!call) continue;
     const size_t end = i + 1 < Size() && At(i + 1).Is(VT_LPAREN) ? SkipGroup(m_tokens, i + 1) : i + 1;
-    edits.Replace(i, end, MakeTokens(At(i).text == "$random" ? "32'sbx" : "32'bx", m_context.dialect, At(i)));
+    edits.Replace(i, end, MakeTokens(call->value, m_context.dialect, At(i)));
     i = end - 1;
   }
   edits.Apply(m_tokens);

@@ -127,7 +127,8 @@ class LOWERING {
   // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
   void HoistParameterChecks();
   void LowerSeverityTasks();
-  void LowerRandomCalls();
+  // $random, $urandom and plusargs queries (LoweringAssertions.cpp).
+  void LowerSimulationCalls();
   void HoistLocalTypedefs();
   // import p::*; and import p::name; go; the names they bring are written
   // p::name wherever the unit uses them without declaring them itself.

@@ -23,7 +23,7 @@ bool LOWERING::Run() {
   DropClasses();
   HoistParameterChecks();
   LowerSeverityTasks();
-  LowerRandomCalls();
+  LowerSimulationCalls();
   HoistLocalTypedefs();
   ResolveUnitScopeNames();
   ResolveImports();

@@ -150,16 +150,19 @@ SourceCache::INCLUDED VeriLexer::ReadSource(const std::string& path) const {
 
 bool VeriLexer::PushFile(const char* path, std::string_view absolute) {
   KitTextPtr text = path ? ReadKitFile(m_options.stream_factory, path) : nullptr;
+  // A file that cannot be read is registered too: its message is placed at
+  // the file, with no line.
+  const uint64_t file =
+      absolute.empty() ? SourceFileTable::Register(path) : SourceFileTable::RegisterNormalised(absolute, path);
   if (!text) {
-    m_reporter.Error("VERI-1012", 0, PrintableName(path ? path : "").c_str());
+    m_reporter.Error("VERI-1012", MakeLineFile(file, 0), PrintableName(path ? path : "").c_str());
     return false;
   }
   const std::string_view view = text->view();
   const KitText* own = text.use_count() == 1 ? text.get() : nullptr;
   Frame& frame = PushFrame(FrameKind::FILE, std::move(text), view);
   frame.own_text = own;
-  frame.file =
-      absolute.empty() ? SourceFileTable::Register(path) : SourceFileTable::RegisterNormalised(absolute, path);
+  frame.file = file;
   frame.identity = frame.file;
   frame.path = path;
   m_file_number = frame.file;

@@ -72,10 +72,16 @@ void close_unit() {
 }
 
 // Puts a new unit in the library; a unit it replaces that came from another
-// file, or from this same analysis, is worth a warning.
+// file, or from this same analysis, is worth a warning. A discovered file
+// replaces no unit of another file: those were given, or found first.
 void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<VeriModule*>& made,
-              KitReporter& reporter) {
-  const uint64_t old_file = library.OriginFile(library.FindModuleByName(unit->ModuleName()));
+              KitReporter& reporter, bool discovered) {
+  VeriModule* const existing = library.FindModuleByName(unit->ModuleName());
+  const uint64_t old_file = library.OriginFile(existing);
+  if (discovered && existing && old_file != file) {
+    delete unit;
+    return;
+  }
   VeriModule* old = library.AddModule(unit, file);
   made.insert(unit);
   if (old && (old_file != file || made.count(old)))
@@ -106,7 +112,8 @@ std::unique_ptr<VeriKeptParse> take_kept_parse(const char* path, unsigned dialec
 
 }  // namespace
 
-unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode) {
+unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode,
+                                      bool discovered) {
   READER_STATE& s = state();
   dialect = VeriKnownDialect(dialect);
   s.dialect = dialect;
@@ -126,7 +133,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
     for (size_t i = 0; i < kept->units.size(); ++i) {
       kept->diagnostics.Replay(reporter, reported, kept->unit_marks[i]);
       reported = kept->unit_marks[i];
-      add_unit(*lib, kept->units[i].release(), file, made, reporter);
+      add_unit(*lib, kept->units[i].release(), file, made, reporter, discovered);
     }
     kept->diagnostics.Replay(reporter, reported, kept->diagnostics.Size());
     retire_stale_units(*lib, file, made);
@@ -147,7 +154,7 @@ unsigned veri_file::AnalyzeSourceFile(const char* path, unsigned dialect, const 
     });
     parser.ParseDescriptions([&](VeriModule* unit) {
       unit->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), s.cu_items);
-      add_unit(*lib, unit, file, made, reporter);
+      add_unit(*lib, unit, file, made, reporter, discovered);
     });
     retire_stale_units(*lib, file, made);
     remember_included(lexer.IncludedFiles());

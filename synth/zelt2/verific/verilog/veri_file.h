@@ -37,8 +37,10 @@ class veri_file {
   // "work"). Answers 1 when the file was read without error, else 0; the
   // units read without syntax error are kept either way. A unit replaces
   // the library's unit of the same name; units that an earlier analysis of
-  // the same file made and this one does not are dropped.
-  static unsigned AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode);
+  // the same file made and this one does not are dropped. A discovered file
+  // (one the project does not list) keeps the units of other files instead.
+  static unsigned AnalyzeSourceFile(const char* path, unsigned dialect, const char* library, unsigned cu_mode,
+                                    bool discovered = false);
   // Ends the compilation unit: its macros and directive state are dropped.
   static void CloseCompilationUnit();
   // The next analysis, when of a single-file compilation unit, sees the

@@ -120,7 +120,8 @@ unsigned vhdl_file::AnalyzeSourceFile(const char* path, const char* library, uns
   std::string used = kept ? path : "";
   const KitTextPtr text = kept ? nullptr : ReadSource(path, used);
   if (!kept && !text) {
-    MessageHandler::Error(VhdlMsg::kCannotOpen, 0, PrintableName(path ? path : "").c_str());
+    // Placed at the file, with no line, so that its message names it.
+    MessageHandler::Error(VhdlMsg::kCannotOpen, SourceFileTable::Make(path, 0), PrintableName(path ? path : "").c_str());
     return 0;
   }
   VhdlLibrary* work = LookupLibrary(library ? library : "work", true);
