@@ -18,7 +18,6 @@
 #include "cli_report.h"
 #include "cli_side_outputs.h"
 #include "host/basex/basex_analyzer.h"
-#include "host/fio/fio_path.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"

@@ -82,10 +82,6 @@ bool use_less_debug_messages();
 
 int project_verilog_version(HDB_SECTION* ns);
 int project_vhdl_version(HDB_SECTION* ns);
-// The project's two versions, each read from its settings at the first
-// question only: a request asks for every file, and the settings hold still
-// while it registers and analyses them. A file's own argument is read at
-// each question.
 // The configuration keys that raise a Verilog code to a SystemVerilog one.
 struct DIALECT_KEYS {
   bool sv2005;
@@ -94,6 +90,10 @@ struct DIALECT_KEYS {
   static DIALECT_KEYS read();
 };
 
+// The project's two versions, each read from its settings at the first
+// question only: a request asks for every file, and the settings hold still
+// while it registers and analyses them. A file's own argument is read at
+// each question.
 class PROJECT_VERSIONS {
  public:
   explicit PROJECT_VERSIONS(HDB_SECTION* ns) : m_ns(ns) {}
