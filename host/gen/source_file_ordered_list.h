@@ -2,9 +2,10 @@
 // order of their latest analysis, kept while a compilation wants it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 class SOURCE_FILE_ORDERED_LIST {
@@ -28,8 +29,14 @@ class SOURCE_FILE_ORDERED_LIST {
   const std::vector<ENTRY>& get_files() const { return m_files; }
 
  private:
-  // Positions in m_files by path and library: a compilation adds thousands of
-  // files, so finding an earlier entry must not walk the list.
-  std::unordered_map<std::string, size_t> m_positions;
+  static constexpr uint32_t NO_ENTRY = ~uint32_t(0);
+  // The slot of a path and library: its entry's, or the empty one where it goes.
+  size_t slot_of(std::string_view path, std::string_view library) const;
+  void index_entries(size_t slots);
+
+  // Positions in m_files by path and library, open-addressed and at most
+  // half full: a compilation adds thousands of files, so finding an earlier
+  // entry must neither walk the list nor cost a node and a key per file.
+  std::vector<uint32_t> m_slots;
   std::vector<ENTRY> m_files;
 };
