@@ -96,23 +96,28 @@ TEST(SourceFileOrderedList, RepeatedMovesKeepEveryFileOnceInLatestOrder) {
 }
 
 // Hundreds of files in two libraries, some analysed again while the list
-// grows: each path and library stays once, where its latest analysis put it.
+// grows (from no room, or from room reserved for some or all): each path and
+// library stays once, where its latest analysis put it.
 TEST(SourceFileOrderedList, ManyFilesAndMovesAcrossGrowth) {
-  auto list = SOURCE_FILE_ORDERED_LIST::create_instance();
-  std::vector<std::pair<std::string, std::string>> expected;
-  const auto add = [&](const std::string& path, const std::string& library) {
-    list->add_file(path, library, "", true);
-    std::erase(expected, std::make_pair(path, library));
-    expected.emplace_back(path, library);
-  };
-  for (int i = 0; i < 600; ++i) {
-    add("f" + std::to_string(i % 400) + ".v", i % 3 ? "work" : "core");
-    if (i % 11 == 5) add("f" + std::to_string(i / 2) + ".v", "work");
+  for (const size_t room : {size_t(0), size_t(100), size_t(1000)}) {
+    auto list = SOURCE_FILE_ORDERED_LIST::create_instance();
+    if (room) list->reserve(room);
+    std::vector<std::pair<std::string, std::string>> expected;
+    const auto add = [&](const std::string& path, const std::string& library) {
+      list->add_file(path, library, "", true);
+      std::erase(expected, std::make_pair(path, library));
+      expected.emplace_back(path, library);
+    };
+    for (int i = 0; i < 600; ++i) {
+      add("f" + std::to_string(i % 400) + ".v", i % 3 ? "work" : "core");
+      if (i % 11 == 5) add("f" + std::to_string(i / 2) + ".v", "work");
+      if (i == 300) list->reserve(list->get_files().size() + 1);
+    }
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& entry : list->get_files()) order.emplace_back(entry.path, entry.library);
+    EXPECT_EQ(order, expected) << room;
+    SOURCE_FILE_ORDERED_LIST::release_instance();
   }
-  std::vector<std::pair<std::string, std::string>> order;
-  for (const auto& entry : list->get_files()) order.emplace_back(entry.path, entry.library);
-  EXPECT_EQ(order, expected);
-  SOURCE_FILE_ORDERED_LIST::release_instance();
 }
 
 TEST(TstValue, StoredBySectionAndKeyAndRegtestModeFromTheConfiguration) {

@@ -174,8 +174,10 @@ void record_discovered_file(HDB_NAMESPACE* ns, const HdlSortedFile* record) {
 
 // Discovery, dependency order, and the analysis of every sorted file that
 // was not analysed as an explicit multi-file unit before.
-bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
+bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode, size_t given_files) {
   const std::shared_ptr<SOURCE_FILE_ORDERED_LIST> ordered = SOURCE_FILE_ORDERED_LIST::get_instance();
+  // Each given file is listed when it is analysed here: room for them all.
+  if (ordered && (mode.sfcu == 1 || mode.forced)) ordered->reserve(ordered->get_files().size() + given_files);
   bool result = true;
   bool has_previous = false;
   const char* previous_library = nullptr;
@@ -275,7 +277,7 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
 
   bool result = true;
   if (mode.sfcu == 0 && !mode.forced) result = analyze_explicit_mfcu(versions, *files);
-  if (!analyze_sorted_files(ns, mode)) result = false;
+  if (!analyze_sorted_files(ns, mode, files->size())) result = false;
   // Only now is a package that a later or discovered file declares known.
   if (veri_file::ReportUnknownPackages()) result = false;
   // The sorter is done: its files, scans and kept reads go before the units
