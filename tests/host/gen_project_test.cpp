@@ -24,6 +24,8 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
       {dir / "rtl/../top.v", "top.v"},
       {"rtl/top.v", "rtl/top.v"},
       {"./rtl//top.v", "rtl/top.v"},
+      {"rtl/./top.v", "rtl/top.v"},
+      {"rtl/top.v/", "rtl/top.v"},
       {"rtl/x/../top.v", "rtl/top.v"},
       {"rtl\\top.v", "rtl/top.v"},
       {"../top.v", "../top.v"},  // above the project: left as given
@@ -31,8 +33,11 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
       {dir.path() + "x/top.v", dir.path() + "x/top.v"},  // a sibling that shares the prefix
       {dir.path(), dir.path()},
   };
-  for (const auto& [path, relative] : cases)
+  for (const auto& [path, relative] : cases) {
     EXPECT_EQ(gen_get_relative_path_if_starts_with_project_dir(path), relative) << path;
+    std::string storage;
+    EXPECT_EQ(gen_relative_path_if_starts_with_project_dir(path.c_str(), storage), relative) << path;
+  }
 }
 
 // The part below a given project directory: the root as project, a sibling

@@ -182,6 +182,7 @@ bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode, size_
   bool has_previous = false;
   const char* previous_library = nullptr;
   const HdlSortedFile* record = nullptr;
+  std::string relative;  // reused: most files need none
   // Each file is analysed as soon as the sorter knows its place, so the
   // sorter holds the parses of the files read ahead only.
   for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) {
@@ -189,17 +190,17 @@ bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode, size_
     if (!(mode.sfcu == 1 || record->IsDiscovered() || mode.forced)) continue;
     const char* library = record->Library();
     if (ordered) ordered->add_file(record->Path(), library ? library : "", vhdl_version_text(record), true);
-    const std::string path = gen_get_relative_path_if_starts_with_project_dir(record->Path());
+    const char* const path = gen_relative_path_if_starts_with_project_dir(record->Path(), relative);
     const unsigned dialect = record->DialectMode();
     unsigned analysed = 0;
     if (dialect >= 8 && dialect <= 12) {
-      analysed = vhdl_file::AnalyzeSourceFile(path.c_str(), library, hdl_file_sort::VhdlDialectOf(record));
+      analysed = vhdl_file::AnalyzeSourceFile(path, library, hdl_file_sort::VhdlDialectOf(record));
     } else if (dialect >= 1 && dialect <= 7) {
       if (mode.sfcu == 0 && has_previous && !Strings::Equal(previous_library, library))
         veri_file::CloseCompilationUnit();
       // A file of its own unit still sees the macros of the files listed before it.
       if (mode.sfcu == 1) veri_file::StartNextUnitWith(record->StartMacros());
-      analysed = veri_file::AnalyzeSourceFile(path.c_str(), hdl_file_sort::VerilogDialectOf(record), library,
+      analysed = veri_file::AnalyzeSourceFile(path, hdl_file_sort::VerilogDialectOf(record), library,
                                               unsigned(mode.sfcu), record->IsDiscovered());
       has_previous = true;
       previous_library = library;
