@@ -27,10 +27,6 @@ constexpr std::array<EXTENSION_TYPE, 11> kExtensionTypes = {{
     {"mem", HDB_SOURCE_FILE::MEMORY_INIT_FILE},
 }};
 
-constexpr size_t kLongestExtension = 4;
-static_assert(std::all_of(kExtensionTypes.begin(), kExtensionTypes.end(),
-                          [](const EXTENSION_TYPE& entry) { return entry.extension.size() <= kLongestExtension; }));
-
 struct FIO_TYPE_OF {
   HDB_SOURCE_FILE::TYPE type;
   HDB_SOURCE_FILE::FIO_TYPE fio_type;
@@ -63,14 +59,11 @@ bool HDB_SOURCE_FILE::test_flag(int flag) const {
 }
 
 HDB_SOURCE_FILE::TYPE HDB_SOURCE_FILE::path_to_file_type(std::string_view path) {
-  // Lowered once into a small buffer: no known extension is longer.
   const std::string_view extension = fio_extension(path);
-  char lowered[kLongestExtension];
-  if (extension.empty() || extension.size() > sizeof lowered) return OTHER_FILE;
-  for (size_t i = 0; i < extension.size(); ++i) lowered[i] = char(std::tolower((unsigned char)extension[i]));
-  const std::string_view key(lowered, extension.size());
+  const auto same_letter = [](char a, char b) { return a == std::tolower((unsigned char)b); };
   for (const EXTENSION_TYPE& entry : kExtensionTypes)
-    if (entry.extension == key) return entry.type;
+    if (std::equal(entry.extension.begin(), entry.extension.end(), extension.begin(), extension.end(), same_letter))
+      return entry.type;
   return OTHER_FILE;
 }
 
