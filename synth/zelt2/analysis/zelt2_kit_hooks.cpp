@@ -148,13 +148,14 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 
 // The bytes from here to the end, so the kit reads a file in one go; the
 // host stream's position is left where it was. The size is the one the host
-// stream's first read found, or else measured (four seeks) once; after that
-// only reads move the position, and at the expected end one look ahead tells
-// whether the file grew (the host stream's reads ask for more than they must,
-// so the look needs no read of its own unless the file did grow).
+// stream's first read found (made by this call when nothing was read yet),
+// or else measured (four seeks) once; after that only reads move the
+// position, and at the expected end one look ahead tells whether the file
+// grew (the host stream's reads ask for more than they must, so the look
+// needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
-  if (m_end < 0 && m_taken == 0) {
+  if (m_end < 0) {
     const long long size = m_stream->size_hint();
     if (!m_stream->good()) return -1;
     if (size > 0) m_end = size;

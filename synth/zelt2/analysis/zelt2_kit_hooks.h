@@ -36,6 +36,8 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
   Verific::verific_stream& write(const char*) override { return *this; }
   bool copy_to(std::ostream& out) override;
   long long remaining() const override;
+  // Before the first read, only a read tells the size.
+  bool size_needs_read() const override { return m_taken == 0 && m_end < 0; }
 
  private:
   CPT_RUVEL_IFSTREAM* m_stream;  // owned; handed on to a later file when done
