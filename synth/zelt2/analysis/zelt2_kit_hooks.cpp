@@ -56,6 +56,8 @@ void park_source_stream(CPT_RUVEL_IFSTREAM* stream) {
   if (!g_spare_source_stream.compare_exchange_strong(empty, stream)) delete stream;
 }
 
+std::atomic<void*> g_spare_source_memory{nullptr};
+
 bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
   char read[8] = {};
   stream.read(read, n);
@@ -134,6 +136,17 @@ bool zelt2_copy_kit_stream(verific_stream& stream, std::ostream& out) {
 // ---- ZELT2_ISTREAM ----
 
 ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(take_source_stream(path)) {}
+
+void* ZELT2_ISTREAM::operator new(size_t size) {
+  void* spare = size == sizeof(ZELT2_ISTREAM) ? g_spare_source_memory.exchange(nullptr) : nullptr;
+  return spare ? spare : ::operator new(size);
+}
+
+void ZELT2_ISTREAM::operator delete(void* at, size_t size) {
+  void* empty = nullptr;
+  if (at && size == sizeof(ZELT2_ISTREAM) && g_spare_source_memory.compare_exchange_strong(empty, at)) return;
+  ::operator delete(at, size);
+}
 
 ZELT2_ISTREAM::~ZELT2_ISTREAM() { park_source_stream(m_stream); }
 
