@@ -56,6 +56,7 @@ void park_source_stream(CPT_RUVEL_IFSTREAM* stream) {
   if (!g_spare_source_stream.compare_exchange_strong(empty, stream)) delete stream;
 }
 
+// So does the memory of the kit's stream around it (see ZELT2_ISTREAM).
 std::atomic<void*> g_spare_source_memory{nullptr};
 
 bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
