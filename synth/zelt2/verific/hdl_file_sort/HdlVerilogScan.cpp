@@ -60,7 +60,6 @@ void ScanVerilogFile(const char* path, std::string_view absolute, unsigned veril
   options.dialect = verilog_dialect;
   options.absolute_path = absolute;
   options.stream_factory = settings.verilog_factory;
-  options.include_dirs = settings.include_dirs.Names();
   options.ignore_translate_off = settings.ignore_translate_off;
   options.macros = &macros;
   options.keep_parse = true;  // the file's analysis takes the parse over
