@@ -277,10 +277,9 @@ void Read(unsigned index) {
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
 }
 
-// Reads the file and makes its units count: a unit defined by several files
-// of a library is the last one's, so files count in the order of reading.
-void Scan(unsigned index) {
-  Read(index);
+// Makes the units of a file read count: a unit defined by several files of
+// a library is the last one's, so files count in the order of reading.
+void Define(unsigned index) {
   SORT_STATE& s = state();
   SORT_FILE& file = s.files[index];
   if (file.defined) return;
@@ -295,12 +294,24 @@ void Scan(unsigned index) {
   if (!file.units.used_through_primary.empty()) s.through_primaries.push_back(index);
 }
 
+void Scan(unsigned index) {
+  Read(index);
+  Define(index);
+}
+
 // Listed files in their order, as each starts from the macros of those
-// before it; then discovered files, which start after them all.
+// before it; then discovered files, which start after them all. Every file
+// is read before any file's units count (reading looks at none of them), so
+// the table of units stays warm while it is filled.
 void ScanAll() {
-  for (bool listed : {true, false})
-    for (unsigned i = 0; i < state().files.size(); ++i)
-      if (IsListed(state().files[i]) == listed) Scan(i);
+  const FILE_LIST& files = state().files;
+  std::vector<unsigned> order;
+  std::vector<unsigned> discovered;
+  order.reserve(files.size());
+  for (unsigned f = 0; f < files.size(); ++f) (IsListed(files[f]) ? order : discovered).push_back(f);
+  order.insert(order.end(), discovered.begin(), discovered.end());
+  for (unsigned f : order) Read(f);
+  for (unsigned f : order) Define(f);
 }
 
 bool Ignored(const std::string& name, const std::string& library) {
@@ -523,6 +534,7 @@ void AppendSorted(unsigned f) {
 
 void FillSorted(const std::vector<unsigned>& files) {
   state().sorted.clear();
+  state().sorted.reserve(files.size());
   for (unsigned f : files) AppendSorted(f);
 }
 
@@ -781,7 +793,8 @@ std::string HdlLowerCase(std::string text) {
 void hdl_file_sort::RegisterFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   if (!path || !*path) return;
   AddFile(path, library, mode & ~HdlSortedFile::kDiscovered, cu_mode);
-  state().stream = STREAM();
+  // Registration comes file by file: a stream not started has nothing to drop.
+  if (state().stream.started) state().stream = STREAM();
 }
 
 void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsigned vhdl_dialect) {
