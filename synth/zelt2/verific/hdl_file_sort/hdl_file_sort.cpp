@@ -61,6 +61,7 @@ struct SORT_FILE {
   unsigned macro_step;
   bool scanned = false;
   bool defined = false;  // its units are in SORT_STATE::definitions
+  bool late = false;     // read, and defines a configuration
   HdlFileUnits units;
 };
 
@@ -270,11 +271,13 @@ void Read(unsigned index) {
   if (IsVhdlMode(mode)) {
     std::unique_ptr<VhdlKeptParse> parse = ScanVhdlFile(
         file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, file.units);
-    if (parse && (!IsLate(file.units) || KeepLateParse(index, *parse)))
-      KeepVhdlParse(file.path.c_str(), std::move(parse));
-  } else if (IsVerilogMode(mode))
+    file.late = IsLate(file.units);
+    if (parse && (!file.late || KeepLateParse(index, *parse))) KeepVhdlParse(file.path.c_str(), std::move(parse));
+  } else if (IsVerilogMode(mode)) {
     ScanVerilogFile(file.path.c_str(), file.absolute, mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
+    file.late = IsLate(file.units);
+  }
 }
 
 // Makes the units of a file read count: a unit defined by several files of
@@ -544,7 +547,7 @@ HdlOrder Order() {
   SORT_STATE& s = state();
   std::vector<HdlDependency> dependencies;
   std::vector<bool> late(s.files.size(), false);
-  for (unsigned f = 0; f < s.files.size(); ++f) late[f] = IsLate(s.files[f].units);
+  for (unsigned f = 0; f < s.files.size(); ++f) late[f] = s.files[f].late;
   for (unsigned f = 0; f < s.files.size(); ++f) {
     for (const HdlUnitUse& use : s.files[f].units.used) {
       const int used = Definition(use, s.files[f].library_key);
@@ -586,6 +589,7 @@ void ForgetScanResults() {
     SORT_FILE& file = s.files[f];
     file.scanned = false;
     file.defined = false;
+    file.late = false;
     file.units = HdlFileUnits();
   }
   s.macros = std::make_shared<VeriMacroHistory>();
@@ -777,7 +781,7 @@ bool Stream(unsigned index) {
       continue;
     }
     Scan(st.next_scan);
-    st.late[st.next_scan] = IsLate(s.files[st.next_scan].units);
+    st.late[st.next_scan] = s.files[st.next_scan].late;
     ++st.next_scan;
   }
   return index < s.sorted.size();
