@@ -15,7 +15,11 @@
 // Each run's processor time (user and system), peak resident memory and minor
 // page faults come from the child's own accounting (wait4), so other work on
 // the machine barely moves them; a case reports the median of its runs. The
-// summary at the end prints the ratios the goals name.
+// many-files goal is measured in pairs: the one-file and the many-files run
+// back to back, in alternating order, and the median of the pairs' ratios,
+// since a shared machine's speed drifts between cases run a minute apart far
+// more than within a pair. The summary at the end prints the ratios the goals
+// name.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -192,6 +196,36 @@ void measure(benchmark::State& state, const std::string& name, const std::string
 }
 
 std::vector<std::string> plain_tool(const CASE& c) { return tool_args(c, false); }
+
+// Medians of the paired ratios by "many/one", for the summary.
+std::map<std::string, double>& paired_ratios() {
+  static std::map<std::string, double> m;
+  return m;
+}
+
+void BM_ToolPair(benchmark::State& state, const char* one, const char* many) {
+  const CASE& a = project(one);
+  const CASE& b = project(many);
+  const std::vector<std::string> one_args = plain_tool(a);
+  const std::vector<std::string> many_args = plain_tool(b);
+  std::vector<double> ratios;
+  bool many_first = false;
+  for (auto _ : state) {
+    RUN one_run, many_run;
+    if (many_first) many_run = run_child(b.dir, many_args);
+    one_run = run_child(a.dir, one_args);
+    if (!many_first) many_run = run_child(b.dir, many_args);
+    many_first = !many_first;
+    if (!one_run.ok || !many_run.ok) state.SkipWithError("the analysis failed");
+    state.SetIterationTime(one_run.seconds + many_run.seconds);
+    if (one_run.seconds > 0) ratios.push_back(many_run.seconds / one_run.seconds);
+  }
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const double median = ratios[ratios.size() / 2];
+  state.counters["many_over_one"] = median;
+  paired_ratios()[std::string(many) + "/" + one] = median;
+}
 std::vector<std::string> include_tool(const CASE& c) { return tool_args(c, true); }
 
 void BM_Tool(benchmark::State& state, const char* name) { measure(state, name, "kovane_hdl", plain_tool); }
@@ -209,6 +243,8 @@ void BM_Ghdl(benchmark::State& state, const char* name) {
 
 constexpr int kRuns = 5;
 constexpr int kLargeRuns = 3;
+// Pairs of the many-files goal: each ratio is noisy, their median is not.
+constexpr int kPairs = 7;
 // Yosys and GHDL take tens of seconds on these projects; one run tells.
 constexpr int kOtherToolRuns = 1;
 
@@ -216,6 +252,11 @@ void print_ratio(const char* what, const std::string& a, const std::string& b, c
   const auto& m = medians();
   if (!m.count(a) || !m.count(b)) return;
   std::printf("  %-46s %7.2f   (goal %s)\n", what, m.at(b).seconds / m.at(a).seconds, goal);
+}
+
+void print_paired(const char* what, const std::string& key) {
+  const auto found = paired_ratios().find(key);
+  if (found != paired_ratios().end()) std::printf("  %-46s %7.2f   (goal <= 1.3)\n", what, found->second);
 }
 
 void print_summary() {
@@ -226,10 +267,8 @@ void print_summary() {
   print_ratio("Yosys time over ours, 300k lines", "vone_300/kovane_hdl", "vone_300/yosys", ">= 20");
   print_ratio("GHDL time over ours, VHDL 200k lines", "vhdl_200/kovane_hdl", "vhdl_200/ghdl", ">= 2");
   print_ratio("GHDL time over ours, VHDL 2M lines", "vhdl_2000/kovane_hdl", "vhdl_2000/ghdl", ">= 2");
-  print_ratio("one file over many files, 300k lines (inverse)", "vmany_300/kovane_hdl", "vone_300/kovane_hdl",
-              ">= 0.77, i.e. many <= 1.3x one");
-  print_ratio("one file over many files, 3M lines (inverse)", "vmany_3000/kovane_hdl", "vone_3000/kovane_hdl",
-              ">= 0.77, i.e. many <= 1.3x one");
+  print_paired("many files over one file, 300k lines, paired", "vmany_300/vone_300");
+  print_paired("many files over one file, 3M lines, paired", "vmany_3000/vone_3000");
 }
 
 }  // namespace
@@ -240,6 +279,8 @@ BENCHMARK_CAPTURE(BM_Tool, vmany_300, "vmany_300")->Iterations(kRuns)->UseManual
 BENCHMARK_CAPTURE(BM_Yosys, vone_300, "vone_300")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vone_3000, "vone_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vmany_3000, "vmany_3000")->Iterations(kLargeRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToolPair, vmany_300, "vone_300", "vmany_300")->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ToolPair, vmany_3000, "vone_3000", "vmany_3000")->Iterations(kPairs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ToolIncludes, inc_4000, "inc_4000")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Tool, vhdl_200, "vhdl_200")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Ghdl, vhdl_200, "vhdl_200")->Iterations(kOtherToolRuns)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -56,6 +56,9 @@ void park_source_stream(CPT_RUVEL_IFSTREAM* stream) {
   if (!g_spare_source_stream.compare_exchange_strong(empty, stream)) delete stream;
 }
 
+// So does the memory of the kit's stream around it (see ZELT2_ISTREAM).
+std::atomic<void*> g_spare_source_memory{nullptr};
+
 bool stream_is_at(std::istream& stream, const unsigned char* bytes, std::streamsize n) {
   char read[8] = {};
   stream.read(read, n);
@@ -135,6 +138,17 @@ bool zelt2_copy_kit_stream(verific_stream& stream, std::ostream& out) {
 
 ZELT2_ISTREAM::ZELT2_ISTREAM(const char* path) : m_stream(take_source_stream(path)) {}
 
+void* ZELT2_ISTREAM::operator new(size_t size) {
+  void* spare = size == sizeof(ZELT2_ISTREAM) ? g_spare_source_memory.exchange(nullptr) : nullptr;
+  return spare ? spare : ::operator new(size);
+}
+
+void ZELT2_ISTREAM::operator delete(void* at, size_t size) {
+  void* empty = nullptr;
+  if (at && size == sizeof(ZELT2_ISTREAM) && g_spare_source_memory.compare_exchange_strong(empty, at)) return;
+  ::operator delete(at, size);
+}
+
 ZELT2_ISTREAM::~ZELT2_ISTREAM() { park_source_stream(m_stream); }
 
 bool ZELT2_ISTREAM::read(char* buffer, long long n) {
@@ -148,13 +162,14 @@ bool ZELT2_ISTREAM::read(char* buffer, long long n) {
 
 // The bytes from here to the end, so the kit reads a file in one go; the
 // host stream's position is left where it was. The size is the one the host
-// stream's first read found, or else measured (four seeks) once; after that
-// only reads move the position, and at the expected end one look ahead tells
-// whether the file grew (the host stream's reads ask for more than they must,
-// so the look needs no read of its own unless the file did grow).
+// stream's first read found (made by this call when nothing was read yet),
+// or else measured (four seeks) once; after that only reads move the
+// position, and at the expected end one look ahead tells whether the file
+// grew (the host stream's reads ask for more than they must, so the look
+// needs no read of its own unless the file did grow).
 long long ZELT2_ISTREAM::remaining() const {
   if (!m_stream || !m_stream->good()) return -1;
-  if (m_end < 0 && m_taken == 0) {
+  if (m_end < 0) {
     const long long size = m_stream->size_hint();
     if (!m_stream->good()) return -1;
     if (size > 0) m_end = size;

@@ -4,6 +4,7 @@
 // through the host's input-file layer and OS layer.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 
 #include "verific/util/DataFileHooks.h"
@@ -21,6 +22,10 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
   ~ZELT2_ISTREAM() override;
   ZELT2_ISTREAM(const ZELT2_ISTREAM&) = delete;
   ZELT2_ISTREAM& operator=(const ZELT2_ISTREAM&) = delete;
+  // Files are opened one after another: the memory of the last stream
+  // deleted serves the next one made.
+  static void* operator new(size_t size);
+  static void operator delete(void* at, size_t size);
 
   bool read(char* buffer, long long n) override;
   long long gcount() const override { return m_count; }
@@ -36,6 +41,8 @@ class ZELT2_ISTREAM : public Verific::verific_stream {
   Verific::verific_stream& write(const char*) override { return *this; }
   bool copy_to(std::ostream& out) override;
   long long remaining() const override;
+  // Before the first read, only a read tells the size.
+  bool size_needs_read() const override { return m_taken == 0 && m_end < 0; }
 
  private:
   CPT_RUVEL_IFSTREAM* m_stream;  // owned; handed on to a later file when done

@@ -156,6 +156,26 @@ TEST(KitStreams, FilesReadOneAfterAnotherEachReadAsThemselves) {
   }
 }
 
+// A file whose size only a read tells is read a block first, straight into
+// its text: one that turns out longer than that block, by a byte, by the
+// bytes a read asks beyond it or by blocks, still reads whole and ends in a
+// NUL.
+TEST(KitStreams, FilesAboutTheFirstBlockReadWhole) {
+  TEMP_DIR dir;
+  for (const size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(65600),
+                            size_t(65601), size_t(131072), size_t(200001)}) {
+    const std::string content = bytes(size);
+    const std::string path = dir.write("s.v", content);
+    for (const MAKE_STREAM make : {&make_zelt2, &make_kit}) {
+      auto stream = make(path);
+      const Verific::KitTextPtr text = Verific::ReadKitStream(stream.get());
+      ASSERT_TRUE(text) << size;
+      EXPECT_TRUE(text->view() == content) << size;
+      EXPECT_EQ(text->data()[size], 0) << size;
+    }
+  }
+}
+
 TEST_P(KitInputStreams, ShortReadsAnswerTrueAndTheCallerSeesEndOfFile) {
   auto stream = GetParam()(m_dir.write("short.v", "module m;"));
   char buffer[64];
@@ -278,7 +298,7 @@ TEST(KitStreams, SourceFileChangedAfterOpeningIsReadWhole) {
   };
   TEMP_DIR dir;
   for (const size_t size : {size_t(0), size_t(1), size_t(100), size_t(8191), size_t(8192), size_t(8193),
-                            size_t(20000)}) {
+                            size_t(20000), size_t(65536), size_t(70000)}) {
     for (const CHANGE& change : changes) {
       const std::string before = bytes(size);
       const std::string path = dir.write("c.v", before);

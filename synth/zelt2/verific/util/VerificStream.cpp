@@ -1,7 +1,9 @@
 #include "verific/util/VerificStream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -79,13 +81,16 @@ KitText::KitText(size_t size) : m_bytes(nullptr), m_size(size), m_capacity(size 
     m_bytes = map_bytes(m_capacity);
     m_mapped = m_bytes != nullptr;
   }
-  if (!m_bytes) m_bytes = new char[size + 1];
+  // From the C library's heap, so that a text read into more room than it
+  // needed can give the rest back in place.
+  if (!m_bytes) m_bytes = static_cast<char*>(std::malloc(size + 1));
+  if (!m_bytes) throw std::bad_alloc();
   m_bytes[size] = 0;
 }
 
 KitText::~KitText() {
   if (m_mapped) UnmapHugeRegion(m_bytes, m_capacity);
-  else delete[] m_bytes;
+  else std::free(m_bytes);
 }
 
 void KitText::Release(size_t offset) const {
@@ -102,7 +107,18 @@ void KitText::Truncate(size_t size) {
   m_bytes[m_size] = 0;
 }
 
+void KitText::ShrinkToFit() {
+  if (m_mapped || m_size + 1 >= m_capacity) return;
+  if (char* kept = static_cast<char*>(std::realloc(m_bytes, m_size + 1))) {
+    m_bytes = kept;
+    m_capacity = m_size + 1;
+  }
+}
+
 namespace {
+
+// What a stream that cannot tell its size is read in.
+constexpr long long kBlock = 1 << 16;
 
 // Reads up to n bytes to at; the count read, or -1 when the stream failed.
 long long read_into(verific_stream* stream, char* at, long long n) {
@@ -110,45 +126,61 @@ long long read_into(verific_stream* stream, char* at, long long n) {
   return std::clamp(stream->gcount(), 0LL, n);
 }
 
+// The bytes of before, if any, and up to n more read after them, in a text
+// of their own; null when the stream fails.
+std::shared_ptr<KitText> read_part(verific_stream* stream, const KitText* before, long long n) {
+  const size_t kept = before ? before->size() : 0;
+  // Made shared at once: the text and its count in one allocation.
+  auto text = std::make_shared<KitText>(kept + size_t(n));
+  if (kept) std::memcpy(text->data(), before->data(), kept);
+  if (n == 0) return text;
+  const long long got = read_into(stream, text->data() + kept, n);
+  if (got < 0) return nullptr;
+  text->Truncate(kept + size_t(got));
+  return text;
+}
+
 // The rest of a stream of unknown length, in blocks; false when it fails.
-bool read_blocks(verific_stream* stream, std::vector<std::unique_ptr<KitText>>& blocks) {
-  constexpr long long kBlock = 1 << 16;
+bool read_blocks(verific_stream* stream, std::vector<std::shared_ptr<KitText>>& blocks) {
   while (!stream->eof()) {
-    auto block = std::make_unique<KitText>(size_t(kBlock));
-    const long long got = read_into(stream, block->data(), kBlock);
-    if (got < 0) return false;
-    if (got == 0) break;
-    block->Truncate(size_t(got));
+    std::shared_ptr<KitText> block = read_part(stream, nullptr, kBlock);
+    if (!block) return false;
+    if (block->size() == 0) break;
     blocks.push_back(std::move(block));
   }
   return true;
 }
 
-}  // namespace
-
-namespace {
-
+// A stream that tells its size without reading is read in one read of that
+// size. Any other is read a block first, straight into its text: the only
+// read of a small file lands where the file is kept, with no copy, and the
+// room it did not fill goes back. The size most streams know after that is
+// read in one more read; a stream that cannot tell, or grew, in blocks
+// joined once.
 std::shared_ptr<KitText> read_stream(verific_stream* stream) {
   if (!stream || stream->fail() || stream->bad()) return nullptr;
-  const long long known = std::max(stream->remaining(), 0LL);
-  // Made shared at once: the text and its count in one allocation.
-  auto first = std::make_shared<KitText>(size_t(known));
-  if (known > 0) {
-    const long long got = read_into(stream, first->data(), known);
-    if (got < 0) return nullptr;
-    first->Truncate(size_t(got));
-    if (stream->remaining() == 0) return first;
+  long long told = stream->size_needs_read() ? -1 : stream->remaining();
+  std::shared_ptr<KitText> text;
+  if (told < 0) {
+    text = read_part(stream, nullptr, kBlock);
+    if (!text) return nullptr;
+    text->ShrinkToFit();
+    told = stream->remaining();
+    if (told > 0) text = read_part(stream, text.get(), told);
+  } else {
+    text = read_part(stream, nullptr, told);
   }
-  // A stream that cannot tell its size, or grew, is read on.
-  std::vector<std::unique_ptr<KitText>> blocks;
+  if (!text) return nullptr;
+  if (told > 0 && stream->remaining() == 0) return text;
+  std::vector<std::shared_ptr<KitText>> blocks;
   if (!read_blocks(stream, blocks) || stream->bad()) return nullptr;
-  if (blocks.empty()) return first;
-  size_t total = first->size();
+  if (blocks.empty()) return text;
+  size_t total = text->size();
   for (const auto& block : blocks) total += block->size();
-  auto text = std::make_shared<KitText>(total);
-  char* at = std::copy_n(first->data(), first->size(), text->data());
+  auto whole = std::make_shared<KitText>(total);
+  char* at = std::copy_n(text->data(), text->size(), whole->data());
   for (const auto& block : blocks) at = std::copy_n(block->data(), block->size(), at);
-  return text;
+  return whole;
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ class verific_stream {
   virtual int reserved() const { return 0; }
   // The bytes left to read, or -1 when the stream cannot tell.
   virtual long long remaining() const { return -1; }
+  // Whether remaining() would have to read to tell: a reader that takes
+  // everything anyway had better read straight into its own memory.
+  virtual bool size_needs_read() const { return false; }
   // Copies the rest of the stream to out as text.
   virtual bool copy_to(std::ostream& out) = 0;
 };
@@ -131,6 +134,9 @@ class KitText {
   std::string_view view() const { return {m_bytes, m_size}; }
   // Keeps the first size bytes (no more than there are).
   void Truncate(size_t size);
+  // Gives back the room past the bytes kept, in place; only while no one
+  // points into the text yet (a small text may move).
+  void ShrinkToFit();
   // A big text's only reader is done with the bytes before offset: the whole
   // pages among them go back to the system (they read as zeros after), so a
   // big file is not held whole beside what is made of it.
@@ -146,7 +152,8 @@ class KitText {
 using KitTextPtr = std::shared_ptr<const KitText>;
 
 // Reads the whole stream: in one read of its exact size when it tells its
-// size, else in blocks joined once; null when the stream fails or is bad.
+// size, else a first block straight into the text, and any more in blocks
+// joined once; null when the stream fails or is bad.
 KitTextPtr ReadKitStream(verific_stream* stream);
 
 // Old Mac files end their lines with a lone carriage return: each becomes a

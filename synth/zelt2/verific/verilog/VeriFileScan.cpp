@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -135,10 +136,14 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
     if (kept) {
       parser.SetCompilationUnitItemHook([&](size_t first, size_t end) { cu_items.push_back(recorder.Cut(first, end)); });
     }
-    // The units read, kept until the file's references are gathered.
+    // The units read, kept until the file's references are gathered. Room
+    // for a few at once: most files hold one to three.
+    constexpr size_t kFewUnits = 4;
     std::vector<std::unique_ptr<VeriModule>> dropped;
     std::vector<std::unique_ptr<VeriModule>>& modules = kept ? kept->units : dropped;
-    parser.ParseDescriptions([&](VeriModule* module) {
+    modules.reserve(kFewUnits);
+    if (kept) kept->unit_marks.reserve(kFewUnits);
+    const auto on_unit = [&](VeriModule* module) {
       std::unique_ptr<VeriModule> owned(module);
       VeriScanUnit unit{module->UnitKind(), module->ModuleName(), module->Linefile(), {}};
       if (options.unit_references) {
@@ -149,7 +154,10 @@ bool VeriScanFile(const char* path, const VeriScanOptions& options, VeriScanResu
       if (kept) module->SetElabText(recorder.Cut(parser.UnitFirstToken(), parser.TokensTaken()), cu_items);
       modules.push_back(std::move(owned));
       if (kept) kept->unit_marks.push_back(kept->diagnostics.Size());
-    });
+    };
+    // Called by reference: a function object holding every capture would
+    // be allocated for each file.
+    parser.ParseDescriptions(std::ref(on_unit));
     result.included_files = lexer.TakeIncludedFiles();
     if (kept) kept->included_files = std::move(result.included_files);
     file_references(result.units, modules, result.references);

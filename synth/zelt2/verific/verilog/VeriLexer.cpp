@@ -231,7 +231,6 @@ void VeriLexer::ReleaseRetired(const char* held) {
   if (Has(PENDING)) return;
   if (!held) {
     m_retired.clear();
-    m_retired_includes.clear();
     if (m_macro_frames == 0) m_macro_texts.Clear();
   }
   // With the file alone on the stack nothing else points into what it has
@@ -259,13 +258,18 @@ bool VeriLexer::PopFrame() {
     if (f.kind == FrameKind::FILE) SetState(TRANSLATE_OFF, false);
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
-  if (f.kind == FrameKind::INCLUDE) m_retired_includes.insert(std::move(f.text));
-  else if (f.text) m_retired.push_back(std::move(f.text));
+  if (f.text && !(f.kind == FrameKind::INCLUDE && RetiredLately(f.text))) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
   f.Reset();
   m_spare_frames.push_back(std::move(m_frames.back()));
   m_frames.pop_back();
   return true;
+}
+
+bool VeriLexer::RetiredLately(const std::shared_ptr<const void>& text) const {
+  constexpr size_t kLately = 8;
+  const size_t from = m_retired.size() - std::min(m_retired.size(), kLately);
+  return std::find(m_retired.begin() + ptrdiff_t(from), m_retired.end(), text) != m_retired.end();
 }
 
 VeriToken VeriLexer::Make(unsigned kind, const char* start, const char* end, linefile_type lf) const {

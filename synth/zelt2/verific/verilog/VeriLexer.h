@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "verific/util/KitReporter.h"
@@ -129,6 +128,8 @@ class VeriLexer {
   // A macro's expansion, copied into the macro texts.
   Frame& PushMacroText(std::string_view text);
   bool PopFrame();
+  // Whether text is among the last few retired.
+  bool RetiredLately(const std::shared_ptr<const void>& text) const;
   bool Active() const { return m_conditionals.empty() || m_conditionals.back().active; }
   // Bits of m_state: what sends a token off the scanner's fast path. One
   // word tested once per token.
@@ -244,6 +245,8 @@ class VeriLexer {
   static SPARE& Spare();
   void TakeSpare();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
+  // Texts of finished inputs. An included file's text is shared by all its
+  // inclusions: one included again soon after is kept once.
   std::vector<std::shared_ptr<const void>> m_retired;
   // The texts of macro expansions, one after another in chunks: a macro use
   // costs no allocation. They go with the retired texts, once no macro is
@@ -261,8 +264,6 @@ class VeriLexer {
   };
   MACRO_TEXTS m_macro_texts;
   std::string m_expansion;  // built for a macro with arguments, then kept
-  // An included file's text is shared by all its inclusions: kept once.
-  std::unordered_set<std::shared_ptr<const void>> m_retired_includes;
   VeriToken m_pending;  // read ahead after a bare size, with PENDING
   unsigned m_state = NO_INPUT;
   std::vector<Conditional> m_conditionals;

@@ -315,8 +315,13 @@ void VeriMacroHistory::ForgetFrom(unsigned step) {
 }
 
 void VeriMacroHistory::Rehash(size_t slots) {
-  m_slots.assign(slots, nullptr);
-  for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = known.get();
+  m_slots.assign(slots, SLOT());
+  for (const std::unique_ptr<NAME_CHANGES>& known : m_names) m_slots[SlotOf(known->name, known->hash)] = SlotFor(*known);
+}
+
+VeriMacroHistory::SLOT VeriMacroHistory::SlotFor(NAME_CHANGES& name) {
+  const CHANGE& first = name.changes.front();
+  return {&name, name.changes.size() == 1 ? first.macro : nullptr, name.hash, first.step};
 }
 
 const VeriMacro* VeriMacroHistory::LastBefore(const NAME_CHANGES& name, unsigned step) {
@@ -329,27 +334,33 @@ const VeriMacro* VeriMacroHistory::LastBefore(const NAME_CHANGES& name, unsigned
 size_t VeriMacroHistory::SlotOf(std::string_view name, uint32_t hash) const {
   const size_t mask = m_slots.size() - 1;
   size_t i = hash & mask;
-  while (m_slots[i] && (m_slots[i]->hash != hash || m_slots[i]->name != name)) i = (i + 1) & mask;
-  return i;
+  for (;; i = (i + 1) & mask) {
+    const SLOT& slot = m_slots[i];
+    if (!slot.name) return i;
+    // A macro's name is its entry's.
+    if (slot.hash == hash && (slot.only ? slot.only->Name() : std::string_view(slot.name->name)) == name) return i;
+  }
 }
 
 bool VeriMacroHistory::Lookup(std::string_view name, uint32_t hash, unsigned step, const VeriMacro*& macro) const {
   if (!ChangedBefore(step)) return false;
-  const NAME_CHANGES* found = m_slots[SlotOf(name, hash)];
-  if (!found || found->changes.front().step >= step) return false;
-  macro = LastBefore(*found, step);
+  const SLOT& found = m_slots[SlotOf(name, hash)];
+  if (!found.name || found.first_step >= step) return false;
+  macro = found.only ? found.only : LastBefore(*found.name, step);
   return true;
 }
 
 void VeriMacroHistory::Record(unsigned step, std::string_view name, const VeriMacro* macro) {
   if ((m_names.size() + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
   const uint32_t hash = VeriMacro::HashOf(name);
-  NAME_CHANGES*& slot = m_slots[SlotOf(name, hash)];
-  if (!slot) {
+  SLOT& slot = m_slots[SlotOf(name, hash)];
+  NAME_CHANGES* changed = slot.name;
+  if (!changed) {
     m_names.push_back(std::make_unique<NAME_CHANGES>(NAME_CHANGES{std::string(name), hash, {}}));
-    slot = m_names.back().get();
+    changed = m_names.back().get();
   }
-  slot->changes.push_back({step, macro ? VeriMacro::Share(macro) : nullptr});
+  changed->changes.push_back({step, macro ? VeriMacro::Share(macro) : nullptr});
+  slot = SlotFor(*changed);
   m_first_step = std::min(m_first_step, step);
 }
 

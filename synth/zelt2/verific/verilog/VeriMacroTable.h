@@ -114,7 +114,17 @@ class VeriMacroHistory {
     uint32_t hash;
     std::vector<CHANGE> changes;
   };
+  // A name's entry in the index. Most names changed once, to a definition:
+  // their slot answers a look-up with the macro's own block, which the user
+  // of the macro reads next anyway, and the name's changes stay untouched.
+  struct SLOT {
+    NAME_CHANGES* name = nullptr;     // null: an empty slot
+    const VeriMacro* only = nullptr;  // the macro of the name's only change, if it defined one
+    uint32_t hash = 0;
+    unsigned first_step = 0;  // of the name's first change
+  };
   static const VeriMacro* LastBefore(const NAME_CHANGES& name, unsigned step);
+  static SLOT SlotFor(NAME_CHANGES& name);
   // The name's slot: its entry, or the empty slot where it belongs.
   size_t SlotOf(std::string_view name, uint32_t hash) const;
   // Puts every name in a fresh table of slots entries.
@@ -122,7 +132,7 @@ class VeriMacroHistory {
   void Record(unsigned step, std::string_view name, const VeriMacro* macro);
 
   std::vector<std::unique_ptr<NAME_CHANGES>> m_names;
-  std::vector<NAME_CHANGES*> m_slots;  // power-of-two size, at most half full
+  std::vector<SLOT> m_slots;  // power-of-two size, at most half full
   unsigned m_first_step = ~0u;
   uint64_t m_serial;
 };

@@ -64,6 +64,12 @@ std::vector<VeriToken> token_buffer() {
   return tokens;
 }
 
+// So is the room of the kept expressions' text.
+std::string& spare_kept_text() {
+  thread_local std::string spare;
+  return spare;
+}
+
 }  // namespace
 
 VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect)
@@ -73,12 +79,17 @@ VeriParser::VeriParser(VeriLexer& lexer, KitReporter& reporter, unsigned dialect
       m_tokens(token_buffer()),
       m_cur(m_tokens.data()),
       m_end(m_cur),
-      m_filled(m_cur) {}
+      m_filled(m_cur) {
+  m_kept_text.swap(spare_kept_text());
+}
 
 VeriParser::~VeriParser() {
   // A buffer grown for one long construct is not kept for good.
   constexpr size_t kKeptTokens = 4096;
+  constexpr size_t kKeptText = 64 * 1024;
   if (m_tokens.size() <= kKeptTokens && m_tokens.size() > spare_tokens().size()) spare_tokens().swap(m_tokens);
+  if (m_kept_text.capacity() <= kKeptText && m_kept_text.capacity() > spare_kept_text().capacity())
+    spare_kept_text().swap(m_kept_text);
 }
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }
