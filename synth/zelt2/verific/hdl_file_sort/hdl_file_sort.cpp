@@ -450,7 +450,8 @@ std::optional<FOUND_FILE> FindNewFile(const std::string& name, const std::vector
       }
       for (const std::string& path : paths) {
         const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
-        if (!mode || !SourceCache::IsFile(path) || s.paths.Contains(PathUtil::AbsoluteNormalPath(path.c_str()).c_str())) continue;
+        if (!mode || !SourceCache::IsFile(path)) continue;
+        if (s.paths.Contains(PathUtil::AbsoluteNormalPath(path.c_str()).c_str())) continue;
         return FOUND_FILE{path, candidate_library, mode};
       }
     }
