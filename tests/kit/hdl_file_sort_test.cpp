@@ -461,6 +461,41 @@ TEST_F(HdlFileSort, AFileCountsOnceInEachLibraryItIsRegisteredInto) {
   EXPECT_EQ(libraries, (std::vector<std::string>{"other", "third", "work"}));
 }
 
+// A use without a library finds the latest file of the user's library that
+// defines the unit (case ignored), else of the search libraries in their
+// order, else the first file read that defines it. That file comes right
+// before the user: the other files defining the unit wait for z.v, given last.
+TEST_F(HdlFileSort, AUseFindsTheFileItsLibrariesChoose) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> definitions;  // file, library; in the order given
+    std::vector<const char*> search;
+    const char* chosen;
+  } cases[] = {
+      {"the last of the user's library", {{"a.v", "work"}, {"b.v", "work"}, {"c.v", "other"}}, {}, "b.v"},
+      {"the user's library before a search library", {{"a.v", "work"}, {"b.v", "s1"}}, {"s1"}, "a.v"},
+      {"search libraries in their order", {{"a.v", "s2"}, {"b.v", "s1"}, {"c.v", "s1"}}, {"s1", "s2"}, "c.v"},
+      {"search libraries in the other order", {{"a.v", "s2"}, {"b.v", "s1"}, {"d.v", "s2"}}, {"s2", "s1"}, "d.v"},
+      {"else the first read anywhere", {{"a.v", "x"}, {"b.v", "y"}, {"c.v", "x"}}, {}, "a.v"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hdl_file_sort::ResetAll();
+    hdl_file_sort::RegisterFile(WriteFile("top.v", "module top; U uu(); endmodule\n").c_str(), "work", 2, 2);
+    for (const auto& [file, library] : c.definitions) {
+      const std::string path = WriteFile(std::string(library) + "/" + file, "module u; z zz(); endmodule\n");
+      hdl_file_sort::RegisterFile(path.c_str(), library, 2, 2);
+    }
+    hdl_file_sort::RegisterFile(WriteFile("z.v", "module z; endmodule\n").c_str(), "work", 2, 2);
+    for (const char* library : c.search) hdl_file_sort::AppendSearchLibrary(library);
+    EXPECT_EQ(hdl_file_sort::SortFiles(), 1u);
+    const std::vector<std::string> sorted = Sorted();
+    const auto top = std::find(sorted.begin(), sorted.end(), "top.v");
+    ASSERT_TRUE(top != sorted.begin() && top != sorted.end());
+    EXPECT_EQ(top[-1], c.chosen);
+  }
+}
+
 TEST_F(HdlFileSort, DialectHelpersMapModesToReaderCodes) {
   const struct {
     unsigned mode, verilog, vhdl;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/vhdl_test_support.h"
 #include "verific/elaborate/VhdlText.h"
+#include "verific/util/KeptParses.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -356,3 +359,50 @@ TEST_F(KeptParse, AFileStartsFromTheMacrosOfTheFilesListedBeforeIt) {
   EXPECT_EQ(MemoryFileOpens("top.v"), 2u);
   EXPECT_EQ(veri_file::LookupModule("first", "work"), nullptr);
 }
+
+namespace {
+
+// Steps on the kept parses: "K<path><n>" keeps parse n for the path, "T<path><n>"
+// takes the path's parse, which must be n (0: none), "D" drops them all.
+struct KEPT_STEPS {
+  const char* name;
+  const char* steps;
+};
+
+constexpr KEPT_STEPS kKeptSteps[] = {
+    {"TakenInTheOrderKept", "Ka1 Kb2 Kc3 Ta1 Tb2 Tc3 Tc0"},
+    {"TakenOutOfOrder", "Ka1 Kb2 Kc3 Tc3 Ta1 Tb2 Ta0 Tb0"},
+    {"KeptAgainReplaces", "Ka1 Kb2 Ka5 Ta5 Ta0 Tb2"},
+    {"KeptAgainAfterItWasTaken", "Ka1 Kb2 Ta1 Ka7 Tb2 Ta7 Ta0"},
+    {"KeptAgainBehindTheNextInOrder", "Ka1 Kb2 Kc3 Ta1 Tb2 Ka4 Tc3 Ta4"},
+    {"KeptAnewOnceAllWereTaken", "Ka1 Ta1 Ka2 Kb3 Tb3 Ta2"},
+    {"APathPrefixIsAnotherPath", "Kab1 Ka2 Ta2 Tab1"},
+    {"UnknownAndDropped", "Ka1 Tz0 Kb2 D Ta0 Tb0 Kb3 Tb3"},
+};
+
+class KeptParseTable : public ::testing::TestWithParam<KEPT_STEPS> {};
+
+TEST_P(KeptParseTable, EachParseIsTakenOnceByItsPath) {
+  KEPT_PARSES<int> kept;
+  std::istringstream steps(GetParam().steps);
+  for (std::string step; steps >> step;) {
+    SCOPED_TRACE(step);
+    if (step == "D") {
+      kept.Drop();
+      continue;
+    }
+    const std::string path = step.substr(1, step.size() - 2);
+    const int value = step.back() - '0';
+    if (step.front() == 'K') {
+      kept.Keep(path.c_str(), std::make_unique<int>(value));
+      continue;
+    }
+    const std::unique_ptr<int> taken = kept.Take(path.c_str());
+    EXPECT_EQ(taken ? *taken : 0, value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KeptParseTable, ::testing::ValuesIn(kKeptSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "verific/containers/Map.h"
 #include "verific/hdl_file_sort/HdlDependencyOrder.h"
 #include "verific/hdl_file_sort/HdlFileUnits.h"
 #include "verific/util/KitReporter.h"
@@ -49,8 +50,8 @@ constexpr unsigned kNoFile = ~0u;
 
 struct SORT_FILE {
   std::string path;
-  const std::string* absolute = nullptr;  // its key in SORT_STATE::paths
-  unsigned same_path = kNoFile;           // the next file registered under the same path
+  std::string absolute;          // as PathUtil::AbsoluteNormalPath gives it
+  unsigned same_path = kNoFile;  // the next file registered under the same path
   std::string library;  // as given; empty without one
   std::string library_key;
   unsigned mode;  // with the discovery bit
@@ -60,6 +61,7 @@ struct SORT_FILE {
   unsigned macro_step;
   bool scanned = false;
   bool defined = false;  // its units are in SORT_STATE::definitions
+  bool late = false;     // read, and defines a configuration
   HdlFileUnits units;
 };
 
@@ -93,11 +95,50 @@ struct STREAM {
   std::unordered_map<std::string, bool> no_file_to_find;
 };
 
+// The files in registration order, each staying where it was put: tables
+// and records point into them, and a list grown by moving every file would
+// touch them all again.
+class FILE_LIST {
+ public:
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  SORT_FILE& operator[](size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
+  const SORT_FILE& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
+  SORT_FILE& push_back(SORT_FILE file) {
+    if (m_size % kBlock == 0) m_blocks.emplace_back().reserve(kBlock);
+    ++m_size;
+    return m_blocks.back().emplace_back(std::move(file));
+  }
+  void clear() {
+    m_blocks.clear();
+    m_size = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 128;
+  std::vector<std::vector<SORT_FILE>> m_blocks;  // each reserved to kBlock
+  size_t m_size = 0;
+};
+
+// The files defining a unit, latest first: the table holds each name's
+// latest and first definition, each definition the one before it.
+struct DEFINITION {
+  unsigned file;
+  unsigned earlier : 31;  // kNoDefinition: none
+  unsigned needed_first : 1;  // a Verilog package or interface
+};
+constexpr unsigned kNoDefinition = (1u << 31) - 1;
+struct DEFINED {
+  unsigned latest;
+  unsigned first;
+};
+
 struct SORT_STATE {
-  std::vector<SORT_FILE> files;
-  // Files by normalised path: the first registered under it (the others,
-  // in other libraries, follow it through SORT_FILE::same_path).
-  std::unordered_map<std::string, unsigned> paths;
+  FILE_LIST files;
+  // Files by normalised path (keys are the files' own): the first registered
+  // under it (the others, in other libraries, follow it through
+  // SORT_FILE::same_path).
+  StringMap<unsigned> paths;
   std::vector<std::pair<std::string, std::string>> requested;  // lower-case name, library
   std::vector<std::pair<std::string, std::string>> ignored;    // library empty: any
   std::vector<std::pair<std::string, std::string>> candidates; // path, library (as given)
@@ -110,8 +151,13 @@ struct SORT_STATE {
   bool discovered_scanned = false;  // a discovered file read with the listed files' macros
   unsigned listed = 0;
   std::vector<HdlSortedFile> sorted;
-  // Files defining a unit, by the unit's lower-case name, in scan order.
-  std::unordered_map<std::string, std::vector<unsigned>> definitions;
+  // The definitions of units by name, case ignored (keys are the names in
+  // the files' units, which stay put until the scans are forgotten), in scan
+  // order.
+  CaseInsensitiveStringMap<DEFINED> definitions;
+  std::vector<DEFINITION> definition_chain;
+  // Files whose uses through primary units are not all settled.
+  std::vector<unsigned> through_primaries;
   STREAM stream;
 };
 
@@ -151,9 +197,10 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   SourceCache::Activate();
   std::string library_key = HdlLowerCase(library ? library : "");
   const unsigned index = unsigned(s.files.size());
-  const auto [at, added] = s.paths.try_emplace(PathUtil::AbsoluteNormalPath(path), index);
-  if (!added) {
-    unsigned last = at->second;
+  std::string absolute = PathUtil::AbsoluteNormalPath(path);
+  const unsigned* const first = s.paths.Find(absolute.c_str());
+  if (first) {
+    unsigned last = *first;
     for (unsigned f = last; f != kNoFile; f = s.files[f].same_path) {
       if (s.files[f].library_key == library_key) return;
       last = f;
@@ -162,7 +209,7 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   }
   SORT_FILE file;
   file.path = path;
-  file.absolute = &at->first;
+  file.absolute = std::move(absolute);
   file.library = library ? library : "";
   file.library_key = std::move(library_key);
   file.mode = mode;
@@ -171,7 +218,8 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   file.macro_step = listed ? s.listed++ : kAfterListedFiles;
   // The macros discovered files were read with lack this file's.
   if (listed && (s.macros_trimmed || s.discovered_scanned)) ForgetScans();
-  s.files.push_back(std::move(file));
+  const SORT_FILE& added = s.files.push_back(std::move(file));
+  if (!first) s.paths.Insert(added.absolute.c_str(), index);
   s.sorted.clear();
 }
 
@@ -200,6 +248,14 @@ unsigned LanguageMode(const SORT_FILE& file) { return file.mode & ~HdlSortedFile
 bool IsVerilog(const SORT_FILE& file) { return IsVerilogMode(LanguageMode(file)); }
 bool IsVhdl(const SORT_FILE& file) { return IsVhdlMode(LanguageMode(file)); }
 
+template <class PREDICATE>
+bool AnyFile(PREDICATE predicate) {
+  const FILE_LIST& files = state().files;
+  for (unsigned f = 0; f < files.size(); ++f)
+    if (predicate(files[f])) return true;
+  return false;
+}
+
 // Reads the file: the units it defines and uses, and what a Verilog file
 // changes of the macros.
 void Read(unsigned index) {
@@ -215,31 +271,50 @@ void Read(unsigned index) {
   if (IsVhdlMode(mode)) {
     std::unique_ptr<VhdlKeptParse> parse = ScanVhdlFile(
         file.path.c_str(), file.library_key.c_str(), kVhdlDialectOfMode[mode - kFirstVhdlMode], s.settings, file.units);
-    if (parse && (!IsLate(file.units) || KeepLateParse(index, *parse)))
-      KeepVhdlParse(file.path.c_str(), std::move(parse));
-  } else if (IsVerilogMode(mode))
-    ScanVerilogFile(file.path.c_str(), *file.absolute, mode - 1, s.settings, MacroStart(file),
+    file.late = IsLate(file.units);
+    if (parse && (!file.late || KeepLateParse(index, *parse))) KeepVhdlParse(file.path.c_str(), std::move(parse));
+  } else if (IsVerilogMode(mode)) {
+    ScanVerilogFile(file.path.c_str(), file.absolute, mode - 1, s.settings, MacroStart(file),
                     IsListed(file) ? s.macros.get() : nullptr, file.units);
+    file.late = IsLate(file.units);
+  }
 }
 
-// Reads the file and makes its units count: a unit defined by several files
-// of a library is the last one's, so files count in the order of reading.
-void Scan(unsigned index) {
-  Read(index);
+// Makes the units of a file read count: a unit defined by several files of
+// a library is the last one's, so files count in the order of reading.
+void Define(unsigned index) {
   SORT_STATE& s = state();
   SORT_FILE& file = s.files[index];
   if (file.defined) return;
   file.defined = true;
-  for (const HdlDefinedUnit& unit : file.units.defined)
-    s.definitions[HdlLowerCase(unit.name)].push_back(index);
+  for (const HdlDefinedUnit& unit : file.units.defined) {
+    const unsigned definition = unsigned(s.definition_chain.size());
+    const auto [entry, added] = s.definitions.Add(unit.name.c_str(), {definition, definition});
+    const bool needed_first = unit.kind == HdlUnitKind::VERILOG_PACKAGE || unit.kind == HdlUnitKind::VERILOG_INTERFACE;
+    s.definition_chain.push_back({index, added ? kNoDefinition : entry->value.latest, needed_first});
+    entry->value.latest = definition;
+  }
+  if (!file.units.used_through_primary.empty()) s.through_primaries.push_back(index);
+}
+
+void Scan(unsigned index) {
+  Read(index);
+  Define(index);
 }
 
 // Listed files in their order, as each starts from the macros of those
-// before it; then discovered files, which start after them all.
+// before it; then discovered files, which start after them all. Every file
+// is read before any file's units count (reading looks at none of them), so
+// the table of units stays warm while it is filled.
 void ScanAll() {
-  for (bool listed : {true, false})
-    for (unsigned i = 0; i < state().files.size(); ++i)
-      if (IsListed(state().files[i]) == listed) Scan(i);
+  const FILE_LIST& files = state().files;
+  std::vector<unsigned> order;
+  std::vector<unsigned> discovered;
+  order.reserve(files.size());
+  for (unsigned f = 0; f < files.size(); ++f) (IsListed(files[f]) ? order : discovered).push_back(f);
+  order.insert(order.end(), discovered.begin(), discovered.end());
+  for (unsigned f : order) Read(f);
+  for (unsigned f : order) Define(f);
 }
 
 bool Ignored(const std::string& name, const std::string& library) {
@@ -251,19 +326,33 @@ bool Ignored(const std::string& name, const std::string& library) {
 // The file that defines what a file uses: in the library named, else in the
 // user's library, the search libraries, then anywhere. A later file of one
 // library wins, as its analysis replaces the earlier one's units.
-int Definition(const HdlUnitUse& use, const std::string& user_library) {
-  const auto found = state().definitions.find(HdlLowerCase(use.name));
-  if (found == state().definitions.end()) return -1;
-  const std::vector<unsigned>& defs = found->second;
-  auto in_library = [&](const std::string& library) {
-    for (size_t i = defs.size(); i-- > 0;)
-      if (state().files[defs[i]].library_key == library) return int(defs[i]);
+int Definition(const std::string& name, const std::string& library, const std::string& user_library) {
+  const SORT_STATE& s = state();
+  const DEFINED* const found = s.definitions.Find(name.c_str());
+  if (!found) return -1;
+  auto in_library = [&](std::string_view wanted) {
+    for (unsigned d = found->latest; d != kNoDefinition; d = s.definition_chain[d].earlier)
+      if (s.files[s.definition_chain[d].file].library_key == wanted) return int(s.definition_chain[d].file);
     return -1;
   };
-  if (!use.library.empty()) return in_library(use.library);
+  if (!library.empty()) return in_library(library);
   int file = in_library(user_library);
-  for (unsigned i = 0; file < 0 && i < state().search_libraries.Size(); ++i) file = in_library(state().search_libraries.At(i));
-  return file >= 0 ? file : int(defs.front());
+  for (unsigned i = 0; file < 0 && i < s.search_libraries.Size(); ++i) file = in_library(s.search_libraries.At(i));
+  return file >= 0 ? file : int(s.definition_chain[found->first].file);
+}
+
+int Definition(const HdlUnitUse& use, const std::string& user_library) {
+  return Definition(use.name, use.library, user_library);
+}
+
+// Whether the file defines a Verilog package or interface of the name: those
+// must be known before their users.
+bool DefinesNeededFirst(unsigned file, const std::string& name) {
+  const SORT_STATE& s = state();
+  const DEFINED* const found = s.definitions.Find(name.c_str());
+  for (unsigned d = found ? found->latest : kNoDefinition; d != kNoDefinition; d = s.definition_chain[d].earlier)
+    if (s.definition_chain[d].file == file && s.definition_chain[d].needed_first) return true;
+  return false;
 }
 
 // Units the VHDL reader holds already (the standard libraries) need no file.
@@ -291,12 +380,15 @@ bool DeclaresLibrary(const HdlFileUnits& units, const std::string& primary, cons
 std::vector<PENDING> UsesThroughPrimaries() {
   SORT_STATE& s = state();
   std::vector<PENDING> gained;
-  for (unsigned f = 0; f < s.files.size(); ++f) {
+  // In file order; a file whose uses all count leaves the list.
+  std::sort(s.through_primaries.begin(), s.through_primaries.end());
+  auto still_open = s.through_primaries.begin();
+  for (const unsigned f : s.through_primaries) {
     HdlFileUnits& units = s.files[f].units;
     const size_t before = units.used.size();
     auto open = units.used_through_primary.begin();
     for (auto it = units.used_through_primary.begin(); it != units.used_through_primary.end(); ++it) {
-      const int primary_file = Definition({s.files[f].library_key, it->primary, true, 0}, s.files[f].library_key);
+      const int primary_file = Definition(it->primary, s.files[f].library_key, s.files[f].library_key);
       if (primary_file >= 0 && DeclaresLibrary(s.files[unsigned(primary_file)].units, it->primary, it->use.library))
         units.used.push_back(std::move(it->use));
       else
@@ -304,7 +396,9 @@ std::vector<PENDING> UsesThroughPrimaries() {
     }
     units.used_through_primary.erase(open, units.used_through_primary.end());
     for (size_t u = before; u < units.used.size(); ++u) gained.push_back({f, unsigned(u)});
+    if (!units.used_through_primary.empty()) *still_open++ = f;
   }
+  s.through_primaries.erase(still_open, s.through_primaries.end());
   return gained;
 }
 
@@ -356,7 +450,8 @@ std::optional<FOUND_FILE> FindNewFile(const std::string& name, const std::vector
       }
       for (const std::string& path : paths) {
         const unsigned mode = hdl_file_sort::ExtensionMode(path.c_str());
-        if (!mode || !SourceCache::IsFile(path) || s.paths.count(PathUtil::AbsoluteNormalPath(path.c_str()))) continue;
+        if (!mode || !SourceCache::IsFile(path)) continue;
+        if (s.paths.Contains(PathUtil::AbsoluteNormalPath(path.c_str()).c_str())) continue;
         return FOUND_FILE{path, candidate_library, mode};
       }
     }
@@ -395,19 +490,19 @@ bool Discovery() {
     const size_t files_before = s.files.size();
     std::vector<PENDING> still;
     for (const PENDING& p : pending) {
-      const HdlUnitUse use = s.files[p.file].units.used[p.use];
-      const std::string user_library = s.files[p.file].library_key;
+      // Files read meanwhile change only their own units.
+      const HdlUnitUse& use = s.files[p.file].units.used[p.use];
+      const std::string& user_library = s.files[p.file].library_key;
+      if (Definition(use, user_library) >= 0 || AlreadyAnalysed(use)) continue;
       const std::string name = HdlLowerCase(use.name);
-      if (Definition(use, user_library) >= 0 || AlreadyAnalysed(use) ||
-          Ignored(name, use.library.empty() ? user_library : use.library))
-        continue;
+      if (Ignored(name, use.library.empty() ? user_library : use.library)) continue;
       still.push_back(p);
       if (look_for(use.library + '\n' + name, use.name,
                    [&] { return LibrariesToSearch(use.library, user_library).Names(); }))
         found = true;
     }
     for (const auto& [name, library] : s.requested)
-      if (Definition({"", name, true, 0}, library) < 0 &&
+      if (Definition(name, std::string(), library) < 0 &&
           look_for(library + '\n' + name, name, [&wanted = library] { return std::vector<std::string>{wanted}; }))
         found = true;
     for (unsigned f = unsigned(files_before); f < s.files.size(); ++f)
@@ -427,7 +522,7 @@ bool Discovery() {
   }
   bool all_found = true;
   for (const auto& [name, library] : s.requested) {
-    if (Definition({"", name, true, 0}, library) >= 0 || AlreadyAnalysed({library, name, true, 0})) continue;
+    if (Definition(name, std::string(), library) >= 0 || AlreadyAnalysed({library, name, true, 0})) continue;
     MessageHandler::Warning(kRequestNotFound, 0, name.c_str(), library.c_str());
     all_found = false;
   }
@@ -443,6 +538,7 @@ void AppendSorted(unsigned f) {
 
 void FillSorted(const std::vector<unsigned>& files) {
   state().sorted.clear();
+  state().sorted.reserve(files.size());
   for (unsigned f : files) AppendSorted(f);
 }
 
@@ -452,21 +548,12 @@ HdlOrder Order() {
   SORT_STATE& s = state();
   std::vector<HdlDependency> dependencies;
   std::vector<bool> late(s.files.size(), false);
-  // Verilog packages and interfaces must be known before their users: the
-  // names of those each file defines, so a use finds its kind at once.
-  std::vector<std::unordered_set<std::string>> needed_first_units(s.files.size());
-  for (unsigned f = 0; f < s.files.size(); ++f) {
-    late[f] = IsLate(s.files[f].units);
-    for (const HdlDefinedUnit& unit : s.files[f].units.defined)
-      if (unit.kind == HdlUnitKind::VERILOG_PACKAGE || unit.kind == HdlUnitKind::VERILOG_INTERFACE)
-        needed_first_units[f].insert(HdlLowerCase(unit.name));
-  }
+  for (unsigned f = 0; f < s.files.size(); ++f) late[f] = s.files[f].late;
   for (unsigned f = 0; f < s.files.size(); ++f) {
     for (const HdlUnitUse& use : s.files[f].units.used) {
       const int used = Definition(use, s.files[f].library_key);
       if (used < 0) continue;
-      const bool needed_first =
-          use.needed_first || needed_first_units[unsigned(used)].count(HdlLowerCase(use.name)) != 0;
+      const bool needed_first = use.needed_first || DefinesNeededFirst(unsigned(used), use.name);
       dependencies.push_back({f, unsigned(used), needed_first});
     }
   }
@@ -495,15 +582,20 @@ void DropKept() {
 // from.
 void ForgetScanResults() {
   SORT_STATE& s = state();
-  for (SORT_FILE& file : s.files) {
+  // The definitions' names are the units' own.
+  std::exchange(s.definitions, {});
+  std::exchange(s.definition_chain, {});
+  std::exchange(s.through_primaries, {});
+  for (unsigned f = 0; f < s.files.size(); ++f) {
+    SORT_FILE& file = s.files[f];
     file.scanned = false;
     file.defined = false;
+    file.late = false;
     file.units = HdlFileUnits();
   }
   s.macros = std::make_shared<VeriMacroHistory>();
   s.macros_trimmed = false;
   s.discovered_scanned = false;
-  std::exchange(s.definitions, {});
 }
 
 // What a scan saw depends on the settings: a change makes files be read again.
@@ -571,7 +663,7 @@ READINESS Readiness(unsigned f) {
   const std::string& library = s.files[f].library_key;
   for (const HdlUseThroughPrimary& through : units.used_through_primary) {
     if (!Settled(through.primary, library)) return READINESS::UNKNOWN;
-    const int primary = Definition({library, through.primary, true, 0}, library);
+    const int primary = Definition(through.primary, library, library);
     if (primary < 0 || !DeclaresLibrary(s.files[unsigned(primary)].units, through.primary, through.use.library))
       continue;
     if (!Settled(through.use.name, through.use.library) ||
@@ -609,16 +701,13 @@ void StartStream() {
   // out again ahead of it.
   s.sorted.clear();
   st.registered = unsigned(s.files.size());
-  // Files come one at a time, so the list grew by doubling; it lives through
-  // the analyses, at their peak.
-  s.files.shrink_to_fit();
   st.out.assign(s.files.size(), false);
   st.late.assign(s.files.size(), false);
   st.waits_on.assign(s.files.size(), -1);
   // The standard libraries are analysed on a VHDL file's first need, ahead
   // of every file handed out; in a project without VHDL files only discovery
   // may find that need, after the whole sort.
-  st.early = !InNestedSort() && std::any_of(s.files.begin(), s.files.end(), IsVhdl);
+  st.early = !InNestedSort() && AnyFile(IsVhdl);
   if (!st.early) return;
   vhdl_file::LoadPendingLibraries();
   // The macros a Verilog file sees come from the Verilog files listed before
@@ -645,7 +734,7 @@ void StartStream() {
 // any, the history lets it go (a file listed later has the scans redone).
 void ForgetUnreadMacros() {
   SORT_STATE& s = state();
-  if (s.listed == 0 || !std::all_of(s.files.begin(), s.files.end(), IsListed)) return;
+  if (s.listed == 0 || AnyFile([](const SORT_FILE& file) { return !IsListed(file); })) return;
   s.macros->ForgetFrom(s.listed - 1);
   s.macros_trimmed = true;
 }
@@ -693,7 +782,7 @@ bool Stream(unsigned index) {
       continue;
     }
     Scan(st.next_scan);
-    st.late[st.next_scan] = IsLate(s.files[st.next_scan].units);
+    st.late[st.next_scan] = s.files[st.next_scan].late;
     ++st.next_scan;
   }
   return index < s.sorted.size();
@@ -709,7 +798,8 @@ std::string HdlLowerCase(std::string text) {
 void hdl_file_sort::RegisterFile(const char* path, const char* library, unsigned mode, unsigned cu_mode) {
   if (!path || !*path) return;
   AddFile(path, library, mode & ~HdlSortedFile::kDiscovered, cu_mode);
-  state().stream = STREAM();
+  // Registration comes file by file: a stream not started has nothing to drop.
+  if (state().stream.started) state().stream = STREAM();
 }
 
 void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsigned vhdl_dialect) {
@@ -719,9 +809,9 @@ void hdl_file_sort::RegisterVhdlFile(const char* path, const char* library, unsi
 
 void hdl_file_sort::ClearRegisteredFiles() {
   SORT_STATE& s = state();
+  s.paths.Reset();  // keyed by the files' paths
   s.files.clear();
   s.listed = 0;
-  s.paths.clear();
   ForgetScans();
 }
 

@@ -15,18 +15,17 @@ VeriModule* VeriLibrary::FindModuleByName(const char* name) const {
 VeriModule* VeriLibrary::AddModule(VeriModule* module, uint64_t origin) {
   VeriModule* old = FindModuleByName(module->ModuleName());
   if (old) RetireModule(old);
-  module->SetLibrary(this);
+  module->SetLibrary(this, origin);
   m_modules.Insert(module->ModuleName(), module);
-  m_origin[module] = origin;
-  ++m_per_file[origin];
+  ++m_per_file.Add(origin, 0).first->value;
   return old;
 }
 
 void VeriLibrary::RetireModule(VeriModule* module) {
   if (!module || FindModuleByName(module->ModuleName()) != module) return;
   m_modules.Remove(module->ModuleName());
-  --m_per_file[OriginFile(module)];
-  m_origin.erase(module);
+  --*m_per_file.Find(module->Origin());
+  module->SetLibrary(this, kNoFile);
   m_retired.emplace_back(module);
 }
 
@@ -34,20 +33,15 @@ void VeriLibrary::DeleteAllModules() {
   std::vector<VeriModule*> current;
   for (auto& entry : m_modules) current.push_back(entry.value);
   m_modules.Reset();
-  m_per_file.clear();
-  m_origin.clear();
+  m_per_file.Reset();
   for (VeriModule* module : current) delete module;
   m_retired.clear();
 }
 
 uint64_t VeriLibrary::OriginFile(const VeriModule* module) const {
-  auto found = m_origin.find(module);
-  return found == m_origin.end() ? kNoFile : found->second;
+  return module && module->GetLibrary() == this ? module->Origin() : kNoFile;
 }
 
-unsigned VeriLibrary::NumModulesFromFile(uint64_t file) const {
-  auto found = m_per_file.find(file);
-  return found == m_per_file.end() ? 0 : found->second;
-}
+unsigned VeriLibrary::NumModulesFromFile(uint64_t file) const { return m_per_file.GetValue(file); }
 
 }  // namespace Verific

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "verific/containers/Map.h"
@@ -46,8 +45,9 @@ class VeriLibrary {
   std::string m_name;
   StringMap<VeriModule*> m_modules;
   std::vector<std::unique_ptr<VeriModule>> m_retired;
-  std::unordered_map<uint64_t, unsigned> m_per_file;
-  std::unordered_map<const VeriModule*, uint64_t> m_origin;  // units of the table
+  // Units of the table by source-file table index; each unit holds its own
+  // origin.
+  Map<uint64_t, unsigned> m_per_file;
 };
 
 }  // namespace Verific

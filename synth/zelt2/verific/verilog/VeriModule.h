@@ -386,13 +386,20 @@ class VeriModule {
     m_celldefine = celldefine;
   }
   void SetDialect(unsigned dialect) { m_dialect = dialect; }
-  void SetLibrary(VeriLibrary* library) { m_library = library; }
+  // The library holding the unit, and the source-file table index of the
+  // analysed file it came from (VeriLibrary::kNoFile once it left the table).
+  void SetLibrary(VeriLibrary* library, uint64_t origin) {
+    m_library = library;
+    m_origin = origin;
+  }
+  uint64_t Origin() const { return m_origin; }
 
  private:
   veri_unit_kind m_kind;
   std::string m_name;
   linefile_type m_linefile;
   VeriLibrary* m_library = nullptr;
+  uint64_t m_origin = ~uint64_t(0);
   bool m_has_port_list = false;
   Array<VeriIdDef*> m_ports;
   Array<VeriIdDef*> m_parameters;
