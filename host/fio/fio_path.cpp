@@ -167,10 +167,12 @@ std::string FIO_PATH::extension() const {
 }
 
 std::string_view fio_extension(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // A plain walk back to the last separator: every file of a project is asked.
+  size_t start = path.size();  // of the file name
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
+  std::string_view name = path.substr(start);
   // "C:name" keeps its drive as the directory part.
-  if (slash == std::string_view::npos && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  if (start == 0 && name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
   const size_t dot = extension_dot_of(name);
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }

@@ -77,15 +77,17 @@ namespace {
 
 // A relative path without empty, "." or ".." parts names the same file below
 // the project directory as it stands: it needs no working directory.
-bool is_plain_relative(const std::string& path) {
+bool is_plain_relative(std::string_view path) {
   if (path.empty() || path[0] == '/' || (path.size() >= 2 && path[1] == ':')) return false;
-  for (size_t at = 0; at <= path.size();) {
-    size_t end = path.find_first_of("/\\", at);
-    if (end == std::string::npos) end = path.size();
-    else if (path[end] == '\\') return false;
-    const std::string_view part(path.data() + at, end - at);
-    if (part.empty() || part == "." || part == "..") return false;
-    at = end + 1;
+  // One pass over the text: it is read for every file a compilation analyses.
+  size_t part = 0;  // where the current part starts
+  for (size_t at = 0; at <= path.size(); ++at) {
+    const char c = at < path.size() ? path[at] : '/';
+    if (c == '\\') return false;
+    if (c != '/') continue;
+    const std::string_view name = path.substr(part, at - part);
+    if (name.empty() || name == "." || name == "..") return false;
+    part = at + 1;
   }
   return true;
 }
@@ -99,13 +101,26 @@ std::string_view gen_path_below_project_dir(std::string_view full, std::string_v
   return {};
 }
 
-std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path) {
-  if (is_plain_relative(path)) return path;
-  // The path's full form is taken from the project directory, and the part
-  // below it is the answer.
+namespace {
+
+// The answer for a path that is not plain relative: its full form is taken
+// from the project directory, and the part below that is the answer.
+std::string relative_from_full_path(std::string_view path) {
   const std::string project = gen_get_project_dir_path();
   std::string full;
   fio_full_path(path, project, full);
   const std::string_view below = gen_path_below_project_dir(full, project);
-  return below.empty() ? path : std::string(below);
+  return below.empty() ? std::string(path) : std::string(below);
+}
+
+}  // namespace
+
+std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path) {
+  return is_plain_relative(path) ? path : relative_from_full_path(path);
+}
+
+const char* gen_relative_path_if_starts_with_project_dir(const char* path, std::string& storage) {
+  if (is_plain_relative(path)) return path;
+  storage = relative_from_full_path(path);
+  return storage.c_str();
 }

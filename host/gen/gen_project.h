@@ -58,6 +58,9 @@ std::string gen_get_library_path(int type);
 // The path relative to the project directory when it lies below it; any
 // other path unchanged.
 std::string gen_get_relative_path_if_starts_with_project_dir(const std::string& path);
+// The same without a copy for a path that is already so (most are): the
+// path's own text, else the answer written into storage.
+const char* gen_relative_path_if_starts_with_project_dir(const char* path, std::string& storage);
 // The part of a full path below the project directory `project` (as
 // gen_get_project_dir_path gives it), a suffix of the path's text; empty
 // when the path does not lie below it.

@@ -1,5 +1,6 @@
 #include "host/hdb/hdb_namespace.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/fio/fio_path.h"
@@ -48,8 +49,14 @@ HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_
   m_cwd.clear();
   refresh_file_index();
   m_files.push_back(std::make_unique<HDB_SOURCE_FILE>(path, type));
-  index_file(m_files.back().get());
+  index_file(m_files.size() - 1);
   return m_files.back().get();
+}
+
+void HDB_NAMESPACE::reserve_source_files(size_t count) {
+  m_files.reserve(count);
+  m_keys.reserve(count);
+  if ((count + 1) * 2 > m_slots.size()) grow_slots(count);
 }
 
 const std::string& HDB_NAMESPACE::full_path(std::string_view path) const {
@@ -58,54 +65,83 @@ const std::string& HDB_NAMESPACE::full_path(std::string_view path) const {
   return m_full_path;
 }
 
-void HDB_NAMESPACE::index_file(HDB_SOURCE_FILE* file) const {
-  const std::string& path = file->get_unmodified_filename();
+size_t HDB_NAMESPACE::slot_of(std::string_view path) const {
+  const size_t mask = m_slots.size() - 1;
+  size_t at = std::hash<std::string_view>()(path) & mask;
+  while (m_slots[at] != NO_RECORD && key_text(m_slots[at]) != path) at = (at + 1) & mask;
+  return at;
+}
+
+// Sized for that many records at most half full; the first record of each
+// path goes back into its new slot.
+void HDB_NAMESPACE::grow_slots(size_t records) const {
+  size_t size = 64;
+  while (size < (records + 1) * 2) size *= 2;
+  m_slots.assign(size, NO_RECORD);
+  for (uint32_t record = 0; record < m_keys.size(); ++record) {
+    const size_t at = slot_of(key_text(record));
+    if (m_slots[at] == NO_RECORD) m_slots[at] = record;
+  }
+}
+
+void HDB_NAMESPACE::index_file(size_t record) const {
+  const std::string& path = m_files[record]->get_unmodified_filename();
   if (!fio_is_absolute_path(path)) {
     m_relative_files = true;
     if (m_cwd.empty()) read_working_directory(m_cwd);
     m_indexed_cwd = m_cwd;
   }
-  m_files_by_path[full_path(path)].push_back(file);
+  if ((m_keys.size() + 2) * 2 > m_slots.size()) grow_slots(m_keys.size() + 1);
+  const std::string& full = full_path(path);
+  const size_t at = slot_of(full);
+  m_keys.push_back({m_full_paths.size(), uint32_t(full.size()), NO_RECORD});
+  m_full_paths.append(full);
+  if (m_slots[at] == NO_RECORD) {
+    m_slots[at] = uint32_t(record);
+    return;
+  }
+  // Another record of the path: it goes last, keeping creation order.
+  uint32_t last = m_slots[at];
+  while (m_keys[last].next != NO_RECORD) last = m_keys[last].next;
+  m_keys[last].next = uint32_t(record);
 }
 
 void HDB_NAMESPACE::refresh_file_index() const {
   if (!m_relative_files) return;
   if (m_cwd.empty()) read_working_directory(m_cwd);
   if (m_cwd == m_indexed_cwd) return;
-  m_files_by_path.clear();
-  for (const std::unique_ptr<HDB_SOURCE_FILE>& file : m_files) index_file(file.get());
+  m_full_paths.clear();
+  m_keys.clear();
+  std::fill(m_slots.begin(), m_slots.end(), NO_RECORD);
+  for (size_t record = 0; record < m_files.size(); ++record) index_file(record);
 }
 
-const std::vector<HDB_SOURCE_FILE*>* HDB_NAMESPACE::files_at(const std::string& path) const {
+uint32_t HDB_NAMESPACE::first_at(const std::string& path) const {
   m_cwd.clear();
   refresh_file_index();
-  const auto found = m_files_by_path.find(full_path(path));
-  return found == m_files_by_path.end() ? nullptr : &found->second;
+  if (m_slots.empty()) return NO_RECORD;
+  return m_slots[slot_of(full_path(path))];
 }
 
-namespace {
-
-HDB_SOURCE_FILE* of_library(const std::vector<HDB_SOURCE_FILE*>& files, const char* library) {
-  for (HDB_SOURCE_FILE* file : files) {
-    const char* own = file->get_library();
-    if (own && std::strcmp(own, library) == 0) return file;
+HDB_SOURCE_FILE* HDB_NAMESPACE::of_library(uint32_t record, const char* library) const {
+  for (; record != NO_RECORD; record = m_keys[record].next) {
+    const char* own = m_files[record]->get_library();
+    if (own && std::strcmp(own, library) == 0) return m_files[record].get();
   }
   return nullptr;
 }
 
-}  // namespace
-
 HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file(const std::string& path, const char* library) const {
-  const std::vector<HDB_SOURCE_FILE*>* files = files_at(path);
-  if (!files || files->empty()) return nullptr;
-  return library ? of_library(*files, library) : files->front();
+  const uint32_t first = first_at(path);
+  if (first == NO_RECORD) return nullptr;
+  return library ? of_library(first, library) : m_files[first].get();
 }
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::find_source_file_preferring(const std::string& path, const char* library) const {
-  const std::vector<HDB_SOURCE_FILE*>* files = files_at(path);
-  if (!files || files->empty()) return nullptr;
-  HDB_SOURCE_FILE* own = library ? of_library(*files, library) : nullptr;
-  return own ? own : files->front();
+  const uint32_t first = first_at(path);
+  if (first == NO_RECORD) return nullptr;
+  HDB_SOURCE_FILE* own = library ? of_library(first, library) : nullptr;
+  return own ? own : m_files[first].get();
 }
 
 HDB_NAMESPACE::ENTITY_KEY HDB_NAMESPACE::key_of(const HDB_ENTITY* entity) {

@@ -3,6 +3,7 @@
 // its source files and the design units analysis registers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ class HDB_NAMESPACE : public HDB_SECTION {
 
   // A new record of a source file, appended to the project's files.
   HDB_SOURCE_FILE* create_source_file(const std::string& path, HDB_SOURCE_FILE::TYPE type);
+  // Room for that many records in all, so a project that knows its file
+  // count grows its tables once.
+  void reserve_source_files(size_t count);
   // The first record whose absolute path is the path's and, when a library
   // is given, whose library is that one (exact text); null when none is.
   HDB_SOURCE_FILE* find_source_file(const std::string& path, const char* library) const;
@@ -112,16 +116,36 @@ class HDB_NAMESPACE : public HDB_SECTION {
   // full_path gives a path's absolute form in storage reused by every call:
   // thousands of files are created and looked up one after another.
   const std::string& full_path(std::string_view path) const;
-  void index_file(HDB_SOURCE_FILE* file) const;
+  void index_file(size_t record) const;
   void refresh_file_index() const;
-  // The records at the path's absolute form, or null.
-  const std::vector<HDB_SOURCE_FILE*>* files_at(const std::string& path) const;
+  // The first record at the path's absolute form, or NO_RECORD; the others
+  // follow through m_keys' next.
+  uint32_t first_at(const std::string& path) const;
+  HDB_SOURCE_FILE* of_library(uint32_t record, const char* library) const;
 
   HDB_SOURCE_COMPONENT_COL m_components;
   std::unique_ptr<HDB_INSTANCE_NAME> m_root;
   std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
-  mutable std::unordered_map<std::string, std::vector<HDB_SOURCE_FILE*>> m_files_by_path;
+  // The index is flat: each record's absolute path is a stretch of one text,
+  // and an open-addressed table (at most half full) holds the first record
+  // of each path. A project of thousands of files then costs no map node,
+  // key string or list per file.
+  static constexpr uint32_t NO_RECORD = ~uint32_t(0);
+  struct FILE_KEY {
+    size_t offset;  // of the absolute path in m_full_paths
+    uint32_t size;
+    uint32_t next;  // the next record at the same path, or NO_RECORD
+  };
+  std::string_view key_text(uint32_t record) const {
+    return {m_full_paths.data() + m_keys[record].offset, m_keys[record].size};
+  }
+  // The slot of the path: its first record's, or the empty one where it goes.
+  size_t slot_of(std::string_view path) const;
+  void grow_slots(size_t records) const;
+  mutable std::string m_full_paths;
+  mutable std::vector<FILE_KEY> m_keys;  // one a record, in m_files' order
+  mutable std::vector<uint32_t> m_slots;
   mutable std::string m_indexed_cwd;
   mutable std::string m_cwd;
   mutable std::string m_full_path;

@@ -24,6 +24,8 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
       {dir / "rtl/../top.v", "top.v"},
       {"rtl/top.v", "rtl/top.v"},
       {"./rtl//top.v", "rtl/top.v"},
+      {"rtl/./top.v", "rtl/top.v"},
+      {"rtl/top.v/", "rtl/top.v"},
       {"rtl/x/../top.v", "rtl/top.v"},
       {"rtl\\top.v", "rtl/top.v"},
       {"../top.v", "../top.v"},  // above the project: left as given
@@ -31,8 +33,11 @@ TEST(GenProject, ProjectDirectoriesFollowTheWorkingDirectory) {
       {dir.path() + "x/top.v", dir.path() + "x/top.v"},  // a sibling that shares the prefix
       {dir.path(), dir.path()},
   };
-  for (const auto& [path, relative] : cases)
+  for (const auto& [path, relative] : cases) {
     EXPECT_EQ(gen_get_relative_path_if_starts_with_project_dir(path), relative) << path;
+    std::string storage;
+    EXPECT_EQ(gen_relative_path_if_starts_with_project_dir(path.c_str(), storage), relative) << path;
+  }
 }
 
 // The part below a given project directory: the root as project, a sibling
@@ -93,6 +98,31 @@ TEST(SourceFileOrderedList, RepeatedMovesKeepEveryFileOnceInLatestOrder) {
   for (const auto& entry : list->get_files()) order.push_back(entry.path);
   EXPECT_EQ(order, (std::vector<std::string>{"a.v", "b.v", "c.v", "e.v", "d.v"}));
   SOURCE_FILE_ORDERED_LIST::release_instance();
+}
+
+// Hundreds of files in two libraries, some analysed again while the list
+// grows (from no room, or from room reserved for some or all): each path and
+// library stays once, where its latest analysis put it.
+TEST(SourceFileOrderedList, ManyFilesAndMovesAcrossGrowth) {
+  for (const size_t room : {size_t(0), size_t(100), size_t(1000)}) {
+    auto list = SOURCE_FILE_ORDERED_LIST::create_instance();
+    if (room) list->reserve(room);
+    std::vector<std::pair<std::string, std::string>> expected;
+    const auto add = [&](const std::string& path, const std::string& library) {
+      list->add_file(path, library, "", true);
+      std::erase(expected, std::make_pair(path, library));
+      expected.emplace_back(path, library);
+    };
+    for (int i = 0; i < 600; ++i) {
+      add("f" + std::to_string(i % 400) + ".v", i % 3 ? "work" : "core");
+      if (i % 11 == 5) add("f" + std::to_string(i / 2) + ".v", "work");
+      if (i == 300) list->reserve(list->get_files().size() + 1);
+    }
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& entry : list->get_files()) order.emplace_back(entry.path, entry.library);
+    EXPECT_EQ(order, expected) << room;
+    SOURCE_FILE_ORDERED_LIST::release_instance();
+  }
 }
 
 TEST(TstValue, StoredBySectionAndKeyAndRegtestModeFromTheConfiguration) {

@@ -122,6 +122,49 @@ TEST(HdbNamespace, FindsTheLibrarysSourceFileElseThePathsFirst) {
         << c.path << " " << (c.library ? c.library : "(none)");
 }
 
+// Thousands of records, some paths given again in other libraries between
+// them: every record is found by path and library across the index's growth
+// (with and without room reserved) and after a move of the working directory
+// builds it again.
+TEST(HdbNamespace, ManyRecordsKeepEveryPathsRecordsInOrder) {
+  TEMP_DIR one, two;
+  for (const bool reserved : {false, true}) {
+    WORKING_DIR_SCOPE in(one.path());
+    HDB_NAMESPACE ns;
+    if (reserved) ns.reserve_source_files(1500);
+    std::vector<HDB_SOURCE_FILE*> first, again;
+    for (int i = 0; i < 1500; ++i) {
+      first.push_back(ns.create_source_file("f" + std::to_string(i) + ".v", HDB_SOURCE_FILE::VERILOG_FILE));
+      if (i % 7 != 3) continue;
+      // The second record of an earlier path, given absolute.
+      const std::string earlier = "f" + std::to_string(i / 2) + ".v";
+      again.push_back(ns.create_source_file(one / earlier, HDB_SOURCE_FILE::VERILOG_FILE));
+      again.back()->set_library(("lib" + std::to_string(i / 2)).c_str());
+    }
+    const auto check = [&](const std::string& where) {
+      for (int i = 0; i < 1500; ++i) {
+        const std::string path = "f" + std::to_string(i) + ".v";
+        ASSERT_EQ(ns.find_source_file(path, nullptr), first[i]) << where << path;
+        ASSERT_EQ(ns.find_source_file_preferring(path, "lib"), first[i]) << where << path;
+      }
+      for (HDB_SOURCE_FILE* record : again) {
+        const std::string& path = record->get_unmodified_filename();
+        ASSERT_EQ(ns.find_source_file(path, record->get_library()), record) << where << path;
+        ASSERT_EQ(ns.find_source_file_preferring(path, record->get_library()), record) << where << path;
+      }
+      EXPECT_EQ(ns.find_source_file("f1500.v", nullptr), nullptr) << where;
+    };
+    check(reserved ? "reserved, " : "grown, ");
+    // In the other directory the relative records name its files, which the
+    // absolute records do not share.
+    WORKING_DIR_SCOPE moved(two.path());
+    EXPECT_EQ(ns.find_source_file("f7.v", nullptr), first[7]);
+    EXPECT_EQ(ns.find_source_file(one / "f7.v", nullptr), nullptr);
+    EXPECT_EQ(ns.find_source_file_preferring(one / "f5.v", nullptr), again[1]);
+    EXPECT_EQ(ns.get_source_files().size(), first.size() + again.size());
+  }
+}
+
 TEST(HdbNamespace, InsertsEntitiesAndRefusesNullsRepeatsAndUnitsDefinedTwice) {
   HDB_NAMESPACE ns;
   HDB_SOURCE_FILE* a = ns.create_source_file("a.v", HDB_SOURCE_FILE::VERILOG_FILE);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "verific/util/LineFile.h"
 #include "verific/util/SourceFileTable.h"
 
@@ -75,4 +78,28 @@ TEST(KitSourceFileTable, HandlesFromBeforeAClearNeverNameAFileRegisteredAfterIt)
   EXPECT_EQ(SourceFileTable::FileName(old), nullptr);
   EXPECT_EQ(SourceFileTable::AbsoluteFileName(old), nullptr);
   EXPECT_NE(FileIndexOf(old), FileIndexOf(fresh));
+}
+
+// Thousands of files, each registered again between newer ones: the index
+// keeps every path's one number while it grows, and loses none to a Clear's
+// fresh table.
+TEST(KitSourceFileTable, ManyFilesKeepTheirNumbersAcrossGrowth) {
+  for (int round = 0; round < 2; ++round) {
+    SourceFileTable::Clear();
+    std::vector<uint64_t> numbers;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string path = "/p/rtl/f" + std::to_string(i) + ".v";
+      numbers.push_back(SourceFileTable::Register(path.c_str()));
+      ASSERT_EQ(numbers.back(), numbers.front() + uint64_t(i)) << path;
+      const std::string earlier = "/p/rtl/./f" + std::to_string(i / 3) + ".v";
+      ASSERT_EQ(SourceFileTable::Register(earlier.c_str()), numbers[size_t(i / 3)]) << earlier;
+    }
+    EXPECT_EQ(SourceFileTable::NumFiles(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string path = "/p/rtl/f" + std::to_string(i) + ".v";
+      ASSERT_EQ(SourceFileTable::Find(path.c_str()), numbers[size_t(i)]) << path;
+      ASSERT_STREQ(SourceFileTable::AbsoluteFileName(MakeLineFile(numbers[size_t(i)], 1)), path.c_str());
+    }
+    EXPECT_EQ(SourceFileTable::Find("/p/rtl/f3000.v"), 0u);
+  }
 }

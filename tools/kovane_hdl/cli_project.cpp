@@ -70,6 +70,8 @@ bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
   gen_set_project_library_paths(joined(options.include_dirs));
   gen_set_user_library_paths(joined(options.search_dirs));
 
+  m_namespace.reserve_source_files(options.files.size());
+  m_files.reserve(options.files.size());
   for (const CLI_FILE& given : options.files) {
     HDB_SOURCE_FILE* file =
         m_namespace.create_source_file(given.path, HDB_SOURCE_FILE::path_to_file_type(given.path));

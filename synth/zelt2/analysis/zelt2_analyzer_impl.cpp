@@ -174,12 +174,15 @@ void record_discovered_file(HDB_NAMESPACE* ns, const HdlSortedFile* record) {
 
 // Discovery, dependency order, and the analysis of every sorted file that
 // was not analysed as an explicit multi-file unit before.
-bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
+bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode, size_t given_files) {
   const std::shared_ptr<SOURCE_FILE_ORDERED_LIST> ordered = SOURCE_FILE_ORDERED_LIST::get_instance();
+  // Each given file is listed when it is analysed here: room for them all.
+  if (ordered && (mode.sfcu == 1 || mode.forced)) ordered->reserve(ordered->get_files().size() + given_files);
   bool result = true;
   bool has_previous = false;
   const char* previous_library = nullptr;
   const HdlSortedFile* record = nullptr;
+  std::string relative;  // reused: most files need none
   // Each file is analysed as soon as the sorter knows its place, so the
   // sorter holds the parses of the files read ahead only.
   for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) {
@@ -187,17 +190,17 @@ bool analyze_sorted_files(HDB_NAMESPACE* ns, const COMPILATION_MODE& mode) {
     if (!(mode.sfcu == 1 || record->IsDiscovered() || mode.forced)) continue;
     const char* library = record->Library();
     if (ordered) ordered->add_file(record->Path(), library ? library : "", vhdl_version_text(record), true);
-    const std::string path = gen_get_relative_path_if_starts_with_project_dir(record->Path());
+    const char* const path = gen_relative_path_if_starts_with_project_dir(record->Path(), relative);
     const unsigned dialect = record->DialectMode();
     unsigned analysed = 0;
     if (dialect >= 8 && dialect <= 12) {
-      analysed = vhdl_file::AnalyzeSourceFile(path.c_str(), library, hdl_file_sort::VhdlDialectOf(record));
+      analysed = vhdl_file::AnalyzeSourceFile(path, library, hdl_file_sort::VhdlDialectOf(record));
     } else if (dialect >= 1 && dialect <= 7) {
       if (mode.sfcu == 0 && has_previous && !Strings::Equal(previous_library, library))
         veri_file::CloseCompilationUnit();
       // A file of its own unit still sees the macros of the files listed before it.
       if (mode.sfcu == 1) veri_file::StartNextUnitWith(record->StartMacros());
-      analysed = veri_file::AnalyzeSourceFile(path.c_str(), hdl_file_sort::VerilogDialectOf(record), library,
+      analysed = veri_file::AnalyzeSourceFile(path, hdl_file_sort::VerilogDialectOf(record), library,
                                               unsigned(mode.sfcu), record->IsDiscovered());
       has_previous = true;
       previous_library = library;
@@ -275,7 +278,7 @@ bool ZELT2_ANALYZER_IMPL::auto_discover_and_analyze_files(BASEX_ANALYZE_INFO* in
 
   bool result = true;
   if (mode.sfcu == 0 && !mode.forced) result = analyze_explicit_mfcu(versions, *files);
-  if (!analyze_sorted_files(ns, mode)) result = false;
+  if (!analyze_sorted_files(ns, mode, files->size())) result = false;
   // Only now is a package that a later or discovered file declares known.
   if (veri_file::ReportUnknownPackages()) result = false;
   // The sorter is done: its files, scans and kept reads go before the units

@@ -1,8 +1,10 @@
 // Design units of the kit registered with the host as ZELT_ENTITY records,
 // once per kit unit object, and host records for the files the kit read by
 // itself.
+#include <deque>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "host/basex/basex_analyzer.h"
 #include "host/hdb/hdb_namespace.h"
@@ -31,8 +33,11 @@ bool is_new_unit(std::map<const LIBRARY*, std::set<const UNIT*>>& registered, co
 
 // The project file of the last unit registered: units of one file come one
 // after another, and finding a file by path costs a path normalisation. The
-// path's text is shared by the locations of the file's units.
+// path's text is shared by the locations of the file's units; the texts of
+// all files of one registration share one owner, so a file costs no owner
+// of its own.
 struct LAST_FILE {
+  std::shared_ptr<std::deque<std::string>> paths = std::make_shared<std::deque<std::string>>();
   std::shared_ptr<const std::string> path;
   bool has_library = false;
   std::string library;
@@ -44,7 +49,7 @@ HDB_SOURCE_FILE* unit_source_file(HDB_NAMESPACE* ns, const char* path, const cha
   if (last.path && *last.path == path) {
     if (last.has_library == has_library && (!library || last.library == library)) return last.file;
   } else {
-    last.path = std::make_shared<const std::string>(path);
+    last.path = std::shared_ptr<const std::string>(last.paths, &last.paths->emplace_back(path));
   }
   last.file = ns->find_source_file_preferring(*last.path, library);
   if (!last.file) last.file = create_cap_source_file(ns, path);

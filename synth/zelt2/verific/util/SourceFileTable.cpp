@@ -51,39 +51,59 @@ struct FILE_RECORD {
 
 // File numbers are never reused: a Clear retires the numbers handed out so
 // far, so a handle made before it cannot name a file registered after it.
-// The index by path holds record numbers, open-addressed (4 bytes a slot
-// where a map node would cost several times as much).
+// The index by path holds record numbers with their paths' hashes,
+// open-addressed (8 bytes a slot where a map node would cost several times
+// as much): a probe reads a record and its path only when the hashes agree,
+// and growing moves the slots without reading a record.
 struct TABLE {
   static constexpr uint32_t kEmpty = ~uint32_t(0);
+  struct SLOT {
+    uint32_t record = kEmpty;
+    uint32_t hash = 0;
+  };
   PATH_TEXTS texts;
   std::deque<FILE_RECORD> files;  // files[0] is the "no file" slot
-  std::vector<uint32_t> index;    // power-of-two size, at most half full
+  std::vector<SLOT> index;        // power-of-two size, at most half full
   uint64_t retired = 0;           // file numbers up to this one belong to cleared files
   TABLE() { files.emplace_back(); }
 
+  static uint32_t HashOf(std::string_view path) { return uint32_t(std::hash<std::string_view>()(path)); }
   // The slot of path: its record's, or the empty one where it would go.
-  size_t SlotOf(std::string_view path) const {
+  size_t SlotOf(std::string_view path, uint32_t hash) const {
     const size_t mask = index.size() - 1;
-    size_t i = std::hash<std::string_view>()(path) & mask;
-    while (index[i] != kEmpty && files[index[i]].Absolute() != path) i = (i + 1) & mask;
+    size_t i = hash & mask;
+    while (index[i].record != kEmpty && !(index[i].hash == hash && files[index[i].record].Absolute() == path))
+      i = (i + 1) & mask;
     return i;
   }
   uint32_t Lookup(std::string_view path) const {
-    return index.empty() ? kEmpty : index[SlotOf(path)];
+    return index.empty() ? kEmpty : index[SlotOf(path, HashOf(path))].record;
   }
-  void Add(std::string_view path, std::string_view given) {
+  // Registers the path, or answers its record number when it has one.
+  uint32_t Enter(std::string_view path, std::string_view given) {
     if ((files.size() + 1) * 2 > index.size()) Grow();
+    const uint32_t hash = HashOf(path);
+    SLOT& slot = index[SlotOf(path, hash)];
+    if (slot.record != kEmpty) return slot.record;
     FILE_RECORD record;
     record.absolute = texts.Add(path);
     record.size = path.size();
     const bool suffix = path.size() >= given.size() && path.substr(path.size() - given.size()) == given;
     record.given = suffix ? record.absolute + (path.size() - given.size()) : texts.Add(given);
-    index[SlotOf(path)] = uint32_t(files.size());
+    slot = {uint32_t(files.size()), hash};
     files.push_back(record);
+    return slot.record;
   }
   void Grow() {
-    index.assign(index.empty() ? 64 : index.size() * 2, kEmpty);
-    for (uint32_t f = 1; f < files.size(); ++f) index[SlotOf(files[f].Absolute())] = f;
+    std::vector<SLOT> old(index.empty() ? 64 : index.size() * 2);
+    old.swap(index);
+    const size_t mask = index.size() - 1;
+    for (const SLOT& slot : old) {
+      if (slot.record == kEmpty) continue;
+      size_t i = slot.hash & mask;
+      while (index[i].record != kEmpty) i = (i + 1) & mask;
+      index[i] = slot;
+    }
   }
 };
 
@@ -114,10 +134,7 @@ uint64_t SourceFileTable::Find(const char* file_name) {
 uint64_t SourceFileTable::RegisterNormalised(std::string_view absolute, const char* file_name) {
   if (!file_name || !*file_name) return 0;
   TABLE& t = table();
-  const uint32_t found = t.Lookup(absolute);
-  if (found != TABLE::kEmpty) return t.retired + found;
-  t.Add(absolute, file_name);
-  return t.retired + t.files.size() - 1;
+  return t.retired + t.Enter(absolute, file_name);
 }
 
 uint64_t SourceFileTable::FindNormalised(std::string_view absolute) {
