@@ -244,7 +244,7 @@ void BM_Ghdl(benchmark::State& state, const char* name) {
 constexpr int kRuns = 5;
 constexpr int kLargeRuns = 3;
 // Pairs of the many-files goal: each ratio is noisy, their median is not.
-constexpr int kPairs = 7;
+constexpr int kPairs = 11;
 // Yosys and GHDL take tens of seconds on these projects; one run tells.
 constexpr int kOtherToolRuns = 1;
 

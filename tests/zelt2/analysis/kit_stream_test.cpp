@@ -7,6 +7,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -283,6 +284,49 @@ TEST(KitStreams, SourceStreamTellsWhatRemainsAndNoticesAFileThatGrew) {
 // its reading, the kit reads the file as it is then, whole: the size is only
 // a hint for the first read. Sizes about the stream's own buffer and the
 // bytes a read asks beyond the caller's.
+// Texts read ahead go out once, in the order read, to the same factory and
+// path only; any other read reads the file as it is now. A file rewritten
+// after its read ahead shows which text a read got.
+TEST(KitStreams, TextsReadAheadGoOutInOrderToTheirOwnReadsOnly) {
+  TEMP_DIR dir;
+  const std::string a = dir.write("a.v", "a1");
+  const std::string b = dir.write("b.v", "b1");
+  const std::string missing = dir / "missing.v";
+  const Verific::verific_stream_factory kit = [](const char* path) -> verific_stream* { return new verific_ifstream(path); };
+  auto read = [](Verific::verific_stream_factory factory, const std::string& path) {
+    const Verific::KitTextPtr text = Verific::ReadKitFile(factory, path.c_str());
+    return text ? std::string(text->view()) : std::string("(none)");
+  };
+  struct CASE {
+    const char* name;
+    std::vector<std::string> ahead;
+    // Reads in turn: the source stream unless kit, and the text expected.
+    std::vector<std::tuple<std::string, bool, std::string>> reads;
+  };
+  const CASE cases[] = {
+      {"in order", {a, b}, {{a, false, "a1"}, {b, false, "b1"}, {a, false, "a2"}}},
+      {"out of order", {a, b}, {{b, false, "b2"}, {a, false, "a1"}, {b, false, "b1"}}},
+      {"another factory", {a}, {{a, true, "a2"}, {a, false, "a1"}}},
+      {"unreadable", {missing, a}, {{missing, false, "(none)"}, {a, false, "a1"}}},
+  };
+  for (const CASE& c : cases) {
+    dir.write("a.v", "a1");
+    dir.write("b.v", "b1");
+    size_t bytes_ahead = 0;
+    for (const std::string& path : c.ahead) {
+      Verific::ReadAhead(&zelt2_open_kit_stream, path.c_str());
+      bytes_ahead += path == missing ? 0 : 2;
+    }
+    EXPECT_EQ(Verific::ReadAheadBytes(), bytes_ahead) << c.name;
+    dir.write("a.v", "a2");
+    dir.write("b.v", "b2");
+    for (const auto& [path, by_kit, expected] : c.reads)
+      EXPECT_EQ(read(by_kit ? kit : &zelt2_open_kit_stream, path), expected) << c.name << " " << path;
+    Verific::DropReadAhead();
+    EXPECT_EQ(Verific::ReadAheadBytes(), 0u) << c.name;
+  }
+}
+
 TEST(KitStreams, SourceFileChangedAfterOpeningIsReadWhole) {
   struct CHANGE {
     const char* name;

@@ -19,6 +19,7 @@
 #include "verific/util/PathUtil.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/Strings.h"
+#include "verific/util/VerificStream.h"
 #include "verific/verilog/VeriFileScan.h"
 #include "verific/vhdl/VhdlKeptParse.h"
 #include "verific/vhdl/VhdlLibrary.h"
@@ -302,10 +303,31 @@ void Scan(unsigned index) {
   Define(index);
 }
 
+// A run of files read ahead ends once its texts reach this many bytes (its
+// last file whole) or files: a small part of a project's memory.
+constexpr size_t kReadAheadBytes = size_t(1) << 20;
+constexpr size_t kReadAheadFiles = 256;
+
+// Reads the texts of the files from order[at] on, a run of them; answers
+// where the run ends.
+size_t ReadAheadRun(const std::vector<unsigned>& order, size_t at) {
+  const SORT_STATE& s = state();
+  DropReadAhead();
+  size_t end = at;
+  for (; end < order.size() && end - at < kReadAheadFiles && ReadAheadBytes() < kReadAheadBytes; ++end) {
+    const SORT_FILE& file = s.files[order[end]];
+    if (file.scanned) continue;
+    if (IsVerilog(file)) ReadAhead(s.settings.verilog_factory, file.path.c_str());
+    else if (IsVhdl(file)) ReadAhead(s.settings.vhdl_factory, file.path.c_str());
+  }
+  return end;
+}
+
 // Listed files in their order, as each starts from the macros of those
-// before it; then discovered files, which start after them all. Every file
-// is read before any file's units count (reading looks at none of them), so
-// the table of units stays warm while it is filled.
+// before it; then discovered files, which start after them all. Files are
+// read ahead in runs. Every file is read before any file's units count
+// (reading looks at none of them), so the table of units stays warm while it
+// is filled.
 void ScanAll() {
   const FILE_LIST& files = state().files;
   std::vector<unsigned> order;
@@ -313,7 +335,11 @@ void ScanAll() {
   order.reserve(files.size());
   for (unsigned f = 0; f < files.size(); ++f) (IsListed(files[f]) ? order : discovered).push_back(f);
   order.insert(order.end(), discovered.begin(), discovered.end());
-  for (unsigned f : order) Read(f);
+  for (size_t at = 0, run_end = 0; at < order.size(); ++at) {
+    if (at == run_end) run_end = ReadAheadRun(order, at);
+    Read(order[at]);
+  }
+  DropReadAhead();
   for (unsigned f : order) Define(f);
 }
 

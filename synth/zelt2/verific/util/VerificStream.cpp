@@ -6,6 +6,7 @@
 #include <new>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
@@ -193,11 +194,60 @@ void EndLinesAtLoneCarriageReturns(char* text, size_t size) {
     if (p + 1 == end || p[1] != '\n') *p = '\n';
 }
 
-KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path) {
+namespace {
+
+KitTextPtr read_file(verific_stream_factory factory, const char* path) {
   const std::unique_ptr<verific_stream> stream(OpenKitStream(factory, path));
   const std::shared_ptr<KitText> text = stream ? read_stream(stream.get()) : nullptr;
   if (text) EndLinesAtLoneCarriageReturns(text->data(), text->size());
   return text;
+}
+
+// The texts read ahead, taken from next on.
+struct READ_AHEAD {
+  struct ENTRY {
+    verific_stream_factory factory;
+    std::string path;
+    KitTextPtr text;  // null: the file could not be read
+  };
+  std::vector<ENTRY> entries;
+  size_t next = 0;
+  size_t bytes = 0;
+};
+
+READ_AHEAD& read_ahead() {
+  static READ_AHEAD ahead;
+  return ahead;
+}
+
+}  // namespace
+
+KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path) {
+  READ_AHEAD& ahead = read_ahead();
+  if (ahead.next == ahead.entries.size() || !path) return read_file(factory, path);
+  READ_AHEAD::ENTRY& entry = ahead.entries[ahead.next];
+  if (entry.factory != factory || entry.path != path) return read_file(factory, path);
+  KitTextPtr text = std::move(entry.text);
+  if (text) ahead.bytes -= text->size();
+  if (++ahead.next == ahead.entries.size()) DropReadAhead();
+  return text;
+}
+
+void ReadAhead(verific_stream_factory factory, const char* path) {
+  if (!path) return;
+  READ_AHEAD& ahead = read_ahead();
+  KitTextPtr text = read_file(factory, path);
+  if (text) ahead.bytes += text->size();
+  ahead.entries.push_back({factory, path, std::move(text)});
+}
+
+size_t ReadAheadBytes() { return read_ahead().bytes; }
+
+void DropReadAhead() {
+  READ_AHEAD& ahead = read_ahead();
+  ahead.entries.clear();
+  ahead.next = 0;
+  ahead.bytes = 0;
 }
 
 }  // namespace Verific

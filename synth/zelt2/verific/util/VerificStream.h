@@ -162,7 +162,20 @@ KitTextPtr ReadKitStream(verific_stream* stream);
 void EndLinesAtLoneCarriageReturns(char* text, size_t size);
 
 // Opens path as OpenKitStream does and reads all of it, lone carriage returns
-// made line ends; null when it cannot be opened or read.
+// made line ends; null when it cannot be opened or read. A text read ahead
+// for the same factory and path is handed out instead, when it is the next
+// one read ahead.
 KitTextPtr ReadKitFile(verific_stream_factory factory, const char* path);
+
+// Reads a file now for a ReadKitFile to come. A reader that knows which files
+// come next reads a run of them back to back: the system's work of opening
+// and reading and the reading code then run together, not between the parses
+// of one small file after another. Texts go out in the order they were read
+// ahead.
+void ReadAhead(verific_stream_factory factory, const char* path);
+// Bytes of the texts read ahead and not taken yet.
+size_t ReadAheadBytes();
+// Forgets the texts read ahead that were not taken.
+void DropReadAhead();
 
 }  // namespace Verific
