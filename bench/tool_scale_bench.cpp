@@ -226,6 +226,7 @@ void BM_ToolPair(benchmark::State& state, const char* one, const char* many) {
   state.counters["many_over_one"] = median;
   paired_ratios()[std::string(many) + "/" + one] = median;
 }
+
 std::vector<std::string> include_tool(const CASE& c) { return tool_args(c, true); }
 
 void BM_Tool(benchmark::State& state, const char* name) { measure(state, name, "kovane_hdl", plain_tool); }
@@ -243,7 +244,7 @@ void BM_Ghdl(benchmark::State& state, const char* name) {
 
 constexpr int kRuns = 5;
 constexpr int kLargeRuns = 3;
-// Pairs of the many-files goal: each ratio is noisy, their median is not.
+// Pairs of the many-files goal: each ratio is noisy, their median far less.
 constexpr int kPairs = 11;
 // Yosys and GHDL take tens of seconds on these projects; one run tells.
 constexpr int kOtherToolRuns = 1;
