@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/gen/gen_record_index.h"
+
 class SOURCE_FILE_ORDERED_LIST {
  public:
   struct ENTRY {
@@ -31,20 +33,11 @@ class SOURCE_FILE_ORDERED_LIST {
   const std::vector<ENTRY>& get_files() const { return m_files; }
 
  private:
-  static constexpr uint32_t NO_ENTRY = ~uint32_t(0);
-  struct SLOT {
-    uint32_t entry = NO_ENTRY;
-    uint32_t hash = 0;
-  };
   static uint32_t hash_of(std::string_view path, std::string_view library);
-  // The slot of a path and library: its entry's, or the empty one where it goes.
-  size_t slot_of(std::string_view path, std::string_view library, uint32_t hash) const;
-  void index_entries(size_t slots);
 
-  // Positions in m_files by path and library, with their hashes,
-  // open-addressed and at most half full: a compilation adds thousands of
+  // Positions in m_files by path and library: a compilation adds thousands of
   // files, so finding an earlier entry must neither walk the list nor cost a
-  // node and a key per file, and growing reads no entry.
-  std::vector<SLOT> m_slots;
+  // node and a key per file.
+  GEN_RECORD_INDEX m_index;
   std::vector<ENTRY> m_files;
 };

@@ -1,6 +1,5 @@
 #include "host/hdb/hdb_namespace.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "host/fio/fio_path.h"
@@ -56,32 +55,13 @@ HDB_SOURCE_FILE* HDB_NAMESPACE::create_source_file(const std::string& path, HDB_
 void HDB_NAMESPACE::reserve_source_files(size_t count) {
   m_files.reserve(count);
   m_keys.reserve(count);
-  if ((count + 1) * 2 > m_slots.size()) grow_slots(count);
+  m_index.reserve(count);
 }
 
 const std::string& HDB_NAMESPACE::full_path(std::string_view path) const {
   if (!fio_is_absolute_path(path) && m_cwd.empty()) read_working_directory(m_cwd);
   fio_full_path(path, m_cwd, m_full_path);
   return m_full_path;
-}
-
-size_t HDB_NAMESPACE::slot_of(std::string_view path) const {
-  const size_t mask = m_slots.size() - 1;
-  size_t at = std::hash<std::string_view>()(path) & mask;
-  while (m_slots[at] != NO_RECORD && key_text(m_slots[at]) != path) at = (at + 1) & mask;
-  return at;
-}
-
-// Sized for that many records at most half full; the first record of each
-// path goes back into its new slot.
-void HDB_NAMESPACE::grow_slots(size_t records) const {
-  size_t size = 64;
-  while (size < (records + 1) * 2) size *= 2;
-  m_slots.assign(size, NO_RECORD);
-  for (uint32_t record = 0; record < m_keys.size(); ++record) {
-    const size_t at = slot_of(key_text(record));
-    if (m_slots[at] == NO_RECORD) m_slots[at] = record;
-  }
 }
 
 void HDB_NAMESPACE::index_file(size_t record) const {
@@ -91,17 +71,18 @@ void HDB_NAMESPACE::index_file(size_t record) const {
     if (m_cwd.empty()) read_working_directory(m_cwd);
     m_indexed_cwd = m_cwd;
   }
-  if ((m_keys.size() + 2) * 2 > m_slots.size()) grow_slots(m_keys.size() + 1);
+  m_index.reserve(m_keys.size() + 1);
   const std::string& full = full_path(path);
-  const size_t at = slot_of(full);
+  const uint32_t hash = hash_of(full);
+  GEN_RECORD_INDEX::SLOT& slot = m_index.slot(hash, [&](uint32_t other) { return key_text(other) == full; });
   m_keys.push_back({m_full_paths.size(), uint32_t(full.size()), NO_RECORD});
   m_full_paths.append(full);
-  if (m_slots[at] == NO_RECORD) {
-    m_slots[at] = uint32_t(record);
+  if (slot.record == NO_RECORD) {
+    slot = {uint32_t(record), hash};
     return;
   }
   // Another record of the path: it goes last, keeping creation order.
-  uint32_t last = m_slots[at];
+  uint32_t last = slot.record;
   while (m_keys[last].next != NO_RECORD) last = m_keys[last].next;
   m_keys[last].next = uint32_t(record);
 }
@@ -112,15 +93,15 @@ void HDB_NAMESPACE::refresh_file_index() const {
   if (m_cwd == m_indexed_cwd) return;
   m_full_paths.clear();
   m_keys.clear();
-  std::fill(m_slots.begin(), m_slots.end(), NO_RECORD);
+  m_index.clear();
   for (size_t record = 0; record < m_files.size(); ++record) index_file(record);
 }
 
 uint32_t HDB_NAMESPACE::first_at(const std::string& path) const {
   m_cwd.clear();
   refresh_file_index();
-  if (m_slots.empty()) return NO_RECORD;
-  return m_slots[slot_of(full_path(path))];
+  const std::string& full = full_path(path);
+  return m_index.find(hash_of(full), [&](uint32_t record) { return key_text(record) == full; });
 }
 
 HDB_SOURCE_FILE* HDB_NAMESPACE::of_library(uint32_t record, const char* library) const {

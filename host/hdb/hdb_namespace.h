@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/gen/gen_record_index.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_section.h"
@@ -128,10 +130,9 @@ class HDB_NAMESPACE : public HDB_SECTION {
   std::vector<std::unique_ptr<HDB_SOURCE_FILE>> m_files;
   std::vector<std::unique_ptr<HDB_ENTITY>> m_entities;
   // The index is flat: each record's absolute path is a stretch of one text,
-  // and an open-addressed table (at most half full) holds the first record
-  // of each path. A project of thousands of files then costs no map node,
-  // key string or list per file.
-  static constexpr uint32_t NO_RECORD = ~uint32_t(0);
+  // and the index holds the first record of each path. A project of
+  // thousands of files then costs no map node, key string or list per file.
+  static constexpr uint32_t NO_RECORD = GEN_RECORD_INDEX::NONE;
   struct FILE_KEY {
     size_t offset;  // of the absolute path in m_full_paths
     uint32_t size;
@@ -140,12 +141,10 @@ class HDB_NAMESPACE : public HDB_SECTION {
   std::string_view key_text(uint32_t record) const {
     return {m_full_paths.data() + m_keys[record].offset, m_keys[record].size};
   }
-  // The slot of the path: its first record's, or the empty one where it goes.
-  size_t slot_of(std::string_view path) const;
-  void grow_slots(size_t records) const;
+  static uint32_t hash_of(std::string_view path) { return uint32_t(std::hash<std::string_view>()(path)); }
   mutable std::string m_full_paths;
   mutable std::vector<FILE_KEY> m_keys;  // one a record, in m_files' order
-  mutable std::vector<uint32_t> m_slots;
+  mutable GEN_RECORD_INDEX m_index;
   mutable std::string m_indexed_cwd;
   mutable std::string m_cwd;
   mutable std::string m_full_path;

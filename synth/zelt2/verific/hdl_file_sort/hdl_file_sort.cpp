@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,27 +100,7 @@ struct STREAM {
 // The files in registration order, each staying where it was put: tables
 // and records point into them, and a list grown by moving every file would
 // touch them all again.
-class FILE_LIST {
- public:
-  size_t size() const { return m_size; }
-  bool empty() const { return m_size == 0; }
-  SORT_FILE& operator[](size_t index) { return m_blocks[index / kBlock][index % kBlock]; }
-  const SORT_FILE& operator[](size_t index) const { return m_blocks[index / kBlock][index % kBlock]; }
-  SORT_FILE& push_back(SORT_FILE file) {
-    if (m_size % kBlock == 0) m_blocks.emplace_back().reserve(kBlock);
-    ++m_size;
-    return m_blocks.back().emplace_back(std::move(file));
-  }
-  void clear() {
-    m_blocks.clear();
-    m_size = 0;
-  }
-
- private:
-  static constexpr size_t kBlock = 128;
-  std::vector<std::vector<SORT_FILE>> m_blocks;  // each reserved to kBlock
-  size_t m_size = 0;
-};
+using FILE_LIST = std::deque<SORT_FILE>;
 
 // The files defining a unit, latest first: the table holds each name's
 // latest and first definition, each definition the one before it.
@@ -219,8 +200,8 @@ void AddFile(const char* path, const char* library, unsigned mode, unsigned cu_m
   file.macro_step = listed ? s.listed++ : kAfterListedFiles;
   // The macros discovered files were read with lack this file's.
   if (listed && (s.macros_trimmed || s.discovered_scanned)) ForgetScans();
-  const SORT_FILE& added = s.files.push_back(std::move(file));
-  if (!first) s.paths.Insert(added.absolute.c_str(), index);
+  s.files.push_back(std::move(file));
+  if (!first) s.paths.Insert(s.files.back().absolute.c_str(), index);
   s.sorted.clear();
 }
 
@@ -248,14 +229,6 @@ bool KeepLateParse(unsigned f, const VhdlKeptParse& parse) {
 unsigned LanguageMode(const SORT_FILE& file) { return file.mode & ~HdlSortedFile::kDiscovered; }
 bool IsVerilog(const SORT_FILE& file) { return IsVerilogMode(LanguageMode(file)); }
 bool IsVhdl(const SORT_FILE& file) { return IsVhdlMode(LanguageMode(file)); }
-
-template <class PREDICATE>
-bool AnyFile(PREDICATE predicate) {
-  const FILE_LIST& files = state().files;
-  for (unsigned f = 0; f < files.size(); ++f)
-    if (predicate(files[f])) return true;
-  return false;
-}
 
 // Reads the file: the units it defines and uses, and what a Verilog file
 // changes of the macros.
@@ -612,8 +585,7 @@ void ForgetScanResults() {
   std::exchange(s.definitions, {});
   std::exchange(s.definition_chain, {});
   std::exchange(s.through_primaries, {});
-  for (unsigned f = 0; f < s.files.size(); ++f) {
-    SORT_FILE& file = s.files[f];
+  for (SORT_FILE& file : s.files) {
     file.scanned = false;
     file.defined = false;
     file.late = false;
@@ -733,7 +705,7 @@ void StartStream() {
   // The standard libraries are analysed on a VHDL file's first need, ahead
   // of every file handed out; in a project without VHDL files only discovery
   // may find that need, after the whole sort.
-  st.early = !InNestedSort() && AnyFile(IsVhdl);
+  st.early = !InNestedSort() && std::any_of(s.files.begin(), s.files.end(), IsVhdl);
   if (!st.early) return;
   vhdl_file::LoadPendingLibraries();
   // The macros a Verilog file sees come from the Verilog files listed before
@@ -760,7 +732,7 @@ void StartStream() {
 // any, the history lets it go (a file listed later has the scans redone).
 void ForgetUnreadMacros() {
   SORT_STATE& s = state();
-  if (s.listed == 0 || AnyFile([](const SORT_FILE& file) { return !IsListed(file); })) return;
+  if (s.listed == 0 || !std::all_of(s.files.begin(), s.files.end(), IsListed)) return;
   s.macros->ForgetFrom(s.listed - 1);
   s.macros_trimmed = true;
 }

@@ -8,6 +8,7 @@
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/util/SpareRoom.h"
 #include "verific/verilog/VeriKeywords.h"
 #include "verific/verilog/VeriLexerFrame.h"
 #include "verific/verilog/VeriTextRecorder.h"
@@ -95,19 +96,6 @@ VeriLexer::SPARE& VeriLexer::Spare() {
   return spare;
 }
 
-namespace {
-
-// Hands a list's room on to the next holder, empty, unless it grew past
-// limit entries or the holder has more.
-template <class LIST>
-void pass_on(LIST& from, LIST& to, size_t limit) {
-  if (from.capacity() > limit || from.capacity() <= to.capacity()) return;
-  from.clear();
-  to.swap(from);
-}
-
-}  // namespace
-
 void VeriLexer::TakeSpare() {
   SPARE& spare = Spare();
   m_spare_frames.swap(spare.frames);
@@ -131,12 +119,12 @@ VeriLexer::~VeriLexer() {
   if (m_spare_frames.size() > SPARE::kFrames) m_spare_frames.resize(SPARE::kFrames);
   SPARE& spare = Spare();
   if (m_spare_frames.size() > spare.frames.size()) spare.frames.swap(m_spare_frames);
-  pass_on(m_frames, spare.stack, SPARE::kFrames);
-  pass_on(m_retired, spare.retired, SPARE::kEntries);
-  pass_on(m_conditionals, spare.conditionals, SPARE::kEntries);
-  pass_on(m_included_files, spare.included_files, SPARE::kEntries);
-  pass_on(m_included_index, spare.included_index, SPARE::kEntries);
-  pass_on(m_expansion, spare.expansion, SPARE::kExpansion);
+  PassOnRoom(m_frames, spare.stack, SPARE::kFrames);
+  PassOnRoom(m_retired, spare.retired, SPARE::kEntries);
+  PassOnRoom(m_conditionals, spare.conditionals, SPARE::kEntries);
+  PassOnRoom(m_included_files, spare.included_files, SPARE::kEntries);
+  PassOnRoom(m_included_index, spare.included_index, SPARE::kEntries);
+  PassOnRoom(m_expansion, spare.expansion, SPARE::kExpansion);
   // One chunk of macro texts goes on; the texts in it are done with.
   m_macro_texts.chunks.resize(std::min<size_t>(m_macro_texts.chunks.size(), 1));
   if (spare.macro_chunks.empty()) spare.macro_chunks.swap(m_macro_texts.chunks);

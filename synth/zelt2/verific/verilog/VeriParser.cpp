@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "verific/util/DesignStack.h"
+#include "verific/util/SpareRoom.h"
 
 namespace Verific {
 
@@ -88,8 +89,7 @@ VeriParser::~VeriParser() {
   constexpr size_t kKeptTokens = 4096;
   constexpr size_t kKeptText = 64 * 1024;
   if (m_tokens.size() <= kKeptTokens && m_tokens.size() > spare_tokens().size()) spare_tokens().swap(m_tokens);
-  if (m_kept_text.capacity() <= kKeptText && m_kept_text.capacity() > spare_kept_text().capacity())
-    spare_kept_text().swap(m_kept_text);
+  PassOnRoom(m_kept_text, spare_kept_text(), kKeptText);
 }
 
 bool VeriParser::IsSystemVerilog() const { return Verific::IsSystemVerilog(m_dialect); }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "verific/util/SpareRoom.h"
+
 namespace Verific {
 
 namespace {
@@ -55,19 +57,6 @@ VeriTextRecorder::SPARE& VeriTextRecorder::Spare() {
   return spare;
 }
 
-namespace {
-
-// Hands a vector's room on to the next holder, empty, unless it grew past
-// limit entries.
-template <class T>
-void pass_on(std::vector<T>& from, std::vector<T>& to, size_t limit) {
-  if (from.capacity() > limit || from.capacity() <= to.capacity()) return;
-  from.clear();
-  to.swap(from);
-}
-
-}  // namespace
-
 VeriTextRecorder::VeriTextRecorder() {
   SPARE& spare = Spare();
   m_text.data = std::move(spare.text);
@@ -89,8 +78,8 @@ VeriTextRecorder::~VeriTextRecorder() {
     spare.starts = std::move(m_starts.data);
     spare.starts_capacity = m_starts.capacity;
   }
-  pass_on(m_lines, spare.lines, SPARE::kLines);
-  pass_on(m_marks, spare.marks, SPARE::kMarks);
+  PassOnRoom(m_lines, spare.lines, SPARE::kLines);
+  PassOnRoom(m_marks, spare.marks, SPARE::kMarks);
 }
 
 VeriTextRecorder::START VeriTextRecorder::Separate(linefile_type linefile, bool gap) {
