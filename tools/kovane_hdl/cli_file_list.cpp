@@ -124,11 +124,12 @@ bool LIST_READER::read(const std::string& path, const std::string& origin, std::
       *error = with_origin(origin, "the file list " + path + " names itself, through the lists it names");
       return false;
     }
+  const bool directory = std::filesystem::is_directory(path, failed);
   std::ifstream in(path, std::ios::binary);
+  const int code = directory ? EISDIR : errno;
   std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad() || std::filesystem::is_directory(path, failed)) {
-    const int code = std::filesystem::is_directory(path, failed) ? EISDIR : errno;
+  if (in && !directory) text << in.rdbuf();
+  if (!in || in.bad() || directory) {
     *error = with_origin(origin, "cannot read the file list " + path + ": " + std::strerror(code));
     return false;
   }

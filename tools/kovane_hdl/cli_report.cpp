@@ -55,14 +55,14 @@ std::vector<std::string> cli_black_box_lines(const std::vector<new_verific::ZELT
   for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : netlists)
     for (const new_verific::ZELT2_BLACK_BOX_INSTANCE& box : netlist.black_boxes) {
       std::string& text = places[box.unit];
-      text += std::string(text.empty() ? "" : ", ") + "as " + printable(box.instance) + " in " + netlist.cell;
+      text += std::string(text.empty() ? "" : ", ") + "as " + printable(box.instance) + " in " + printable(netlist.cell);
       if (!box.file.empty())
         text += " (" + printable(gen_get_relative_path_if_starts_with_project_dir(box.file)) + "(" +
                 std::to_string(box.line) + "))";
     }
   std::vector<std::string> lines;
   for (const auto& [unit, text] : places)
-    lines.push_back("Warning: black box " + unit + " (no file defines it), instantiated " + text);
+    lines.push_back("Warning: black box " + printable(unit) + " (no file defines it), instantiated " + text);
   return lines;
 }
 
