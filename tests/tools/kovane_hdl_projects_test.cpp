@@ -149,4 +149,29 @@ TEST(KovaneHdlProjects, GateNetlistsHoldStateNodesOnRequest) {
   EXPECT_EQ(state_nodes(""), 0u);
 }
 
+// A .sv file is SystemVerilog 2005 unless the Verilog version asks for a
+// later one, as the help says.
+TEST(KovaneHdlProjects, LaterSystemVerilogFormsNeedTheirVersion) {
+  TEMP_DIR dir;
+  dir.write("pick.sv",
+            "module pick(input logic [1:0] s, output logic [1:0] z);\n"
+            "  always_comb begin\n    z = 0;\n    unique0 case (s) 2'd1: z = 1; 2'd2: z = 2; endcase\n  end\n"
+            "endmodule\n");
+  dir.write("nib.sv", "nettype logic [3:0] nib_t;\nmodule nib; endmodule\n");
+  const struct {
+    const char* arguments;
+    int status;
+  } kCases[] = {
+      {"--top pick --elaborate pick.sv", 1},
+      {"--verilog-version sv2009 --top pick --elaborate pick.sv", 0},
+      {"--verilog-version sv2012 --top pick --elaborate pick.sv", 0},
+      {"--verilog-version sv2009 nib.sv", 1},
+      {"--verilog-version sv2012 nib.sv", 0},
+  };
+  for (const auto& c : kCases) {
+    const RUN run = run_command(tool(c.arguments), dir.path());
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+  }
+}
+
 }  // namespace

@@ -25,7 +25,7 @@ const char* const kCliHelp =
     "  --vhdl-version V        1987, 1993 (default) or 2008\n"
     "  --verilog-version V     1995, 2001 (default), sv2005, sv2009 or sv2012: the version of .v\n"
     "                          files; .sv files are SystemVerilog 2005 unless V is sv2009 or sv2012\n"
-    "                          (let, unique0, nettype and other later forms need one of them)\n"
+    "                          (let and unique0 need sv2009, nettype sv2012)\n"
     "  --mfcu                  multi-file compilation units (turns auto-discovery off)\n"
     "  --message-level L       low, medium (default) or high\n"
     "  --set KEY=VALUE         configuration key\n"
