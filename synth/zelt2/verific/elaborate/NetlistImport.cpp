@@ -331,7 +331,7 @@ void DESIGN_IMPORT::DeclareBlackBoxes() {
       auto& ports = boxes[type];
       const json& directions = Member(cell, "port_directions");
       for (const auto& [port, bits] : Member(cell, "connections").items()) {
-        auto found = std::find_if(ports.begin(), ports.end(), [&](const auto& p) { return p.first == port; });
+        auto found = std::find_if(ports.begin(), ports.end(), [&port = port](const auto& p) { return p.first == port; });
         if (found == ports.end()) found = ports.insert(ports.end(), {port, PORT{}});
         found->second.width = std::max(found->second.width, bits.size());
         const std::string d = directions.value(port, "");
