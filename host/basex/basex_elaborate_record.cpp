@@ -221,66 +221,42 @@ void write_port_types(const HDB_DESIGN_UNIT* unit, OSI_JSON_WRITER& out) {
 // Members in name order.
 void BASEX_ELABORATE_RECORD::write_json(OSI_JSON_WRITER& out) const {
   out.begin_object();
-  out.key("assignments").begin_array();
-  for (const ASSIGNMENT& a : m_assignments) {
-    out.begin_object();
+  out.object_array("assignments", m_assignments, [&](const ASSIGNMENT& a) {
     out.member("id", a.id);
     if (!a.target.empty()) out.member("target", a.target);
     out.member("value", a.value);
-    out.end_object();
-  }
-  out.end_array();
-  out.key("buses").begin_array();
-  for (const BUS& bus : m_buses) {
-    out.begin_object();
+  });
+  out.object_array("buses", m_buses, [&](const BUS& bus) {
     out.member("depth", bus.depth);
     out.member("name", bus.name);
     write_ranges(bus.ranges, out.key("ranges"));
-    out.end_object();
-  }
-  out.end_array();
+  });
   out.key("hierarchy");
   if (m_hierarchy) cdb_sgate_write_hierarchy_json(*m_hierarchy, out);
   else out.null();
-  out.key("io_nodes").begin_array();
-  for (const IO_NODE& io : m_io_nodes) {
-    out.begin_object();
+  out.object_array("io_nodes", m_io_nodes, [&](const IO_NODE& io) {
     out.member("default", io.default_code);
     out.member("name", io.name);
-    out.end_object();
-  }
-  out.end_array();
-  out.key("name_locations").begin_array();
-  for (const NAME_LOCATION& l : m_name_locations) {
-    out.begin_object();
+  });
+  out.object_array("name_locations", m_name_locations, [&](const NAME_LOCATION& l) {
     out.member("column", l.column);
     out.member("file", l.file);
     out.member("line", l.line);
     out.member("name", l.name);
-    out.end_object();
-  }
-  out.end_array();
+  });
   out.member("netlist_created", m_netlist_created);
-  out.key("parameters").begin_array();
-  for (const PARAMETER& p : m_parameters) {
-    out.begin_object();
+  out.object_array("parameters", m_parameters, [&](const PARAMETER& p) {
     out.member("kind", p.kind);
     out.member("name", p.name);
     out.member("value", p.value);
-    out.end_object();
-  }
-  out.end_array();
+  });
   write_port_types(m_entity, out.key("port_types"));
-  out.key("unused_attributes").begin_array();
-  for (const UNUSED_ATTRIBUTE& u : m_unused_attributes) {
-    out.begin_object();
+  out.object_array("unused_attributes", m_unused_attributes, [&](const UNUSED_ATTRIBUTE& u) {
     out.member("name", u.name);
     out.member("object", u.object);
     out.member("outcome", u.outcome);
     out.member("value", u.value);
-    out.end_object();
-  }
-  out.end_array();
+  });
   out.end_object();
 }
 

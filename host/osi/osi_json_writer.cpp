@@ -1,21 +1,40 @@
 #include "host/osi/osi_json_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 namespace {
 
-// Text is handed to the sink in pieces of about this size.
-constexpr size_t kFlushSize = 64 * 1024;
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The escapes of the control characters that have a short one.
-constexpr std::pair<char, const char*> kShortEscapes[] = {
+// What a byte needs inside a string: nothing, an escape, or a check of the
+// UTF-8 sequence it starts.
+enum BYTE_CARE : unsigned char { PLAIN, ESCAPE, SEQUENCE };
+
+constexpr std::array<BYTE_CARE, 256> kCare = [] {
+  std::array<BYTE_CARE, 256> care{};
+  for (unsigned c = 0; c < 256; ++c)
+    care[c] = c < 0x20 || c == '"' || c == '\\' ? ESCAPE : c >= 0x80 ? SEQUENCE : PLAIN;
+  return care;
+}();
+
+// The escapes of the characters that have a short one.
+constexpr std::pair<char, std::string_view> kShortEscapes[] = {
     {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\f', "\\f"}, {'\r', "\\r"}, {'"', "\\\""}, {'\\', "\\\\"}};
 
-constexpr bool needs_care(unsigned char c) { return c < 0x20 || c == '"' || c == '\\' || c >= 0x80; }
+// A line end and indentation: ",\n" and blanks, taken from the front as
+// needed; deeper levels add blanks in further pieces.
+constexpr size_t kIndentBlanks = 128;
+constexpr std::array<char, kIndentBlanks + 2> kIndent = [] {
+  std::array<char, kIndentBlanks + 2> text{};
+  text[0] = ',';
+  text[1] = '\n';
+  for (size_t i = 2; i < text.size(); ++i) text[i] = ' ';
+  return text;
+}();
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -41,34 +60,49 @@ size_t utf8_length(std::string_view text, size_t at) {
   return length;
 }
 
-void append_escape(std::string& out, unsigned char c) {
+// The escape of a character below 0x20, a quote or a backslash.
+std::string_view escape_of(unsigned char c, char (&spelled)[7]) {
   for (const auto& [from, escape] : kShortEscapes)
-    if (c == static_cast<unsigned char>(from)) {
-      out += escape;
-      return;
-    }
+    if (c == static_cast<unsigned char>(from)) return escape;
   constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u00";
-  out += kHex[c >> 4];
-  out += kHex[c & 0xF];
+  std::memcpy(spelled, "\\u00", 4);
+  spelled[4] = kHex[c >> 4];
+  spelled[5] = kHex[c & 0xF];
+  return {spelled, 6};
 }
 
 }  // namespace
 
 void OSI_OSTREAM_SINK::write(std::string_view text) { m_out.write(text.data(), std::streamsize(text.size())); }
 
-OSI_JSON_WRITER::OSI_JSON_WRITER(OSI_TEXT_SINK& sink) : m_sink(sink) { m_text.reserve(kFlushSize + 4096); }
+OSI_JSON_WRITER::OSI_JSON_WRITER(OSI_TEXT_SINK& sink) : m_sink(sink), m_buffer(new char[kBufferSize]) {}
 
 OSI_JSON_WRITER::~OSI_JSON_WRITER() { flush(); }
 
 void OSI_JSON_WRITER::flush() {
-  if (m_text.empty()) return;
-  m_sink.write(m_text);
-  m_text.clear();
+  if (!m_used) return;
+  m_sink.write({m_buffer.get(), m_used});
+  m_used = 0;
 }
 
-void OSI_JSON_WRITER::flush_when_full() {
-  if (m_text.size() >= kFlushSize) flush();
+// Text larger than the buffer's room: what fits, then the buffer handed on;
+// a piece larger than the whole buffer goes to the sink directly.
+void OSI_JSON_WRITER::put_large(const char* text, size_t size) {
+  flush();
+  if (size >= kBufferSize) {
+    m_sink.write({text, size});
+    return;
+  }
+  std::memcpy(m_buffer.get(), text, size);
+  m_used = size;
+}
+
+void OSI_JSON_WRITER::indent(bool first) {
+  const size_t blanks = 2 * m_levels.size();
+  const size_t head = std::min(blanks, kIndentBlanks);
+  put(kIndent.data() + (first ? 1 : 0), head + (first ? 1 : 2));
+  for (size_t left = blanks - head; left; left -= std::min(left, kIndentBlanks))
+    put(kIndent.data() + 2, std::min(left, kIndentBlanks));
 }
 
 // Before a value: the separator and indentation of its place, unless it
@@ -79,26 +113,22 @@ void OSI_JSON_WRITER::separate() {
     return;
   }
   if (m_levels.empty()) return;
-  m_text += m_levels.back() ? ",\n" : "\n";
+  const bool first = !m_levels.back();
   m_levels.back() = true;
-  m_text.append(2 * m_levels.size(), ' ');
+  indent(first);
 }
 
 void OSI_JSON_WRITER::open(char bracket) {
   separate();
-  m_text += bracket;
+  put(bracket);
   m_levels.push_back(false);
 }
 
 void OSI_JSON_WRITER::close(char bracket) {
   const bool filled = m_levels.back();
   m_levels.pop_back();
-  if (filled) {
-    m_text += '\n';
-    m_text.append(2 * m_levels.size(), ' ');
-  }
-  m_text += bracket;
-  flush_when_full();
+  if (filled) indent(true);
+  put(bracket);
 }
 
 void OSI_JSON_WRITER::begin_object() { open('{'); }
@@ -109,41 +139,41 @@ void OSI_JSON_WRITER::end_array() { close(']'); }
 OSI_JSON_WRITER& OSI_JSON_WRITER::key(std::string_view name) {
   separate();
   string(name);
-  m_text += ": ";
+  put(": ", 2);
   m_after_key = true;
   return *this;
 }
 
 void OSI_JSON_WRITER::string(std::string_view text) {
-  m_text += '"';
+  put('"');
   size_t run = 0;
   for (size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (!needs_care(c)) {
+    const BYTE_CARE care = kCare[static_cast<unsigned char>(text[at])];
+    if (care == PLAIN) {
       ++at;
       continue;
     }
-    m_text.append(text.data() + run, at - run);
-    if (c < 0x80) {
-      append_escape(m_text, c);
+    put(text.data() + run, at - run);
+    if (care == ESCAPE) {
+      char spelled[7];
+      put(escape_of(static_cast<unsigned char>(text[at]), spelled));
       ++at;
     } else if (const size_t length = utf8_length(text, at)) {
-      m_text.append(text.data() + at, length);
+      put(text.data() + at, length);
       at += length;
     } else {
-      m_text += kReplacement;
+      put(kReplacement);
       ++at;
     }
     run = at;
   }
-  m_text.append(text.data() + run, text.size() - run);
-  m_text += '"';
+  put(text.data() + run, text.size() - run);
+  put('"');
 }
 
 void OSI_JSON_WRITER::value(std::string_view text) {
   separate();
   string(text);
-  flush_when_full();
 }
 
 void OSI_JSON_WRITER::value(const char* text) {
@@ -153,26 +183,24 @@ void OSI_JSON_WRITER::value(const char* text) {
 
 void OSI_JSON_WRITER::value(bool flag) {
   separate();
-  m_text += flag ? "true" : "false";
+  put(flag ? std::string_view("true") : std::string_view("false"));
 }
 
 void OSI_JSON_WRITER::null() {
   separate();
-  m_text += "null";
+  put("null", 4);
 }
 
 void OSI_JSON_WRITER::signed_number(long long number) {
   separate();
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  m_text.append(digits, end);
+  put(digits, size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
 }
 
 void OSI_JSON_WRITER::unsigned_number(unsigned long long number) {
   separate();
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  m_text.append(digits, end);
+  put(digits, size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
 }
 
 // Floating values are rare (a few properties); they keep the exact text
@@ -180,10 +208,7 @@ void OSI_JSON_WRITER::unsigned_number(unsigned long long number) {
 // value among them.
 void OSI_JSON_WRITER::value(double number) {
   separate();
-  m_text += nlohmann::json(number).dump();
+  put(nlohmann::json(number).dump());
 }
 
-void OSI_JSON_WRITER::raw(std::string_view text) {
-  m_text.append(text);
-  flush_when_full();
-}
+void OSI_JSON_WRITER::raw(std::string_view text) { put(text); }

@@ -8,7 +8,9 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,19 @@ class OSI_JSON_WRITER {
     key(name).value(content);
   }
 
+  // A member holding an array of objects, one per item of the list, whose
+  // members write(item) writes.
+  template <class LIST, class WRITE>
+  void object_array(std::string_view name, const LIST& list, WRITE write) {
+    key(name).begin_array();
+    for (const auto& item : list) {
+      begin_object();
+      write(item);
+      end_object();
+    }
+    end_array();
+  }
+
   // Text outside the document (a final line end), after what was written.
   void raw(std::string_view text);
   // Hands the text written so far to the sink.
@@ -86,10 +101,27 @@ class OSI_JSON_WRITER {
   void string(std::string_view text);
   void signed_number(long long number);
   void unsigned_number(unsigned long long number);
-  void flush_when_full();
+  void indent(bool first);
+  // Appends to the buffer, handing it to the sink when full.
+  void put(const char* text, size_t size) {
+    if (size <= kBufferSize - m_used) {
+      std::memcpy(m_buffer.get() + m_used, text, size);
+      m_used += size;
+    } else {
+      put_large(text, size);
+    }
+  }
+  void put(std::string_view text) { put(text.data(), text.size()); }
+  void put(char c) {
+    if (m_used == kBufferSize) flush();
+    m_buffer[m_used++] = c;
+  }
+  void put_large(const char* text, size_t size);
 
+  static constexpr size_t kBufferSize = 64 * 1024;
   OSI_TEXT_SINK& m_sink;
-  std::string m_text;
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_used = 0;
   // Per open container: whether it holds an element yet.
   std::vector<bool> m_levels;
   bool m_after_key = false;

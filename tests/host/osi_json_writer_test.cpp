@@ -52,11 +52,14 @@ std::string streamed(const json& value) {
 }
 
 // Streamed, a document reads exactly as the whole tree's two-blank dump:
-// nesting, empty containers, escapes, numbers of every kind, text past the
-// writer's hand-over size.
+// nesting deeper than the writer's ready-made indentation, empty containers,
+// escapes, numbers of every kind, text past the writer's buffer.
 TEST(OsiJsonWriter, StreamedTextIsTheWholeTreesDump) {
   json large = json::array();
   for (int i = 0; i < 20000; ++i) large.push_back({{"node", i}, {"name", "n" + std::to_string(i)}});
+  large.push_back(std::string(100000, 'x'));
+  json deep = json::array({1, 2});
+  for (int i = 0; i < 90; ++i) deep = json{{"level", deep}, {"at", i}};
   const json cases[] = {
       json::array(),
       json::object(),
@@ -68,6 +71,7 @@ TEST(OsiJsonWriter, StreamedTextIsTheWholeTreesDump) {
       json{{"big", 18446744073709551615ull}, {"small", -9223372036854775807ll - 1}},
       json::array({0.5, 1.0, -0.0, 1e300, 3.4028234663852886e38, 1.5e-7, 0.1f}),
       large,
+      deep,
   };
   for (const json& whole : cases) EXPECT_EQ(streamed(whole), whole.dump(2)) << whole.dump().substr(0, 200);
 }
