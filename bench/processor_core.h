@@ -1,4 +1,5 @@
-// The processor core the elaboration benchmarks generate their designs from.
+// The processor core the elaboration benchmarks generate their designs from,
+// in Verilog and in VHDL.
 #pragma once
 
 #include <string>
@@ -61,5 +62,85 @@ inline std::string verilog_core(unsigned n) {
   end
   assign busy = state != IDLE;
 endmodule
+)";
+}
+
+// The same core in VHDL, entity vcore with a generic ID that varies its
+// decoding.
+inline const char* vhdl_core() {
+  return R"(library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity vcore is
+  generic (ID : natural := 0);
+  port (clk, rst : in std_logic; instr, load : in std_logic_vector(31 downto 0);
+        result, address : out std_logic_vector(31 downto 0); busy : out std_logic);
+end entity;
+architecture rtl of vcore is
+  type regs_t is array (0 to 31) of std_logic_vector(31 downto 0);
+  signal regs : regs_t;
+  signal ins, a, b, imm, alu, res : std_logic_vector(31 downto 0);
+  signal op : std_logic_vector(3 downto 0);
+  signal rd, rd_q : unsigned(4 downto 0);
+  signal we, we_q : std_logic;
+  type state_t is (IDLE, EXEC, WAITING);
+  signal state, nxt : state_t;
+begin
+  ins <= instr xor std_logic_vector(to_unsigned(ID, 32));
+  decode : process (clk) begin
+    if rising_edge(clk) then
+      a <= regs(to_integer(unsigned(ins(19 downto 15))));
+      b <= regs(to_integer(unsigned(ins(24 downto 20))));
+      imm <= std_logic_vector(resize(signed(ins(31 downto 20)), 32));
+      op <= ins(30) & ins(14 downto 12);
+      rd <= unsigned(ins(11 downto 7));
+      if ins(6 downto 0) = "0110011" or ins(6 downto 0) = "0010011" then we <= '1'; else we <= '0'; end if;
+    end if;
+  end process;
+  execute : process (a, b, imm, op)
+    variable sh : natural range 0 to 31;
+  begin
+    sh := to_integer(unsigned(b(4 downto 0)));
+    case op is
+      when "0000" => alu <= std_logic_vector(unsigned(a) + unsigned(b));
+      when "1000" => alu <= std_logic_vector(unsigned(a) - unsigned(b));
+      when "0001" => alu <= std_logic_vector(shift_left(unsigned(a), sh));
+      when "0010" => if signed(a) < signed(b) then alu <= x"00000001"; else alu <= x"00000000"; end if;
+      when "0011" => if unsigned(a) < unsigned(b) then alu <= x"00000001"; else alu <= x"00000000"; end if;
+      when "0100" => alu <= a xor imm;
+      when "0101" => alu <= std_logic_vector(shift_right(unsigned(a), sh));
+      when "1101" => alu <= std_logic_vector(shift_right(signed(a), sh));
+      when "0110" => alu <= a or b;
+      when "0111" => alu <= a and b;
+      when "1001" => alu <= std_logic_vector(resize(unsigned(a) * unsigned(b), 32));
+      when others => alu <= std_logic_vector(unsigned(a) + unsigned(imm));
+    end case;
+  end process;
+  writeback : process (clk) begin
+    if rising_edge(clk) then
+      res <= alu;
+      address <= std_logic_vector(unsigned(a) + unsigned(imm));
+      rd_q <= rd;
+      we_q <= we;
+      if we_q = '1' and rd_q /= 0 then regs(to_integer(rd_q)) <= res; end if;
+      if we_q = '0' and rd_q /= 0 then regs(to_integer(rd_q)) <= load; end if;
+    end if;
+  end process;
+  result <= res;
+  fsm : process (clk, rst) begin
+    if rst = '1' then state <= IDLE;
+    elsif rising_edge(clk) then state <= nxt;
+    end if;
+  end process;
+  next_state : process (state, ins, load) begin
+    nxt <= state;
+    case state is
+      when IDLE => if ins(6 downto 0) = "0000011" then nxt <= EXEC; end if;
+      when EXEC => nxt <= WAITING;
+      when WAITING => if load(0) = '1' then nxt <= IDLE; end if;
+    end case;
+  end process;
+  busy <= '0' when state = IDLE else '1';
+end architecture;
 )";
 }

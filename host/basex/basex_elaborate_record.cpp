@@ -10,6 +10,7 @@
 #include "host/hdb/hdb_namespace.h"
 #include "host/hdb/hdb_type.h"
 #include "host/msg/msg_base.h"
+#include "host/osi/osi_json_writer.h"
 #include "host/udm/udm_design.h"
 
 using nlohmann::json;
@@ -171,60 +172,101 @@ bool BASEX_ELABORATE_RECORD::apply_object_assignment_text(const char* object, co
 
 namespace {
 
-json type_to_json(const HDB_TYPE* type) {
-  if (!type) return json();
-  json ranges = json::array();
-  for (const HDB_RANGE& range : type->get_ranges()) ranges.push_back({range.left, range.right});
-  json out = {{"kind", type->get_kind_name()}, {"text", type->get_text()}, {"ranges", ranges},
-              {"flag", type->get_flag()}};
-  if (type->get_element()) out["element"] = type_to_json(type->get_element());
-  return out;
+void write_ranges(const std::vector<std::pair<int, int>>& ranges, OSI_JSON_WRITER& out) {
+  out.begin_array();
+  for (const auto& [left, right] : ranges) {
+    out.begin_array();
+    out.value(left);
+    out.value(right);
+    out.end_array();
+  }
+  out.end_array();
 }
 
-json ports_to_json(const HDB_DESIGN_UNIT* unit) {
-  static constexpr const char* kDirections[] = {"input", "output", "inout"};
-  json ports = json::array();
-  const auto* entity = dynamic_cast<const HDB_ENTITY*>(unit);
-  if (!entity) return ports;
-  for (const HDB_ENTITY::PORT& port : entity->get_ports()) {
-    const bool known = port.direction >= 0 && port.direction <= 2;
-    ports.push_back({{"name", port.name},
-                     {"direction", known ? kDirections[port.direction] : "unknown"},
-                     {"type", type_to_json(port.type)}});
+void write_type(const HDB_TYPE* type, OSI_JSON_WRITER& out) {
+  if (!type) return out.null();
+  out.begin_object();
+  if (type->get_element()) write_type(type->get_element(), out.key("element"));
+  out.member("flag", type->get_flag());
+  out.member("kind", type->get_kind_name());
+  out.key("ranges").begin_array();
+  for (const HDB_RANGE& range : type->get_ranges()) {
+    out.begin_array();
+    out.value(range.left);
+    out.value(range.right);
+    out.end_array();
   }
-  return ports;
+  out.end_array();
+  out.member("text", type->get_text());
+  out.end_object();
+}
+
+void write_port_types(const HDB_DESIGN_UNIT* unit, OSI_JSON_WRITER& out) {
+  static constexpr const char* kDirections[] = {"input", "output", "inout"};
+  out.begin_array();
+  if (const auto* entity = dynamic_cast<const HDB_ENTITY*>(unit))
+    for (const HDB_ENTITY::PORT& port : entity->get_ports()) {
+      const bool known = port.direction >= 0 && port.direction <= 2;
+      out.begin_object();
+      out.member("direction", known ? kDirections[port.direction] : "unknown");
+      out.member("name", port.name);
+      write_type(port.type, out.key("type"));
+      out.end_object();
+    }
+  out.end_array();
 }
 
 }  // namespace
 
+// Members in name order.
+void BASEX_ELABORATE_RECORD::write_json(OSI_JSON_WRITER& out) const {
+  out.begin_object();
+  out.object_array("assignments", m_assignments, [&](const ASSIGNMENT& a) {
+    out.member("id", a.id);
+    if (!a.target.empty()) out.member("target", a.target);
+    out.member("value", a.value);
+  });
+  out.object_array("buses", m_buses, [&](const BUS& bus) {
+    out.member("depth", bus.depth);
+    out.member("name", bus.name);
+    write_ranges(bus.ranges, out.key("ranges"));
+  });
+  out.key("hierarchy");
+  if (m_hierarchy) cdb_sgate_write_hierarchy_json(*m_hierarchy, out);
+  else out.null();
+  out.object_array("io_nodes", m_io_nodes, [&](const IO_NODE& io) {
+    out.member("default", io.default_code);
+    out.member("name", io.name);
+  });
+  out.object_array("name_locations", m_name_locations, [&](const NAME_LOCATION& l) {
+    out.member("column", l.column);
+    out.member("file", l.file);
+    out.member("line", l.line);
+    out.member("name", l.name);
+  });
+  out.member("netlist_created", m_netlist_created);
+  out.object_array("parameters", m_parameters, [&](const PARAMETER& p) {
+    out.member("kind", p.kind);
+    out.member("name", p.name);
+    out.member("value", p.value);
+  });
+  write_port_types(m_entity, out.key("port_types"));
+  out.object_array("unused_attributes", m_unused_attributes, [&](const UNUSED_ATTRIBUTE& u) {
+    out.member("name", u.name);
+    out.member("object", u.object);
+    out.member("outcome", u.outcome);
+    out.member("value", u.value);
+  });
+  out.end_object();
+}
+
 json BASEX_ELABORATE_RECORD::to_json() const {
-  json out;
-  out["netlist_created"] = m_netlist_created;
-  out["hierarchy"] = m_hierarchy ? cdb_sgate_hierarchy_to_json(*m_hierarchy) : json();
-  json& parameters = out["parameters"] = json::array();
-  for (const PARAMETER& p : m_parameters) parameters.push_back({{"name", p.name}, {"value", p.value}, {"kind", p.kind}});
-  json& io_nodes = out["io_nodes"] = json::array();
-  for (const IO_NODE& io : m_io_nodes) io_nodes.push_back({{"name", io.name}, {"default", io.default_code}});
-  json& locations = out["name_locations"] = json::array();
-  for (const NAME_LOCATION& l : m_name_locations)
-    locations.push_back({{"name", l.name}, {"file", l.file}, {"line", l.line}, {"column", l.column}});
-  json& buses = out["buses"] = json::array();
-  for (const BUS& bus : m_buses) {
-    json ranges = json::array();
-    for (const auto& [left, right] : bus.ranges) ranges.push_back({left, right});
-    buses.push_back({{"name", bus.name}, {"depth", bus.depth}, {"ranges", ranges}});
+  OSI_STRING_SINK text;
+  {
+    OSI_JSON_WRITER out(text);
+    write_json(out);
   }
-  json& assignments = out["assignments"] = json::array();
-  for (const ASSIGNMENT& a : m_assignments) {
-    json entry = {{"id", a.id}, {"value", a.value}};
-    if (!a.target.empty()) entry["target"] = a.target;
-    assignments.push_back(entry);
-  }
-  json& unused = out["unused_attributes"] = json::array();
-  for (const UNUSED_ATTRIBUTE& u : m_unused_attributes)
-    unused.push_back({{"name", u.name}, {"value", u.value}, {"outcome", u.outcome}, {"object", u.object}});
-  out["port_types"] = ports_to_json(m_entity);
-  return out;
+  return json::parse(text.text());
 }
 
 void BASEX_ELABORATE_RECORD::get_design_handle(DMS_DESIGN_HANDLE* handle) const {

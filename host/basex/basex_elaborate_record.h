@@ -18,6 +18,7 @@
 #include "host/hdb/hdb_option.h"
 
 class DMS_DESIGN;
+class OSI_JSON_WRITER;
 
 class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
  public:
@@ -152,8 +153,11 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   // The caller owns the hierarchy from now on.
   CDB_SGATE_HIERARCHY* release_sgate_hierarchy() { return m_hierarchy.release(); }
 
-  // The hierarchy (null when none) and everything registered, as JSON; the
-  // format is described in the repository's README.
+  // The hierarchy (null when none) and everything registered, as JSON, its
+  // members in name order; the format is described in the repository's
+  // README.
+  void write_json(OSI_JSON_WRITER& out) const;
+  // The same document read back, for tests.
   nlohmann::json to_json() const;
 
   // The host's error for a refused assignment text.

@@ -4,30 +4,40 @@
 #include <set>
 #include <vector>
 
+#include "host/osi/osi_json_writer.h"
 #include "host/udm/udm_constraint.h"
 #include "host/udm/udm_netlist.h"
 
-using JSON = nlohmann::ordered_json;
-
 namespace {
 
-struct VALUE_TO_JSON : boost::static_visitor<JSON> {
+struct VALUE_WRITER : boost::static_visitor<void> {
+  explicit VALUE_WRITER(OSI_JSON_WRITER& writer) : out(writer) {}
   template <class T>
-  JSON operator()(const T& value) const {
-    return value;
+  void operator()(const T& value) const {
+    out.value(value);
   }
-  JSON operator()(const UDM_APP_DATA&) const { return JSON{{"app_data", true}}; }
+  void operator()(float value) const { out.value(double(value)); }
+  void operator()(const UDM_APP_DATA&) const {
+    out.begin_object();
+    out.member("app_data", true);
+    out.end_object();
+  }
+  OSI_JSON_WRITER& out;
 };
 
-JSON properties_json(const UDM_PROPERTY_HOLDER& object) {
-  JSON properties = JSON::object();
+void write_properties(const UDM_PROPERTY_HOLDER& object, bool with_properties, OSI_JSON_WRITER& out) {
+  if (!with_properties || !object.properties().size()) return;
+  out.key("properties").begin_object();
   for (const auto& [id, value] : object.properties().entries())
-    properties[udm_property_name(id)] = boost::apply_visitor(VALUE_TO_JSON(), value);
-  return properties;
+    boost::apply_visitor(VALUE_WRITER(out.key(udm_property_name(id))), value);
+  out.end_object();
 }
 
-void add_properties(JSON& json, const UDM_PROPERTY_HOLDER& object, bool with_properties) {
-  if (with_properties && object.properties().size()) json["properties"] = properties_json(object);
+// A name, or null for a missing object.
+template <class T>
+void name_or_null(const T* object, OSI_JSON_WRITER& out) {
+  if (object) out.value(object->name());
+  else out.null();
 }
 
 const char* direction_word(const UDM_PORT* port) {
@@ -36,139 +46,177 @@ const char* direction_word(const UDM_PORT* port) {
 }
 
 template <class BUS>
-JSON bus_json(const BUS* bus, const char* elements_key, bool with_properties) {
-  JSON json{{"name", bus->name()}, {"left", bus->get_left()}, {"right", bus->get_right()}};
-  JSON elements = JSON::array();
-  for (const auto* element : bus->elements()) elements.push_back(element ? JSON(element->name()) : JSON(nullptr));
-  json[elements_key] = elements;
-  add_properties(json, *bus, with_properties);
-  return json;
+void write_bus(const BUS* bus, const char* elements_key, bool with_properties, OSI_JSON_WRITER& out) {
+  out.begin_object();
+  out.member("name", bus->name());
+  out.member("left", bus->get_left());
+  out.member("right", bus->get_right());
+  out.key(elements_key).begin_array();
+  for (const auto* element : bus->elements()) name_or_null(element, out);
+  out.end_array();
+  write_properties(*bus, with_properties, out);
+  out.end_object();
 }
 
-JSON ports_json(const UDM_MODULE& module, bool with_properties) {
-  JSON ports = JSON::array();
+void write_ports(const UDM_MODULE& module, bool with_properties, OSI_JSON_WRITER& out) {
+  out.key("ports").begin_array();
   for (const UDM_PORT* port : module.iter_ports()) {
-    JSON json{{"name", port->name()},
-              {"index", port->get_index()},
-              {"direction", direction_word(port)},
-              {"net", port->get_net() ? JSON(port->get_net()->name()) : JSON(nullptr)}};
-    if (port->is_inverted()) json["inverted"] = true;
-    add_properties(json, *port, with_properties);
-    ports.push_back(json);
+    out.begin_object();
+    out.member("name", port->name());
+    out.member("index", port->get_index());
+    out.member("direction", direction_word(port));
+    name_or_null(port->get_net(), out.key("net"));
+    if (port->is_inverted()) out.member("inverted", true);
+    write_properties(*port, with_properties, out);
+    out.end_object();
   }
-  return ports;
+  out.end_array();
 }
 
-JSON nets_json(const UDM_MODULE& module, bool with_properties) {
-  JSON nets = JSON::array();
+void write_nets(const UDM_MODULE& module, bool with_properties, OSI_JSON_WRITER& out) {
+  out.key("nets").begin_array();
   for (const UDM_NET* net : module.iter_nets()) {
-    JSON connections = JSON::array();
-    for (const UDM_PORT* port : net->iter_ports()) connections.push_back({{"port", port->name()}});
-    for (const UDM_INST_PORT* pin : net->iter_inst_ports())
-      connections.push_back({{"instance", pin->get_inst()->name()}, {"port", pin->name()}});
-    JSON json{{"name", net->name()},
-              {"bus", net->get_bus() ? JSON(net->get_bus()->name()) : JSON(nullptr)},
-              {"connections", connections}};
-    add_properties(json, *net, with_properties);
-    nets.push_back(json);
-  }
-  return nets;
-}
-
-JSON instances_json(const UDM_MODULE& module, bool with_properties) {
-  JSON instances = JSON::array();
-  for (const UDM_INSTANCE* instance : module.iter_instances()) {
-    JSON pins = JSON::object();
-    JSON inverted = JSON::array();
-    for (const UDM_INST_PORT* pin : instance->iter_inst_ports()) {
-      pins[pin->name()] = pin->get_net() ? JSON(pin->get_net()->name()) : JSON(nullptr);
-      if (pin->is_inverted()) inverted.push_back(pin->name());
+    out.begin_object();
+    out.member("name", net->name());
+    name_or_null(net->get_bus(), out.key("bus"));
+    out.key("connections").begin_array();
+    for (const UDM_PORT* port : net->iter_ports()) {
+      out.begin_object();
+      out.member("port", port->name());
+      out.end_object();
     }
-    JSON json{{"name", instance->name()}, {"master", instance->get_master()->name()}, {"pins", pins}};
-    if (!inverted.empty()) json["inverted_pins"] = inverted;
-    add_properties(json, *instance, with_properties);
-    instances.push_back(json);
+    for (const UDM_INST_PORT* pin : net->iter_inst_ports()) {
+      out.begin_object();
+      out.member("instance", pin->get_inst()->name());
+      out.member("port", pin->name());
+      out.end_object();
+    }
+    out.end_array();
+    write_properties(*net, with_properties, out);
+    out.end_object();
   }
-  return instances;
+  out.end_array();
 }
 
-JSON traits_json(const UDM_MODULE& module) {
-  JSON traits = JSON::object();
-  for (const auto& trait : module.get_db()->string_traits())
-    if (module.has_value(trait.get())) traits[trait->get_name()] = module.get_value(trait.get());
-  return traits;
+void write_instances(const UDM_MODULE& module, bool with_properties, OSI_JSON_WRITER& out) {
+  out.key("instances").begin_array();
+  for (const UDM_INSTANCE* instance : module.iter_instances()) {
+    out.begin_object();
+    out.member("name", instance->name());
+    out.member("master", instance->get_master()->name());
+    out.key("pins").begin_object();
+    bool inverted = false;
+    for (const UDM_INST_PORT* pin : instance->iter_inst_ports()) {
+      name_or_null(pin->get_net(), out.key(pin->name()));
+      inverted = inverted || pin->is_inverted();
+    }
+    out.end_object();
+    if (inverted) {
+      out.key("inverted_pins").begin_array();
+      for (const UDM_INST_PORT* pin : instance->iter_inst_ports())
+        if (pin->is_inverted()) out.value(pin->name());
+      out.end_array();
+    }
+    write_properties(*instance, with_properties, out);
+    out.end_object();
+  }
+  out.end_array();
 }
 
-JSON argument_json(const UDM_CONSTRAINT_ARG& argument) {
-  JSON json{{"name", argument.get_name()}};
+void write_traits(const UDM_MODULE& module, OSI_JSON_WRITER& out) {
+  bool any = false;
+  for (const auto& trait : module.get_db()->string_traits()) {
+    if (!module.has_value(trait.get())) continue;
+    if (!std::exchange(any, true)) out.key("traits").begin_object();
+    out.member(trait->get_name(), module.get_value(trait.get()));
+  }
+  if (any) out.end_object();
+}
+
+void write_argument(const UDM_CONSTRAINT_ARG& argument, OSI_JSON_WRITER& out) {
+  out.begin_object();
+  out.member("name", argument.get_name());
   if (argument.get_value_type() == UDM_CONSTRAINT_ARG::STRING_VALUE) {
-    json["string"] = argument.get_string_value();
-    return json;
+    out.member("string", argument.get_string_value());
+  } else {
+    out.key("objects").begin_array();
+    for (const UDM_RELATIVE_OBJECT* object : argument.get_collection()->objects()) {
+      out.begin_object();
+      out.member("type", object->get_type());
+      out.member("module", object->get_module_name());
+      out.member("name", object->get_name());
+      out.end_object();
+    }
+    out.end_array();
   }
-  JSON objects = JSON::array();
-  for (const UDM_RELATIVE_OBJECT* object : argument.get_collection()->objects())
-    objects.push_back({{"type", object->get_type()}, {"module", object->get_module_name()}, {"name", object->get_name()}});
-  json["objects"] = objects;
-  return json;
+  out.end_object();
 }
 
-JSON statement_json(const GTN_CONSTRAINT_STMT& statement) {
-  JSON flags = JSON::array();
+void write_statement(const GTN_CONSTRAINT_STMT& statement, OSI_JSON_WRITER& out) {
+  out.begin_object();
+  out.member("command", statement.get_command());
+  out.member("file", statement.get_file());
+  out.member("line", statement.get_line());
+  out.key("flags").begin_array();
   for (unsigned flag = 0; flag < 32; ++flag)
-    if (statement.has_flag(flag)) flags.push_back(flag);
-  JSON arguments = JSON::array();
-  for (const auto& argument : statement.arguments()) arguments.push_back(argument_json(*argument));
-  return {{"command", statement.get_command()},
-          {"file", statement.get_file()},
-          {"line", statement.get_line()},
-          {"flags", flags},
-          {"arguments", arguments}};
+    if (statement.has_flag(flag)) out.value(flag);
+  out.end_array();
+  out.key("arguments").begin_array();
+  for (const auto& argument : statement.arguments()) write_argument(*argument, out);
+  out.end_array();
+  out.end_object();
 }
 
 }  // namespace
 
-JSON udm_module_to_json(const UDM_MODULE& module, bool with_properties) {
-  JSON json{{"name", module.name()},
-            {"view", module.get_view()},
-            {"entity", module.entity_name()},
-            {"case_sensitive", module.case_sensitive()}};
-  if (!module.library().empty()) json["library"] = module.library();
-  const JSON traits = traits_json(module);
-  if (!traits.empty()) json["traits"] = traits;
-  add_properties(json, module, with_properties);
-  json["ports"] = ports_json(module, with_properties);
-  JSON port_buses = JSON::array();
-  for (const UDM_PORT_BUS* bus : module.iter_port_buses()) port_buses.push_back(bus_json(bus, "ports", with_properties));
-  json["port_buses"] = port_buses;
-  json["nets"] = nets_json(module, with_properties);
-  JSON net_buses = JSON::array();
-  for (const UDM_NET_BUS* bus : module.iter_net_buses()) net_buses.push_back(bus_json(bus, "nets", with_properties));
-  json["net_buses"] = net_buses;
-  json["instances"] = instances_json(module, with_properties);
-  return json;
+void udm_write_module_json(const UDM_MODULE& module, OSI_JSON_WRITER& out, bool with_properties) {
+  out.begin_object();
+  out.member("name", module.name());
+  out.member("view", module.get_view());
+  out.member("entity", module.entity_name());
+  out.member("case_sensitive", module.case_sensitive());
+  if (!module.library().empty()) out.member("library", module.library());
+  write_traits(module, out);
+  write_properties(module, with_properties, out);
+  write_ports(module, with_properties, out);
+  out.key("port_buses").begin_array();
+  for (const UDM_PORT_BUS* bus : module.iter_port_buses()) write_bus(bus, "ports", with_properties, out);
+  out.end_array();
+  write_nets(module, with_properties, out);
+  out.key("net_buses").begin_array();
+  for (const UDM_NET_BUS* bus : module.iter_net_buses()) write_bus(bus, "nets", with_properties, out);
+  out.end_array();
+  write_instances(module, with_properties, out);
+  out.end_object();
 }
 
-JSON udm_db_to_json(const UDM_DB& db) {
-  const UDM_MODULE* top = db.get_top_module(4);
-  JSON json{{"top", top ? JSON(top->name()) : JSON(nullptr)}};
-  JSON modules = JSON::array();
+void udm_write_db_json(const UDM_DB& db, OSI_JSON_WRITER& out) {
+  out.begin_object();
+  name_or_null(db.get_top_module(4), out.key("top"));
+  // The primitive modules of other databases, in the order instances first use them.
   std::vector<const UDM_MODULE*> library;
   std::set<const UDM_MODULE*> seen;
+  out.key("modules").begin_array();
   for (const UDM_MODULE* module : db.modules()) {
-    modules.push_back(udm_module_to_json(*module));
+    udm_write_module_json(*module, out);
     for (const UDM_INSTANCE* instance : module->iter_instances()) {
       const UDM_MODULE* master = instance->get_master();
       if (master->get_db() != &db && seen.insert(master).second) library.push_back(master);
     }
   }
-  json["modules"] = modules;
-  JSON library_json = JSON::array();
-  for (const UDM_MODULE* module : library) library_json.push_back(udm_module_to_json(*module));
-  json["library"] = library_json;
-  JSON constraints = JSON::array();
-  for (const auto& statement : db.constraint_statements()) constraints.push_back(statement_json(*statement));
-  json["constraints"] = constraints;
-  return json;
+  out.end_array();
+  out.key("library").begin_array();
+  for (const UDM_MODULE* module : library) udm_write_module_json(*module, out);
+  out.end_array();
+  out.key("constraints").begin_array();
+  for (const auto& statement : db.constraint_statements()) write_statement(*statement, out);
+  out.end_array();
+  out.end_object();
 }
 
-void udm_write_json(const UDM_DB& db, std::ostream& out) { out << udm_db_to_json(db).dump(2) << "\n"; }
+void udm_write_json(const UDM_DB& db, std::ostream& out) {
+  OSI_OSTREAM_SINK sink(out);
+  OSI_JSON_WRITER writer(sink);
+  udm_write_db_json(db, writer);
+  writer.raw("\n");
+}

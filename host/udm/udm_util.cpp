@@ -7,6 +7,7 @@
 
 #include "host/cfg/cfg.h"
 #include "host/msg/msg_debug.h"
+#include "host/osi/osi_json_writer.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"
@@ -130,5 +131,8 @@ void dump_udm_netlist(const UDM_MODULE* module, const char* stage, bool with_pro
   const std::string path =
       cfg_get_string_value("udm_dump_dir", ".") + "/" + module->name() + "_" + (stage ? stage : "") + ".json";
   std::ofstream out(path);
-  out << udm_module_to_json(*module, with_properties).dump(2) << "\n";
+  OSI_OSTREAM_SINK sink(out);
+  OSI_JSON_WRITER writer(sink);
+  udm_write_module_json(*module, writer, with_properties);
+  writer.raw("\n");
 }

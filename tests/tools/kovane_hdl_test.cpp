@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -625,6 +626,28 @@ TEST(KovaneHdl, GateNetlistsThatCannotBeWrittenLeaveNothingBehind) {
   const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0]["hierarchy"]["instance"], "top");
+}
+
+// A Latin-1 byte in a source file's name and in a string parameter leaves
+// every netlist document valid JSON: each such byte reads as U+FFFD.
+TEST(KovaneHdl, NetlistsOfLatin1NamesStayValidJson) {
+  TEMP_DIR dir;
+  const std::string file = "caf\xE9.v";
+  std::ofstream(dir / file) << "module top #(parameter NAME = \"caf\xE9\") (input a, output y);\n"
+                               "  sub #(.S(\"\xE9t\xE9\")) u (.a(a), .y(y));\nendmodule\n"
+                               "module sub #(parameter S = \"x\") (input a, output y);\n  assign y = ~a;\nendmodule\n";
+  const RUN run = run_command(
+      tool("--top top --gates gates.json --udm udm.json --udm-from-gates from_gates.json '" + file + "'"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string shown = "caf\xEF\xBF\xBD.v";
+  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
+  ASSERT_EQ(records.size(), 2u);
+  bool named = false;
+  for (const nlohmann::json& location : records[0]["name_locations"])
+    named = named || std::filesystem::path(location["file"].get<std::string>()).filename() == shown;
+  EXPECT_TRUE(named) << records[0]["name_locations"].dump();
+  for (const char* other : {"udm.json", "from_gates.json"})
+    EXPECT_TRUE(nlohmann::json::accept(read_file(dir / other))) << other;
 }
 
 }  // namespace

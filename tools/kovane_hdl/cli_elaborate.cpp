@@ -1,11 +1,9 @@
 #include "cli_elaborate.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "cli_hierarchy.h"
-#include "cli_json_array.h"
 #include "cli_netlists.h"
 #include "cli_report.h"
 #include "cli_udm_from_gates.h"
@@ -82,33 +80,41 @@ bool commit_output(const char* what, const std::string& path, CLI_OUTPUT& output
 // netlists are one JSON array, the top's first.
 bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
                      const DMS_DESIGN* design, CLI_ELABORATION* result) {
-  // The netlists' JSON is made only for the file asked for, one netlist at a
-  // time, and written as it is made: a large design's JSON outgrows the
-  // memory.
+  // The JSON is made only for the file asked for and written as it is made:
+  // a large design's document outgrows the memory.
   std::optional<CLI_OUTPUT> gates_output;
-  if (!options.gates.empty()) gates_output.emplace(options.gates);
-  CLI_JSON_ARRAY_TEXT records;
+  std::optional<OSI_JSON_WRITER> gates;
+  if (!options.gates.empty()) {
+    gates_output.emplace(options.gates);
+    gates.emplace(*gates_output);
+    gates->begin_array();
+  }
   for (const auto& record : hierarchy.records()) {
-    std::string gates = cli_gate_summary(record->get_sgate_hierarchy(), top);
-    if (gates_output) gates_output->write(records.append(record->to_json()));
-    if (gates.empty()) {
+    std::string line = cli_gate_summary(record->get_sgate_hierarchy(), top);
+    if (gates) record->write_json(*gates);
+    if (line.empty()) {
       // A request that failed handed nothing over.
       std::string path = top;
       if (record->get_instance_name()) record->get_instance_name()->get_hpath_to_root(&path);
-      gates = "gate netlist " + path + ": none received";
+      line = "gate netlist " + path + ": none received";
     }
-    result->lines.push_back(gates);
+    result->lines.push_back(line);
   }
   bool written = true;
-  if (gates_output) {
-    gates_output->write(records.finish() + "\n");
+  if (gates) {
+    gates->end_array();
+    gates->raw("\n");
+    gates.reset();
     written = commit_output("Gate netlists", options.gates, *gates_output, result);
   }
   if (!design || !design->get_udm_db()) return written;
-  const nlohmann::ordered_json db = udm_db_to_json(*design->get_udm_db());
-  for (std::string& line : cli_udm_summary(db)) result->lines.push_back(std::move(line));
+  for (std::string& line : cli_udm_summary(*design->get_udm_db())) result->lines.push_back(std::move(line));
   CLI_OUTPUT udm_output(options.udm);
-  udm_output.write(db.dump(2) + "\n");
+  {
+    OSI_JSON_WRITER udm(udm_output);
+    udm_write_db_json(*design->get_udm_db(), udm);
+    udm.raw("\n");
+  }
   return commit_output("UDM database", options.udm, udm_output, result) && written;
 }
 

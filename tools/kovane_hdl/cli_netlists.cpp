@@ -11,6 +11,7 @@
 
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_node.h"
+#include "host/udm/udm_netlist.h"
 
 namespace {
 
@@ -100,11 +101,11 @@ std::string cli_gate_summary(const CDB_SGATE_HIERARCHY* hierarchy, const std::st
   return kinds.empty() ? line : line + " (" + counts_text(kinds) + ")";
 }
 
-std::vector<std::string> cli_udm_summary(const nlohmann::ordered_json& db) {
+std::vector<std::string> cli_udm_summary(const UDM_DB& db) {
+  const auto count = [](const auto& range) { return std::to_string(range.size()); };
   std::vector<std::string> lines;
-  for (const nlohmann::ordered_json& module : db["modules"])
-    lines.push_back("udm module " + module["name"].get<std::string>() + ": " + std::to_string(module["ports"].size()) +
-                    " ports, " + std::to_string(module["nets"].size()) + " nets, " +
-                    std::to_string(module["instances"].size()) + " instances");
+  for (const UDM_MODULE* module : db.modules())
+    lines.push_back("udm module " + std::string(module->name()) + ": " + count(module->iter_ports()) + " ports, " +
+                    count(module->iter_nets()) + " nets, " + count(module->iter_instances()) + " instances");
   return lines;
 }

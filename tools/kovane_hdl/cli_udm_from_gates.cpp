@@ -1,9 +1,9 @@
 #include "cli_udm_from_gates.h"
 
-#include <fstream>
 #include <memory>
 
 #include "cli_hierarchy.h"
+#include "cli_netlists.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
@@ -44,11 +44,17 @@ bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hie
     zelt_udm_register_component(DMS_DESIGN_HANDLE(&design), record.get_component(), record.get_sgate_hierarchy());
   }
 
-  std::ofstream out(path, std::ios::binary);
-  if (out) udm_write_json(*design.get_udm_db(), out);
-  out.close();
-  if (!out) {
-    lines->push_back("UDM netlist: cannot write " + path);
+  // Written whole before it takes the file's place, as the tool's other
+  // netlist outputs.
+  CLI_OUTPUT output(path);
+  {
+    OSI_JSON_WRITER out(output);
+    udm_write_db_json(*design.get_udm_db(), out);
+    out.raw("\n");
+  }
+  std::string error;
+  if (!output.commit(&error)) {
+    lines->push_back("UDM netlist: cannot write " + path + ": " + error);
     return false;
   }
   const UDM_MODULE* top = records.front()->udm_module();
