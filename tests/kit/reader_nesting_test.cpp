@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/sanitizer_build.h"
 #include "support/verilog_test_fixture.h"
 #include "support/vhdl_test_support.h"
 #include "verific/verilog/VeriParser.h"
@@ -41,20 +44,33 @@ const NESTED kNestedVerilog[] = {
                    "\nendmodule\n"},
 };
 
-// Runs body on a new thread with a stack of the given size.
-void on_small_stack(size_t bytes, const std::function<void()>& body) {
+// Runs body on a new thread with a stack of the given size, mapped so that
+// a page takes memory only once touched, a guard page below it.
+void on_stack(size_t bytes, const std::function<void()>& body) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  char* const map = static_cast<char*>(
+      mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
+  ASSERT_NE(map, MAP_FAILED) << bytes;
+  mprotect(map, page, PROT_NONE);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_attr_setstack(&attributes, map + page, bytes);
   pthread_t thread;
   auto run = [](void* argument) -> void* {
     (*static_cast<const std::function<void()>*>(argument))();
     return nullptr;
   };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+  EXPECT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attributes);
+  munmap(map, bytes + page);
 }
+
+// The stack generated depths must fit: that of a program's main thread. A
+// sanitizer's checks make every frame several times larger, so that limit
+// does not apply to such a build; it gets a stack the depths cannot exhaust
+// (its pages take memory only as they are used).
+constexpr size_t kNestingStack = kAddressSanitizerBuild ? size_t(512) << 20 : size_t(8) << 20;
 
 constexpr size_t kSmallStack = 256 * 1024;
 
@@ -63,11 +79,13 @@ constexpr size_t kSmallStack = 256 * 1024;
 class VerilogNestingTest : public VerilogTest, public ::testing::WithParamInterface<NESTED> {};
 
 TEST_P(VerilogNestingTest, GeneratedDepthIsReadAndASmallStackGetsADiagnostic) {
-  EXPECT_EQ(Analyze(GetParam().text), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  unsigned result = 2;
+  on_stack(kNestingStack, [&] { result = Analyze(GetParam().text); });
+  EXPECT_EQ(result, 1u) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_NE(Unit("m"), nullptr);
   messages.Clear();
-  unsigned result = 2;
-  on_small_stack(kSmallStack, [&] { result = Analyze(GetParam().text); });
+  result = 2;
+  on_stack(kSmallStack, [&] { result = Analyze(GetParam().text); });
   EXPECT_EQ(result, 0u);
   // The stack stopped it, not the nesting limit, and the message says so.
   EXPECT_EQ(messages.Count("VERI-1244"), 0u);
@@ -92,7 +110,7 @@ TEST_F(VerilogNestingLimitTest, NestingPastTheLimitNamesTheLimitAndLessIsRead) {
                          DEPTH{int(VeriParser::kMaxDepth) + 1, 0, "VERI-1244"}}) {
     messages.Clear();
     unsigned result = 2;
-    on_small_stack(8 * 1024 * 1024, [&] { result = Analyze(parentheses(c.depth)); });
+    on_stack(kNestingStack, [&] { result = Analyze(parentheses(c.depth)); });
     EXPECT_EQ(result, c.units) << c.depth << ::testing::PrintToString(messages.IdsAndLines());
     if (c.id) {
       ASSERT_EQ(messages.Count(c.id), 1u) << c.depth;
@@ -112,7 +130,7 @@ TEST_F(VerilogNestingLimitTest, ALoneOperandOfAStatementCountsAsDeepAsAnyOther) 
     std::vector<std::string> found[2];
     for (int prefixed = 0; prefixed < 2; ++prefixed) {
       messages.Clear();
-      on_small_stack(8 * 1024 * 1024, [&] { Analyze(statement(depth, prefixed ? "-a" : "a")); });
+      on_stack(kNestingStack, [&] { Analyze(statement(depth, prefixed ? "-a" : "a")); });
       found[prefixed] = messages.IdsAndLines();
     }
     EXPECT_EQ(found[0], found[1]) << depth;
@@ -133,12 +151,14 @@ TEST_F(VhdlNestingTest, GeneratedDepthIsReadAndASmallStackGetsASyntaxError) {
                            repeated(" + 1)", kGeneratedDepth) + ";\nend;\n";
   {
     kit_test::MessageCapture messages;
-    EXPECT_EQ(Analyze(text), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    unsigned result = 2;
+    on_stack(kNestingStack, [&] { result = Analyze(text); });
+    EXPECT_EQ(result, 1u) << ::testing::PrintToString(messages.IdsAndLines());
     EXPECT_NE(Unit("p"), nullptr);
   }
   kit_test::MessageCapture messages;
   unsigned result = 2;
-  on_small_stack(kSmallStack, [&] { result = Analyze(text, 0, "small.vhd"); });
+  on_stack(kSmallStack, [&] { result = Analyze(text, 0, "small.vhd"); });
   EXPECT_EQ(result, 0u);
   EXPECT_FALSE(messages.Errors().empty());
 }

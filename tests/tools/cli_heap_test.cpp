@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/run_command.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 #include "tools/kovane_hdl/cli_heap.h"
 #include "tools/kovane_hdl_tool.h"
@@ -130,6 +131,8 @@ std::string large_run_heap(bool free_blocks, size_t filled) {
 }
 
 TEST(CliHeap, LargeRunGetsAnAdvisedReserveAndAllocationsHold) {
+  // There the settings are refused and the tool runs on the sanitizer's heap.
+  if (kAddressSanitizerBuild) GTEST_SKIP() << "AddressSanitizer's allocator replaces the heap this sets up";
   // Runs that fill more than the reserve, a part of it, and a part that ends
   // within a huge page.
   const struct {
