@@ -1,12 +1,12 @@
 #include "host/udm/udm_util.h"
 
 #include <cstdarg>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "host/cfg/cfg.h"
 #include "host/msg/msg_debug.h"
+#include "host/osi/osi_output_file.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"
@@ -128,7 +128,8 @@ void dump_udm_netlist(const UDM_MODULE* module, const char* stage, bool with_pro
   udm_debug("UDM netlist dump of %s at %s", module->name(), stage ? stage : "");
   if (!cfg_is_on("udm_dump_netlist", false)) return;
   const std::string path =
-      cfg_get_string_value("udm_dump_dir", ".") + "/" + module->name() + "_" + (stage ? stage : "") + ".json";
-  std::ofstream out(path);
-  out << udm_module_to_json(*module, with_properties).dump(2) << "\n";
+      cfg_get_string_value("udm_dump_dir", ".") + "/" + osi_file_name_part(std::string(module->name()) + "_" + (stage ? stage : "")) + ".json";
+  OSI_OUTPUT_FILE out(path);
+  out << udm_module_to_json(*module, with_properties).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  if (!out.commit()) udm_debug("UDM netlist dump not written: %s", out.error().c_str());
 }

@@ -1,10 +1,10 @@
 #include "cli_udm_from_gates.h"
 
-#include <fstream>
 #include <memory>
 
 #include "cli_hierarchy.h"
 #include "host/basex/basex_elaborate_record.h"
+#include "host/osi/osi_output_file.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"
@@ -44,11 +44,10 @@ bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hie
     zelt_udm_register_component(DMS_DESIGN_HANDLE(&design), record.get_component(), record.get_sgate_hierarchy());
   }
 
-  std::ofstream out(path, std::ios::binary);
-  if (out) udm_write_json(*design.get_udm_db(), out);
-  out.close();
-  if (!out) {
-    lines->push_back("UDM netlist: cannot write " + path);
+  OSI_OUTPUT_FILE out(path);
+  if (out.is_open()) udm_write_json(*design.get_udm_db(), out);
+  if (!out.commit()) {
+    lines->push_back("UDM netlist: " + out.error());
     return false;
   }
   const UDM_MODULE* top = records.front()->udm_module();
