@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -84,7 +86,9 @@ ZELT2_IP_INFO_SETTINGS ZELT2_IP_INFO_SETTINGS::from_configuration() {
 
 ZELT2_IP_INFO_EXTRACTION::ZELT2_IP_INFO_EXTRACTION(HDB_NAMESPACE* ns, CMP_FACADE* facade,
                                                    const ZELT2_IP_INFO_SETTINGS& settings)
-    : m_ns(ns), m_facade(facade), m_settings(settings) {}
+    : m_ns(ns), m_facade(facade), m_settings(settings), m_document(std::make_unique<json>()) {}
+
+ZELT2_IP_INFO_EXTRACTION::~ZELT2_IP_INFO_EXTRACTION() = default;
 
 // --- The walk ---
 
@@ -99,7 +103,7 @@ void ZELT2_IP_INFO_EXTRACTION::run(Netlist* top) {
   if (m_settings.kip_file_names) build_kip_table();
 
   m_records.push_back({nullptr, "", top, 0});
-  m_document = {{"instances", nullptr}, {"nets", json::array()}};
+  *m_document = {{"instances", nullptr}, {"nets", json::array()}};
   for (size_t at = 0; at < m_records.size(); ++at) {
     Netlist* netlist = m_records[at].netlist;
     // A copy: the instances below are appended to m_records, which may move it.
@@ -135,7 +139,7 @@ void ZELT2_IP_INFO_EXTRACTION::run(Netlist* top) {
   for (const MARKED_PORT& marked : m_marked_ports) {
     json reached = json::array();
     trace_marked_port(marked, reached);
-    if (!reached.empty()) m_document["nets"].push_back(std::move(reached));
+    if (!reached.empty()) (*m_document)["nets"].push_back(std::move(reached));
   }
   write_report();
 }
@@ -242,7 +246,7 @@ void ZELT2_IP_INFO_EXTRACTION::add_instance_entry(size_t index, const std::strin
     if (parameter.Name()) parameters[parameter.Name()] = text_of(parameter.Value());
   }
   const char* unit = cell_name(netlist);
-  m_document["instances"][record.path] = {
+  (*m_document)["instances"][record.path] = {
       {"ip_file", kip_path},
       {"module_name", text_of(unit ? unit : netlist->DesignCellName())},
       {"parameters", parameters},
@@ -444,11 +448,14 @@ void ZELT2_IP_INFO_EXTRACTION::trace_marked_port(const MARKED_PORT& marked, json
 void ZELT2_IP_INFO_EXTRACTION::write_report() {
   const std::string name = (m_facade ? m_facade->get_output_base_name() : std::string()) + "_tile_ip_instances.json";
   zelt2_debug_print(2, "Writing IP instance output to %s. %d IP instances found. %d nets found", name.c_str(),
-                    int(m_tile_count), int(m_document["nets"].size()));
+                    int(m_tile_count), int((*m_document)["nets"].size()));
   OSI_OUTPUT_FILE out(name);
   // Names from the design may hold any bytes: what is no UTF-8 becomes U+FFFD.
-  if (out.is_open()) out << m_document.dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  if (!out.commit()) zelt2_post_side_output_error(zelt2_cannot_write_text("IP instance report", name, out.reason().empty() ? nullptr : out.reason().c_str()));
+  if (out.is_open()) out << m_document->dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << "
+";
+  if (!out.commit())
+    zelt2_post_side_output_error(
+        zelt2_cannot_write_text("IP instance report", name, out.reason().empty() ? nullptr : out.reason().c_str()));
 }
 
 void zelt2_extract_tile_ip_hip_info(BASEX_ELABORATE_INFO* elaborate_info, Netlist* top) {
