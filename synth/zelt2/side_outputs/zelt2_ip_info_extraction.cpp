@@ -451,8 +451,7 @@ void ZELT2_IP_INFO_EXTRACTION::write_report() {
                     int(m_tile_count), int((*m_document)["nets"].size()));
   OSI_OUTPUT_FILE out(name);
   // Names from the design may hold any bytes: what is no UTF-8 becomes U+FFFD.
-  if (out.is_open()) out << m_document->dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << "
-";
+  if (out.is_open()) out << m_document->dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (!out.commit())
     zelt2_post_side_output_error(
         zelt2_cannot_write_text("IP instance report", name, out.reason().empty() ? nullptr : out.reason().c_str()));
