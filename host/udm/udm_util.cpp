@@ -1,13 +1,13 @@
 #include "host/udm/udm_util.h"
 
 #include <cstdarg>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "host/cfg/cfg.h"
 #include "host/msg/msg_debug.h"
 #include "host/osi/osi_json_writer.h"
+#include "host/osi/osi_output_file.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"
@@ -129,10 +129,13 @@ void dump_udm_netlist(const UDM_MODULE* module, const char* stage, bool with_pro
   udm_debug("UDM netlist dump of %s at %s", module->name(), stage ? stage : "");
   if (!cfg_is_on("udm_dump_netlist", false)) return;
   const std::string path =
-      cfg_get_string_value("udm_dump_dir", ".") + "/" + module->name() + "_" + (stage ? stage : "") + ".json";
-  std::ofstream out(path);
+      cfg_get_string_value("udm_dump_dir", ".") + "/" + osi_file_name_part(std::string(module->name()) + "_" + (stage ? stage : "")) + ".json";
+  OSI_OUTPUT_FILE out(path);
   OSI_OSTREAM_SINK sink(out);
-  OSI_JSON_WRITER writer(sink);
-  udm_write_module_json(*module, writer, with_properties);
-  writer.raw("\n");
+  {
+    OSI_JSON_WRITER writer(sink);
+    udm_write_module_json(*module, writer, with_properties);
+    writer.raw("\n");
+  }
+  if (!out.commit()) udm_debug("UDM netlist dump not written: %s", out.error().c_str());
 }

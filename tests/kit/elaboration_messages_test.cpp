@@ -2,6 +2,8 @@
 // positions, the engine's own failures, and what the kit refuses to hand
 // over; and units resolved through the libraries.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,19 +270,31 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
   const std::string garbage = dir.write("garbage.sh", "#!/bin/sh\necho 'not json' > design.json\n");
   const std::string asserting =
       dir.write("assert.sh", "#!/bin/sh\necho \"ERROR: Assert \\`w == o' failed in kernel/rtlil.cc:3858.\"\nexit 1\n");
-  for (const std::string& script : {crashing, hanging, silent, garbage, asserting}) std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  // Closes its output and keeps running: the limit covers the engine's whole life.
+  const std::string closing = dir.write("closing.sh", "#!/bin/sh\nexec >/dev/null 2>&1\nexec sleep 30\n");
+  // One message line of 200 KB.
+  const std::string long_line =
+      dir.write("long.sh", "#!/bin/sh\nprintf 'ERROR: '\nhead -c 200000 /dev/zero | tr '\\0' x\necho\nexit 1\n");
+  for (const std::string& script : {crashing, hanging, silent, garbage, asserting, closing, long_line})
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   struct CASE {
     std::string engine;
     const char* id;
   };
   RuntimeVariables::Assign("veri_elaboration_engine_timeout", 1);
   for (const CASE& c : {CASE{crashing, "VERI-9202"}, CASE{hanging, "VERI-9203"}, CASE{silent, "VERI-9204"},
-                        CASE{garbage, "VERI-9205"}, CASE{asserting, "VERI-9215"}}) {
+                        CASE{garbage, "VERI-9205"}, CASE{asserting, "VERI-9215"}, CASE{closing, "VERI-9203"},
+                        CASE{long_line, "VERI-9206"}}) {
     SCOPED_TRACE(c.engine);
     messages.Clear();
     RuntimeVariables::AssignString("veri_elaboration_engine", c.engine.c_str());
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
     EXPECT_EQ(messages.Ids(), std::vector<std::string>{c.id});
+    // Not the engine's own 30 seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    // A message's text is bounded, whatever the engine wrote.
+    for (const kit_test::KitMessage& m : messages.All()) EXPECT_LT(m.text.size(), 8192u);
   }
 }
 
@@ -346,6 +360,23 @@ TEST(EngineProcess, DirectoriesAreRemovedUnlessKept) {
     EXPECT_EQ(std::filesystem::path(path).parent_path() == std::filesystem::path(named), c.under_named);
     if (c.stays && !c.under_named) std::filesystem::remove_all(path);
   }
+}
+
+// What a signal handler calls: the directories in use go with all they hold
+// (the engine's own folders among it); one kept for a developer stays.
+TEST(EngineProcess, SignalCleanupRemovesTheDirectoriesInUse) {
+  unsetenv("KOVANE_ENGINE_FILES");
+  ENGINE_DIRECTORY removed;
+  ENGINE_DIRECTORY kept(true);
+  ASSERT_TRUE(removed.Made() && kept.Made());
+  ASSERT_TRUE(removed.Write("units.sv", "module m; endmodule\n") && kept.Write("run.ys", "\n"));
+  std::filesystem::create_directories(removed.File("work/deeper"));
+  std::ofstream(removed.File("work/deeper/lib.cf")) << "x";
+  for (int i = 0; i < 300; ++i) std::ofstream(removed.File("work/file" + std::to_string(i))) << i;
+  CleanupEnginesOnSignal();
+  EXPECT_FALSE(std::filesystem::exists(removed.Path()));
+  EXPECT_TRUE(std::filesystem::exists(kept.File("run.ys")));
+  std::filesystem::remove_all(kept.Path());
 }
 
 TEST_F(ElaborationMessages, TwoLibrariesMayEachHoldAModuleOfOneName) {

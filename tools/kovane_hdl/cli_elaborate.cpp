@@ -17,6 +17,7 @@
 #include "host/hdb/hdb_namespace.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
+#include "host/osi/osi_output_file.h"
 
 namespace {
 
@@ -150,7 +151,9 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   info.set_port_type_registration(true);
   CMP_FACADE* facade = KCU_FACADE_UTIL::get_instance()->get_facade();
   // Output files of the compilation are named after the top.
-  if (facade->get_output_base_name().empty()) facade->set_output_base_name(unit->get_name());
+  // The output base name is a path (the IP instance report's): the top's
+  // name, whatever it holds, stays one file of the working directory.
+  if (facade->get_output_base_name().empty()) facade->set_output_base_name(osi_file_name_part(unit->get_name()));
   info.set_compiler_facade(facade);
   give_parameters(options, verilog, info, ns);
   // Design-model mode holds for the process: it is set before the first request.

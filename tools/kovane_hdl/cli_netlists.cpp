@@ -1,17 +1,17 @@
 #include "cli_netlists.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <utility>
+#include <memory>
 
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/udm/udm_netlist.h"
+#include "host/osi/osi_output_file.h"
 
 namespace {
 
@@ -44,47 +44,29 @@ void cli_reserve_standard_output_for_json() {
   g_json_descriptor = kept;
 }
 
-CLI_OUTPUT::CLI_OUTPUT(const std::string& path) : m_target(path) {
-  if (path == kCliStandardOutput) {
-    std::fflush(stdout);
-    m_descriptor = g_json_descriptor;
+CLI_OUTPUT::CLI_OUTPUT(const std::string& path) {
+  if (path != kCliStandardOutput) {
+    m_file = std::make_unique<OSI_OUTPUT_FILE>(path);
     return;
   }
-  m_temporary = path + ".tmp" + std::to_string(::getpid());
-  m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (m_descriptor < 0) fail(std::strerror(errno));
+  std::fflush(stdout);
+  m_descriptor = g_json_descriptor;
 }
 
-CLI_OUTPUT::~CLI_OUTPUT() { discard(); }
+CLI_OUTPUT::~CLI_OUTPUT() = default;
 
 void CLI_OUTPUT::write(std::string_view text) {
-  if (m_error.empty() && !write_all(m_descriptor, text)) fail(std::strerror(errno));
+  if (m_file)
+    m_file->write(text.data(), std::streamsize(text.size()));
+  else if (m_error.empty() && !write_all(m_descriptor, text))
+    m_error = std::strerror(errno);
 }
 
 bool CLI_OUTPUT::commit(std::string* error) {
-  if (!m_temporary.empty() && m_error.empty()) {
-    const int descriptor = std::exchange(m_descriptor, -1);
-    if (::close(descriptor) != 0) fail(std::strerror(errno));
-    else if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) fail(std::strerror(errno));
-    else m_temporary.clear();
-  }
-  discard();
+  if (m_file && !m_file->commit()) m_error = m_file->reason();
   if (m_error.empty()) return true;
   *error = m_error;
   return false;
-}
-
-void CLI_OUTPUT::fail(std::string reason) {
-  if (m_error.empty()) m_error = reason.empty() ? "write failed" : std::move(reason);
-}
-
-// A file not committed is removed; standard output stays open.
-void CLI_OUTPUT::discard() {
-  if (m_temporary.empty()) return;
-  if (m_descriptor >= 0) ::close(m_descriptor);
-  m_descriptor = -1;
-  std::remove(m_temporary.c_str());
-  m_temporary.clear();
 }
 
 std::string cli_gate_summary(const CDB_SGATE_HIERARCHY* hierarchy, const std::string& top) {

@@ -3,6 +3,7 @@
 // or to standard output, and one summary line per netlist.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ void cli_reserve_standard_output_for_json();
 // An output written piece by piece to path (kCliStandardOutput: standard
 // output), so a large one need not be held whole. A file takes its place only
 // when committed complete, so a failed write leaves an earlier one whole.
+class OSI_OUTPUT_FILE;
+
 class CLI_OUTPUT : public OSI_TEXT_SINK {
  public:
   explicit CLI_OUTPUT(const std::string& path);
@@ -33,11 +36,7 @@ class CLI_OUTPUT : public OSI_TEXT_SINK {
   bool commit(std::string* error);
 
  private:
-  void fail(std::string reason);
-  void discard();
-
-  std::string m_target;
-  std::string m_temporary;
+  std::unique_ptr<OSI_OUTPUT_FILE> m_file;  // null for standard output
   int m_descriptor = -1;
   std::string m_error;
 };

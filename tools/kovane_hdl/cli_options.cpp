@@ -58,6 +58,8 @@ const char* const kCliHelp =
     "                          elaborated design (implies --elaborate)\n"
     "  --dump-dir DIR          directory of stub files and RAM initialisation files\n"
     "                          (default: working directory)\n"
+    "  --engine-timeout SECONDS  seconds each elaboration engine run (Yosys, GHDL) may take\n"
+    "                          before it and everything it started are ended (default 600)\n"
     "  --list-units            print every registered design unit\n"
     "  --list-messages         print every message the library can post\n"
     "  --help, --version\n"
@@ -166,8 +168,22 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
   return true;
 }
 
-const std::array<VALUE_OPTION, 19>& value_options() {
-  static const std::array<VALUE_OPTION, 19> options = {{
+// Whole seconds, at least 1 and at most a day.
+bool set_engine_timeout(PARSE_STATE& state, const std::string& value, std::string* error) {
+  constexpr unsigned long kMostSeconds = 86400;
+  const bool digits = !value.empty() && value.size() <= 6 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long seconds = digits ? std::stoul(value) : 0;
+  if (seconds == 0 || seconds > kMostSeconds) {
+    *error = "--engine-timeout expects whole seconds from 1 to 86400, got '" + value + "'";
+    return false;
+  }
+  state.options.engine_timeout = unsigned(seconds);
+  return true;
+}
+
+const std::array<VALUE_OPTION, 20>& value_options() {
+  static const std::array<VALUE_OPTION, 20> options = {{
       {"--top", assign(&CLI_OPTIONS::top)},
       {"--lib", set_library},
       {"-D", append(&CLI_OPTIONS::macros)},
@@ -183,6 +199,7 @@ const std::array<VALUE_OPTION, 19>& value_options() {
       {"--port-xml", assign(&CLI_OPTIONS::port_xml)},
       {"--stub", add_stub},
       {"--dump-dir", assign(&CLI_OPTIONS::dump_dir)},
+      {"--engine-timeout", set_engine_timeout},
       {"--gates", assign(&CLI_OPTIONS::gates)},
       {"--udm", assign(&CLI_OPTIONS::udm)},
       {"--udm-from-gates", assign(&CLI_OPTIONS::udm_from_gates)},

@@ -49,6 +49,7 @@ struct CLI_OPTIONS {
   bool ipxact = false;   // an IP-XACT file per source file
   std::vector<std::pair<std::string, std::string>> stubs;  // partition name, hierarchy path
   std::string dump_dir;  // where stubs go; empty: the working directory
+  unsigned engine_timeout = 0;  // seconds an engine run may take; 0: the library's default
 
   bool list_units = false;
   bool list_messages = false;

@@ -39,6 +39,7 @@ bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
   // The tool converts each place of a component once: a netlist converted
   // for all its places can go (a --set may still keep them).
   cfg_set_value("zelt2_release_converted_netlists", "on");
+  if (options.engine_timeout) cfg_set_value("zelt2_engine_timeout", std::to_string(options.engine_timeout));
   for (const auto& [key, value] : options.settings) cfg_set_value(key, value);
   if (!options.dump_dir.empty()) {
     std::error_code ignored;  // a directory that cannot be made shows when a file is written into it

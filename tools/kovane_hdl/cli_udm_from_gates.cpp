@@ -5,6 +5,7 @@
 #include "cli_hierarchy.h"
 #include "cli_netlists.h"
 #include "host/basex/basex_elaborate_record.h"
+#include "host/osi/osi_output_file.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"

@@ -18,6 +18,7 @@
 #include "cli_project.h"
 #include "cli_report.h"
 #include "cli_side_outputs.h"
+#include "cli_signals.h"
 #include "host/basex/basex_analyzer.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_source_file.h"
@@ -144,7 +145,10 @@ int analyse(const CLI_OPTIONS& options) {
                 elaboration_warnings);
   }
   const bool elaboration_ok = !options.elaborate || (elaboration.succeeded && elaboration.outputs_written);
-  end_process(succeeded && side_outputs && elaboration_ok ? kExitSucceeded : kExitFailed);
+  // An error posted by a side output (a stub of a path no instance has) fails
+  // the run as well.
+  const bool no_errors = report->count(MSG_POST_TYPE_ERROR) == 0;
+  end_process(succeeded && side_outputs && elaboration_ok && no_errors ? kExitSucceeded : kExitFailed);
 }
 
 }  // namespace
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
   if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput) cli_reserve_standard_output_for_json();
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
+  cli_install_signal_cleanup();
   // Each message shows as it is posted: a long analysis is not silent.
   msg_get_default_report()->set_echo_stream(stdout);
   msg_get_default_report()->set_echo_format(cli_message_line);

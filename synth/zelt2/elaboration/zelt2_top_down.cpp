@@ -250,6 +250,7 @@ bool ZELT2_EXTRACTOR::extract_hierarchy(const char* top, std::vector<HDB_ENTITY*
   apply_library_search_order(elaborate_info, report_search_order);
   zelt2_set_ram_and_fsm_flags(elaborate_info);
   zelt2_set_loop_limits_and_max_array_size(elaborate_info);
+  zelt2_set_engine_timeout();
 
   const bool cross_module_processing = cfg_is_on("zelt2_xmr_processing", true);
   const bool hierarchy_tree = cross_module_processing || cfg_is_on("zelt2_verific_hier_elaboration", false);

@@ -100,3 +100,8 @@ void zelt2_set_loop_limits_and_max_array_size(BASEX_ELABORATE_INFO* info) {
   if (!dynamic_max_array_size()) return;
   RuntimeVariables::Assign("veri_max_array_size", max_array_size(info));
 }
+
+void zelt2_set_engine_timeout() {
+  const int seconds = cfg_get_int_value("zelt2_engine_timeout", 0);
+  RuntimeVariables::Assign("veri_elaboration_engine_timeout", seconds > 0 ? unsigned(seconds) : 0);
+}

@@ -7,6 +7,9 @@ class BASEX_ELABORATE_INFO;
 
 void zelt2_set_ram_and_fsm_flags(BASEX_ELABORATE_INFO* info);
 void zelt2_set_loop_limits_and_max_array_size(BASEX_ELABORATE_INFO* info);
+// The seconds an elaboration engine may run (key zelt2_engine_timeout; unset or
+// 0: the kit's default).
+void zelt2_set_engine_timeout();
 
 // The maximum array size for a device with count RAM blocks:
 // ceil(log2(count * 20)) + 10, the product taken in 64 bits; a count of 0 or

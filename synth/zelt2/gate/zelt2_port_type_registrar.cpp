@@ -1,7 +1,6 @@
 #include "gate/zelt2_port_type_registrar.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "host/hdb/hdb_namespace.h"
 #include "host/hdb/hdb_type.h"
 #include "host/msg/msg_internal_error.h"
+#include "host/osi/osi_output_file.h"
 #include "verific/database/DesignObj.h"
 #include "verific/database/TypeRange.h"
 #include "verific/util/SourceFileTable.h"
@@ -44,11 +44,12 @@ const char* skip_white_space(const char* text) {
 
 // A dump file's name in the dump directory; the unit's name (an escaped
 // Verilog name may hold any character) cannot lead it out of there.
-std::string dump_file(const std::string& unit, const char* extension) {
-  std::string name = unit + extension;
-  for (char& c : name)
-    if (c == '/' || c == '\\') c = '_';
-  return FIO_PATH(sutil_get_synth_dump_path(), name).fullpath();
+// A debug dump of one unit, in the dump directory.
+template <typename DUMPED>
+void write_dump(const std::string& unit, const char* extension, const DUMPED& dumped) {
+  OSI_OUTPUT_FILE out(FIO_PATH(sutil_get_synth_dump_path(), osi_file_name_part(unit + extension)).fullpath());
+  dumped.dump_debug_file(out);
+  if (!out.commit()) zelt2_debug_print(1, "%s", out.error().c_str());
 }
 
 }  // namespace
@@ -121,10 +122,6 @@ void zelt2_dump_port_types(BASEX_ELABORATE_INFO* info) {
   const auto* entity = dynamic_cast<const HDB_ENTITY*>(info->get_entity());
   if (!types) report("type_database", __LINE__);
   if (!entity) report("entity", __LINE__);
-  if (types->db_size()) {
-    std::ofstream out(dump_file(entity->get_name(), ".hdb_type"));
-    types->dump_debug_file(out);
-  }
-  std::ofstream out(dump_file(entity->get_name(), ".hdb_port"));
-  entity->dump_debug_file(out);
+  if (types->db_size()) write_dump(entity->get_name(), ".hdb_type", *types);
+  write_dump(entity->get_name(), ".hdb_port", *entity);
 }

@@ -11,6 +11,7 @@
 #include "host/gen/stl_sprintf.h"
 #include "host/gen/sutil_synthesis.h"
 #include "host/msg/msg_internal_error.h"
+#include "host/osi/osi_output_file.h"
 #include "verific/util/Strings.h"
 
 namespace {
@@ -107,22 +108,59 @@ void write_mif_text(std::ostream& out, const ZELT2_MIF_ENTRIES& entries, const c
   out << "END;\n";
 }
 
+namespace {
+
+struct MIF_CONTENT {
+  const ZELT2_MIF_ENTRIES& entries;
+  const char* signature;
+  unsigned width;
+  unsigned depth;
+  int high_address;
+  int low_address;
+};
+
+enum class WRITTEN { YES, NAME_TAKEN, NO };
+
+// A new name is claimed by creating it whole and exclusively, so parallel
+// runs never see each other's half-written files; a file of the same RAM is
+// replaced whole.
+WRITTEN write_whole(const std::string& path, OSI_OUTPUT_FILE::MODE mode, const MIF_CONTENT& content) {
+  OSI_OUTPUT_FILE out(path, mode);
+  if (out.is_open())
+    write_mif_text(out, content.entries, content.signature, content.width, content.depth, content.high_address,
+                   content.low_address);
+  if (out.commit()) return WRITTEN::YES;
+  zelt2_kit_debug_print("%s", out.error().c_str());
+  return out.taken() ? WRITTEN::NAME_TAKEN : WRITTEN::NO;
+}
+
+}  // namespace
+
 char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned depth, int high_address,
                      int low_address, const char* entity_name, const char* unique_name, unsigned ram_number) {
   if (!entity_name || !unique_name) report("entity_name && unique_name", __LINE__);
   check_entries(entries, width);
+  const MIF_CONTENT content{entries, unique_name, width, depth, high_address, low_address};
   const uint32_t hash = mif_signature_hash(unique_name);
   const std::string entity = file_name_safe(entity_name);
   const std::string directory = sutil_get_flat_mif_directory_path();
   std::string name;
   MEM_DETAIL::stl_raw_sprintf(name, "ram%u_%s_%x.hdl.mif", ram_number, entity.c_str(), hash);
   FIO_PATH candidate(directory, name);
-  for (int alternative = 0; FIO_FILE_SYSTEM::exists(candidate); ++alternative) {
+  for (int alternative = 0, looks = 0;; ++looks) {
+    if (looks > kMaxAlternatives) return nullptr;
+    if (!FIO_FILE_SYSTEM::exists(candidate)) {
+      const WRITTEN written = write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::CREATE_NEW, content);
+      if (written == WRITTEN::NAME_TAKEN) continue;  // another run made it meanwhile: look at it
+      if (written == WRITTEN::NO) return nullptr;
+      break;
+    }
     std::string signature;
     const bool complete = read_signature(candidate.fullpath(), &signature);
     if (complete && signature == unique_name) {
       zelt2_kit_debug_print("Found existing MIF %s with the correct signature - it's safe to rewrite the file",
                             candidate.fullpath().c_str());
+      if (write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::REPLACE, content) != WRITTEN::YES) return nullptr;
       break;
     }
     if (!complete)
@@ -132,16 +170,11 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
                             candidate.fullpath().c_str(), unique_name, signature.c_str());
     if (alternative == kMaxAlternatives) return nullptr;
     MEM_DETAIL::stl_raw_sprintf(name, "%s.ram%u_%s_%x_%d.hdl.mif", gen_get_db_dir_full_name().base().c_str(),
-                                ram_number, entity.c_str(), hash, alternative);
+                                ram_number, entity.c_str(), hash, alternative++);
     candidate = FIO_PATH(directory, name);
   }
   const std::string path = candidate.fullpath();
   zelt2_kit_debug_print("Using %s for auto-generated MIF", path.c_str());
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) return nullptr;
-  write_mif_text(out, entries, unique_name, width, depth, high_address, low_address);
-  out.close();
-  if (!out) return nullptr;
   return Verific::Strings::Duplicate(gen_get_relative_path_if_starts_with_project_dir(path).c_str());
 }
 

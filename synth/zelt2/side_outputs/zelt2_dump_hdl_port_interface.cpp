@@ -14,6 +14,7 @@
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/hdl_file_sort/hdl_file_sort.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/XmlText.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlDeclaration.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -21,7 +22,7 @@
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/vhdl_file.h"
 #include "analysis/zelt2_analyzer_impl.h"
-#include "analysis/zelt2_output_file.h"
+#include "host/osi/osi_output_file.h"
 #include "analysis/zelt2_utility.h"
 #include "messages/zelt2_kit_msg_tables.h"
 #include "messages/zelt2_msg_handler_callback.h"
@@ -58,10 +59,11 @@ constexpr const char* kDumpLibrary = " zelt2_port_interface";
 
 constexpr const char* kParserMessagesKey = "zelt2_pdiff_enable_parser_messages";
 
+// Names and file names from the user's files: made legal XML text first.
 std::string escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (char c : Verific::XmlText(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -423,7 +425,7 @@ bool XML::dump_xml(const std::vector<std::pair<std::string, FIO_FILE_TYPE>>& fil
   MessageHandler::RegisterMessageCallback(zelt2_msg_handler_callback);
   const PARSER_MESSAGES messages;
 
-  ZELT2_OUTPUT_FILE out(output);
+  OSI_OUTPUT_FILE out(output);
   if (!out.is_open()) {
     zelt2_debug_print(2, "Error - Can't create file %s ", output.c_str());
     return false;

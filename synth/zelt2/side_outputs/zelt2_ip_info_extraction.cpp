@@ -1,7 +1,6 @@
 #include "side_outputs/zelt2_ip_info_extraction.h"
 
 #include <algorithm>
-#include <iomanip>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -22,7 +21,7 @@
 #include "verific/database/Port.h"
 #include "verific/database/VeriWrite.h"
 #include "verific/util/SourceFileTable.h"
-#include "analysis/zelt2_output_file.h"
+#include "host/osi/osi_output_file.h"
 #include "analysis/zelt2_utility.h"
 #include "side_outputs/zelt2_side_output_messages.h"
 
@@ -450,9 +449,12 @@ void ZELT2_IP_INFO_EXTRACTION::write_report() {
   const std::string name = (m_facade ? m_facade->get_output_base_name() : std::string()) + "_tile_ip_instances.json";
   zelt2_debug_print(2, "Writing IP instance output to %s. %d IP instances found. %d nets found", name.c_str(),
                     int(m_tile_count), int((*m_document)["nets"].size()));
-  ZELT2_OUTPUT_FILE out(name);
-  if (out.is_open()) out << std::setw(4) << *m_document << "\n";
-  if (!out.commit()) zelt2_post_side_output_error(zelt2_cannot_write_text("IP instance report", name));
+  OSI_OUTPUT_FILE out(name);
+  // Names from the design may hold any bytes: what is no UTF-8 becomes U+FFFD.
+  if (out.is_open()) out << m_document->dump(4, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  if (!out.commit())
+    zelt2_post_side_output_error(
+        zelt2_cannot_write_text("IP instance report", name, out.reason().empty() ? nullptr : out.reason().c_str()));
 }
 
 void zelt2_extract_tile_ip_hip_info(BASEX_ELABORATE_INFO* elaborate_info, Netlist* top) {

@@ -1,6 +1,5 @@
 #include "side_outputs/zelt2_ipxact_printer.h"
 
-#include <algorithm>
 #include <string>
 
 #include "host/fio/fio_path.h"
@@ -13,7 +12,7 @@
 #include "verific/database/VeriWrite.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/vhdl_file.h"
-#include "analysis/zelt2_output_file.h"
+#include "host/osi/osi_output_file.h"
 #include "analysis/zelt2_utility.h"
 #include "side_outputs/zelt2_side_output_messages.h"
 #include "zelt2_msg_handler_auto.h"
@@ -45,14 +44,6 @@ IPXACT_WRITER writer_of(HDB_SOURCE_FILE::TYPE type) {
   return nullptr;
 }
 
-// A partition name becomes one file name inside the dump directory, whatever
-// separators it holds.
-std::string file_name_part(std::string name) {
-  std::replace(name.begin(), name.end(), '/', '_');
-  std::replace(name.begin(), name.end(), '\\', '_');
-  return name;
-}
-
 }  // namespace
 
 namespace new_verific {
@@ -80,15 +71,16 @@ bool ZELT2_IPXACT_PRINTER::write_stub_file(KHD_PARTITION& partition, HDB_ENTITY*
   Netlist* netlist = top ? top->WalkInstancePath(partition.get_hierarchy_path().c_str(), '|') : nullptr;
   if (entity->get_type() != HDB_DESIGN_UNIT::VERILOG_MODULE) return true;
   const std::string path =
-      FIO_PATH(sutil_get_synth_dump_path() + "/" + file_name_part(partition.get_name()) + "_stub.v").fullpath();
+      FIO_PATH(sutil_get_synth_dump_path() + "/" + osi_file_name_part(partition.get_name()) + "_stub.v").fullpath();
   if (!netlist) {
     zelt2_post_side_output_error(zelt2_cannot_write_text("stub file", path, "there is no elaborated design"));
     return false;
   }
-  ZELT2_OUTPUT_FILE out(path);
+  OSI_OUTPUT_FILE out(path);
   const int written = out.is_open() ? VeriWrite().WriteModuleStub(out, netlist) : 0;
   if (!written || !out.commit()) {
-    zelt2_post_side_output_error(zelt2_cannot_write_text("stub file", path));
+    zelt2_post_side_output_error(
+        zelt2_cannot_write_text("stub file", path, out.reason().empty() ? nullptr : out.reason().c_str()));
     return false;
   }
   return true;

@@ -2,6 +2,10 @@
 // choice of file when another unit's file has the name already.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +149,46 @@ TEST_F(MifFile, EntityNamesCannotLeadOutOfTheDirectory) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(dir.path()));
   EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("ram0_.._x__y_z_", 0), 0u);
+}
+
+// Runs in parallel in one folder, two writing one RAM's file and two
+// another's: one whole file per RAM, and none reads another's half-written
+// file as a foreign one (which would send it to an alternative name).
+TEST_F(MifFile, ParallelRunsNeverSeeHalfWrittenFiles) {
+  // A long signature makes each file large enough to be caught half-written.
+  const std::string own(200000, 'a');
+  const std::string other(200000, 'b');
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 20;
+  pid_t writers[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    writers[w] = fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] != 0) continue;
+    const std::string& unique = w % 2 ? other : own;
+    for (int round = 0; round < kRounds; ++round)
+      if (write("top", unique.c_str()).empty()) _exit(2);
+    _exit(0);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // One file per signature, whole, and no temporary left.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+  std::vector<std::string> signatures;
+  for (const std::string& name : names) {
+    const std::string text = read_file(dir / name);
+    EXPECT_EQ(text.substr(text.size() - 5), "END;\n") << name;
+    signatures.push_back(text.substr(std::string("-- begin_signature\n-- ").size(), 1));
+  }
+  std::sort(signatures.begin(), signatures.end());
+  EXPECT_EQ(signatures, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(MifFile, ADirectoryThatCannotBeWrittenGivesNoPath) {

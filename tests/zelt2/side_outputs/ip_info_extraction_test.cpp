@@ -280,7 +280,7 @@ TEST_F(IpInfoTest, AReportThatCannotBeWrittenIsAnError) {
   zelt2_extract_tile_ip_hip_info(&context, top.netlist());
   ASSERT_EQ(message_lines().size(), 1u);
   EXPECT_EQ(message_lines()[0], "Error 13223: Verilog HDL or VHDL error: Can't write IP instance report \"" +
-                                    dir() / "no/such/dir/design_tile_ip_instances.json\"");
+                                    dir() / "no/such/dir/design_tile_ip_instances.json\": No such file or directory");
 }
 
 // --- The undefined-entity check ---

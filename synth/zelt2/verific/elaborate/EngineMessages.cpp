@@ -1,10 +1,13 @@
 #include "verific/elaborate/EngineMessages.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
-#include <regex>
+#include <memory>
 
 #include "verific/elaborate/UnitTokens.h"
+#include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
 
 namespace Verific {
@@ -72,15 +75,23 @@ const MESSAGE_RULE kRules[] = {
 // "k3:12: " in front of the text, " (k3:12)" behind it, or " at k3:12.5-12.9."
 // ending it.
 void take_position(std::string& text, ENGINE_MESSAGE& message) {
-  static const std::regex front(R"(^([^ :]+):(\d+)(?:\.\d+(?:-\d+\.\d+)?)?: )");
-  static const std::regex back(R"( \(([^ :()]+):(\d+)\)$)");
-  static const std::regex at_end(R"( at ([^ :]+):(\d+)\.\d+-\d+\.\d+(?=\.?$))");
-  std::smatch match;
-  if (std::regex_search(text, match, front) || std::regex_search(text, match, back) ||
-      std::regex_search(text, match, at_end)) {
-    message.file = match[1];
-    message.line = unsigned(std::strtoul(match[2].str().c_str(), nullptr, 10));
-    text = match.prefix().str() + match.suffix().str();
+  struct PLACE {
+    LinePattern pattern;
+    int file, line;
+    int before, after;  // the groups the text keeps (0: none)
+  };
+  static const PLACE places[] = {
+      {LinePattern(R"(([^ :]+):(\d+)(?:\.\d+(?:-\d+\.\d+)?)?: (.*))"), 1, 2, 0, 3},
+      {LinePattern(R"((.*) \(([^ :()]+):(\d+)\))"), 2, 3, 1, 0},
+      {LinePattern(R"((.*?) at ([^ :]+):(\d+)\.\d+-\d+\.\d+(\.?))"), 2, 3, 1, 4},
+  };
+  LineMatch match;
+  for (const PLACE& place : places) {
+    if (!place.pattern.Match(text, match)) continue;
+    message.file = match[place.file];
+    message.line = unsigned(std::strtoul(match[place.line].str().c_str(), nullptr, 10));
+    text = (place.before ? match[place.before].str() : "") + (place.after ? match[place.after].str() : "");
+    return;
   }
 }
 
@@ -102,10 +113,20 @@ bool split_object(const std::string& path, std::string& module, std::string& obj
 
 // The first of the listed cells and wires of the module that has a position.
 linefile_type locate_listed(const std::string& module, const std::string& list, const ENGINE_OBJECTS& objects) {
-  static const std::regex listed(R"((?:cell|wire) (\S+))");
   if (!objects.locate) return 0;
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), listed); it != std::sregex_iterator(); ++it)
-    if (const linefile_type lf = objects.locate(engine_name(module), engine_name((*it)[1]))) return lf;
+  for (size_t at = 0; at < list.size();) {
+    const size_t hit = std::min(list.find("cell ", at), list.find("wire ", at));
+    if (hit == std::string::npos) return 0;
+    size_t end = hit + 5;
+    while (end < list.size() && !std::isspace((unsigned char)list[end])) ++end;
+    if (end == hit + 5) {
+      at = hit + 1;
+      continue;
+    }
+    if (const linefile_type lf = objects.locate(engine_name(module), engine_name(list.substr(hit + 5, end - hit - 5))))
+      return lf;
+    at = end;
+  }
   return 0;
 }
 
@@ -119,10 +140,10 @@ void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& 
   return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
 }
 
-const std::vector<std::regex>& rule_patterns() {
-  static const std::vector<std::regex> patterns = [] {
-    std::vector<std::regex> compiled;
-    for (const MESSAGE_RULE& rule : kRules) compiled.emplace_back(rule.pattern);
+const std::vector<std::unique_ptr<LinePattern>>& rule_patterns() {
+  static const std::vector<std::unique_ptr<LinePattern>> patterns = [] {
+    std::vector<std::unique_ptr<LinePattern>> compiled;
+    for (const MESSAGE_RULE& rule : kRules) compiled.push_back(std::make_unique<LinePattern>(rule.pattern));
     return compiled;
   }();
   return patterns;
@@ -133,14 +154,14 @@ const std::vector<std::regex>& rule_patterns() {
 // the language allows; the engine holds members as wires but builds the
 // same logic).
 bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects) {
-  static const std::regex forms[] = {
-      std::regex(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)"),
-      std::regex(R"(wire '\\([^.']*)\..*' is assigned in a block\.?)"),
+  static const LinePattern forms[] = {
+      LinePattern(R"(Identifier `\\([^.']*)\..*' is implicitly declared\.)"),
+      LinePattern(R"(wire '\\([^.']*)\..*' is assigned in a block\.?)"),
   };
   if (!objects.is_interface) return false;
-  std::smatch match;
-  for (const std::regex& form : forms)
-    if (std::regex_match(message.text, match, form) && objects.is_interface(match[1])) return true;
+  LineMatch match;
+  for (const LinePattern& form : forms)
+    if (form.Match(message.text, match) && objects.is_interface(match[1])) return true;
   return false;
 }
 
@@ -149,8 +170,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
   linefile_type lf = KitLinefile(message.file, message.line);
   for (size_t r = 0; r < std::size(kRules); ++r) {
     const MESSAGE_RULE& rule = kRules[r];
-    std::smatch match;
-    if (!std::regex_match(message.text, match, rule_patterns()[r])) continue;
+    LineMatch match;
+    if (!rule_patterns()[r]->Match(message.text, match)) continue;
     if (rule.kind == KIND::DROP) return;
     if (rule.unless_system_verilog && lf && objects.is_system_verilog && objects.is_system_verilog(lf)) return;
     if (!lf && rule.listed_group) lf = locate_listed(match[rule.object_group], match[rule.listed_group], objects);
@@ -191,17 +212,17 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
 
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
   std::vector<ENGINE_MESSAGE> messages;
-  static const std::regex head(R"(^(.*?)(ERROR|Warning): (.*)$)");
+  static const LinePattern head(R"(^(.*?)(ERROR|Warning): (.*)$)");
   size_t at = 0;
   bool continuing = false;
   while (at < output.size()) {
     size_t end = output.find('\n', at);
     if (end == std::string::npos) end = output.size();
-    std::string line = output.substr(at, end - at);
+    std::string line = output.substr(at, std::min(end - at, kEngineMessageLineBytes));
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::smatch match;
-    if (std::regex_match(line, match, head)) {
+    LineMatch match;
+    if (head.Match(line, match)) {
       ENGINE_MESSAGE message;
       message.error = match[2] == "ERROR";
       std::string text = match[1].str() + match[3].str();
@@ -210,7 +231,9 @@ std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
       messages.push_back(std::move(message));
       continuing = true;
     } else if (continuing && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      messages.back().text += " " + line.substr(line.find_first_not_of(" \t"));
+      std::string& text = messages.back().text;
+      const size_t words = line.find_first_not_of(" \t");
+      if (words != std::string::npos && text.size() < kEngineMessageLineBytes) text += " " + line.substr(words);
     } else {
       continuing = false;
     }

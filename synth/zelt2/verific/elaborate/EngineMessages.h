@@ -12,6 +12,10 @@
 
 namespace Verific {
 
+// What of one line of an engine's messages is read: its messages are short,
+// and a runaway line must cost no more than a short one.
+constexpr size_t kEngineMessageLineBytes = 4096;
+
 struct ENGINE_MESSAGE {
   bool error = false;
   std::string text;         // without the position and the "ERROR:" / "Warning:" word

@@ -8,10 +8,13 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,54 @@ namespace {
 // Output beyond this is dropped: the engine runs quietly, so only a runaway
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
+
+// What a signal handler must end or remove, kept where it can read them
+// without allocating or locking: the process group of the engine running
+// now, and the private directories in use (each path in place before the
+// directory is made).
+std::atomic<pid_t> g_engine_group{0};
+
+constexpr int kDirectorySlots = 8;
+enum SLOT_STATE : int { FREE, FILLING, LISTED };
+struct DIRECTORY_SLOT {
+  std::atomic<int> state{FREE};
+  char path[PATH_MAX];
+};
+DIRECTORY_SLOT g_directories[kDirectorySlots];
+
+// The kernel's directory entry as getdents64 writes it.
+struct DIRECTORY_ENTRY {
+  ino64_t inode;
+  off64_t offset;
+  unsigned short length;
+  unsigned char type;
+  char name[1];
+};
+
+// Removes a file or a directory tree up to depth levels, with system calls
+// only (for a signal handler). Entries are read again until none is left, as
+// removing while reading may skip some.
+void remove_tree(int parent, const char* name, int depth) {
+  if (unlinkat(parent, name, 0) == 0 || errno != EISDIR) return;
+  const int directory = depth > 0 ? openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+  for (int pass = 0; directory >= 0 && pass < 4; ++pass) {
+    lseek(directory, 0, SEEK_SET);
+    bool removed = false;
+    char buffer[4096];
+    for (long got; (got = syscall(SYS_getdents64, directory, buffer, sizeof buffer)) > 0;)
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const DIRECTORY_ENTRY*>(buffer + at);
+        at += entry->length;
+        const char* entry_name = entry->name;
+        if (entry_name[0] == '.' && (!entry_name[1] || (entry_name[1] == '.' && !entry_name[2]))) continue;
+        remove_tree(directory, entry_name, depth - 1);
+        removed = true;
+      }
+    if (!removed) break;
+  }
+  if (directory >= 0) close(directory);
+  unlinkat(parent, name, AT_REMOVEDIR);
+}
 
 // What the child needs, made before it starts. The child shares the
 // parent's memory until it runs the program (no copy of a large kit's
@@ -120,24 +171,40 @@ pid_t start(CHILD_SETUP& setup) {
   return child;
 }
 
-void collect(int fd, pid_t child, unsigned timeout_seconds, ENGINE_RUN& run) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+using CLOCK = std::chrono::steady_clock;
+
+// Milliseconds to the deadline, 0 once it passed.
+int milliseconds_left(CLOCK::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CLOCK::now()).count();
+  return left <= 0 ? 0 : int(left > 1000 ? 1000 : left);
+}
+
+// Reads the child's output until every writer is gone or the deadline.
+bool collect(int fd, CLOCK::time_point deadline, ENGINE_RUN& run) {
   char buffer[65536];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      kill(-child, SIGKILL);
-      run.outcome = ENGINE_RUN::TIMED_OUT;
-      return;
-    }
+    const int left = milliseconds_left(deadline);
+    if (left == 0) return false;
     pollfd wait_for{fd, POLLIN, 0};
-    const int ready = poll(&wait_for, 1, int(left.count() > 1000 ? 1000 : left.count()));
-    if (ready < 0 && errno != EINTR) return;
+    const int ready = poll(&wait_for, 1, left);
+    if (ready < 0 && errno != EINTR) return true;
     if (ready <= 0) continue;
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;  // every writer is gone
+    if (got <= 0) return true;
     if (run.output.size() < kMaxOutput) run.output.append(buffer, size_t(got));
+  }
+}
+
+// Waits for the child until the deadline: a child that closed its output may
+// still run. False when the deadline came first.
+bool reap(pid_t child, CLOCK::time_point deadline, int& status) {
+  for (int pause_ms = 1;; pause_ms = pause_ms < 50 ? pause_ms * 2 : 50) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return true;
+    const int left = milliseconds_left(deadline);
+    if (left == 0) return false;
+    poll(nullptr, 0, pause_ms < left ? pause_ms : left);
   }
 }
 
@@ -176,14 +243,22 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
     return run;
   }
   run.outcome = ENGINE_RUN::EXITED;
-  collect(pipe_ends[0], child, timeout_seconds, run);
-  close(pipe_ends[0]);
+  g_engine_group.store(child);
+  // The limit covers the engine's whole life, also after it closed its output.
+  const auto deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const bool in_time = collect(pipe_ends[0], deadline, run) && reap(child, deadline, status);
+  close(pipe_ends[0]);
   // Children the engine left behind in its group go with it.
   kill(-child, SIGKILL);
-  if (run.outcome == ENGINE_RUN::TIMED_OUT) return run;
+  if (!in_time)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  g_engine_group.store(0);
+  if (!in_time) {
+    run.outcome = ENGINE_RUN::TIMED_OUT;
+    return run;
+  }
   if (WIFSIGNALED(status)) {
     run.outcome = ENGINE_RUN::SIGNALLED;
     run.status = WTERMSIG(status);
@@ -193,6 +268,13 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   return run;
 }
 
+void CleanupEnginesOnSignal() {
+  const pid_t group = g_engine_group.load();
+  if (group > 0) kill(-group, SIGKILL);
+  for (DIRECTORY_SLOT& slot : g_directories)
+    if (slot.state.load() == LISTED) remove_tree(AT_FDCWD, slot.path, 8);
+}
+
 ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
   // A developer looking into the engine's runs names a directory that keeps
   // them, whatever the host asked.
@@ -200,11 +282,29 @@ ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
   if (kept_under && *kept_under) m_keep = true;
   const char* base = m_keep && kept_under && *kept_under ? kept_under : std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/kovane_elab_XXXXXX";
-  if (mkdtemp(pattern.data())) m_path = pattern;  // mkdtemp makes it 0700
+  if (pattern.size() >= PATH_MAX) return;
+  // A directory to remove on a signal is made in its slot, so no moment
+  // passes where it exists and is not listed.
+  DIRECTORY_SLOT* slot = nullptr;
+  for (DIRECTORY_SLOT& candidate : g_directories) {
+    int free = FREE;
+    if (m_keep || !candidate.state.compare_exchange_strong(free, FILLING)) continue;
+    slot = &candidate;
+    break;
+  }
+  char* name = slot ? slot->path : pattern.data();
+  if (slot) {
+    std::memcpy(slot->path, pattern.c_str(), pattern.size() + 1);
+    slot->state.store(LISTED);
+  }
+  if (mkdtemp(name)) m_path = name;  // mkdtemp makes it 0700
+  if (slot && m_path.empty()) slot->state.store(FREE);
+  m_slot = slot ? int(slot - g_directories) : -1;
 }
 
 ENGINE_DIRECTORY::~ENGINE_DIRECTORY() {
   if (!m_path.empty() && !m_keep) nftw(m_path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+  if (m_slot >= 0) g_directories[m_slot].state.store(FREE);
 }
 
 bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text) const {

@@ -46,7 +46,12 @@ class ENGINE_DIRECTORY {
  private:
   std::string m_path;
   bool m_keep;
+  int m_slot = -1;  // where a signal handler finds it, or -1
 };
+
+// For a signal handler ending the process: ends the running engine's process
+// group and removes the private directories in use. Async-signal-safe.
+void CleanupEnginesOnSignal();
 
 // The whole content of a file, or false.
 bool ReadWholeFile(const std::string& path, std::string& text);

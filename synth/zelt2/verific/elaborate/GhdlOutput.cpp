@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <regex>
 #include <string_view>
 #include <unordered_set>
 
+#include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/VhdlText.h"
+#include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
 
 namespace Verific {
@@ -52,7 +53,7 @@ unsigned indentation(const std::string& line) {
 
 // A word of a memory's initial block with the kit's bits for its address
 // (init: the bits of the highest address first).
-std::string MemoryWordLine(const std::string& line, const std::smatch& match, const std::string& init) {
+std::string MemoryWordLine(const std::string& line, const LineMatch& match, const std::string& init) {
   const unsigned width = unsigned(std::atoi(match[3].str().c_str()));
   const size_t address = size_t(std::atoll(match[2].str().c_str()));
   const size_t words = width ? init.size() / width : 0;
@@ -181,20 +182,20 @@ bool holds_empty_value(const std::string& line) {
 }  // namespace
 
 std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
-  static const std::regex module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
-  static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
-  static const std::regex instance_name("^    " + std::string(kIdentifier) + " \\($");
-  static const std::regex memory(kMemoryDeclaration);
-  static const std::regex memory_word(kMemoryWord);
+  static const LinePattern module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
+  static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
+  static const LinePattern instance_name("^    " + std::string(kIdentifier) + " \\($");
+  static const LinePattern memory(kMemoryDeclaration);
+  static const LinePattern memory_word(kMemoryWord);
   std::vector<GHDL_MODULE> modules;
   GHDL_MODULE* current = nullptr;
   std::string pending_type;  // an instance whose name follows its parameters
   bool after_ports = false, empty = true;
   for (const LINE& l : lines_of(text, 0, text.size())) {
     const std::string line = text.substr(l.begin, l.end - l.begin);
-    std::smatch match;
+    LineMatch match;
     if (!current) {
-      if (std::regex_match(line, match, module_head)) {
+      if (module_head.Match(line, match)) {
         modules.push_back({strip_escape(match[1]), l.begin, 0, {}, false, {}});
         current = &modules.back();
         pending_type.clear();
@@ -216,16 +217,16 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     }
     if (!line.empty()) empty = false;
     if (holds_empty_value(line)) current->empty_value = true;
-    if (std::regex_match(line, match, memory)) {
+    if (memory.Match(line, match)) {
       current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
                                    unsigned(std::atoi(match[1].str().c_str())) + 1,
                                    unsigned(std::atoi(match[5].str().c_str())) + 1});
-    } else if (!current->memories.empty() && std::regex_match(line, match, memory_word)) {
+    } else if (!current->memories.empty() && memory_word.Match(line, match)) {
       if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
-    } else if (std::regex_match(line, match, instance_head)) {
+    } else if (instance_head.Match(line, match)) {
       if (match[2] == "#(") pending_type = strip_escape(match[1]);
       else current->cells.push_back({strip_escape(match[3]), strip_escape(match[1])});
-    } else if (!pending_type.empty() && std::regex_match(line, match, instance_name)) {
+    } else if (!pending_type.empty() && instance_name.Match(line, match)) {
       current->cells.push_back({strip_escape(match[1]), pending_type});
       pending_type.clear();
     }
@@ -241,16 +242,16 @@ namespace {
 // next-state signal stops the engine's extraction), and the register itself
 // is kept from extraction: the engine would otherwise find one machine twice.
 std::unordered_map<std::string, std::string> registered_signals(const std::string& text, const GHDL_MODULE& module) {
-  static const std::regex clocked_write("^    +" + std::string(kIdentifier) + " <= .*;$");
-  static const std::regex copy("^  assign " + std::string(kIdentifier) + " = " + kIdentifier + ";.*$");
+  static const LinePattern clocked_write("^    +" + std::string(kIdentifier) + " <= .*;$");
+  static const LinePattern copy("^  assign " + std::string(kIdentifier) + " = " + kIdentifier + ";.*$");
   std::unordered_set<std::string> clocked;
   std::unordered_map<std::string, std::string> copies, registered;
   bool after_edge = false;
   for (const LINE& l : lines_of(text, module.begin, module.end)) {
     const std::string line = text.substr(l.begin, l.end - l.begin);
-    std::smatch match;
-    if (after_edge && std::regex_match(line, match, clocked_write)) clocked.insert(strip_escape(match[1]));
-    else if (std::regex_match(line, match, copy)) copies.emplace(strip_escape(match[1]), strip_escape(match[2]));
+    LineMatch match;
+    if (after_edge && clocked_write.Match(line, match)) clocked.insert(strip_escape(match[1]));
+    else if (copy.Match(line, match)) copies.emplace(strip_escape(match[1]), strip_escape(match[2]));
     if (line.rfind("  always @(posedge", 0) == 0 || line.rfind("  always @(negedge", 0) == 0) after_edge = true;
     else if (line.rfind("   ", 0) != 0 && line.rfind("`line", 0) != 0) after_edge = false;  // the block ended
   }
@@ -293,13 +294,13 @@ namespace {
 // and the last closing it.
 std::vector<std::string> kept_port_lines(std::vector<std::string> lines, const std::set<std::string>& dropped) {
   if (dropped.empty()) return lines;
-  static const std::regex port_line(R"(^\s*\(?\s*(input|output|inout)\s+(\[[^\]]*\]\s*)?)" + std::string(kIdentifier) +
+  static const LinePattern port_line(R"(^\s*\(?\s*(input|output|inout)\s+(\[[^\]]*\]\s*)?)" + std::string(kIdentifier) +
                                     R"(\s*(,|\);)\s*$)");
   std::vector<std::string> kept;
   bool opened = false, closed = false;
   for (std::string& line : lines) {
-    std::smatch match;
-    if (std::regex_match(line, match, port_line) && dropped.count(strip_escape(match[3]))) {
+    LineMatch match;
+    if (port_line.Match(line, match) && dropped.count(strip_escape(match[3]))) {
       opened = opened || line.find('(') != std::string::npos;
       closed = closed || match[4] == ");";
       continue;
@@ -322,13 +323,13 @@ std::vector<std::string> kept_port_lines(std::vector<std::string> lines, const s
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
                               const std::unordered_map<std::string, std::string>& renamed_types) {
-  static const std::regex position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
-  static const std::regex declaration(R"(^  (wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
-  static const std::regex instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
-  static const std::regex case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
-  static const std::regex parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
-  static const std::regex memory(kMemoryDeclaration);
-  static const std::regex memory_word(kMemoryWord);
+  static const LinePattern position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
+  static const LinePattern declaration(R"(^  (wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
+  static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
+  static const LinePattern case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
+  static const LinePattern parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
+  static const LinePattern memory(kMemoryDeclaration);
+  static const LinePattern memory_word(kMemoryWord);
   const std::string* memory_init = nullptr;  // of the memory declared last
   std::unordered_map<std::string, unsigned> widths;
   std::unordered_set<std::string> state_registers, engine_registers;
@@ -352,7 +353,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
-    std::smatch match;
+    LineMatch match;
     if (!in_header && assertion_at(text, lines, k)) {
       k += 2;
       continue;
@@ -368,7 +369,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     if (in_header) {
       // An unbound component's placeholder declares its parameters without
       // values, which only SystemVerilog allows.
-      if (module.placeholder && std::regex_match(line, match, parameter_name))
+      if (module.placeholder && parameter_name.Match(line, match))
         line = "    " + match[1].str() + " = 0" + match[2].str();
       header.push_back(line);
       if (line.empty() || line.back() != ';') continue;
@@ -378,7 +379,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       continue;
     }
     line = EscapeKeywordNames(line, false);
-    if (std::regex_match(line, match, position)) {
+    if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
         position_line = "`line " + match[2].str() + " \"k" + std::to_string(file) + "\" 0\n";
@@ -395,12 +396,12 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       mapped = false;
     }
     if (indentation(line) == 2) after_position = false;
-    if (std::regex_match(line, match, memory)) {
+    if (memory.Match(line, match)) {
       auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
       memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
-    } else if (memory_init && std::regex_match(line, match, memory_word)) {
+    } else if (memory_init && memory_word.Match(line, match)) {
       line = MemoryWordLine(line, match, *memory_init);
-    } else if (std::regex_match(line, match, declaration)) {
+    } else if (declaration.Match(line, match)) {
       const std::string name = strip_escape(match[5]);
       widths[name] = match[2].matched ? unsigned(std::abs(std::atoi(match[3].str().c_str()) - std::atoi(match[4].str().c_str())) + 1) : 1;
       if (state_registers.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
@@ -409,7 +410,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     } else if (name_line_next && line.rfind("    .", 0) != 0) {
       name_line_next = false;
       if (mapped) out += position_line;
-    } else if (std::regex_match(line, match, instance_head)) {
+    } else if (instance_head.Match(line, match)) {
       name_line_next = line.compare(line.size() - 2, 2, "#(") == 0;
       auto renamed = renamed_types.find(strip_escape(match[1]));
       if (renamed != renamed_types.end()) line = "  " + renamed->second + " " + line.substr(2 + match[1].length() + 1);
@@ -426,7 +427,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       case_target.clear();
     } else if (in_comb) {
       if (line.find("default:") != std::string::npos) has_default = true;
-      if (case_target.empty() && std::regex_match(line, match, case_item)) case_target = match[1];
+      if (case_target.empty() && case_item.Match(line, match)) case_target = match[1];
       if (line == "    endcase") {
         if (!has_default && !case_target.empty()) {
           auto width = widths.find(strip_escape(case_target));
@@ -447,10 +448,10 @@ namespace {
 bool dropped(const std::string& kind, const std::string& text) {
   // Said of things the kit handles itself: bindings, user attributes, and
   // the memories it recognised.
-  static const std::regex quiet(
+  static const LinePattern quiet(
       R"(.*(\[-Wbinding\]|\(in default configuration of|unhandled attribute|^found RAM |^found ROM ).*)");
   (void)kind;
-  return std::regex_match(text, quiet);
+  return quiet.Match(text);
 }
 
 // Where the engine stopped, in the user's file: its last words name a place
@@ -460,16 +461,16 @@ struct ENGINE_PLACE {
   std::string text;
 };
 
-ENGINE_PLACE engine_place(const std::string& line, const std::regex& located) {
-  static const std::regex trailing(R"(^(.*\S)\s*\(([^:()\s]+):(\d+):\d+\)$)");
-  std::smatch match;
+ENGINE_PLACE engine_place(const std::string& line, const LinePattern& located) {
+  static const LinePattern trailing(R"(^(.*\S)\s*\(([^:()\s]+):(\d+):\d+\)$)");
+  LineMatch match;
   std::string file, number;
   ENGINE_PLACE place{0, line};
-  if (std::regex_match(line, match, located)) {
+  if (located.Match(line, match)) {
     // A note or warning is a remark made on the way, not what stopped it.
     if (match[4].matched) return {};
     file = match[1], number = match[2], place.text = match[6];
-  } else if (std::regex_match(line, match, trailing)) {
+  } else if (trailing.Match(line, match)) {
     file = match[2], number = match[3], place.text = match[1];
   }
   const uint64_t index = file.empty() ? 0 : VhdlEngineFileIndex(file);
@@ -481,28 +482,28 @@ ENGINE_PLACE engine_place(const std::string& line, const std::regex& located) {
 }  // namespace
 
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
-  static const std::regex located(
+  static const LinePattern located(
       R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assertion (note|warning|error|failure)\):)?\s?(.*)$)");
-  static const std::regex program(R"(^(\S*ghdl\S*): (.*)$)");
+  static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
   unsigned errors = 0;
   std::string previous;
   for (const LINE& l : lines_of(output, 0, output.size())) {
-    std::string line = output.substr(l.begin, l.end - l.begin);
+    std::string line = output.substr(l.begin, std::min(l.end - l.begin, kEngineMessageLineBytes));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::smatch match;
+    LineMatch match;
     if (line.find("GHDL Bug occurred") != std::string::npos) {
       ENGINE_PLACE place = engine_place(previous, located);
       // Said nothing before it stopped: its report names what went wrong.
       const size_t raised = output.find("\nraised ", l.end);
       if (place.text.empty() && raised != std::string::npos)
-        place.text = output.substr(raised + 1, output.find('\n', raised + 1) - raised - 1);
+        place.text = output.substr(raised + 1, std::min(output.find('\n', raised + 1) - raised - 1, kEngineMessageLineBytes));
       MessageHandler::Error("VHDL-9209", place.linefile, engine.c_str(), place.text.c_str());
       ++errors;
       break;
     }
     if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '*') continue;
     previous = line;
-    if (std::regex_match(line, match, located)) {
+    if (located.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       const linefile_type lf = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       const std::string kind = match[4];
@@ -525,7 +526,7 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
         MessageHandler::Error("VHDL-9206", lf, text.c_str());
         ++errors;
       }
-    } else if (std::regex_match(line, match, program)) {
+    } else if (program.Match(line, match)) {
       MessageHandler::Error("VHDL-9206", 0, match[2].str().c_str());
       ++errors;
     }

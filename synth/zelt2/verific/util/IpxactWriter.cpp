@@ -6,6 +6,7 @@
 
 #include "verific/util/KitOutputFile.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/XmlText.h"
 
 namespace Verific {
 
@@ -18,14 +19,14 @@ constexpr const char* kFileSetName = "source_files";
 
 pugi::xml_node text_child(pugi::xml_node parent, const char* name, const std::string& text) {
   pugi::xml_node child = parent.append_child(name);
-  child.text().set(text.c_str());
+  child.text().set(XmlText(text).c_str());
   return child;
 }
 
 void declare_namespaces(pugi::xml_node root, const IpxactDocument& document) {
   root.append_attribute("xmlns:ipxact") = kIpxactNamespace;
   root.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
-  root.append_attribute("xmlns:vauldry") = document.extension_namespace.c_str();
+  root.append_attribute("xmlns:vauldry") = XmlText(document.extension_namespace).c_str();
   root.append_attribute("xsi:schemaLocation") = kSchemaLocation;
 }
 
@@ -67,7 +68,7 @@ void write_instantiation(pugi::xml_node instantiations, const IpxactView& view, 
     pugi::xml_node parameters = node.append_child("ipxact:moduleParameters");
     for (const IpxactParameter& parameter : component.parameters) {
       pugi::xml_node entry = parameters.append_child("ipxact:moduleParameter");
-      entry.append_attribute("parameterId") = parameter.name.c_str();
+      entry.append_attribute("parameterId") = XmlText(parameter.name).c_str();
       entry.append_attribute("resolve") = "user";
       text_child(entry, "ipxact:name", parameter.name);
       text_child(entry, "ipxact:value", parameter.value);

@@ -1,0 +1,164 @@
+#include "host/osi/osi_output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "host/osi/osi_cleanup.h"
+
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+// Names taken by others in a row before giving up.
+constexpr int kMostClashes = 100;
+
+std::atomic<unsigned> g_temporary_count{0};
+
+}  // namespace
+
+std::string osi_file_name_part(std::string name) {
+  for (char& c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  return name;
+}
+
+OSI_OUTPUT_BUFFER::OSI_OUTPUT_BUFFER(OSI_OUTPUT_FILE& file) : m_file(file), m_space(kBufferBytes) {
+  setp(m_space.data(), m_space.data() + m_space.size());
+}
+
+bool OSI_OUTPUT_BUFFER::drain() {
+  const size_t waiting = size_t(pptr() - pbase());
+  setp(m_space.data(), m_space.data() + m_space.size());
+  return m_file.write_out(m_space.data(), waiting);
+}
+
+OSI_OUTPUT_BUFFER::int_type OSI_OUTPUT_BUFFER::overflow(int_type c) {
+  if (!drain()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int OSI_OUTPUT_BUFFER::sync() { return drain() ? 0 : -1; }
+
+OSI_OUTPUT_FILE::OSI_OUTPUT_FILE(const std::string& path, MODE mode)
+    : std::ostream(nullptr), m_path(path), m_mode(mode), m_buffer(*this) {
+  rdbuf(&m_buffer);
+  struct stat info;
+  const bool exists = !path.empty() && ::lstat(path.c_str(), &info) == 0;
+  if (path.empty())
+    fail(ENOENT);
+  else if (exists && S_ISDIR(info.st_mode))
+    fail(EISDIR);
+  else if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+    open_special();
+  if (m_error.empty() && m_descriptor < 0)
+    open_temporary(exists && S_ISREG(info.st_mode) ? info.st_mode & 0777 : 0666);
+  if (m_descriptor < 0) setstate(std::ios::failbit);
+}
+
+OSI_OUTPUT_FILE::~OSI_OUTPUT_FILE() { discard(); }
+
+// A FIFO or a device: written into, as a shell's redirection would.
+void OSI_OUTPUT_FILE::open_special() {
+  if (m_mode == CREATE_NEW) return fail(EEXIST);
+  m_descriptor = ::open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (m_descriptor < 0) return fail(errno);
+  struct stat info;
+  // Swapped for a regular file meanwhile: that one is replaced as usual.
+  if (::fstat(m_descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    ::close(m_descriptor);
+    m_descriptor = -1;
+  }
+}
+
+void OSI_OUTPUT_FILE::open_temporary(unsigned permissions) {
+  for (int clash = 0; clash < kMostClashes; ++clash) {
+    m_temporary = m_path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++g_temporary_count);
+    // Listed before it exists: a signal in between removes nothing
+    // but a name only this process uses.
+    m_cleanup_slot = osi_cleanup_add(m_temporary.c_str());
+    m_descriptor = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_descriptor >= 0) {
+      // An existing file keeps its permissions (umask still applies to new ones).
+      if (permissions != 0666) ::fchmod(m_descriptor, permissions);
+      return;
+    }
+    const int error = errno;
+    osi_cleanup_drop(m_cleanup_slot);
+    m_cleanup_slot = -1;
+    m_temporary.clear();
+    if (error != EEXIST) return fail(error);
+  }
+  fail(EEXIST);
+}
+
+bool OSI_OUTPUT_FILE::write_out(const char* text, size_t size) {
+  if (!m_error.empty()) return false;
+  while (size > 0) {
+    const ssize_t written = ::write(m_descriptor, text, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      fail(written < 0 ? errno : EIO);
+      return false;
+    }
+    text += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+bool OSI_OUTPUT_FILE::commit() {
+  if (m_descriptor < 0) {
+    if (m_error.empty()) fail(EBADF);
+    return false;
+  }
+  if (m_buffer.drain() && !m_temporary.empty() && ::fsync(m_descriptor) != 0) fail(errno);
+  const int descriptor = m_descriptor;
+  m_descriptor = -1;
+  if (::close(descriptor) != 0 && m_error.empty()) fail(errno);
+  if (m_error.empty() && !m_temporary.empty() && move_onto_target()) {
+    osi_cleanup_drop(m_cleanup_slot);
+    m_cleanup_slot = -1;
+    m_temporary.clear();
+  }
+  discard();
+  if (!m_error.empty()) setstate(std::ios::badbit);
+  return m_error.empty();
+}
+
+// A new name is taken by a link, which fails when the name exists: the file
+// appears whole or not at all.
+bool OSI_OUTPUT_FILE::move_onto_target() {
+  if (m_mode == REPLACE) {
+    if (std::rename(m_temporary.c_str(), m_path.c_str()) == 0) return true;
+    fail(errno);
+    return false;
+  }
+  if (::link(m_temporary.c_str(), m_path.c_str()) != 0) {
+    m_taken = errno == EEXIST;
+    fail(errno);
+    return false;
+  }
+  ::unlink(m_temporary.c_str());
+  return true;
+}
+
+void OSI_OUTPUT_FILE::fail(int error_number) {
+  if (m_error.empty()) m_error = std::strerror(error_number ? error_number : EIO);
+}
+
+void OSI_OUTPUT_FILE::discard() {
+  if (m_descriptor >= 0) ::close(m_descriptor);
+  m_descriptor = -1;
+  if (m_temporary.empty()) return;
+  ::unlink(m_temporary.c_str());
+  osi_cleanup_drop(m_cleanup_slot);
+  m_cleanup_slot = -1;
+  m_temporary.clear();
+}
