@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "kit/support/elaboration_fixture.h"
 #include "kit/support/netlist_evaluator.h"
 #include "support/temp_dir.h"
