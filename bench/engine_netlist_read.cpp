@@ -64,6 +64,7 @@ void report(benchmark::State& state, size_t held) {
 }
 
 void BM_ReadIntoRecords(benchmark::State& state) {
+  text();  // generated before the timing
   size_t held = 0;
   for (auto _ : state) {
     const size_t before = bench_measures::allocated_bytes();
@@ -78,6 +79,7 @@ void BM_ReadIntoRecords(benchmark::State& state) {
 BENCHMARK(BM_ReadIntoRecords)->Unit(benchmark::kMillisecond);
 
 void BM_ParseIntoJsonTree(benchmark::State& state) {
+  text();
   size_t held = 0;
   for (auto _ : state) {
     const size_t before = bench_measures::allocated_bytes();

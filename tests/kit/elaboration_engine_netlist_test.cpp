@@ -185,3 +185,19 @@ TEST_F(EngineNetlistFaults, AnUnreadableNetlistIsReportedWithItsPlace) {
     EXPECT_NE(messages.All()[0].text.find(c.text), std::string::npos) << messages.All()[0].text;
   }
 }
+
+// Cells of a shape no engine writes (an operator of no bits) are reported
+// at the cell, not followed into a crash.
+TEST(EngineNetlistImport, CellsOfNoShapeTheDatabaseHasAreReported) {
+  kit_test::MessageCapture messages;
+  const std::string netlist = R"({"modules": {
+      "kovane_elaboration_top": {"cells": {"u0": {"type": "top", "connections": {}}}},
+      "top": {"cells": {"c": {"type": "$logic_and", "connections": {"A": [], "B": [2], "Y": [3]}},
+                        "d": {"type": "$bmux", "connections": {"A": [], "S": [2], "Y": []}}}}}})";
+  const kit_test::ENGINE_REPLAY replay = kit_test::ReplayEngineNetlist(netlist);
+  EXPECT_TRUE(replay.fault.empty()) << replay.fault;
+  const std::vector<std::string> errors = messages.Errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("module 'top' cell 'c' ($logic_and): an operator of no width"), std::string::npos)
+      << errors[0];
+}

@@ -552,7 +552,7 @@ void* ENGINE_ARENA::Allocate(size_t bytes, size_t align) {
   size_t pad = (align - reinterpret_cast<uintptr_t>(m_next) % align) % align;
   if (!m_next || pad + bytes > m_left) {
     const size_t size = std::max(kChunkBytes, bytes + align);
-    m_chunks.push_back(std::make_unique<std::byte[]>(size));
+    m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     m_next = m_chunks.back().get();
     m_left = size;
     pad = (align - reinterpret_cast<uintptr_t>(m_next) % align) % align;

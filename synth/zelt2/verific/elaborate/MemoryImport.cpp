@@ -265,6 +265,7 @@ NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits)
 }
 
 void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
+  if (!port) return;
   const std::string process = m_module.unit ? m_module.unit->facts.ProcessAt(cell.linefile) : std::string();
   if (!process.empty()) port->PutAttribute(" PROCESS_ID", process.c_str());
   else if (!write) port->PutAttribute(" is_concurrent", "1");

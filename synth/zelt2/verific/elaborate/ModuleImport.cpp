@@ -149,13 +149,17 @@ Net* MODULE_IMPORT::Gate(unsigned type, std::initializer_list<Net*> inputs, cons
 }
 
 Instance* MODULE_IMPORT::Oper(Netlist* view, const CELL& cell) {
+  if (!view) {
+    Unreadable(cell, "an operator of no width, or with too many select bits");
+    return nullptr;
+  }
   Instance* instance = m_netlist->AddInstance(Instance::Create(nullptr, view, cell.linefile));
   CopyAttributes(cell, instance);
   return instance;
 }
 
 void MODULE_IMPORT::ConnectBus(Instance* instance, const char* bus, const NETS& nets) {
-  PortBus* ports = instance->View()->FindPortBus(bus);
+  PortBus* ports = instance ? instance->View()->FindPortBus(bus) : nullptr;
   if (!ports) return;
   const int low = std::min(ports->LeftIndex(), ports->RightIndex());
   for (size_t k = 0; k < nets.size(); ++k)
@@ -163,7 +167,7 @@ void MODULE_IMPORT::ConnectBus(Instance* instance, const char* bus, const NETS& 
 }
 
 void MODULE_IMPORT::ConnectPin(Instance* instance, const char* port, Net* net) {
-  if (Port* found = instance->View()->FindPort(port)) instance->ConnectPort(found, net);
+  if (Port* found = instance ? instance->View()->FindPort(port) : nullptr) instance->ConnectPort(found, net);
 }
 
 NETS MODULE_IMPORT::Extend(const NETS& nets, unsigned width, bool is_signed) {
@@ -197,6 +201,7 @@ void MODULE_IMPORT::Drive(const NETS& outputs, const NETS& sources, const CELL& 
 const char* MODULE_IMPORT::RegisterName(const Net* q) const { return q && q->Name() ? q->Name() : nullptr; }
 
 void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
+  if (!instance) return;
   const ENGINE_VALUES& attributes = cell.body.attributes;
   const bool kit_kept = ValueText(attributes.Find("keep")) == "kovane-kept-instance";
   PutUserAttributes(*instance, attributes, {kit_kept ? "keep" : ""});
@@ -204,6 +209,12 @@ void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
 
 void MODULE_IMPORT::Error(const char* id, linefile_type linefile, const char* argument) {
   MessageHandler::Error(id, linefile, argument);
+}
+
+void MODULE_IMPORT::Unreadable(const CELL& cell, const char* what) {
+  const std::string where =
+      "module '" + m_module.engine_name + "' cell '" + std::string(cell.Name()) + "' (" + std::string(cell.body.type) + "): " + what;
+  MessageHandler::Error("VERI-9205", cell.linefile, m_context.engine.c_str(), where.c_str());
 }
 
 // Bits of a multiplexer that pass one input whatever the select (equal

@@ -45,6 +45,7 @@ struct IMPORT_CONTEXT {
   std::vector<Netlist*> order;                               // netlists made, in order
   const ENGINE_NETLIST* fsm_codes = nullptr;
   const ENGINE_NETLIST* fsm_one_hot = nullptr;
+  std::string engine;  // the program, for messages
 };
 
 // An engine cell as its handler sees it.
@@ -77,6 +78,8 @@ class MODULE_IMPORT {
   // pin open). name may be null.
   Instance* Prim(unsigned type, std::initializer_list<Net*> pins, const CELL& cell, const char* name = nullptr);
   Net* Gate(unsigned type, std::initializer_list<Net*> inputs, const CELL& cell, Net* output = nullptr);
+  // Null when the view is (a shape the database has no operator of:
+  // reported); the Connect functions pass over a null instance.
   Instance* Oper(Netlist* view, const CELL& cell);
   void ConnectBus(Instance* instance, const char* bus, const NETS& nets);
   void ConnectPin(Instance* instance, const char* port, Net* net);
@@ -91,6 +94,8 @@ class MODULE_IMPORT {
   int Resolve(int bit) const;
   void CopyAttributes(const CELL& cell, Instance* instance);
   void Error(const char* id, linefile_type linefile, const char* argument);
+  // A cell the engine's netlist gives a form no engine writes (VERI-9205).
+  void Unreadable(const CELL& cell, const char* what);
 
  private:
   void PlanAliases();

@@ -156,7 +156,7 @@ class DESIGN_IMPORT {
  public:
   DESIGN_IMPORT(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* codes,
                 const ENGINE_NETLIST* one_hot, const std::string& engine)
-      : m_context{design, {}, {}, {}, codes, one_hot}, m_netlist(netlist), m_engine(engine) {}
+      : m_context{design, {}, {}, {}, codes, one_hot, engine}, m_netlist(netlist), m_engine(engine) {}
   Array<Netlist*>* Run();
 
  private:
