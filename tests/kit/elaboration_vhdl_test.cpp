@@ -1283,6 +1283,91 @@ end architecture;
   }
 }
 
+// Character and string values are case-sensitive: an override reaches the
+// design with its letters as typed, and a vector takes every value of
+// std_logic, metavalues too.
+TEST_F(VhdlElaboration, StringAndVectorOverridesKeepTheirCharacters) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity chars is
+  generic (S : string := "ab"; V : std_logic_vector(7 downto 0) := x"00");
+  port (upper, lower, rest : out std_logic; is_v : out std_logic_vector(8 downto 0));
+end entity;
+architecture a of chars is
+  constant values : std_ulogic_vector(0 to 8) := "UX01ZWLH-";
+begin
+  upper <= '1' when S = "AB" else '0';
+  lower <= '1' when S = "ab" else '0';
+  rest <= '1' when V(7 downto 1) = "0000111" else '0';
+  g : for k in 0 to 8 generate
+    is_v(k) <= '1' when V(0) = values(k) else '0';
+  end generate;
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  const struct {
+    const char* s;
+    int upper, lower;
+  } strings[] = {{"\"AB\"", 1, 0}, {"\"ab\"", 0, 1}, {"\"Ab\"", 0, 0}};
+  for (const auto& c : strings) {
+    Netlist* top = ElaborateTop("chars", {{"S", c.s}});
+    ASSERT_NE(top, nullptr) << c.s << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.Get("upper"), c.upper) << c.s;
+    EXPECT_EQ(eval.Get("lower"), c.lower) << c.s;
+  }
+  const std::string metas = "UX01ZWLH-";
+  for (size_t k = 0; k < metas.size(); ++k)
+    for (const std::string& value : {"\"0000111" + metas.substr(k, 1) + "\"", "B\"0000111" + metas.substr(k, 1) + "\""}) {
+      messages.Clear();
+      Netlist* top = ElaborateTop("chars", {{"V", value}});
+      ASSERT_NE(top, nullptr) << value << ::testing::PrintToString(Reported());
+      NetlistEvaluator eval(top);
+      eval.Settle();
+      EXPECT_EQ(eval.Get("rest"), 1) << value;
+      EXPECT_EQ(eval.GetBus("is_v", 9), 1u << k) << value;
+    }
+}
+
+// A vector value of another length than the generic's subtype is the kit's
+// located error, never the engine's: too long would be cut silently, too
+// short stops the engine.
+TEST_F(VhdlElaboration, VectorOverridesOfTheWrongLengthAreKitErrors) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity ids is
+  generic (JEDEC : std_logic_vector(10 downto 0) := (others => '0'); NAME : string := "x");
+  port (o : out std_logic_vector(10 downto 0));
+end entity;
+architecture a of ids is
+begin
+  o <= JEDEC;
+end architecture;
+)"));
+  const struct {
+    const char* value;
+    const char* lengths;
+  } cases[] = {{"X\"7FF\"", "12 elements where its subtype has 11"}, {"\"0101\"", "4 elements where its subtype has 11"}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    EXPECT_EQ(ElaborateTop("ids", {{"JEDEC", c.value}}), nullptr) << c.value;
+    ASSERT_EQ(messages.All().size(), 1u) << ::testing::PrintToString(Reported());
+    const kit_test::KitMessage& m = messages.All()[0];
+    EXPECT_EQ(m.id, "VHDL-9219");
+    EXPECT_NE(m.text.find(c.lengths), std::string::npos) << m.text;
+    EXPECT_GT(m.line, 0u);
+  }
+  // The right length, and a string generic takes any.
+  messages.Clear();
+  Netlist* top = ElaborateTop("ids", {{"JEDEC", "B\"01111111111\""}, {"NAME", "\"longer\""}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("o", 11), 0x3FFu);
+}
+
 // With several tops, an override goes to every top that has the generic;
 // one qualified with $root.TOP only to that top.
 TEST_F(VhdlElaboration, OverridesReachEveryTopThatHasTheGeneric) {

@@ -311,10 +311,11 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
            "Elaboration succeeded: 2 netlists, 0 errors, 1 warnings",
        });
 
-  const RUN bad_digit = run_command(tool("--top top --elaborate --stub p9=u_count -G 'INIT=X\"FG\"'" + files), dir.path());
+  const RUN bad_digit = run_command(tool("--top top --elaborate --stub p9=u_count -G 'INIT=X\"\"'" + files), dir.path());
   EXPECT_EQ(bad_digit.status, 1) << bad_digit.output;
-  EXPECT_TRUE(contains(bad_digit.output,
-                       "Error 16814: Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT"))
+  EXPECT_TRUE(contains(bad_digit.output, "Error 13224: Verilog HDL or VHDL error at top.v(2): value X\"\" given for "
+                                         "parameter \"INIT\" gives no Verilog literal (it has no digits), so \"top\" "
+                                         "is not elaborated"))
       << bad_digit.output;
   EXPECT_FALSE(contains(bad_digit.output, "gate netlist")) << bad_digit.output;
   // No stub is taken of what a failed elaboration left behind.

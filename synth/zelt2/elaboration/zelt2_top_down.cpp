@@ -118,6 +118,12 @@ bool available(STEP step, const char* top, const char* language) {
   return step != nullptr;
 }
 
+// A kit that gives no netlist and reports nothing leaves the user without a
+// reason: the request says at least that much.
+void report_silent_failure(const char* top) {
+  post_error(std::string("elaboration of \"") + top + "\" gave no netlist and the HDL kit reported no reason");
+}
+
 // What one request elaborates with and what it gets.
 struct ELABORATION {
   const char* top;
@@ -144,8 +150,8 @@ void elaborate_hierarchy_tree(ELABORATION& e, bool cross_module_processing) {
   const bool values_taken =
       zelt2_resolve_tops(e.top, e.secondary_tops, e.info, e.verilog_parameters, e.is_verilog, tops, &e.overrides);
   ZELT2_OVERRIDES qualified;
-  const bool qualify =
-      !e.secondary_tops.empty() && cfg_is_on("zelt2_add_root_to_ksf_params", true) && !e.overrides.Empty();
+  const bool qualify = values_taken && !e.secondary_tops.empty() && cfg_is_on("zelt2_add_root_to_ksf_params", true) &&
+                       !e.overrides.Empty();
   if (qualify) zelt2_qualify_overrides(e.top, e.overrides, qualified);
 
   const unsigned errors_before = MessageHandler::NumErrorsReported();
@@ -158,6 +164,7 @@ void elaborate_hierarchy_tree(ELABORATION& e, bool cross_module_processing) {
   std::vector<Netlist*> secondary;
   e.netlist = netlists ? zelt2_pick_top_netlist(*netlists, tops, secondary) : nullptr;
   e.succeeded = e.netlist != nullptr;
+  if (values_taken && !e.netlist && !errors) report_silent_failure(e.top);
   if (e.netlist && errors) {
     zelt2_debug_print(2, "Verific reports %u errors. Don't create sgate netlist", errors);
     e.succeeded = false;
@@ -171,14 +178,22 @@ void elaborate_hierarchy_tree(ELABORATION& e, bool cross_module_processing) {
   vhdl_file::ClearSearchLibraries();
 }
 
+// Classic elaboration of the one top through the kit's step.
+bool elaborate_classic(unsigned (*step)(const char*, const char*, const ZELT2_OVERRIDES*), ELABORATION& e) {
+  const unsigned errors_before = MessageHandler::NumErrorsReported();
+  const bool elaborated = step(e.top, e.info->get_entity()->get_library().c_str(), &e.overrides) != 0;
+  if (!elaborated && !errors_since(errors_before)) report_silent_failure(e.top);
+  return elaborated;
+}
+
 void elaborate_verilog_top(ELABORATION& e) {
   GEN_PROFILER profile("ZELT2", "new_verific_top_down_verilog_elaboration");
   const char* library = e.info->get_entity()->get_library().c_str();
   std::vector<std::string> expected;
   e.verilog_parameters(e.top, library, expected);
   const bool values_taken = zelt2_fill_verilog_overrides(expected, &e.overrides, e.info);
-  e.succeeded = values_taken && available(steps().elaborate_verilog_top, e.top, "Verilog") &&
-                steps().elaborate_verilog_top(e.top, library, &e.overrides) != 0;
+  if (values_taken && available(steps().elaborate_verilog_top, e.top, "Verilog"))
+    e.succeeded = elaborate_classic(steps().elaborate_verilog_top, e);
   veri_file::ClearSearchLibraries();
   e.netlist = Netlist::CurrentTopNetlist();
 }
@@ -189,8 +204,8 @@ void elaborate_vhdl_top(ELABORATION& e) {
   std::vector<VhdlIdDef*> expected;
   zelt2_expected_generics_vhdl(e.top, library, expected);
   const bool values_taken = zelt2_fill_vhdl_overrides(expected, &e.overrides, e.info);
-  e.succeeded = values_taken && available(steps().elaborate_vhdl_top, e.top, "VHDL") &&
-                steps().elaborate_vhdl_top(e.top, library, &e.overrides) != 0;
+  if (values_taken && available(steps().elaborate_vhdl_top, e.top, "VHDL"))
+    e.succeeded = elaborate_classic(steps().elaborate_vhdl_top, e);
   vhdl_file::ClearSearchLibraries();
   e.netlist = Netlist::CurrentTopNetlist();
 }

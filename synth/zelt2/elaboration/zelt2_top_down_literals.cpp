@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <regex>
 #include <string_view>
 #include <vector>
@@ -67,16 +68,26 @@ unsigned digit_value(char c) {
 }
 
 // Each digit of a number in base 16 (bits 4) or 8 (bits 3) as binary digits;
-// none without digits or for a digit outside the base.
-std::optional<std::string> digits_to_bits(const std::string& digits, unsigned bits) {
+// a digit outside the base is handed to bad, which answers whether it
+// counts as 0 (else the result is none). None without digits.
+std::optional<std::string> digits_to_bits(const std::string& digits, unsigned bits,
+                                          const std::function<bool(char)>& bad) {
   if (digits.empty()) return std::nullopt;
   std::string out;
   for (const char c : digits) {
-    const unsigned value = digit_value(c);
-    if (value >= (1u << bits)) return std::nullopt;
+    unsigned value = digit_value(c);
+    if (value >= (1u << bits)) {
+      if (!bad(c)) return std::nullopt;
+      value = 0;
+    }
     for (unsigned bit = bits; bit-- > 0;) out += (value >> bit) & 1 ? '1' : '0';
   }
   return out;
+}
+
+std::string larger_than_base(char digit, const std::string& text) {
+  std::string why = "digit '";
+  return why + digit + "' is larger than base in " + text;
 }
 
 std::string sized_binary(const std::string& bits) { return std::to_string(bits.size()) + "'b" + bits; }
@@ -93,17 +104,12 @@ std::optional<ZELT2_LITERAL> verilog_based(const std::string& text) {
   for (const BASE& base : kBases) {
     const std::optional<std::string> digits = quoted_after(text, base.letters);
     if (!digits) continue;
-    if (base.bits == 1)
-      return digits->empty() ? ZELT2_LITERAL::refuse() : ZELT2_LITERAL::of(sized_binary(*digits), ACF_PARAM_BINARY);
-    const std::optional<std::string> bits = digits_to_bits(*digits, base.bits);
-    if (!bits) {
-      for (const char c : *digits)
-        if (digit_value(c) >= (1u << base.bits)) {
-          zelt2_debug_print(2, "digit '%c' is larger than base in %s", c, text.c_str());
-          break;
-        }
-      return ZELT2_LITERAL::refuse();
-    }
+    if (digits->empty()) return ZELT2_LITERAL::refuse("it has no digits");
+    if (base.bits == 1) return ZELT2_LITERAL::of(sized_binary(*digits), ACF_PARAM_BINARY);
+    const std::optional<std::string> bits = digits_to_bits(*digits, base.bits, [&text](char c) {
+      zelt2_debug_print(2, "%s", larger_than_base(c, text).c_str());
+      return true;
+    });
     return ZELT2_LITERAL::of(sized_binary(*bits), ACF_PARAM_BINARY);
   }
   return std::nullopt;
@@ -122,11 +128,6 @@ bool real_typed(const VhdlIdDef* object) { return object && object->IsRealType()
 bool array_typed(const VhdlIdDef* object) { return object && object->IsArrayType(); }
 bool record_typed(const VhdlIdDef* object) { return object && object->IsRecordType(); }
 
-std::optional<std::string> vhdl_bit_string(const std::string& digits, unsigned bits) {
-  const std::optional<std::string> out = digits_to_bits(digits, bits);
-  if (!out) return std::nullopt;
-  return '"' + *out + '"';
-}
 
 // ---- Classification of untyped VHDL text ----
 
@@ -174,9 +175,15 @@ constexpr std::array<CLASS_PATTERN, 21> kClassPatterns = {{
     {"([0-9]+) (.+)", CLASS_RULE::VALUE_UNIT, 1, ACF_PARAM_PHYSICAL},
 }};
 
+// A VHDL value's digits as a bit-string literal; a digit outside the base
+// refuses the value.
 ZELT2_LITERAL bit_string_literal(const std::string& digits, unsigned bits, unsigned kind) {
-  const std::optional<std::string> literal = vhdl_bit_string(digits, bits);
-  return literal ? ZELT2_LITERAL::of(*literal, kind) : ZELT2_LITERAL::refuse();
+  std::string why = "it has no digits";
+  const std::optional<std::string> out = digits_to_bits(digits, bits, [&](char c) {
+    why = larger_than_base(c, digits);
+    return false;
+  });
+  return out ? ZELT2_LITERAL::of('"' + *out + '"', kind) : ZELT2_LITERAL::refuse(why);
 }
 
 // A number for an object of another type is a string.

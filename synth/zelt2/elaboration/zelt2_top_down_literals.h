@@ -4,9 +4,9 @@
 // writes an aggregate as A(element, ...). These functions turn such a value
 // into the Verilog or VHDL literal the kit takes as a parameter override.
 //
-// A value the parameter cannot take (an invalid digit, a kind the language
-// cannot pass, an aggregate for a type that has no elements) is refused: the
-// caller reports it and does not elaborate with it.
+// A value the parameter cannot take (an invalid digit of a VHDL value, a
+// kind the language cannot pass, an aggregate for a type that has no
+// elements) is refused: the caller reports it and does not elaborate.
 #pragma once
 
 #include <optional>
@@ -20,15 +20,16 @@ struct ZELT2_LITERAL {
   std::optional<std::string> text;  // none: the value gives no literal
   unsigned kind = 0;                // the kind the text was read as
   bool refused = false;
+  std::string why;  // of a refusal, when more than "no literal" can be said
 
-  static ZELT2_LITERAL of(std::string text, unsigned kind) { return {std::move(text), kind, false}; }
-  static ZELT2_LITERAL none(unsigned kind) { return {std::nullopt, kind, false}; }
-  static ZELT2_LITERAL refuse() { return {std::nullopt, 0, true}; }
+  static ZELT2_LITERAL of(std::string text, unsigned kind) { return {std::move(text), kind, false, {}}; }
+  static ZELT2_LITERAL none(unsigned kind) { return {std::nullopt, kind, false, {}}; }
+  static ZELT2_LITERAL refuse(std::string why = {}) { return {std::nullopt, 0, true, std::move(why)}; }
 };
 
-// The Verilog literal of a value of that kind; refused only for a
-// hexadecimal, octal or binary notation without digits or with a digit
-// outside its base.
+// The Verilog literal of a value of that kind. A digit outside the base of
+// a hexadecimal or octal notation counts as 0 (with a debug line); refused
+// only for such a notation, or a binary one, without digits.
 ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind);
 
 // The VHDL literal of a value of that kind for the generic (its type decides

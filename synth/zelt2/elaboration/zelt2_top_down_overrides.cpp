@@ -88,11 +88,20 @@ bool super_debug_mode() {
 
 // The literal of one value, for the parameter at its position.
 using LITERAL_OF = std::function<ZELT2_LITERAL(size_t position, const std::string& value, unsigned kind)>;
-// A refused value's error, made from the value, the name and the unit's place.
-using REFUSAL = MSG_E* (*)(const std::string& value, const std::string& name, const std::string& place);
+// A refused value stops the elaboration: its error says so (the kit's
+// "ignored" messages would not).
+void report_refusal(const HDB_DESIGN_UNIT* unit, const std::string& value, const std::string& name,
+                    const ZELT2_LITERAL& literal, const char* language) {
+  std::string text = std::string("value ") + value + " given for parameter \"" + name + "\" gives no " + language +
+                     " literal" + (literal.why.empty() ? "" : " (" + literal.why + ")") + ", so \"" +
+                     unit->get_name() + "\" is not elaborated";
+  post_at_unit(make_EZELT2_GENERIC_ERROR_WITH_LOC(text, unit_place(unit)), unit);
+}
 
+// A name whose value was refused is a key without a literal: the request
+// does not elaborate, and the name is still one the unit has.
 bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* overrides, BASEX_ELABORATE_INFO* info,
-                    const LITERAL_OF& literal_of, REFUSAL refusal) {
+                    const LITERAL_OF& literal_of, const char* language) {
   const HDB_DESIGN_UNIT* unit = info->get_entity();
   bool all_taken = true;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -105,17 +114,18 @@ bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* over
     // A project setting handed over like a parameter is none.
     if (!value || acf_is_variable_allowed_in_section_type(int(kind), HDB_SECTION_SYNTHESIS_SETTINGS)) continue;
     const ZELT2_LITERAL literal = literal_of(i, value, kind);
-    if (literal.refused || !literal.text) {
-      post_at_unit(refusal(value, name, unit_place(unit)), unit);
+    const bool refused = literal.refused || !literal.text;
+    if (refused) {
+      report_refusal(unit, value, name, literal, language);
       all_taken = false;
-      continue;
     }
     char* key = Strings::Duplicate(name.c_str());
-    char* text = Strings::Duplicate(literal.text->c_str());
+    char* text = refused ? nullptr : Strings::Duplicate(literal.text->c_str());
     if (!overrides->Insert(key, text)) {
       Strings::Release(key);
       Strings::Release(text);
     }
+    if (refused) continue;
     if (regtest_mode()) {
       record_for_regression_test(kTestOverrideName, name);
       record_for_regression_test(kTestOverrideValue, value);
@@ -180,7 +190,7 @@ bool zelt2_fill_verilog_overrides(const std::vector<std::string>& expected, ZELT
   return fill_overrides(
       expected, overrides, info,
       [](size_t, const std::string& value, unsigned kind) { return zelt2_verilog_literal(value, kind); },
-      &make_EZELT2_VERI_1186_UNCONVERTED);
+      "Verilog");
 }
 
 bool zelt2_fill_vhdl_overrides(const std::vector<VhdlIdDef*>& expected, ZELT2_OVERRIDES* overrides,
@@ -192,7 +202,7 @@ bool zelt2_fill_vhdl_overrides(const std::vector<VhdlIdDef*>& expected, ZELT2_OV
       [&expected](size_t i, const std::string& value, unsigned kind) {
         return zelt2_vhdl_literal(value, kind, expected[i]);
       },
-      &make_EZELT2_VHDL_UNKNOWN_ACTUAL_LITERAL_VALUE_FOR_GENERIC_IGNORED);
+      "VHDL");
 }
 
 void zelt2_free_overrides(ZELT2_OVERRIDES* overrides) {

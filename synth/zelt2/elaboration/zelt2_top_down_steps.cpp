@@ -6,6 +6,7 @@
 #include "udm/zelt2_udm.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/verilog/veri_file.h"
+#include "verific/vhdl/vhdl_file.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ Verific::Array<Verific::Netlist*>* elaborate_from_tops(const Verific::Array<Veri
                                                        const Verific::Array<Verific::VhdlPrimaryUnit*>* vhdl_tops,
                                                        const ZELT2_OVERRIDES* overrides) {
   return Verific::hier_tree::ElaborateFromTops(verilog_tops, vhdl_tops, overrides, nullptr);
+}
+
+// The entity's default architecture (or what a configuration chooses).
+unsigned elaborate_vhdl_top(const char* top, const char* library, const ZELT2_OVERRIDES* overrides) {
+  return Verific::vhdl_file::ElaborateUnit(top, library, nullptr, overrides, nullptr);
 }
 
 const Verific::CaseInsensitiveStringSet* readmem_files() { return &Verific::veri_file::ReadmemFiles(); }
@@ -30,10 +36,10 @@ bool convert_design_model(BASEX_ELABORATE_INFO* info, Verific::Netlist* netlist)
 
 }  // namespace
 
-// The kit's VHDL elaboration joins this table when it is built.
 ZELT2_ELABORATION_STEPS zelt2_default_elaboration_steps() {
   ZELT2_ELABORATION_STEPS steps{};
   steps.elaborate_verilog_top = &Verific::veri_file::ElaborateTopModule;
+  steps.elaborate_vhdl_top = &elaborate_vhdl_top;
   steps.elaborate_from_tops = &elaborate_from_tops;
   steps.readmem_files = &readmem_files;
   steps.process_secondary_tops = &process_secondary_top_levels;

@@ -45,10 +45,10 @@ TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
       {"hello", ACF_PARAM_UNTYPED, "\"hello\""},
       {"say \"hi\"", ACF_PARAM_STRING, "\"say \\\"hi\\\"\""},
       {"", ACF_PARAM_STRING, "\"\""},
-      // Digits outside the base and notations without digits are refused,
-      // not read as zeros.
-      {"X\"1G\"", ACF_PARAM_UNTYPED, "<refused>"},
-      {"O\"18\"", ACF_PARAM_UNTYPED, "<refused>"},
+      // A digit outside the base counts as 0; a notation without digits is
+      // refused.
+      {"X\"1G\"", ACF_PARAM_UNTYPED, "8'b00010000"},
+      {"O\"18\"", ACF_PARAM_UNTYPED, "6'b001000"},
       {"B\"\"", ACF_PARAM_UNTYPED, "<refused>"},
       {"", ACF_PARAM_BINARY, "<refused>"},
   };

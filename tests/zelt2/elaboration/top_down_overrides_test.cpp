@@ -69,15 +69,21 @@ TEST_F(Overrides, ValuesComeByNameOrPositionAndSettingsAreNoValues) {
   EXPECT_TRUE(message_ids().empty());
 }
 
+// A digit outside the base counts as 0; a notation without digits is
+// refused with an error that says the unit is not elaborated, and its name
+// stays a key (the unit has the parameter).
 TEST_F(Overrides, ARefusedVerilogValueIsAnErrorNamingParameterAndValue) {
   analyse({"top.v", "counter.v"});
   info->set_parameter_value("INIT", -1, "X\"FG\"", ACF_PARAM_UNTYPED);
-  info->set_parameter_value("WIDTH", -1, "6", ACF_PARAM_UNSIGNED_INTEGER);
+  info->set_parameter_value("WIDTH", -1, "B\"\"", ACF_PARAM_UNTYPED);
   EXPECT_FALSE(fill_verilog("top"));
-  EXPECT_EQ(entries_of(overrides), (std::map<std::string, std::string>{{"WIDTH", "6"}}));
-  ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_VERI_1186_UNCONVERTED});
+  EXPECT_EQ(entries_of(overrides),
+            (std::map<std::string, std::string>{{"INIT", "8'b11110000"}, {"WIDTH", "<null>"}}));
+  ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC});
   EXPECT_EQ(msg_get_default_report()->entries()[0].text,
-            "Verilog HDL error at top.v(2): unknown literal value X\"FG\" for parameter INIT ignored");
+            "Verilog HDL or VHDL error at top.v(2): value B\"\" given for parameter \"WIDTH\" gives no Verilog literal "
+            "(it has no digits), so \"top\" is not elaborated");
+  EXPECT_EQ(msg_get_default_report()->entries()[0].line, 2);
 }
 
 TEST_F(Overrides, RefusedVhdlValuesAreErrorsAndTheRestIsEntered) {
@@ -88,13 +94,27 @@ TEST_F(Overrides, RefusedVhdlValuesAreErrorsAndTheRestIsEntered) {
   info->set_parameter_value("g_str", -1, "S\"\"", ACF_PARAM_UNTYPED);
   info->set_parameter_value("g_real", -1, "2.5", ACF_PARAM_UNTYPED);
   EXPECT_FALSE(fill_vhdl("gen_top"));
-  EXPECT_EQ(entries_of(overrides), (std::map<std::string, std::string>{{"g_real", "2.5"}}));
-  EXPECT_EQ(message_ids(),
-            std::vector<unsigned>(4, zelt2_msg_id::EZELT2_VHDL_UNKNOWN_ACTUAL_LITERAL_VALUE_FOR_GENERIC_IGNORED));
+  EXPECT_EQ(entries_of(overrides), (std::map<std::string, std::string>{{"g_real", "2.5"},
+                                                                      {"g_int", "<null>"},
+                                                                      {"g_str", "<null>"},
+                                                                      {"g_bool", "<null>"},
+                                                                      {"g_char", "<null>"}}));
+  EXPECT_EQ(message_ids(), std::vector<unsigned>(4, zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC));
   // In declaration order: g_int comes first.
   EXPECT_EQ(msg_get_default_report()->entries()[0].text,
-            "VHDL Generic Map Aspect error at gen_top.vhd(4): ignored invalid actual generic literal value \"A(1,2)\" "
-            "that is associated with formal generic \"g_int\"");
+            "Verilog HDL or VHDL error at gen_top.vhd(4): value A(1,2) given for parameter \"g_int\" gives no VHDL "
+            "literal, so \"gen_top\" is not elaborated");
+}
+
+// A VHDL value with a digit outside its base is refused, saying which.
+TEST_F(Overrides, AVhdlDigitOutsideItsBaseIsNamed) {
+  analyse({"gen_types.vhd", "gen_top.vhd"});
+  info->set_parameter_value("g_int", -1, "1G", ACF_PARAM_HEX);
+  EXPECT_FALSE(fill_vhdl("gen_top"));
+  ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC});
+  EXPECT_NE(msg_get_default_report()->entries()[0].text.find("(digit 'G' is larger than base in 1G)"),
+            std::string::npos)
+      << msg_get_default_report()->entries()[0].text;
 }
 
 TEST_F(Overrides, AConfigurationHasTheGenericsOfItsEntity) {

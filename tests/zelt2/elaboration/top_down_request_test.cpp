@@ -270,13 +270,16 @@ TEST_F(Request, OnlyTheDataFilesOfThisRequestAreRegisteredOnce) {
   EXPECT_EQ(made->get_fio_user_type(), HDB_SOURCE_FILE::FIO_MEMORY_INIT);
 }
 
+// One message says why; the name set in the KSF is the unit's, so the KSF
+// check does not call it missing.
 TEST_F(Request, ARefusedValueIsReportedAndNothingIsElaborated) {
   analyse({"top.v", "counter.v"});
-  info->set_parameter_value("INIT", -1, "X\"1Z\"", ACF_PARAM_UNTYPED);
+  info->set_parameter_value("INIT", -1, "B\"\"", ACF_PARAM_UNTYPED);
+  set_ksf_parameter("INIT");
   EXPECT_FALSE(request("top"));
   EXPECT_TRUE(kit().calls.empty());
   EXPECT_FALSE(converted());
-  EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_VERI_1186_UNCONVERTED);
+  EXPECT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC});
 }
 
 TEST_F(Request, AnIllegalInstanceNameFailsTheRequest) {

@@ -144,7 +144,9 @@ class GateHdl : public ElaborationTest {
            record["buses"].dump());
     std::map<std::string, json> types;
     for (const json& port : record["port_types"]) types[port["name"]] = port["type"];
-    expect(types.size() == 3, record["port_types"].dump());
+    // Every port has its type, a single bit too.
+    expect(types.size() == 11, record["port_types"].dump());
+    expect(types["clk"]["kind"] == "logic" && types["clk"]["text"] == "scalar [0:0]", types["clk"].dump());
     const json& data = types["data"];
     expect(data["kind"] == "array" && data["ranges"] == json::array({{3, 0}, {7, 0}}) && data["flag"] == false &&
                data["element"]["kind"] == "logic",

@@ -13,6 +13,7 @@
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
@@ -120,21 +121,7 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
   return std::to_string(text.size()) + (is_signed && !plain ? "'sb" : "'b") + text;
 }
 
-std::string constant_literal(const CONST_VALUE& value) {
-  switch (value.kind) {
-    case CONST_VALUE::BITS: return value.bits.BinaryImage();
-    case CONST_VALUE::TEXT: return "\"" + value.text + "\"";
-    case CONST_VALUE::REAL: {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
-      std::string text = buffer;
-      if (text.find_first_of(".eE") == std::string::npos) text += ".0";
-      return text;
-    }
-    case CONST_VALUE::NONE: break;
-  }
-  return {};
-}
+std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
 // Two parameter values mean the same: equal numbers (whatever their widths),
 // texts or reals.

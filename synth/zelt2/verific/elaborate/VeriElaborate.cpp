@@ -1,5 +1,7 @@
 #include "verific/elaborate/VeriElaborate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "verific/containers/Set.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/EngineDesign.h"
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
@@ -59,6 +62,7 @@ class VERI_ELABORATION {
   bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
   bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
   void CollectInterfaceNames(const VeriModule& module);
+  static bool RefuseNamesOutsideAscii(const ELAB_TOKENS& tokens);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
   // Overrides.
@@ -226,6 +230,10 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     ELAB_TOKENS& tokens = m_tokens[unit];
     for (const auto& item : module.CompilationUnitItems()) ReadUnitTokens(*item, module.Dialect(), tokens);
     ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    if (RefuseNamesOutsideAscii(tokens)) {
+      ok = false;
+      continue;
+    }
     for (const VeriModuleInstantiation* instantiation : module.Instantiations())
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
@@ -234,6 +242,24 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
     ok &= ScopesKnown(*unit, tokens, queue);
   }
   return ok;
+}
+
+// A name with a byte outside ASCII is no Verilog name (an escaped one takes
+// printable ASCII only): the engine would read it as another or refuse it
+// with no place.
+bool VERI_ELABORATION::RefuseNamesOutsideAscii(const ELAB_TOKENS& tokens) {
+  for (const ELAB_TOKEN& token : tokens) {
+    if (token.Is(VT_STRING) || token.Is(ELAB_ATTRIBUTE)) continue;  // texts may hold any byte
+    const bool ascii = std::all_of(token.text.begin(), token.text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) continue;
+    std::string shown;
+    for (const char c : token.text) shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    const std::string what = "the name '" + shown + "', which holds a character outside ASCII,";
+    MessageHandler::Error("VERI-9211", token.linefile, what.c_str());
+    return true;
+  }
+  return false;
 }
 
 void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
@@ -310,11 +336,13 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   }
   const std::string text = value ? value : "";
   const CONST_VALUE constant = EvaluateConstant(text);
-  if (constant.kind == CONST_VALUE::NONE) {
+  if (constant.kind == CONST_VALUE::NONE || (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real))) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
-  top.overrides.emplace_back(name, text);
+  // The engine reads the value the kit parsed, never the text as typed: a
+  // comment or a directive in it would change what the engine reads.
+  top.overrides.emplace_back(name, ConstantLiteral(constant));
   return true;
 }
 

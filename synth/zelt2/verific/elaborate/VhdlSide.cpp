@@ -128,6 +128,14 @@ std::string lower(std::string text) {
   return text;
 }
 
+// An enumeration literal among the type's: identifiers in either letter
+// case, character literals only as written ('Z' is a value, 'z' is not).
+std::vector<std::string>::const_iterator find_literal(const std::vector<std::string>& literals,
+                                                     const std::string& literal) {
+  if (literal.empty() || literal[0] == '\'') return std::find(literals.begin(), literals.end(), literal);
+  return std::find(literals.begin(), literals.end(), lower(literal));
+}
+
 // How the engine takes a generic value on its command line, or false when
 // it cannot (the kit's wrapper passes it then).
 bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, std::string& text) {
@@ -165,13 +173,19 @@ VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, 
   if (subtype.IsArray() && subtype.element && subtype.element->IsEnum()) {
     const std::vector<std::string> literals = subtype.element->Literals();
     for (VHDL_VALUE& element : value.elements) {
-      auto found = std::find(literals.begin(), literals.end(), lower(element.literal));
-      if (element.kind != VHDL_VALUE::ENUM || found == literals.end()) return {};
+      auto found = element.kind == VHDL_VALUE::ENUM ? find_literal(literals, element.literal) : literals.end();
+      if (found == literals.end()) return {};
       element.literal = *found;
       element.integer = found - literals.begin();
     }
   }
   return value;
+}
+
+// The length a one-dimensional array generic's subtype fixes, or -1 when its
+// range is left to the value.
+int64_t fixed_length(const VHDL_SUBTYPE& subtype) {
+  return subtype.IsArray() && subtype.index.size() == 1 && subtype.index[0].known ? subtype.index[0].Length() : -1;
 }
 
 // A value of the Verilog engine (bits, most significant first, or text) as
@@ -447,6 +461,12 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     if (!value.Known()) {
       MessageHandler::Error("VHDL-9212", at, given_text.c_str(), generic->IdName(),
                             subtype.MarkName().c_str());
+      ok = false;
+      continue;
+    }
+    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.elements.size()) != length) {
+      MessageHandler::Error("VHDL-9219", at, given_text.c_str(), generic->IdName(),
+                            std::to_string(value.elements.size()).c_str(), std::to_string(length).c_str());
       ok = false;
       continue;
     }

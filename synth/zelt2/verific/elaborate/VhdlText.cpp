@@ -71,6 +71,26 @@ bool refuse_external_names(const VhdlDesignUnit& unit, const std::vector<TOKEN>&
   return false;
 }
 
+// An extended identifier: the engine writes it into its Verilog as \name\,
+// which a Verilog reader takes for another name running into the next token
+// (and one with a blank for two names).
+bool refuse_extended_identifiers(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  const char* text = unit.SourceText().data();
+  for (const TOKEN& token : tokens) {
+    if (token.kind != VT_EXTENDED_IDENTIFIER) continue;
+    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + token.line - 1);
+    std::string shown;
+    for (size_t at = token.begin; at < token.end; ++at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      shown += c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    const std::string what = "the extended identifier " + shown + ", which the VHDL engine cannot hand back,";
+    MessageHandler::Error("VHDL-9213", lf, what.c_str());
+    return true;
+  }
+  return false;
+}
+
 // The semicolon that closes the clause opened at from.
 size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
   int depth = 0;
@@ -731,6 +751,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   for (const VhdlDesignUnit* unit : units) {
     tokens.push_back(tokens_of(*unit));
     if (refuse_external_names(*unit, tokens.back())) ok = false;
+    if (refuse_extended_identifiers(*unit, tokens.back())) ok = false;
   }
   const bool vhdl2008 = EngineNeedsVhdl2008(units);
   for (size_t k = 0; k < units.size() && vhdl2008; ++k)

@@ -155,7 +155,9 @@ bool bit_string(const std::string& written, std::string& bits) {
       const char l = char(std::tolower(static_cast<unsigned char>(c)));
       const int digit = l >= '0' && l <= '9' ? l - '0' : l >= 'a' && l <= 'f' ? l - 'a' + 10 : -1;
       if (digit < 0 || digit >= (1 << per)) {
-        bits.append(per, l);  // a meta value stands for every bit of its digit
+        // A meta value stands, as written, for every bit of its digit: 'Z'
+        // is a std_logic value, 'z' is none.
+        bits.append(per, c);
         continue;
       }
       for (int b = int(per) - 1; b >= 0; --b) bits += char('0' + ((digit >> b) & 1));

@@ -1,0 +1,18 @@
+// A constant value written back as one Verilog literal, for text the kit
+// hands the engine: only what the kit parsed goes into it, never the text as
+// typed (comments, directives and expressions that evaluated to the value
+// stay out).
+#pragma once
+
+#include <string>
+
+#include "verific/elaborate/ConstEval.h"
+
+namespace Verific {
+
+// Bits as a sized binary literal, a real with its digits, a string with
+// every character outside printable ASCII (and the quote, the backslash
+// and the backquote) escaped. Empty for NONE.
+std::string ConstantLiteral(const CONST_VALUE& value);
+
+}  // namespace Verific

@@ -1,0 +1,164 @@
+// Text the kit hands the engines: override values as the kit parsed them,
+// never as typed, and names the engines cannot read back refused where they
+// are written. Each case elaborates right or fails with a located kit error,
+// never with the engine's unlocated syntax error or without a word.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/support/elaboration_fixture.h"
+#include "kit/support/kit_test_support.h"
+#include "kit/support/netlist_evaluator.h"
+#include "kit/support/vhdl_test_support.h"
+#include "verific/containers/Array.h"
+#include "verific/database/Libset.h"
+#include "verific/database/Netlist.h"
+#include "verific/hier_tree/hier_tree.h"
+
+using namespace Verific;
+
+namespace {
+
+using EngineInput = ElaborationTest;
+
+constexpr const char* kWidths = R"(module w #(parameter W = 2, parameter [7:0] P = 8'd1) (output [7:0] y);
+  assign y = W + P;
+endmodule
+)";
+
+// The errors reported: none, or each located.
+::testing::AssertionResult OnlyLocatedErrors(const kit_test::MessageCapture& messages) {
+  for (const kit_test::KitMessage& m : messages.All())
+    if (m.type == VERIFIC_ERROR && m.line == 0) return ::testing::AssertionFailure() << m.id << " " << m.text;
+  return ::testing::AssertionSuccess();
+}
+
+unsigned CountErrors(const kit_test::MessageCapture& messages) {
+  unsigned errors = 0;
+  for (const kit_test::KitMessage& m : messages.All()) errors += m.type == VERIFIC_ERROR;
+  return errors;
+}
+
+TEST_F(EngineInput, OverrideValuesReachTheEngineAsTheKitReadThem) {
+  ASSERT_TRUE(Analyze(kWidths));
+  const struct {
+    const char* value;
+    unsigned y;  // 0: refused with a located error
+  } cases[] = {
+      {"4'd8 // note", 9},
+      {"4'd8 /* note */", 9},
+      {"3 + 4", 8},
+      // the kit's own reading of the directives decides the value
+      {"4'd8\n`ifdef X\n endmodule module evil; `endif", 9},
+      {"`define EVIL 1\n5", 6},
+      {"5 `undef W", 6},
+  };
+  for (const auto& c : cases) {
+    messages.Clear();
+    Netlist* top = ElaborateTops({{"w", "work"}}, {{"W", c.value}});
+    EXPECT_TRUE(OnlyLocatedErrors(messages)) << c.value;
+    if (!c.y) {
+      EXPECT_EQ(top, nullptr) << c.value;
+      EXPECT_GE(CountErrors(messages), 1u) << c.value;
+      continue;
+    }
+    ASSERT_NE(top, nullptr) << c.value << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 8), c.y) << c.value << " " << top->CellName();
+  }
+}
+
+// A string keeps every character, quotes and backslashes too.
+TEST_F(EngineInput, AStringOverrideKeepsItsCharacters) {
+  ASSERT_TRUE(Analyze(R"(module s #(parameter T = "ab") (output [7:0] y, output [7:0] n);
+  assign y = T[7:0];
+  assign n = T[15:8];
+endmodule
+)"));
+  Netlist* top = ElaborateTops({{"s", "work"}}, {{"T", R"("\"\\")"}});
+  ASSERT_NE(top, nullptr) << (messages.All().empty() ? "" : messages.All()[0].text);
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("y", 8), unsigned('\\'));
+  EXPECT_EQ(eval.GetBus("n", 8), unsigned('"'));
+}
+
+// A name with a byte outside ASCII is no Verilog name; the engine would
+// read it as something else or not at all.
+TEST_F(EngineInput, ANameOutsideAsciiIsALocatedError) {
+  for (const char* text : {"module top_\xe9 (input a, output y);\n  assign y = a;\nendmodule\n",
+                           "module \\m\xe9 (input a, output y);\n  assign y = a;\nendmodule\n",
+                           "module top (input a, output y);\n  wire n\xe9;\n  assign n\xe9 = a;\n  assign y = a;\nendmodule\n"}) {
+    Libset::Reset();
+    veri_file::ResetFrontEnd();
+    messages.Clear();
+    if (!Analyze(text)) {
+      // Refused while reading: with a message of its own.
+      EXPECT_GE(CountErrors(messages), 1u) << text;
+      continue;
+    }
+    Array<VeriModule*> tops;
+    for (const auto& entry : veri_file::LookupLibrary("work")->ModuleTable()) tops.Insert(entry.value);
+    ASSERT_FALSE(tops.Empty());
+    StringMap<const char*> none;
+    std::unique_ptr<Array<Netlist*>> netlists(hier_tree::ElaborateFromTops(&tops, nullptr, &none, nullptr));
+    EXPECT_TRUE(!netlists || netlists->Empty()) << text;
+    EXPECT_GE(CountErrors(messages), 1u) << text;
+    EXPECT_TRUE(OnlyLocatedErrors(messages)) << text;
+  }
+}
+
+class EngineInputVhdl : public vhdl_test::VhdlTest {
+ protected:
+  void TearDown() override {
+    Libset::Reset();
+    vhdl_test::VhdlTest::TearDown();
+  }
+  kit_test::MessageCapture messages;
+};
+
+// The engine writes an extended identifier into its Verilog as \name\,
+// which reads back as another name: refused at its line, with a blank or
+// without.
+TEST_F(EngineInputVhdl, AnExtendedIdentifierIsALocatedError) {
+  ASSERT_TRUE(Analyze(R"(entity ext is
+  port (a : in bit; \my sig\ : out bit);
+end entity;
+architecture rtl of ext is
+begin
+  \my sig\ <= not a;
+end architecture;
+entity plain is
+  port (a : in bit; \Plain\ : out bit);
+end entity;
+architecture rtl of plain is
+begin
+  \Plain\ <= not a;
+end architecture;
+)"));
+  const struct {
+    const char* top;
+    const char* name;
+    unsigned lines[2];
+  } cases[] = {{"ext", "\\my sig\\", {2, 6}}, {"plain", "\\Plain\\", {9, 13}}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    Array<VhdlPrimaryUnit*> tops;
+    tops.Insert(Unit(c.top));
+    StringMap<const char*> none;
+    std::unique_ptr<Array<Netlist*>> netlists(hier_tree::ElaborateFromTops(nullptr, &tops, &none, nullptr));
+    EXPECT_TRUE(!netlists || netlists->Empty()) << c.top;
+    // Once in the entity, once in its architecture.
+    ASSERT_EQ(messages.All().size(), 2u) << c.top;
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(messages.All()[k].id, "VHDL-9213");
+      EXPECT_EQ(messages.All()[k].line, c.lines[k]) << c.top;
+      EXPECT_NE(messages.All()[k].text.find(c.name), std::string::npos) << messages.All()[k].text;
+    }
+  }
+}
+
+}  // namespace
