@@ -14,6 +14,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/NetNaming.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlUnits.h"
@@ -439,6 +440,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     module->body = nullptr;
   }
   if (!BindCrossReferences(m_context)) return nullptr;  // reported at the reference
+  for (Netlist* netlist : m_context.order) NameUnnamedNets(netlist);
   return Netlists();
 }
 
