@@ -151,3 +151,27 @@ TEST(KovaneHdlUdm, TwoTriStateDriversShareTheirNet) {
     EXPECT_EQ(masters, (std::vector<std::string>{"IO_BUF_0", "IO_BUF_0"})) << t->dump();
   }
 }
+
+// A RAM without byte enables: its module has no bus, and no port, for them,
+// and one port per bit of every other pin of the RAM node.
+TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input clk, input we, input [3:0] wa, input [3:0] ra, input [7:0] d, output reg [7:0] q);\n"
+            "  reg [7:0] mem [0:15];\n"
+            "  always @(posedge clk) begin\n    if (we) mem[wa] <= d;\n    q <= mem[ra];\n  end\nendmodule\n");
+  const RUN run = run_command(tool("--top top --udm-from-gates udm.json top.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "udm.json"));
+  const nlohmann::json* ram = find_named(udm["modules"], "top.mem");
+  ASSERT_NE(ram, nullptr) << udm.dump(1);
+  std::vector<std::string> buses;
+  for (const nlohmann::json& bus : (*ram)["port_buses"]) {
+    buses.push_back(bus["name"]);
+    EXPECT_EQ(bus["ports"].size(), size_t(bus["left"].get<int>() - bus["right"].get<int>() + 1)) << bus.dump();
+  }
+  EXPECT_EQ(buses, (std::vector<std::string>{"clk_write_port0.write_data", "clk_write_port0.write_address",
+                                             "read_port0.read_address", "read_port0.read_data"}));
+  // 8 + 4 + 4 bus inputs, twelve single inputs, 8 outputs.
+  EXPECT_EQ((*ram)["ports"].size(), 36u);
+}

@@ -349,6 +349,33 @@ TEST_F(SgudmTest, TheRamModuleHasItsTwentyTwoPortsInOrder) {
 
 // ---- State machines ----
 
+// The module has one port per term of the RAM node: a node with a term its
+// widths do not account for stops the conversion.
+TEST_F(SgudmTest, ARamNodeWhoseWidthsMissATermIsABrokenInvariant) {
+  const struct {
+    bool extra_output;
+    const char* condition;
+  } cases[] = {{false, "pidx == ram->get_input_count()"},
+               {true, "pidx == ram->get_input_count() + ram->get_output_count()"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition);
+    TearDown();
+    SetUp();
+    CDB_SGATE_HIERARCHY* h = hierarchy(root);
+    auto* ram = add(h, new CDB_SGATE_SYNCHRONOUS_RAM(3, 3, 4, 4, 0, 0, 0, 0, 0, 0), name(root, "mem"));
+    if (c.extra_output)
+      ram->insert_unordered_fanout_term(new CDB_SGATE_OTERM(ram));
+    else
+      ram->insert_unordered_fanin_term(new CDB_SGATE_ITERM(ram));
+    try {
+      convert("top", h);
+      ADD_FAILURE() << "no internal error";
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+      EXPECT_EQ(error.condition(), c.condition);
+    }
+  }
+}
+
 TEST_F(SgudmTest, StatesAreNumberedEncodedAndGetTheMachinesControls) {
   CDB_SGATE_HIERARCHY* h = hierarchy(root);
   CDB_SGATE_IO* clk = io(h, root, "clk", CDB_IO_INPUT);
