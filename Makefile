@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -25,9 +25,14 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
+# Every test and the demo built with GCC's address and undefined-behaviour
+# sanitizers in build-sanitize/; any finding fails.
+sanitize: deps
+	@JOBS=$(JOBS) scripts/sanitize.sh
+
 # libFuzzer runs of each reader, built with clang in build-fuzz/.
 fuzz: deps
 	@scripts/fuzz.sh
 
 clean:
-	@rm -rf $(BUILD) build-fuzz
+	@rm -rf $(BUILD) build-sanitize build-fuzz

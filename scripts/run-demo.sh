@@ -6,12 +6,15 @@
 # elaboration request with a value for its parameter, as the host gives one,
 # and prints the netlists of its hierarchy and the gate netlist made of it;
 # the same for the VHDL filter with a value for its generic, and for the
-# mixed top, whose Verilog passes its value to the VHDL filter, and for a
-# VHDL pacer that instantiates the SystemVerilog counter as an entity.
+# mixed top, whose Verilog passes its value to the VHDL filter (its files
+# and options read from the file list demo.f, as a simulator reads one), and
+# for a VHDL pacer that instantiates the SystemVerilog counter as an entity.
 # The netlists the host receives are written into demo-netlists/ of the
 # build directory: the counter's gate netlist and, in design-model mode, its
 # UDM database, as JSON; then the gate netlist of a scratchpad memory loaded
-# by $readmemh, one RAM with its initialisation file (.mif).
+# by $readmemh, one RAM with its initialisation file (.mif); then the gate
+# netlist of a handshake whose state machine is extracted (--state-machines):
+# its state nodes, one per state, and the machine itself.
 # A last run writes the side outputs (port-interface XML, one IP-XACT file
 # per source file, the partition stub of the transmitter instance) into
 # demo-side-outputs/ of the build directory, and a quick elaboration its IP
@@ -35,9 +38,9 @@ args=(--top filter --elaborate -G TAPS=2 rtl/filter_pkg.vhd rtl/filter.vhd)
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
-args=(--top top -D FAST_FILTER --search-dir ip --elaborate "${files[@]}")
-echo "kovane_hdl ${args[*]}"
-"$tool" "${args[@]}"
+args=(--top top --elaborate -f demo.f)
+echo "DEMO=$demo kovane_hdl ${args[*]}"
+DEMO="$demo" "$tool" "${args[@]}"
 echo
 args=(--top pace --elaborate -G STEP=5 rtl/demo_pkg.sv rtl/counter.sv rtl/pace.vhd)
 echo "kovane_hdl ${args[*]}"
@@ -53,6 +56,10 @@ echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo
 args=(--top scratchpad --gates "$netlists/scratchpad_gates.json" --dump-dir "$netlists" rtl/scratchpad.v)
+echo "kovane_hdl ${args[*]}"
+"$tool" "${args[@]}"
+echo
+args=(--top link --state-machines --gates "$netlists/link_gates.json" rtl/link.sv)
 echo "kovane_hdl ${args[*]}"
 "$tool" "${args[@]}"
 echo "Netlists, written in $netlists:"

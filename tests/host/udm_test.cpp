@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "host/udm/udm_constraint.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_design.h"

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "kit/support/elaboration_fixture.h"
 #include "kit/support/netlist_evaluator.h"
 #include "support/temp_dir.h"
@@ -381,22 +383,23 @@ TEST_F(ElaboratedDesign, UnknownModuleBecomesBlackBoxAfterTheError) {
 
 // The engine's forms of attribute values back to the HDL's.
 TEST(AttributeText, EngineFormsReadAsTheHdlWroteThem) {
-  const std::pair<nlohmann::json, const char*> rows[] = {
-      {"A1, B2", "\"A1, B2\""},
-      {"x ", "\"x\""},       // a string that reads like bits has a blank added
-      {"01 ", "\"01\""},
-      {"0  ", "\"0 \""},
-      {" ", "\"\""},
-      {"M10K ", "\"M10K \""},  // a blank of the user's own
-      {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
-      {"00000000000000000000000000010000", "16"},
-      {"11111111111111111111111111111111", "-1"},
-      {"1010", "4'b1010"},
-      {"x", "1'bx"},
-      {"0000000000000000000000000000000x", "32'b0000000000000000000000000000000x"},
-      {7, "7"},
+  const auto text = [](std::string_view value) { return ENGINE_VALUE{ENGINE_VALUE::TEXT, value, 0}; };
+  const std::pair<ENGINE_VALUE, const char*> rows[] = {
+      {text("A1, B2"), "\"A1, B2\""},
+      {text("x "), "\"x\""},       // a string that reads like bits has a blank added
+      {text("01 "), "\"01\""},
+      {text("0  "), "\"0 \""},
+      {text(" "), "\"\""},
+      {text("M10K "), "\"M10K \""},  // a blank of the user's own
+      {text("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\""},
+      {text("00000000000000000000000000010000"), "16"},
+      {text("11111111111111111111111111111111"), "-1"},
+      {text("1010"), "4'b1010"},
+      {text("x"), "1'bx"},
+      {text("0000000000000000000000000000000x"), "32'b0000000000000000000000000000000x"},
+      {ENGINE_VALUE{ENGINE_VALUE::INTEGER, "7", 7}, "7"},
   };
-  for (const auto& [engine, hdl] : rows) EXPECT_EQ(AttributeText(engine), hdl) << engine.dump();
+  for (const auto& [engine, hdl] : rows) EXPECT_EQ(AttributeText(engine), hdl) << engine.text;
 }
 
 TEST_F(ElaboratedDesign, UserAttributesReachTheirObjects) {

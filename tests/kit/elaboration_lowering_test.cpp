@@ -204,6 +204,10 @@ const ASSERTION_FORM kAssertionForms[] = {
      "assert property (a |-> b);",
      "", 0},
     {"in an initial block", "initial begin assert (1) else $error(\"never\"); end", "", 0},
+    // What assertion macros write for checks at the end of a simulation.
+    {"final procedure", "final begin\n  chk_end: assert (q == 0 || $test$plusargs(\"x\"))\n"
+     "    else begin $error(\"q %h\", q); end\nend", "", 0},
+    {"final statement with an attribute", "(* keep *) final $display(\"q %h\", q);", "", 0},
 };
 
 TEST_F(ElaborationLowering, AssertionsAreLeftOutAndTheLogicStays) {

@@ -601,6 +601,24 @@ TEST_F(VerilogTest, UnitTextsWriteEveryKindOfTokenAtALineStart) {
   }
 }
 
+// A token longer than the room the recorder made for a run of tokens, amid
+// short ones, after a file with a long comment (as kovane_hdl d.v e.v): the
+// tokens after it are written into the grown text, not past it.
+TEST_F(VerilogTest, UnitTextsKeepTheTokensAfterAVeryLongOne) {
+  const std::string comment = "module d; localparam P = 1; // " + std::string(1 << 20, 'x') + "\nendmodule\n";
+  const std::string text = "module e; wire " + std::string(100000, 'w') + ", a; assign a = 1'b1; endmodule";
+  for (const unsigned dialect : {veri_file::VERILOG_2K, veri_file::SYSTEM_VERILOG}) {
+    ASSERT_EQ(Analyze(comment, dialect, "d.v"), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    ASSERT_EQ(Analyze(text + "\n", dialect, "e.v"), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+    VeriModule* unit = Unit("e");
+    ASSERT_TRUE(unit && unit->ElabText()) << dialect;
+    // Compared apart: a failure would print the long name whole.
+    const std::string_view kept = unit->ElabText()->Text();
+    const auto differ = std::mismatch(kept.begin(), kept.end(), text.begin(), text.end());
+    EXPECT_TRUE(kept == text) << dialect << ": differs at " << (differ.first - kept.begin()) << " of " << kept.size();
+  }
+}
+
 // Scanners and recorders hand their lists on from file to file: whatever
 // the reading before left in them (a unit cut off, an include or a macro
 // still open, many lines and marks), the next file's unit text and marks

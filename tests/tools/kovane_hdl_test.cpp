@@ -43,9 +43,17 @@ TEST(KovaneHdl, HelpVersionAndTheMessageCatalogue) {
   EXPECT_EQ(run_command(tool("--version")).output, "kovane_hdl 0.1\n");
   const RUN help = run_command(tool("--help"));
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--search-dir DIR", "--port-xml OUT", "--ipxact", "--stub NAME=PATH", "--dump-dir DIR",
-                             "--gates FILE", "--udm FILE", "--quick-elab"})
+  // Every option the tool takes.
+  for (const char* option :
+       {"--top NAME", "--lib NAME", "-D NAME[=VALUE]", "-I DIR", "+define+NAME[=VALUE]", "+incdir+DIR", "-f FILE",
+        "--search-dir DIR", "--vhdl-version V", "--verilog-version V", "--mfcu", "--message-level L",
+        "--set KEY=VALUE", "--device NAME", "--elaborate", "-G NAME=VALUE", "--search-order LIBS",
+        "--secondary-top NAME", "--quick-elab", "--state-machines", "--gates FILE", "--udm FILE",
+        "--udm-from-gates OUT", "--port-xml OUT", "--ipxact", "--stub NAME=PATH", "--dump-dir DIR", "--list-units",
+        "--list-messages", "--help", "--version", "  --  "})
     EXPECT_TRUE(contains(help.output, option)) << option;
+  // Which SystemVerilog a .sv file gets, and how to get a later one.
+  EXPECT_TRUE(contains(help.output, ".sv files are SystemVerilog 2005 unless V is sv2009 or sv2012")) << help.output;
   const RUN catalogue = run_command(tool("--list-messages"));
   EXPECT_EQ(catalogue.status, 0);
   EXPECT_TRUE(
@@ -78,7 +86,9 @@ TEST(KovaneHdl, TheDemoListsItsUnitsAndMessages) {
   // The netlist stages.
   EXPECT_TRUE(contains(demo.output, "udm module counter: 11 ports")) << demo.output;
   EXPECT_TRUE(contains(demo.output, "1 synchronous_ram)\n")) << demo.output;
-  for (const char* file : {"counter_gates.json", "counter_udm.json", "scratchpad_gates.json"})
+  // The handshake's state machine, extracted: a state node per state.
+  EXPECT_TRUE(contains(demo.output, "gate netlist link: 29 nodes (19 comb, 6 io, 4 state)")) << demo.output;
+  for (const char* file : {"counter_gates.json", "counter_udm.json", "scratchpad_gates.json", "link_gates.json"})
     EXPECT_TRUE(std::filesystem::exists(std::string(KOVANE_BUILD_DIR) + "/demo-netlists/" + file)) << file;
   // The side-output stage.
   EXPECT_TRUE(contains(demo.output, "Port-interface XML written to ports.xml")) << demo.output;

@@ -7,6 +7,7 @@
 #include "cli_hierarchy.h"
 #include "cli_json_array.h"
 #include "cli_netlists.h"
+#include "cli_report.h"
 #include "cli_udm_from_gates.h"
 #include "cli_units.h"
 #include "elaboration/zelt2_entity_existence_checker.h"
@@ -169,8 +170,9 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   result.succeeded = extractor.extract_hierarchy(unit->get_name().c_str(), secondary_tops, &info, verilog, true, true,
                                                  options.quick_elab);
   if (!result.succeeded) return result;
-  for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : new_verific::zelt2_summarise_elaborated_netlists())
-    result.lines.push_back(summary_line(netlist));
+  const std::vector<new_verific::ZELT2_NETLIST_SUMMARY> netlists = new_verific::zelt2_summarise_elaborated_netlists();
+  for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : netlists) result.lines.push_back(summary_line(netlist));
+  result.black_boxes = cli_black_box_lines(netlists);
   result.netlists = result.lines.size();
   if (options.quick_elab) {
     result.lines.push_back("IP instance report: " + facade->get_output_base_name() + "_tile_ip_instances.json");

@@ -29,6 +29,8 @@ struct CLI_ELABORATION {
   // One line per netlist, then one for the gate netlist the host received,
   // per module of the UDM database, and per output written.
   std::vector<std::string> lines;
+  // A warning line per black box of the elaborated hierarchy, for the summary.
+  std::vector<std::string> black_boxes;
 };
 
 // Elaborates options.top, one of the analysed units.

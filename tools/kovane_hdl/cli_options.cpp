@@ -15,9 +15,17 @@ const char* const kCliHelp =
     "  --lib NAME              library of the files that follow (default vauldry_work)\n"
     "  -D NAME[=VALUE]         Verilog macro\n"
     "  -I DIR                  directory of `include files, also searched for units\n"
+    "  +define+NAME[=VALUE][+NAME[=VALUE]...], +incdir+DIR[+DIR...]\n"
+    "                          the simulators' forms of -D and -I\n"
+    "  -f FILE                 read arguments from the file list FILE: options and files between\n"
+    "                          blanks, comments //, /* */ and #, $VAR and ${VAR} taken from the\n"
+    "                          environment, further lists named with -f; relative paths in it are\n"
+    "                          relative to the working directory\n"
     "  --search-dir DIR        directory searched for the files of missing units\n"
     "  --vhdl-version V        1987, 1993 (default) or 2008\n"
-    "  --verilog-version V     1995, 2001 (default), sv2005, sv2009 or sv2012\n"
+    "  --verilog-version V     1995, 2001 (default), sv2005, sv2009 or sv2012: the version of .v\n"
+    "                          files; .sv files are SystemVerilog 2005 unless V is sv2009 or sv2012\n"
+    "                          (let, unique0, nettype and other later forms need one of them)\n"
     "  --mfcu                  multi-file compilation units (turns auto-discovery off)\n"
     "  --message-level L       low, medium (default) or high\n"
     "  --set KEY=VALUE         configuration key\n"
@@ -32,6 +40,8 @@ const char* const kCliHelp =
     "                          instanced in the top\n"
     "  --quick-elab            quick elaboration: check the hierarchy, convert nothing, write\n"
     "                          the IP instance report TOP_tile_ip_instances.json\n"
+    "  --state-machines        extract state machines in every elaboration (the project setting\n"
+    "                          ONE_HOT_STATE_MACHINES): --gates then holds their state nodes\n"
     "  --gates FILE            elaborate and write the gate netlists of the top's hierarchy as JSON\n"
     "                          to FILE ('-': standard output; the tool's text then goes to standard\n"
     "                          error)\n"
@@ -53,8 +63,12 @@ const char* const kCliHelp =
     "  --help, --version\n"
     "  --                      ends the options: the arguments after it are files\n"
     "\n"
+    "A unit that no file defines is elaborated as a black box: the run goes on, and a warning\n"
+    "before the elaboration's summary names each black box and where it is instantiated.\n"
+    "\n"
     "Exit status: 0 analysis (and elaboration) succeeded, 1 one of them or a side output failed,\n"
-    "an error was posted or no unit is the --top asked for, 2 bad arguments.\n";
+    "an error was posted, no unit is the --top asked for or a file list cannot be read, 2 bad\n"
+    "arguments.\n";
 
 namespace {
 
@@ -182,9 +196,10 @@ struct FLAG_OPTION {
   bool CLI_OPTIONS::*field;
 };
 
-constexpr std::array<FLAG_OPTION, 8> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
+constexpr std::array<FLAG_OPTION, 9> kFlagOptions = {{{"--mfcu", &CLI_OPTIONS::mfcu},
                                                       {"--elaborate", &CLI_OPTIONS::elaborate},
                                                       {"--quick-elab", &CLI_OPTIONS::quick_elab},
+                                                      {"--state-machines", &CLI_OPTIONS::state_machines},
                                                       {"--ipxact", &CLI_OPTIONS::ipxact},
                                                       {"--list-units", &CLI_OPTIONS::list_units},
                                                       {"--list-messages", &CLI_OPTIONS::list_messages},
@@ -226,53 +241,88 @@ bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
   return !refusal;
 }
 
+// The simulators' forms: +incdir+DIR[+DIR...] and +define+NAME[=VALUE][+...].
+struct PLUS_OPTION {
+  std::string_view prefix;
+  std::vector<std::string> CLI_OPTIONS::*field;
+  const char* item;
+};
+
+constexpr std::array<PLUS_OPTION, 2> kPlusOptions = {
+    {{"+incdir+", &CLI_OPTIONS::include_dirs, "a directory"}, {"+define+", &CLI_OPTIONS::macros, "a macro"}}};
+
+bool plus_option(PARSE_STATE& state, const std::string& argument, std::string* error) {
+  for (const PLUS_OPTION& option : kPlusOptions) {
+    if (!argument.starts_with(option.prefix)) continue;
+    std::vector<std::string>& items = state.options.*option.field;
+    const size_t before = items.size();
+    for (size_t at = option.prefix.size(); at < argument.size();) {
+      const size_t plus = std::min(argument.find('+', at), argument.size());
+      if (plus > at) items.push_back(argument.substr(at, plus - at));
+      at = plus + 1;
+    }
+    if (items.size() > before) return true;
+    *error = std::string(option.prefix) + " needs " + option.item;
+    return false;
+  }
+  *error = "unknown option '" + argument + "'";
+  return false;
+}
+
+// The option at arguments[*at]; a value given apart is the next argument,
+// and *at moves onto it.
+bool parse_option(const std::vector<CLI_ARGUMENT>& arguments, size_t* at, PARSE_STATE& state, std::string* error) {
+  const std::string& argument = arguments[*at].text;
+  if (argument.starts_with('+')) return plus_option(state, argument, error);
+  for (const FLAG_OPTION& flag : kFlagOptions)
+    if (argument == flag.name) {
+      state.options.*flag.field = true;
+      return true;
+    }
+  for (const VALUE_OPTION& option : value_options()) {
+    std::string value;
+    if (argument == option.name) {
+      if (*at + 1 >= arguments.size()) {
+        *error = std::string(option.name) + " needs a value";
+        return false;
+      }
+      value = arguments[++*at].text;
+    } else if (!attached_value(argument.c_str(), option.name, &value)) {
+      continue;
+    }
+    if (option.action(state, value, error)) return true;
+    *error = std::string(option.name) + ": " + *error;
+    return false;
+  }
+  *error = "unknown option '" + argument + "'";
+  return false;
+}
+
 }  // namespace
 
-bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error) {
+bool parse_cli_options(const std::vector<CLI_ARGUMENT>& arguments, CLI_OPTIONS* options, std::string* error) {
   PARSE_STATE state{*options, {}};
   // Room for every argument as a file: the list of thousands never moves,
   // and the room past its end is never touched.
-  options->files.reserve(size_t(std::max(argc, 1)));
+  options->files.reserve(std::max<size_t>(arguments.size(), 1));
   bool options_ended = false;  // after "--" every argument is a file, "-file.v" too
-  for (int at = 1; at < argc; ++at) {
-    const std::string_view argument = argv[at];
-    // Every option starts with '-': a file (thousands of them) skips the tables.
-    if (options_ended || !argument.starts_with('-')) {
-      options->files.push_back({std::string(argument), state.library});
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const CLI_ARGUMENT& argument = arguments[at];
+    // Every option starts with '-' or '+' (a lone "-" is a file name): a
+    // file (thousands of them) skips the tables.
+    const char lead = argument.text.size() > 1 ? argument.text[0] : 0;
+    if (options_ended || (lead != '-' && lead != '+')) {
+      options->files.push_back({argument.text, state.library, argument.origin});
       continue;
     }
-    if (argument == "--") {
+    if (argument.text == "--") {
       options_ended = true;
       continue;
     }
-    bool handled = false;
-    for (const FLAG_OPTION& flag : kFlagOptions)
-      if (argument == flag.name) options->*flag.field = handled = true;
-    for (const VALUE_OPTION& option : value_options()) {
-      if (handled) break;
-      std::string value;
-      if (argument == option.name) {
-        if (at + 1 >= argc) {
-          *error = std::string(option.name) + " needs a value";
-          return false;
-        }
-        value = argv[++at];
-      } else if (!attached_value(argv[at], option.name, &value)) {
-        continue;
-      }
-      if (!option.action(state, value, error)) {
-        *error = std::string(option.name) + ": " + *error;
-        return false;
-      }
-      handled = true;
-    }
-    if (handled) continue;
-    // A lone "-" is a file name.
-    if (argument.size() > 1) {
-      *error = "unknown option '" + std::string(argument) + "'";
+    if (!parse_option(arguments, &at, state, error)) {
+      if (!arguments[at].origin.empty()) *error += " (" + arguments[at].origin + ")";
       return false;
     }
-    options->files.push_back({std::string(argument), state.library});
   }
   return check_elaboration_options(options, error);
 }

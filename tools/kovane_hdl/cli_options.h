@@ -5,9 +5,16 @@
 #include <utility>
 #include <vector>
 
+// A word of the command line, or of a file list it names.
+struct CLI_ARGUMENT {
+  std::string text;
+  std::string origin;  // "LIST(LINE)" for a word read from a file list; empty on the command line
+};
+
 struct CLI_FILE {
   std::string path;
   std::string library;  // empty: the tool's default library
+  std::string origin;   // as the argument's
 };
 
 struct CLI_OPTIONS {
@@ -28,6 +35,7 @@ struct CLI_OPTIONS {
   std::vector<std::pair<std::string, std::string>> parameters;  // -G NAME=VALUE
   std::string search_order;  // LIBRARY_SEARCH_ORDER, or empty
   bool quick_elab = false;
+  bool state_machines = false;  // ONE_HOT_STATE_MACHINES for every elaboration
   // ---- Secondary top-level units, elaborated beside the top ----
   std::vector<std::string> secondary_tops;
   // Netlists the elaboration hands the host, written as JSON ("-": standard
@@ -48,8 +56,9 @@ struct CLI_OPTIONS {
   bool version = false;
 };
 
-// False with a one-line reason for a bad command line.
-bool parse_cli_options(int argc, const char* const* argv, CLI_OPTIONS* options, std::string* error);
+// False with a one-line reason for a bad command line (naming the list and
+// line of a word read from a file list).
+bool parse_cli_options(const std::vector<CLI_ARGUMENT>& arguments, CLI_OPTIONS* options, std::string* error);
 
 extern const char* const kCliUsage;
 extern const char* const kCliHelp;

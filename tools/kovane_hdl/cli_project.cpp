@@ -57,7 +57,8 @@ bool CLI_PROJECT::configure(const CLI_OPTIONS& options, std::string* error) {
   HDB_SECTION* synthesis = m_namespace.create_section(HDB_SECTION_SYNTHESIS_SETTINGS, "");
   if (!set(synthesis, LIBRARY_SEARCH_ORDER, options.search_order, error)) return false;
   // The design model shows state machines: they are extracted for it.
-  if (!options.udm.empty() && !set(synthesis, ONE_HOT_STATE_MACHINES, "on", error)) return false;
+  const bool state_machines = options.state_machines || !options.udm.empty();
+  if (state_machines && !set(synthesis, ONE_HOT_STATE_MACHINES, "on", error)) return false;
 
   if (!options.device.empty()) {
     const DEV_PART_ENUM part = DEV_PART_MANAGER::find_part(options.device);

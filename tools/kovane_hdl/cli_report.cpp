@@ -1,6 +1,7 @@
 #include "cli_report.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "host/gen/gen_project.h"
@@ -47,6 +48,22 @@ void print_units(const std::list<HDB_ENTITY*>& units, const std::vector<new_veri
   for (const new_verific::ZELT2_PACKAGE_UNIT& package : packages)
     std::printf("unit %-14s %-20s %-7s %s:%d %s\n", package.library.c_str(), package.name.c_str(), "vhdl",
                 gen_get_relative_path_if_starts_with_project_dir(package.file).c_str(), package.line, package.kind);
+}
+
+std::vector<std::string> cli_black_box_lines(const std::vector<new_verific::ZELT2_NETLIST_SUMMARY>& netlists) {
+  std::map<std::string, std::string> places;  // by black box, in name order
+  for (const new_verific::ZELT2_NETLIST_SUMMARY& netlist : netlists)
+    for (const new_verific::ZELT2_BLACK_BOX_INSTANCE& box : netlist.black_boxes) {
+      std::string& text = places[box.unit];
+      text += std::string(text.empty() ? "" : ", ") + "as " + printable(box.instance) + " in " + printable(netlist.cell);
+      if (!box.file.empty())
+        text += " (" + printable(gen_get_relative_path_if_starts_with_project_dir(box.file)) + "(" +
+                std::to_string(box.line) + "))";
+    }
+  std::vector<std::string> lines;
+  for (const auto& [unit, text] : places)
+    lines.push_back("Warning: black box " + printable(unit) + " (no file defines it), instantiated " + text);
+  return lines;
 }
 
 void print_message_catalogue() {

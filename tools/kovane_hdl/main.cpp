@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_elaborate.h"
+#include "cli_file_list.h"
 #include "cli_heap.h"
 #include "cli_netlists.h"
 #include "cli_options.h"
@@ -137,6 +138,7 @@ int analyse(const CLI_OPTIONS& options) {
     // Likewise an error posted during a request that answered true.
     elaboration.succeeded = elaboration.succeeded && elaboration_errors == 0;
     succeeded = succeeded && elaboration.succeeded;
+    for (const std::string& line : elaboration.black_boxes) std::printf("%s\n", line.c_str());
     std::printf("Elaboration %s: %zu netlists, %zu errors, %zu warnings\n",
                 elaboration.succeeded ? "succeeded" : "failed", elaboration.netlists, elaboration_errors,
                 elaboration_warnings);
@@ -150,7 +152,16 @@ int analyse(const CLI_OPTIONS& options) {
 int main(int argc, char** argv) {
   CLI_OPTIONS options;
   std::string error;
-  if (!parse_cli_options(argc, argv, &options, &error)) return bad_arguments(error);
+  std::vector<CLI_ARGUMENT> arguments;
+  if (!cli_expand_file_lists(argc, argv, &arguments, &error)) {
+    std::fprintf(stderr, "kovane_hdl: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  if (!parse_cli_options(arguments, &options, &error)) return bad_arguments(error);
+  // A list names the files of a design: one that is not there stops the run.
+  const std::vector<std::string> missing = cli_missing_listed_files(options.files);
+  for (const std::string& line : missing) std::fprintf(stderr, "kovane_hdl: %s\n", line.c_str());
+  if (!missing.empty()) return kExitFailed;
   if (options.help) {
     std::printf("%s\n\n%s", kCliUsage, kCliHelp);
     return kExitSucceeded;

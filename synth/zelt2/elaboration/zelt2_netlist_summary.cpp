@@ -8,10 +8,25 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
+#include "verific/util/SourceFileTable.h"
+#include "analysis/zelt2_utility.h"
 
 namespace new_verific {
 
 namespace {
+
+ZELT2_BLACK_BOX_INSTANCE black_box_instance(const Verific::Instance& instance) {
+  ZELT2_BLACK_BOX_INSTANCE box;
+  const char* cell = instance.View()->CellName();
+  box.unit = cell ? cell : "";
+  box.instance = instance.Name() ? instance.Name() : "";
+  if (const Verific::linefile_type at = instance.Linefile()) {
+    const char* file = Verific::SourceFileTable::AbsoluteFileName(at);
+    box.file = file ? file : "";
+    box.line = unsigned(Verific::SourceFileTable::LineNumber(at));
+  }
+  return box;
+}
 
 ZELT2_NETLIST_SUMMARY summary_of(Verific::Netlist* netlist) {
   ZELT2_NETLIST_SUMMARY summary;
@@ -23,6 +38,8 @@ ZELT2_NETLIST_SUMMARY summary_of(Verific::Netlist* netlist) {
   for (Verific::Instance* instance : netlist->Instances()) {
     const unsigned type = instance->View()->Type();
     ++kinds[type == Verific::NETLIST_USER ? "instance" : Verific::Prim::KindName(type)];
+    if (type == Verific::NETLIST_USER && zelt2_netlist_is_black_box(instance->View()))
+      summary.black_boxes.push_back(black_box_instance(*instance));
   }
   summary.instances.assign(kinds.begin(), kinds.end());
   for (const Verific::Port* port : netlist->Ports())

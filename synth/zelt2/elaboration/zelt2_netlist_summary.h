@@ -10,6 +10,15 @@
 
 namespace new_verific {
 
+// An instance of a black box: a unit that no file defines, elaborated as an
+// empty netlist of the ports its instances connect.
+struct ZELT2_BLACK_BOX_INSTANCE {
+  std::string unit;      // the black box's cell name
+  std::string instance;  // the instance's name in the netlist
+  std::string file;      // where the instance is written (absolute); empty when unknown
+  unsigned line = 0;
+};
+
 struct ZELT2_NETLIST_SUMMARY {
   std::string library;
   std::string cell;
@@ -20,6 +29,8 @@ struct ZELT2_NETLIST_SUMMARY {
   std::vector<std::pair<std::string, unsigned>> instances;
   // Ports that cross-module routing added, in port order.
   std::vector<std::string> routed_ports;
+  // The netlist's instances of black boxes, in instance order.
+  std::vector<ZELT2_BLACK_BOX_INSTANCE> black_boxes;
 };
 
 // The netlists under the kit's current top netlist (the top of the last

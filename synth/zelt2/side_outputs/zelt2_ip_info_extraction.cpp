@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -85,7 +87,9 @@ ZELT2_IP_INFO_SETTINGS ZELT2_IP_INFO_SETTINGS::from_configuration() {
 
 ZELT2_IP_INFO_EXTRACTION::ZELT2_IP_INFO_EXTRACTION(HDB_NAMESPACE* ns, CMP_FACADE* facade,
                                                    const ZELT2_IP_INFO_SETTINGS& settings)
-    : m_ns(ns), m_facade(facade), m_settings(settings) {}
+    : m_ns(ns), m_facade(facade), m_settings(settings), m_document(std::make_unique<json>()) {}
+
+ZELT2_IP_INFO_EXTRACTION::~ZELT2_IP_INFO_EXTRACTION() = default;
 
 // --- The walk ---
 
@@ -100,7 +104,7 @@ void ZELT2_IP_INFO_EXTRACTION::run(Netlist* top) {
   if (m_settings.kip_file_names) build_kip_table();
 
   m_records.push_back({nullptr, "", top, 0});
-  m_document = {{"instances", nullptr}, {"nets", json::array()}};
+  *m_document = {{"instances", nullptr}, {"nets", json::array()}};
   for (size_t at = 0; at < m_records.size(); ++at) {
     Netlist* netlist = m_records[at].netlist;
     // A copy: the instances below are appended to m_records, which may move it.
@@ -136,7 +140,7 @@ void ZELT2_IP_INFO_EXTRACTION::run(Netlist* top) {
   for (const MARKED_PORT& marked : m_marked_ports) {
     json reached = json::array();
     trace_marked_port(marked, reached);
-    if (!reached.empty()) m_document["nets"].push_back(std::move(reached));
+    if (!reached.empty()) (*m_document)["nets"].push_back(std::move(reached));
   }
   write_report();
 }
@@ -243,7 +247,7 @@ void ZELT2_IP_INFO_EXTRACTION::add_instance_entry(size_t index, const std::strin
     if (parameter.Name()) parameters[parameter.Name()] = text_of(parameter.Value());
   }
   const char* unit = cell_name(netlist);
-  m_document["instances"][record.path] = {
+  (*m_document)["instances"][record.path] = {
       {"ip_file", kip_path},
       {"module_name", text_of(unit ? unit : netlist->DesignCellName())},
       {"parameters", parameters},
@@ -445,9 +449,9 @@ void ZELT2_IP_INFO_EXTRACTION::trace_marked_port(const MARKED_PORT& marked, json
 void ZELT2_IP_INFO_EXTRACTION::write_report() {
   const std::string name = (m_facade ? m_facade->get_output_base_name() : std::string()) + "_tile_ip_instances.json";
   zelt2_debug_print(2, "Writing IP instance output to %s. %d IP instances found. %d nets found", name.c_str(),
-                    int(m_tile_count), int(m_document["nets"].size()));
+                    int(m_tile_count), int((*m_document)["nets"].size()));
   ZELT2_OUTPUT_FILE out(name);
-  if (out.is_open()) out << std::setw(4) << m_document << "\n";
+  if (out.is_open()) out << std::setw(4) << *m_document << "\n";
   if (!out.commit()) zelt2_post_side_output_error(zelt2_cannot_write_text("IP instance report", name));
 }
 

@@ -4,8 +4,9 @@
 // host knows every unit the design leaves as a black box.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,7 @@ struct ZELT2_IP_INFO_SETTINGS {
 class ZELT2_IP_INFO_EXTRACTION {
  public:
   ZELT2_IP_INFO_EXTRACTION(HDB_NAMESPACE* ns, CMP_FACADE* facade, const ZELT2_IP_INFO_SETTINGS& settings);
+  ~ZELT2_IP_INFO_EXTRACTION();
   // Walks the design below top and writes the report.
   void run(Verific::Netlist* top);
 
@@ -103,5 +105,5 @@ class ZELT2_IP_INFO_EXTRACTION {
   std::unordered_set<std::string> m_visited_ports;
   int m_random_left = 0;
   unsigned m_tile_count = 0;
-  nlohmann::json m_document;
+  std::unique_ptr<nlohmann::json> m_document;  // the report; held apart so its users need not parse JSON
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/basex/basex_elaborate_record.h"
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"

@@ -201,18 +201,20 @@ bool demux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   NETS selects;
   for (size_t k = 0; k < (size_t(1) << s.size()); ++k) selects.push_back(m.NewNet());
   m.ConnectBus(decoder, "o", selects);
-  for (size_t at = 0; at < y.size(); ++at) m.Gate(PRIM_AND, {selects[at / a.size()], a[at % a.size()]}, c, y[at]);
+  for (size_t at = 0; at < y.size(); ++at)
+    m.Gate(PRIM_AND, {at / a.size() < selects.size() ? selects[at / a.size()] : m.Constant(BIT_0), a[at % a.size()]}, c,
+           y[at]);
   return true;
 }
 
 bool mux(MODULE_IMPORT& m, const CELL& c, unsigned) {
-  const json &a = c.Connection("A"), &b = c.Connection("B"), &y = c.Connection("Y");
+  const ENGINE_BITS a = c.Connection("A"), b = c.Connection("B"), y = c.Connection("Y");
   const NETS s = m.Bits(c.Connection("S"));
   if (s.empty()) return true;
   for (size_t j = 0; j < y.size() && j < a.size() && j < b.size(); ++j) {
-    const int out = m.BitOf(y[j]);
+    const int out = y[j];
     if (m.IsFolded(out)) continue;
-    const int ra = m.Resolve(m.BitOf(a[j])), rb = m.Resolve(m.BitOf(b[j]));
+    const int ra = m.Resolve(a[j]), rb = m.Resolve(b[j]);
     if (ra == BIT_1 && rb == BIT_0) m.Gate(PRIM_INV, {s[0]}, c, m.BitNet(out));
     else m.Prim(PRIM_MUX, {m.BitNet(out), m.BitNet(ra), m.BitNet(rb), s[0]}, c);
   }
@@ -222,11 +224,11 @@ bool mux(MODULE_IMPORT& m, const CELL& c, unsigned) {
 // One-hot selection: each result bit is a selector over the select bits
 // and, when A is not all x, "no select bit" choosing A.
 bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
-  const json& a = c.Connection("A");
+  const ENGINE_BITS a = c.Connection("A");
   const NETS s = m.Bits(c.Connection("S")), b = m.Bits(c.Connection("B")), y = m.Bits(c.Connection("Y"));
   const size_t width = y.size();
   bool default_used = false;
-  for (const json& bit : a) default_used |= m.Resolve(m.BitOf(bit)) != BIT_X;
+  for (const int bit : a) default_used |= m.Resolve(bit) != BIT_X;
   Net* none = default_used ? m.Reduce(OPER_REDUCE_NOR, s, c) : nullptr;
   for (size_t j = 0; j < width; ++j) {
     Array<Net*> selects, data;
@@ -236,7 +238,7 @@ bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
     }
     if (none) {
       selects.Insert(none);
-      data.Insert(m.BitNet(m.BitOf(a[j])));
+      data.Insert(j < a.size() ? m.BitNet(a[j]) : m.Constant(BIT_X));
     }
     Instance* selector = m.Target()->AddSelector(selects, data, y[j], c.linefile);
     m.CopyAttributes(c, selector);
@@ -307,7 +309,7 @@ struct REGISTER {
 
   void Enable() {
     Net* enable = o.Pin("EN", "EN_POLARITY");
-    for (size_t j = 0; j < d.size(); ++j) d[j] = MuxNet(enable, q[j], d[j]);
+    for (size_t j = 0; j < d.size() && j < q.size(); ++j) d[j] = MuxNet(enable, q[j], d[j]);
   }
   void SyncReset() {
     Net* reset = o.Pin("SRST", "SRST_POLARITY");

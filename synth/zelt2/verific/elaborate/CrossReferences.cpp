@@ -1094,31 +1094,33 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
   edits.Apply(tokens);
 }
 
-bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const nlohmann::json& netlist, const std::string& module,
+bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const ENGINE_NETLIST& netlist, const std::string& module,
                             const std::string& wire) {
-  const nlohmann::json& body = Member(Member(netlist, "modules"), module);
-  const nlohmann::json& names = Member(body, "netnames");
-  std::unordered_set<long long> bits;
-  for (const nlohmann::json& bit : Member(Member(names, wire), "bits"))
-    if (bit.is_number_integer()) bits.insert(bit.get<long long>());
-  const nlohmann::json& hdlname = Member(Member(body, "attributes"), "hdlname");
-  std::string unit_name = hdlname.is_string() ? hdlname.get<std::string>() : module;
+  const ENGINE_MODULE* body = netlist.Find(module);
+  if (!body) return false;
+  std::unordered_set<int> bits;
+  if (const ENGINE_WIRE* named = body->Netname(wire))
+    for (const int bit : named->bits)
+      if (bit >= 2) bits.insert(bit);
+  const ENGINE_VALUE* hdlname = body->attributes.Find("hdlname");
+  std::string unit_name = hdlname && hdlname->kind == ENGINE_VALUE::TEXT ? std::string(hdlname->text) : module;
   if (!unit_name.empty() && unit_name[0] == '\\') unit_name.erase(0, 1);
   const ENGINE_UNIT* unit = design.Find(unit_name);
   auto targets = unit ? design.cross_references.targets.find(unit) : design.cross_references.targets.end();
-  for (const auto& [name, entry] : names.items()) {
+  for (const ENGINE_WIRE& entry : body->netnames) {
+    const std::string name(entry.name);
     const bool stands_for = IsCrossReferenceWire(name);
     const bool written = targets != design.cross_references.targets.end() && targets->second.count(name) &&
                          targets->second.at(name);
     if (stands_for || written)
-      for (const nlohmann::json& bit : Member(entry, "bits"))
-        if (bit.is_number_integer() && bits.count(bit.get<long long>())) return true;
+      for (const int bit : entry.bits)
+        if (bits.count(bit)) return true;
   }
   return false;
 }
 
 void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& module,
-                              const std::function<std::vector<Net*>(const nlohmann::json&)>& bits) {
+                              const std::function<std::vector<Net*>(ENGINE_BITS)>& bits) {
   if (!module.unit) return;
   const CROSS_REFERENCE_TABLE& table = design.cross_references;
   std::unordered_set<std::string> wanted;
@@ -1127,8 +1129,10 @@ void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& modu
   if (auto targets = table.targets.find(module.unit); targets != table.targets.end())
     for (const auto& [net, written] : targets->second) wanted.insert(net);
   if (wanted.empty()) return;
-  for (const auto& [name, entry] : Member(*module.body, "netnames").items())
-    if (wanted.count(name)) module.cross_reference_nets[name] = bits(Member(entry, "bits"));
+  for (const ENGINE_WIRE& entry : module.body->netnames) {
+    const std::string name(entry.name);
+    if (wanted.count(name)) module.cross_reference_nets[name] = bits(entry.bits);
+  }
 }
 
 bool BindCrossReferences(IMPORT_CONTEXT& context) {

@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "verific/elaborate/EngineNetlist.h"
 #include "verific/elaborate/UnitTokens.h"
 
 namespace Verific {
@@ -76,7 +75,7 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
 // Whether the engine's warning that a wire of an engine module has no
 // driver is about bits of a wire the kit made for a reference, or of a net
 // that a reference writes from elsewhere.
-bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const nlohmann::json& netlist, const std::string& module,
+bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const ENGINE_NETLIST& netlist, const std::string& module,
                             const std::string& wire);
 
 // The importer's hooks: keep the nets of the wires and referenced nets of a
@@ -84,7 +83,7 @@ bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const nlohmann::json& n
 // wire's connections to the referenced net once all modules are built
 // (false: a reference could not be bound, reported at its line).
 void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& module,
-                              const std::function<std::vector<Net*>(const nlohmann::json&)>& bits);
+                              const std::function<std::vector<Net*>(ENGINE_BITS)>& bits);
 bool BindCrossReferences(IMPORT_CONTEXT& context);
 
 }  // namespace Verific

@@ -47,16 +47,17 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
   return false;
 }
 
-bool ReadEngineJson(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
-                    nlohmann::json& out, bool required) {
+bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
+                       ENGINE_NETLIST& out, bool required) {
   std::string text;
   if (!ReadWholeFile(directory.File(file), text)) {
     if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
     return false;
   }
-  out = nlohmann::json::parse(text, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is not JSON");
+  std::string error;
+  if (!out.Read(text, error)) {
+    const std::string what = std::string(file) + " " + error;
+    MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
     return false;
   }
   return true;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "verific/elaborate/EngineNetlist.h"
 #include "verific/elaborate/EngineProcess.h"
 
 namespace Verific {
@@ -34,9 +33,10 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
 // default.
 std::string EngineProgram(const char* flag, const char* default_program);
 
-// Reads a JSON object the engine wrote into the directory; a missing file
-// (when required) or one that is no JSON object is reported (VERI-9205).
-bool ReadEngineJson(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
-                    nlohmann::json& out, bool required);
+// Reads a netlist the engine wrote into the directory; a missing file (when
+// required) or one the kit cannot read is reported (VERI-9205, with where
+// and what).
+bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
+                       ENGINE_NETLIST& out, bool required);
 
 }  // namespace Verific

@@ -16,9 +16,8 @@ namespace Verific {
 
 namespace {
 
-unsigned direction_of(const json& port) {
-  const std::string direction = port.value("direction", "inout");
-  return direction == "input" ? DIR_IN : direction == "output" ? DIR_OUT : DIR_INOUT;
+unsigned direction_of(const ENGINE_WIRE& port) {
+  return port.direction == ENGINE_INPUT ? DIR_IN : port.direction == ENGINE_OUTPUT ? DIR_OUT : DIR_INOUT;
 }
 
 // The VHDL object a leaf belongs to: "r" of "r.b" and of "a[0].x".
@@ -60,9 +59,10 @@ void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module) {
 void DeclareForeignPorts(IMPORTED_MODULE& module) {
   const FOREIGN_MODULE& source = *module.source;
   Netlist* netlist = module.netlist;
-  for (const auto& [name, entry] : Member(*module.body, "ports").items()) {
+  for (const ENGINE_WIRE& entry : module.body->ports) {
+    const std::string name(entry.name);
     const unsigned dir = direction_of(entry);
-    const unsigned width = unsigned(Member(entry, "bits").size());
+    const unsigned width = unsigned(entry.bits.size());
     std::vector<NAME_LEAF> leaves;
     if (!source.Leaves(name, true, width, leaves)) leaves = whole(name, width, false);
     std::vector<Port*>& bits = module.port_bits[name];
@@ -94,24 +94,18 @@ void DeclareForeignPorts(IMPORTED_MODULE& module) {
 
 // Each leaf named as the importer names an engine vector, from a slice of
 // the engine's entry.
-void MODULE_IMPORT::NameLeaves(const std::vector<NAME_LEAF>& leaves, const json& entry, bool is_port) {
-  const json& bits = Member(entry, "bits");
-  const json& attributes = Member(entry, "attributes");
-  const std::string init = attributes.contains("init") && attributes["init"].is_string()
-                               ? attributes["init"].get<std::string>()
-                               : std::string();
+void MODULE_IMPORT::NameLeaves(const std::vector<NAME_LEAF>& leaves, const ENGINE_WIRE& entry, bool is_port) {
+  const ENGINE_BITS bits = entry.bits;
+  const std::string_view init = entry.attributes.Text("init");
   for (const NAME_LEAF& leaf : leaves) {
-    json slice = json::object();
-    json& slice_bits = slice["bits"] = json::array();
-    for (unsigned k = 0; k < leaf.width && leaf.offset + k < bits.size(); ++k) slice_bits.push_back(bits[leaf.offset + k]);
-    slice["offset"] = leaf.left >= leaf.right ? leaf.right : leaf.left;
-    slice["upto"] = leaf.left < leaf.right ? 1 : 0;
-    json& slice_attributes = slice["attributes"] = attributes;
-    if (init.size() == bits.size() && leaf.offset + leaf.width <= init.size())
-      slice_attributes["init"] = init.substr(init.size() - leaf.offset - leaf.width, leaf.width);
-    else
-      slice_attributes.erase("init");
-    NameVector(leaf.name, slice, is_port, leaf.vector);
+    ENGINE_WIRE slice = entry;
+    const size_t from = std::min<size_t>(leaf.offset, bits.size());
+    slice.bits = bits.subspan(from, std::min<size_t>(leaf.width, bits.size() - from));
+    slice.offset = leaf.left >= leaf.right ? leaf.right : leaf.left;
+    slice.upto = leaf.left < leaf.right;
+    const bool whole_init = init.size() == bits.size() && size_t(leaf.offset) + leaf.width <= init.size();
+    NameVector(leaf.name, slice, is_port, leaf.vector, entry.attributes,
+               whole_init ? init.substr(init.size() - leaf.offset - leaf.width, leaf.width) : std::string_view());
     // The user's attributes of the object, which the engine dropped.
     const auto kit_attributes = m_module.source->Attributes(object_of(leaf.name));
     if (kit_attributes.empty()) continue;
@@ -128,8 +122,9 @@ void MODULE_IMPORT::NameLeaves(const std::vector<NAME_LEAF>& leaves, const json&
 }
 
 void MODULE_IMPORT::MakeForeignPorts() {
-  for (const auto& [name, port] : Member(m_body, "ports").items()) {
-    const json& bits = Member(port, "bits");
+  for (const ENGINE_WIRE& port : m_body.ports) {
+    const std::string name(port.name);
+    const ENGINE_BITS bits = port.bits;
     auto found = m_module.port_bits.find(name);
     if (found == m_module.port_bits.end()) continue;
     std::vector<NAME_LEAF> leaves;
@@ -139,7 +134,7 @@ void MODULE_IMPORT::MakeForeignPorts() {
     for (size_t k = 0; k < bits.size() && k < found->second.size(); ++k) {
       Port* kit_port = found->second[k];
       if (!kit_port) continue;
-      const int bit = Resolve(BitOf(bits[k]));
+      const int bit = Resolve(bits[k]);
       Net* net = nullptr;
       if (bit < 2) {
         net = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
@@ -153,8 +148,12 @@ void MODULE_IMPORT::MakeForeignPorts() {
         if (net->PortCount() > 0) {
           // A port that carries another port's bit gets a net of its own.
           Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
-          if (kit_port->IsInput()) Drive({net}, {own}, CELL{name, port, 0, true});
-          else Drive({own}, {net}, CELL{name, port, 0, true});
+          // The buffer takes the port's attributes.
+          ENGINE_CELL as_cell;
+          as_cell.name = port.name;
+          as_cell.attributes = port.attributes;
+          if (kit_port->IsInput()) Drive({net}, {own}, CELL{as_cell, 0, true});
+          else Drive({own}, {net}, CELL{as_cell, 0, true});
           net = own;
         }
       }
@@ -164,18 +163,19 @@ void MODULE_IMPORT::MakeForeignPorts() {
 }
 
 void MODULE_IMPORT::NameForeignNets() {
-  const json& ports = Member(m_body, "ports");
-  for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
-    if (entry.value("hide_name", 0) || ports.contains(name)) continue;
+  for (const ENGINE_WIRE& entry : m_body.netnames) {
+    if (entry.hide_name || m_body.Port(entry.name)) continue;
     std::vector<NAME_LEAF> leaves;
     // Names the engine made up are not the user's: such nets stay unnamed.
-    if (!m_module.source->Leaves(name, false, unsigned(Member(entry, "bits").size()), leaves)) continue;
+    if (!m_module.source->Leaves(std::string(entry.name), false, unsigned(entry.bits.size()), leaves)) continue;
     NameLeaves(leaves, entry, false);
   }
 }
 
 void MODULE_IMPORT::ConnectForeignInstance(Instance* instance, const CELL& cell, const IMPORTED_MODULE& child) {
-  for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
+  for (const ENGINE_CONNECTION& connection : cell.body.connections) {
+    const std::string port_name(connection.port);
+    const ENGINE_BITS bits = connection.bits;
     auto found = child.port_bits.find(port_name);
     if (found == child.port_bits.end()) {
       Error("VERI-1010", cell.linefile, port_name.c_str());
@@ -184,7 +184,7 @@ void MODULE_IMPORT::ConnectForeignInstance(Instance* instance, const CELL& cell,
     for (size_t k = 0; k < bits.size() && k < found->second.size(); ++k) {
       Port* port = found->second[k];
       if (!port) continue;
-      const int bit = Resolve(BitOf(bits[k]));
+      const int bit = Resolve(bits[k]);
       if (bit == BIT_X && !port->IsInput()) continue;  // an open output
       instance->ConnectPort(port, BitNet(bit));
     }

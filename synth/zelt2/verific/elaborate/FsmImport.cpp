@@ -17,20 +17,13 @@ namespace Verific {
 
 namespace {
 
-const json* module_of(const json* design, const std::string& name) {
-  if (!design) return nullptr;
-  const json& modules = Member(*design, "modules");
-  auto found = modules.find(name);
-  return found == modules.end() ? nullptr : &*found;
+const ENGINE_MODULE* module_of(const ENGINE_NETLIST* design, const std::string& name) {
+  return design ? design->Find(name) : nullptr;
 }
 
-std::string parameter_text(const json& cell, const char* key) {
-  const json& parameters = Member(cell, "parameters");
-  auto found = parameters.find(key);
-  return found != parameters.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
+std::string parameter_text(const ENGINE_CELL& cell, const char* key) { return std::string(cell.parameters.Text(key)); }
 
-unsigned parameter_value(const json& cell, const char* key) {
+unsigned parameter_value(const ENGINE_CELL& cell, const char* key) {
   unsigned value = 0;
   for (char c : parameter_text(cell, key)) value = (value << 1) | (c == '1');
   return value;
@@ -85,34 +78,32 @@ static std::string state_name(const IMPORTED_MODULE& module, const std::string& 
 }
 
 void MODULE_IMPORT::ImportFsms() {
-  const json* codes = module_of(m_context.fsm_codes, m_module.engine_name);
-  const json* one_hot = module_of(m_context.fsm_one_hot, m_module.engine_name);
+  const ENGINE_MODULE* codes = module_of(m_context.fsm_codes, m_module.engine_name);
+  const ENGINE_MODULE* one_hot = module_of(m_context.fsm_one_hot, m_module.engine_name);
   if (!codes || !one_hot) return;
-  const json& netnames = Member(m_body, "netnames");
-  const json& one_hot_cells = Member(*one_hot, "cells");
-  for (const auto& [name, cell] : Member(*codes, "cells").items()) {
-    if (cell.value("type", "") != "$fsm" || !one_hot_cells.contains(name)) continue;
-    const json& recoded = one_hot_cells[name];
+  for (const ENGINE_CELL& cell : codes->cells) {
+    const ENGINE_CELL* found = one_hot->Cell(cell.name);
+    if (cell.type != "$fsm" || !found) continue;
+    const ENGINE_CELL& recoded = *found;
     std::string reg = parameter_text(cell, "NAME");
     if (!reg.empty() && reg[0] == '\\') reg.erase(0, 1);
     const unsigned bits = parameter_value(cell, "STATE_BITS"), states = parameter_value(cell, "STATE_NUM");
     const std::string table = parameter_text(cell, "STATE_TABLE"), hot = parameter_text(recoded, "STATE_TABLE");
-    auto register_bits = netnames.find(reg);
-    if (register_bits == netnames.end() || !states) continue;
-    const json& q = Member(*register_bits, "bits");
+    const ENGINE_WIRE* register_bits = m_body.Netname(reg);
+    if (!register_bits || !states) continue;
+    const ENGINE_BITS q = register_bits->bits;
     std::vector<Instance*> flops;
     for (unsigned k = 0; k < states; ++k) {
       const std::string code = state_code(hot, states, states, k);
       const size_t one = code.find('1');
       const size_t position = one == std::string::npos ? q.size() : states - 1 - one;
-      Net* net = position < q.size() ? BitNet(BitOf(q[position])) : nullptr;
+      Net* net = position < q.size() ? BitNet(q[position]) : nullptr;
       Instance* flop = net ? net->DriverInstance() : nullptr;
       if (!flop || (flop->View()->Type() != PRIM_DFF && flop->View()->Type() != PRIM_DFFRS)) break;
       flops.push_back(flop);
     }
     if (flops.size() != states) continue;
-    const linefile_type linefile =
-        EngineSourcePosition(Member(*register_bits, "attributes").value("src", ""));
+    const linefile_type linefile = EngineSourcePosition(register_bits->attributes.Text("src"));
     Fsm* fsm = new Fsm(reg.c_str(), linefile);
     for (unsigned k = 0; k < states; ++k) {
       std::string code = state_code(table, bits, states, k);
@@ -120,11 +111,10 @@ void MODULE_IMPORT::ImportFsms() {
         if (c != '0' && c != '1') c = 'x';
       fsm->AddState(flops[k], state_name(m_module, reg, code).c_str(), code.c_str());
     }
-    const json &clock = Member(Member(cell, "connections"), "CLK"),
-               &reset = Member(Member(cell, "connections"), "ARST");
-    if (!clock.empty()) fsm->SetClock(BitNet(BitOf(clock[0])));
+    const ENGINE_BITS clock = cell.Connection("CLK"), reset = cell.Connection("ARST");
+    if (!clock.empty()) fsm->SetClock(BitNet(clock[0]));
     const unsigned reset_state = parameter_value(cell, "STATE_RST");
-    const int reset_bit = reset.empty() ? BIT_X : Resolve(BitOf(reset[0]));
+    const int reset_bit = reset.empty() ? BIT_X : Resolve(reset[0]);
     if (reset_bit >= 2 && reset_state < states) {
       fsm->SetReset(BitNet(reset_bit), true, flops[reset_state]);
       fsm->SetConsistentReset(true);

@@ -296,6 +296,22 @@ void LOWERING::DropAssertions() {
   edits.Apply(m_tokens);
 }
 
+// A final procedure runs when a simulation ends (assertion macros put their
+// end-of-run checks there) and makes no hardware; the engine reads no
+// `final`. Deferred assertions (assert final) are gone by now.
+void LOWERING::DropFinalProcedures() {
+  TOKEN_EDITS edits;
+  for (size_t i = 0; i < Size(); ++i) {
+    if (!At(i).Is(VK_FINAL)) continue;
+    size_t from = i;
+    while (from > 0 && At(from - 1).Is(ELAB_ATTRIBUTE)) --from;
+    const size_t end = SkipStatement(m_tokens, i + 1);
+    edits.Remove(from, end);
+    i = end - 1;
+  }
+  edits.Apply(m_tokens);
+}
+
 // Classes make no hardware and the engine reads none: a design that uses one
 // gets the engine's message where it does, one that only carries one (a
 // package shared with a testbench) elaborates.

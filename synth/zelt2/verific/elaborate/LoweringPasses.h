@@ -124,6 +124,8 @@ class LOWERING {
   void DropAssertions();
   // Class declarations and forward declarations (LoweringAssertions.cpp).
   void DropClasses();
+  // Final procedures, with the attributes in front (LoweringAssertions.cpp).
+  void DropFinalProcedures();
   // $fatal, $error, $warning and $info outside assertions (LoweringAssertions.cpp).
   void HoistParameterChecks();
   void LowerSeverityTasks();

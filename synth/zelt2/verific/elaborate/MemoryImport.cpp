@@ -35,15 +35,15 @@ namespace {
 
 struct MEMORY {
   std::string name;
-  const json* declaration = nullptr;  // the engine's "memories" entry
+  const ENGINE_MEMORY* declaration = nullptr;
   unsigned width = 0;
   int offset = 0;
   unsigned size = 0;
   std::vector<const CELL*> reads, writes, inits;
 };
 
-std::string memory_name(const std::string& engine_id) {
-  return !engine_id.empty() && engine_id[0] == '\\' ? engine_id.substr(1) : engine_id;
+std::string memory_name(std::string_view engine_id) {
+  return std::string(!engine_id.empty() && engine_id[0] == '\\' ? engine_id.substr(1) : engine_id);
 }
 
 // Bounds of the first dimension of a declaration's text.
@@ -63,13 +63,11 @@ unsigned span(int left, int right) { return unsigned(std::abs(long(left) - long(
 // with one select whose inputs are the same enables in turn.
 class ENABLE_BITS {
  public:
-  ENABLE_BITS(const MODULE_IMPORT& m, const json& cells) : m(m) {
-    for (const auto& [name, body] : cells.items()) {
-      if (body.value("type", "") != "$mux") continue;
-      const CELL cell{name, body, 0, true};
-      if (cell.Connection("S").size() != 1) continue;
-      const json& y = cell.Connection("Y");
-      for (size_t j = 0; j < y.size(); ++j) m_drivers[m.BitOf(y[j])] = {&body, j};
+  ENABLE_BITS(const MODULE_IMPORT& m, const std::vector<ENGINE_CELL>& cells) : m(m) {
+    for (const ENGINE_CELL& cell : cells) {
+      if (cell.type != "$mux" || cell.Connection("S").size() != 1) continue;
+      const ENGINE_BITS y = cell.Connection("Y");
+      for (size_t j = 0; j < y.size(); ++j) m_drivers[y[j]] = {&cell, j};
     }
   }
 
@@ -79,9 +77,9 @@ class ENABLE_BITS {
     if (a == b) return true;
     const auto da = m_drivers.find(a), db = m_drivers.find(b);
     if (!depth || da == m_drivers.end() || db == m_drivers.end()) return false;
-    const auto pin = [this](const DRIVER& d, const char* port, size_t j) {
-      const json& bits = Member(Member(*d.cell, "connections"), port);
-      return j < bits.size() ? m.BitOf(bits[j]) : BIT_X;
+    const auto pin = [](const DRIVER& d, const char* port, size_t j) {
+      const ENGINE_BITS bits = d.cell->Connection(port);
+      return j < bits.size() ? bits[j] : BIT_X;
     };
     const DRIVER &x = da->second, &y = db->second;
     return m.Resolve(pin(x, "S", 0)) == m.Resolve(pin(y, "S", 0)) &&
@@ -93,7 +91,7 @@ class ENABLE_BITS {
   // Deep enough for nested conditions, bounded for chains of unrelated logic.
   static constexpr unsigned kDepth = 12;
   struct DRIVER {
-    const json* cell;
+    const ENGINE_CELL* cell;
     size_t position;
   };
   const MODULE_IMPORT& m;
@@ -103,7 +101,7 @@ class ENABLE_BITS {
 class MEMORY_IMPORT {
  public:
   MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables,
-                const json& cells)
+                const std::vector<ENGINE_CELL>& cells)
       : m(m), m_module(module), m_memory(memory), m_enables(enables), m_cells(cells) {}
   void Build();
 
@@ -115,8 +113,10 @@ class MEMORY_IMPORT {
   std::string InitialValue();
   void ApplyInit(const CELL& init, std::vector<char>& words);
   void ApplyReadmem(std::vector<char>& words);
+  bool HasReadmem() const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
+  Net* Clock(const CELL& cell);
   void ReadPort(const CELL& cell);
   void WritePort(const CELL& cell, unsigned lane_width);
   void Tag(Instance* port, const CELL& cell, bool write);
@@ -125,7 +125,7 @@ class MEMORY_IMPORT {
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
   const ENABLE_BITS& m_enables;
-  const json& m_cells;
+  const std::vector<ENGINE_CELL>& m_cells;
   int m_left = 0, m_right = 0;           // the word dimension
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
@@ -156,9 +156,9 @@ void MEMORY_IMPORT::Dimensions() {
 unsigned MEMORY_IMPORT::LaneWidth() {
   unsigned lane = m_memory.width;
   for (const CELL* write : m_memory.writes) {
-    const json& enable = write->Connection("EN");
+    const ENGINE_BITS enable = write->Connection("EN");
     for (size_t k = 1; k < enable.size() && k < m_memory.width; ++k)
-      if (!m_enables.Same(m.BitOf(enable[k]), m.BitOf(enable[k - 1]))) lane = std::gcd(lane, unsigned(k));
+      if (!m_enables.Same(enable[k], enable[k - 1])) lane = std::gcd(lane, unsigned(k));
   }
   return lane ? lane : m_memory.width;
 }
@@ -176,26 +176,29 @@ TypeRange* MEMORY_IMPORT::RamRange() const {
 
 void MEMORY_IMPORT::ApplyInit(const CELL& init, std::vector<char>& words) {
   const std::string data = [&] {
-    const json& bits = init.Connection("DATA");
     std::string out;
-    for (const json& bit : bits) {
-      const int b = m.BitOf(bit);
-      out += b == BIT_1 ? '1' : b == BIT_0 ? '0' : 'x';
-    }
+    for (const int b : init.Connection("DATA")) out += b == BIT_1 ? '1' : b == BIT_0 ? '0' : 'x';
     return out;
   }();
   std::string address_bits;
-  for (const json& bit : init.Connection("ADDR")) address_bits += m.BitOf(bit) == BIT_1 ? '1' : '0';
+  for (const int bit : init.Connection("ADDR")) address_bits += bit == BIT_1 ? '1' : '0';
   long long address = 0;
-  for (size_t k = address_bits.size(); k-- > 0;) address = address * 2 + (address_bits[k] == '1');
-  const json& enable = init.Connection("EN");
+  // (an address past any memory's size stays past it, without overflow)
+  constexpr long long kBeyond = 1LL << 40;
+  for (size_t k = address_bits.size(); k-- > 0;) address = std::min(kBeyond, address * 2 + (address_bits[k] == '1'));
+  const ENGINE_BITS enable = init.Connection("EN");
   const unsigned width = m_memory.width;
   for (size_t w = 0; w * width < data.size(); ++w) {
     const long long index = address + (long long)w - m_memory.offset;
     if (index < 0 || index >= (long long)m_memory.size) continue;
     for (unsigned b = 0; b < width && w * width + b < data.size(); ++b)
-      if (b >= enable.size() || m.BitOf(enable[b]) == BIT_1) words[size_t(index) * width + b] = data[w * width + b];
+      if (b >= enable.size() || enable[b] == BIT_1) words[size_t(index) * width + b] = data[w * width + b];
   }
+}
+
+bool MEMORY_IMPORT::HasReadmem() const {
+  return m_module.unit && std::any_of(m_module.unit->facts.readmems.begin(), m_module.unit->facts.readmems.end(),
+                                      [this](const READMEM_FACT& fact) { return fact.memory == m_memory.name; });
 }
 
 // A $readmem whose file the parameters name: the engine read a placeholder;
@@ -226,15 +229,17 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
 // "<n>'b" and the bits of {mem[left], ..., mem[right]}; null when nothing
 // is initialised; "0'b" when the memory is too large to carry its value.
 std::string MEMORY_IMPORT::InitialValue() {
-  std::vector<char> words(size_t(m_memory.size) * m_memory.width, 'x');
+  // A memory too large to carry its value is not filled in to learn so.
+  const unsigned long limit_log2 = RuntimeVariables::GetValue("veri_max_array_size");
+  const size_t bits = size_t(m_memory.size) * m_memory.width;
+  if (limit_log2 < 63 && bits >= (size_t(1) << limit_log2)) return m_memory.inits.empty() && !HasReadmem() ? "" : "0'b";
+  std::vector<char> words(bits, 'x');
   std::vector<const CELL*> inits = m_memory.inits;
   std::stable_sort(inits.begin(), inits.end(),
                    [](const CELL* a, const CELL* b) { return a->Param("PRIORITY") < b->Param("PRIORITY"); });
   for (const CELL* init : inits) ApplyInit(*init, words);
   ApplyReadmem(words);
   if (std::all_of(words.begin(), words.end(), [](char c) { return c == 'x'; })) return {};
-  const unsigned long limit_log2 = RuntimeVariables::GetValue("veri_max_array_size");
-  if (limit_log2 < 63 && words.size() >= (size_t(1) << limit_log2)) return "0'b";
   std::string text = std::to_string(words.size()) + "'b";
   text.reserve(text.size() + words.size());
   const bool up = m_left <= m_right;
@@ -282,8 +287,7 @@ void MEMORY_IMPORT::ReadPort(const CELL& cell) {
   NETS read;
   for (size_t k = 0; k < data.size(); ++k) read.push_back(m.NewNet());
   m.ConnectBus(port, "read_data", read);
-  Net* clock = m.Bits(cell.Connection("CLK")).at(0);
-  if (!cell.Flag("CLK_POLARITY")) clock = m.Gate(PRIM_INV, {clock}, cell);
+  Net* clock = Clock(cell);
   const NETS enable = m.Bits(cell.Connection("EN"));
   for (size_t k = 0; k < data.size(); ++k) {
     Net* d = read[k];
@@ -295,25 +299,35 @@ void MEMORY_IMPORT::ReadPort(const CELL& cell) {
   }
 }
 
+// A port's clock with its polarity applied (a port the engine gave no clock
+// reads 0).
+Net* MEMORY_IMPORT::Clock(const CELL& cell) {
+  const NETS clock = m.Bits(cell.Connection("CLK"));
+  Net* net = clock.empty() ? m.Constant(BIT_0) : clock[0];
+  return cell.Flag("CLK_POLARITY") ? net : m.Gate(PRIM_INV, {net}, cell);
+}
+
 void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   const bool clocked = cell.Flag("CLK_ENABLE");
-  const json& enable = cell.Connection("EN");
+  const ENGINE_BITS enable = cell.Connection("EN");
   const NETS data = m.Bits(cell.Connection("DATA"));
   unsigned lane_bits = 0;
   while ((1u << lane_bits) < m_lanes) ++lane_bits;
   Net* clock = nullptr;
   if (clocked) {
-    clock = m.Bits(cell.Connection("CLK")).at(0);
-    if (!cell.Flag("CLK_POLARITY")) clock = m.Gate(PRIM_INV, {clock}, cell);
+    clock = Clock(cell);
   }
   for (unsigned lane = 0; lane < m_lanes; ++lane) {
-    const int enable_bit = lane * lane_width < enable.size() ? m.Resolve(m.BitOf(enable[lane * lane_width])) : BIT_0;
+    const int enable_bit = lane * lane_width < enable.size() ? m.Resolve(enable[lane * lane_width]) : BIT_0;
     if (enable_bit == BIT_0 || enable_bit == BIT_X) continue;  // this port never writes the lane
     const NETS address = Address(cell, lane, m_lanes > 1 ? lane_bits : 0);
     Instance* port =
         m.Oper(Oper::WritePort(RamRange(), unsigned(address.size()), lane_width, clocked), cell);
     m.ConnectBus(port, "write_address", address);
-    m.ConnectBus(port, "write_data", NETS(data.begin() + lane * lane_width, data.begin() + (lane + 1) * lane_width));
+    NETS lane_data;
+    for (size_t k = size_t(lane) * lane_width; k < size_t(lane + 1) * lane_width; ++k)
+      lane_data.push_back(k < data.size() ? data[k] : m.Constant(BIT_X));
+    m.ConnectBus(port, "write_data", lane_data);
     m.ConnectPin(port, "write_enable", m.BitNet(enable_bit));
     if (clock) m.ConnectPin(port, "clk", clock);
     m.ConnectPin(port, "ram", m_ram);
@@ -325,15 +339,13 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
 std::vector<int> MEMORY_IMPORT::Multiplexed(const std::vector<int>& bits) const {
   const std::unordered_set<int> wanted(bits.begin(), bits.end());
   std::vector<int> out;
-  for (const auto& [name, body] : m_cells.items()) {
-    const std::string type = body.value("type", "");
-    if (type != "$mux" && type != "$pmux") continue;
-    const CELL cell{name, body, 0, true};
+  for (const ENGINE_CELL& cell : m_cells) {
+    if (cell.type != "$mux" && cell.type != "$pmux") continue;
     bool takes = false;
     for (const char* port : {"A", "B"})
-      for (const json& bit : cell.Connection(port)) takes = takes || wanted.count(m.BitOf(bit));
+      for (const int bit : cell.Connection(port)) takes = takes || wanted.count(bit);
     if (takes)
-      for (const json& bit : cell.Connection("Y")) out.push_back(m.BitOf(bit));
+      for (const int bit : cell.Connection("Y")) out.push_back(bit);
   }
   return out;
 }
@@ -343,11 +355,11 @@ std::vector<int> MEMORY_IMPORT::Multiplexed(const std::vector<int>& bits) const 
 // it is read into, also through the multiplexers of the statement's other
 // branches.
 std::string MEMORY_IMPORT::Name() const {
-  if (!m_memory.declaration || !m_memory.declaration->value("hide_name", 0)) return m_memory.name;
+  if (!m_memory.declaration || !m_memory.declaration->hide_name) return m_memory.name;
   constexpr unsigned kDepth = 4;  // nested conditions around the case statement
   std::vector<int> bits;
   for (const CELL* read : m_memory.reads)
-    for (const json& bit : read->Connection("DATA")) bits.push_back(m.BitOf(bit));
+    for (const int bit : read->Connection("DATA")) bits.push_back(bit);
   for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = Multiplexed(bits))
     for (int bit : bits) {
       const Net* net = bit > BIT_1 ? m.BitNet(bit) : nullptr;
@@ -365,8 +377,8 @@ void MEMORY_IMPORT::Build() {
   const unsigned lane_width = LaneWidth();
   m_lanes = m_memory.width / lane_width;
   const std::string initial = InitialValue();
-  const json& attributes = m_memory.declaration ? Member(*m_memory.declaration, "attributes") : Member(json(), "");
-  const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
+  const ENGINE_VALUES attributes = m_memory.declaration ? m_memory.declaration->attributes : ENGINE_VALUES();
+  const linefile_type linefile = EngineSourcePosition(attributes.Text("src"));
   m_ram = new RamNet(Name().c_str(), RamRange(), m_memory.size * m_memory.width,
                      initial.empty() ? nullptr : initial.c_str(), linefile);
   m.Target()->AddNet(m_ram);
@@ -379,26 +391,25 @@ void MEMORY_IMPORT::Build() {
 
 void MODULE_IMPORT::ImportMemories() {
   std::map<std::string, MEMORY> memories;
-  for (const auto& [name, entry] : Member(m_body, "memories").items()) {
-    MEMORY& memory = memories[memory_name(name)];
-    memory.name = memory_name(name);
+  for (const ENGINE_MEMORY& entry : m_body.memories) {
+    MEMORY& memory = memories[memory_name(entry.name)];
+    memory.name = memory_name(entry.name);
     memory.declaration = &entry;
-    memory.width = entry.value("width", 0u);
-    memory.offset = entry.value("start_offset", 0);
-    memory.size = entry.value("size", 0u);
+    memory.width = entry.width;
+    memory.offset = entry.start_offset;
+    memory.size = entry.size;
   }
   std::vector<std::unique_ptr<CELL>> cells;
-  for (const auto& [name, body] : Member(m_body, "cells").items()) {
-    const std::string type = body.value("type", "");
+  for (const ENGINE_CELL& body : m_body.cells) {
+    const std::string type(body.type);
     if (!IsMemoryCell(type)) continue;
-    cells.push_back(std::make_unique<CELL>(CELL{
-        name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")), true}));
+    cells.push_back(std::make_unique<CELL>(CELL{body, EngineSourcePosition(body.attributes.Text("src")), true}));
     const CELL& cell = *cells.back();
     if (type == "$mem" || type == "$mem_v2") {
       Error("VERI-9211", cell.linefile, "a memory the engine collected into one cell");
       continue;
     }
-    const std::string id = Member(body, "parameters").value("MEMID", "");
+    const std::string_view id = body.parameters.Text("MEMID");
     auto found = memories.find(memory_name(id));
     if (found == memories.end()) continue;
     if (type.rfind("$memrd", 0) == 0) found->second.reads.push_back(&cell);
@@ -408,8 +419,8 @@ void MODULE_IMPORT::ImportMemories() {
   std::unique_ptr<ENABLE_BITS> enables;
   for (auto& [id, memory] : memories) {
     if (!memory.width || !memory.size) continue;
-    if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, Member(m_body, "cells"));
-    MEMORY_IMPORT(*this, m_module, memory, *enables, Member(m_body, "cells")).Build();
+    if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, m_body.cells);
+    MEMORY_IMPORT(*this, m_module, memory, *enables, m_body.cells).Build();
   }
 }
 

@@ -26,22 +26,9 @@ namespace Verific {
 
 namespace {
 
-using json = nlohmann::json;
-
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-const json& parameters_of(const json& cell) {
-  static const json none = json::object();
-  auto found = cell.find("parameters");
-  return found != cell.end() && found->is_object() ? *found : none;
-}
-
-std::string source_of(const json& cell) {
-  auto attributes = cell.find("attributes");
-  return attributes != cell.end() && attributes->is_object() ? attributes->value("src", "") : std::string();
 }
 
 // One (cell type, parameter values) the engine's netlist instantiates.
@@ -52,25 +39,22 @@ struct INSTANCE_SET {
   linefile_type location = 0;  // of the first instance
 };
 
-std::vector<INSTANCE_SET> instance_sets(const json& netlist, const std::function<bool(const std::string&)>& wanted) {
+std::vector<INSTANCE_SET> instance_sets(const ENGINE_NETLIST& netlist,
+                                        const std::function<bool(const std::string&)>& wanted) {
   std::vector<INSTANCE_SET> sets;
   std::unordered_set<std::string> seen;
-  auto modules = netlist.find("modules");
-  if (modules == netlist.end() || !modules->is_object()) return sets;
-  for (const auto& [module_name, body] : modules->items()) {
-    auto cells = body.find("cells");
-    if (cells == body.end() || !cells->is_object()) continue;
-    for (const auto& [cell_name, cell] : cells->items()) {
-      const std::string type = cell.value("type", "");
+  for (const ENGINE_MODULE& body : netlist.Modules())
+    for (const ENGINE_CELL& cell : body.cells) {
+      const std::string type(cell.type);
       if (type.empty() || type[0] == '$' || !wanted(type)) continue;
-      INSTANCE_SET set{type, parameters_of(cell).dump(), {},
-                       EngineSourcePosition(source_of(cell))};
+      INSTANCE_SET set{type, cell.ParameterKey(), {}, EngineSourcePosition(cell.attributes.Text("src"))};
       if (!seen.insert(type + '\n' + set.key).second) continue;
-      for (const auto& [name, value] : parameters_of(cell).items())
-        set.parameters.emplace_back(name, value.is_string() ? value.get<std::string>() : value.dump());
+      for (const ENGINE_NAMED_VALUE& entry : cell.parameters)
+        set.parameters.emplace_back(entry.name, entry.value.kind == ENGINE_VALUE::INTEGER
+                                                    ? std::to_string(entry.value.integer)
+                                                    : std::string(entry.value.text));
       sets.push_back(std::move(set));
     }
-  }
   return sets;
 }
 
@@ -223,7 +207,7 @@ void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fres
   for (Netlist* netlist : fresh) made.by_identity.emplace(identity_of(*netlist), netlist);
 }
 
-bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
+bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return design.vhdl_units.count(type) != 0; });
   if (sets.empty()) return true;
@@ -262,7 +246,7 @@ bool ElaborateVhdlInstances(const json& netlist, ENGINE_DESIGN& design, std::vec
   return true;
 }
 
-bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
+bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;
   for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(lower(module.name), module);
@@ -307,10 +291,10 @@ bool ElaborateVerilogInstances(const json& netlist, const std::vector<VHDL_VERIL
   return true;
 }
 
-Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const json& cell) {
+Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const ENGINE_CELL& cell) {
   auto by_type = design.other_language.find(type);
   if (by_type == design.other_language.end()) return nullptr;
-  auto found = by_type->second.find(parameters_of(cell).dump());
+  auto found = by_type->second.find(cell.ParameterKey());
   return found == by_type->second.end() ? nullptr : found->second;
 }
 

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "verific/containers/Array.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/EngineNetlist.h"
 #include "verific/elaborate/VhdlSide.h"
 
 namespace Verific {
@@ -40,15 +39,15 @@ void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fres
 // The Verilog engine's cells of VHDL entities (design.vhdl_units). made
 // gets every netlist the VHDL elaboration made. False after an error
 // (reported).
-bool ElaborateVhdlInstances(const nlohmann::json& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made);
+bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design, std::vector<Netlist*>& made);
 // The VHDL engine's cells of Verilog modules (the cells name them in lower
 // case).
-bool ElaborateVerilogInstances(const nlohmann::json& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
+bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made);
 
 // The netlist bound to an engine cell of the other language; null when
 // there is none.
-Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const nlohmann::json& cell);
+Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, const ENGINE_CELL& cell);
 
 // A port or port bus of a netlist of the other language by a name that
 // may differ from it in case (VHDL names have none); false when none.

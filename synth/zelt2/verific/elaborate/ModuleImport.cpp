@@ -36,18 +36,6 @@ constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};
 
 int constant_slot(int bit) { return bit == BIT_0 ? 0 : bit == BIT_1 ? 1 : bit == BIT_X ? 2 : 3; }
 
-unsigned binary_value(const std::string& bits) {
-  unsigned value = 0;
-  for (char c : bits) value = (value << 1) | (c == '1' ? 1u : 0u);
-  return value;
-}
-
-std::string text_of(const json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  return {};
-}
-
 // Whether an engine connection "port.member" is a member of an interface
 // port that the port's modport leaves out: the engine connects every member
 // of the interface, the unit has ports for its modport's members only.
@@ -63,11 +51,9 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
 
 }  // namespace
 
-const json& Member(const json& object, const std::string& key) {
-  static const json empty = json::object();
-  if (!object.is_object()) return empty;
-  auto found = object.find(key);
-  return found == object.end() ? empty : *found;
+std::string ValueText(const ENGINE_VALUE* value) {
+  if (!value || value->kind == ENGINE_VALUE::NUMBER) return {};
+  return value->kind == ENGINE_VALUE::TEXT ? std::string(value->text) : std::to_string(value->integer);
 }
 
 bool IsEngineAttribute(const std::string& name) {
@@ -76,55 +62,32 @@ bool IsEngineAttribute(const std::string& name) {
                       [&](const char* known) { return name == known; }) != std::end(kEngineAttributes);
 }
 
-void PutUserAttributes(DesignObj& object, const json& attributes, std::initializer_list<const char*> also_skipped) {
-  for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-    const std::string& name = it.key();
+void PutUserAttributes(DesignObj& object, const ENGINE_VALUES& attributes,
+                       std::initializer_list<const char*> also_skipped) {
+  for (const ENGINE_NAMED_VALUE& attribute : attributes) {
+    const std::string name(attribute.name);
     if (IsEngineAttribute(name) ||
         std::any_of(also_skipped.begin(), also_skipped.end(), [&](const char* skipped) { return name == skipped; }))
       continue;
-    object.PutAttribute(name.c_str(), AttributeText(it.value()).c_str());
+    object.PutAttribute(name.c_str(), AttributeText(attribute.value).c_str());
   }
-}
-
-unsigned CELL::Param(const char* key) const {
-  const json& parameters = Member(body, "parameters");
-  auto found = parameters.find(key);
-  if (found == parameters.end()) return 0;
-  if (found->is_number_integer()) return unsigned(found->get<long long>());
-  return found->is_string() ? binary_value(found->get<std::string>()) : 0;
 }
 
 std::string CELL::ParamBits(const char* key) const {
-  const json& parameters = Member(body, "parameters");
-  auto found = parameters.find(key);
-  if (found == parameters.end()) return {};
+  const ENGINE_VALUE* value = body.parameters.Find(key);
+  if (!value) return {};
   std::string bits;
-  if (found->is_number_integer()) {
-    const unsigned long long value = found->get<unsigned long long>();
-    for (unsigned k = 0; k < 32; ++k) bits += (value >> k) & 1 ? '1' : '0';
+  if (value->kind == ENGINE_VALUE::INTEGER) {
+    const unsigned long long number = (unsigned long long)value->integer;
+    for (unsigned k = 0; k < 32; ++k) bits += (number >> k) & 1 ? '1' : '0';
     return bits;
   }
-  const std::string text = found->is_string() ? found->get<std::string>() : std::string();
+  const std::string_view text = value->kind == ENGINE_VALUE::TEXT ? value->text : std::string_view();
   return std::string(text.rbegin(), text.rend());
-}
-
-const json& CELL::Connection(const char* port) const {
-  return Member(Member(body, "connections"), port);
-}
-
-bool CELL::Has(const char* port) const {
-  const json& connections = Member(body, "connections");
-  return connections.find(port) != connections.end();
 }
 
 MODULE_IMPORT::MODULE_IMPORT(IMPORT_CONTEXT& context, IMPORTED_MODULE& module)
     : m_context(context), m_module(module), m_netlist(module.netlist), m_body(*module.body) {}
-
-int MODULE_IMPORT::BitOf(const json& bit) const {
-  if (bit.is_number_integer()) return int(bit.get<long long>());
-  const std::string text = bit.is_string() ? bit.get<std::string>() : std::string("x");
-  return text == "0" ? BIT_0 : text == "1" ? BIT_1 : text == "z" ? BIT_Z : BIT_X;
-}
 
 int MODULE_IMPORT::Resolve(int bit) const {
   for (unsigned guard = 0; bit >= 2 && size_t(bit) < m_alias.size() && m_alias[size_t(bit)] != bit && guard < 1000000;
@@ -155,10 +118,10 @@ Net* MODULE_IMPORT::BitNet(int bit) {
   return net;
 }
 
-NETS MODULE_IMPORT::Bits(const json& bits) {
+NETS MODULE_IMPORT::Bits(ENGINE_BITS bits) {
   NETS nets;
   nets.reserve(bits.size());
-  for (const json& bit : bits) nets.push_back(BitNet(BitOf(bit)));
+  for (int bit : bits) nets.push_back(BitNet(bit));
   return nets;
 }
 
@@ -234,8 +197,8 @@ void MODULE_IMPORT::Drive(const NETS& outputs, const NETS& sources, const CELL& 
 const char* MODULE_IMPORT::RegisterName(const Net* q) const { return q && q->Name() ? q->Name() : nullptr; }
 
 void MODULE_IMPORT::CopyAttributes(const CELL& cell, Instance* instance) {
-  const json& attributes = Member(cell.body, "attributes");
-  const bool kit_kept = text_of(Member(attributes, "keep")) == "kovane-kept-instance";
+  const ENGINE_VALUES& attributes = cell.body.attributes;
+  const bool kit_kept = ValueText(attributes.Find("keep")) == "kovane-kept-instance";
   PutUserAttributes(*instance, attributes, {kit_kept ? "keep" : ""});
 }
 
@@ -248,11 +211,9 @@ void MODULE_IMPORT::Error(const char* id, linefile_type linefile, const char* ar
 // that input: the engine leaves such bits in its wide multiplexers, and
 // memory write enables made of them must show their lanes.
 void MODULE_IMPORT::PlanAliases() {
-  const json& cells = Member(m_body, "cells");
   std::vector<uint8_t> is_port;
-  for (const auto& [name, port] : Member(m_body, "ports").items())
-    for (const json& bit : Member(port, "bits")) {
-      const int b = BitOf(bit);
+  for (const ENGINE_WIRE& port : m_body.ports)
+    for (const int b : port.bits) {
       if (b < 2) continue;
       if (size_t(b) >= is_port.size()) is_port.resize(size_t(b) + 1, 0);
       is_port[size_t(b)] = 1;
@@ -265,20 +226,19 @@ void MODULE_IMPORT::PlanAliases() {
     for (size_t k = old; k < m_alias.size(); ++k) m_alias[k] = int(k);
   };
   std::vector<CELL> muxes;
-  for (const auto& [name, body] : cells.items())
-    if (body.value("type", "") == "$mux" && CELL{name, body, 0, true}.Connection("S").size() == 1)
-      muxes.push_back(CELL{name, body, 0, true});
+  for (const ENGINE_CELL& body : m_body.cells)
+    if (body.type == "$mux" && body.Connection("S").size() == 1) muxes.push_back(CELL{body, 0, true});
   // A multiplexer folds once its inputs have: passes until none folds, as
   // the engine lists cells in no order of their nesting.
   for (bool folded = true; folded;) {
     folded = false;
     for (const CELL& cell : muxes) {
-      const json &a = cell.Connection("A"), &b = cell.Connection("B"), &y = cell.Connection("Y");
-      const int rs = Resolve(BitOf(cell.Connection("S")[0]));
+      const ENGINE_BITS a = cell.Connection("A"), b = cell.Connection("B"), y = cell.Connection("Y");
+      const int rs = Resolve(cell.Connection("S")[0]);
       for (size_t j = 0; j < y.size() && j < a.size() && j < b.size(); ++j) {
-        const int out = BitOf(y[j]);
+        const int out = y[j];
         if (out < 2 || IsFolded(out)) continue;
-        const int ra = Resolve(BitOf(a[j])), rb = Resolve(BitOf(b[j]));
+        const int ra = Resolve(a[j]), rb = Resolve(b[j]);
         int target = out;
         if (ra == rb) target = ra;
         else if (ra == BIT_X) target = rb;
@@ -295,16 +255,14 @@ void MODULE_IMPORT::PlanAliases() {
   }
 }
 
-void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool is_port, bool vector,
-                               const json* wire) {
-  const json& bits = Member(entry, "bits");
+void MODULE_IMPORT::NameVector(const std::string& name, const ENGINE_WIRE& entry, bool is_port, bool vector,
+                               const ENGINE_VALUES& src, std::string_view init) {
+  const ENGINE_BITS bits = entry.bits;
   const int width = int(bits.size());
-  const int offset = entry.value("offset", 0);
-  const bool upto = entry.value("upto", 0) != 0;
-  const json& user_attributes = Member(entry, "attributes");
-  const json& attributes = wire ? Member(*wire, "attributes") : user_attributes;
-  const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
-  const std::string init = attributes.contains("init") ? text_of(attributes["init"]) : std::string();
+  const int offset = entry.offset;
+  const bool upto = entry.upto;
+  const ENGINE_VALUES& user_attributes = entry.attributes;
+  const linefile_type linefile = EngineSourcePosition(src.Text("src"));
   auto index_of = [&](int k) { return upto ? offset + width - 1 - k : offset + k; };
   // The engine writes the initial value most significant bit first.
   auto init_of = [&](int k) {
@@ -313,7 +271,7 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
   };
   std::vector<Net*> made(size_t(width), nullptr);
   for (int k = 0; k < width; ++k) {
-    const int bit = Resolve(BitOf(bits[size_t(k)]));
+    const int bit = Resolve(bits[size_t(k)]);
     if (bit < 2) continue;
     if (size_t(bit) >= m_nets.size()) m_nets.resize(size_t(bit) + 1, nullptr);
     if (size_t(bit) >= m_named.size()) m_named.resize(size_t(bit) + 1, 0);
@@ -348,12 +306,15 @@ void MODULE_IMPORT::NameVector(const std::string& name, const json& entry, bool 
 // constant gets a net of its own with the constant's driver.
 void MODULE_IMPORT::MakePorts() {
   if (m_module.source) return MakeForeignPorts();
-  for (const auto& [name, port] : Member(m_body, "ports").items()) {
+  for (const ENGINE_WIRE& port : m_body.ports) {
+    const std::string name(port.name);
     PortBus* bus = m_netlist->FindPortBus(name.c_str());
     // The port's position and initial value are on its wire; its attributes
     // are the port's own.
-    NameVector(name, port, true, bus != nullptr, &Member(Member(m_body, "netnames"), name));
-    const json& bits = Member(port, "bits");
+    const ENGINE_WIRE* wire = m_body.Netname(port.name);
+    const ENGINE_VALUES wire_attributes = wire ? wire->attributes : ENGINE_VALUES();
+    NameVector(name, port, true, bus != nullptr, wire_attributes, ValueText(wire_attributes.Find("init")));
+    const ENGINE_BITS bits = port.bits;
     const int width = int(bits.size());
     for (int k = 0; k < width; ++k) {
       Port* kit_port = nullptr;
@@ -365,7 +326,7 @@ void MODULE_IMPORT::MakePorts() {
         kit_port = m_netlist->FindPort(name.c_str());
       }
       if (!kit_port) continue;
-      const int bit = Resolve(BitOf(bits[size_t(k)]));
+      const int bit = Resolve(bits[size_t(k)]);
       Net* net = nullptr;
       if (bit < 2) {
         net = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
@@ -392,14 +353,14 @@ void MODULE_IMPORT::MakePorts() {
 
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
-  const json& ports = Member(m_body, "ports");
   // The kit's wires for hierarchical references name only bits that no
   // name of the user's has.
   for (const bool kit_wires : {false, true})
-    for (const auto& [name, entry] : Member(m_body, "netnames").items()) {
-      if (entry.value("hide_name", 0) || ports.contains(name) || IsCrossReferenceWire(name) != kit_wires) continue;
-      const bool vector = Member(entry, "bits").size() > 1 || IsDeclaredVector(name);
-      NameVector(name, entry, false, vector);
+    for (const ENGINE_WIRE& entry : m_body.netnames) {
+      const std::string name(entry.name);
+      if (entry.hide_name || m_body.Port(entry.name) || IsCrossReferenceWire(name) != kit_wires) continue;
+      const bool vector = entry.bits.size() > 1 || IsDeclaredVector(name);
+      NameVector(name, entry, false, vector, entry.attributes, ValueText(entry.attributes.Find("init")));
     }
 }
 
@@ -423,15 +384,17 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
   auto module = m_context.modules.find(type);
   Netlist* view = module != m_context.modules.end() ? module->second.netlist : BlackBox(cell, type);
   if (!view) return;
-  std::string name = cell.hidden ? std::string() : cell.name;
+  std::string name = cell.hidden ? std::string() : std::string(cell.Name());
   if (m_module.source && !cell.hidden) {
-    const std::string kit_name = m_module.source->InstanceName(cell.name);
+    const std::string kit_name = m_module.source->InstanceName(name);
     if (!kit_name.empty()) name = kit_name;
   }
   Instance* instance = m_netlist->AddInstance(Instance::Create(name.empty() ? nullptr : name.c_str(), view, cell.linefile));
   CopyAttributes(cell, instance);
   if (module != m_context.modules.end() && module->second.source) return ConnectForeignInstance(instance, cell, module->second);
-  for (const auto& [port_name, bits] : Member(cell.body, "connections").items()) {
+  for (const ENGINE_CONNECTION& connection : cell.body.connections) {
+    const std::string port_name(connection.port);
+    const ENGINE_BITS bits = connection.bits;
     PortBus* bus = view->FindPortBus(port_name.c_str());
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
     const bool other_language = BoundNetlist(m_context.design, type, cell.body) != nullptr;
@@ -455,7 +418,7 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
         port = bus->ElementAtIndex(upto ? bus->RightIndex() - int(k) : bus->RightIndex() + int(k));
       }
       if (!port || (k > 0 && scalar)) continue;
-      const int bit = Resolve(BitOf(bits[k]));
+      const int bit = Resolve(bits[k]);
       if (bit == BIT_X && !port->IsInput()) continue;  // an open output
       instance->ConnectPort(port, BitNet(bit));
     }
@@ -463,10 +426,9 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
 }
 
 void MODULE_IMPORT::ImportCells() {
-  for (const auto& [name, body] : Member(m_body, "cells").items()) {
-    const std::string type = body.value("type", "");
-    const CELL cell{name, body, EngineSourcePosition(Member(body, "attributes").value("src", "")),
-                    body.value("hide_name", 0) != 0};
+  for (const ENGINE_CELL& body : m_body.cells) {
+    const std::string type(body.type);
+    const CELL cell{body, EngineSourcePosition(body.attributes.Text("src")), body.hide_name};
     if (m_context.modules.count(type) || m_context.black_boxes.count(type) || m_context.design.other_language.count(type)) {
       ImportInstance(cell, type);
       continue;
@@ -487,7 +449,7 @@ void MODULE_IMPORT::Build() {
   ImportMemories();
   ImportFsms();
   RegisterTypeRanges();
-  RecordCrossReferenceNets(m_context.design, m_module, [this](const json& bits) { return Bits(bits); });
+  RecordCrossReferenceNets(m_context.design, m_module, [this](ENGINE_BITS bits) { return Bits(bits); });
 }
 
 }  // namespace Verific

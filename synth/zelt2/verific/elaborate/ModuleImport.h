@@ -9,10 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/EngineNetlist.h"
 #include "verific/util/LineFile.h"
 
 namespace Verific {
@@ -23,12 +22,11 @@ class Net;
 class Netlist;
 class Port;
 
-using json = nlohmann::json;
 using NETS = std::vector<Net*>;  // least significant bit first
 
 struct IMPORTED_MODULE {
   std::string engine_name;
-  const json* body = nullptr;
+  ENGINE_MODULE* body = nullptr;
   ENGINE_UNIT* unit = nullptr;  // null for the kit's wrapper and for foreign modules
   const FOREIGN_MODULE* source = nullptr;  // a module of the VHDL engine
   // Foreign modules: the kit port of each bit of each engine port (least
@@ -45,27 +43,24 @@ struct IMPORT_CONTEXT {
   std::unordered_map<std::string, IMPORTED_MODULE> modules;  // by engine name
   std::unordered_map<std::string, Netlist*> black_boxes;     // by cell type
   std::vector<Netlist*> order;                               // netlists made, in order
-  const json* fsm_codes = nullptr;
-  const json* fsm_one_hot = nullptr;
+  const ENGINE_NETLIST* fsm_codes = nullptr;
+  const ENGINE_NETLIST* fsm_one_hot = nullptr;
 };
 
 // An engine cell as its handler sees it.
 struct CELL {
-  const std::string& name;
-  const json& body;
+  const ENGINE_CELL& body;
   linefile_type linefile;
   bool hidden;
 
-  unsigned Param(const char* key) const;
+  std::string_view Name() const { return body.name; }
+  unsigned Param(const char* key) const { return EngineValueNumber(body.parameters.Find(key)); }
   bool Flag(const char* key) const { return Param(key) != 0; }
   // A parameter's bits, least significant first ('0', '1', 'x', 'z').
   std::string ParamBits(const char* key) const;
-  const json& Connection(const char* port) const;
-  bool Has(const char* port) const;
+  ENGINE_BITS Connection(const char* port) const { return body.Connection(port); }
+  bool Has(const char* port) const { return body.Has(port); }
 };
-
-// Bits of the engine's netlist: net numbers from 2 up; constants below.
-enum : int { BIT_0 = 0, BIT_1 = 1, BIT_X = -1, BIT_Z = -2 };
 
 class MODULE_IMPORT {
  public:
@@ -74,7 +69,7 @@ class MODULE_IMPORT {
 
   // What the cell handlers use.
   Netlist* Target() const { return m_netlist; }
-  NETS Bits(const json& bits);
+  NETS Bits(ENGINE_BITS bits);
   Net* BitNet(int bit);
   Net* Constant(int bit);
   Net* NewNet();
@@ -94,7 +89,6 @@ class MODULE_IMPORT {
   const char* RegisterName(const Net* q) const;
   bool IsFolded(int bit) const;
   int Resolve(int bit) const;
-  int BitOf(const json& bit) const;
   void CopyAttributes(const CELL& cell, Instance* instance);
   void Error(const char* id, linefile_type linefile, const char* argument);
 
@@ -102,9 +96,10 @@ class MODULE_IMPORT {
   void PlanAliases();
   void MakePorts();
   void NameNets();
-  // wire: the declaration whose position and initial value the nets take,
-  // when not the entry's own.
-  void NameVector(const std::string& name, const json& entry, bool is_port, bool vector, const json* wire = nullptr);
+  // src: the attributes whose position the nets take; init: their initial
+  // value, most significant bit first.
+  void NameVector(const std::string& name, const ENGINE_WIRE& entry, bool is_port, bool vector,
+                  const ENGINE_VALUES& src, std::string_view init);
   bool IsDeclaredVector(const std::string& name) const;
   void ImportCells();
   void ImportInstance(const CELL& cell, const std::string& type);
@@ -115,13 +110,13 @@ class MODULE_IMPORT {
   // Foreign modules (ForeignImport.cpp).
   void MakeForeignPorts();
   void NameForeignNets();
-  void NameLeaves(const std::vector<NAME_LEAF>& leaves, const json& entry, bool is_port);
+  void NameLeaves(const std::vector<NAME_LEAF>& leaves, const ENGINE_WIRE& entry, bool is_port);
   void ConnectForeignInstance(Instance* instance, const CELL& cell, const IMPORTED_MODULE& child);
 
   IMPORT_CONTEXT& m_context;
   IMPORTED_MODULE& m_module;
   Netlist* m_netlist;
-  const json& m_body;
+  const ENGINE_MODULE& m_body;
   std::vector<Net*> m_nets;       // by engine bit
   std::vector<int> m_alias;       // by engine bit: the bit it stands for
   std::vector<uint8_t> m_folded;  // by engine bit: a multiplexer bit that became its alias
@@ -134,14 +129,14 @@ class MODULE_IMPORT {
 void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module);
 void DeclareForeignPorts(IMPORTED_MODULE& module);
 
-// A member of a JSON object, or an empty object when there is none (the
-// engine's netlist is read without copying any part of it).
-const json& Member(const json& object, const std::string& key);
+// A value as text: a string as it is, an integer in decimal.
+std::string ValueText(const ENGINE_VALUE* value);
 
 // Kit-internal and engine-internal attribute names that are not the user's.
 bool IsEngineAttribute(const std::string& name);
 // The user's attributes of an engine object onto a kit object, their values
 // as the HDL wrote them; names in also_skipped stay out too.
-void PutUserAttributes(DesignObj& object, const json& attributes, std::initializer_list<const char*> also_skipped = {});
+void PutUserAttributes(DesignObj& object, const ENGINE_VALUES& attributes,
+                       std::initializer_list<const char*> also_skipped = {});
 
 }  // namespace Verific

@@ -27,10 +27,10 @@ namespace {
 
 // The engine names a module for a parameter set "$paramod...\NAME" and
 // keeps the kit's name in "hdlname".
-std::string base_name(const std::string& engine_name, const json& body) {
-  const json& attributes = Member(body, "attributes");
-  std::string name = attributes.contains("hdlname") && attributes["hdlname"].is_string()
-                         ? attributes["hdlname"].get<std::string>()
+std::string base_name(const std::string& engine_name, const ENGINE_MODULE& body) {
+  const ENGINE_VALUE* hdlname = body.attributes.Find("hdlname");
+  std::string name = hdlname && hdlname->kind == ENGINE_VALUE::TEXT
+                         ? std::string(hdlname->text)
                          : engine_name.substr(engine_name.find_last_of('\\') == std::string::npos
                                                   ? 0
                                                   : engine_name.find_last_of('\\') + 1);
@@ -103,9 +103,10 @@ bool SignedDefault(const VeriIdDef& declaration) {
 // A parameter value as a Verilog literal: integers the way the kit writes
 // them (a plain 32-bit integer in decimal, other widths as sized binary),
 // strings quoted.
-std::string parameter_literal(const json& value, const VeriIdDef& declaration) {
-  if (!value.is_string()) return value.is_number_integer() ? std::to_string(value.get<long long>()) : std::string();
-  std::string text = value.get<std::string>();
+std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declaration) {
+  if (value.kind != ENGINE_VALUE::TEXT)
+    return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
+  std::string text(value.text);
   if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
     text.pop_back();  // the engine marks a string that looks like bits
     return "\"" + text + "\"";
@@ -154,14 +155,15 @@ bool same_value(const std::string& a, const std::string& b) {
 
 class DESIGN_IMPORT {
  public:
-  DESIGN_IMPORT(ENGINE_DESIGN& design, json& netlist, const json* codes, const json* one_hot,
-                const std::string& engine)
+  DESIGN_IMPORT(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* codes,
+                const ENGINE_NETLIST* one_hot, const std::string& engine)
       : m_context{design, {}, {}, {}, codes, one_hot}, m_netlist(netlist), m_engine(engine) {}
   Array<Netlist*>* Run();
 
  private:
   const ENGINE_TOP* TopOf(const std::string& engine_name) const;
-  void Parameters(IMPORTED_MODULE& module, const json& body);
+  void Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body);
+  const ENGINE_CELL* WrapperCell(const std::string& instance) const;
   Netlist* MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile);
   void DeclareModule(IMPORTED_MODULE& module);
   void DeclarePorts(IMPORTED_MODULE& module);
@@ -173,29 +175,34 @@ class DESIGN_IMPORT {
   }
 
   IMPORT_CONTEXT m_context;
-  json& m_netlist;
+  ENGINE_NETLIST& m_netlist;
   const std::string& m_engine;
 };
 
+// The wrapper's instance of a top, if any.
+const ENGINE_CELL* DESIGN_IMPORT::WrapperCell(const std::string& instance) const {
+  const ENGINE_MODULE* wrapper = m_netlist.Find(m_context.design.wrapper);
+  return wrapper ? wrapper->Cell(instance) : nullptr;
+}
+
 // The top whose wrapper instance has this engine module, if any.
 const ENGINE_TOP* DESIGN_IMPORT::TopOf(const std::string& engine_name) const {
-  const json& wrapper = Member(Member(m_netlist, "modules"), m_context.design.wrapper);
   for (const ENGINE_TOP& top : m_context.design.tops) {
-    const json& cell = Member(Member(wrapper, "cells"), top.instance);
-    if (cell.value("type", "") == engine_name) return &top;
+    const ENGINE_CELL* cell = WrapperCell(top.instance);
+    if (cell && cell->type == engine_name) return &top;
   }
   return nullptr;
 }
 
 // Overridable parameters with their values; every parameter and localparam
 // in the environment the kit's own evaluations use.
-void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const json& body) {
+void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body) {
   const VeriModule& unit = *module.unit->module;
-  const json& values = Member(body, "parameter_default_values");
+  const ENGINE_VALUES& values = body.parameter_default_values;
   const ENGINE_TOP* top = TopOf(module.engine_name);
   for (const VeriIdDef* parameter : unit.AllParameters()) {
     std::string text;
-    if (values.contains(parameter->Name())) text = parameter_literal(values[parameter->Name()], *parameter);
+    if (const ENGINE_VALUE* value = values.Find(parameter->Name())) text = parameter_literal(*value, *parameter);
     if (text.empty() && top)
       for (const auto& [name, value] : top->overrides)
         if (name == parameter->Name()) text = constant_literal(EvaluateConstant(value));
@@ -215,7 +222,7 @@ Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::str
 }
 
 void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
-  const json& body = *module.body;
+  const ENGINE_MODULE& body = *module.body;
   const VeriModule& unit = *module.unit->module;
   Parameters(module, body);
   // A unit elaborated with other parameter values than its defaults is a
@@ -238,17 +245,18 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   auto variant = m_context.design.type_arguments.find(base_name(module.engine_name, body));
   if (variant != m_context.design.type_arguments.end() && !variant->second.empty()) {
     PARAMETER_VALUES values;
-    for (const auto& [name, value] : Member(body, "parameter_default_values").items())
-      if (name.rfind(kTypePlaceholder, 0) == 0 && value.is_string())
-        values[name] = is_bits(value.get<std::string>()) ? two_complement_decimal(value.get<std::string>())
-                                                         : value.get<std::string>();
+    for (const ENGINE_NAMED_VALUE& entry : body.parameter_default_values) {
+      const std::string name(entry.name), value(entry.value.text);
+      if (name.rfind(kTypePlaceholder, 0) == 0 && entry.value.kind == ENGINE_VALUE::TEXT)
+        values[name] = is_bits(value) ? two_complement_decimal(value) : value;
+    }
     std::string list;
     for (const auto& [name, type] : variant->second)
       list += (list.empty() ? "" : ",") + name + "=" + type_display(type, values, unit.Dialect());
     if (cell_name.back() == ')') cell_name.insert(cell_name.size() - 1, "," + list);
     else cell_name += "(" + list + ")";
   }
-  const linefile_type linefile = EngineSourcePosition(Member(body, "attributes").value("src", ""));
+  const linefile_type linefile = EngineSourcePosition(body.attributes.Text("src"));
   Netlist* netlist = MakeNetlist(cell_name, module.unit->library, linefile ? linefile : unit.Linefile());
   module.netlist = netlist;
   netlist->PutAttribute(" cell_name", unit.ModuleName());
@@ -257,7 +265,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     auto found = module.parameters.find(parameter->Name());
     if (found != module.parameters.end()) netlist->AddParameter(parameter->Name(), found->second.c_str());
   }
-  PutUserAttributes(*netlist, Member(body, "attributes"), {"blackbox", "keep_hierarchy"});
+  PutUserAttributes(*netlist, body.attributes, {"blackbox", "keep_hierarchy"});
 }
 
 namespace {
@@ -265,12 +273,13 @@ namespace {
 // The engine's ports in the module's port order (the engine's output keeps
 // no order of its own); ports the module does not list by that name (those
 // the kit made from interfaces) follow by name.
-std::vector<std::pair<std::string, const json*>> ports_in_module_order(const json& ports, VeriModule* unit) {
+std::vector<std::pair<std::string, const ENGINE_WIRE*>> ports_in_module_order(const std::vector<ENGINE_WIRE>& ports,
+                                                                             VeriModule* unit) {
   std::unordered_map<std::string, size_t> rank;
   if (Array<VeriIdDef*>* list = unit ? unit->PortList() : nullptr)
     for (const VeriIdDef* port : *list) rank.emplace(port->Name(), rank.size());
-  std::vector<std::pair<std::string, const json*>> ordered;
-  for (const auto& [name, entry] : ports.items()) ordered.emplace_back(name, &entry);
+  std::vector<std::pair<std::string, const ENGINE_WIRE*>> ordered;
+  for (const ENGINE_WIRE& entry : ports) ordered.emplace_back(std::string(entry.name), &entry);
   auto rank_of = [&](const std::string& name) {
     auto found = rank.find(name);
     return found == rank.end() ? rank.size() : found->second;
@@ -283,22 +292,22 @@ std::vector<std::pair<std::string, const json*>> ports_in_module_order(const jso
 }  // namespace
 
 void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
-  const json& body = *module.body;
-  const json& netnames = Member(body, "netnames");
+  const ENGINE_MODULE& body = *module.body;
   const UNIT_FACTS* facts = module.unit ? &module.unit->facts : nullptr;
   for (const auto& [name, entry_pointer] :
-       ports_in_module_order(Member(body, "ports"), module.unit ? module.unit->module : nullptr)) {
-    const json& entry = *entry_pointer;
-    const std::string direction = entry.value("direction", "inout");
-    const unsigned dir = direction == "input" ? DIR_IN : direction == "output" ? DIR_OUT : DIR_INOUT;
-    const int width = int(Member(entry, "bits").size());
-    const int offset = entry.value("offset", 0);
-    const bool upto = entry.value("upto", 0) != 0;
+       ports_in_module_order(body.ports, module.unit ? module.unit->module : nullptr)) {
+    const ENGINE_WIRE& entry = *entry_pointer;
+    const unsigned dir =
+        entry.direction == ENGINE_INPUT ? DIR_IN : entry.direction == ENGINE_OUTPUT ? DIR_OUT : DIR_INOUT;
+    const int width = int(entry.bits.size());
+    const int offset = entry.offset;
+    const bool upto = entry.upto;
     auto declaration = facts ? facts->declarations.find(name) : decltype(facts->declarations.end()){};
     const bool vector = width > 1 || (facts && declaration != facts->declarations.end() && !declaration->second.packed.empty());
-    const json& attributes = Member(Member(netnames, name), "attributes");
-    const linefile_type linefile = EngineSourcePosition(attributes.value("src", ""));
-    auto attribute = [&](DesignObj* object) { PutUserAttributes(*object, attributes); };
+    const ENGINE_WIRE* wire = body.Netname(name);
+    const ENGINE_VALUES attributes = wire ? wire->attributes : ENGINE_VALUES();
+    const linefile_type linefile = EngineSourcePosition(attributes.Text("src"));
+    auto attribute = [attributes](DesignObj* object) { PutUserAttributes(*object, attributes); };
     if (!vector) {
       attribute(module.netlist->AddPort(new Port(name.c_str(), dir, linefile)));
       continue;
@@ -324,19 +333,19 @@ void DESIGN_IMPORT::DeclareBlackBoxes() {
     unsigned direction = DIR_INOUT;
   };
   std::map<std::string, std::vector<std::pair<std::string, PORT>>> boxes;
-  for (const auto& [module_name, body] : Member(m_netlist, "modules").items()) {
-    for (const auto& [cell_name, cell] : Member(body, "cells").items()) {
-      const std::string type = cell.value("type", "");
+  for (const ENGINE_MODULE& body : m_netlist.Modules()) {
+    for (const ENGINE_CELL& cell : body.cells) {
+      const std::string type(cell.type);
       if (type.empty() || type[0] == '$' || m_context.modules.count(type) || type == m_context.design.wrapper) continue;
       if (m_context.design.other_language.count(type)) continue;  // bound to the other language's netlists
       auto& ports = boxes[type];
-      const json& directions = Member(cell, "port_directions");
-      for (const auto& [port, bits] : Member(cell, "connections").items()) {
-        auto found = std::find_if(ports.begin(), ports.end(), [&](const auto& p) { return p.first == port; });
-        if (found == ports.end()) found = ports.insert(ports.end(), {port, PORT{}});
-        found->second.width = std::max(found->second.width, bits.size());
-        const std::string d = directions.value(port, "");
-        if (!d.empty()) found->second.direction = d == "input" ? DIR_IN : d == "output" ? DIR_OUT : DIR_INOUT;
+      for (const ENGINE_CONNECTION& connection : cell.connections) {
+        auto found =
+            std::find_if(ports.begin(), ports.end(), [&](const auto& p) { return p.first == connection.port; });
+        if (found == ports.end()) found = ports.insert(ports.end(), {std::string(connection.port), PORT{}});
+        found->second.width = std::max(found->second.width, connection.bits.size());
+        constexpr unsigned kDirections[] = {DIR_INOUT, DIR_IN, DIR_OUT, DIR_INOUT};
+        if (connection.direction != ENGINE_NO_DIRECTION) found->second.direction = kDirections[connection.direction];
       }
     }
   }
@@ -378,9 +387,9 @@ void DESIGN_IMPORT::DeclarePackages() {
 Array<Netlist*>* DESIGN_IMPORT::Netlists() {
   auto* netlists = new Array<Netlist*>();
   std::unordered_set<Netlist*> placed;
-  const json& wrapper = Member(Member(m_netlist, "modules"), m_context.design.wrapper);
   for (const ENGINE_TOP& top : m_context.design.tops) {
-    const std::string type = Member(Member(wrapper, "cells"), top.instance).value("type", "");
+    const ENGINE_CELL* cell = WrapperCell(top.instance);
+    const std::string type = cell ? std::string(cell->type) : std::string();
     auto found = m_context.modules.find(type);
     if (found == m_context.modules.end() || !found->second.netlist) continue;
     if (placed.insert(found->second.netlist).second) netlists->Insert(found->second.netlist);
@@ -392,14 +401,14 @@ Array<Netlist*>* DESIGN_IMPORT::Netlists() {
 }
 
 Array<Netlist*>* DESIGN_IMPORT::Run() {
-  const json& modules = Member(m_netlist, "modules");
-  if (!modules.is_object() || !modules.contains(m_context.design.wrapper)) {
+  if (!m_netlist.Find(m_context.design.wrapper)) {
     MessageHandler::Error("VERI-9205", 0, m_engine.c_str(), "the design's top is missing");
     return nullptr;
   }
   DeclarePackages();
   std::vector<IMPORTED_MODULE*> imported;
-  for (const auto& [name, body] : modules.items()) {
+  for (ENGINE_MODULE& body : m_netlist.Modules()) {
+    const std::string& name = body.name;
     if (name == m_context.design.wrapper) continue;
     auto foreign = m_context.design.foreign.find(name);
     if (foreign != m_context.design.foreign.end()) {
@@ -436,7 +445,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
   // document shrinks while the kit's netlists grow.
   for (IMPORTED_MODULE* module : imported) {
     MODULE_IMPORT(m_context, *module).Build();
-    m_netlist["modules"][module->engine_name] = nullptr;
+    module->body->Release();
     module->body = nullptr;
   }
   if (!BindCrossReferences(m_context)) return nullptr;  // reported at the reference
@@ -449,7 +458,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
 // The engine lists the positions an object comes from, '|' between them;
 // a generated one reads line 0 ("k3:0.0-0.0|k3:12.5-40.9"): the first real
 // one is the object's.
-linefile_type EngineSourcePosition(const std::string& src) {
+linefile_type EngineSourcePosition(std::string_view src) {
   for (size_t from = 0; from < src.size();) {
     const size_t end = std::min(src.find('|', from), src.size());
     const size_t colon = src.find(':', from);
@@ -466,10 +475,10 @@ linefile_type EngineSourcePosition(const std::string& src) {
 // bits, and a number as its bits, most significant first. Strings get their
 // quotes (and escapes) back; a 32-bit number, the HDL's plain integer, reads
 // in decimal; other numbers as sized binary literals.
-std::string AttributeText(const json& value) {
-  if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  if (!value.is_string()) return {};
-  std::string text = value.get<std::string>();
+std::string AttributeText(const ENGINE_VALUE& value) {
+  if (value.kind == ENGINE_VALUE::INTEGER) return std::to_string(value.integer);
+  if (value.kind != ENGINE_VALUE::TEXT) return {};
+  std::string text(value.text);
   const size_t bits_end = text.find_first_not_of("01xz");
   if (bits_end == std::string::npos && !text.empty()) {
     if (text.size() == 32 && text.find_first_of("xz") == std::string::npos) return two_complement_decimal(text);
@@ -479,44 +488,34 @@ std::string AttributeText(const json& value) {
   return QuotedAttributeText(text);
 }
 
-linefile_type LocateEngineObject(const json& netlist, const std::string& module, const std::string& object) {
-  const json& modules = Member(netlist, "modules");
-  auto found = modules.find(module);
-  if (found == modules.end()) return 0;
-  for (const char* table : {"cells", "netnames", "memories"}) {
-    const json& entries = Member(*found, table);
-    auto entry = entries.find(object);
-    if (entry != entries.end())
-      return EngineSourcePosition(Member(*entry, "attributes").value("src", ""));
-  }
+linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& object) {
+  const ENGINE_MODULE* found = netlist.Find(module);
+  if (!found) return 0;
+  if (const ENGINE_CELL* cell = found->Cell(object)) return EngineSourcePosition(cell->attributes.Text("src"));
+  if (const ENGINE_WIRE* wire = found->Netname(object)) return EngineSourcePosition(wire->attributes.Text("src"));
+  if (const ENGINE_MEMORY* memory = found->Memory(object)) return EngineSourcePosition(memory->attributes.Text("src"));
   return 0;
 }
 
-bool TouchesBlackBox(const json& netlist, const std::string& module, const std::string& wire) {
-  const json& modules = Member(netlist, "modules");
-  const json& body = Member(modules, module);
-  std::unordered_set<long long> bits;
-  for (const json& bit : Member(Member(Member(body, "netnames"), wire), "bits"))
-    if (bit.is_number_integer()) bits.insert(bit.get<long long>());
-  for (const auto& [name, cell] : Member(body, "cells").items()) {
-    const std::string type = cell.value("type", "");
-    if (type.empty() || type[0] == '$' || modules.contains(type)) continue;
-    for (const auto& [port, connected] : Member(cell, "connections").items())
-      for (const json& bit : connected)
-        if (bit.is_number_integer() && bits.count(bit.get<long long>())) return true;
+bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire) {
+  const ENGINE_MODULE* body = netlist.Find(module);
+  const ENGINE_WIRE* named = body ? body->Netname(wire) : nullptr;
+  if (!named) return false;
+  std::unordered_set<int> bits;
+  for (const int bit : named->bits)
+    if (bit >= 2) bits.insert(bit);
+  for (const ENGINE_CELL& cell : body->cells) {
+    if (cell.type.empty() || cell.type[0] == '$' || netlist.Find(cell.type)) continue;
+    for (const ENGINE_CONNECTION& connection : cell.connections)
+      for (const int bit : connection.bits)
+        if (bits.count(bit)) return true;
   }
   return false;
 }
 
-Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, json& netlist, const json* fsm_codes,
-                                     const json* fsm_one_hot, const std::string& engine) {
-  DESIGN_IMPORT import(design, netlist, fsm_codes, fsm_one_hot, engine);
-  try {
-    return import.Run();
-  } catch (const json::exception& problem) {
-    MessageHandler::Error("VERI-9205", 0, engine.c_str(), problem.what());
-    return nullptr;
-  }
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* fsm_codes,
+                                     const ENGINE_NETLIST* fsm_one_hot, const std::string& engine) {
+  return DESIGN_IMPORT(design, netlist, fsm_codes, fsm_one_hot, engine).Run();
 }
 
 }  // namespace Verific

@@ -9,11 +9,11 @@
 #pragma once
 
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "verific/containers/Array.h"
 #include "verific/elaborate/EngineDesign.h"
+#include "verific/elaborate/EngineNetlist.h"
 #include "verific/util/LineFile.h"
 
 namespace Verific {
@@ -26,19 +26,18 @@ class Netlist;
 // recoding, or null when no state machines were extracted. The imported
 // modules' bodies are freed from netlist as they are built (the wrapper
 // module stays).
-Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, nlohmann::json& netlist,
-                                     const nlohmann::json* fsm_codes, const nlohmann::json* fsm_one_hot,
-                                     const std::string& engine);
+Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* fsm_codes,
+                                     const ENGINE_NETLIST* fsm_one_hot, const std::string& engine);
 
 // The kit's position of an engine source text ("k3:12.5-12.9|..."), 0 when
 // it names no kit file.
-linefile_type EngineSourcePosition(const std::string& src);
+linefile_type EngineSourcePosition(std::string_view src);
 // A user's attribute value as the HDL wrote it, from the engine's form of it.
-std::string AttributeText(const nlohmann::json& value);
+std::string AttributeText(const ENGINE_VALUE& value);
 // The position of a cell or wire of an engine module; 0 when unknown.
-linefile_type LocateEngineObject(const nlohmann::json& netlist, const std::string& module, const std::string& object);
+linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& object);
 // Whether a wire of an engine module connects to an instance of a module the
 // engine's netlist does not define.
-bool TouchesBlackBox(const nlohmann::json& netlist, const std::string& module, const std::string& wire);
+bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire);
 
 }  // namespace Verific

@@ -20,6 +20,7 @@ bool LOWERING::Run() {
   DropIfQualifiers();
   DropOutputTasks();
   DropAssertions();
+  DropFinalProcedures();
   DropClasses();
   HoistParameterChecks();
   LowerSeverityTasks();

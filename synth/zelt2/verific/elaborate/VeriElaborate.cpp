@@ -87,7 +87,7 @@ class VERI_ELABORATION {
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
   // The engine's run and output.
   bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
-  bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out, bool required);
+  bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
@@ -654,9 +654,9 @@ bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<
   return false;
 }
 
-bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* file, nlohmann::json& out,
+bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
                                 bool required) {
-  return ReadEngineJson(directory, file, m_engine, out, required);
+  return ReadEngineNetlist(directory, file, m_engine, out, required);
 }
 
 // The engine places no member of an interface instance ("link.clk"): the
@@ -695,7 +695,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (!WriteInputs(directory)) return nullptr;
   std::vector<ENGINE_MESSAGE> messages;
   const bool ran = RunEngine(directory, messages);
-  nlohmann::json netlist, codes, one_hot;
+  ENGINE_NETLIST netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };

@@ -55,9 +55,9 @@ class VHDL_ELABORATION {
   std::string Design();
   void DropUnreadInputsOfNoBits(const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen);
   bool HasBitsEverywhere() const;
-  bool RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms);
-  bool ReadJson(const char* file, nlohmann::json& out, bool required);
-  void TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists, std::vector<Netlist*>& out) const;
+  bool RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms);
+  bool ReadJson(const char* file, ENGINE_NETLIST& out, bool required);
+  void TopNetlists(const ENGINE_NETLIST& netlist, const Array<Netlist*>& netlists, std::vector<Netlist*>& out) const;
 
   VHDL_SIDE m_side;
   ENGINE_DIRECTORY m_directory;
@@ -267,11 +267,11 @@ bool VHDL_ELABORATION::HasBitsEverywhere() const {
   return true;
 }
 
-bool VHDL_ELABORATION::ReadJson(const char* file, nlohmann::json& out, bool required) {
-  return ReadEngineJson(m_directory, file, m_engine, out, required);
+bool VHDL_ELABORATION::ReadJson(const char* file, ENGINE_NETLIST& out, bool required) {
+  return ReadEngineNetlist(m_directory, file, m_engine, out, required);
 }
 
-bool VHDL_ELABORATION::RunEngine(nlohmann::json& netlist, nlohmann::json& codes, nlohmann::json& one_hot, bool& fsms) {
+bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms) {
   m_engine = EngineProgram("veri_elaboration_engine", "yosys");
   ENGINE_RUN run;
   if (!RunEngineReported({m_engine, "-q", "-s", kScript}, m_directory.Path(), kEngineIds, run)) return false;
@@ -326,7 +326,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
     MessageHandler::Error("VHDL-9215", 0, m_directory.Path().c_str());
     return nullptr;
   }
-  nlohmann::json netlist, codes, one_hot;
+  ENGINE_NETLIST netlist, codes, one_hot;
   bool fsms = false;
   if (!RunEngine(netlist, codes, one_hot, fsms)) return nullptr;
   m_design.wrapper = kWrapperName;
@@ -342,12 +342,13 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
 
 // The importer places the tops' netlists first, each once, in the order of
 // the wrapper's instances.
-void VHDL_ELABORATION::TopNetlists(const nlohmann::json& netlist, const Array<Netlist*>& netlists,
+void VHDL_ELABORATION::TopNetlists(const ENGINE_NETLIST& netlist, const Array<Netlist*>& netlists,
                                    std::vector<Netlist*>& out) const {
-  const nlohmann::json& cells = Member(Member(Member(netlist, "modules"), kWrapperName), "cells");
+  const ENGINE_MODULE* wrapper = netlist.Find(kWrapperName);
   std::vector<std::string> placed;
   for (size_t job = 0; job < m_outputs.size(); ++job) {
-    const std::string type = Member(cells, "u" + std::to_string(job)).value("type", "");
+    const ENGINE_CELL* cell = wrapper ? wrapper->Cell("u" + std::to_string(job)) : nullptr;
+    const std::string type = cell ? std::string(cell->type) : std::string();
     auto found = std::find(placed.begin(), placed.end(), type);
     const size_t index = size_t(found - placed.begin());
     if (found == placed.end()) placed.push_back(type);

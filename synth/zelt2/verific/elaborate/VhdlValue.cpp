@@ -331,7 +331,7 @@ VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
     }
     case VhdlTypeClass::RECORD:
       for (const VhdlIdDef* field : static_cast<const VhdlRecordTypeDef*>(def)->Elements())
-        subtype.fields.emplace_back(field->IdName(), SubtypeOf(field));
+        subtype.fields.push_back({field->IdName(), SubtypeOf(field)});
       break;
     default: break;
   }
@@ -819,12 +819,12 @@ VHDL_VALUE VHDL_EVALUATOR::Aggregate(const VhdlExpression* e, const VHDL_SUBTYPE
     out.kind = VHDL_VALUE::RECORD;
     out.type = target->base;
     out.elements.resize(target->fields.size());
-    for (const auto& field : target->fields) out.field_names.push_back(field.first);
+    for (const auto& field : target->fields) out.field_names.push_back(field.name);
     unsigned position = 0;
     for (const VhdlExpression* element : elements) {
       if (element->KindCode() != VhdlKind::ASSOCIATION) {
         if (position >= target->fields.size()) return {};
-        out.elements[position] = Value(element, &target->fields[position].second);
+        out.elements[position] = Value(element, &target->fields[position].subtype);
         ++position;
         continue;
       }
@@ -832,9 +832,9 @@ VHDL_VALUE VHDL_EVALUATOR::Aggregate(const VhdlExpression* e, const VHDL_SUBTYPE
       for (const VhdlExpression* choice : association->Choices()) {
         const bool others = choice->KindCode() == VhdlKind::KEYWORD_VALUE;
         for (size_t k = 0; k < target->fields.size(); ++k) {
-          if (others ? out.elements[k].Known() : !(choice->Designator() && target->fields[k].first == choice->Designator()))
+          if (others ? out.elements[k].Known() : !(choice->Designator() && target->fields[k].name == choice->Designator()))
             continue;
-          out.elements[k] = Value(association->Actual(), &target->fields[k].second);
+          out.elements[k] = Value(association->Actual(), &target->fields[k].subtype);
         }
       }
     }
@@ -1146,7 +1146,7 @@ unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
   if (subtype.IsRecord()) {
     unsigned total = 0;
     for (const auto& field : subtype.fields) {
-      const unsigned width = VhdlSubtypeWidth(field.second);
+      const unsigned width = VhdlSubtypeWidth(field.subtype);
       if (!width) return 0;
       total += width;
     }
@@ -1199,7 +1199,7 @@ std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) 
       std::string bits;
       for (size_t k = value.elements.size(); k-- > 0;) {
         if (k >= subtype.fields.size()) return {};
-        const std::string part = VhdlValueBits(value.elements[k], subtype.fields[k].second);
+        const std::string part = VhdlValueBits(value.elements[k], subtype.fields[k].subtype);
         if (part.empty()) return {};
         bits += part;
       }

@@ -59,6 +59,8 @@ struct VHDL_RANGE {
   static VHDL_RANGE Of(int64_t left, int64_t right, bool ascending) { return {true, left, right, ascending}; }
 };
 
+struct VHDL_FIELD;
+
 // A subtype as far as the kit knows it: the base type, the type mark written
 // (for names), the range of a scalar, the index ranges and element of an
 // array, the fields of a record.
@@ -68,7 +70,7 @@ struct VHDL_SUBTYPE {
   VHDL_RANGE range;  // scalars
   std::vector<VHDL_RANGE> index;
   std::shared_ptr<VHDL_SUBTYPE> element;
-  std::vector<std::pair<std::string, VHDL_SUBTYPE>> fields;
+  std::vector<VHDL_FIELD> fields;
 
   bool IsArray() const;
   bool IsRecord() const;
@@ -82,6 +84,13 @@ struct VHDL_SUBTYPE {
   std::string BaseName() const;
   // The name of the type mark, else of the base type.
   std::string MarkName() const;
+};
+
+// A field of a record subtype. A class of its own: a std::pair holding the
+// subtype could not be used inside it, where the subtype is incomplete.
+struct VHDL_FIELD {
+  std::string name;
+  VHDL_SUBTYPE subtype;
 };
 
 // Generics and generate parameters with their values.

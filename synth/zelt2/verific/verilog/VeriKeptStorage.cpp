@@ -167,7 +167,8 @@ void VeriPoolRelease(void* node, size_t size) { pool().Release(node, size); }
 
 void VeriShortText::Assign(std::string_view text) {
   if (text.size() <= kInPlace) {
-    std::memcpy(m_small, text.data(), text.size());
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(m_small, text.data(), text.size());
     m_small[text.size()] = 0;
     m_small[kInPlace] = char(kInPlace - text.size());
     return;

@@ -135,13 +135,11 @@ void VeriTextRecorder::OnOtherToken(const VeriToken& token) {
   m_previous_end = token.text + token.len;
 }
 
-// Short of room for a whole run: each token gets room of its own first.
+// Short of room for a whole run: the room is made first.
 void VeriTextRecorder::OnTokensApart(const VeriToken* tokens, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    m_text.Room(kMaxNewlines + 16);
-    m_starts.Room(1);
-    OnTokens(tokens + i, 1);
-  }
+  m_text.Room(n * (kMaxNewlines + 16));
+  m_starts.Room(n);
+  OnTokens(tokens, n);
 }
 
 void VeriTextRecorder::AddStart(const START& start) {

@@ -39,11 +39,11 @@ class VeriTextRecorder {
   // A run of tokens; the state stays in registers from one to the next.
   [[gnu::always_inline]] void OnTokens(const VeriToken* tokens, size_t n) {
     // Room for every token of the run on a short path, checked once.
-    if (!m_text.Fits(n * (kMaxNewlines + 16)) || !m_starts.Fits(n)) [[unlikely]]
+    if (!FitsRun(n)) [[unlikely]]
       return OnTokensApart(tokens, n);
     // Read into locals: the text written could alias anything.
-    char* const text = m_text.data.get();
-    uint32_t* const starts = m_starts.data.get();
+    char* text = m_text.data.get();
+    uint32_t* starts = m_starts.data.get();
     size_t size = m_text.size;
     size_t count = m_starts.size;
     const char* previous_end = m_previous_end;
@@ -54,7 +54,7 @@ class VeriTextRecorder {
       const linefile_type lf = t->linefile;
       // A length of 0 (the end of input) wraps past 16.
       if (len - 1u >= 16u || t->respelled) [[unlikely]] {
-        Other(*t, size, count, previous_end, fast);
+        Other(*t, size_t(tokens + n - t - 1), text, starts, size, count, previous_end, fast);
         continue;
       }
       if (lf == fast) [[likely]] {
@@ -70,7 +70,7 @@ class VeriTextRecorder {
         // before, in the same file, with no attributes waiting.
         const uint64_t lines = lf - m_last_linefile;
         if (m_pending || lines - 1 >= kMaxNewlines || FileIndexOf(lf) != FileIndexOf(m_last_linefile)) [[unlikely]] {
-          Other(*t, size, count, previous_end, fast);
+          Other(*t, size_t(tokens + n - t - 1), text, starts, size, count, previous_end, fast);
           continue;
         }
         std::memset(text + size, '\n', kMaxNewlines);  // the line ends, and room the token overwrites
@@ -165,12 +165,23 @@ class VeriTextRecorder {
   }
   // Lines that a run of newlines bridges instead of a new mark.
   static constexpr unsigned kMaxNewlines = 8;
-  // A token off the short paths, between the locals of OnTokens.
-  void Other(const VeriToken& token, size_t& size, size_t& count, const char*& previous_end, linefile_type& fast) {
+  // Whether the short paths of n tokens fit the room left.
+  bool FitsRun(size_t n) const { return m_text.Fits(n * (kMaxNewlines + 16)) && m_starts.Fits(n); }
+  // A token off the short paths, between the locals of OnTokens. It may be
+  // long, or write more than a short one: the room of the left tokens after
+  // it is made anew, and the buffers may have moved.
+  void Other(const VeriToken& token, size_t left, char*& text, uint32_t*& starts, size_t& size, size_t& count,
+             const char*& previous_end, linefile_type& fast) {
     m_text.size = size;
     m_starts.size = count;
     m_previous_end = previous_end;
     OnOtherToken(token);
+    if (!FitsRun(left)) [[unlikely]] {
+      m_text.Room(left * (kMaxNewlines + 16));
+      m_starts.Room(left);
+    }
+    text = m_text.data.get();
+    starts = m_starts.data.get();
     size = m_text.size;
     count = m_starts.size;
     previous_end = m_previous_end;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 #include "verific/verilog/VeriTokens.h"
 
@@ -130,8 +131,7 @@ class KIND_TABLE {
   constexpr const KIND_CLASS& operator[](unsigned kind) const { return m_classes[kind < VT_COUNT ? kind : 0]; }
 
  private:
-  template <size_t N>
-  constexpr void Mark(const unsigned (&kinds)[N], uint16_t flags) {
+  constexpr void Mark(std::span<const unsigned> kinds, uint16_t flags) {
     for (unsigned kind : kinds) m_classes[kind].flags |= flags;
   }
   KIND_CLASS m_classes[VT_COUNT] = {};

@@ -335,8 +335,12 @@ VhdlTypeSet VhdlTypeChecker::IndexedTypes(VhdlIndexedName* name) {
       const VhdlTypeSet index = Types(e);
       return index.Settled() && Fits(index_type, index[0]);
     };
-    const auto* range = static_cast<const VhdlRange*>(args[i]);
-    settled = slice ? fits(range->LeftExpression()) && fits(range->RightExpression()) : fits(args[i]);
+    if (slice) {  // then args[i] is a range (above)
+      const auto* range = static_cast<const VhdlRange*>(args[i]);
+      settled = fits(range->LeftExpression()) && fits(range->RightExpression());
+    } else {
+      settled = fits(args[i]);
+    }
   }
   types.Settle(settled);
   return types;
