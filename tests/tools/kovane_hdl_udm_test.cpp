@@ -21,6 +21,15 @@ const nlohmann::json* find_named(const nlohmann::json& list, const std::string& 
   return nullptr;
 }
 
+// Runs the tool in the folder; the JSON it wrote to the file, null when the
+// run failed.
+nlohmann::json run_for_json(const TEMP_DIR& dir, const std::string& arguments, const char* file) {
+  const RUN run = run_command(tool(arguments), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(contains(run.output, "Error")) << run.output;
+  return run.status == 0 ? nlohmann::json::parse(read_file(dir / file)) : nlohmann::json();
+}
+
 TEST(KovaneHdlUdm, TheGateHierarchyOfARealDesignConvertsToUdm) {
   TEMP_DIR dir;
   dir.write("top.v",
@@ -82,7 +91,6 @@ TEST(KovaneHdlUdm, ALanedRamSystemConvertsWithItsOperatorsAndItsComponent) {
   EXPECT_FALSE((*blinker)["instances"].empty());
 }
 
-}  // namespace
 
 // The engine leaves its intermediate wires unnamed; in the design model every
 // net still has a name of its own, so a name finds one net.
@@ -95,11 +103,9 @@ TEST(KovaneHdlUdm, EveryNetOfTheDesignModelHasANameOfItsOwn) {
             "  always @(posedge clk) r <= t ^ {4{s}};\n"
             "  assign y = r;\n"
             "  assign z = &(a | b) && s;\nendmodule\n");
-  const RUN run = run_command(tool("--top top --udm udm.json top.v"), dir.path());
-  ASSERT_EQ(run.status, 0) << run.output;
-  const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "udm.json"));
+  const nlohmann::json udm = run_for_json(dir, "--top top --udm udm.json top.v", "udm.json");
   const nlohmann::json* top = find_named(udm["modules"], "top");
-  ASSERT_NE(top, nullptr) << run.output;
+  ASSERT_NE(top, nullptr) << udm.dump(1);
   std::vector<std::string> names;
   for (const nlohmann::json& net : (*top)["nets"]) names.push_back(net.value("name", ""));
   ASSERT_GT(names.size(), 10u);
@@ -124,9 +130,8 @@ TEST(KovaneHdlUdm, TwoTriStateDriversShareTheirNet) {
     TEMP_DIR dir;
     dir.write("top.v", std::string("module top (input a, input b, input ea, input eb, output t);\n") + body +
                            "endmodule\n");
-    const RUN run = run_command(tool("--top top --gates gates.json --udm udm.json top.v"), dir.path());
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "Error")) << run.output;
+    const nlohmann::json udm = run_for_json(dir, "--top top --gates gates.json --udm udm.json top.v", "udm.json");
+    ASSERT_FALSE(udm.is_null());
     const nlohmann::json nodes = nlohmann::json::parse(read_file(dir / "gates.json"))[0]["hierarchy"]["nodes"];
     std::vector<size_t> drivers;
     std::vector<const nlohmann::json*> buses;
@@ -140,7 +145,6 @@ TEST(KovaneHdlUdm, TwoTriStateDriversShareTheirNet) {
     for (const nlohmann::json& input : (*buses[0])["inputs"]) fed_by.push_back(input["driver"]["node"]);
     EXPECT_EQ(fed_by, drivers);
 
-    const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "udm.json"));
     const nlohmann::json* top = find_named(udm["modules"], "top");
     ASSERT_NE(top, nullptr);
     const nlohmann::json* t = find_named((*top)["nets"], "t");
@@ -160,9 +164,7 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
             "module top (input clk, input we, input [3:0] wa, input [3:0] ra, input [7:0] d, output reg [7:0] q);\n"
             "  reg [7:0] mem [0:15];\n"
             "  always @(posedge clk) begin\n    if (we) mem[wa] <= d;\n    q <= mem[ra];\n  end\nendmodule\n");
-  const RUN run = run_command(tool("--top top --udm-from-gates udm.json top.v"), dir.path());
-  ASSERT_EQ(run.status, 0) << run.output;
-  const nlohmann::json udm = nlohmann::json::parse(read_file(dir / "udm.json"));
+  const nlohmann::json udm = run_for_json(dir, "--top top --udm-from-gates udm.json top.v", "udm.json");
   const nlohmann::json* ram = find_named(udm["modules"], "top.mem");
   ASSERT_NE(ram, nullptr) << udm.dump(1);
   std::vector<std::string> buses;
@@ -175,3 +177,5 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
   // 8 + 4 + 4 bus inputs, twelve single inputs, 8 outputs.
   EXPECT_EQ((*ram)["ports"].size(), 36u);
 }
+
+}  // namespace
