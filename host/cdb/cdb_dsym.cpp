@@ -42,6 +42,14 @@ constexpr PORT_TYPE_NAME kNames[] = {
     {DB_RAM_RADDR_B, "DB_RAM_RADDR_B", "raddr_b"},
     {DB_RAM_BE_A, "DB_RAM_BE_A", "be_a"},
     {DB_RAM_BE_B, "DB_RAM_BE_B", "be_b"},
+    {DB_RAM_CLR0_A, "DB_RAM_CLR0_A", "clr0_a"},
+    {DB_RAM_CLR0_B, "DB_RAM_CLR0_B", "clr0_b"},
+    {DB_RAM_CLK1_A, "DB_RAM_CLK1_A", "clk1_a"},
+    {DB_RAM_CLK1_B, "DB_RAM_CLK1_B", "clk1_b"},
+    {DB_RAM_CLK1_ENA_A, "DB_RAM_CLK1_ENA_A", "clk1_ena_a"},
+    {DB_RAM_CLK1_ENA_B, "DB_RAM_CLK1_ENA_B", "clk1_ena_b"},
+    {DB_RAM_CLR1_A, "DB_RAM_CLR1_A", "clr1_a"},
+    {DB_RAM_CLR1_B, "DB_RAM_CLR1_B", "clr1_b"},
 };
 
 }  // namespace

@@ -102,6 +102,17 @@ void CDB_SGATE_NODE::open_slots(unsigned at, unsigned count) {
   }
 }
 
+void CDB_SGATE_NODE::open_term_slots(unsigned inputs, unsigned outputs) {
+  if (outputs > m_outputs) {
+    open_slots(m_outputs, outputs - m_outputs);
+    m_outputs = outputs;
+  }
+  if (inputs > m_inputs) {
+    open_slots(m_outputs + m_inputs, inputs - m_inputs);
+    m_inputs = inputs;
+  }
+}
+
 const char* CDB_SGATE_NODE::get_string_type_name() const {
   for (const KIND_NAME& entry : kKindNames)
     if (entry.kind == m_type) return entry.name;

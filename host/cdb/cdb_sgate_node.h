@@ -92,6 +92,8 @@ class CDB_SGATE_NODE {
   explicit CDB_SGATE_NODE(const CDB_SGATE_NODE* other);
   // An output term of port type DB_OUT at the end of the outputs.
   void add_output();
+  // Empty slots up to these term counts, for a kind with fixed pins.
+  void open_term_slots(unsigned inputs, unsigned outputs);
  private:
   friend class CDB_SGATE_NETLIST;
   // The terms share one array, outputs first: three slots inside the node

@@ -52,7 +52,21 @@ constexpr RAM_PIN kRamInputs[] = {
     {DB_RAM_WADDR_B, CDB_SGATE_SYNCHRONOUS_RAM::WRITE_ADDRESS_B},
     {DB_RAM_RADDR_B, CDB_SGATE_SYNCHRONOUS_RAM::READ_ADDRESS_B},
     {DB_RAM_CLK_B, kOneBit},
+    {DB_RAM_CLR0_A, kOneBit},
+    {DB_RAM_CLR0_B, kOneBit},
+    {DB_RAM_CLK1_A, kOneBit},
+    {DB_RAM_CLK1_B, kOneBit},
+    {DB_RAM_CLK1_ENA_A, kOneBit},
+    {DB_RAM_CLK1_ENA_B, kOneBit},
+    {DB_RAM_CLR1_A, kOneBit},
+    {DB_RAM_CLR1_B, kOneBit},
 };
+
+unsigned pin_slots(std::span<const RAM_PIN> pins, const unsigned* widths) {
+  unsigned slots = 0;
+  for (const RAM_PIN& pin : pins) slots += pin.width == kOneBit ? 1 : widths[pin.width];
+  return slots;
+}
 
 constexpr RAM_PIN kRamOutputs[] = {
     {DB_OUT, CDB_SGATE_SYNCHRONOUS_RAM::READ_DATA_A},
@@ -139,7 +153,15 @@ CDB_SGATE_SYNCHRONOUS_RAM::CDB_SGATE_SYNCHRONOUS_RAM(unsigned read_address_a, un
                                                      unsigned byte_enable_a, unsigned byte_enable_b)
     : CDB_SGATE_NODE(CDB_SGATE_SYNCHRONOUS_RAM_ENUM, 0),
       m_widths{read_address_a, write_address_a, read_data_a, write_data_a, read_address_b,
-               write_address_b, read_data_b,    write_data_b, byte_enable_a, byte_enable_b} {}
+               write_address_b, read_data_b,    write_data_b, byte_enable_a, byte_enable_b} {
+  reserve_slots();
+}
+
+// Every pin bit has its slot from the start, so the term counts are the
+// node's geometry whichever terms exist.
+void CDB_SGATE_SYNCHRONOUS_RAM::reserve_slots() {
+  open_term_slots(pin_slots(ram_pins(false), m_widths), pin_slots(ram_pins(true), m_widths));
+}
 
 CDB_SGATE_SYNCHRONOUS_RAM::CDB_SGATE_SYNCHRONOUS_RAM(const CDB_SGATE_SYNCHRONOUS_RAM& other)
     : CDB_SGATE_NODE(&other),
@@ -152,6 +174,7 @@ CDB_SGATE_SYNCHRONOUS_RAM::CDB_SGATE_SYNCHRONOUS_RAM(const CDB_SGATE_SYNCHRONOUS
       m_force_to_zero(other.m_force_to_zero) {
   for (unsigned i = 0; i < WIDTH_COUNT; ++i) m_widths[i] = other.m_widths[i];
   for (unsigned i = 0; i < RDW_PAIR_COUNT; ++i) m_rdw[i] = other.m_rdw[i];
+  reserve_slots();
 }
 
 unsigned CDB_SGATE_SYNCHRONOUS_RAM::get_pin_width(unsigned port_type, bool output) const {

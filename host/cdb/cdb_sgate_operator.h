@@ -129,6 +129,7 @@ class CDB_SGATE_SYNCHRONOUS_RAM : public CDB_SGATE_NODE {
   // The first slot of the pin in the input or output vector, -1 for an
   // unknown pin.
   int first_slot(unsigned port_type, bool output) const;
+  void reserve_slots();
   unsigned m_widths[WIDTH_COUNT];
   unsigned m_read_depth = 0;
   unsigned m_write_depth = 0;

@@ -92,6 +92,15 @@ enum DB_INPUT_PORT_TYPE : uint16_t {
   DB_RAM_RADDR_B = 105,
   DB_RAM_BE_A = 173,
   DB_RAM_BE_B = 174,
+  // RAM pins the conversions leave unconnected: clears and a second clock.
+  DB_RAM_CLR0_A = 175,
+  DB_RAM_CLR0_B = 176,
+  DB_RAM_CLK1_A = 177,
+  DB_RAM_CLK1_B = 178,
+  DB_RAM_CLK1_ENA_A = 179,
+  DB_RAM_CLK1_ENA_B = 180,
+  DB_RAM_CLR1_A = 181,
+  DB_RAM_CLR1_B = 182,
 };
 
 // Port types of output terms: every single-output node drives through 3,

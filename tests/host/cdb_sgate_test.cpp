@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/algs/algs_ram_optimization.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_json.h"
@@ -18,6 +19,7 @@
 #include "host/cdb/sutil_netlist_clone.h"
 #include "host/hdb/hdb_instance_name.h"
 #include "host/msg/msg_base.h"
+#include "host/msg/msg_call_log.h"
 #include "host/msg/msg_internal_error.h"
 #include "host/msg/msg_report.h"
 
@@ -246,6 +248,41 @@ TEST(CdbRam, TermsByPinTypeAndBitWithinThePinsWidth) {
   ASSERT_NE(q7, nullptr);
   EXPECT_EQ(q7->get_port_index(), 7u);
   EXPECT_EQ(ram.get_oterm_by_type(DB_RAM_DATAOUT_B, 0), nullptr);
+}
+
+// A RAM has a slot for every bit of every pin from the start, its clears
+// and second clocks too, so its term counts are its geometry, in a copy too.
+TEST(CdbRam, TermCountsFollowTheWidthsWhateverTermsExist) {
+  CDB_SGATE_SYNCHRONOUS_RAM ram(4, 4, 8, 8, 0, 0, 0, 0, 2, 0);
+  // write enable, byte enables, data, both addresses and the clock of port A;
+  // the one-bit pins of port B; eight clears and second clocks.
+  EXPECT_EQ(ram.get_input_count(), 1u + 2 + 8 + 4 + 4 + 1 + 2 + 8);
+  EXPECT_EQ(ram.get_output_count(), 8u);
+  EXPECT_EQ(ram.get_input_term(0), nullptr);
+  CDB_SGATE_ITERM* clear = ram.get_iterm_by_type(DB_RAM_CLR1_B, 0);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(ram.get_input_count(), 30u);
+  std::unique_ptr<CDB_SGATE_NODE> copy(ram.clone_shell());
+  EXPECT_EQ(copy->get_input_count(), 30u);
+  EXPECT_EQ(copy->get_output_count(), 8u);
+}
+
+// The stand-in of the host's RAM optimisation changes nothing; it notes each
+// run with the RAM nodes it saw.
+TEST(AlgsRamOptimization, ARunIsNotedWithTheRamsItSaw) {
+  CDB_SGATE_NETLIST netlist;
+  netlist.add_node(new CDB_SGATE_SYNCHRONOUS_RAM(4, 4, 8, 8, 0, 0, 0, 0, 0, 0), true);
+  netlist.add_node(new CDB_SGATE_DFF(true), true);
+  MSG_CALL_LOG::enable(true);
+  MSG_CALL_LOG::clear();
+  ALGS_RAM_OPT_SET_WRITE_ENABLE optimisation;
+  EXPECT_FALSE(optimisation.run(nullptr));
+  EXPECT_TRUE(optimisation.run(&netlist));
+  EXPECT_EQ(optimisation.rams_seen(), 1u);
+  EXPECT_EQ(netlist.get_node_count(), 2u);
+  EXPECT_EQ(MSG_CALL_LOG::calls(), std::vector<std::string>{"ALGS_RAM_OPT_SET_WRITE_ENABLE::run 1 RAM nodes"});
+  MSG_CALL_LOG::enable(false);
+  MSG_CALL_LOG::clear();
 }
 
 TEST(CdbNetlist, DeletedNodesLeaveTheWalk) {

@@ -48,6 +48,13 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
        {"VERI-1010@5"}, true},
       {"two drivers", "module top(input a, input b, output y);\n  assign y = a;\n  assign y = b;\nendmodule\n",
        {"VDB-1000@1"}, true},
+      // tri-state drivers share their net; a plain driver beside one does not
+      {"two tri-state drivers", "module top(input a, input b, input ea, input eb, output y);\n"
+                                "  assign y = ea ? a : 1'bz;\n  assign y = eb ? b : 1'bz;\nendmodule\n",
+       {}, true},
+      {"a tri-state driver and a plain one", "module top(input a, input b, input ea, output y);\n"
+                                             "  assign y = ea ? a : 1'bz;\n  assign y = b;\nendmodule\n",
+       {"VDB-1000@1"}, true},
       {"hierarchical reference", "module s(input a, output y);\n  reg r;\n  assign y = a;\nendmodule\n"
                                  "module top(input a, output y, output z);\n  s u(.a(a), .y(y));\n"
                                  "  assign z = u.nosuch;\nendmodule\n",

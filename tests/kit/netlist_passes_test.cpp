@@ -16,6 +16,7 @@
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/NetNaming.h"
 
 using namespace Verific;
 
@@ -317,4 +318,28 @@ TEST_F(NetlistPasses, FlatteningKeepsTheStatesAStateMachineOfTheViewHolds) {
   Fsm* copy = *top.netlist()->Fsms().begin();
   EXPECT_EQ(copy->NumStates(), 1u);
   EXPECT_TRUE(copy->ContainsStateInstance(top.netlist()->FindInstance("u/s")));
+}
+
+// The engine's intermediate wires arrive without names; every one gets a name
+// no declared object of the netlist has, so names tell all nets apart.
+TEST_F(NetlistPasses, UnnamedNetsGetNamesNoDeclaredObjectHas) {
+  NetlistBuilder b("top");
+  b.Input("n0").Input("n4", 2).Output("y");
+  b.GetNet("n2");
+  b.netlist()->AddNetBus(new NetBus("n3", 1, 0, 0));
+  std::vector<Net*> unnamed;
+  for (int k = 0; k < 3; ++k) unnamed.push_back(b.netlist()->AddNet(new Net(nullptr)));
+  Instance* gate = b.Gate(PRIM_AND, "n1", "y", {"n0", "n2"});
+  gate->ConnectPort(gate->View()->FindPort("i1"), nullptr);
+  gate->ConnectPort(gate->View()->FindPort("i1"), unnamed[1]);
+  NameUnnamedNets(b.netlist());
+  std::vector<std::string> names;
+  for (Net* net : unnamed) names.push_back(net->Name() ? net->Name() : "");
+  EXPECT_EQ(names, (std::vector<std::string>{"n5", "n6", "n7"}));
+  EXPECT_EQ(b.netlist()->FindNet("n6"), unnamed[1]);
+  EXPECT_EQ(unnamed[1]->PortRefCount(), 1u);
+  // Named nets keep their names; a second run finds nothing to name.
+  EXPECT_NE(b.netlist()->FindNet("n2"), nullptr);
+  NameUnnamedNets(b.netlist());
+  EXPECT_STREQ(unnamed[0]->Name(), "n5");
 }

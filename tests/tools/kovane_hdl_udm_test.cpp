@@ -21,6 +21,15 @@ const nlohmann::json* find_named(const nlohmann::json& list, const std::string& 
   return nullptr;
 }
 
+// Runs the tool in the folder; the JSON it wrote to the file, null when the
+// run failed.
+nlohmann::json run_for_json(const TEMP_DIR& dir, const std::string& arguments, const char* file) {
+  const RUN run = run_command(tool(arguments), dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(contains(run.output, "Error")) << run.output;
+  return run.status == 0 ? nlohmann::json::parse(read_file(dir / file)) : nlohmann::json();
+}
+
 TEST(KovaneHdlUdm, TheGateHierarchyOfARealDesignConvertsToUdm) {
   TEMP_DIR dir;
   dir.write("top.v",
@@ -80,6 +89,93 @@ TEST(KovaneHdlUdm, ALanedRamSystemConvertsWithItsOperatorsAndItsComponent) {
   const nlohmann::json* blinker = find_named(udm["modules"], "blinker");
   ASSERT_NE(blinker, nullptr);
   EXPECT_FALSE((*blinker)["instances"].empty());
+}
+
+
+// The engine leaves its intermediate wires unnamed; in the design model every
+// net still has a name of its own, so a name finds one net.
+TEST(KovaneHdlUdm, EveryNetOfTheDesignModelHasANameOfItsOwn) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input [3:0] a, input [3:0] b, input s, input clk, output [3:0] y, output z);\n"
+            "  wire [3:0] t = s ? a + b : a - b;\n"
+            "  reg [3:0] r;\n"
+            "  always @(posedge clk) r <= t ^ {4{s}};\n"
+            "  assign y = r;\n"
+            "  assign z = &(a | b) && s;\nendmodule\n");
+  const nlohmann::json udm = run_for_json(dir, "--top top --udm udm.json top.v", "udm.json");
+  const nlohmann::json* top = find_named(udm["modules"], "top");
+  ASSERT_NE(top, nullptr) << udm.dump(1);
+  std::vector<std::string> names;
+  for (const nlohmann::json& net : (*top)["nets"]) names.push_back(net.value("name", ""));
+  ASSERT_GT(names.size(), 10u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), ""), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name is used twice";
+  // Declared names stay as written.
+  for (const char* declared : {"t[0]", "y[3]", "clk"})
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), declared)) << declared;
+}
+
+// Two tri-state drivers of one net, written as conditional assignments or as
+// gate primitives: the net is one tri-state bus fed by both drivers in the
+// gate netlist, and one net joining both drivers in the design model.
+TEST(KovaneHdlUdm, TwoTriStateDriversShareTheirNet) {
+  const char* sources[] = {
+      "  assign t = ea ? a : 1'bz;\n  assign t = eb ? b : 1'bz;\n",
+      "  bufif1 u1 (t, a, ea);\n  bufif1 u2 (t, b, eb);\n",
+  };
+  for (const char* body : sources) {
+    SCOPED_TRACE(body);
+    TEMP_DIR dir;
+    dir.write("top.v", std::string("module top (input a, input b, input ea, input eb, output t);\n") + body +
+                           "endmodule\n");
+    const nlohmann::json udm = run_for_json(dir, "--top top --gates gates.json --udm udm.json top.v", "udm.json");
+    ASSERT_FALSE(udm.is_null());
+    const nlohmann::json nodes = nlohmann::json::parse(read_file(dir / "gates.json"))[0]["hierarchy"]["nodes"];
+    std::vector<size_t> drivers;
+    std::vector<const nlohmann::json*> buses;
+    for (size_t id = 0; id < nodes.size(); ++id) {
+      if (nodes[id]["kind"] == "io_buf") drivers.push_back(id);
+      if (nodes[id]["kind"] == "tri_bus") buses.push_back(&nodes[id]);
+    }
+    ASSERT_EQ(drivers.size(), 2u) << nodes.dump(1);
+    ASSERT_EQ(buses.size(), 1u) << nodes.dump(1);
+    std::vector<size_t> fed_by;
+    for (const nlohmann::json& input : (*buses[0])["inputs"]) fed_by.push_back(input["driver"]["node"]);
+    EXPECT_EQ(fed_by, drivers);
+
+    const nlohmann::json* top = find_named(udm["modules"], "top");
+    ASSERT_NE(top, nullptr);
+    const nlohmann::json* t = find_named((*top)["nets"], "t");
+    ASSERT_NE(t, nullptr) << top->dump(1);
+    std::vector<std::string> masters;
+    for (const nlohmann::json& pin : (*t)["connections"])
+      if (pin.contains("instance")) masters.push_back((*find_named((*top)["instances"], pin["instance"]))["master"]);
+    EXPECT_EQ(masters, (std::vector<std::string>{"IO_BUF_0", "IO_BUF_0"})) << t->dump();
+  }
+}
+
+// A RAM without byte enables: its module has no bus, and no port, for them,
+// and one port per bit of every other pin of the RAM node.
+TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module top (input clk, input we, input [3:0] wa, input [3:0] ra, input [7:0] d, output reg [7:0] q);\n"
+            "  reg [7:0] mem [0:15];\n"
+            "  always @(posedge clk) begin\n    if (we) mem[wa] <= d;\n    q <= mem[ra];\n  end\nendmodule\n");
+  const nlohmann::json udm = run_for_json(dir, "--top top --udm-from-gates udm.json top.v", "udm.json");
+  const nlohmann::json* ram = find_named(udm["modules"], "top.mem");
+  ASSERT_NE(ram, nullptr) << udm.dump(1);
+  std::vector<std::string> buses;
+  for (const nlohmann::json& bus : (*ram)["port_buses"]) {
+    buses.push_back(bus["name"]);
+    EXPECT_EQ(bus["ports"].size(), size_t(bus["left"].get<int>() - bus["right"].get<int>() + 1)) << bus.dump();
+  }
+  EXPECT_EQ(buses, (std::vector<std::string>{"clk_write_port0.write_data", "clk_write_port0.write_address",
+                                             "read_port0.read_address", "read_port0.read_data"}));
+  // 8 + 4 + 4 bus inputs, twelve single inputs, 8 outputs.
+  EXPECT_EQ((*ram)["ports"].size(), 36u);
 }
 
 }  // namespace

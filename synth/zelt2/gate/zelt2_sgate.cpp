@@ -11,6 +11,7 @@
 #include "gate/zelt2_sgate_wysiwyg_constants.h"
 #include "gate/zelt2_port_type_registrar.h"
 #include "ram/zelt2_ram_pre_process.h"
+#include "host/algs/algs_ram_optimization.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
@@ -37,6 +38,11 @@ constexpr size_t kNameBuckets = 61;
 
 bool write_kit_netlists() {
   static const bool on = cfg_is_on("zelt2_write_verific_netlist", false);
+  return on;
+}
+
+bool post_process_netlists() {
+  static const bool on = cfg_is_on("zelt2_post_process_netlist", true);
   return on;
 }
 
@@ -192,7 +198,9 @@ bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) 
   return true;
 }
 
-// ---- Steps the later parts of the conversion fill in ----
-
-// The host's RAM write-enable optimisation runs once RAM nodes exist.
-void ZELT2_SGATE_CONVERTER::post_process_netlist() {}
+// The host's RAM write-enable optimisation, on the netlist it now owns.
+void ZELT2_SGATE_CONVERTER::post_process_netlist() {
+  if (!post_process_netlists()) return;
+  ALGS_RAM_OPT_SET_WRITE_ENABLE optimisation;
+  optimisation.run(m_sgate_netlist);
+}

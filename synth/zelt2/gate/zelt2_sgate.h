@@ -97,9 +97,8 @@ class ZELT2_SGATE_CONVERTER {
   // (leading blank) avoid every port and instance name; a name a port has
   // takes the suffix ("~reg0", or "_reg0" with a second text).
   const char* make_node_name(const char* name, const char* second, const char* suffix);
-  // Copies the view's parameters onto the component; false when a value
-  // could not be read (an error was posted).
-  bool copy_component_parameters(Verific::Netlist* view, CDB_SGATE_COMPONENT* component);
+  // Copies the view's parameters onto the component.
+  void copy_component_parameters(Verific::Netlist* view, CDB_SGATE_COMPONENT* component);
   static std::string convert_vhdl_generate_name(const char* name);
 
   // ---- Port nodes and component ports (zelt2_sgate_io.cpp) ----

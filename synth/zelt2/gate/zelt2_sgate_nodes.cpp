@@ -47,8 +47,8 @@ enum NODE_ACTION : uint8_t {
   ACTION_REFUSE_MOS,
   ACTION_REFUSE_TRAN,
   ACTION_REFUSE_POW,
-  ACTION_UNSUPPORTED,  // a kind no gate node stands for
-  ACTION_BROKEN,       // a kind an earlier step removes
+  ACTION_UNKNOWN,  // a kind no gate node stands for
+  ACTION_BROKEN,   // a kind the kit or an earlier step never leaves here
 };
 
 struct KIND_RULE {
@@ -84,7 +84,7 @@ constexpr KIND_RULE kKindRules[] = {
     {ACTION_BROKEN, 0, false, false, "Unexpected PRIM_PULLUP/PRIM_PULLDOWN"},  // 15
     {ACTION_IO_BUF},                                                      // 16 tri-state
     {ACTION_IO_BUF},                                                      // 17 bufif1
-    {ACTION_UNSUPPORTED},                                                 // 18 latch without set and reset
+    {ACTION_BROKEN, 0, false, false, "Unexpected PRIM_DLATCH"},           // 18
     {ACTION_LATCH},                                                       // 19
     {ACTION_FLIP_FLOP},                                                   // 20
     {ACTION_FLIP_FLOP},                                                   // 21
@@ -93,11 +93,11 @@ constexpr KIND_RULE kKindRules[] = {
     {ACTION_REFUSE_MOS},                                                  // 24 cmos
     {ACTION_REFUSE_TRAN},                                                 // 25 tran
     {ACTION_COMPONENT},                                                   // 26 full adder
-    {ACTION_UNSUPPORTED},                                                 // 27 rcmos
-    {ACTION_UNSUPPORTED},                                                 // 28 rnmos
-    {ACTION_UNSUPPORTED},                                                 // 29 rpmos
+    {ACTION_UNKNOWN},                                                     // 27 rcmos
+    {ACTION_UNKNOWN},                                                     // 28 rnmos
+    {ACTION_UNKNOWN},                                                     // 29 rpmos
     {ACTION_REFUSE_TRAN},                                                 // 30 rtran
-    {ACTION_UNSUPPORTED},                                                 // 31 assertion
+    {ACTION_UNKNOWN},                                                     // 31 assertion
     oper(CDB_OPER_ADDITION, true),                                        // 32
     oper(CDB_OPER_MULTIPLY, true),                                        // 33
     oper(CDB_OPER_DIVIDE, true),                                          // 34
@@ -123,14 +123,14 @@ constexpr KIND_RULE kKindRules[] = {
     {ACTION_RAM_PORT},                                                    // 54
     {ACTION_RAM_PORT},                                                    // 55
     {ACTION_RAM_PORT},                                                    // 56
-    {ACTION_UNSUPPORTED},                                                 // 57 look-up table
+    {ACTION_BROKEN, 0, false, false, "No support for OPER_LUT"},          // 57
     {ACTION_REFUSE_POW},                                                  // 58
-    {ACTION_UNSUPPORTED},                                                 // 59 priority encoder
-    {ACTION_UNSUPPORTED},                                                 // 60 absolute value
+    {ACTION_BROKEN, 0, false, false, "No support for OPER_PRIO_ENCODER"},  // 59
+    {ACTION_BROKEN, 0, false, false, "No support for OPER_ABS"},          // 60
 };
 static_assert(std::size(kKindRules) == Verific::OPER_ABS + 1);
 
-constexpr KIND_RULE kUnknownKind = {ACTION_UNSUPPORTED};
+constexpr KIND_RULE kUnknownKind = {ACTION_UNKNOWN};
 
 const KIND_RULE& rule_of(unsigned kind) { return kind < std::size(kKindRules) ? kKindRules[kind] : kUnknownKind; }
 
@@ -196,27 +196,16 @@ void ZELT2_SGATE_CONVERTER::refuse_instance(Instance* instance, unsigned kind) {
   const Verific::linefile_type at = instance->Linefile();
   const std::string file = zelt2_linefile_base_name(at);
   const std::string line = zelt2_linefile_line_text(at);
-  switch (rule_of(kind).action) {
-    case ACTION_REFUSE_MOS:
-      post_located(make_EZELT2_VERI_UNSUPPORTED_PRIM_GATE(file, line), at);
-      return;
-    case ACTION_REFUSE_TRAN: {
-      auto* error = new MSG_E(nullptr);
-      error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN), file.c_str(), line.c_str());
-      error->set_id(zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN);
-      post_located(error, at);
-      return;
-    }
-    case ACTION_REFUSE_POW:
-      post_located(make_EZELT2_UNSUPPORTED_POW(file, line), at);
-      return;
-    default: {
-      zelt2_debug_print(2, "Unknown netlist object in SGATE conversion, type is %d", int(kind));
-      const char* kind_name = Verific::Prim::KindName(kind);
-      const std::string what = "can't convert instance \"" + std::string(instance->Name()) + "\" of kind " +
-                               (kind_name ? std::string(kind_name) : "#" + std::to_string(kind)) + " into a gate node";
-      post_located(make_EZELT2_GENERIC_ERROR_WITH_LOC(what, file + "(" + line + ")"), at);
-    }
+  const NODE_ACTION action = rule_of(kind).action;
+  if (action == ACTION_REFUSE_MOS) {
+    post_located(make_EZELT2_VERI_UNSUPPORTED_PRIM_GATE(file, line), at);
+  } else if (action == ACTION_REFUSE_TRAN) {
+    auto* error = new MSG_E(nullptr);
+    error->fill_args(zelt2_msg_format(zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN), file.c_str(), line.c_str());
+    error->set_id(zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN);
+    post_located(error, at);
+  } else {
+    post_located(make_EZELT2_UNSUPPORTED_POW(file, line), at);
   }
 }
 
@@ -254,10 +243,9 @@ std::string ZELT2_SGATE_CONVERTER::convert_vhdl_generate_name(const char* name) 
   return converted;
 }
 
-bool ZELT2_SGATE_CONVERTER::copy_component_parameters(Netlist* view, CDB_SGATE_COMPONENT* component) {
+void ZELT2_SGATE_CONVERTER::copy_component_parameters(Netlist* view, CDB_SGATE_COMPONENT* component) {
   const bool vhdl = zelt2_netlist_is_vhdl(view) || (!zelt2_netlist_is_verilog(view) && zelt2_netlist_is_vhdl(m_netlist));
   const Netlist* language_source = zelt2_netlist_is_vhdl(view) || zelt2_netlist_is_verilog(view) ? view : m_netlist;
-  bool readable = true;
   for (unsigned i = 0; i < view->ParameterCount(); ++i) {
     const Verific::NetlistParameter& parameter = view->ParameterAt(i);
     if (m_param_verbose)
@@ -268,20 +256,12 @@ bool ZELT2_SGATE_CONVERTER::copy_component_parameters(Netlist* view, CDB_SGATE_C
         vhdl ? convert_vhdl_parameter_value(language_source, parameter.Value(),
                                             view->FindParameterType(parameter.Name()), m_param_verbose)
              : convert_verilog_parameter_value(language_source, parameter.Value(), m_param_verbose);
-    if (converted.unreadable && cfg_is_on("zelt2_strict_param", true)) {
-      const std::string what = "value \"" + std::string(parameter.Value()) + "\" of parameter \"" +
-                               (parameter.Name() ? parameter.Name() : std::to_string(i)) + "\" of \"" +
-                               (view->CellName() ? view->CellName() : "") + "\" can't be read as a constant";
-      m_info->post_message(make_EZELT2_GENERIC_ERROR(what));
-      readable = false;
-    }
     const char* value = m_info->make_name(converted.text.c_str(), nullptr, nullptr, 0, 0, 0);
     if (parameter.Name())
       component->set_parameter(m_info->make_name(parameter.Name(), nullptr, nullptr, 0, 0, 0), value, converted.kind);
     else
       component->set_parameter_at_pos(int(i), value, converted.kind);
   }
-  return readable;
 }
 
 CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_component(Instance* instance, Netlist* view, unsigned kind,
@@ -309,7 +289,7 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_component(Instance* instance, Netl
     else
       name = make_node_name(instance->Name(), cell, nullptr);
     zelt2_debug_print(3, "In new flow, we just named the component %s", name ? name : "");
-    if (!copy_component_parameters(view, component)) *refused = true;
+    copy_component_parameters(view, component);
     if (!black_box) m_pending_components.push_back({component, view, instance});
   }
   if (!name) MSG_INTERNAL_ERROR::report("sgate_name != 0", "ZELT2", __FILE__, __LINE__);
@@ -343,10 +323,13 @@ CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::create_node(Instance* instance, unsigned 
     case ACTION_REFUSE_MOS:
     case ACTION_REFUSE_TRAN:
     case ACTION_REFUSE_POW:
-    case ACTION_UNSUPPORTED:
       refuse_instance(instance, kind);
       *refused = true;
       return nullptr;
+    case ACTION_UNKNOWN:
+      zelt2_debug_print(2, "Unknown netlist object in SGATE conversion, type is %d", int(kind));
+      MSG_INTERNAL_ERROR::report("Unknown netlist object in SGATE conversion (see type above)", "ZELT2", __FILE__,
+                                 __LINE__);
     case ACTION_BROKEN:
       MSG_INTERNAL_ERROR::report(rule.broken, "ZELT2", __FILE__, __LINE__);
     case ACTION_COMPONENT:

@@ -11,7 +11,6 @@
 #include "verific/util/Strings.h"
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/veri_file.h"
-#include "zelt2_msg_handler_auto.h"
 
 using Verific::Strings;
 
@@ -52,12 +51,14 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
                                                           bool verbose) {
   if (!zelt2_netlist_is_verilog(netlist))
     MSG_INTERNAL_ERROR::report("zelt2_netlist_is_verilog(nl)", "ZELT2", __FILE__, __LINE__);
-  ZELT2_CONVERTED_PARAMETER result{text ? text : "", ZELT2_PARAMETER_TEXT, false};
+  ZELT2_CONVERTED_PARAMETER result{text ? text : "", ZELT2_PARAMETER_TEXT};
   const std::unique_ptr<Verific::VeriExpression> expression(
       Verific::veri_file::AnalyzeExpressionText(result.text.c_str(), Verific::veri_file::VERILOG_2K, 0));
   if (!expression) {
     zelt2_debug_print(2, "We got an illegal value from Verific, see case 401650");
-    result.unreadable = true;
+    // The kit wrote the value itself: one it cannot read back is its fault.
+    if (cfg_is_on("zelt2_strict_param", true))
+      MSG_INTERNAL_ERROR::report("Unexpected parameter value", "ZELT2", __FILE__, __LINE__);
     return result;
   }
   const Verific::VeriConst* constant = expression->AsConstantValue();
@@ -66,7 +67,7 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
   const unsigned width = constant->BitWidth(0);
   if (constant->HasSign() && (width == 32 || width == 64)) {
     const KIT_TEXT decimal(Strings::FromInteger(expression->ToInteger()));
-    result = {decimal.get(), ZELT2_PARAMETER_SIGNED_DECIMAL, false};
+    result = {decimal.get(), ZELT2_PARAMETER_SIGNED_DECIMAL};
     if (verbose)
       zelt2_debug_print(2, "Converted parameter value to %s and set its type to signed decimal", result.text.c_str());
     return result;
@@ -74,7 +75,7 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
   std::string digits;
   if (!constant->IsQuotedText() && binary_digits(*constant, &digits)) {
     const bool is_signed = constant->HasSign();
-    result = {digits, is_signed ? ZELT2_PARAMETER_SIGNED_BINARY : ZELT2_PARAMETER_UNSIGNED_BINARY, false};
+    result = {digits, is_signed ? ZELT2_PARAMETER_SIGNED_BINARY : ZELT2_PARAMETER_UNSIGNED_BINARY};
     if (verbose)
       zelt2_debug_print(2, "Converted parameter value to %s and set its type to %s binary", result.text.c_str(),
                         is_signed ? "signed" : "unsigned");
@@ -88,11 +89,11 @@ ZELT2_CONVERTED_PARAMETER convert_vhdl_parameter_value(const Verific::Netlist* n
   if (!zelt2_netlist_is_vhdl(netlist))
     MSG_INTERNAL_ERROR::report("zelt2_netlist_is_vhdl(nl)", "ZELT2", __FILE__, __LINE__);
   const std::string value = text ? text : "";
-  ZELT2_CONVERTED_PARAMETER result{value, ZELT2_PARAMETER_TEXT, false};
+  ZELT2_CONVERTED_PARAMETER result{value, ZELT2_PARAMETER_TEXT};
   if (value.size() <= 2 || value.front() != '"' || (type && std::string(type) == "STRING")) return result;
   const std::string inside = value.substr(1, value.size() - 2);
   if (value.back() != '"' || inside.find_first_not_of("01") != std::string::npos) return result;
-  result = {inside, ZELT2_PARAMETER_UNSIGNED_BINARY, false};
+  result = {inside, ZELT2_PARAMETER_UNSIGNED_BINARY};
   if (verbose)
     zelt2_debug_print(2, "Converted VHDL parameter value to %s and set its type to unsigned binary",
                       result.text.c_str());
@@ -113,9 +114,6 @@ void ZELT2_SGATE_CONVERTER::register_entity_parameters() {
         verilog ? convert_verilog_parameter_value(m_netlist, parameter.Value(), m_param_verbose)
                 : convert_vhdl_parameter_value(m_netlist, parameter.Value(), m_netlist->FindParameterType(name),
                                                m_param_verbose);
-    if (converted.unreadable && cfg_is_on("zelt2_strict_param", true))
-      m_info->post_message(make_EZELT2_GENERIC_ERROR("value \"" + std::string(parameter.Value()) + "\" of parameter \"" +
-                                                     (name ? name : "") + "\" can't be read as a constant"));
     m_info->register_parameter(made(name), made(converted.text.c_str()), converted.kind, false, false);
   }
 }

@@ -20,9 +20,6 @@ enum ZELT2_PARAMETER_KIND : unsigned {
 struct ZELT2_CONVERTED_PARAMETER {
   std::string text;
   unsigned kind = ZELT2_PARAMETER_TEXT;
-  // A Verilog value the kit could not read back as an expression; the text is
-  // the value as written.
-  bool unreadable = false;
 };
 
 // The netlist must be Verilog / VHDL (internal error otherwise). With verbose,

@@ -190,9 +190,9 @@ void ZELT_SGUDM::set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE
   instance->set_property("GTN:LIB:sgate_type", int(CDB_SGATE_STATE_ENUM));
   instance->set_property("GTN:APP:fsm", fsm->get_name(kNameStyle));
   instance->set_property("GTN:APP:sequence", m_state_to_sequence[state]);
-  // A second reset state is treated as in the kit-netlist conversion.
-  instance->set_property("GTN:APP:is_reset",
-                         state->is_reset_state() && zelt_udm_claim_reset_instance(m_info, fsm, instance));
+  instance->set_property("GTN:APP:is_reset", state->is_reset_state());
+  // A host netlist may flag more than one reset state: the last one names it.
+  if (state->is_reset_state()) fsm->set_property("GTN:APP:reset_instance", instance->get_name(kNameStyle));
   const std::vector<int>& code = state->get_user_code();
   if (code.empty()) return;
   std::string encoding;

@@ -46,6 +46,7 @@ unsigned create_ram_ports(const CDB_SGATE_SYNCHRONOUS_RAM* ram, UDM_MODULE* modu
       continue;
     }
     const int width = int(zelt_sgudm_ram_port_width(ram, row));
+    if (width == 0) continue;
     UDM_PORT_BUS* bus = UDM_PORT_BUS::allocate(module, name.c_str(), width - 1, 0);
     set_ram_traits(bus, row);
     for (int bit = width - 1; bit >= 0; --bit) {
@@ -70,7 +71,7 @@ int zelt_sgudm_ram_port_index(const CDB_SGATE_SYNCHRONOUS_RAM* ram, unsigned por
     for (const ZELT_SGUDM_RAM_PORT& row : kZeltSgudmRamPorts) {
       if (row.output != (pass == 1)) continue;
       const unsigned width = zelt_sgudm_ram_port_width(ram, row);
-      if (row.output == output && row.host_port_type == port_type && port_type != kNoRamPin && bit < width)
+      if (row.output == output && row.host_port_type == port_type && bit < width)
         return int(first + (width - 1 - bit));
       first += width;
     }
@@ -99,22 +100,23 @@ void ZELT_SGUDM::create_state_machines() {
 
 UDM_MODULE* ZELT_SGUDM::create_ram_module(CDB_SGATE_SYNCHRONOUS_RAM* ram) {
   const std::string name = unique_module_name((gtn_get_entity_name(m_module) + "." + node_instance_name(ram)).c_str());
-  unsigned inputs = 0;
-  unsigned outputs = 0;
-  for (const ZELT_SGUDM_RAM_PORT& row : kZeltSgudmRamPorts) (row.output ? outputs : inputs) += zelt_sgudm_ram_port_width(ram, row);
+  const unsigned inputs = ram->get_input_count();
+  const unsigned outputs = ram->get_output_count();
   UDM_MODULE* module = UDM_MODULE::allocate(m_db, name.c_str(), inputs + outputs, 0, empty_box(), nullptr, 0);
   uutil_set_sgate_type(module, CDB_SGATE_SYNCHRONOUS_RAM_ENUM);
   module->set_value(m_created_by, "SS");
   module->set_property("GTN:APP:block_type", 0);
-  // Every term of the node must find its port.
-  for (unsigned i = 0; i < ram->get_input_count(); ++i)
-    if (const CDB_SGATE_ITERM* term = ram->get_input_term(i))
-      if (zelt_sgudm_ram_port_index(ram, term->get_port_type(), term->get_port_index(), false) < 0)
-        MSG_INTERNAL_ERROR::report("a RAM input term has a module port", "ZELT2", __FILE__, __LINE__);
-  for (unsigned j = 0; j < ram->get_output_count(); ++j)
-    if (const CDB_SGATE_OTERM* term = ram->get_output_term(j))
-      if (zelt_sgudm_ram_port_index(ram, term->get_port_type(), term->get_port_index(), true) < 0)
-        MSG_INTERNAL_ERROR::report("a RAM output term has a module port", "ZELT2", __FILE__, __LINE__);
+  // One port per term of the node: the table's widths must add up to its
+  // terms (checked before the ports are made, which need their slots).
+  unsigned table_inputs = 0;
+  unsigned table_outputs = 0;
+  for (const ZELT_SGUDM_RAM_PORT& row : kZeltSgudmRamPorts)
+    (row.output ? table_outputs : table_inputs) += zelt_sgudm_ram_port_width(ram, row);
+  if (table_inputs != inputs)
+    MSG_INTERNAL_ERROR::report("pidx == ram->get_input_count()", "ZELT2", __FILE__, __LINE__);
+  if (table_outputs != outputs)
+    MSG_INTERNAL_ERROR::report("pidx == ram->get_input_count() + ram->get_output_count()", "ZELT2", __FILE__,
+                               __LINE__);
   create_ram_ports(ram, module, true, create_ram_ports(ram, module, false, 0));
   return module;
 }

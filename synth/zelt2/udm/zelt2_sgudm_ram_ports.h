@@ -1,14 +1,10 @@
 // The ports of the UDM module of a synchronous RAM node, in port order: the
-// inputs, then the outputs; each bus from its highest bit down. Rows whose
-// pin the gate node lacks (read clocks, their enables, clears) are ports all
-// the same, left unconnected.
+// inputs, then the outputs; each bus from its highest bit down. A bus of no
+// bits (a RAM without byte enables) has no port.
 #pragma once
 
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/cdb_sgate_types.h"
-
-// The gate node has no pin for the row.
-constexpr unsigned kNoRamPin = 0;
 
 struct ZELT_SGUDM_RAM_PORT {
   const char* name;
@@ -17,7 +13,7 @@ struct ZELT_SGUDM_RAM_PORT {
   unsigned width;  // a CDB_SGATE_SYNCHRONOUS_RAM::WIDTH for a bus
   int ram_port_type;
   int ram_port_bit_type;
-  unsigned host_port_type;  // the node's pin, or kNoRamPin
+  unsigned host_port_type;  // the node's pin
 };
 
 inline constexpr ZELT_SGUDM_RAM_PORT kZeltSgudmRamPorts[] = {
@@ -33,14 +29,14 @@ inline constexpr ZELT_SGUDM_RAM_PORT kZeltSgudmRamPorts[] = {
     {"read_port1.read_address", false, true, CDB_SGATE_SYNCHRONOUS_RAM::READ_ADDRESS_B, 7, 1, DB_RAM_RADDR_B},
     {"port0.clk0", false, false, 0, 13, 4, DB_RAM_CLK_A},
     {"port1.clk0", false, false, 0, 15, 4, DB_RAM_CLK_B},
-    {"port0.clr0", false, false, 0, 17, 6, kNoRamPin},
-    {"port1.clr0", false, false, 0, 19, 6, kNoRamPin},
-    {"port0.clk1", false, false, 0, 14, 4, kNoRamPin},
-    {"port1.clk1", false, false, 0, 16, 4, kNoRamPin},
-    {"port0.clk1_enable", false, false, 0, 11, 4, kNoRamPin},
-    {"port1.clk1_enable", false, false, 0, 12, 4, kNoRamPin},
-    {"port0.clr1", false, false, 0, 18, 6, kNoRamPin},
-    {"port1.clr1", false, false, 0, 20, 6, kNoRamPin},
+    {"port0.clr0", false, false, 0, 17, 6, DB_RAM_CLR0_A},
+    {"port1.clr0", false, false, 0, 19, 6, DB_RAM_CLR0_B},
+    {"port0.clk1", false, false, 0, 14, 4, DB_RAM_CLK1_A},
+    {"port1.clk1", false, false, 0, 16, 4, DB_RAM_CLK1_B},
+    {"port0.clk1_enable", false, false, 0, 11, 4, DB_RAM_CLK1_ENA_A},
+    {"port1.clk1_enable", false, false, 0, 12, 4, DB_RAM_CLK1_ENA_B},
+    {"port0.clr1", false, false, 0, 18, 6, DB_RAM_CLR1_A},
+    {"port1.clr1", false, false, 0, 20, 6, DB_RAM_CLR1_B},
     {"read_port0.read_data", true, true, CDB_SGATE_SYNCHRONOUS_RAM::READ_DATA_A, 1, 2, DB_OUT},
     {"read_port1.read_data", true, true, CDB_SGATE_SYNCHRONOUS_RAM::READ_DATA_B, 3, 2, DB_RAM_DATAOUT_B},
 };

@@ -133,10 +133,6 @@ void create_source_assignment(UDM_MODULE* module, const char* from, const char* 
 // The name of the state machine's module a state instance belongs to; "" for
 // an instance that is no state.
 std::string fsm_module_name_of(const UDM_INSTANCE* instance);
-// Makes the instance the machine's reset state ("GTN:APP:reset_instance").
-// A machine that names one already keeps it: a warning says so and the
-// answer is false. Both converters claim reset states this way.
-bool zelt_udm_claim_reset_instance(BASEX_ELABORATE_INFO* info, UDM_MODULE* machine, const UDM_INSTANCE* state);
 
 // ---- The kit-netlist converter ----
 

@@ -77,37 +77,17 @@ void ZELT_UDM::set_state_instance_traits(const Instance* instance, UDM_INSTANCE*
   made->set_property("GTN:APP:fsm", machine);
   if (const char* encoding = fsm->StateEncodingText(instance)) made->set_property("GTN:APP:user_encoding", encoding);
   if (instance != fsm->ResetState(1)) return;
+  made->set_property("GTN:APP:is_reset", true);
   UDM_MODULE* state_machine = m_db->find_module(machine.c_str(), 0, false);
   require(state_machine != nullptr, "state_machine");
-  if (zelt_udm_claim_reset_instance(m_info, state_machine, made)) made->set_property("GTN:APP:is_reset", true);
-}
-
-// A machine enters one state on reset. The first state that claims it keeps
-// it, whichever converter path meets the claims; a later claim is the
-// kit's or the gate netlist's inconsistency, which the user hears of.
-bool zelt_udm_claim_reset_instance(BASEX_ELABORATE_INFO* info, UDM_MODULE* machine, const UDM_INSTANCE* state) {
-  const std::string* earlier =
-      machine->has_property(kResetInstance) ? boost::get<std::string>(&machine->get_property(kResetInstance)) : nullptr;
-  if (earlier && !earlier->empty()) {
-    const std::string text = "state machine \"" + machine->get_name(kNameStyle) + "\" has a second reset state \"" +
-                             state->get_name(kNameStyle) + "\"; its reset state stays \"" + *earlier + "\"";
-    const std::string* file = machine->has_property("GTN:APP:src")
-                                  ? boost::get<std::string>(&machine->get_property("GTN:APP:src"))
-                                  : nullptr;
-    if (file && !file->empty()) {
-      const int* line = boost::get<int>(&machine->get_property("GTN:APP:src_lineno"));
-      const MSG_TEXT_LOCATION_SCHEMA location(*file, line ? *line : 0, 0);
-      MSG_POST* warning = make_WZELT2_GENERIC_WARNING_WITH_LOC(
-          text, zelt2_base_name(file->c_str()) + std::string("(") + std::to_string(location.get_line()) + ")");
-      if (warning) warning->add_location(*file, &location, "", "");
-      info->post_message(warning);
-    } else {
-      info->post_message(make_WZELT2_GENERIC_WARNING(text));
-    }
-    return false;
-  }
-  machine->set_property(kResetInstance, state->get_name(kNameStyle));
-  return true;
+  // The kit gives a machine one reset state: a second claim is its fault.
+  const std::string* earlier = state_machine->has_property(kResetInstance)
+                                   ? boost::get<std::string>(&state_machine->get_property(kResetInstance))
+                                   : nullptr;
+  require(!earlier || earlier->empty(),
+          "!state_machine->has_property(GTN_TRAIT_RESET_INSTANCE) || "
+          "boost::get<std::string>(state_machine->get_property(GTN_TRAIT_RESET_INSTANCE)).empty()");
+  state_machine->set_property(kResetInstance, made->get_name(kNameStyle));
 }
 
 std::string fsm_module_name_of(const UDM_INSTANCE* instance) {

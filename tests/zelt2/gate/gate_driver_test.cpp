@@ -8,6 +8,7 @@
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_option.h"
+#include "host/msg/msg_call_log.h"
 #include "support/temp_dir.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -50,6 +51,30 @@ TEST_F(GateTest, AFailedConversionLeavesTheConverterNothingOfTheDeletedNetlist) 
   EXPECT_EQ(converter.sgate_hierarchy(), nullptr);
   EXPECT_EQ(converter.find_node(gate), nullptr);
   EXPECT_FALSE(converter.is_used_node_name("g"));
+}
+
+// The host's RAM write-enable optimisation runs on every netlist it
+// receives, and only then.
+TEST_F(GateTest, TheHostsRamOptimisationRunsOnTheNetlistItReceived) {
+  const auto runs = [] {
+    std::vector<std::string> found;
+    for (const std::string& call : MSG_CALL_LOG::calls())
+      if (call.rfind("ALGS_", 0) == 0) found.push_back(call);
+    return found;
+  };
+  MSG_CALL_LOG::enable(true);
+  MSG_CALL_LOG::clear();
+  ASSERT_TRUE(convert(inverter_top()));
+  EXPECT_EQ(runs(), std::vector<std::string>{"ALGS_RAM_OPT_SET_WRITE_ENABLE::run 0 RAM nodes"});
+  MSG_CALL_LOG::clear();
+  NetlistBuilder refused = module("refused");
+  refused.Input("a").Input("c").Output("z");
+  refused.Gate(PRIM_NMOS, "m", "z", {"a", "c"});
+  new_context();
+  EXPECT_FALSE(convert(refused.netlist()));
+  EXPECT_TRUE(runs().empty());
+  MSG_CALL_LOG::enable(false);
+  MSG_CALL_LOG::clear();
 }
 
 TEST_F(GateTest, VerificationModeFollowsTheProjectsTool) {

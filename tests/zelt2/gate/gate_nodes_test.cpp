@@ -43,7 +43,10 @@ struct KIND_CASE {
   const char* node;  // kind/sub_kind of u's node; null: no node
   bool inverted = false;
   unsigned refused_with = 0;  // message id when the instance is refused
+  const char* broken = nullptr;  // the internal error the kind is
 };
+
+constexpr const char* kUnknownKind = "Unknown netlist object in SGATE conversion (see type above)";
 
 Netlist* view_of(unsigned kind) {
   switch (kind) {
@@ -86,7 +89,6 @@ Netlist* view_of(unsigned kind) {
 }
 
 TEST_F(GateTest, EveryKitKindMakesItsNodeOrIsRefusedByName) {
-  constexpr unsigned kGeneric = zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC;
   const KIND_CASE cases[] = {
       {PRIM_PWR, nullptr},
       {PRIM_GND, nullptr},
@@ -103,7 +105,7 @@ TEST_F(GateTest, EveryKitKindMakesItsNodeOrIsRefusedByName) {
       {PRIM_PULLUP, nullptr},  // the pull pass removes it
       {PRIM_TRI, "io_buf/tri"},
       {PRIM_BUFIF1, "io_buf/tri"},
-      {PRIM_DLATCH, nullptr, false, kGeneric},
+      {PRIM_DLATCH, nullptr, false, 0, "Unexpected PRIM_DLATCH"},
       {PRIM_DLATCHRS, "latch"},
       {PRIM_DFF, "dff"},
       {PRIM_DFFRS, "dff"},
@@ -111,9 +113,11 @@ TEST_F(GateTest, EveryKitKindMakesItsNodeOrIsRefusedByName) {
       {PRIM_CMOS, nullptr, false, zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_PRIM_GATE},
       {PRIM_TRAN, nullptr, false, zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN},
       {PRIM_FADD, "component"},
-      {PRIM_RNMOS, nullptr, false, kGeneric},
+      {PRIM_RCMOS, nullptr, false, 0, kUnknownKind},
+      {PRIM_RNMOS, nullptr, false, 0, kUnknownKind},
+      {PRIM_RPMOS, nullptr, false, 0, kUnknownKind},
       {PRIM_RTRAN, nullptr, false, zelt2_msg_id::EZELT2_VERI_UNSUPPORTED_TRAN},
-      {PRIM_ASSERT, nullptr, false, kGeneric},
+      {PRIM_ASSERT, nullptr, false, 0, kUnknownKind},
       {OPER_ADDER, "operator/add"},
       {OPER_MULTIPLIER, "operator/multiply"},
       {OPER_DIVIDER, "operator/divide"},
@@ -135,18 +139,30 @@ TEST_F(GateTest, EveryKitKindMakesItsNodeOrIsRefusedByName) {
       {OPER_DECODER, "operator/decoder"},
       {OPER_ENABLED_DECODER, "operator/enabled_decoder"},
       {OPER_PRIO_SELECTOR, "operator/priority_selector"},
-      {OPER_LUT, nullptr, false, kGeneric},
+      {OPER_LUT, nullptr, false, 0, "No support for OPER_LUT"},
       {OPER_POW, nullptr, false, zelt2_msg_id::EZELT2_UNSUPPORTED_POW},
-      {OPER_PRIO_ENCODER, nullptr, false, kGeneric},
-      {OPER_ABS, nullptr, false, kGeneric},
-      {61, nullptr, false, kGeneric},
-      {67, nullptr, false, kGeneric},
+      {OPER_PRIO_ENCODER, nullptr, false, 0, "No support for OPER_PRIO_ENCODER"},
+      {OPER_ABS, nullptr, false, 0, "No support for OPER_ABS"},
+      {61, nullptr, false, 0, kUnknownKind},
+      {67, nullptr, false, 0, kUnknownKind},
   };
   for (const KIND_CASE& c : cases) {
     SCOPED_TRACE(std::string("kit kind ") + std::to_string(c.kind));
     TearDown();
     SetUp();
     Netlist* netlist = around(view_of(c.kind));
+    if (c.broken) {
+      // Kinds the kit never builds for an elaborated design: a broken invariant.
+      try {
+        convert(netlist);
+        ADD_FAILURE() << "no internal error";
+      } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+        EXPECT_EQ(error.condition(), c.broken);
+        EXPECT_EQ(error.tag(), "ZELT2");
+      }
+      EXPECT_TRUE(message_ids().empty());
+      continue;
+    }
     const bool converted = convert(netlist);
     EXPECT_EQ(converted, c.refused_with == 0);
     if (c.refused_with) {
@@ -156,12 +172,8 @@ TEST_F(GateTest, EveryKitKindMakesItsNodeOrIsRefusedByName) {
       ASSERT_EQ(message_ids(), std::vector<unsigned>{c.refused_with});
       const MSG_LOG_ENTRY& error = msg_get_default_report()->entries()[0];
       EXPECT_EQ(error.line, 3);
-      if (c.refused_with == kGeneric) {
-        EXPECT_NE(error.text.find("instance \"u\""), std::string::npos) << error.text;
-      } else {
-        EXPECT_NE(error.text.find("\"design.v\""), std::string::npos) << error.text;
-        EXPECT_NE(error.text.find("line"), std::string::npos) << error.text;
-      }
+      EXPECT_NE(error.text.find("\"design.v\""), std::string::npos) << error.text;
+      EXPECT_NE(error.text.find("line"), std::string::npos) << error.text;
       continue;
     }
     const json u = node("u");

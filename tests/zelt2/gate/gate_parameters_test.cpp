@@ -29,7 +29,6 @@ TEST_F(GateTest, VerilogValuesInTheHostNotation) {
     const ZELT2_CONVERTED_PARAMETER converted = convert_verilog_parameter_value(netlist, c.value, false);
     EXPECT_EQ(converted.text, c.text) << c.value;
     EXPECT_EQ(converted.kind, c.kind) << c.value;
-    EXPECT_FALSE(converted.unreadable) << c.value;
   }
   EXPECT_THROW(convert_vhdl_parameter_value(netlist, "1", nullptr, false), MSG_INTERNAL_ERROR_EXCEPTION);
 }
@@ -67,25 +66,27 @@ TEST_F(GateTest, EntityParametersAreRegisteredAfterTheHandOver) {
   EXPECT_EQ(parameters[1].kind, 495u);
 }
 
-TEST_F(GateTest, AnUnreadableValueIsAnErrorNamingTheParameterNotTheEndOfTheProcess) {
+TEST_F(GateTest, AValueTheKitCannotReadBackIsABrokenInvariantUnlessTheCheckIsOff) {
   NetlistBuilder b = module("top");
   b.Input("a").Output("y");
   b.Gate(PRIM_BUF, "g", "y", {"a"});
   b.netlist()->AddParameter("BAD", "5 +");
+  try {
+    convert(b.netlist());
+    ADD_FAILURE() << "no internal error";
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+    EXPECT_EQ(error.condition(), "Unexpected parameter value");
+  }
+  EXPECT_TRUE(message_ids().empty());
+
+  // Without the strict check the value passes as written.
+  cfg_set_value("zelt2_strict_param", "off");
+  new_context();
   ASSERT_TRUE(convert(b.netlist()));
   ASSERT_EQ(info->parameters().size(), 1u);
   EXPECT_EQ(info->parameters()[0].value, "5 +");
   EXPECT_EQ(info->parameters()[0].kind, 507u);
-  ASSERT_EQ(msg_get_default_report()->count_id(zelt2_msg_id::EZELT2_GENERIC_ERROR), 1u);
-  EXPECT_NE(msg_get_default_report()->entries().back().text.find("parameter \"BAD\""), std::string::npos);
-
-  // Without the strict check the value passes as written.
-  msg_get_default_report()->reset();
-  msg_get_default_report()->set_echo(false);
-  cfg_set_value("zelt2_strict_param", "off");
-  new_context();
-  ASSERT_TRUE(convert(b.netlist()));
-  EXPECT_EQ(msg_get_default_report()->count_id(zelt2_msg_id::EZELT2_GENERIC_ERROR), 0u);
+  EXPECT_TRUE(message_ids().empty());
 }
 
 TEST_F(GateTest, ComponentsCarryTheirViewsParametersByNameAndPosition) {

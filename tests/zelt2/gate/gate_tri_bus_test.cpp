@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "host/cdb/cdb_sgate_node.h"
+#include "host/cdb/cdb_sgate_term.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
@@ -228,3 +230,28 @@ TEST_F(GateTest, AMarkedBidirectionalPinOfAnUndrivenNetIsTiedOnce) {
 }
 
 }  // namespace
+
+// An output pin alone on its net: nothing can hang on its driver yet; a
+// driver that already drives something is a broken invariant, caught where
+// every driver is looked up.
+TEST_F(GateTest, TheOutputPinOfADanglingNetMustDriveNothingYet) {
+  NetlistBuilder b = module("top");
+  b.Input("a").Output("y");
+  Instance* g = b.Gate(PRIM_INV, "g", "unread", {"a"});
+  Instance* h = b.Gate(PRIM_INV, "h", "y", {"a"});
+  ZELT2_SGATE_CONVERTER converter(info.get(), b.netlist());
+  ASSERT_TRUE(converter.netlist_conversion(nullptr));
+  Net* unread = b.GetNet("unread");
+  ASSERT_TRUE(ZELT2_SGATE_CONVERTER::net_is_dangling(unread));
+  EXPECT_EQ(converter.find_node(g)->get_preferred_oterm()->get_first_fanout(), nullptr);
+  CDB_SGATE_NODE* load = converter.find_node(h);
+  auto* extra = new CDB_SGATE_ITERM(load);
+  load->insert_unordered_fanin_term(extra);
+  converter.find_node(g)->get_preferred_oterm()->insert_fanout(extra);
+  try {
+    converter.connect_dangling_net(unread);
+    ADD_FAILURE() << "no internal error";
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+    EXPECT_EQ(error.condition(), "Driver oterm already connected");
+  }
+}

@@ -349,6 +349,33 @@ TEST_F(SgudmTest, TheRamModuleHasItsTwentyTwoPortsInOrder) {
 
 // ---- State machines ----
 
+// The module has one port per term of the RAM node: a node with a term its
+// widths do not account for stops the conversion.
+TEST_F(SgudmTest, ARamNodeWhoseWidthsMissATermIsABrokenInvariant) {
+  const struct {
+    bool extra_output;
+    const char* condition;
+  } cases[] = {{false, "pidx == ram->get_input_count()"},
+               {true, "pidx == ram->get_input_count() + ram->get_output_count()"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition);
+    TearDown();
+    SetUp();
+    CDB_SGATE_HIERARCHY* h = hierarchy(root);
+    auto* ram = add(h, new CDB_SGATE_SYNCHRONOUS_RAM(3, 3, 4, 4, 0, 0, 0, 0, 0, 0), name(root, "mem"));
+    if (c.extra_output)
+      ram->insert_unordered_fanout_term(new CDB_SGATE_OTERM(ram));
+    else
+      ram->insert_unordered_fanin_term(new CDB_SGATE_ITERM(ram));
+    try {
+      convert("top", h);
+      ADD_FAILURE() << "no internal error";
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+      EXPECT_EQ(error.condition(), c.condition);
+    }
+  }
+}
+
 TEST_F(SgudmTest, StatesAreNumberedEncodedAndGetTheMachinesControls) {
   CDB_SGATE_HIERARCHY* h = hierarchy(root);
   CDB_SGATE_IO* clk = io(h, root, "clk", CDB_IO_INPUT);
@@ -407,6 +434,27 @@ TEST_F(SgudmTest, StatesAreNumberedEncodedAndGetTheMachinesControls) {
   // State flip-flops connect through their data and output pins.
   EXPECT_EQ(net_of(uutil_get_dff_data(instance(top, "s1"))), net_of(uutil_get_dff_oport(instance(top, "s0"))));
   EXPECT_NE(net_of(uutil_get_dff_data(instance(top, "s1"))), "");
+}
+
+// A host netlist may flag two reset states: both instances say so and the
+// later one names the machine's reset.
+TEST_F(SgudmTest, WithTwoResetStatesTheLaterOneNamesTheReset) {
+  CDB_SGATE_HIERARCHY* h = hierarchy(root);
+  io(h, root, "clk", CDB_IO_INPUT);
+  auto* machine = new CDB_STATE_MACHINE();
+  machine->set_string_name("fsm");
+  machine->set_num_states(3);
+  h->get_machines()->push_back(machine);
+  auto* s0 = add(h, new CDB_SGATE_STATE(machine, {}, true), name(root, "s0"));
+  auto* s1 = add(h, new CDB_SGATE_STATE(machine, {}, false), name(root, "s1"));
+  auto* s2 = add(h, new CDB_SGATE_STATE(machine, {}, true), name(root, "s2"));
+  machine->set_states({s0, s1, s2});
+  machine->set_reset_state(s0);
+  UDM_MODULE* top = convert("top", h);
+  EXPECT_EQ(property<std::string>(module("top.fsm"), "GTN:APP:reset_instance"), "s2");
+  for (const char* state : {"s0", "s2"}) EXPECT_TRUE(property<bool>(instance(top, state), "GTN:APP:is_reset")) << state;
+  EXPECT_FALSE(property<bool>(instance(top, "s1"), "GTN:APP:is_reset"));
+  EXPECT_TRUE(msg_get_default_report()->entries().empty());
 }
 
 TEST_F(SgudmTest, AResetDrivenFromInsideReachesTheClearsOnADrivenNet) {

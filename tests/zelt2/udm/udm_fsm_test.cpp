@@ -3,6 +3,7 @@
 // state.
 #include <string>
 
+#include "host/msg/msg_internal_error.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -64,25 +65,26 @@ TEST_F(UdmFsm, TheMachineModuleCarriesItsTraits) {
   }
 }
 
-// Two claims on one machine's reset: the first stays, the user hears of the
-// second, whichever conversion made them.
-TEST_F(UdmFsm, ASecondResetStateIsReportedAndTheFirstStays) {
-  UDM_MODULE* machine = UDM_MODULE::allocate(db(), "top.state", 0, 0, UDM_BOX(), nullptr, 0);
-  machine->set_property("GTN:APP:src", std::string("/src/top.v"));
-  machine->set_property("GTN:APP:src_lineno", 9);
-  UDM_MODULE* top = UDM_MODULE::allocate(db(), "top", 0, 0, UDM_BOX(), nullptr, 0);
-  UDM_INSTANCE* r0 = UDM_INSTANCE::allocate(top, "r0", machine, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
-  UDM_INSTANCE* r1 = UDM_INSTANCE::allocate(top, "r1", machine, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
-  EXPECT_TRUE(zelt_udm_claim_reset_instance(info, machine, r0));
-  EXPECT_FALSE(zelt_udm_claim_reset_instance(info, machine, r1));
+// The kit names one reset state per machine; a second claim on a machine's
+// reset is a broken invariant, and the first claim stays.
+TEST_F(UdmFsm, ASecondResetStateIsABrokenInvariant) {
+  NetlistBuilder b = machine_design(SourceFileTable::Make("/src/top.v", 2), SourceFileTable::Make("/src/top.v", 9));
+  info->add_option(HDB_SECTION_SYNTHESIS_SETTINGS, new HDB_DERIVED_OPTION<1, 0>(ONE_HOT_STATE_MACHINES, true));
+  ZELT_UDM converter(info, b.netlist());
+  ASSERT_TRUE(converter.netlist_conversion());
+  UDM_MODULE* machine = module("top.state");
+  ASSERT_NE(machine, nullptr);
+  UDM_INSTANCE* again = UDM_INSTANCE::allocate(module("top"), "r0_again", machine, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
+  try {
+    converter.set_state_instance_traits(b.netlist()->FindInstance("r0"), again);
+    ADD_FAILURE() << "no internal error";
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& error) {
+    EXPECT_EQ(error.condition(),
+              "!state_machine->has_property(GTN_TRAIT_RESET_INSTANCE) || "
+              "boost::get<std::string>(state_machine->get_property(GTN_TRAIT_RESET_INSTANCE)).empty()");
+  }
   EXPECT_EQ(property<std::string>(machine, "GTN:APP:reset_instance"), "r0");
-  ASSERT_EQ(msg_get_default_report()->entries().size(), 1u);
-  const MSG_LOG_ENTRY& warning = msg_get_default_report()->entries()[0];
-  EXPECT_EQ(warning.kind, MSG_POST_TYPE_WARNING);
-  EXPECT_EQ(warning.text,
-            "Verilog HDL or VHDL warning at top.v(9): state machine \"top.state\" has a second reset state \"r1\"; its reset state stays \"r0\"");
-  EXPECT_EQ(warning.file, "/src/top.v");
-  EXPECT_EQ(warning.line, 9);
+  EXPECT_TRUE(property<bool>(instance(module("top"), "r0"), "GTN:APP:is_reset"));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ const MESSAGE_RULE kRules[] = {
     {R"(Module `.*' referenced in module `.*' in cell `.*' does not have a port named '(.*)'\.)", "VERI-1010", KIND::ERROR, "s", {1}, 0},
     {R"(Can't find object for defparam `(.*)`!)", "VERI-9212", KIND::ERROR, "s", {1}, 0},
     {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
+    // Tri-state drivers share their net: the kit builds it as a tri-state bus.
+    {R"(multiple conflicting drivers for [^:]*:(?: port \S+ of cell \S+ \(\$tribuf\))+)", nullptr, KIND::DROP, "", {}, 0},
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
     {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},

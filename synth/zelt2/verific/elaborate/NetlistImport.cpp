@@ -15,6 +15,7 @@
 #include "verific/database/Port.h"
 #include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/NetNaming.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlUnits.h"
@@ -435,6 +436,7 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     module->body = nullptr;
   }
   if (!BindCrossReferences(m_context)) return nullptr;  // reported at the reference
+  for (Netlist* netlist : m_context.order) NameUnnamedNets(netlist);
   return Netlists();
 }
 
