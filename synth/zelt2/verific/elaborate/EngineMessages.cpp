@@ -49,8 +49,6 @@ const MESSAGE_RULE kRules[] = {
     {R"(Module `.*' referenced in module `.*' in cell `.*' does not have a port named '(.*)'\.)", "VERI-1010", KIND::ERROR, "s", {1}, 0},
     {R"(Can't find object for defparam `(.*)`!)", "VERI-9212", KIND::ERROR, "s", {1}, 0},
     {R"(Resizing cell port (([^.]*)\.([^.]*)\.(.*)) from (\d+) bits to (\d+) bits\.)", "VERI-1330", KIND::WARNING, "dds", {5, 6, 4}, 1},
-    // Tri-state drivers share their net: the kit builds it as a tri-state bus.
-    {R"(multiple conflicting drivers for [^:]*:(?: port \S+ of cell \S+ \(\$tribuf\))+)", nullptr, KIND::DROP, "", {}, 0},
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
     {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},
@@ -167,8 +165,29 @@ bool interface_member(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objec
   return false;
 }
 
+// Tri-state drivers share their net: the kit builds it as a tri-state bus, so
+// the engine's complaint about several drivers is dropped when every driver
+// it lists ("port P of cell C (type)") is a tri-state buffer.
+bool only_tristate_drivers(std::string_view text) {
+  constexpr std::string_view kHead = "multiple conflicting drivers for ";
+  constexpr std::string_view kPort = " port ", kCell = " of cell ", kType = " ($tribuf)";
+  if (text.substr(0, kHead.size()) != kHead) return false;
+  size_t at = text.find(':', kHead.size());
+  if (at == std::string_view::npos) return false;
+  size_t drivers = 0;
+  for (++at; at < text.size(); ++drivers) {
+    // Each item reads " port P of cell C (type)", and nothing else may follow.
+    if (text.substr(at, kPort.size()) != kPort) return false;
+    const size_t cell = text.find(kCell, at);
+    const size_t type = cell == std::string_view::npos ? cell : text.find(" (", cell + kCell.size());
+    if (type == std::string_view::npos || text.substr(type, kType.size()) != kType) return false;
+    at = type + kType.size();
+  }
+  return drivers > 0;
+}
+
 void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
-  if (interface_member(message, objects)) return;
+  if (interface_member(message, objects) || only_tristate_drivers(message.text)) return;
   linefile_type lf = KitLinefile(message.file, message.line);
   for (size_t r = 0; r < std::size(kRules); ++r) {
     const MESSAGE_RULE& rule = kRules[r];

@@ -1,4 +1,5 @@
 #include "verific/elaborate/EngineNetlist.h"
+#include "verific/util/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,24 +44,6 @@ size_t utf8_length(std::string_view text, size_t at) {
     return follows(at + 1) && follows(at + 2) && follows(at + 3) ? 4 : 0;
   }
   return 0;
-}
-
-void put_utf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 // The JSON text under a cursor: tokens, strings (escapes decoded, UTF-8
@@ -268,7 +251,7 @@ class JSON_CURSOR {
       if (low < 0xDC00 || low > 0xDFFF) fault(start, "a lone surrogate in a string");
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
-    put_utf8(m_scratch, code);
+    AppendUtf8(m_scratch, code);
   }
 
   std::string_view m_text;
@@ -346,7 +329,6 @@ class MODULE_READER {
 
   ENGINE_VALUE Value() {
     ENGINE_VALUE value;
-    const size_t at = m_in.At();
     const char c = m_in.Peek();
     if (c == '"') {
       value.text = m.arena.Copy(m_in.String());

@@ -1,4 +1,5 @@
 #include "verific/util/XmlText.h"
+#include "verific/util/Utf8.h"
 
 namespace Verific {
 
@@ -6,24 +7,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kControlPictures = 0x2400;
-
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
 
 // The length of the valid UTF-8 sequence at text[at] and its code point, or
 // 0 when the bytes there start none (overlong forms and surrogates included).
@@ -65,12 +48,12 @@ std::string XmlText(std::string_view text) {
       ++at;
     } else if (c < 0x20) {
       if (c == '\t' || c == '\n' || c == '\r') out += char(c);
-      else append_utf8(out, kControlPictures + c);
+      else AppendUtf8(out, kControlPictures + c);
       ++at;
     } else {
       char32_t code = 0;
       const size_t length = decode(text, at, code);
-      append_utf8(out, length == 0 || code == 0xFFFE || code == 0xFFFF ? kReplacement : code);
+      AppendUtf8(out, length == 0 || code == 0xFFFE || code == 0xFFFF ? kReplacement : code);
       at += length ? length : 1;
     }
   }
