@@ -14,6 +14,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/udm/udm_design.h"
 #include "host/msg/msg_internal_error.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
@@ -420,7 +421,7 @@ TEST_F(Request, InDesignModelModeTheModelIsConvertedBeforeTheGateNetlist) {
         DMS_DESIGN design;
         info->set_design(&design);
         const bool converted_both = request("top") && info->udm_module() && converted();
-        std::exit(converted_both ? 0 : 1);
+        end_death_test_child(converted_both ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
