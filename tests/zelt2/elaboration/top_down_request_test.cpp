@@ -356,7 +356,9 @@ TEST_F(Request, AStoredNetlistIsFreedAfterItsLastPlace) {
     EXPECT_NE(child->FindInstance(kit().instance_name), nullptr);
 
     EXPECT_EQ(convert_child(), !c.freed);
-    if (c.freed) EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
+    if (c.freed) {
+      EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
+    }
   }
   cfg_set_value("zelt2_release_converted_netlists", "off");
 }
