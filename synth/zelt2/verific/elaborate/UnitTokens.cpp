@@ -166,6 +166,12 @@ void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out
   }
 }
 
+const ELAB_TOKENS& UNIT_TOKEN_CACHE::Tokens(const VeriUnitText& text, unsigned dialect) {
+  auto [found, added] = m_tokens.try_emplace({&text, dialect});
+  if (added) ReadUnitTokens(text, dialect, found->second);
+  return found->second;
+}
+
 ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_type linefile) {
   ELAB_TOKENS out;
   TOKEN_READER reader(text, dialect, out);
