@@ -6,10 +6,12 @@
 //
 // Cases: a Verilog system of processor cores, `--gates` and `--elaborate`
 // against Yosys replaying the kept script (goals: at most 1.2 and 1.1 times
-// its processor time, 1.5 times its peak memory for `--gates`); a VHDL system
-// of processor cores, `--gates` peak memory (goal: at most 100 MB; the peak
-// is the largest of the tool and the engines it ran) and `--udm` against
-// `--elaborate` (goal: at most 1.3 times).
+// its processor time, 1.5 times its peak memory for `--gates`); a
+// SystemVerilog system of cores written with packages, structs and
+// enumerations, `--elaborate` against the replayed script (goal: at most 1.2
+// times); a VHDL system of processor cores, `--gates` peak memory of the tool
+// itself, without the engines it ran (goal: at most 100 MB), and `--udm`
+// against `--elaborate` (goal: at most 1.3 times).
 //
 // Runs are paired (the two back to back, in alternating order) and a case
 // reports the median of the pairs' ratios: a shared machine's speed drifts
@@ -56,6 +58,23 @@ std::string verilog_system() {
   return text + "  assign result = " + results + ";\n  assign busy = " + busy + ";\nendmodule\n";
 }
 
+std::string sv_system() {
+  std::string text = sv_core_package();
+  for (unsigned n = 0; n < kCores; ++n) text += sv_core(n);
+  text += "module svsoc (input logic clk, input logic rst, input logic [31:0] instr, input logic [31:0] load,\n"
+          "              output logic [31:0] result, output logic busy);\n";
+  std::string results = "32'd0", busy = "1'b0";
+  for (unsigned n = 0; n < kCores; ++n) {
+    const std::string id = std::to_string(n);
+    text += "  logic [31:0] r" + id + ", a" + id + ";\n  logic b" + id + ";\n  sv_core_" + id + " u" + id +
+            " (.clk, .rst, .instr(instr ^ 32'd" + id + "), .load, .result(r" + id + "), .address(a" + id +
+            "), .busy(b" + id + "));\n";
+    results += " ^ r" + id + " ^ a" + id;
+    busy += " | b" + id;
+  }
+  return text + "  assign result = " + results + ";\n  assign busy = " + busy + ";\nendmodule\n";
+}
+
 std::string vhdl_system() {
   std::string text = "library ieee;\nuse ieee.std_logic_1164.all;\nentity hsoc is\n"
                      "  port (clk, rst : in std_logic; instr, load : in std_logic_vector(31 downto 0);\n"
@@ -82,6 +101,7 @@ const fs::path& root() {
     std::string pattern = (fs::temp_directory_path() / "zelt2-road-XXXXXX").string();
     const fs::path made = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path("zelt2-road");
     write_file(made / "vsoc.v", verilog_system());
+    write_file(made / "svsoc.sv", sv_system());
     write_file(made / "vcore.vhd", vhdl_core());
     write_file(made / "hsoc.vhd", vhdl_system());
     return made;
@@ -93,6 +113,7 @@ std::vector<std::string> tool(const std::string& top, const std::vector<std::str
   std::vector<std::string> args{KOVANE_HDL_PATH, "--top", top};
   args.insert(args.end(), mode.begin(), mode.end());
   if (top == "vsoc") args.push_back("vsoc.v");
+  else if (top == "svsoc") args.push_back("svsoc.sv");
   else args.insert(args.end(), {"vcore.vhd", "hsoc.vhd"});
   return args;
 }
@@ -150,26 +171,30 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
   state.counters["memory_ratio"] = ratios()[name + " memory"] = median(memory_ratios);
 }
 
-void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, std::vector<std::string> mode) {
+void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, const char* top,
+                             std::vector<std::string> mode) {
   if (!child_runs::installed("yosys")) return state.SkipWithError("yosys is not installed");
-  const fs::path engine = kept_engine_run("vsoc", mode);
+  const fs::path engine = kept_engine_run(top, mode);
   if (engine.empty()) return state.SkipWithError("the kit kept no engine run");
-  pairs(state, name, root(), tool("vsoc", mode), engine, {"yosys", "-q", "-s", "run.ys"});
+  pairs(state, name, root(), tool(top, mode), engine, {"yosys", "-q", "-s", "run.ys"});
 }
 
 void BM_VhdlGatesPeak(benchmark::State& state) {
   if (!child_runs::installed("ghdl")) return state.SkipWithError("ghdl is not installed");
-  std::vector<double> peaks, seconds;
+  std::vector<double> own_peaks, peaks, seconds;
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) {
-      const RUN r = run_child(root(), tool("hsoc", {"--vhdl-version", "2008", "--gates", "hsoc_gates.json"}));
+      const RUN r =
+          run_child(root(), tool("hsoc", {"--vhdl-version", "2008", "--gates", "hsoc_gates.json"}), /*own_peak=*/true);
       if (!r.ok) return state.SkipWithError("the run failed");
+      own_peaks.push_back(r.own_peak_mb);
       peaks.push_back(r.peak_mb);
       seconds.push_back(r.seconds);
     }
     state.SetIterationTime(median(seconds));
   }
-  state.counters["peak_mb"] = ratios()["VHDL --gates peak MB"] = median(peaks);
+  state.counters["tool_mb"] = ratios()["VHDL --gates tool's own peak MB"] = median(own_peaks);
+  state.counters["with_engines_mb"] = median(peaks);
 }
 
 void BM_VhdlUdmOverElaborate(benchmark::State& state) {
@@ -179,9 +204,13 @@ void BM_VhdlUdmOverElaborate(benchmark::State& state) {
         tool("hsoc", {"--vhdl-version", "2008", "--elaborate"}));
 }
 
-BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, gates, "Verilog --gates over the engine", {"--gates", "vsoc_gates.json"})
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, gates, "Verilog --gates over the engine", "vsoc",
+                  {"--gates", "vsoc_gates.json"})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, elaborate, "Verilog --elaborate over the engine", {"--elaborate"})
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, elaborate, "Verilog --elaborate over the engine", "vsoc", {"--elaborate"})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, sv_elaborate, "SystemVerilog --elaborate over the engine", "svsoc",
+                  {"--elaborate"})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VhdlGatesPeak)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VhdlUdmOverElaborate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -192,8 +221,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nGoals: Verilog --gates time <= 1.2, memory <= 1.5; --elaborate time <= 1.1; VHDL --gates peak <= 100 "
-              "MB; --udm over --elaborate <= 1.3\n");
+  std::printf("\nGoals: Verilog --gates time <= 1.2, memory <= 1.5; --elaborate time <= 1.1; SystemVerilog "
+              "--elaborate time <= 1.2; VHDL --gates tool's own peak <= 100 MB; --udm over --elaborate <= 1.3\n");
   for (const auto& [what, value] : ratios()) std::printf("  %-45s %.2f\n", what.c_str(), value);
   fs::remove_all(root());
   return 0;

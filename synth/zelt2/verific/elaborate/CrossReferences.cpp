@@ -406,12 +406,18 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
                                       const VeriInstance*& instance) {
   const ELAB_TOKENS& tokens = Tokens(module);
   const UNIT_SCOPES& scopes = Scopes(module);
-  auto& written = m_instance_names[&module];
-  if (written.empty())  // where names stand as an instance's would: before "(" or "["
+  auto [names, added] = m_instance_names.try_emplace(&module);
+  auto& written = names->second;
+  if (added) {  // where the unit's instance names stand as an instance's would: before "(" or "["
+    std::unordered_set<std::string_view> instance_names;
+    for (const VeriModuleInstantiation* instantiation : module.Instantiations())
+      if (!instantiation->IsGatePrimitive())
+        for (const VeriInstance* candidate : instantiation->Instances()) instance_names.insert(candidate->Name());
     for (size_t i = 1; i + 1 < tokens.size(); ++i)
       if (IsIdentifier(tokens[i]) && !tokens[i - 1].Is(VT_DOT) &&
-          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)))
+          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)) && instance_names.count(tokens[i].text))
         written[tokens[i].text].push_back(i);
+  }
   auto positions = written.find(name);
   if (positions == written.end()) return false;
   for (size_t i : positions->second) {

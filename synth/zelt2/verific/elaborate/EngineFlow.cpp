@@ -53,13 +53,13 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
 
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required) {
-  std::string text;
-  if (!ReadWholeFile(directory.File(file), text)) {
+  const ENGINE_FILE_TEXT text(directory.File(file));
+  if (!text.Ok()) {
     if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
     return false;
   }
   std::string error;
-  if (!out.Read(text, error)) {
+  if (!out.Read(text.Text(), error)) {
     const std::string what = std::string(file) + " " + error;
     MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
     return false;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -336,6 +337,26 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   ::close(fd);
   text.resize(size);
   return ok;
+}
+
+ENGINE_FILE_TEXT::ENGINE_FILE_TEXT(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      m_mapped = static_cast<const char*>(mapped);
+      m_size = size_t(info.st_size);
+      m_ok = true;
+    }
+  }
+  ::close(fd);
+  if (!m_ok) m_ok = ReadWholeFile(path, m_read);
+}
+
+ENGINE_FILE_TEXT::~ENGINE_FILE_TEXT() {
+  if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
 }
 
 }  // namespace Verific

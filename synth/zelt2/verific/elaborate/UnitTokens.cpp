@@ -159,6 +159,7 @@ class TOKEN_READER {
 
 void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out) {
   TOKEN_READER reader(text.Text(), dialect, out);
+  out.reserve(out.size() + text.Text().size() / 5);  // about one token in five characters
   const auto& marks = text.Marks();
   for (size_t k = 0; k < marks.size(); ++k) {
     const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : text.Text().size();
