@@ -4,6 +4,24 @@
 
 #include <string>
 
+// The ALU's operations, the items of a case on the operation that sets alu
+// from a, b and imm.
+inline const char* core_alu_cases() {
+  return R"(      4'd0: alu = a + b;
+      4'd8: alu = a - b;
+      4'd1: alu = a << b[4:0];
+      4'd2: alu = {31'b0, $signed(a) < $signed(b)};
+      4'd3: alu = {31'b0, a < b};
+      4'd4: alu = a ^ imm;
+      4'd5: alu = a >> b[4:0];
+      4'd13: alu = $signed(a) >>> b[4:0];
+      4'd6: alu = a | b;
+      4'd7: alu = a & b;
+      4'd9: alu = a * b;
+      default: alu = a + imm;
+)";
+}
+
 // One small pipelined core in Verilog: decode, register file, ALU,
 // write-back, a state machine; module core_<n>.
 inline std::string verilog_core(unsigned n) {
@@ -27,19 +45,7 @@ inline std::string verilog_core(unsigned n) {
   end
   always @* begin
     case (op)
-      4'd0: alu = a + b;
-      4'd8: alu = a - b;
-      4'd1: alu = a << b[4:0];
-      4'd2: alu = {31'b0, $signed(a) < $signed(b)};
-      4'd3: alu = {31'b0, a < b};
-      4'd4: alu = a ^ imm;
-      4'd5: alu = a >> b[4:0];
-      4'd13: alu = $signed(a) >>> b[4:0];
-      4'd6: alu = a | b;
-      4'd7: alu = a & b;
-      4'd9: alu = a * b;
-      default: alu = a + imm;
-    endcase
+)" + std::string(core_alu_cases()) + R"(    endcase
   end
   always @(posedge clk) begin
     result <= alu;
@@ -104,19 +110,7 @@ inline std::string sv_core(unsigned n) {
   end
   always_comb begin
     unique case (dec.op)
-      4'd0: alu = a + b;
-      4'd8: alu = a - b;
-      4'd1: alu = a << b[4:0];
-      4'd2: alu = {31'b0, $signed(a) < $signed(b)};
-      4'd3: alu = {31'b0, a < b};
-      4'd4: alu = a ^ imm;
-      4'd5: alu = a >> b[4:0];
-      4'd13: alu = $signed(a) >>> b[4:0];
-      4'd6: alu = a | b;
-      4'd7: alu = a & b;
-      4'd9: alu = a * b;
-      default: alu = a + imm;
-    endcase
+)" + std::string(core_alu_cases()) + R"(    endcase
   end
   always_ff @(posedge clk) begin
     result <= alu;

@@ -41,15 +41,14 @@ constexpr int kPairs = 5;
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string verilog_system() {
-  std::string text;
-  for (unsigned n = 0; n < kCores; ++n) text += verilog_core(n);
-  text += "module vsoc (input clk, input rst, input [31:0] instr, input [31:0] load, output [31:0] result, "
+// The top over the cores (modules <core>N), after the cores' text.
+std::string system(const std::string& top, std::string text, const std::string& core) {
+  text += "module " + top + " (input clk, input rst, input [31:0] instr, input [31:0] load, output [31:0] result, "
           "output busy);\n";
   std::string results = "32'd0", busy = "1'b0";
   for (unsigned n = 0; n < kCores; ++n) {
     const std::string id = std::to_string(n);
-    text += "  wire [31:0] r" + id + ", a" + id + ";\n  wire b" + id + ";\n  core_" + id + " u" + id +
+    text += "  wire [31:0] r" + id + ", a" + id + ";\n  wire b" + id + ";\n  " + core + id + " u" + id +
             " (.clk(clk), .rst(rst), .instr(instr ^ 32'd" + id + "), .load(load), .result(r" + id + "), .address(a" +
             id + "), .busy(b" + id + "));\n";
     results += " ^ r" + id + " ^ a" + id;
@@ -58,21 +57,16 @@ std::string verilog_system() {
   return text + "  assign result = " + results + ";\n  assign busy = " + busy + ";\nendmodule\n";
 }
 
+std::string verilog_system() {
+  std::string cores;
+  for (unsigned n = 0; n < kCores; ++n) cores += verilog_core(n);
+  return system("vsoc", cores, "core_");
+}
+
 std::string sv_system() {
-  std::string text = sv_core_package();
-  for (unsigned n = 0; n < kCores; ++n) text += sv_core(n);
-  text += "module svsoc (input logic clk, input logic rst, input logic [31:0] instr, input logic [31:0] load,\n"
-          "              output logic [31:0] result, output logic busy);\n";
-  std::string results = "32'd0", busy = "1'b0";
-  for (unsigned n = 0; n < kCores; ++n) {
-    const std::string id = std::to_string(n);
-    text += "  logic [31:0] r" + id + ", a" + id + ";\n  logic b" + id + ";\n  sv_core_" + id + " u" + id +
-            " (.clk, .rst, .instr(instr ^ 32'd" + id + "), .load, .result(r" + id + "), .address(a" + id +
-            "), .busy(b" + id + "));\n";
-    results += " ^ r" + id + " ^ a" + id;
-    busy += " | b" + id;
-  }
-  return text + "  assign result = " + results + ";\n  assign busy = " + busy + ";\nendmodule\n";
+  std::string cores = sv_core_package();
+  for (unsigned n = 0; n < kCores; ++n) cores += sv_core(n);
+  return system("svsoc", cores, "sv_core_");
 }
 
 std::string vhdl_system() {
