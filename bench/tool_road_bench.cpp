@@ -140,15 +140,16 @@ std::map<std::string, double>& ratios() {
 // median ratios of time and peak.
 void pairs(benchmark::State& state, const std::string& name, const fs::path& a_dir, const std::vector<std::string>& a,
            const fs::path& b_dir, const std::vector<std::string>& b) {
-  std::vector<double> a_s, b_s, a_mb, b_mb, time_ratios, memory_ratios;
+  std::vector<double> a_s, a_own_s, b_s, a_mb, b_mb, time_ratios, memory_ratios;
   for (auto _ : state) {
     for (int pair = 0; pair < kPairs; ++pair) {
       RUN first, second;
       if (pair % 2) second = run_child(b_dir, b);
-      first = run_child(a_dir, a);
+      first = run_child(a_dir, a, /*own_peak=*/true);
       if (!(pair % 2)) second = run_child(b_dir, b);
       if (!first.ok || !second.ok) return state.SkipWithError("a run failed");
       a_s.push_back(first.seconds);
+      a_own_s.push_back(first.own_seconds);
       b_s.push_back(second.seconds);
       a_mb.push_back(first.peak_mb);
       b_mb.push_back(second.peak_mb);
@@ -158,6 +159,7 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
     state.SetIterationTime(median(a_s));
   }
   state.counters["tool_s"] = median(a_s);
+  state.counters["tool_own_s"] = median(a_own_s);  // without the engines it ran
   state.counters["other_s"] = median(b_s);
   state.counters["tool_mb"] = median(a_mb);
   state.counters["other_mb"] = median(b_mb);
