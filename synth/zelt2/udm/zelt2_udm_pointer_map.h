@@ -2,12 +2,18 @@
 // array: a lookup in a netlist of a million instances costs one memory access
 // where a node-based map costs several. Objects made one after another (the
 // kit's instances) get neighbouring slots, so lookups of neighbours hit the
-// same memory.
+// same memory. The array comes zeroed from calloc: the system's fresh pages
+// are zero already, so a large table is not written once before its first
+// use. Keys and values are plain pointers or numbers, zero when empty.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 template <class KEY, class VALUE>
 class ZELT_UDM_POINTER_MAP {
@@ -16,11 +22,11 @@ class ZELT_UDM_POINTER_MAP {
   void reserve(size_t count) {
     size_t capacity = 16;
     while (capacity < count * 2) capacity *= 2;
-    if (capacity > m_slots.size()) rehash(capacity);
+    if (capacity > m_capacity) rehash(capacity);
   }
   // The value of key, or null.
   VALUE* find(const KEY* key) {
-    if (m_slots.empty()) return nullptr;
+    if (!m_capacity) return nullptr;
     for (size_t at = slot_of(key);; at = (at + 1) & mask()) {
       SLOT& slot = m_slots[at];
       if (slot.key == key) return &slot.value;
@@ -29,7 +35,7 @@ class ZELT_UDM_POINTER_MAP {
   }
   // The value of key, default-made when it was absent.
   VALUE& operator[](const KEY* key) {
-    if ((m_size + 1) * 2 > m_slots.size()) rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
+    if ((m_size + 1) * 2 > m_capacity) rehash(m_capacity ? m_capacity * 2 : 16);
     for (size_t at = slot_of(key);; at = (at + 1) & mask()) {
       SLOT& slot = m_slots[at];
       if (slot.key == key) return slot.value;
@@ -44,10 +50,14 @@ class ZELT_UDM_POINTER_MAP {
 
  private:
   struct SLOT {
-    const KEY* key = nullptr;
-    VALUE value{};
+    const KEY* key;
+    VALUE value;
   };
-  size_t mask() const { return m_slots.size() - 1; }
+  static_assert(std::is_trivially_copyable_v<SLOT>);
+  struct FREE {
+    void operator()(SLOT* slots) const { std::free(slots); }
+  };
+  size_t mask() const { return m_capacity - 1; }
   // Objects of one 4 KiB page keep their order in a run of 256 slots, one
   // per 16 bytes; the runs of the pages are scattered, so that far-apart
   // objects do not pile up.
@@ -57,13 +67,16 @@ class ZELT_UDM_POINTER_MAP {
     return ((page << 8) | (grain & 255)) & mask();
   }
   void rehash(size_t capacity) {
-    std::vector<SLOT> old(capacity);
+    std::unique_ptr<SLOT[], FREE> old(static_cast<SLOT*>(std::calloc(capacity, sizeof(SLOT))));
+    if (!old) throw std::bad_alloc();
     old.swap(m_slots);
+    std::swap(capacity, m_capacity);
     m_size = 0;
-    for (const SLOT& slot : old)
-      if (slot.key) (*this)[slot.key] = slot.value;
+    for (size_t at = 0; at < capacity; ++at)
+      if (old[at].key) (*this)[old[at].key] = old[at].value;
   }
 
-  std::vector<SLOT> m_slots;
+  std::unique_ptr<SLOT[], FREE> m_slots;
+  size_t m_capacity = 0;
   size_t m_size = 0;
 };

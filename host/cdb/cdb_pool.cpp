@@ -1,0 +1,68 @@
+#include "host/cdb/cdb_pool.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr size_t kGrain = 8;
+constexpr size_t kChunk = 64 * 1024;  // below the system's threshold for mapped memory
+
+struct POOL {
+  struct FREE_BLOCK {
+    FREE_BLOCK* next;
+  };
+  FREE_BLOCK* free[CDB_POOL::kLargest / kGrain + 1] = {};
+  char* cursor = nullptr;
+  size_t left = 0;
+  std::vector<std::unique_ptr<char[]>> chunks;
+  size_t in_use = 0;
+
+  void* take(size_t grains) {
+    in_use += grains * kGrain;
+    if (FREE_BLOCK* block = free[grains]) {
+      free[grains] = block->next;
+      return block;
+    }
+    const size_t bytes = grains * kGrain;
+    if (left < bytes) {
+      chunks.emplace_back(new char[kChunk]);
+      cursor = chunks.back().get();
+      left = kChunk;
+    }
+    void* block = cursor;
+    cursor += bytes;
+    left -= bytes;
+    return block;
+  }
+  void give_back(void* block, size_t grains) {
+    in_use -= grains * kGrain;
+    free[grains] = new (block) FREE_BLOCK{free[grains]};
+  }
+};
+
+POOL& pool() {
+  static POOL the_pool;
+  return the_pool;
+}
+
+size_t grains_of(size_t bytes) { return bytes ? (bytes + kGrain - 1) / kGrain : 1; }
+
+}  // namespace
+
+void* CDB_POOL::take(size_t bytes) {
+  if (bytes > kLargest) return ::operator new(bytes);
+  return pool().take(grains_of(bytes));
+}
+
+void CDB_POOL::give_back(void* block, size_t bytes) {
+  if (!block) return;
+  if (bytes > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  pool().give_back(block, grains_of(bytes));
+}
+
+size_t CDB_POOL::bytes_in_use() { return pool().in_use; }
