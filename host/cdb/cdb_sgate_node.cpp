@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include "host/cdb/cdb_dsym.h"
-#include "host/cdb/cdb_pool.h"
+#include "host/gen/gen_small_pool.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
@@ -74,16 +74,16 @@ void CDB_SGATE_NODE::set_node_flag(uint32_t flag) {
 
 uint32_t CDB_SGATE_NODE::get_node_flags() const { return (m_flags & kIndexedExpression) ? FLAG_INDEXED_EXPRESSION : 0; }
 
-void* CDB_SGATE_NODE::operator new(size_t size) { return CDB_POOL::take(size); }
+void* CDB_SGATE_NODE::operator new(size_t size) { return GEN_SMALL_POOL::take(size); }
 
-void CDB_SGATE_NODE::operator delete(void* node, size_t size) { CDB_POOL::give_back(node, size); }
+void CDB_SGATE_NODE::operator delete(void* node, size_t size) { GEN_SMALL_POOL::give_back(node, size); }
 
 CDB_SGATE_NODE::~CDB_SGATE_NODE() {
   const unsigned inputs = get_input_count();
   const unsigned outputs = get_output_count();
   for (unsigned i = 0; i < inputs; ++i) delete get_input_term(i);
   for (unsigned i = 0; i < outputs; ++i) delete get_output_term(i);
-  if (terms_outside()) CDB_POOL::give_back(m_outside.slots, capacity_for(outputs + inputs) * sizeof(CDB_SGATE_TERM*));
+  if (terms_outside()) GEN_SMALL_POOL::give_back(m_outside.slots, capacity_for(outputs + inputs) * sizeof(CDB_SGATE_TERM*));
   cdb_free_text(m_name);
 }
 
@@ -101,13 +101,13 @@ void CDB_SGATE_NODE::open_slots(unsigned count, bool outputs) {
   CDB_SGATE_TERM** from = slots();
   CDB_SGATE_TERM** to = from;
   if (new_capacity != old_capacity) {
-    to = static_cast<CDB_SGATE_TERM**>(CDB_POOL::take(new_capacity * sizeof(CDB_SGATE_TERM*)));
+    to = static_cast<CDB_SGATE_TERM**>(GEN_SMALL_POOL::take(new_capacity * sizeof(CDB_SGATE_TERM*)));
     std::copy(from, from + at, to);
   }
   std::copy_backward(from + at, from + used, to + used + count);
   std::fill(to + at, to + at + count, nullptr);
   if (new_capacity != old_capacity && old_capacity > kInlineTerms)
-    CDB_POOL::give_back(from, old_capacity * sizeof(CDB_SGATE_TERM*));
+    GEN_SMALL_POOL::give_back(from, old_capacity * sizeof(CDB_SGATE_TERM*));
   const unsigned new_outputs = old_outputs + (outputs ? count : 0);
   const unsigned new_inputs = old_inputs + (outputs ? 0 : count);
   if (new_capacity > kInlineTerms) {

@@ -2,15 +2,15 @@
 
 #include <new>
 
-#include "host/cdb/cdb_pool.h"
+#include "host/gen/gen_small_pool.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
 static_assert(sizeof(CDB_SGATE_ITERM) <= 32 && sizeof(CDB_SGATE_OTERM) <= 32);
 
-void* CDB_SGATE_TERM::operator new(size_t size) { return CDB_POOL::take(size); }
+void* CDB_SGATE_TERM::operator new(size_t size) { return GEN_SMALL_POOL::take(size); }
 
-void CDB_SGATE_TERM::operator delete(void* term, size_t size) { CDB_POOL::give_back(term, size); }
+void CDB_SGATE_TERM::operator delete(void* term, size_t size) { GEN_SMALL_POOL::give_back(term, size); }
 
 CDB_SGATE_ITERM::~CDB_SGATE_ITERM() {
   if (m_driver) m_driver->remove_fanout(this);

@@ -4,17 +4,17 @@
 
 #include <cstring>
 
-#include "host/cdb/cdb_pool.h"
+#include "host/gen/gen_small_pool.h"
 
 inline char* cdb_copy_text(const char* text) {
   if (!text) return nullptr;
   const size_t size = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(CDB_POOL::take(size));
+  char* copy = static_cast<char*>(GEN_SMALL_POOL::take(size));
   std::memcpy(copy, text, size);
   return copy;
 }
 
 // Gives back a copy cdb_copy_text made (null is fine).
 inline void cdb_free_text(char* text) {
-  if (text) CDB_POOL::give_back(text, std::strlen(text) + 1);
+  if (text) GEN_SMALL_POOL::give_back(text, std::strlen(text) + 1);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-template <class T>
-void erase_one(std::vector<T*>& list, const T* object) {
+template <class LIST, class T>
+void erase_one(LIST& list, const T* object) {
   const auto found = std::find(list.begin(), list.end(), object);
   if (found != list.end()) list.erase(found);
 }
@@ -183,8 +183,8 @@ void UDM_NET::deallocate() {
 
 void UDM_NET::merge(UDM_NET* other) {
   if (!other || other == this) return;
-  const std::vector<UDM_PORT*> ports = other->m_ports;
-  const std::vector<UDM_INST_PORT*> pins = other->m_inst_ports;
+  const PORT_LIST ports = other->m_ports;
+  const INST_PORT_LIST pins = other->m_inst_ports;
   for (UDM_PORT* port : ports) port->connect(this);
   for (UDM_INST_PORT* pin : pins) pin->connect(this);
   if (!m_bus && other->m_bus) {

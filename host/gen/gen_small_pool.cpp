@@ -1,5 +1,7 @@
-#include "host/cdb/cdb_pool.h"
+#include "host/gen/gen_small_pool.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -13,10 +15,11 @@ struct POOL {
   struct FREE_BLOCK {
     FREE_BLOCK* next;
   };
-  FREE_BLOCK* free[CDB_POOL::kLargest / kGrain + 1] = {};
+  FREE_BLOCK* free[GEN_SMALL_POOL::kLargest / kGrain + 1] = {};
   char* cursor = nullptr;
   size_t left = 0;
   std::vector<std::unique_ptr<char[]>> chunks;
+  size_t next_chunk = 0;  // the chunk the cursor moves to when its own is used up
   size_t in_use = 0;
 
   void* take(size_t grains) {
@@ -27,8 +30,8 @@ struct POOL {
     }
     const size_t bytes = grains * kGrain;
     if (left < bytes) {
-      chunks.emplace_back(new char[kChunk]);
-      cursor = chunks.back().get();
+      if (next_chunk == chunks.size()) chunks.emplace_back(new char[kChunk]);
+      cursor = chunks[next_chunk++].get();
       left = kChunk;
     }
     void* block = cursor;
@@ -39,6 +42,15 @@ struct POOL {
   void give_back(void* block, size_t grains) {
     in_use -= grains * kGrain;
     free[grains] = new (block) FREE_BLOCK{free[grains]};
+    if (!in_use) start_again();
+  }
+  // Every block is back (a netlist was deleted whole): the next netlist is
+  // laid out in order from the first chunk, not scattered over free lists.
+  void start_again() {
+    std::fill(std::begin(free), std::end(free), nullptr);
+    cursor = nullptr;
+    left = 0;
+    next_chunk = 0;
   }
 };
 
@@ -51,12 +63,12 @@ size_t grains_of(size_t bytes) { return bytes ? (bytes + kGrain - 1) / kGrain : 
 
 }  // namespace
 
-void* CDB_POOL::take(size_t bytes) {
+void* GEN_SMALL_POOL::take(size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   return pool().take(grains_of(bytes));
 }
 
-void CDB_POOL::give_back(void* block, size_t bytes) {
+void GEN_SMALL_POOL::give_back(void* block, size_t bytes) {
   if (!block) return;
   if (bytes > kLargest) {
     ::operator delete(block);
@@ -65,4 +77,4 @@ void CDB_POOL::give_back(void* block, size_t bytes) {
   pool().give_back(block, grains_of(bytes));
 }
 
-size_t CDB_POOL::bytes_in_use() { return pool().in_use; }
+size_t GEN_SMALL_POOL::bytes_in_use() { return pool().in_use; }
