@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <new>
 #include <vector>
+
+#include "host/osi/osi_huge_pages.h"
 
 namespace {
 
 constexpr size_t kGrain = 8;
-constexpr size_t kChunk = 64 * 1024;  // below the system's threshold for mapped memory
+constexpr size_t kChunk = kOsiHugePage;
 
 struct POOL {
   struct FREE_BLOCK {
@@ -18,7 +19,7 @@ struct POOL {
   FREE_BLOCK* free[GEN_SMALL_POOL::kLargest / kGrain + 1] = {};
   char* cursor = nullptr;
   size_t left = 0;
-  std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<OSI_HUGE_BLOCK> chunks;
   size_t next_chunk = 0;  // the chunk the cursor moves to when its own is used up
   size_t in_use = 0;
 
@@ -30,8 +31,8 @@ struct POOL {
     }
     const size_t bytes = grains * kGrain;
     if (left < bytes) {
-      if (next_chunk == chunks.size()) chunks.emplace_back(new char[kChunk]);
-      cursor = chunks[next_chunk++].get();
+      if (next_chunk == chunks.size()) chunks.emplace_back(kChunk);
+      cursor = chunks[next_chunk++].data();
       left = kChunk;
     }
     void* block = cursor;

@@ -459,11 +459,12 @@ DDM_LIBRARY_MANAGER* UDM_DB::library_manager() {
 const char* UDM_DB::keep_name(std::string_view name) {
   const size_t need = name.size() + 1;
   if (m_block_used + need > m_block_size) {
-    m_block_size = std::max<size_t>(need, 64 * 1024);
-    m_name_blocks.push_back(std::make_unique<char[]>(m_block_size));
+    // Blocks of huge pages: a netlist of a million names fills them 2 MiB at a time.
+    m_block_size = std::max<size_t>(need, kOsiHugePage);
+    m_name_blocks.emplace_back(m_block_size);
     m_block_used = 0;
   }
-  char* kept = m_name_blocks.back().get() + m_block_used;
+  char* kept = m_name_blocks.back().data() + m_block_used;
   std::memcpy(kept, name.data(), name.size());
   kept[name.size()] = '\0';
   m_block_used += need;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/gen/gen_small_pool.h"
+#include "host/osi/osi_huge_pages.h"
 #include "host/udm/udm_pool.h"
 #include "host/udm/udm_property.h"
 
@@ -492,7 +493,7 @@ class UDM_DB {
   std::unordered_map<std::string, std::unique_ptr<UDM_RELATIVE_OBJECT>> m_relative_objects;
   // Declared last but one: primitive modules outlive the instances of them here.
   std::unique_ptr<DDM_LIBRARY_MANAGER> m_library;
-  std::vector<std::unique_ptr<char[]>> m_name_blocks;
+  std::vector<OSI_HUGE_BLOCK> m_name_blocks;
   size_t m_block_used = 0;
   size_t m_block_size = 0;
   UDM_DB_CACHE* m_cache = nullptr;

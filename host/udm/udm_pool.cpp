@@ -11,8 +11,7 @@ void* UDM_OBJECT_POOL::allocate(size_t size) {
   }
   const size_t bytes = grains * kGrain;
   if (m_left < bytes) {
-    m_chunks.emplace_back(new char[kChunk]);
-    m_at = m_chunks.back().get();
+    m_at = m_chunks.emplace_back(kChunk).data();
     m_left = kChunk;
   }
   void* block = m_at;

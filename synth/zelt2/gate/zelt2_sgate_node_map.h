@@ -5,17 +5,16 @@
 // allocates instances one after another, and the conversion walks them and
 // their neighbours in that order, so neighbouring lookups share cache lines;
 // pages themselves are spread over the table. Entries are only added or
-// replaced, never removed. The table comes zeroed from calloc: the system's
-// fresh pages are zero already, so a table of millions of slots is not
-// written once before its first use.
+// replaced, never removed. The table is a zeroed block (in huge pages when
+// large): it is not written once before its first use, and a table of
+// millions of slots is faulted in 2 MiB at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <utility>
+
+#include "host/osi/osi_huge_pages.h"
 
 class CDB_SGATE_NODE;
 
@@ -61,19 +60,18 @@ class ZELT2_SGATE_NODE_MAP {
     for (size_t at = home(instance);; at = (at + 1) & mask)
       if (m_slots[at].instance == instance || !m_slots[at].instance) return m_slots[at];
   }
-  struct FREE {
-    void operator()(SLOT* slots) const { std::free(slots); }
-  };
   void rehash(size_t capacity) {
-    std::unique_ptr<SLOT[], FREE> old(static_cast<SLOT*>(std::calloc(capacity, sizeof(SLOT))));
-    if (!old) throw std::bad_alloc();
-    old.swap(m_slots);
+    OSI_HUGE_BLOCK old(capacity * sizeof(SLOT));
+    std::swap(old, m_block);
+    m_slots = reinterpret_cast<SLOT*>(m_block.data());
     std::swap(capacity, m_capacity);
+    const SLOT* old_slots = reinterpret_cast<const SLOT*>(old.data());
     for (size_t at = 0; at < capacity; ++at)
-      if (old[at].instance) find_slot(old[at].instance) = old[at];
+      if (old_slots[at].instance) find_slot(old_slots[at].instance) = old_slots[at];
   }
 
-  std::unique_ptr<SLOT[], FREE> m_slots;
+  OSI_HUGE_BLOCK m_block;
+  SLOT* m_slots = nullptr;
   size_t m_capacity = 0;
   size_t m_size = 0;
 };

@@ -2,18 +2,18 @@
 // array: a lookup in a netlist of a million instances costs one memory access
 // where a node-based map costs several. Objects made one after another (the
 // kit's instances) get neighbouring slots, so lookups of neighbours hit the
-// same memory. The array comes zeroed from calloc: the system's fresh pages
-// are zero already, so a large table is not written once before its first
-// use. Keys and values are plain pointers or numbers, zero when empty.
+// same memory. The array is a zeroed block (in huge pages when large): it is
+// not written once before its first use, and a large table is faulted in
+// 2 MiB at a time. Keys and values are plain pointers or numbers, zero when
+// empty.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
+
+#include "host/osi/osi_huge_pages.h"
 
 template <class KEY, class VALUE>
 class ZELT_UDM_POINTER_MAP {
@@ -54,9 +54,6 @@ class ZELT_UDM_POINTER_MAP {
     VALUE value;
   };
   static_assert(std::is_trivially_copyable_v<SLOT>);
-  struct FREE {
-    void operator()(SLOT* slots) const { std::free(slots); }
-  };
   size_t mask() const { return m_capacity - 1; }
   // Objects of one 4 KiB page keep their order in a run of 256 slots, one
   // per 16 bytes; the runs of the pages are scattered, so that far-apart
@@ -67,16 +64,18 @@ class ZELT_UDM_POINTER_MAP {
     return ((page << 8) | (grain & 255)) & mask();
   }
   void rehash(size_t capacity) {
-    std::unique_ptr<SLOT[], FREE> old(static_cast<SLOT*>(std::calloc(capacity, sizeof(SLOT))));
-    if (!old) throw std::bad_alloc();
-    old.swap(m_slots);
+    OSI_HUGE_BLOCK old(capacity * sizeof(SLOT));
+    std::swap(old, m_block);
+    m_slots = reinterpret_cast<SLOT*>(m_block.data());
     std::swap(capacity, m_capacity);
     m_size = 0;
+    const SLOT* old_slots = reinterpret_cast<const SLOT*>(old.data());
     for (size_t at = 0; at < capacity; ++at)
-      if (old[at].key) (*this)[old[at].key] = old[at].value;
+      if (old_slots[at].key) (*this)[old_slots[at].key] = old_slots[at].value;
   }
 
-  std::unique_ptr<SLOT[], FREE> m_slots;
+  OSI_HUGE_BLOCK m_block;
+  SLOT* m_slots = nullptr;
   size_t m_capacity = 0;
   size_t m_size = 0;
 };
