@@ -10,7 +10,6 @@
 namespace {
 
 constexpr size_t kGrain = 8;
-constexpr size_t kChunk = kOsiHugePage;
 
 struct POOL {
   struct FREE_BLOCK {
@@ -31,9 +30,10 @@ struct POOL {
     }
     const size_t bytes = grains * kGrain;
     if (left < bytes) {
-      if (next_chunk == chunks.size()) chunks.emplace_back(kChunk);
+      const size_t size = osi_pool_chunk_bytes(next_chunk);
+      if (next_chunk == chunks.size()) chunks.emplace_back(size);
       cursor = chunks[next_chunk++].data();
-      left = kChunk;
+      left = size;
     }
     void* block = cursor;
     cursor += bytes;

@@ -2,10 +2,11 @@
 // netlist's nodes, terms, term arrays and names, the UDM netlist's pin lists
 // and property tables. Blocks of one size (a multiple of 8 bytes) are cut
 // from shared chunks without an allocation header and come back to a free
-// list of their size; larger blocks come from the heap. A netlist of a
-// million nodes then costs a few thousand allocations and no header per
-// object. Chunks go back to the system only at exit. The host runs
-// conversions on one thread, like the pool.
+// list of their size; larger blocks come from the heap. The chunks grow to
+// huge pages (osi_huge_pages): a netlist of a million nodes costs a few
+// hundred allocations, no header per object and a page fault per 2 MiB.
+// Chunks go back to the system only at exit. The host runs conversions on
+// one thread, like the pool.
 #pragma once
 
 #include <cstddef>

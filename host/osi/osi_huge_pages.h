@@ -10,6 +10,11 @@
 
 constexpr size_t kOsiHugePage = size_t(2) << 20;
 
+// The size of the n-th chunk of a growing pool: a few small ones first, from
+// the heap (a huge page is zeroed whole when first touched, too dear for a
+// small netlist), then huge pages.
+constexpr size_t osi_pool_chunk_bytes(size_t n) { return n < 4 ? size_t(64 * 1024) << n : kOsiHugePage; }
+
 // Bytes mapped and not given back, for memory measurements.
 size_t osi_huge_pages_mapped();
 

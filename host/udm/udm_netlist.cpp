@@ -459,8 +459,8 @@ DDM_LIBRARY_MANAGER* UDM_DB::library_manager() {
 const char* UDM_DB::keep_name(std::string_view name) {
   const size_t need = name.size() + 1;
   if (m_block_used + need > m_block_size) {
-    // Blocks of huge pages: a netlist of a million names fills them 2 MiB at a time.
-    m_block_size = std::max<size_t>(need, kOsiHugePage);
+    // Blocks grow to huge pages: a netlist of a million names fills them 2 MiB at a time.
+    m_block_size = std::max<size_t>(need, osi_pool_chunk_bytes(m_name_blocks.size()));
     m_name_blocks.emplace_back(m_block_size);
     m_block_used = 0;
   }

@@ -1,7 +1,7 @@
 // Memory for the objects of one UDM database: blocks of the same size are
 // cut from large chunks and come back to a free list of their size, so a
 // netlist of a million instances costs a few hundred allocations. The chunks
-// are mapped in huge pages (osi_huge_pages) and go back with the pool.
+// grow to huge pages (osi_huge_pages) and go back with the pool.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,6 @@ class UDM_OBJECT_POOL {
  private:
   static constexpr size_t kGrain = 16;
   static constexpr size_t kLargest = 1024;  // larger blocks come from the heap
-  static constexpr size_t kChunk = kOsiHugePage;
 
   struct FREE_BLOCK {
     FREE_BLOCK* next;
