@@ -10,12 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "host/osi/osi_huge_pages.h"
+
 namespace bench_measures {
 
-// Heap bytes the program holds, small blocks and mapped ones alike.
+// Heap bytes the program holds, small blocks and mapped ones alike, with the
+// pools' chunks mapped in huge pages.
 inline size_t allocated_bytes() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + osi_huge_pages_mapped();
 }
 
 // CPU time of the clock named: the thread's leaves out the time others ran on

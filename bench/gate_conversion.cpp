@@ -16,7 +16,7 @@
 #include "gate/zelt2_sgate.h"
 #include "host/basex/basex_elaborate_record.h"
 #include "host/cdb/cdb_sgate_netlist.h"
-#include "host/cdb/cdb_sgate_term.h"
+#include "host/gen/gen_small_pool.h"
 #include "host/hdb/hdb_namespace.h"
 #include "host/msg/msg_report.h"
 #include "random_netlist.h"
@@ -111,13 +111,13 @@ void BM_ConvertNetlist(benchmark::State& state) {
     convert_ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(done - start).count());
 
     state.PauseTiming();
-    // The host netlist's memory: what deleting it gives back, and the term
-    // pool's slots it held.
+    // The host netlist's memory: what deleting it gives back, and the gate
+    // netlist pool's blocks it held.
     CDB_SGATE_HIERARCHY* hierarchy = info.release_sgate_hierarchy();
     nodes = hierarchy ? double(hierarchy->get_netlist()->get_node_count()) : 0;
-    const size_t with_netlist = allocated_bytes() + CDB_SGATE_TERM::pool_bytes_in_use();
+    const size_t with_netlist = allocated_bytes() + GEN_SMALL_POOL::bytes_in_use();
     delete hierarchy;
-    const size_t without_netlist = allocated_bytes() + CDB_SGATE_TERM::pool_bytes_in_use();
+    const size_t without_netlist = allocated_bytes() + GEN_SMALL_POOL::bytes_in_use();
     bytes_per_node = nodes ? double(with_netlist - without_netlist) / nodes : 0;
     state.ResumeTiming();
   }

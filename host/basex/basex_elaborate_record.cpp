@@ -92,7 +92,10 @@ void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_L
   const std::unique_ptr<MSG_TEXT_LOCATION_SCHEMA> owned(location);
   NAME_LOCATION entry{m_names.copy(name ? name : "", nullptr), "", 0, 0};
   if (owned) {
-    entry.file = *m_location_files.insert(owned->get_file()).first;
+    // Locations come file by file: the last file's text is usually the one.
+    if (owned->get_file() != m_last_location_file)
+      m_last_location_file = *m_location_files.insert(owned->get_file()).first;
+    entry.file = m_last_location_file;
     entry.line = owned->get_line();
     entry.column = owned->get_column();
   }

@@ -203,6 +203,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   // A deque: no copy of the whole list while it grows.
   std::deque<NAME_LOCATION> m_name_locations;
   std::unordered_set<std::string> m_location_files;
+  std::string_view m_last_location_file;
   std::vector<BUS> m_buses;
   std::vector<ASSIGNMENT> m_assignments;
   std::vector<UNUSED_ATTRIBUTE> m_unused_attributes;

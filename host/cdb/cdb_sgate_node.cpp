@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-
 #include "host/cdb/cdb_dsym.h"
+#include "host/gen/gen_small_pool.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
@@ -66,6 +65,8 @@ CDB_SGATE_NODE::CDB_SGATE_NODE(const CDB_SGATE_NODE* other)
     : m_name(cdb_copy_text(other->m_name)), m_type(other->m_type), m_sub_type(other->m_sub_type),
       m_flags(uint8_t(other->m_flags & kIndexedExpression)), m_extra(other->m_extra) {}
 
+static_assert(sizeof(CDB_SGATE_NODE) <= 64, "gate nodes are the bulk of a netlist");
+
 void CDB_SGATE_NODE::set_node_flag(uint32_t flag) {
   if (flag != FLAG_INDEXED_EXPRESSION) MSG_INTERNAL_ERROR::report("flag == FLAG_INDEXED_EXPRESSION", "CDB", __FILE__, __LINE__);
   m_flags |= kIndexedExpression;
@@ -73,44 +74,54 @@ void CDB_SGATE_NODE::set_node_flag(uint32_t flag) {
 
 uint32_t CDB_SGATE_NODE::get_node_flags() const { return (m_flags & kIndexedExpression) ? FLAG_INDEXED_EXPRESSION : 0; }
 
+void* CDB_SGATE_NODE::operator new(size_t size) { return GEN_SMALL_POOL::take(size); }
+
+void CDB_SGATE_NODE::operator delete(void* node, size_t size) { GEN_SMALL_POOL::give_back(node, size); }
+
 CDB_SGATE_NODE::~CDB_SGATE_NODE() {
-  for (unsigned i = 0; i < m_inputs; ++i) delete get_input_term(i);
-  for (unsigned i = 0; i < m_outputs; ++i) delete get_output_term(i);
-  if (capacity_for(m_outputs + m_inputs) > kInlineTerms) delete[] m_heap;
-  std::free(m_name);
+  const unsigned inputs = get_input_count();
+  const unsigned outputs = get_output_count();
+  for (unsigned i = 0; i < inputs; ++i) delete get_input_term(i);
+  for (unsigned i = 0; i < outputs; ++i) delete get_output_term(i);
+  if (terms_outside()) GEN_SMALL_POOL::give_back(m_outside.slots, capacity_for(outputs + inputs) * sizeof(CDB_SGATE_TERM*));
+  cdb_free_text(m_name);
 }
 
 unsigned CDB_SGATE_NODE::capacity_for(unsigned count) {
   return count <= kInlineTerms ? kInlineTerms : std::bit_ceil(count);
 }
 
-void CDB_SGATE_NODE::open_slots(unsigned at, unsigned count) {
-  const unsigned used = m_outputs + m_inputs;
+void CDB_SGATE_NODE::open_slots(unsigned count, bool outputs) {
+  const unsigned old_outputs = get_output_count();
+  const unsigned old_inputs = get_input_count();
+  const unsigned used = old_outputs + old_inputs;
+  const unsigned at = outputs ? old_outputs : used;
   const unsigned old_capacity = capacity_for(used);
   const unsigned new_capacity = capacity_for(used + count);
   CDB_SGATE_TERM** from = slots();
   CDB_SGATE_TERM** to = from;
   if (new_capacity != old_capacity) {
-    to = new CDB_SGATE_TERM*[new_capacity];
+    to = static_cast<CDB_SGATE_TERM**>(GEN_SMALL_POOL::take(new_capacity * sizeof(CDB_SGATE_TERM*)));
     std::copy(from, from + at, to);
   }
   std::copy_backward(from + at, from + used, to + used + count);
   std::fill(to + at, to + at + count, nullptr);
-  if (new_capacity != old_capacity) {
-    if (old_capacity > kInlineTerms) delete[] from;
-    m_heap = to;
+  if (new_capacity != old_capacity && old_capacity > kInlineTerms)
+    GEN_SMALL_POOL::give_back(from, old_capacity * sizeof(CDB_SGATE_TERM*));
+  const unsigned new_outputs = old_outputs + (outputs ? count : 0);
+  const unsigned new_inputs = old_inputs + (outputs ? 0 : count);
+  if (new_capacity > kInlineTerms) {
+    // Written after the copy: the union's tail held the inline slots.
+    m_outside = {to, new_outputs, new_inputs};
+    m_inline_counts = kTermsOutside;
+  } else {
+    m_inline_counts = uint8_t(new_outputs | new_inputs << 2);
   }
 }
 
 void CDB_SGATE_NODE::open_term_slots(unsigned inputs, unsigned outputs) {
-  if (outputs > m_outputs) {
-    open_slots(m_outputs, outputs - m_outputs);
-    m_outputs = outputs;
-  }
-  if (inputs > m_inputs) {
-    open_slots(m_outputs + m_inputs, inputs - m_inputs);
-    m_inputs = inputs;
-  }
+  if (outputs > get_output_count()) open_slots(outputs - get_output_count(), true);
+  if (inputs > get_input_count()) open_slots(inputs - get_input_count(), false);
 }
 
 const char* CDB_SGATE_NODE::get_string_type_name() const {
@@ -120,8 +131,9 @@ const char* CDB_SGATE_NODE::get_string_type_name() const {
 }
 
 void CDB_SGATE_NODE::set_string_name(const char* name) {
-  std::free(m_name);
+  char* old = m_name;
   m_name = cdb_copy_text(name);
+  cdb_free_text(old);
 }
 
 unsigned CDB_SGATE_NODE::next_debug_number() {
@@ -158,42 +170,38 @@ int CDB_SGATE_NODE::get_output_port_number(unsigned port_type) const {
 void CDB_SGATE_NODE::set_input_term(CDB_SGATE_ITERM* term, unsigned position) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  if (position < m_inputs && get_input_term(position))
+  const unsigned inputs = get_input_count();
+  if (position < inputs && get_input_term(position))
     MSG_INTERNAL_ERROR::report("input slot already taken", "CDB", __FILE__, __LINE__);
-  if (position >= m_inputs) {
-    open_slots(m_outputs + m_inputs, position + 1 - m_inputs);
-    m_inputs = position + 1;
-  }
-  slots()[m_outputs + position] = term;
+  if (position >= inputs) open_slots(position + 1 - inputs, false);
+  slots()[get_output_count() + position] = term;
 }
 
 void CDB_SGATE_NODE::set_output_term(CDB_SGATE_OTERM* term, unsigned position) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  if (position < m_outputs && get_output_term(position))
+  const unsigned outputs = get_output_count();
+  if (position < outputs && get_output_term(position))
     MSG_INTERNAL_ERROR::report("output slot already taken", "CDB", __FILE__, __LINE__);
-  if (position >= m_outputs) {
-    open_slots(m_outputs, position + 1 - m_outputs);
-    m_outputs = position + 1;
-  }
+  if (position >= outputs) open_slots(position + 1 - outputs, true);
   slots()[position] = term;
 }
 
 void CDB_SGATE_NODE::insert_unordered_fanin_term(CDB_SGATE_ITERM* term) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  set_input_term(term, m_inputs);
+  set_input_term(term, get_input_count());
 }
 
 void CDB_SGATE_NODE::insert_unordered_fanout_term(CDB_SGATE_OTERM* term) {
   if (!term || term->get_node() != this)
     MSG_INTERNAL_ERROR::report("term && term->get_node() == this", "CDB", __FILE__, __LINE__);
-  set_output_term(term, m_outputs);
+  set_output_term(term, get_output_count());
 }
 
 CDB_SGATE_ITERM* CDB_SGATE_NODE::get_single_iterm() const {
   CDB_SGATE_ITERM* single = nullptr;
-  for (unsigned i = 0; i < m_inputs; ++i) {
+  for (unsigned i = 0, inputs = get_input_count(); i < inputs; ++i) {
     if (!get_input_term(i)) continue;
     if (single) return nullptr;
     single = get_input_term(i);
@@ -203,14 +211,14 @@ CDB_SGATE_ITERM* CDB_SGATE_NODE::get_single_iterm() const {
 
 unsigned CDB_SGATE_NODE::get_number_of_fanin() const {
   unsigned count = 0;
-  for (unsigned i = 0; i < m_inputs; ++i) count += get_input_term(i) != nullptr;
+  for (unsigned i = 0, inputs = get_input_count(); i < inputs; ++i) count += get_input_term(i) != nullptr;
   return count;
 }
 
 void CDB_SGATE_NODE::add_output() {
   auto* term = new CDB_SGATE_OTERM(this);
   term->set_port_type(DB_OUT);
-  set_output_term(term, m_outputs);
+  set_output_term(term, get_output_count());
 }
 
 CDB_SGATE_BUFFER::CDB_SGATE_BUFFER(CDB_BUFFER_TYPE type, bool make_output) : CDB_SGATE_NODE(CDB_SGATE_BUFFER_ENUM, type) {

@@ -10,6 +10,7 @@
 // their output term (port type DB_OUT) when they are made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/cdb/cdb_sgate_term.h"
@@ -40,8 +41,10 @@ class CDB_SGATE_NODE {
   const HDB_INSTANCE_NAME* get_instance_name() const { return m_instance_name; }
   void set_instance_name(const HDB_INSTANCE_NAME* name) { m_instance_name = name; }
   // The name was made up rather than taken from the design.
-  bool has_temporary_name() const { return m_temporary_name; }
-  void set_temporary_name(bool temporary) { m_temporary_name = temporary; }
+  bool has_temporary_name() const { return m_flags & kTemporaryName; }
+  void set_temporary_name(bool temporary) {
+    m_flags = uint8_t(temporary ? m_flags | kTemporaryName : m_flags & ~kTemporaryName);
+  }
   // A number unique among the nodes of the process (a copy gets its own).
   unsigned get_debug_number() const { return m_debug_number; }
   // A device cell placed as the design wrote it.
@@ -51,11 +54,11 @@ class CDB_SGATE_NODE {
   virtual unsigned get_input_port_enum(unsigned position) const;
   virtual unsigned get_output_port_enum(unsigned position) const;
 
-  unsigned get_input_count() const { return m_inputs; }
-  unsigned get_output_count() const { return m_outputs; }
+  unsigned get_input_count() const { return terms_outside() ? m_outside.inputs : unsigned(m_inline_counts >> 2); }
+  unsigned get_output_count() const { return terms_outside() ? m_outside.outputs : unsigned(m_inline_counts & 3); }
   // Null for an empty slot of a fixed pin.
   CDB_SGATE_ITERM* get_input_term(unsigned position) const {
-    return static_cast<CDB_SGATE_ITERM*>(slots()[m_outputs + position]);
+    return static_cast<CDB_SGATE_ITERM*>(slots()[get_output_count() + position]);
   }
   CDB_SGATE_OTERM* get_output_term(unsigned position) const {
     return static_cast<CDB_SGATE_OTERM*>(slots()[position]);
@@ -71,7 +74,7 @@ class CDB_SGATE_NODE {
   void insert_unordered_fanin_term(CDB_SGATE_ITERM* term);
   void insert_unordered_fanout_term(CDB_SGATE_OTERM* term);
   // The first output term, or null.
-  CDB_SGATE_OTERM* get_preferred_oterm() const { return m_outputs ? get_output_term(0) : nullptr; }
+  CDB_SGATE_OTERM* get_preferred_oterm() const { return get_output_count() ? get_output_term(0) : nullptr; }
   // The input term when the node has exactly one, else null.
   CDB_SGATE_ITERM* get_single_iterm() const;
   // Input terms present.
@@ -86,6 +89,10 @@ class CDB_SGATE_NODE {
   // netlist adds them); the caller owns it.
   virtual CDB_SGATE_NODE* clone_shell() const = 0;
 
+  // Nodes of every kind come from the gate netlist's pool.
+  static void* operator new(size_t size);
+  static void operator delete(void* node, size_t size);
+
  protected:
   CDB_SGATE_NODE(CDB_SGATE_TYPE type, unsigned sub_type);
   // Copies kind, sub-kind, settings and name, not the terms.
@@ -97,37 +104,45 @@ class CDB_SGATE_NODE {
  private:
   friend class CDB_SGATE_NETLIST;
   // The terms share one array, outputs first: three slots inside the node
-  // (a two-input gate and its output), more on the heap, its capacity the
-  // power of two at or above the count.
+  // (a two-input gate and its output), more in the pool, its capacity the
+  // power of two at or above the count. The counts take the room left: a
+  // byte while the terms are inside, the rest of the union once they are not
+  // (a node is 64 bytes).
   static constexpr unsigned kInlineTerms = 3;
   static unsigned capacity_for(unsigned count);
-  CDB_SGATE_TERM* const* slots() const { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
-  CDB_SGATE_TERM** slots() { return capacity_for(m_outputs + m_inputs) > kInlineTerms ? m_heap : m_inline; }
-  // Makes room for count more slots at position at, shifting the later ones.
-  void open_slots(unsigned at, unsigned count);
+  bool terms_outside() const { return m_inline_counts & kTermsOutside; }
+  CDB_SGATE_TERM* const* slots() const { return terms_outside() ? m_outside.slots : m_inline; }
+  CDB_SGATE_TERM** slots() { return terms_outside() ? m_outside.slots : m_inline; }
+  // Makes room for count more outputs (or inputs) after the last, shifting
+  // the later slots.
+  void open_slots(unsigned count, bool outputs);
 
   union {
     CDB_SGATE_TERM* m_inline[kInlineTerms] = {};
-    CDB_SGATE_TERM** m_heap;
+    struct {
+      CDB_SGATE_TERM** slots;
+      uint32_t outputs;
+      uint32_t inputs;
+    } m_outside;
   };
   char* m_name = nullptr;
-  uint32_t m_outputs = 0;
-  uint32_t m_inputs = 0;
   uint32_t m_slot = 0;  // position in the netlist's node list
+  static unsigned next_debug_number();
+  uint32_t m_debug_number = next_debug_number();
   uint8_t m_type;
   uint8_t m_sub_type;
   uint8_t m_flags = 0;  // the netlist's marks, then the kept node flags
   static constexpr uint8_t kIndexedExpression = 0x10;
+  static constexpr uint8_t kTemporaryName = 0x20;
+  uint8_t m_inline_counts = 0;  // while inside: outputs in bits 0-1, inputs in bits 2-3
+  static constexpr uint8_t kTermsOutside = 0x10;
 
  protected:
   // A byte the kinds keep their small settings in.
   uint8_t m_extra = 0;
 
  private:
-  static unsigned next_debug_number();
   const HDB_INSTANCE_NAME* m_instance_name = nullptr;
-  uint32_t m_debug_number = next_debug_number();
-  bool m_temporary_name = false;
 };
 
 class CDB_SGATE_BUFFER : public CDB_SGATE_NODE {

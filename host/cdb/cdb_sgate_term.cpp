@@ -1,72 +1,16 @@
 #include "host/cdb/cdb_sgate_term.h"
 
-#include <cstdlib>
-#include <memory>
 #include <new>
-#include <vector>
 
+#include "host/gen/gen_small_pool.h"
 #include "host/cdb/cdb_text.h"
 #include "host/msg/msg_internal_error.h"
 
-namespace {
+static_assert(sizeof(CDB_SGATE_ITERM) <= 32 && sizeof(CDB_SGATE_OTERM) <= 32);
 
-constexpr size_t kSlotSize = 32;
-constexpr size_t kSlotsPerBlock = 1000;  // blocks stay below the system's threshold for mapped memory
+void* CDB_SGATE_TERM::operator new(size_t size) { return GEN_SMALL_POOL::take(size); }
 
-static_assert(sizeof(CDB_SGATE_ITERM) <= kSlotSize && sizeof(CDB_SGATE_OTERM) <= kSlotSize);
-
-// Slots of freed terms are reused; blocks go back to the system only at exit.
-// The host runs conversions on one thread, like the pool.
-struct TERM_POOL {
-  struct FREE_SLOT {
-    FREE_SLOT* next;
-  };
-  FREE_SLOT* free = nullptr;
-  char* cursor = nullptr;
-  char* end = nullptr;
-  std::vector<std::unique_ptr<char[]>> blocks;
-  size_t in_use = 0;
-
-  void* take() {
-    ++in_use;
-    if (free) {
-      FREE_SLOT* slot = free;
-      free = slot->next;
-      return slot;
-    }
-    if (cursor == end) {
-      blocks.emplace_back(new char[kSlotSize * kSlotsPerBlock]);
-      cursor = blocks.back().get();
-      end = cursor + kSlotSize * kSlotsPerBlock;
-    }
-    void* slot = cursor;
-    cursor += kSlotSize;
-    return slot;
-  }
-  void give_back(void* memory) {
-    --in_use;
-    free = new (memory) FREE_SLOT{free};
-  }
-};
-
-TERM_POOL& pool() {
-  static TERM_POOL the_pool;
-  return the_pool;
-}
-
-
-}  // namespace
-
-void* CDB_SGATE_TERM::operator new(size_t size) {
-  if (size > kSlotSize) throw std::bad_alloc();
-  return pool().take();
-}
-
-void CDB_SGATE_TERM::operator delete(void* term, size_t) {
-  if (term) pool().give_back(term);
-}
-
-size_t CDB_SGATE_TERM::pool_bytes_in_use() { return pool().in_use * kSlotSize; }
+void CDB_SGATE_TERM::operator delete(void* term, size_t size) { GEN_SMALL_POOL::give_back(term, size); }
 
 CDB_SGATE_ITERM::~CDB_SGATE_ITERM() {
   if (m_driver) m_driver->remove_fanout(this);
@@ -101,7 +45,7 @@ CDB_SGATE_OTERM::~CDB_SGATE_OTERM() {
     }
     m_last = nullptr;
   }
-  std::free(m_name);
+  cdb_free_text(m_name);
 }
 
 void CDB_SGATE_OTERM::insert_fanout(CDB_SGATE_ITERM* iterm) {
@@ -151,6 +95,7 @@ void CDB_SGATE_OTERM::move_invert_to_fanouts() {
 }
 
 void CDB_SGATE_OTERM::set_string_name(const char* name) {
-  std::free(m_name);
+  char* old = m_name;
   m_name = cdb_copy_text(name);
+  cdb_free_text(old);
 }

@@ -3,7 +3,7 @@
 // fan-outs in the order they were hung on.
 //
 // Terms are the bulk of a gate netlist, so they are small: 32 bytes each, from
-// a pool without allocation headers, and the fan-outs of an output term form a
+// the gate netlist's pool (no allocation header), and the fan-outs of an output term form a
 // ring through the input terms themselves.
 #pragma once
 
@@ -36,11 +36,9 @@ class CDB_SGATE_TERM {
     m_flags = other.m_flags;
   }
 
-  // Terms come from a pool of 32-byte slots.
+  // Terms come from the gate netlist's pool.
   static void* operator new(size_t size);
   static void operator delete(void* term, size_t size);
-  // Bytes of the pool's slots that hold terms, for memory measurements.
-  static size_t pool_bytes_in_use();
 
  protected:
   explicit CDB_SGATE_TERM(CDB_SGATE_NODE* node) : m_node(node) {}

@@ -12,8 +12,8 @@
 
 namespace {
 
-template <class T>
-void erase_one(std::vector<T*>& list, const T* object) {
+template <class LIST, class T>
+void erase_one(LIST& list, const T* object) {
   const auto found = std::find(list.begin(), list.end(), object);
   if (found != list.end()) list.erase(found);
 }
@@ -183,8 +183,8 @@ void UDM_NET::deallocate() {
 
 void UDM_NET::merge(UDM_NET* other) {
   if (!other || other == this) return;
-  const std::vector<UDM_PORT*> ports = other->m_ports;
-  const std::vector<UDM_INST_PORT*> pins = other->m_inst_ports;
+  const PORT_LIST ports = other->m_ports;
+  const INST_PORT_LIST pins = other->m_inst_ports;
   for (UDM_PORT* port : ports) port->connect(this);
   for (UDM_INST_PORT* pin : pins) pin->connect(this);
   if (!m_bus && other->m_bus) {
@@ -459,11 +459,12 @@ DDM_LIBRARY_MANAGER* UDM_DB::library_manager() {
 const char* UDM_DB::keep_name(std::string_view name) {
   const size_t need = name.size() + 1;
   if (m_block_used + need > m_block_size) {
-    m_block_size = std::max<size_t>(need, 64 * 1024);
-    m_name_blocks.push_back(std::make_unique<char[]>(m_block_size));
+    // Blocks grow to huge pages: a netlist of a million names fills them 2 MiB at a time.
+    m_block_size = std::max<size_t>(need, osi_pool_chunk_bytes(m_name_blocks.size()));
+    m_name_blocks.emplace_back(m_block_size);
     m_block_used = 0;
   }
-  char* kept = m_name_blocks.back().get() + m_block_used;
+  char* kept = m_name_blocks.back().data() + m_block_used;
   std::memcpy(kept, name.data(), name.size());
   kept[name.size()] = '\0';
   m_block_used += need;

@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/gen/gen_small_pool.h"
+#include "host/osi/osi_huge_pages.h"
 #include "host/udm/udm_pool.h"
 #include "host/udm/udm_property.h"
 
@@ -258,9 +260,12 @@ class UDM_NET : public UDM_PROPERTY_HOLDER {
   const char* name() const { return m_name; }
   std::string get_name(const UDM_NAME_STYLE&) const { return m_name; }
   UDM_NET_BUS* get_bus() const { return m_bus; }
-  // The module ports and instance ports on the net, in connection order.
-  const std::vector<UDM_PORT*>& iter_ports() const { return m_ports; }
-  const std::vector<UDM_INST_PORT*>& iter_inst_ports() const { return m_inst_ports; }
+  // The module ports and instance ports on the net, in connection order;
+  // short lists, kept in the small-object pool.
+  using PORT_LIST = std::vector<UDM_PORT*, GEN_SMALL_POOL_ALLOCATOR<UDM_PORT*>>;
+  using INST_PORT_LIST = std::vector<UDM_INST_PORT*, GEN_SMALL_POOL_ALLOCATOR<UDM_INST_PORT*>>;
+  const PORT_LIST& iter_ports() const { return m_ports; }
+  const INST_PORT_LIST& iter_inst_ports() const { return m_inst_ports; }
   // Moves every port and instance port of other onto this net, takes other's
   // place in its bus when this net has none, and deallocates other.
   void merge(UDM_NET* other);
@@ -278,8 +283,8 @@ class UDM_NET : public UDM_PROPERTY_HOLDER {
   UDM_MODULE* m_module;
   const char* m_name;
   UDM_NET_BUS* m_bus = nullptr;
-  std::vector<UDM_PORT*> m_ports;
-  std::vector<UDM_INST_PORT*> m_inst_ports;
+  PORT_LIST m_ports;
+  INST_PORT_LIST m_inst_ports;
 };
 
 // The pin of an instance for one port of its master (the port of the same
@@ -488,7 +493,7 @@ class UDM_DB {
   std::unordered_map<std::string, std::unique_ptr<UDM_RELATIVE_OBJECT>> m_relative_objects;
   // Declared last but one: primitive modules outlive the instances of them here.
   std::unique_ptr<DDM_LIBRARY_MANAGER> m_library;
-  std::vector<std::unique_ptr<char[]>> m_name_blocks;
+  std::vector<OSI_HUGE_BLOCK> m_name_blocks;
   size_t m_block_used = 0;
   size_t m_block_size = 0;
   UDM_DB_CACHE* m_cache = nullptr;

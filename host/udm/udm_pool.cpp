@@ -11,9 +11,9 @@ void* UDM_OBJECT_POOL::allocate(size_t size) {
   }
   const size_t bytes = grains * kGrain;
   if (m_left < bytes) {
-    m_chunks.emplace_back(new char[kChunk]);
-    m_at = m_chunks.back().get();
-    m_left = kChunk;
+    const size_t size = osi_pool_chunk_bytes(m_chunks.size());
+    m_at = m_chunks.emplace_back(size).data();
+    m_left = size;
   }
   void* block = m_at;
   m_at += bytes;

@@ -1,11 +1,13 @@
 // Memory for the objects of one UDM database: blocks of the same size are
 // cut from large chunks and come back to a free list of their size, so a
-// netlist of a million instances costs a few thousand allocations.
+// netlist of a million instances costs a few hundred allocations. The chunks
+// grow to huge pages (osi_huge_pages) and go back with the pool.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
+
+#include "host/osi/osi_huge_pages.h"
 
 class UDM_OBJECT_POOL {
  public:
@@ -20,13 +22,12 @@ class UDM_OBJECT_POOL {
  private:
   static constexpr size_t kGrain = 16;
   static constexpr size_t kLargest = 1024;  // larger blocks come from the heap
-  static constexpr size_t kChunk = 1 << 20;
 
   struct FREE_BLOCK {
     FREE_BLOCK* next;
   };
   FREE_BLOCK* m_free[kLargest / kGrain + 1] = {};
-  std::vector<std::unique_ptr<char[]>> m_chunks;
+  std::vector<OSI_HUGE_BLOCK> m_chunks;
   char* m_at = nullptr;
   size_t m_left = 0;
 };

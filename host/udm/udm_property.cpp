@@ -43,13 +43,13 @@ uint32_t udm_property_name_id(std::string_view name) {
 
 const std::string& udm_property_name(uint32_t id) { return property_names().names.at(id); }
 
-void UDM_PROPERTY_TABLE::set(uint32_t id, const UDM_PROPERTY_VALUE& value) {
+void UDM_PROPERTY_TABLE::set(uint32_t id, UDM_PROPERTY_VALUE value) {
   for (ENTRY& entry : m_entries)
     if (entry.first == id) {
-      entry.second = value;
+      entry.second = std::move(value);
       return;
     }
-  m_entries.emplace_back(id, value);
+  m_entries.emplace_back(id, std::move(value));
 }
 
 const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(std::string_view name) const {

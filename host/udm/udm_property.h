@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/gen/gen_small_pool.h"
+
 // Data an application hangs on an object; the database never looks into it.
 struct UDM_APP_DATA {
   void* pointer = nullptr;
@@ -26,34 +28,36 @@ uint32_t udm_property_name_id(std::string_view name);
 const std::string& udm_property_name(uint32_t id);
 
 // The properties of one object in the order they were first set; setting a
-// name again replaces its value in place.
+// name again replaces its value in place. Most objects have one or two: the
+// table lives in the small-object pool.
 class UDM_PROPERTY_TABLE {
  public:
   using ENTRY = std::pair<uint32_t, UDM_PROPERTY_VALUE>;
+  using ENTRIES = std::vector<ENTRY, GEN_SMALL_POOL_ALLOCATOR<ENTRY>>;
 
-  void set(std::string_view name, const UDM_PROPERTY_VALUE& value) { set(udm_property_name_id(name), value); }
+  void set(std::string_view name, UDM_PROPERTY_VALUE value) { set(udm_property_name_id(name), std::move(value)); }
   // The same by the name's number, for callers that set one name often.
-  void set(uint32_t id, const UDM_PROPERTY_VALUE& value);
+  void set(uint32_t id, UDM_PROPERTY_VALUE value);
   bool has(std::string_view name) const { return find(name) != nullptr; }
   // The value, or null when the object has no such property.
   const UDM_PROPERTY_VALUE* find(std::string_view name) const;
   // The same by the name's number, for callers that look one name up often.
   const UDM_PROPERTY_VALUE* find(uint32_t id) const;
   bool remove(std::string_view name);
-  const std::vector<ENTRY>& entries() const { return m_entries; }
+  const ENTRIES& entries() const { return m_entries; }
   size_t size() const { return m_entries.size(); }
   void copy_from(const UDM_PROPERTY_TABLE& other) { m_entries = other.m_entries; }
 
  private:
-  std::vector<ENTRY> m_entries;
+  ENTRIES m_entries;
 };
 
 // Objects with properties. get_property of a missing name answers a bool
 // false, so callers test has_property first when absence matters.
 class UDM_PROPERTY_HOLDER {
  public:
-  void set_property(std::string_view name, const UDM_PROPERTY_VALUE& value) { m_properties.set(name, value); }
-  void set_property(uint32_t id, const UDM_PROPERTY_VALUE& value) { m_properties.set(id, value); }
+  void set_property(std::string_view name, UDM_PROPERTY_VALUE value) { m_properties.set(name, std::move(value)); }
+  void set_property(uint32_t id, UDM_PROPERTY_VALUE value) { m_properties.set(id, std::move(value)); }
   // A text is a string value (a bare pointer would otherwise become a bool);
   // a template, so that a literal 0 stays an int.
   template <class TEXT, std::enable_if_t<std::is_same_v<TEXT, const char*> || std::is_same_v<TEXT, char*>, int> = 0>

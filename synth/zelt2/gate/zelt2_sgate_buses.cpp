@@ -6,6 +6,8 @@
 #include "gate/zelt2_sgate_buses.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -82,15 +84,29 @@ std::vector<const TypeRange*> element_chain(const TypeRange* range) {
   return chain;
 }
 
-MSG_TEXT_LOCATION_SCHEMA* new_location(Verific::linefile_type at) {
-  const char* file = Verific::SourceFileTable::AbsoluteFileName(at);
-  return new MSG_TEXT_LOCATION_SCHEMA(file ? file : "", int(Verific::SourceFileTable::LineNumber(at)), -1);
-}
+// Locations of many names in few files: the text of a file is made once and
+// shared by the locations in it.
+class LOCATIONS {
+ public:
+  MSG_TEXT_LOCATION_SCHEMA* make(Verific::linefile_type at) {
+    const char* file = Verific::SourceFileTable::AbsoluteFileName(at);
+    if (!m_file || file != m_file_name) {
+      m_file_name = file;
+      m_file = std::make_shared<const std::string>(file ? file : "");
+    }
+    return new MSG_TEXT_LOCATION_SCHEMA(m_file, int(Verific::SourceFileTable::LineNumber(at)), -1);
+  }
+
+ private:
+  const char* m_file_name = nullptr;
+  std::shared_ptr<const std::string> m_file;
+};
 
 class BUS_GROUPER {
  public:
-  BUS_GROUPER(Verific::Netlist* netlist, BASEX_ELABORATE_INFO* info, ZELT_HDB_PORT_TYPE_REGISTRAR* registrar)
-      : m_netlist(netlist), m_info(info), m_registrar(registrar) {}
+  BUS_GROUPER(Verific::Netlist* netlist, BASEX_ELABORATE_INFO* info, ZELT_HDB_PORT_TYPE_REGISTRAR* registrar,
+              LOCATIONS* locations)
+      : m_netlist(netlist), m_info(info), m_registrar(registrar), m_locations(locations) {}
 
   void group_type_range(const char* name, const TypeRange* range) {
     if (!name || !range) return;
@@ -182,18 +198,20 @@ class BUS_GROUPER {
     const char* file = Verific::SourceFileTable::AbsoluteFileName(at);
     zelt2_debug_print(3, "Registered %d-D bus %s%s - %d:%s", depth, name.c_str(), bounds.c_str(),
                       int(Verific::SourceFileTable::LineNumber(at)), file ? file : "");
-    m_info->register_name_location(name.c_str(), new_location(at));
+    m_info->register_name_location(name.c_str(), m_locations->make(at));
   }
 
   Verific::Netlist* m_netlist;
   BASEX_ELABORATE_INFO* m_info;
   ZELT_HDB_PORT_TYPE_REGISTRAR* m_registrar;
+  LOCATIONS* m_locations;
 };
 
 }  // namespace
 
 void ZELT2_SGATE_CONVERTER::register_names_and_buses() {
-  BUS_GROUPER grouper(m_netlist, m_info, m_port_registrar.get());
+  LOCATIONS locations;
+  BUS_GROUPER grouper(m_netlist, m_info, m_port_registrar.get(), &locations);
   for (const auto& entry : m_netlist->TypeRangeTable()) grouper.group_type_range(entry.key, entry.value);
   for (Verific::Instance* instance : m_netlist->Instances()) {
     const char* name = instance->Name();
@@ -206,8 +224,8 @@ void ZELT2_SGATE_CONVERTER::register_names_and_buses() {
           std::string_view(node->get_string_name()) == out->Name())
         continue;
     }
-    m_info->register_name_location(name, new_location(instance->Linefile()));
+    m_info->register_name_location(name, locations.make(instance->Linefile()));
   }
   for (const Verific::Fsm* fsm : m_netlist->Fsms())
-    if (fsm->Name() && fsm->Linefile()) m_info->register_name_location(fsm->Name(), new_location(fsm->Linefile()));
+    if (fsm->Name() && fsm->Linefile()) m_info->register_name_location(fsm->Name(), locations.make(fsm->Linefile()));
 }

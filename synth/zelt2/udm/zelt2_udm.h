@@ -28,6 +28,7 @@ class UDM_MODULE;
 class UDM_NET;
 class UDM_NET_BUS;
 class UDM_PORT;
+class UDM_PROPERTY_HOLDER;
 class UDM_STRING_TRAIT;
 class ZELT2_RAM_INFO;
 
@@ -119,6 +120,9 @@ class ZELT_UDM_BASE {
 // (with a debug line) when the kind has no library master.
 UDM_MODULE* request_primitive_module(ZELT_UDM_BASE* converter, int kind, int subtype, int num_inputs,
                                      int num_inputs2, int num_outputs, bool is_signed);
+// The source file and line of an object with a position ("GTN:APP:src",
+// "GTN:APP:src_lineno"); nothing for an object without.
+void zelt_udm_set_source_traits(UDM_PROPERTY_HOLDER* object, Verific::linefile_type linefile);
 // The widths of an operator instance's view: first and second operand, output
 // (at least 1), and whether it is signed.
 void operator_port_widths(const Verific::Instance* instance, int* first, int* second, int* output, bool* is_signed);

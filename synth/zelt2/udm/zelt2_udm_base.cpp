@@ -12,6 +12,7 @@
 #include "udm/zelt2_udm.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/util/SourceFileTable.h"
 
 namespace {
 
@@ -40,6 +41,16 @@ std::string zelt_udm_netlist_key(const Verific::Netlist* netlist) {
   key += '\0';
   key += or_empty(netlist->Name());
   return key;
+}
+
+void zelt_udm_set_source_traits(UDM_PROPERTY_HOLDER* object, Verific::linefile_type linefile) {
+  if (!linefile) return;
+  // Every positioned object has both: the names are looked up once.
+  static const uint32_t kSource = udm_property_name_id("GTN:APP:src");
+  static const uint32_t kLine = udm_property_name_id("GTN:APP:src_lineno");
+  const char* file = Verific::SourceFileTable::AbsoluteFileName(linefile);
+  object->set_property(kSource, std::string(file ? file : ""));
+  object->set_property(kLine, int(Verific::SourceFileTable::LineNumber(linefile)));
 }
 
 void zelt_udm_clear_cache() {

@@ -56,14 +56,6 @@ int input_left_index(const UDM_MODULE* master) {
   return index ? *index : 0;
 }
 
-template <class T>
-void set_source_traits(T* object, linefile_type linefile) {
-  if (!linefile) return;
-  const char* file = SourceFileTable::AbsoluteFileName(linefile);
-  object->set_property("GTN:APP:src", std::string(file ? file : ""));
-  object->set_property("GTN:APP:src_lineno", int(SourceFileTable::LineNumber(linefile)));
-}
-
 // The position of a pin among the inputs of a gate view: the gate views hold
 // one output, before (gates, inverters) or after (reductions) their inputs.
 int input_position(const Netlist* view, const Port* port) {
@@ -194,13 +186,13 @@ void ZELT_UDM::set_net_initial_value(const Net* net, UDM_NET* made, NETBUS_INIT_
 void ZELT_UDM::place_in_bus(const Net* net, UDM_NET* made, std::unordered_map<const NetBus*, UDM_NET_BUS*>& buses) {
   const NetBus* kit_bus = net->Bus();
   if (!kit_bus) {
-    set_source_traits(made, net->Linefile());
+    zelt_udm_set_source_traits(made, net->Linefile());
     return;
   }
   UDM_NET_BUS*& bus = buses[kit_bus];
   if (!bus) {
     bus = UDM_NET_BUS::allocate(m_module, kit_bus->Name(), kit_bus->LeftIndex(), kit_bus->RightIndex());
-    set_source_traits(bus, kit_bus->Linefile());
+    zelt_udm_set_source_traits(bus, kit_bus->Linefile());
   }
   bus->set_net(kit_bus->BusIndexOf(net), made);
 }

@@ -100,14 +100,6 @@ void post_located(BASEX_ELABORATE_INFO* info, MSG_E* message, const Instance* in
   info->post_message(message);
 }
 
-template <class T>
-void set_source_traits(T* object, linefile_type linefile) {
-  if (!linefile) return;
-  const char* file = SourceFileTable::AbsoluteFileName(linefile);
-  object->set_property("GTN:APP:src", std::string(file ? file : ""));
-  object->set_property("GTN:APP:src_lineno", int(SourceFileTable::LineNumber(linefile)));
-}
-
 const char* library_name_of(const Netlist* netlist) {
   const Library* library = netlist->GetLibrary();
   return library ? library->Name() : nullptr;
@@ -210,7 +202,7 @@ bool ZELT_UDM::create_udm_instance(Instance* instance) {
                                               UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
   m_instance_names[instance] = made;
   if (row.inverted) made->set_property("GTN:APP:is_inverted", true);
-  set_source_traits(made, instance->Linefile());
+  zelt_udm_set_source_traits(made, instance->Linefile());
   for (unsigned index = 0, count = master->get_num_ports(); index < count; ++index)
     if (UDM_PORT* port = master->get_port(index)) UDM_INST_PORT::allocate(made, port, nullptr);
 

@@ -52,14 +52,6 @@ struct OPERATOR_BUS {
 constexpr OPERATOR_BUS kOperatorBuses[] = {{"a", FIRST},       {"i", FIRST},      {"sel", FIRST}, {"b", SECOND},
                                            {"amount", SECOND}, {"data", SECOND}, {"o", OUTPUT}};
 
-template <class T>
-void set_source_traits(T* object, linefile_type linefile) {
-  if (!linefile) return;
-  const char* file = SourceFileTable::AbsoluteFileName(linefile);
-  object->set_property("GTN:APP:src", std::string(file ? file : ""));
-  object->set_property("GTN:APP:src_lineno", int(SourceFileTable::LineNumber(linefile)));
-}
-
 const char* library_name_of(const Netlist* netlist) {
   const Library* library = netlist->GetLibrary();
   return library ? library->Name() : nullptr;
@@ -86,13 +78,13 @@ void create_ports(UDM_MODULE* module, const Netlist* netlist) {
     UDM_PORT* port = UDM_PORT::allocate(module, kit_port->Name(), index, nullptr);
     set_port_direction(port, kit_port);
     port->set_property("GTN:APP:is_user_declared", kit_port->IsFromUserSource());
-    set_source_traits(port, kit_port->Linefile());
+    zelt_udm_set_source_traits(port, kit_port->Linefile());
     const PortBus* kit_bus = kit_port->Bus();
     if (!kit_bus) continue;
     UDM_PORT_BUS*& bus = buses[kit_bus];
     if (!bus) {
       bus = UDM_PORT_BUS::allocate(module, kit_bus->Name(), kit_bus->LeftIndex(), kit_bus->RightIndex());
-      set_source_traits(bus, kit_bus->Linefile());
+      zelt_udm_set_source_traits(bus, kit_bus->Linefile());
     }
     bus->set_port(kit_bus->BusIndexOf(kit_port), port);
   }
@@ -119,7 +111,7 @@ UDM_MODULE* ZELT_UDM::create_module_from_netlist(Netlist* netlist, const char* n
     zelt_udm_caches().m_netlist_to_module[zelt_udm_netlist_key(netlist)] = module->get_name(kNameStyle);
   }
   gtn_set_entity_name(module, name ? name : "");
-  set_source_traits(module, cell_linefile(netlist));
+  zelt_udm_set_source_traits(module, cell_linefile(netlist));
   create_ports(module, netlist);
   return module;
 }

@@ -27,14 +27,6 @@ enum RAM_PORT_ROLE : int { ROLE_ADDRESS = 1, ROLE_READ_DATA = 2, ROLE_WRITE_DATA
 // RAM port numbers ("GTN:APP:ram_port_type") of the port instances.
 enum RAM_PORT_NUMBER : int { FIRST_READ = 1, FIRST_WRITE = 2, LATER_READ = 3, LATER_WRITE = 4 };
 
-template <class OBJECT>
-void set_source_traits(OBJECT* object, linefile_type at) {
-  if (!at) return;
-  const char* file = SourceFileTable::AbsoluteFileName(at);
-  object->set_property("GTN:APP:src", std::string(file ? file : ""));
-  object->set_property("GTN:APP:src_lineno", int(SourceFileTable::LineNumber(at)));
-}
-
 void set_direction(UDM_PORT* port, const Port* kit_port) {
   if (kit_port->IsInout())
     port->set_bidir(true);
@@ -77,7 +69,7 @@ void set_access_properties(UDM_PORT_BUS* bus, const Instance* instance) {
   bus->set_property("GTN:APP:process_id", std::string(process ? process : ""));
   bus->set_property("GTN:APP:is_blocking",
                     instance->FindAttribute(" BLOCKING") != nullptr || instance->FindAttribute(" SHARED_VARIABLE") != nullptr);
-  set_source_traits(bus, instance->Linefile());
+  zelt_udm_set_source_traits(bus, instance->Linefile());
 }
 
 }  // namespace
@@ -91,7 +83,7 @@ UDM_MODULE* ZELT_UDM::create_ram_module(Net* ram) {
   uutil_set_sgate_type(module, 46);
   module->set_value(m_created_by, "VV");
   module->set_property("GTN:APP:block_type", 0);
-  set_source_traits(module, ram->Linefile());
+  zelt_udm_set_source_traits(module, ram->Linefile());
 
   unsigned reads = 0;
   unsigned writes = 0;
