@@ -2,6 +2,7 @@
 // or a hang.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "support/verilog_test_fixture.h"
@@ -59,10 +60,12 @@ const BAD_INPUT kBadInputs[] = {
 
 }  // namespace
 
-class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<BAD_INPUT> {};
+// Parameters are indices: the test framework copies its parameters many times
+// at the start of every test process, and these texts are large.
+class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
-  const BAD_INPUT& c = GetParam();
+  const BAD_INPUT& c = kBadInputs[GetParam()];
   for (unsigned dialect : {unsigned(veri_file::VERILOG_95), unsigned(veri_file::SYSTEM_VERILOG)}) {
     messages.Clear();
     EXPECT_EQ(Analyze(c.text, dialect), 0u);
@@ -78,9 +81,9 @@ TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
   EXPECT_TRUE(result.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VerilogBadInputTest, ::testing::ValuesIn(kBadInputs),
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogBadInputTest, ::testing::Range(size_t{0}, std::size(kBadInputs)),
                          [](const auto& info) {
-                           std::string name = info.param.name;
+                           std::string name = kBadInputs[info.param].name;
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
