@@ -57,20 +57,22 @@ function(zelt2_bench_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
 endfunction()
 
-# Test files compile in batches: a unit of several test files pays the
-# precompiled header, the fixture headers and the test framework's templates
-# once. Batches follow the folders (files of a folder share their fixtures),
-# each folder split into near-equal batches of at most ZELT2_TEST_UNITY_BATCH
-# files; 1 compiles every file alone. The files of a batch share one
-# translation unit: names at file scope must differ between them.
-set(ZELT2_TEST_UNITY_BATCH 8 CACHE STRING "Most test files compiled as one unit")
+# Test files, and the stand-in host's small files, compile in batches: a unit
+# of several files pays the precompiled header, the shared headers and the
+# templates they instantiate once. Batches follow the folders (files of a
+# folder share their headers), each folder split into near-equal batches of at
+# most ZELT2_UNITY_BATCH files; 1 compiles every file alone. The files of a
+# batch share one translation unit: names at file scope must differ between
+# them. The library and the kit compile file by file: at -O2 a batch of their
+# larger files costs more than the files alone.
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test or host files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with
 # the files of its folder in the same bucket. A file listed with more than
 # one program keeps the group of the last; in the others it is a group of its
 # own.
 function(zelt2_unity_by_folder target)
-  if(ZELT2_TEST_UNITY_BATCH LESS_EQUAL 1)
+  if(ZELT2_UNITY_BATCH LESS_EQUAL 1)
     return()
   endif()
   set(folders)
@@ -88,7 +90,7 @@ function(zelt2_unity_by_folder target)
   list(REMOVE_DUPLICATES folders)
   foreach(key IN LISTS folders)
     list(LENGTH files_${key} count)
-    math(EXPR batches "(${count} + ${ZELT2_TEST_UNITY_BATCH} - 1) / ${ZELT2_TEST_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${ZELT2_UNITY_BATCH} - 1) / ${ZELT2_UNITY_BATCH}")
     set(index 0)
     foreach(src IN LISTS files_${key})
       math(EXPR batch "${index} * ${batches} / ${count}")
