@@ -63,8 +63,8 @@ endfunction()
 # folder share their headers), each folder split into near-equal batches of at
 # most ZELT2_UNITY_BATCH files; 1 compiles every file alone. The files of a
 # batch share one translation unit: names at file scope must differ between
-# them. The library and the kit compile file by file: at -O2 a batch of their
-# larger files costs more than the files alone.
+# them. The library and the kit compile file by file (at -O2 a batch of the
+# kit's larger files costs more than the files alone).
 set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test or host files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with

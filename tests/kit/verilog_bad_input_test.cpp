@@ -22,58 +22,63 @@ std::string all_bytes() {
 
 struct BAD_INPUT {
   const char* name;
-  std::string text;
+  std::string (*text)();
   const char* first_id;  // the first diagnostic
 };
 
+// The texts are made when their case runs: CTest starts the test program once
+// per test case, and some of these texts are large.
 const BAD_INPUT kBadInputs[] = {
-    {"binary data", all_bytes(), "VERI-1137"},
-    {"unterminated string", "module m; initial $display(\"open\nendmodule\n", "VERI-1137"},
-    {"unterminated comment", "module m; /* never closed", "VERI-1202"},
-    {"unterminated attribute", "module m; (* keep = 1 wire x; endmodule\n", "VERI-1138"},
-    {"lone backquote", "` module m; endmodule\n", "VERI-1068"},
-    {"nul bytes", std::string("module m;\0\0 endmodule\n", 22), "VERI-1137"},
-    {"unit keyword alone", "module", "VERI-1138"},
-    {"deep parentheses", "module m; localparam P = " + std::string(100000, '(') + "1;\n", "VERI-1244"},
+    {"binary data", all_bytes, "VERI-1137"},
+    {"unterminated string", [] { return std::string("module m; initial $display(\"open\nendmodule\n"); }, "VERI-1137"},
+    {"unterminated comment", [] { return std::string("module m; /* never closed"); }, "VERI-1202"},
+    {"unterminated attribute", [] { return std::string("module m; (* keep = 1 wire x; endmodule\n"); }, "VERI-1138"},
+    {"lone backquote", [] { return std::string("` module m; endmodule\n"); }, "VERI-1068"},
+    {"nul bytes", [] { return std::string("module m;\0\0 endmodule\n", 22); }, "VERI-1137"},
+    {"unit keyword alone", [] { return std::string("module"); }, "VERI-1138"},
+    {"deep parentheses", [] { return "module m; localparam P = " + std::string(100000, '(') + "1;\n"; }, "VERI-1244"},
     {"deep conditionals", [] {
        std::string s = "module m; localparam P = 1";
        for (int i = 0; i < 100000; ++i) s += " ? 1 : 1";
        return s + ";\n";
-     }(), "VERI-9002"},  // a chain, not nesting: the stack runs short first
+     }, "VERI-9002"},  // a chain, not nesting: the stack runs short first
     {"deep blocks", [] {
        std::string s = "module m; initial ";
        for (int i = 0; i < 50000; ++i) s += "begin ";
        return s;
-     }(), "VERI-1244"},
+     }, "VERI-1244"},
     {"open conditionals", [] {
        std::string s;
        for (int i = 0; i < 1000; ++i) s += "`ifdef A" + std::to_string(i) + "\n";
        return s;
-     }(), "VERI-1154"},
-    {"huge replication", "module m; localparam P = {1000000000{1'b1}}; wire [P:0] w; endmodule junk", "VERI-1137"},
+     }, "VERI-1154"},
+    {"huge replication",
+     [] { return std::string("module m; localparam P = {1000000000{1'b1}}; wire [P:0] w; endmodule junk"); },
+     "VERI-1137"},
     {"many errors", [] {
        std::string s;
        for (int i = 0; i < 100000; ++i) s += "} ";
        return s;
-     }(), "VERI-1137"},
+     }, "VERI-1137"},
 };
 
 }  // namespace
 
-// Parameters are indices: the test framework copies its parameters many times
-// at the start of every test process, and these texts are large.
+// Parameters are indices: the test framework copies its parameters several
+// times at the start of every test process.
 class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
   const BAD_INPUT& c = kBadInputs[GetParam()];
+  const std::string text = c.text();
   for (unsigned dialect : {unsigned(veri_file::VERILOG_95), unsigned(veri_file::SYSTEM_VERILOG)}) {
     messages.Clear();
-    EXPECT_EQ(Analyze(c.text, dialect), 0u);
+    EXPECT_EQ(Analyze(text, dialect), 0u);
     ASSERT_FALSE(messages.All().empty());
     EXPECT_EQ(messages.All().front().id, c.first_id);
     EXPECT_LE(messages.Count("VERI-1137"), RuntimeVariables::GetValue("veri_error_limit"));
   }
-  EXPECT_EQ(veri_file::AnalyzeExpressionText(c.text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
+  EXPECT_EQ(veri_file::AnalyzeExpressionText(text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
   VeriScanOptions options;
   options.stream_factory = kit_test::OpenMemoryFile;
   VeriScanResult result;
