@@ -1,8 +1,26 @@
 // The processor core the elaboration benchmarks generate their designs from,
-// in Verilog and in VHDL.
+// in Verilog, SystemVerilog and VHDL.
 #pragma once
 
 #include <string>
+
+// The ALU's operations, the items of a case on the operation that sets alu
+// from a, b and imm.
+inline const char* core_alu_cases() {
+  return R"(      4'd0: alu = a + b;
+      4'd8: alu = a - b;
+      4'd1: alu = a << b[4:0];
+      4'd2: alu = {31'b0, $signed(a) < $signed(b)};
+      4'd3: alu = {31'b0, a < b};
+      4'd4: alu = a ^ imm;
+      4'd5: alu = a >> b[4:0];
+      4'd13: alu = $signed(a) >>> b[4:0];
+      4'd6: alu = a | b;
+      4'd7: alu = a & b;
+      4'd9: alu = a * b;
+      default: alu = a + imm;
+)";
+}
 
 // One small pipelined core in Verilog: decode, register file, ALU,
 // write-back, a state machine; module core_<n>.
@@ -27,19 +45,7 @@ inline std::string verilog_core(unsigned n) {
   end
   always @* begin
     case (op)
-      4'd0: alu = a + b;
-      4'd8: alu = a - b;
-      4'd1: alu = a << b[4:0];
-      4'd2: alu = {31'b0, $signed(a) < $signed(b)};
-      4'd3: alu = {31'b0, a < b};
-      4'd4: alu = a ^ imm;
-      4'd5: alu = a >> b[4:0];
-      4'd13: alu = $signed(a) >>> b[4:0];
-      4'd6: alu = a | b;
-      4'd7: alu = a & b;
-      4'd9: alu = a * b;
-      default: alu = a + imm;
-    endcase
+)" + std::string(core_alu_cases()) + R"(    endcase
   end
   always @(posedge clk) begin
     result <= alu;
@@ -55,6 +61,70 @@ inline std::string verilog_core(unsigned n) {
     next = state;
     case (state)
       IDLE: if (instr[6:0] == 7'b0000011) next = EXEC;
+      EXEC: next = WAIT;
+      WAIT: if (load[0]) next = IDLE;
+      default: next = IDLE;
+    endcase
+  end
+  assign busy = state != IDLE;
+endmodule
+)";
+}
+
+// The same core in SystemVerilog, written as such designs are: a package of
+// types and a function imported whole, a packed struct, an enumerated state
+// register, always_ff and always_comb, unique case and inside; module
+// sv_core_<n>. The package comes once, from sv_core_package().
+inline const char* sv_core_package() {
+  return R"(package core_pkg;
+  typedef enum logic [1:0] {IDLE, EXEC, WAIT} state_e;
+  typedef enum logic [6:0] {OP_LOAD = 7'b0000011, OP_IMM = 7'b0010011, OP_REG = 7'b0110011, OP_STORE = 7'b0100011}
+      opcode_e;
+  typedef struct packed {
+    logic [3:0] op;
+    logic [4:0] rd;
+    logic we;
+  } decoded_t;
+  function automatic logic [31:0] sign_extend(logic [11:0] value);
+    return {{20{value[11]}}, value};
+  endfunction
+endpackage
+)";
+}
+
+inline std::string sv_core(unsigned n) {
+  const std::string id = std::to_string(n);
+  return "module sv_core_" + id + R"( import core_pkg::*; (input logic clk, input logic rst, input logic [31:0] instr,
+    input logic [31:0] load, output logic [31:0] result, output logic [31:0] address, output logic busy);
+  logic [31:0] regs [32];
+  logic [31:0] a, b, imm, alu;
+  decoded_t dec, dec_q;
+  state_e state, next;
+  always_ff @(posedge clk) begin
+    a <= regs[instr[19:15]];
+    b <= regs[instr[24:20]];
+    imm <= sign_extend(instr[31:20]);
+    dec.op <= {instr[30], instr[14:12]};
+    dec.rd <= instr[11:7];
+    dec.we <= instr[6:0] inside {OP_REG, OP_IMM};
+  end
+  always_comb begin
+    unique case (dec.op)
+)" + std::string(core_alu_cases()) + R"(    endcase
+  end
+  always_ff @(posedge clk) begin
+    result <= alu;
+    address <= a + imm;
+    dec_q <= dec;
+    if (dec_q.we && dec_q.rd != 0) regs[dec_q.rd] <= result;
+    if (!dec_q.we && dec_q.rd != 0) regs[dec_q.rd] <= load;
+  end
+  always_ff @(posedge clk or posedge rst)
+    if (rst) state <= IDLE; else state <= next;
+  always_comb begin
+    next = state;
+    unique case (state)
+      IDLE: if (instr[6:0] inside {OP_LOAD, OP_STORE}) next = EXEC;
       EXEC: next = WAIT;
       WAIT: if (load[0]) next = IDLE;
       default: next = IDLE;

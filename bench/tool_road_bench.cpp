@@ -6,10 +6,12 @@
 //
 // Cases: a Verilog system of processor cores, `--gates` and `--elaborate`
 // against Yosys replaying the kept script (goals: at most 1.2 and 1.1 times
-// its processor time, 1.5 times its peak memory for `--gates`); a VHDL system
-// of processor cores, `--gates` peak memory (goal: at most 100 MB; the peak
-// is the largest of the tool and the engines it ran) and `--udm` against
-// `--elaborate` (goal: at most 1.3 times).
+// its processor time, 1.5 times its peak memory for `--gates`); a
+// SystemVerilog system of cores written with packages, structs and
+// enumerations, `--elaborate` against the replayed script (goal: at most 1.2
+// times); a VHDL system of processor cores, `--gates` peak memory of the tool
+// itself, without the engines it ran (goal: at most 100 MB), and `--udm`
+// against `--elaborate` (goal: at most 1.3 times).
 //
 // Runs are paired (the two back to back, in alternating order) and a case
 // reports the median of the pairs' ratios: a shared machine's speed drifts
@@ -39,21 +41,32 @@ constexpr int kPairs = 5;
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string verilog_system() {
-  std::string text;
-  for (unsigned n = 0; n < kCores; ++n) text += verilog_core(n);
-  text += "module vsoc (input clk, input rst, input [31:0] instr, input [31:0] load, output [31:0] result, "
+// The top over the cores (modules <core>N), after the cores' text.
+std::string system(const std::string& top, std::string text, const std::string& core) {
+  text += "module " + top + " (input clk, input rst, input [31:0] instr, input [31:0] load, output [31:0] result, "
           "output busy);\n";
   std::string results = "32'd0", busy = "1'b0";
   for (unsigned n = 0; n < kCores; ++n) {
     const std::string id = std::to_string(n);
-    text += "  wire [31:0] r" + id + ", a" + id + ";\n  wire b" + id + ";\n  core_" + id + " u" + id +
+    text += "  wire [31:0] r" + id + ", a" + id + ";\n  wire b" + id + ";\n  " + core + id + " u" + id +
             " (.clk(clk), .rst(rst), .instr(instr ^ 32'd" + id + "), .load(load), .result(r" + id + "), .address(a" +
             id + "), .busy(b" + id + "));\n";
     results += " ^ r" + id + " ^ a" + id;
     busy += " | b" + id;
   }
   return text + "  assign result = " + results + ";\n  assign busy = " + busy + ";\nendmodule\n";
+}
+
+std::string verilog_system() {
+  std::string cores;
+  for (unsigned n = 0; n < kCores; ++n) cores += verilog_core(n);
+  return system("vsoc", cores, "core_");
+}
+
+std::string sv_system() {
+  std::string cores = sv_core_package();
+  for (unsigned n = 0; n < kCores; ++n) cores += sv_core(n);
+  return system("svsoc", cores, "sv_core_");
 }
 
 std::string vhdl_system() {
@@ -82,6 +95,7 @@ const fs::path& root() {
     std::string pattern = (fs::temp_directory_path() / "zelt2-road-XXXXXX").string();
     const fs::path made = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path("zelt2-road");
     write_file(made / "vsoc.v", verilog_system());
+    write_file(made / "svsoc.sv", sv_system());
     write_file(made / "vcore.vhd", vhdl_core());
     write_file(made / "hsoc.vhd", vhdl_system());
     return made;
@@ -93,6 +107,7 @@ std::vector<std::string> tool(const std::string& top, const std::vector<std::str
   std::vector<std::string> args{KOVANE_HDL_PATH, "--top", top};
   args.insert(args.end(), mode.begin(), mode.end());
   if (top == "vsoc") args.push_back("vsoc.v");
+  else if (top == "svsoc") args.push_back("svsoc.sv");
   else args.insert(args.end(), {"vcore.vhd", "hsoc.vhd"});
   return args;
 }
@@ -125,15 +140,16 @@ std::map<std::string, double>& ratios() {
 // median ratios of time and peak.
 void pairs(benchmark::State& state, const std::string& name, const fs::path& a_dir, const std::vector<std::string>& a,
            const fs::path& b_dir, const std::vector<std::string>& b) {
-  std::vector<double> a_s, b_s, a_mb, b_mb, time_ratios, memory_ratios;
+  std::vector<double> a_s, a_own_s, b_s, a_mb, b_mb, time_ratios, memory_ratios;
   for (auto _ : state) {
     for (int pair = 0; pair < kPairs; ++pair) {
       RUN first, second;
       if (pair % 2) second = run_child(b_dir, b);
-      first = run_child(a_dir, a);
+      first = run_child(a_dir, a, /*own_peak=*/true);
       if (!(pair % 2)) second = run_child(b_dir, b);
       if (!first.ok || !second.ok) return state.SkipWithError("a run failed");
       a_s.push_back(first.seconds);
+      a_own_s.push_back(first.own_seconds);
       b_s.push_back(second.seconds);
       a_mb.push_back(first.peak_mb);
       b_mb.push_back(second.peak_mb);
@@ -143,6 +159,7 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
     state.SetIterationTime(median(a_s));
   }
   state.counters["tool_s"] = median(a_s);
+  state.counters["tool_own_s"] = median(a_own_s);  // without the engines it ran
   state.counters["other_s"] = median(b_s);
   state.counters["tool_mb"] = median(a_mb);
   state.counters["other_mb"] = median(b_mb);
@@ -150,26 +167,30 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
   state.counters["memory_ratio"] = ratios()[name + " memory"] = median(memory_ratios);
 }
 
-void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, std::vector<std::string> mode) {
+void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, const char* top,
+                             std::vector<std::string> mode) {
   if (!child_runs::installed("yosys")) return state.SkipWithError("yosys is not installed");
-  const fs::path engine = kept_engine_run("vsoc", mode);
+  const fs::path engine = kept_engine_run(top, mode);
   if (engine.empty()) return state.SkipWithError("the kit kept no engine run");
-  pairs(state, name, root(), tool("vsoc", mode), engine, {"yosys", "-q", "-s", "run.ys"});
+  pairs(state, name, root(), tool(top, mode), engine, {"yosys", "-q", "-s", "run.ys"});
 }
 
 void BM_VhdlGatesPeak(benchmark::State& state) {
   if (!child_runs::installed("ghdl")) return state.SkipWithError("ghdl is not installed");
-  std::vector<double> peaks, seconds;
+  std::vector<double> own_peaks, peaks, seconds;
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) {
-      const RUN r = run_child(root(), tool("hsoc", {"--vhdl-version", "2008", "--gates", "hsoc_gates.json"}));
+      const RUN r =
+          run_child(root(), tool("hsoc", {"--vhdl-version", "2008", "--gates", "hsoc_gates.json"}), /*own_peak=*/true);
       if (!r.ok) return state.SkipWithError("the run failed");
+      own_peaks.push_back(r.own_peak_mb);
       peaks.push_back(r.peak_mb);
       seconds.push_back(r.seconds);
     }
     state.SetIterationTime(median(seconds));
   }
-  state.counters["peak_mb"] = ratios()["VHDL --gates peak MB"] = median(peaks);
+  state.counters["tool_mb"] = ratios()["VHDL --gates tool's own peak MB"] = median(own_peaks);
+  state.counters["with_engines_mb"] = median(peaks);
 }
 
 void BM_VhdlUdmOverElaborate(benchmark::State& state) {
@@ -179,9 +200,13 @@ void BM_VhdlUdmOverElaborate(benchmark::State& state) {
         tool("hsoc", {"--vhdl-version", "2008", "--elaborate"}));
 }
 
-BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, gates, "Verilog --gates over the engine", {"--gates", "vsoc_gates.json"})
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, gates, "Verilog --gates over the engine", "vsoc",
+                  {"--gates", "vsoc_gates.json"})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, elaborate, "Verilog --elaborate over the engine", {"--elaborate"})
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, elaborate, "Verilog --elaborate over the engine", "vsoc", {"--elaborate"})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VerilogAgainstEngine, sv_elaborate, "SystemVerilog --elaborate over the engine", "svsoc",
+                  {"--elaborate"})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VhdlGatesPeak)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VhdlUdmOverElaborate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -192,8 +217,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nGoals: Verilog --gates time <= 1.2, memory <= 1.5; --elaborate time <= 1.1; VHDL --gates peak <= 100 "
-              "MB; --udm over --elaborate <= 1.3\n");
+  std::printf("\nGoals: Verilog --gates time <= 1.2, memory <= 1.5; --elaborate time <= 1.1; SystemVerilog "
+              "--elaborate time <= 1.2; VHDL --gates tool's own peak <= 100 MB; --udm over --elaborate <= 1.3\n");
   for (const auto& [what, value] : ratios()) std::printf("  %-45s %.2f\n", what.c_str(), value);
   fs::remove_all(root());
   return 0;

@@ -13,12 +13,10 @@ constexpr int kSlots = 64;
 
 enum STATE : int { FREE, FILLING, LISTED };
 
-struct SLOT {
-  std::atomic<int> state{FREE};
-  char path[PATH_MAX];
-};
-
-SLOT g_slots[kSlots];
+// Zero-initialised, so the process maps these pages only when a file is
+// listed (a constructor would touch every slot at load).
+std::atomic<int> g_states[kSlots];
+char g_paths[kSlots][PATH_MAX];
 
 }  // namespace
 
@@ -27,19 +25,19 @@ int osi_cleanup_add(const char* path) {
   if (length == 0 || length >= PATH_MAX) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     int free = FREE;
-    if (!g_slots[slot].state.compare_exchange_strong(free, FILLING)) continue;
-    std::memcpy(g_slots[slot].path, path, length + 1);
-    g_slots[slot].state.store(LISTED);
+    if (!g_states[slot].compare_exchange_strong(free, FILLING)) continue;
+    std::memcpy(g_paths[slot], path, length + 1);
+    g_states[slot].store(LISTED);
     return slot;
   }
   return -1;
 }
 
 void osi_cleanup_drop(int slot) {
-  if (slot >= 0 && slot < kSlots) g_slots[slot].state.store(FREE);
+  if (slot >= 0 && slot < kSlots) g_states[slot].store(FREE);
 }
 
 void osi_cleanup_on_signal() {
-  for (SLOT& slot : g_slots)
-    if (slot.state.load() == LISTED) ::unlink(slot.path);
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (g_states[slot].load() == LISTED) ::unlink(g_paths[slot]);
 }

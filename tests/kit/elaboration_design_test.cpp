@@ -312,6 +312,39 @@ endmodule
   EXPECT_EQ(evaluator.Get("done") + evaluator.Get("busy"), 0);
 }
 
+// A machine's clock and reset that are no ports (a reset synchronised by a
+// flip-flop, a clock from a buffer, logic ahead of them) are the nets that
+// carry them in the netlist: the engine numbers the bits of its netlists
+// afresh each time it writes one.
+TEST_F(ElaboratedDesign, StateMachineResetFromAFlipFlopIsThatNet) {
+  RuntimeVariables::Assign("veri_create_onehot_fsms", 1);
+  Netlist* top = Elaborate(R"(
+module fsm (input clk_in, input rst_in, input [7:0] a, input [7:0] b, input go, output [7:0] sum, output busy);
+  reg [7:0] acc;
+  always @(posedge clk_in) acc <= acc + a * b;
+  assign sum = acc;
+  (* keep *) wire clk = clk_in;
+  reg rst_q;
+  always @(posedge clk) rst_q <= rst_in;
+  reg [1:0] state;
+  always @(posedge clk or posedge rst_q)
+    if (rst_q) state <= 2'd0;
+    else case (state) 2'd0: if (go) state <= 2'd1; 2'd1: state <= 2'd2; default: state <= 2'd0; endcase
+  assign busy = state == 2'd1;
+endmodule
+)", "fsm");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_EQ(top->FsmCount(), 1u);
+  Fsm* fsm = top->Fsms()[0];
+  ASSERT_NE(fsm->Reset(1), nullptr);
+  ASSERT_NE(top->FindNet("rst_q"), nullptr);
+  EXPECT_EQ(fsm->Reset(1), top->FindNet("rst_q"));
+  ASSERT_NE(fsm->Reset(1)->DriverInstance(), nullptr);
+  EXPECT_EQ(fsm->Reset(1)->DriverInstance()->View()->Type(), unsigned(PRIM_DFF));
+  ASSERT_NE(fsm->Clock(), nullptr);
+  EXPECT_TRUE(fsm->Clock() == top->FindNet("clk") || fsm->Clock() == top->FindNet("clk_in"));
+}
+
 // Only variables a process assigns are offered as state registers: a case on
 // a wire cut from a register, or on a state register that is also a port,
 // used to stop the engine on an assertion in design-model mode.

@@ -816,7 +816,7 @@ end architecture;
         const std::map<std::string, int> expected{
             {"pow", power},
             {"ne_vec", a != b},
-            {"ne_not", !bit(a, 0) != bit(b, 0)},
+            {"ne_not", (!bit(a, 0)) != bit(b, 0)},
             {"ne_cat", ((a & 3) << 2 | (b & 3)) != 6},
             {"ne_nested", (bit(a, 0) != bit(b, 0)) != (bit(a, 1) != bit(b, 1))},
             {"ne_if", a != 5 && bit(b, 3)},

@@ -3,21 +3,18 @@
 // instead of overflowing it.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "support/sanitizer_build.h"
+#include "support/nesting_stack.h"
 #include "support/verilog_test_fixture.h"
 #include "support/vhdl_test_support.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
+using kit_test::kNestingStack;
+using kit_test::on_stack;
 
 namespace {
 
@@ -43,34 +40,6 @@ const NESTED kNestedVerilog[] = {
     {"blocks", "module m; initial " + repeated("begin ", kGeneratedDepth) + repeated("end ", kGeneratedDepth) +
                    "\nendmodule\n"},
 };
-
-// Runs body on a new thread with a stack of the given size, mapped so that
-// a page takes memory only once touched, a guard page below it.
-void on_stack(size_t bytes, const std::function<void()>& body) {
-  const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  char* const map = static_cast<char*>(
-      mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0));
-  ASSERT_NE(map, MAP_FAILED) << bytes;
-  mprotect(map, page, PROT_NONE);
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstack(&attributes, map + page, bytes);
-  pthread_t thread;
-  auto run = [](void* argument) -> void* {
-    (*static_cast<const std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  EXPECT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-  munmap(map, bytes + page);
-}
-
-// The stack generated depths must fit: that of a program's main thread. A
-// sanitizer's checks make every frame several times larger, so that limit
-// does not apply to such a build; it gets a stack the depths cannot exhaust
-// (its pages take memory only as they are used).
-constexpr size_t kNestingStack = kAddressSanitizerBuild ? size_t(512) << 20 : size_t(8) << 20;
 
 constexpr size_t kSmallStack = 256 * 1024;
 

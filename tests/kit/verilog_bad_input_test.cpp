@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/nesting_stack.h"
 #include "support/verilog_test_fixture.h"
 #include "verific/verilog/VeriFileScan.h"
 #include "verific/verilog/VeriParser.h"
@@ -71,9 +72,15 @@ class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInter
 TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
   const BAD_INPUT& c = kBadInputs[GetParam()];
   const std::string text = c.text();
+  // The nesting limit comes before the end of a main thread's stack; a
+  // sanitizer build needs a larger one for that.
+  const bool to_the_limit = std::string(c.first_id) == "VERI-1244";
   for (unsigned dialect : {unsigned(veri_file::VERILOG_95), unsigned(veri_file::SYSTEM_VERILOG)}) {
     messages.Clear();
-    EXPECT_EQ(Analyze(text, dialect), 0u);
+    unsigned analyzed = 1;
+    if (to_the_limit) kit_test::on_stack(kit_test::kNestingStack, [&] { analyzed = Analyze(text, dialect); });
+    else analyzed = Analyze(text, dialect);
+    EXPECT_EQ(analyzed, 0u);
     ASSERT_FALSE(messages.All().empty());
     EXPECT_EQ(messages.All().front().id, c.first_id);
     EXPECT_LE(messages.Count("VERI-1137"), RuntimeVariables::GetValue("veri_error_limit"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/kit_test_support.h"
+#include "support/nesting_stack.h"
 #include "support/vhdl_test_support.h"
 
 using namespace Verific;
@@ -491,7 +492,11 @@ TEST(VhdlSemantics, DeepNestingWithinTheLimitIsChecked) {
     SCOPED_TRACE(c.what);
     MessageCapture messages;
     const std::string text = "package p is " + c.declaration + " end;";
-    EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("deep.vhd", text).c_str(), "work", 0), c.ids.empty() ? 1u : 0u);
+    const std::string path = WriteFile("deep.vhd", text);
+    unsigned analyzed = 0;
+    kit_test::on_stack(kit_test::kNestingStack,
+                       [&] { analyzed = vhdl_file::AnalyzeSourceFile(path.c_str(), "work", 0); });
+    EXPECT_EQ(analyzed, c.ids.empty() ? 1u : 0u);
     EXPECT_EQ(Ids(messages), c.ids);
   }
 }

@@ -77,13 +77,16 @@ struct PROJECT {
   }
 };
 
-// Engines that write a 200 KB message line, or close their output and hang,
-// fail the run with a message: no crash, no wait beyond the limit, nothing
-// left in the temporary folder.
+// Engines that write a 200 KB message line, close their output and hang, or
+// write a netlist cut short or with absurd bit numbers fail the run with a
+// message: no crash, no wait beyond the limit, nothing left in the temporary
+// folder.
 TEST(KovaneHdlSafety, MisbehavingEnginesFailTheRunWithAMessage) {
+  // The file the engine's script (after "-q -s") asks the netlist to be written to.
+  const char* kNetlistOut = "out=$(sed -n 's/^write_json //p' \"$3\" | tail -n 1)\n";
   struct CASE {
     const char* name;
-    const char* script;
+    std::string script;
     const char* options;
     const char* says;
   };
@@ -92,6 +95,12 @@ TEST(KovaneHdlSafety, MisbehavingEnginesFailTheRunWithAMessage) {
        "xxxxxxxxxxxxxxxx"},
       {"closed output, then a hang", "exec >/dev/null 2>&1\nexec sleep 60\n", "--engine-timeout 1 ",
        "did not finish within 1 seconds"},
+      {"a netlist cut short", kNetlistOut + std::string("printf '{\"modules\": {\"top\": {\"ports\": {' > \"$out\"\n"),
+       "", "wrote a netlist the kit cannot read: design.json line 1 column 32"},
+      {"a bit id of 10^9",
+       kNetlistOut + std::string("printf '{\"modules\": {\"top\": {\"ports\": {\"a\": {\"direction\": "
+                                 "\"input\", \"bits\": [1000000000]}}}}}' > \"$out\"\n"),
+       "", "bit 1000000000 beyond what"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);

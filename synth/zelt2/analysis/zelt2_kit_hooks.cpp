@@ -146,7 +146,7 @@ void* ZELT2_ISTREAM::operator new(size_t size) {
 void ZELT2_ISTREAM::operator delete(void* at, size_t size) {
   void* empty = nullptr;
   if (at && size == sizeof(ZELT2_ISTREAM) && g_spare_source_memory.compare_exchange_strong(empty, at)) return;
-  ::operator delete(at, size);
+  ::operator delete(at);  // unsized: clang offers the sized form only on request
 }
 
 ZELT2_ISTREAM::~ZELT2_ISTREAM() { park_source_stream(m_stream); }

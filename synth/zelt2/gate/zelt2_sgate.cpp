@@ -138,7 +138,7 @@ bool ZELT2_SGATE_CONVERTER::fail_conversion() {
   m_used_node_names.clear();
   m_used_node_name_set.reset();
   m_machines = nullptr;
-  if (m_sgate_hierarchy && m_sgate_hierarchy->get_netlist() != m_sgate_netlist) delete m_sgate_netlist;
+  if (!m_sgate_hierarchy || m_sgate_hierarchy->get_netlist() != m_sgate_netlist) delete m_sgate_netlist;
   delete m_sgate_hierarchy;
   m_sgate_hierarchy = nullptr;
   m_sgate_netlist = nullptr;
@@ -146,6 +146,16 @@ bool ZELT2_SGATE_CONVERTER::fail_conversion() {
 }
 
 bool ZELT2_SGATE_CONVERTER::full_netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) {
+  try {
+    return convert_in_full(entry);
+  } catch (...) {
+    // An internal error part-way: what the host has not received goes.
+    if (!m_sgate_hierarchy || m_info->get_sgate_hierarchy() != m_sgate_hierarchy) fail_conversion();
+    throw;
+  }
+}
+
+bool ZELT2_SGATE_CONVERTER::convert_in_full(ZELT2_TOPDOWN_ENTRY* entry) {
   GEN_PROFILER profile("ZELT2", "full_netlist_conversion", 0x7fffffff, nullptr, nullptr);
   const bool one_hot = bool_option(m_info->get_option(kSynthesisSettingsSection, kOneHotStateMachinesOption));
   if (write_kit_netlists())

@@ -275,6 +275,7 @@ class ZELT2_SGATE_CONVERTER {
   void finish_attribute(const Verific::Attribute* attribute, int outcome, const Verific::DesignObj* object);
 
   // Driver helpers.
+  bool convert_in_full(ZELT2_TOPDOWN_ENTRY* entry);
   void write_kit_netlist(const char* file_suffix, const char* what) const;
   void set_verification_mode();
   bool fail_conversion();

@@ -40,6 +40,8 @@ void create_source_assignment(UDM_MODULE* module, const char* from, const char* 
   const bool debug = verbose();
   if (!DCL_STATE_MANAGER::is_dni_mode())
     MSG_INTERNAL_ERROR::report("DCL_STATE_MANAGER::is_dni_mode()", "ZELT2", __FILE__, __LINE__);
+  // Checked before anything is made: an internal error leaves no half statement.
+  if (!value) MSG_INTERNAL_ERROR::report("Source assignment has null value", "ZELT2", __FILE__, __LINE__);
   UDM_DB* db = module->get_db();
   GTN_CONSTRAINT_STMT* statement = GTN_CONSTRAINT_STMT_MANAGER::get()->create(db, "source_assignment", file, line);
   if (!statement) MSG_INTERNAL_ERROR::report("Failed to allocate a constraint statement", "ZELT2", __FILE__, __LINE__);
@@ -55,7 +57,6 @@ void create_source_assignment(UDM_MODULE* module, const char* from, const char* 
     if (dcl_has_wildcards(from)) statement->set_flag(4);
     arguments.push_back(object_argument(db, "-from", 0, module, from));
   }
-  if (!value) MSG_INTERNAL_ERROR::report("Source assignment has null value", "ZELT2", __FILE__, __LINE__);
   arguments.push_back(UDM_CONSTRAINT_ARG::allocate_string_arg("value", value));
   if (debug)
     zelt2_debug_print(2, "Created relative assignment object for module %s to-type %s to_string %s", module->name(),

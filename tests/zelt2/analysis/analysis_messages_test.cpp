@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "host/msg/msg_internal_error.h"
+#include "support/death_test_exit.h"
 #include "zelt2/support/analysis_fixture.h"
 #include "verific/util/MessageHandler.h"
 
@@ -72,7 +73,7 @@ TEST_F(AnalysisMessages, DebugMessagesAreKeptWhenTheKeysAskForThem) {
           cfg_set_value("debug_msg", c.debug_msg);
           request();
           const bool kept = MessageHandler::ResolveType("VHDL-1010", Verific::VERIFIC_INFO) == Verific::VERIFIC_INFO;
-          std::exit(kept == c.kept ? 0 : 1);
+          end_death_test_child(kept == c.kept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << c.regtest_mode << " " << (c.less ? c.less : "-") << " " << c.debug_msg;

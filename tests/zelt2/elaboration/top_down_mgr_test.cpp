@@ -5,6 +5,7 @@
 
 #include "host/cfg/cfg.h"
 #include "host/msg/msg_debug.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
@@ -98,7 +99,7 @@ TEST_F(TopDownMgr, OverwriteKeyReplacesTheEntry) {
         store->insert_netlist({"e", "a", "lib"}, first);
         store->insert_netlist({"e", "a", "lib"}, second);
         const bool replaced = store->find_netlist({"e", "a", "lib"}) == second && first->netlist == first_netlist;
-        std::exit(replaced ? 0 : 1);
+        end_death_test_child(replaced ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

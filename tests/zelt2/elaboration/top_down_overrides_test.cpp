@@ -9,6 +9,7 @@
 #include "elaboration/zelt2_top_down_overrides.h"
 #include "host/gen/tst_value.h"
 #include "host/msg/msg_internal_error.h"
+#include "support/death_test_exit.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlIdDef.h"
 #include "zelt2/support/elaboration_fixture.h"
@@ -143,7 +144,7 @@ TEST_F(Overrides, RegressionTestsReadBackWhatTheRequestUsed) {
         std::string value;
         tst_get_value("General Section", "ZELT_PARAMETER_OVERRIDE_NAME", &name);
         tst_get_value("General Section", "ZELT_PARAMETER_OVERRIDE_VALUE", &value);
-        std::exit(name == "WIDTH" && value == "3" ? 0 : 1);
+        end_death_test_child(name == "WIDTH" && value == "3" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   tst_clear_values();

@@ -14,6 +14,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/udm/udm_design.h"
 #include "host/msg/msg_internal_error.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/NetlistBuilder.h"
@@ -355,7 +356,9 @@ TEST_F(Request, AStoredNetlistIsFreedAfterItsLastPlace) {
     EXPECT_NE(child->FindInstance(kit().instance_name), nullptr);
 
     EXPECT_EQ(convert_child(), !c.freed);
-    if (c.freed) EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
+    if (c.freed) {
+      EXPECT_EQ(message_ids().back(), zelt2_msg_id::EZELT2_GENERIC_ERROR);
+    }
   }
   cfg_set_value("zelt2_release_converted_netlists", "off");
 }
@@ -420,7 +423,7 @@ TEST_F(Request, InDesignModelModeTheModelIsConvertedBeforeTheGateNetlist) {
         DMS_DESIGN design;
         info->set_design(&design);
         const bool converted_both = request("top") && info->udm_module() && converted();
-        std::exit(converted_both ? 0 : 1);
+        end_death_test_child(converted_both ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -14,6 +14,7 @@
 #include "host/dev/cmp_facade.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/hdb/hdb_namespace.h"
+#include "support/death_test_exit.h"
 #include "verific/util/RuntimeVariables.h"
 
 using Verific::RuntimeVariables;
@@ -138,7 +139,7 @@ TEST_F(ElaborationSettings, TheConfiguredSizeWinsAndTheDynamicSizeCanBeSwitchedO
       {
         cfg_set_value("zelt2_max_ram_init_size", "1234");
         zelt2_set_loop_limits_and_max_array_size(&info);
-        std::exit(RuntimeVariables::GetValue("veri_max_array_size") == 1234 ? 0 : 1);
+        end_death_test_child(RuntimeVariables::GetValue("veri_max_array_size") == 1234 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(
@@ -146,7 +147,7 @@ TEST_F(ElaborationSettings, TheConfiguredSizeWinsAndTheDynamicSizeCanBeSwitchedO
         cfg_set_value("zelt2_dynamic_max_array_size", "off");
         RuntimeVariables::Assign("veri_max_array_size", 99);
         zelt2_set_loop_limits_and_max_array_size(&info);
-        std::exit(RuntimeVariables::GetValue("veri_max_array_size") == 99 ? 0 : 1);
+        end_death_test_child(RuntimeVariables::GetValue("veri_max_array_size") == 99 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/hdb/hdb_option.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -305,7 +306,7 @@ TEST_F(GateTest, UnusedAttributesAreNotReportedWhenTheHostDoesNotTrackThem) {
         top->FindInstance("r")->PutAttribute("preserve", "maybe");
         const bool ok = convert(top) && info->unused_attributes().empty() &&
                         message_ids() == (std::vector<unsigned>{19887});
-        std::exit(ok ? 0 : 1);
+        end_death_test_child(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 
 #include "host/cdb/nl_clone_info.h"
 #include "host/gen/gen_profiler.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Instance.h"
 #include "zelt2/support/gate_fixture.h"
 
@@ -170,7 +171,7 @@ TEST_F(GateCloneTest, WithoutCountingEveryLaterUseGetsACopy) {
         CDB_SGATE_HIERARCHY* stored = entry->record->clone->get_hierarchy();
         for (int i = 0; i < 3; ++i) copies = copies && request(entry) && info->get_sgate_hierarchy() != stored;
         copies = copies && entry->record->remaining_uses == -2 && entry->record->clone->get_hierarchy() == stored;
-        std::exit(copies ? 0 : 1);
+        end_death_test_child(copies ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -183,7 +184,7 @@ TEST_F(GateCloneTest, WithoutCloningEveryRequestConvertsInFull) {
         ZELT2_TOPDOWN_ENTRY* entry = top_with_child_twice();
         const bool full = request(entry) && request(entry) && !entry->record &&
                           calls("full_netlist_conversion") == 3;
-        std::exit(full ? 0 : 1);
+        end_death_test_child(full ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include "host/hdb/hdb_instance_name.h"
 #include "host/hdb/hdb_option.h"
 #include "host/msg/msg_call_log.h"
+#include "support/death_test_exit.h"
 #include "support/temp_dir.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -152,7 +153,7 @@ TEST_F(GateTest, KitNetlistDumpsBeforeAndAfterThePasses) {
         info->set_entity(&escaped);
         ok = ok && convert(inverter_top()) &&
              std::filesystem::exists(dumps.path() + "/.._up_x_elab_netlist_pre_polish.v");
-        std::exit(ok ? 0 : 1);
+        end_death_test_child(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/hdb/hdb_option.h"
+#include "support/death_test_exit.h"
 #include "zelt2/support/elaboration_fixture.h"
 
 using nlohmann::json;
@@ -161,7 +162,7 @@ class GateHdl : public ElaborationTest {
 // one; a mismatch is printed and fails the exit code.
 TEST_F(GateHdl, ASmallDesignConvertsWithItsMachineAttributesBusesAndPortTypes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(check_design()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(end_death_test_child(check_design()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/death_test_exit.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
@@ -175,7 +176,7 @@ TEST_F(GateTest, FanOutOnARegisterOfTheNetsNameCanAskToPreserveIt) {
         b.GetNet("r")->PutAttribute("maxfan", "4");
         const bool ok = convert(b.netlist()) &&
                         assignment_texts(*info) == (std::vector<std::string>{"r:443=on", "r:522=4"});
-        std::exit(ok ? 0 : 1);
+        end_death_test_child(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

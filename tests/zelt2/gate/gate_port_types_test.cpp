@@ -10,6 +10,7 @@
 #include "gate/zelt2_port_type_registrar.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_type.h"
+#include "support/death_test_exit.h"
 #include "support/temp_dir.h"
 #include "verific/database/Bus.h"
 #include "verific/database/TypeRange.h"
@@ -141,7 +142,7 @@ TEST_F(GateTest, VerilogPortsAreRegisteredWithTheirTypesAndDumped) {
         expect(vhdl_unit.get_ports().empty() && fresh.get_type_db() == nullptr, "no vhdl port types");
         expect(!std::filesystem::exists(dumps.path() + "/ent.hdb_port"), "no vhdl dump");
         }
-        std::exit(failures);
+        end_death_test_child(failures);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/msg/msg_internal_error.h"
+#include "support/death_test_exit.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -248,7 +249,7 @@ TEST_F(UdmConnections, DanglingNetsGoButTheSupplyNetsStay) {
         const UDM_NET* supply = instance(top, "k") ? instance(top, "k")->get_inst_port_by_index(1)->get_net() : nullptr;
         const bool kept = supply && std::string(supply->name()) == "vdd" && supply->iter_inst_ports().size() == 1;
         const bool gone = !net(top, "lonely") && pin_net(instance(top, "h"), "o").empty();
-        std::exit(converted && kept && gone && net(top, "a") ? 0 : 1);
+        end_death_test_child(converted && kept && gone && net(top, "a") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

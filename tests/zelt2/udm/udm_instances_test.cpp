@@ -293,7 +293,9 @@ TEST_F(UdmInstances, SourceAssignmentsNeedDesignModelMode) {
   EXPECT_EQ(statement.find_argument("-to")->get_collection()->objects()[0]->get_type(), 1);
   EXPECT_EQ(statement.get_file(), "f.v");
   EXPECT_EQ(statement.get_line(), 3);
+  const size_t statements = db()->constraint_statements().size();
   EXPECT_THROW(create_source_assignment(top, nullptr, "x", 1, nullptr, "", 0), MSG_INTERNAL_ERROR_EXCEPTION);
+  EXPECT_EQ(db()->constraint_statements().size(), statements);  // nothing half made
 }
 
 TEST_F(UdmInstances, InstancesOfOneViewShareAModuleAndEachRegistersAComponent) {

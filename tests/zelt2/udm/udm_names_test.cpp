@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "support/death_test_exit.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
@@ -126,7 +127,7 @@ TEST_F(UdmNames, VhdlGenerateNamesAreRewrittenOnACopy) {
         Instance* u = top.Add("gen[0].u1", child.netlist(), {{"a", "a"}});
         const bool converted = convert(top.netlist());
         const bool renamed = instance(module("top"), "\\gen:0:u1") != nullptr;
-        std::exit(converted && renamed && std::string(u->Name()) == "gen[0].u1" ? 0 : 1);
+        end_death_test_child(converted && renamed && std::string(u->Name()) == "gen[0].u1" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -34,11 +34,12 @@ Library* Libset::AddLibrary(const char* name) {
 
 void Libset::Reset() {
   Libset* libset = Global();
-  // Primitive views go last: deleting a view deletes its instances elsewhere.
-  Library* primitives = libset->m_libraries.Find(kPrimitiveLibrary);
+  // Every instance goes before any view: only user views know the instances
+  // of them, and a view of any kind may live in any library.
   for (Library* library : libset->m_libraries.Objects())
-    if (library != primitives) delete library;
-  delete primitives;
+    for (Cell* cell : library->Cells())
+      for (Netlist* netlist : cell->Netlists()) netlist->DeleteContents();
+  for (Library* library : libset->m_libraries.Objects()) delete library;
   libset->m_libraries.Reset();
   Netlist::SetCurrentTopNetlist(nullptr);
 }

@@ -1,7 +1,6 @@
 // The process-wide set of libraries of the netlist database: libraries hold
 // cells (design units), cells hold netlists (their views). Each owns what it
-// holds. The primitive and operator views live in a library of their own,
-// which Reset deletes last.
+// holds. The primitive and operator views live in a library of their own.
 #pragma once
 
 #include "verific/database/DesignObj.h"
@@ -22,7 +21,7 @@ class Libset {
   auto Libraries() { return m_libraries.Objects(); }
   // The library of the primitive and operator views, made when missing.
   Library* PrimitiveLibrary();
-  // Deletes every library, cell and netlist (the primitive views last) and
+  // Deletes every library, cell and netlist (every instance first) and
   // forgets the current top netlist: the database as at start.
   static void Reset();
 

@@ -111,13 +111,7 @@ Netlist::~Netlist() {
     m_cell->m_netlists.Remove(this);
     m_cell = nullptr;
   }
-  DeleteNetsAndFsms();
-  for (Instance* instance : m_instances.Objects()) {
-    instance->m_owner = nullptr;
-    instance->m_view->DropReference(instance);
-    delete instance;
-  }
-  m_instances.Reset();
+  DeleteContents();
   for (PortBus* bus : m_port_buses.Objects()) delete bus;
   for (Port* port : m_ports) delete port;
   for (NetlistParameter* parameter : m_parameters) delete parameter;
@@ -147,6 +141,16 @@ void Netlist::DeleteNetsAndFsms() {
   m_nets.Reset();
   for (NetBus* bus : m_net_buses.Objects()) delete bus;
   m_net_buses.Reset();
+}
+
+void Netlist::DeleteContents() {
+  DeleteNetsAndFsms();
+  for (Instance* instance : m_instances.Objects()) {
+    instance->m_owner = nullptr;
+    instance->m_view->DropReference(instance);
+    delete instance;
+  }
+  m_instances.Reset();
 }
 
 bool Netlist::ReachedFromOtherNetlists() {

@@ -186,6 +186,7 @@ class Netlist : public DesignObj {
  private:
   friend class Cell;
   friend class Instance;
+  friend class Libset;
   friend class Net;
   friend class Port;
   friend class PortBus;
@@ -202,6 +203,8 @@ class Netlist : public DesignObj {
   // Deletes the nets (their pins and ports left unconnected), net buses and
   // state machines.
   void DeleteNetsAndFsms();
+  // Deletes the nets, state machines and every instance (their views told).
+  void DeleteContents();
   bool ReachedFromOtherNetlists();
   Port* RolePort(unsigned role) const;
   PortBus* RoleBus(unsigned role) const;

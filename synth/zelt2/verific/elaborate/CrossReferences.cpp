@@ -224,7 +224,6 @@ class REFERENCE_FINDER {
 
   ENGINE_DESIGN& m_design;
   const std::function<VeriModule*(const std::string&, const VeriModule&)>& m_resolve;
-  std::unordered_map<const VeriModule*, ELAB_TOKENS> m_tokens;
   std::unordered_map<const VeriModule*, std::unordered_map<std::string, INSTANCE>> m_instances;
   std::unordered_map<const VeriModule*, std::vector<const VeriModule*>> m_parents;
   // By unit: the instances of it, as (parent, instantiation, instance name).
@@ -250,11 +249,8 @@ class REFERENCE_FINDER {
 };
 
 const ELAB_TOKENS& REFERENCE_FINDER::Tokens(const VeriModule& module) {
-  auto found = m_tokens.find(&module);
-  if (found != m_tokens.end()) return found->second;
-  ELAB_TOKENS& tokens = m_tokens[&module];
-  if (module.ElabText()) ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
-  return tokens;
+  static const ELAB_TOKENS none;
+  return module.ElabText() ? m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()) : none;
 }
 
 // The instances of units the design defines (interfaces are no instances).
@@ -410,12 +406,18 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
                                       const VeriInstance*& instance) {
   const ELAB_TOKENS& tokens = Tokens(module);
   const UNIT_SCOPES& scopes = Scopes(module);
-  auto& written = m_instance_names[&module];
-  if (written.empty())  // where names stand as an instance's would: before "(" or "["
+  auto [names, added] = m_instance_names.try_emplace(&module);
+  auto& written = names->second;
+  if (added) {  // where the unit's instance names stand as an instance's would: before "(" or "["
+    std::unordered_set<std::string_view> instance_names;
+    for (const VeriModuleInstantiation* instantiation : module.Instantiations())
+      if (!instantiation->IsGatePrimitive())
+        for (const VeriInstance* candidate : instantiation->Instances()) instance_names.insert(candidate->Name());
     for (size_t i = 1; i + 1 < tokens.size(); ++i)
       if (IsIdentifier(tokens[i]) && !tokens[i - 1].Is(VT_DOT) &&
-          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)))
+          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)) && instance_names.count(tokens[i].text))
         written[tokens[i].text].push_back(i);
+  }
   auto positions = written.find(name);
   if (positions == written.end()) return false;
   for (size_t i : positions->second) {
@@ -527,11 +529,7 @@ const TYPEDEFS& REFERENCE_FINDER::Typedefs(const VeriModule& module) {
       i = end;
     }
   };
-  for (const auto& item : module.CompilationUnitItems()) {
-    ELAB_TOKENS tokens;
-    ReadUnitTokens(*item, module.Dialect(), tokens);
-    scan(tokens);
-  }
+  for (const auto& item : module.CompilationUnitItems()) scan(m_design.unit_tokens.Tokens(*item, module.Dialect()));
   scan(Tokens(module));
   return typedefs;
 }

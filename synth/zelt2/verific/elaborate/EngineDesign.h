@@ -14,6 +14,7 @@
 #include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/InstanceCopies.h"
 #include "verific/elaborate/UnitLowering.h"
+#include "verific/elaborate/UnitTokens.h"
 
 namespace Verific {
 
@@ -62,6 +63,8 @@ struct ENGINE_DESIGN {
   // parameters (the engine's JSON text): the netlist that language's
   // elaboration made for them (MixedBinding.h).
   std::unordered_map<std::string, std::unordered_map<std::string, Netlist*>> other_language;
+  // The units' texts as tokens, read once.
+  UNIT_TOKEN_CACHE unit_tokens;
 
   ENGINE_UNIT* Find(const std::string& engine_name) const {
     auto found = by_engine_name.find(engine_name);

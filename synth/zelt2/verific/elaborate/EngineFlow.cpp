@@ -17,9 +17,13 @@ std::string EngineFlowScript(const std::string& top, const char* netlist_file, c
     script += std::string("opt_mem */* */a:") + kPlaceholderMemory + " %d\nopt_mem_priority\nopt_mem_feedback\nopt_clean\n";
   else
     script += "memory\nopt_clean\n";
+  // Of the state machines the kit reads only the machine cells, and the
+  // wires of their clocks and resets (by name: each netlist the engine
+  // writes numbers its bits afresh), before and after the recoding.
   if (RuntimeVariables::GetValue("veri_create_onehot_fsms"))
-    script += std::string("fsm_detect\nfsm_extract\nfsm_opt\nwrite_json ") + fsm_codes_file +
-              "\nfsm_recode -encoding one-hot\nwrite_json " + fsm_one_hot_file + "\nfsm_map\nopt_clean\n";
+    script += std::string("fsm_detect\nfsm_extract\nfsm_opt\njson -o ") + fsm_codes_file +
+              " t:$fsm %ci1:+$fsm[CLK,ARST]\nfsm_recode -encoding one-hot\njson -o " + fsm_one_hot_file +
+              " t:$fsm\nfsm_map\nopt_clean\n";
   script += std::string("check\nwrite_json ") + netlist_file + "\n";
   return script;
 }
@@ -49,13 +53,13 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
 
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required) {
-  std::string text;
-  if (!ReadWholeFile(directory.File(file), text)) {
+  const ENGINE_FILE_TEXT text(directory.File(file));
+  if (!text.Ok()) {
     if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
     return false;
   }
   std::string error;
-  if (!out.Read(text, error)) {
+  if (!out.Read(text.Text(), error)) {
     const std::string what = std::string(file) + " " + error;
     MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
     return false;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -316,18 +317,46 @@ bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text) c
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  text.clear();
-  // The engine's netlists run to megabytes: one allocation at their size.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The engine's netlists run to megabytes: read straight into one
+  // allocation at their size (one more byte shows the end).
   struct stat info;
-  if (fstat(fileno(file), &info) == 0 && info.st_size > 0) text.reserve(size_t(info.st_size));
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+  text.resize(fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) + 1 : 65536);
+  size_t size = 0;
+  bool ok = true;
+  for (;;) {
+    if (size == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + size, text.size() - size);
+    if (got > 0) size += size_t(got);
+    else if (got == 0 || errno != EINTR) {
+      ok = got == 0;
+      break;
+    }
+  }
+  ::close(fd);
+  text.resize(size);
   return ok;
+}
+
+ENGINE_FILE_TEXT::ENGINE_FILE_TEXT(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+      m_mapped = static_cast<const char*>(mapped);
+      m_size = size_t(info.st_size);
+      m_ok = true;
+    }
+  }
+  ::close(fd);
+  if (!m_ok) m_ok = ReadWholeFile(path, m_read);
+}
+
+ENGINE_FILE_TEXT::~ENGINE_FILE_TEXT() {
+  if (m_mapped) ::munmap(const_cast<char*>(m_mapped), m_size);
 }
 
 }  // namespace Verific

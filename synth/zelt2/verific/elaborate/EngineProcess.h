@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Verific {
@@ -55,5 +56,25 @@ void CleanupEnginesOnSignal();
 
 // The whole content of a file, or false.
 bool ReadWholeFile(const std::string& path, std::string& text);
+
+// The whole content of a file the engine wrote, mapped for one reading (the
+// netlists run to megabytes and are read once): no copy and no zeroed
+// allocation. A file that cannot be mapped is read instead.
+class ENGINE_FILE_TEXT {
+ public:
+  explicit ENGINE_FILE_TEXT(const std::string& path);
+  ~ENGINE_FILE_TEXT();
+  ENGINE_FILE_TEXT(const ENGINE_FILE_TEXT&) = delete;
+  ENGINE_FILE_TEXT& operator=(const ENGINE_FILE_TEXT&) = delete;
+
+  bool Ok() const { return m_ok; }
+  std::string_view Text() const { return m_mapped ? std::string_view(m_mapped, m_size) : std::string_view(m_read); }
+
+ private:
+  const char* m_mapped = nullptr;
+  size_t m_size = 0;
+  std::string m_read;
+  bool m_ok = false;
+};
 
 }  // namespace Verific

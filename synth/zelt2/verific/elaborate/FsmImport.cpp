@@ -45,6 +45,20 @@ bool code_value(const std::string& code, unsigned long long& value) {
   return true;
 }
 
+// The final netlist's bit for a bit of the machines' netlist: the engine
+// numbers the bits of each netlist it writes apart, so the bit is found by
+// the name and place of a wire that carries it (BIT_X when none does).
+int final_bit(const ENGINE_MODULE& machines, const ENGINE_MODULE& body, int bit) {
+  if (bit < 2) return bit;
+  for (const ENGINE_WIRE& wire : machines.netnames)
+    for (size_t k = 0; k < wire.bits.size(); ++k)
+      if (wire.bits[k] == bit) {
+        const ENGINE_WIRE* same = body.Netname(wire.name);
+        return same && k < same->bits.size() ? same->bits[k] : BIT_X;
+      }
+  return BIT_X;
+}
+
 }  // namespace
 
 // The state's name: the register's enumeration literal of that value, else
@@ -112,9 +126,10 @@ void MODULE_IMPORT::ImportFsms() {
       fsm->AddState(flops[k], state_name(m_module, reg, code).c_str(), code.c_str());
     }
     const ENGINE_BITS clock = cell.Connection("CLK"), reset = cell.Connection("ARST");
-    if (!clock.empty()) fsm->SetClock(BitNet(clock[0]));
+    const int clock_bit = clock.empty() ? BIT_X : final_bit(*codes, m_body, clock[0]);
+    if (clock_bit != BIT_X) fsm->SetClock(BitNet(clock_bit));
     const unsigned reset_state = parameter_value(cell, "STATE_RST");
-    const int reset_bit = reset.empty() ? BIT_X : Resolve(reset[0]);
+    const int reset_bit = reset.empty() ? BIT_X : Resolve(final_bit(*codes, m_body, reset[0]));
     if (reset_bit >= 2 && reset_state < states) {
       fsm->SetReset(BitNet(reset_bit), true, flops[reset_state]);
       fsm->SetConsistentReset(true);

@@ -159,11 +159,18 @@ class TOKEN_READER {
 
 void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out) {
   TOKEN_READER reader(text.Text(), dialect, out);
+  out.reserve(out.size() + text.Text().size() / 5);  // about one token in five characters
   const auto& marks = text.Marks();
   for (size_t k = 0; k < marks.size(); ++k) {
     const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : text.Text().size();
     reader.Read(marks[k].offset, end, marks[k].linefile);
   }
+}
+
+const ELAB_TOKENS& UNIT_TOKEN_CACHE::Tokens(const VeriUnitText& text, unsigned dialect) {
+  auto [found, added] = m_tokens.try_emplace({&text, dialect});
+  if (added) ReadUnitTokens(text, dialect, found->second);
+  return found->second;
 }
 
 ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_type linefile) {

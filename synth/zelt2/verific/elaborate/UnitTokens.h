@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "verific/util/LineFile.h"
@@ -32,6 +34,21 @@ using ELAB_TOKENS = std::vector<ELAB_TOKEN>;
 
 // Reads the text back; keywords are those of the dialect.
 void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out);
+// The tokens of each unit text, read once per elaboration: several passes
+// (gathering, hierarchical references, lowering) read the same texts.
+class UNIT_TOKEN_CACHE {
+ public:
+  const ELAB_TOKENS& Tokens(const VeriUnitText& text, unsigned dialect);
+
+ private:
+  struct KEY_HASH {
+    size_t operator()(const std::pair<const VeriUnitText*, unsigned>& key) const {
+      return std::hash<const void*>()(key.first) ^ key.second;
+    }
+  };
+  std::unordered_map<std::pair<const VeriUnitText*, unsigned>, ELAB_TOKENS, KEY_HASH> m_tokens;
+};
+
 // Reads a piece of Verilog the kit wrote itself; every token gets linefile.
 ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_type linefile);
 

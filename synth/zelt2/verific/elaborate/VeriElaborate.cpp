@@ -228,8 +228,12 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
       continue;
     }
     ELAB_TOKENS& tokens = m_tokens[unit];
-    for (const auto& item : module.CompilationUnitItems()) ReadUnitTokens(*item, module.Dialect(), tokens);
-    ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    auto append = [&](const VeriUnitText& text) {
+      const ELAB_TOKENS& read = m_design.unit_tokens.Tokens(text, module.Dialect());
+      tokens.insert(tokens.end(), read.begin(), read.end());
+    };
+    for (const auto& item : module.CompilationUnitItems()) append(*item);
+    append(*module.ElabText());
     if (RefuseNamesOutsideAscii(tokens)) {
       ok = false;
       continue;
@@ -476,8 +480,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     const bool sv = IsSystemVerilog(module.Dialect());
     TOKEN_WRITER& writer = sv ? sv_writer : verilog_writer;
     for (const auto& item : module.CompilationUnitItems()) {
-      ELAB_TOKENS item_tokens;
-      ReadUnitTokens(*item, module.Dialect(), item_tokens);
+      ELAB_TOKENS item_tokens = m_design.unit_tokens.Tokens(*item, module.Dialect());
       if (IsSubroutine(item_tokens) && !module.IsPackage()) {
         if (subroutines) subroutines->insert(subroutines->end(), item_tokens.begin(), item_tokens.end());
         continue;
@@ -525,8 +528,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     std::string& text = sv ? sv_text : verilog_text;
     ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
     write_items(module, context, &subroutines);
-    ELAB_TOKENS tokens;
-    ReadUnitTokens(*module.ElabText(), module.Dialect(), tokens);
+    ELAB_TOKENS tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
     InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
     // A unit's facts come from its first variant; the others' are the same.

@@ -1,0 +1,12 @@
+// The end of a death test's child process. The test body's objects are still
+// alive there, so the process's exit handlers (a leak checker's among them)
+// must not run: they would count those objects as lost.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+[[noreturn]] inline void end_death_test_child(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
