@@ -99,4 +99,7 @@ function(zelt2_unity_by_folder target)
     endforeach()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC warns of a class whose base lives in an anonymous namespace unless the
+  # class is in the main file, which no file of a batch is.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
