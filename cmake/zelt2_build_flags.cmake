@@ -56,3 +56,50 @@ endfunction()
 function(zelt2_bench_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
 endfunction()
+
+# Test files, and the small files of the stand-in host and of the command-line
+# host, compile in batches: a unit of several files pays the precompiled
+# header, the shared headers and the templates they instantiate once. Batches
+# follow the folders (files of a folder share their headers), each folder
+# split into near-equal batches of at most ZELT2_UNITY_BATCH files; 1 compiles
+# every file alone. The files of a batch share one translation unit: names at
+# file scope must differ between them. The library and the kit compile file by file (at -O2 a batch of the
+# kit's larger files costs more than the files alone).
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, host or tool files compiled as one unit")
+
+# A file with the source property ZELT2_UNITY_BUCKET is batched only with
+# the files of its folder in the same bucket. A file listed with more than
+# one program keeps the group of the last; in the others it is a group of its
+# own.
+function(zelt2_unity_by_folder target)
+  if(ZELT2_UNITY_BATCH LESS_EQUAL 1)
+    return()
+  endif()
+  set(folders)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(folder ${src} DIRECTORY)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    get_source_file_property(bucket ${src} ZELT2_UNITY_BUCKET)
+    if(bucket)
+      string(APPEND folder "_${bucket}")
+    endif()
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    list(APPEND folders ${key})
+    list(APPEND files_${key} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(key IN LISTS folders)
+    list(LENGTH files_${key} count)
+    math(EXPR batches "(${count} + ${ZELT2_UNITY_BATCH} - 1) / ${ZELT2_UNITY_BATCH}")
+    set(index 0)
+    foreach(src IN LISTS files_${key})
+      math(EXPR batch "${index} * ${batches} / ${count}")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${key}_${batch})
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC warns of a class whose base lives in an anonymous namespace unless the
+  # class is in the main file, which no file of a batch is.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()

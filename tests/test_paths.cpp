@@ -5,4 +5,5 @@ const char* SourceDir() { return ZELT2_TEST_SOURCE_DIR; }
 const char* FixturesDir() { return ZELT2_TEST_SOURCE_DIR "/tests/fixtures"; }
 const char* BuildDir() { return ZELT2_TEST_BUILD_DIR; }
 const char* KovaneHdlPath() { return ZELT2_TEST_KOVANE_HDL; }
+const char* PythonPath() { return ZELT2_TEST_PYTHON; }
 }  // namespace zelt2_test

@@ -9,9 +9,11 @@ const char* SourceDir();
 const char* FixturesDir();
 const char* BuildDir();
 const char* KovaneHdlPath();
+const char* PythonPath();  // the interpreter the build runs its generators with
 }  // namespace zelt2_test
 
 #define ZELT2_SOURCE_DIR (zelt2_test::SourceDir())
 #define ZELT2_FIXTURES_DIR (zelt2_test::FixturesDir())
 #define KOVANE_BUILD_DIR (zelt2_test::BuildDir())
 #define KOVANE_HDL_PATH (zelt2_test::KovaneHdlPath())
+#define ZELT2_PYTHON (zelt2_test::PythonPath())

@@ -684,16 +684,16 @@ struct WHILE_READING_CASE {
 const PROJECT_FILE kPackage = {"p.vhd", "package p is constant c : integer := 1; end;"};
 const PROJECT_FILE kUser = {"u.vhd", "use work.p.all;\nentity u is end;\n"
                                      "architecture a of u is signal s : integer := c; begin end;"};
-const PROJECT_FILE kTop = {"t.vhd", "entity t is end;\narchitecture a of t is begin i : entity work.u; end;"};
+const PROJECT_FILE kTopEntity = {"t.vhd", "entity t is end;\narchitecture a of t is begin i : entity work.u; end;"};
 const PROJECT_FILE kComponentUser = {
     "c.vhd", "entity c is end;\narchitecture a of c is component m end component; begin i : m; end;"};
 const PROJECT_FILE kConfiguration = {"cfg.vhd", "configuration cfg of u is for a end for; end;"};
 
 const WHILE_READING_CASE kWhileReadingCases[] = {
     {"listed in dependency order, each file comes as soon as it is read",
-     {kPackage, kUser, kTop}, {"p.vhd", "u.vhd", "t.vhd"}, {1, 1, 1}},
+     {kPackage, kUser, kTopEntity}, {"p.vhd", "u.vhd", "t.vhd"}, {1, 1, 1}},
     {"listed the other way round, the first file needs them all read",
-     {kTop, kUser, kPackage}, {"p.vhd", "u.vhd", "t.vhd"}, {3, 2, 1}},
+     {kTopEntity, kUser, kPackage}, {"p.vhd", "u.vhd", "t.vhd"}, {3, 2, 1}},
     {"a later file replaces the package the user reads: the user waits for it",
      {kPackage, kUser, {"p2.vhd", "package p is constant c : integer := 2; end;"}},
      {"p.vhd", "p2.vhd", "u.vhd"}, {1, 2, 1}},
@@ -703,15 +703,15 @@ const WHILE_READING_CASE kWhileReadingCases[] = {
      {kPackage, kUser, {"p2.vhd", "package -- the second\n  P is constant c : integer := 2; end;"}},
      {"p.vhd", "p2.vhd", "u.vhd"}, {1, 2, 1}},
     {"a configuration comes after every other file, parsed again rather than held while they are read",
-     {kPackage, kUser, kConfiguration, kTop}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 0}},
+     {kPackage, kUser, kConfiguration, kTopEntity}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 0}},
     {"a configuration read last keeps its parse",
-     {kPackage, kUser, kTop, kConfiguration}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 1}},
+     {kPackage, kUser, kTopEntity, kConfiguration}, {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd"}, {1, 1, 1, 1}},
     {"of two configurations the one read last keeps its parse",
-     {kPackage, kUser, kConfiguration, kTop, {"cfg2.vhd", "configuration cfg2 of t is for a end for; end;"}},
+     {kPackage, kUser, kConfiguration, kTopEntity, {"cfg2.vhd", "configuration cfg2 of t is for a end for; end;"}},
      {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd", "cfg2.vhd"}, {1, 1, 1, 1, 1}},
     {"configurations read early keep parses of no more text than they drop",
      {kPackage, kUser, kConfiguration, {"cf2.vhd", "configuration cf2 of u is for a end for; end;"},
-      {"cf3.vhd", "configuration cf3 of u is for a end for; end;"}, kTop},
+      {"cf3.vhd", "configuration cf3 of u is for a end for; end;"}, kTopEntity},
      {"p.vhd", "u.vhd", "t.vhd", "cfg.vhd", "cf2.vhd", "cf3.vhd"}, {1, 1, 2, 1, 1, 0}},
     {"a component of a later entity waits for it",
      {{"c.vhd", "entity c is end;\narchitecture a of c is component leaf end component; begin i : leaf; end;"},
@@ -807,8 +807,8 @@ TEST_F(HdlFileSortWhileReading, AskingAgainAfterTheWholeSortGivesTheSameOrder) {
       {"the sort of the registered files", [] { return hdl_file_sort::SortFiles(), Sorted(); }},
       {"the order handed out while reading", streamed},
   };
-  const std::vector<PROJECT_FILE> vhdl = {kConfiguration, kTop, kUser, kPackage};
-  const std::vector<PROJECT_FILE> mixed = {kConfiguration, kTop, kUser, kPackage, {"v.v", "module v; endmodule"}};
+  const std::vector<PROJECT_FILE> vhdl = {kConfiguration, kTopEntity, kUser, kPackage};
+  const std::vector<PROJECT_FILE> mixed = {kConfiguration, kTopEntity, kUser, kPackage, {"v.v", "module v; endmodule"}};
   for (const std::vector<PROJECT_FILE>* files : {&vhdl, &mixed})
     for (const auto& first : asks)
       for (const auto& again : asks) {

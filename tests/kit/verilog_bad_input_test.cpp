@@ -2,6 +2,7 @@
 // or a hang.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "support/nesting_stack.h"
@@ -22,62 +23,69 @@ std::string all_bytes() {
 
 struct BAD_INPUT {
   const char* name;
-  std::string text;
+  std::string (*text)();
   const char* first_id;  // the first diagnostic
 };
 
+// The texts are made when their case runs: CTest starts the test program once
+// per test case, and some of these texts are large.
 const BAD_INPUT kBadInputs[] = {
-    {"binary data", all_bytes(), "VERI-1137"},
-    {"unterminated string", "module m; initial $display(\"open\nendmodule\n", "VERI-1137"},
-    {"unterminated comment", "module m; /* never closed", "VERI-1202"},
-    {"unterminated attribute", "module m; (* keep = 1 wire x; endmodule\n", "VERI-1138"},
-    {"lone backquote", "` module m; endmodule\n", "VERI-1068"},
-    {"nul bytes", std::string("module m;\0\0 endmodule\n", 22), "VERI-1137"},
-    {"unit keyword alone", "module", "VERI-1138"},
-    {"deep parentheses", "module m; localparam P = " + std::string(100000, '(') + "1;\n", "VERI-1244"},
+    {"binary data", all_bytes, "VERI-1137"},
+    {"unterminated string", [] { return std::string("module m; initial $display(\"open\nendmodule\n"); }, "VERI-1137"},
+    {"unterminated comment", [] { return std::string("module m; /* never closed"); }, "VERI-1202"},
+    {"unterminated attribute", [] { return std::string("module m; (* keep = 1 wire x; endmodule\n"); }, "VERI-1138"},
+    {"lone backquote", [] { return std::string("` module m; endmodule\n"); }, "VERI-1068"},
+    {"nul bytes", [] { return std::string("module m;\0\0 endmodule\n", 22); }, "VERI-1137"},
+    {"unit keyword alone", [] { return std::string("module"); }, "VERI-1138"},
+    {"deep parentheses", [] { return "module m; localparam P = " + std::string(100000, '(') + "1;\n"; }, "VERI-1244"},
     {"deep conditionals", [] {
        std::string s = "module m; localparam P = 1";
        for (int i = 0; i < 100000; ++i) s += " ? 1 : 1";
        return s + ";\n";
-     }(), "VERI-9002"},  // a chain, not nesting: the stack runs short first
+     }, "VERI-9002"},  // a chain, not nesting: the stack runs short first
     {"deep blocks", [] {
        std::string s = "module m; initial ";
        for (int i = 0; i < 50000; ++i) s += "begin ";
        return s;
-     }(), "VERI-1244"},
+     }, "VERI-1244"},
     {"open conditionals", [] {
        std::string s;
        for (int i = 0; i < 1000; ++i) s += "`ifdef A" + std::to_string(i) + "\n";
        return s;
-     }(), "VERI-1154"},
-    {"huge replication", "module m; localparam P = {1000000000{1'b1}}; wire [P:0] w; endmodule junk", "VERI-1137"},
+     }, "VERI-1154"},
+    {"huge replication",
+     [] { return std::string("module m; localparam P = {1000000000{1'b1}}; wire [P:0] w; endmodule junk"); },
+     "VERI-1137"},
     {"many errors", [] {
        std::string s;
        for (int i = 0; i < 100000; ++i) s += "} ";
        return s;
-     }(), "VERI-1137"},
+     }, "VERI-1137"},
 };
 
 }  // namespace
 
-class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<BAD_INPUT> {};
+// Parameters are indices: the test framework copies its parameters several
+// times at the start of every test process.
+class VerilogBadInputTest : public VerilogTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
-  const BAD_INPUT& c = GetParam();
+  const BAD_INPUT& c = kBadInputs[GetParam()];
+  const std::string text = c.text();
   // The nesting limit comes before the end of a main thread's stack; a
   // sanitizer build needs a larger one for that.
   const bool to_the_limit = std::string(c.first_id) == "VERI-1244";
   for (unsigned dialect : {unsigned(veri_file::VERILOG_95), unsigned(veri_file::SYSTEM_VERILOG)}) {
     messages.Clear();
     unsigned analyzed = 1;
-    if (to_the_limit) kit_test::on_stack(kit_test::kNestingStack, [&] { analyzed = Analyze(c.text, dialect); });
-    else analyzed = Analyze(c.text, dialect);
+    if (to_the_limit) kit_test::on_stack(kit_test::kNestingStack, [&] { analyzed = Analyze(text, dialect); });
+    else analyzed = Analyze(text, dialect);
     EXPECT_EQ(analyzed, 0u);
     ASSERT_FALSE(messages.All().empty());
     EXPECT_EQ(messages.All().front().id, c.first_id);
     EXPECT_LE(messages.Count("VERI-1137"), RuntimeVariables::GetValue("veri_error_limit"));
   }
-  EXPECT_EQ(veri_file::AnalyzeExpressionText(c.text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
+  EXPECT_EQ(veri_file::AnalyzeExpressionText(text.c_str(), veri_file::SYSTEM_VERILOG, 0), nullptr);
   VeriScanOptions options;
   options.stream_factory = kit_test::OpenMemoryFile;
   VeriScanResult result;
@@ -85,9 +93,9 @@ TEST_P(VerilogBadInputTest, FailsWithADiagnostic) {
   EXPECT_TRUE(result.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VerilogBadInputTest, ::testing::ValuesIn(kBadInputs),
+INSTANTIATE_TEST_SUITE_P(Cases, VerilogBadInputTest, ::testing::Range(size_t{0}, std::size(kBadInputs)),
                          [](const auto& info) {
-                           std::string name = info.param.name;
+                           std::string name = kBadInputs[info.param].name;
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -26,12 +26,6 @@ std::vector<std::string> reference_names(const VeriModule* unit) {
   return names;
 }
 
-std::string image(const VeriExpression* e) {
-  std::string text;
-  if (e) e->Print(text);
-  return text;
-}
-
 class VerilogDesignTest : public VerilogTest {
  protected:
   void SetUp() override {
@@ -60,7 +54,7 @@ TEST_F(VerilogDesignTest, SmallProcessorInVerilog2005) {
   EXPECT_STREQ(mem_addr->Name(), "mem_addr");
   EXPECT_TRUE(mem_addr->IsOutputPort());
   ASSERT_NE(mem_addr->DeclaredDataType(), nullptr);
-  EXPECT_EQ(image(mem_addr->DeclaredDataType()->PackedRange()->LeftBound()), "ADDR_WIDTH - 1");
+  EXPECT_EQ(ExpressionText(mem_addr->DeclaredDataType()->PackedRange()->LeftBound()), "ADDR_WIDTH - 1");
   EXPECT_EQ(mem_addr->DeclaredDataType()->Type(), unsigned(VK_REG));  // completed by "reg mem_addr"
   EXPECT_TRUE(top->PortList()->At(4)->IsInputPort());
 
@@ -68,18 +62,18 @@ TEST_F(VerilogDesignTest, SmallProcessorInVerilog2005) {
   for (VeriIdDef* p : top->GetParameters()) parameters.push_back(p->Name());
   EXPECT_EQ(parameters, (std::vector<std::string>{"WIDTH", "ADDR_WIDTH"}));
   EXPECT_EQ(top->AllParameters().Size(), 7u);  // with PC_RESET and the four states
-  EXPECT_EQ(image(top->FindParameter("WIDTH")->InitialValue()), "16");  // the configuration macro
+  EXPECT_EQ(ExpressionText(top->FindParameter("WIDTH")->InitialValue()), "16");  // the configuration macro
 
   ASSERT_EQ(top->Instantiations().Size(), 2u);
   const VeriModuleInstantiation* regs = top->Instantiations().At(0);
   EXPECT_STREQ(regs->ModuleName(), "cpu_regfile");
   ASSERT_EQ(regs->ParamValues().Size(), 2u);
   EXPECT_EQ(regs->ParamValues().At(1)->FormalName(), "COUNT");
-  EXPECT_EQ(image(regs->ParamValues().At(1)->Actual()), "8");
+  EXPECT_EQ(ExpressionText(regs->ParamValues().At(1)->Actual()), "8");
   ASSERT_EQ(regs->Instances().Size(), 1u);
   EXPECT_STREQ(regs->Instances().At(0)->Name(), "u_regs");
   EXPECT_EQ(regs->Instances().At(0)->PortConnects().Size(), 9u);
-  EXPECT_EQ(image(regs->Instances().At(0)->PortConnects().At(3)->Actual()), "rd[$clog2(8) - 1:0]");
+  EXPECT_EQ(ExpressionText(regs->Instances().At(0)->PortConnects().At(3)->Actual()), "rd[$clog2(8) - 1:0]");
   const VeriModuleInstantiation* alu = top->Instantiations().At(1);
   EXPECT_EQ(alu->ParamValues().At(0)->FormalName(), "");
   EXPECT_EQ(alu->Instances().At(0)->PortConnects().Size(), 6u);
@@ -113,7 +107,7 @@ TEST_F(VerilogDesignTest, SystemVerilogSystemWithPackagesAndInterfaces) {
   VeriModule* fifo = Unit("soc_fifo", "soc");
   ASSERT_EQ(fifo->AllParameters().Size(), 3u);
   EXPECT_TRUE(fifo->AllParameters().At(0)->IsTypeParam());
-  EXPECT_EQ(image(fifo->AllParameters().At(0)->InitialValue()), "logic [7:0]");
+  EXPECT_EQ(ExpressionText(fifo->AllParameters().At(0)->InitialValue()), "logic [7:0]");
   EXPECT_TRUE(fifo->AllParameters().At(2)->IsLocalParam());
   EXPECT_EQ(fifo->GetParameters().Size(), 2u);
   VeriIdDef* din = fifo->FindPort("din");
@@ -133,5 +127,5 @@ TEST_F(VerilogDesignTest, SystemVerilogSystemWithPackagesAndInterfaces) {
   EXPECT_EQ(reference_names(top), (std::vector<std::string>{"soc_pkg", "soc_bus_if", "soc_memory"}));
   ASSERT_EQ(top->Instantiations().Size(), 2u);
   EXPECT_STREQ(top->Instantiations().At(1)->ModuleName(), "soc_memory");  // inside the generate loop
-  EXPECT_EQ(image(top->Instantiations().At(0)->Instances().At(0)->InstanceRange()->LeftBound()), "N_MEM");
+  EXPECT_EQ(ExpressionText(top->Instantiations().At(0)->Instances().At(0)->InstanceRange()->LeftBound()), "N_MEM");
 }

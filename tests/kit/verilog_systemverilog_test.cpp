@@ -78,12 +78,6 @@ const CONSTRUCT_CASE kConstructs[] = {
      "`define SHOW(s) $display(s)\nmodule m;\n  initial `SHOW(\"first \\\nsecond\");\nendmodule\n"},
 };
 
-std::string image(const VeriExpression* e) {
-  std::string text;
-  if (e) e->Print(text);
-  return text;
-}
-
 }  // namespace
 
 class VerilogConstructTest : public VerilogTest, public ::testing::WithParamInterface<CONSTRUCT_CASE> {};
@@ -108,11 +102,11 @@ TEST_F(VerilogTest, TypedPatternsAndTaggedValuesKeepTheirText) {
                     "  localparam T = (x += 2);\nendmodule\n"),
             1u);
   VeriModule* m = Unit("m");
-  EXPECT_EQ(image(m->FindParameter("P")->InitialValue()), "s_t'{a: 1, default: '0}");
-  EXPECT_EQ(image(m->FindParameter("Q")->InitialValue()), "pkg::s_t'{1, 2}");
-  EXPECT_EQ(image(m->FindParameter("R")->InitialValue()), "tagged Valid (3)");
-  EXPECT_EQ(image(m->FindParameter("S")->InitialValue()), "{4'ha, 4'hb}[5:2]");
-  EXPECT_EQ(image(m->FindParameter("T")->InitialValue()), "(x += 2)");
+  EXPECT_EQ(ExpressionText(m->FindParameter("P")->InitialValue()), "s_t'{a: 1, default: '0}");
+  EXPECT_EQ(ExpressionText(m->FindParameter("Q")->InitialValue()), "pkg::s_t'{1, 2}");
+  EXPECT_EQ(ExpressionText(m->FindParameter("R")->InitialValue()), "tagged Valid (3)");
+  EXPECT_EQ(ExpressionText(m->FindParameter("S")->InitialValue()), "{4'ha, 4'hb}[5:2]");
+  EXPECT_EQ(ExpressionText(m->FindParameter("T")->InitialValue()), "(x += 2)");
 }
 
 // A class specialization declares a variable; a module with parameters and

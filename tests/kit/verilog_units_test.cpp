@@ -15,12 +15,6 @@ using namespace Verific;
 
 namespace {
 
-std::string image(const VeriExpression* e) {
-  std::string text;
-  if (e) e->Print(text);
-  return text;
-}
-
 std::string range_image(const VeriRange* r) {
   std::string text;
   if (r) r->Print(text);
@@ -146,14 +140,14 @@ TEST_F(VerilogTest, ParametersWithTypesDefaultsAndLocality) {
   EXPECT_EQ(all, (std::vector<std::string>{"W", "D", "L", "T", "B", "C"}));
   EXPECT_EQ(overridable, (std::vector<std::string>{"W", "D", "T"}));  // B is local beside a parameter port list
   EXPECT_EQ(m->FindParameter("D")->DeclaredDataType()->Type(), unsigned(VK_INT));  // shares W's type
-  EXPECT_EQ(image(m->FindParameter("D")->InitialValue()), "W * 2");
+  EXPECT_EQ(ExpressionText(m->FindParameter("D")->InitialValue()), "W * 2");
   EXPECT_TRUE(m->FindParameter("T")->IsTypeParam());
-  EXPECT_EQ(image(m->FindParameter("T")->InitialValue()), "logic [3:0]");
-  EXPECT_EQ(image(m->FindParameter("C")->InitialValue()), "4'hA");
+  EXPECT_EQ(ExpressionText(m->FindParameter("T")->InitialValue()), "logic [3:0]");
+  EXPECT_EQ(ExpressionText(m->FindParameter("C")->InitialValue()), "4'hA");
   std::vector<std::string> n_overridable;
   for (VeriIdDef* p : Unit("n")->GetParameters()) n_overridable.push_back(p->Name());
   EXPECT_EQ(n_overridable, (std::vector<std::string>{"X", "Y"}));
-  EXPECT_EQ(image(Unit("n")->FindParameter("Y")->InitialValue()), "\"s\"");
+  EXPECT_EQ(ExpressionText(Unit("n")->FindParameter("Y")->InitialValue()), "\"s\"");
 }
 
 TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
@@ -172,20 +166,20 @@ TEST_F(VerilogTest, InstantiationsKeepUnitInstancesParametersAndConnections) {
   EXPECT_STREQ(first->ModuleName(), "sub");
   ASSERT_EQ(first->ParamValues().Size(), 2u);
   EXPECT_EQ(first->ParamValues().At(0)->FormalName(), "W");
-  EXPECT_EQ(image(first->ParamValues().At(1)->Actual()), "logic [1:0]");
+  EXPECT_EQ(ExpressionText(first->ParamValues().At(1)->Actual()), "logic [1:0]");
   ASSERT_EQ(first->Instances().Size(), 2u);
   const VeriInstance* u1 = first->Instances().At(0);
   EXPECT_STREQ(u1->Name(), "u1");
   ASSERT_EQ(u1->PortConnects().Size(), 3u);
-  EXPECT_EQ(image(u1->PortConnects().At(0)->Actual()), "a");
+  EXPECT_EQ(ExpressionText(u1->PortConnects().At(0)->Actual()), "a");
   EXPECT_EQ(u1->PortConnects().At(1)->Actual(), nullptr);
-  EXPECT_EQ(image(u1->PortConnects().At(2)->Actual()), "z");  // .z connects z
+  EXPECT_EQ(ExpressionText(u1->PortConnects().At(2)->Actual()), "z");  // .z connects z
   EXPECT_TRUE(first->Instances().At(1)->PortConnects().At(0)->IsWildcard());
   const VeriModuleInstantiation* second = m->Instantiations().At(1);
   EXPECT_EQ(second->ParamValues().At(1)->FormalName(), "");
   EXPECT_EQ(range_image(second->Instances().At(0)->InstanceRange()), "[3:0]");
   EXPECT_EQ(second->Instances().At(0)->PortConnects().At(1)->Actual(), nullptr);
-  EXPECT_EQ(image(m->Instantiations().At(2)->ParamValues().At(0)->Actual()), "8");
+  EXPECT_EQ(ExpressionText(m->Instantiations().At(2)->ParamValues().At(0)->Actual()), "8");
   EXPECT_TRUE(m->Instantiations().At(3)->IsGatePrimitive());
   EXPECT_STREQ(m->Instantiations().At(4)->ModuleName(), "deep");
   std::vector<std::string> references;
@@ -220,13 +214,13 @@ TEST_F(VerilogTest, NamesAndTextsOfEveryLengthAreKeptWhole) {
     EXPECT_EQ(range->LeftBound(), range->LeftBound()) << "a bound is parsed once and kept";
     const VeriIdDef* parameter = m->FindParameter((name + "_p").c_str());
     ASSERT_NE(parameter, nullptr) << name;
-    EXPECT_EQ(image(parameter->InitialValue()), name);
+    EXPECT_EQ(ExpressionText(parameter->InitialValue()), name);
     const VeriModuleInstantiation* inst = m->Instantiations().At(i);
     EXPECT_EQ(std::string(inst->Instances().At(0)->Name()), name + "_i");
     EXPECT_EQ(inst->ParamValues().At(0)->FormalName().size(), name.size());
     const VeriPortConnect* connect = inst->Instances().At(0)->PortConnects().At(0);
     EXPECT_EQ(connect->FormalName(), name);
-    EXPECT_EQ(image(connect->Actual()), name);
+    EXPECT_EQ(ExpressionText(connect->Actual()), name);
   }
 }
 
@@ -277,7 +271,7 @@ TEST_F(VerilogTest, LoneNamesAndNumbersReadBackAsTheirTreesPrint) {
                                     v->Instances().At(0)->PortConnects().At(0)->Actual()};
     for (const VeriExpression* e : kept) {
       ASSERT_NE(e, nullptr);
-      EXPECT_EQ(image(e), c.image);
+      EXPECT_EQ(ExpressionText(e), c.image);
       if (c.value >= 0) {
         EXPECT_EQ(e->IntegerValue(), c.value);
       }
@@ -806,7 +800,7 @@ TEST_F(VerilogTest, KeptExpressionsPrintAndStandAsTheirTreeWould) {
     const unsigned first_lines[] = {2, lines + 3, 2 * lines + 7};
     for (size_t i = 0; i < 3; ++i) {
       ASSERT_NE(kept[i], nullptr) << i;
-      EXPECT_EQ(image(kept[i]), image(tree.get())) << i;
+      EXPECT_EQ(ExpressionText(kept[i]), ExpressionText(tree.get())) << i;
       EXPECT_EQ(LineOf(kept[i]->Linefile()), first_lines[i] + shape.root) << i;
     }
   }

@@ -10,6 +10,7 @@
 #include "verific/util/DesignStack.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
+#include "verific/verilog/VeriExpression.h"
 #include "verific/verilog/veri_file.h"
 
 class VerilogTest : public ::testing::Test {
@@ -44,3 +45,10 @@ class VerilogTest : public ::testing::Test {
   }
   kit_test::MessageCapture messages;
 };
+
+// The text an expression prints back as; empty for none.
+inline std::string ExpressionText(const Verific::VeriExpression* e) {
+  std::string text;
+  if (e) e->Print(text);
+  return text;
+}

@@ -32,8 +32,9 @@ class MsgCatalogueGenerator : public ::testing::Test {
     std::ofstream(dir_ / "messages.tsv") << kHeader << rows;
     std::ofstream(dir_ / "kit_id_maps.tsv") << kMapsHeader << map_rows;
     std::ofstream(dir_ / "kit_formats.tsv") << kKitFormats;
-    return run_command(std::string("python3 -B ") + ZELT2_SOURCE_DIR + "/synth/zelt2/catalogue/gen_msg_handler_auto.py " +
-                       dir_ / "messages.tsv" + " " + dir_ / "kit_formats.tsv" + " " + dir_ / "out");
+    return run_command(std::string(ZELT2_PYTHON) + " -B " + ZELT2_SOURCE_DIR +
+                       "/synth/zelt2/catalogue/gen_msg_handler_auto.py " + dir_ / "messages.tsv" + " " +
+                       dir_ / "kit_formats.tsv" + " " + dir_ / "out");
   }
   // The generated source of the last run that succeeded.
   std::string generated_source() const {

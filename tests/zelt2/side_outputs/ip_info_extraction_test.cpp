@@ -28,8 +28,6 @@ using namespace Verific;
 
 namespace {
 
-const std::string kExpected = std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/";
-
 class ELABORATE_CONTEXT : public BASEX_ELABORATE_RECORD {
  public:
   ELABORATE_CONTEXT(HDB_NAMESPACE* ns, CMP_FACADE* facade) {
@@ -97,7 +95,7 @@ TEST_F(IpInfoTest, ADesignWithoutTileIpsHasNoInstancesAndNoNets) {
   NetlistBuilder top = unit("top");
   top.Input("a");
   top.Add("u1", leaf.netlist(), {{"a", "a"}});
-  EXPECT_TRUE(matches_golden(report(top.netlist()), kExpected + "ip_none.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist()), kSideOutputsExpected + "ip_none.json"));
   EXPECT_NE(GEN_PROFILER::find("ZELT2", "zelt2_extract_tile_ip_hip_info"), nullptr);
 }
 
@@ -151,7 +149,7 @@ TEST_F(IpInfoTest, NetsOfMarkedPortsReachTileIpAndTopLevelPorts) {
   top.Gate(PRIM_AND, "g1", "n3", {"n1", "clk"});
   top.Add("u_rx2", rx.netlist(), {{"i", "n3"}, {"o", ""}});
 
-  EXPECT_TRUE(matches_golden(report(top.netlist()), kExpected + "ip_nets.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist()), kSideOutputsExpected + "ip_nets.json"));
   EXPECT_EQ(debug_lines_with("Found QUICK_ELAB_TILE_IP assignment on entity rx"), 1u);
   EXPECT_TRUE(debug_line("Port u_tx2|o was already visited"));
 }
@@ -171,7 +169,7 @@ TEST_F(IpInfoTest, ATopTileIpWithItsKipFilesAndParameters) {
   top.Input("clk").Output("o");
   mark(top.netlist(), "clk");
   mark(top.netlist(), "o");
-  EXPECT_TRUE(matches_golden(report(top.netlist()), kExpected + "ip_top.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist()), kSideOutputsExpected + "ip_top.json"));
 }
 
 // A VHDL unit the project keeps in lower case is found under the upper-case
@@ -185,7 +183,7 @@ TEST_F(IpInfoTest, VhdlUnitsAreRetriedInLowerCase) {
   NetlistBuilder top = unit("top");
   top.Add("u_alu", alu.netlist(), {});
   top.Add("u_core", core.netlist(), {});
-  EXPECT_TRUE(matches_golden(report(top.netlist()), kExpected + "ip_vhdl_case.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist()), kSideOutputsExpected + "ip_vhdl_case.json"));
 }
 
 // Project data the report cannot use become warnings, never the end of the
@@ -200,7 +198,7 @@ TEST_F(IpInfoTest, UnusableProjectDataAreWarnings) {
   NetlistBuilder top = unit("top");
   top.Add("u_lost", lost.netlist(), {});
   top.Add("u_tagged", tagged.netlist(), {});
-  EXPECT_TRUE(matches_golden(report(top.netlist()), kExpected + "ip_unusable.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist()), kSideOutputsExpected + "ip_unusable.json"));
   EXPECT_EQ(message_lines(),
             (std::vector<std::string>{
                 "Warning 13227: Verilog HDL or VHDL warning: IP instance report: the source file "
@@ -232,7 +230,7 @@ TEST_F(IpInfoTest, HardIpFileNamesAndAttributeMode) {
   settings.kip_file_names = false;
   settings.hip_file_names = true;
   settings.use_ksf = false;
-  EXPECT_TRUE(matches_golden(report(top.netlist(), settings), kExpected + "ip_hard_ips.json"));
+  EXPECT_TRUE(matches_golden(report(top.netlist(), settings), kSideOutputsExpected + "ip_hard_ips.json"));
 }
 
 // Picking at random (a test mode of the host) makes at most the asked

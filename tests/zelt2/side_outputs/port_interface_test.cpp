@@ -21,8 +21,6 @@ namespace {
 
 using FILE_LIST = std::vector<std::pair<std::string, FIO_FILE_TYPE>>;
 
-const std::string kExpected = std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/";
-
 class PortInterfaceDump : public AnalysisTest {
  protected:
   void SetUp() override {
@@ -67,7 +65,7 @@ TEST_F(PortInterfaceDump, OutputsMatchTheirGoldenFiles) {
   for (const CASE& c : cases) {
     const auto [result, text] = dump(c.files);
     EXPECT_EQ(result, c.result) << c.golden;
-    EXPECT_TRUE(matches_golden(text, kExpected + c.golden));
+    EXPECT_TRUE(matches_golden(text, kSideOutputsExpected + c.golden));
   }
 }
 

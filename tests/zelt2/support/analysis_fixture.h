@@ -22,7 +22,11 @@
 #include "host/msg/msg_debug.h"
 #include "host/msg/msg_report.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 #include "analysis/zelt2_analyzer.h"
+
+// The golden files of the side-output tests.
+inline const std::string kSideOutputsExpected = std::string(ZELT2_FIXTURES_DIR) + "/projects/side_outputs/expected/";
 
 class AnalysisTest : public ::testing::Test {
  protected:
