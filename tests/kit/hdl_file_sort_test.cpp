@@ -772,8 +772,9 @@ TEST_F(HdlFileSortWhileReading, FilesComeInTheWholeSortsOrderAsSoonAsItIsCertain
     for (unsigned i = 0; hdl_file_sort::DiscoverFileAt(i, &record); ++i) {
       order.push_back(Base(record->Path()));
       held_counts.push_back(held());
-      if (hdl_file_sort::VhdlDialectOf(record) || record->DialectMode() == 9)
+      if (hdl_file_sort::VhdlDialectOf(record) || record->DialectMode() == 9) {
         EXPECT_EQ(vhdl_file::AnalyzeSourceFile(record->Path(), "work", 0), 1u) << record->Path();
+      }
     }
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(held_counts, c.held);

@@ -152,9 +152,10 @@ TEST(VhdlArenaTest, ArenasPastTheHeapShareReleasedChunks) {
   for (size_t n = 0; n < arenas.size(); n += 2) arenas[n].reset();
   for (size_t n = 200; n < 300; ++n) fill(n);
   for (size_t n = 0; n < arenas.size(); ++n)
-    if (arenas[n])
+    if (arenas[n]) {
       for (const BLOCK& block : made[n])
         for (size_t k = 0; k < block.size; ++k) ASSERT_EQ(block.at[k], block.fill) << "arena " << n;
+    }
 }
 
 }  // namespace

@@ -711,9 +711,15 @@ TEST_F(VhdlReader, SubtypeIndicationsKeepEveryPart) {
     EXPECT_EQ(subtype->IndexConstraint() != nullptr, c.index);
     EXPECT_EQ(subtype->ElementConstraint() != nullptr, c.element);
     EXPECT_NE(subtype->TypeMark(), nullptr);
-    if (c.index) EXPECT_EQ(subtype->IndexConstraint()->Size(), 1u);
-    if (c.element) EXPECT_EQ(subtype->ElementConstraint()->Size(), 1u);
-    if (c.range) EXPECT_NE(subtype->LeftExpression(), nullptr);
+    if (c.index) {
+      EXPECT_EQ(subtype->IndexConstraint()->Size(), 1u);
+    }
+    if (c.element) {
+      EXPECT_EQ(subtype->ElementConstraint()->Size(), 1u);
+    }
+    if (c.range) {
+      EXPECT_NE(subtype->LeftExpression(), nullptr);
+    }
   }
 }
 
