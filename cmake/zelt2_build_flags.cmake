@@ -57,15 +57,16 @@ function(zelt2_bench_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
 endfunction()
 
-# Test files, and the small files of the stand-in host and of the command-line
-# host, compile in batches: a unit of several files pays the precompiled
-# header, the shared headers and the templates they instantiate once. Batches
-# follow the folders (files of a folder share their headers), each folder
-# split into near-equal batches of at most ZELT2_UNITY_BATCH files; 1 compiles
-# every file alone. The files of a batch share one translation unit: names at
-# file scope must differ between them. The library and the kit compile file by file (at -O2 a batch of the
-# kit's larger files costs more than the files alone).
-set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, host or tool files compiled as one unit")
+# Test files, the library's files, and the small files of the stand-in host
+# and of the command-line host, compile in batches: a unit of several files
+# pays the precompiled header, the shared headers and the templates they
+# instantiate once. Batches follow the folders (files of a folder share their
+# headers), each folder split into near-equal batches of at most
+# ZELT2_UNITY_BATCH files; 1 compiles every file alone. The files of a batch
+# share one translation unit: names at file scope must differ between them.
+# The kit compiles file by file (at -O2 a batch of the kit's larger files
+# costs more than the files alone).
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, library, host or tool files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with
 # the files of its folder in the same bucket. A file listed with more than

@@ -11,6 +11,7 @@
 #include "host/fio/fio_find.h"
 #include "host/msg/msg_base.h"
 #include "host/msg/msg_debug.h"
+#include "host/msg/msg_internal_error.h"
 #include "verific/util/SourceFileTable.h"
 
 using Verific::SourceFileTable;
@@ -51,6 +52,10 @@ void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type
   const std::string path = linefile_path(*handle);
   const MSG_TEXT_LOCATION_SCHEMA location(path, int(SourceFileTable::LineNumber(*handle)), 0);
   message->add_location(path, &location, "", "");
+}
+
+void zelt2_report_broken(const char* condition, int line, const char* file) {
+  MSG_INTERNAL_ERROR::report(condition, "ZELT2", file, line);
 }
 
 void zelt2_post(MSG_POST* message) {

@@ -3,6 +3,7 @@
 // listing, path and number reading, and the tests on kit netlists.
 #pragma once
 
+#include <cstdint>
 #include <list>
 
 #include "host/fio/fio_path.h"
@@ -29,6 +30,14 @@ bool zelt2_kit_debug_print(const char* format, ...) __attribute__((format(printf
 MSG_TEXT_LOCATION_SCHEMA* zelt2_new_linefile_location(Verific::linefile_type handle);
 // Adds the handle's location to the message; null arguments change nothing.
 void zelt2_add_linefile_location(MSG_POST* message, const Verific::linefile_type* handle);
+
+// An object's address as a number, for the debug trace.
+inline unsigned long long zelt2_address_of(const void* object) { return static_cast<unsigned long long>(uintptr_t(object)); }
+
+// A broken invariant, reported through the host's internal-error channel at
+// the caller's file and the given line; never returns.
+[[noreturn]] void zelt2_report_broken(const char* condition, int line, const char* file = __builtin_FILE());
+
 // Posts a message a factory made, then deletes it: the call takes it over.
 void zelt2_post(MSG_POST* message);
 

@@ -37,8 +37,6 @@ namespace {
 
 const char* text_of(const char* text) { return text ? text : ""; }
 
-unsigned long long address_of(const void* object) { return static_cast<unsigned long long>(uintptr_t(object)); }
-
 ZELT2_ELABORATION_STEPS& steps() { return zelt2_elaboration_steps(); }
 
 void post_error(const std::string& text) { zelt2_post(make_EZELT2_GENERIC_ERROR(text)); }
@@ -78,7 +76,7 @@ bool convert_stored_netlist(const char* key, BASEX_ELABORATE_INFO* info, bool qu
   ZELT2_TOPDOWN_ENTRY* entry = get_topdown_mgr()->find_netlist({entity, architecture, library});
   if (trace)
     zelt2_debug_print(2, "Its verific full name is %s:%s:%s (library:entity:arch) and elab inst entry is 0x%llx",
-                      text_of(library), text_of(entity), text_of(architecture), address_of(entry));
+                      text_of(library), text_of(entity), text_of(architecture), zelt2_address_of(entry));
   if (!entry) {
     zelt2_debug_print(2, "Something is wrong, we didn't find a component in the map even though it has a verific key!");
     return false;

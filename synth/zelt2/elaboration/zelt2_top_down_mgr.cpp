@@ -16,8 +16,6 @@ int compare_names(const char* a, const char* b) {
   return gen_strcmp(a, b);
 }
 
-unsigned long long address_of(const void* object) { return static_cast<unsigned long long>(uintptr_t(object)); }
-
 bool overwrite_elaborated_entries() {
   static const bool overwrite = cfg_is_on("zelt_clone_overwrite_elab", false);
   return overwrite;
@@ -66,7 +64,7 @@ ZELT2_NETLIST_CACHE_RECORD* store_netlist_clone(ZELT2_TOPDOWN_ENTRY* entry, NL_C
   Verific::Netlist* netlist = entry->netlist;
   zelt2_debug_print(3, "%s netlist (%s:%s) with %d remaining references, corresponding to Verific %llx - SGATE %llx",
                     clone ? "Storing" : "Skipping storage of", netlist->CellName(), netlist->Name(), uses - 1,
-                    address_of(netlist), address_of(clone ? clone->get_netlist() : nullptr));
+                    zelt2_address_of(netlist), zelt2_address_of(clone ? clone->get_netlist() : nullptr));
   entry->record.reset(new ZELT2_NETLIST_CACHE_RECORD{uses, int(netlist->NumOfRefs()), uses - 1,
                                                      std::unique_ptr<NL_CLONE_INFO>(clone)});
   return entry->record.get();

@@ -13,7 +13,6 @@
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_namespace.h"
 #include "host/hdb/hdb_type.h"
-#include "host/msg/msg_internal_error.h"
 #include "host/osi/osi_output_file.h"
 #include "verific/database/DesignObj.h"
 #include "verific/database/TypeRange.h"
@@ -22,8 +21,6 @@
 using Verific::TypeRange;
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
 
 HDB_TYPE_DB* type_database(const BASEX_ELABORATE_INFO* info) {
   const HDB_NAMESPACE* settings = info->get_settings_namespace();
@@ -99,9 +96,9 @@ void ZELT_VERILOG_PORT_REGISTRAR::register_port(const char* name, const TypeRang
                                                 const Verific::DesignObj* object) {
   auto* entity = dynamic_cast<HDB_ENTITY*>(info->get_entity());
   HDB_TYPE_DB* types = type_database(info);
-  if (!range->IsPort()) report("tr->IsPort()", __LINE__);
-  if (!types) report("type_database", __LINE__);
-  if (!entity) report("entity", __LINE__);
+  if (!range->IsPort()) zelt2_report_broken("tr->IsPort()", __LINE__);
+  if (!types) zelt2_report_broken("type_database", __LINE__);
+  if (!entity) zelt2_report_broken("entity", __LINE__);
   const int direction = port_direction(range);
   zelt2_debug_print(3, "Port %s is being registered", name);
   if (direction < 0) return;
@@ -120,8 +117,8 @@ void zelt2_dump_port_types(BASEX_ELABORATE_INFO* info) {
   if (!cfg_is_on("zelt_print_port_types", false)) return;
   const HDB_TYPE_DB* types = type_database(info);
   const auto* entity = dynamic_cast<const HDB_ENTITY*>(info->get_entity());
-  if (!types) report("type_database", __LINE__);
-  if (!entity) report("entity", __LINE__);
+  if (!types) zelt2_report_broken("type_database", __LINE__);
+  if (!entity) zelt2_report_broken("entity", __LINE__);
   if (types->db_size()) write_dump(entity->get_name(), ".hdb_type", *types);
   write_dump(entity->get_name(), ".hdb_port", *entity);
 }

@@ -58,6 +58,11 @@ bool bool_option(const HDB_OPTION* option) {
 
 }  // namespace
 
+bool zelt2_debug_sgate_conversion() {
+  static const bool on = cfg_is_on("zelt_debug_sgate_conversion", false);
+  return on;
+}
+
 bool zelt2_clone_netlists() {
   static const bool on = cfg_is_on("zelt_clone_netlists", true);
   return on;

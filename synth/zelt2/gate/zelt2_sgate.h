@@ -43,6 +43,9 @@ class ZELT_HDB_PORT_TYPE_REGISTRAR;
 struct ZELT2_ATTRIBUTE_RULE;
 struct ZELT2_TOPDOWN_ENTRY;
 
+// The "zelt_debug_sgate_conversion" setting: trace the conversion's steps.
+bool zelt2_debug_sgate_conversion();
+
 namespace Verific {
 class Attribute;
 class DesignObj;

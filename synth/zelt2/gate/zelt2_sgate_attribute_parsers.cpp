@@ -14,8 +14,6 @@ using Verific::Strings;
 
 namespace {
 
-constexpr int kUserEncoded = 70;
-
 // The keywords of an encoding, tried in this order; whole keyword, any case.
 struct ENCODING_KEYWORDS {
   std::initializer_list<std::string_view> spellings;
@@ -197,7 +195,7 @@ bool parse_fsm_encoding_attribute(const Verific::Attribute* attribute, int state
   if (state_count != -1 && codes) {
     failure = read_state_codes(keyword, state_count, codes);
     if (!failure) {
-      *encoding = zelt2_encoding_value_text(kUserEncoded);
+      *encoding = zelt2_encoding_value_text(ZELT2_ENCODING_USER_ENCODED);
       return true;
     }
   } else if (is_code_character(keyword.front())) {

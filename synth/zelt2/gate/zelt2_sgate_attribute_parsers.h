@@ -24,6 +24,8 @@ enum ZELT2_MULT_STYLE : char { ZELT2_MULT_STYLE_NONE = 0, ZELT2_MULT_STYLE_LOGIC
 bool parse_bool_attribute_value(const char* value, int* outcome);
 // The true test alone; the value must not be null.
 bool attribute_value_is_true(const char* value);
+// The true test of a value that may be null (an absent attribute: false).
+inline bool attribute_value_present_and_true(const char* value) { return value && attribute_value_is_true(value); }
 
 // "logic" gives ZELT2_MULT_STYLE_LOGIC, "dsp" or "lpm_mult" ZELT2_MULT_STYLE_DSP,
 // with the style's host text; the value may be enclosed in double quotes.
@@ -58,3 +60,6 @@ int count_trailing_index_groups(const char* name);
 // as the user writes them (75 DSP block, 76 logic).
 std::string zelt2_encoding_value_text(int value);
 std::string zelt2_mult_style_user_text(int value);
+
+// The user-encoded encoding value: explicit state codes.
+constexpr int ZELT2_ENCODING_USER_ENCODED = 70;

@@ -22,7 +22,6 @@
 #include "host/gen/gen_string.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_base.h"
-#include "host/msg/msg_internal_error.h"
 #include "ram/zelt2_ram_rules.h"
 #include "verific/database/Bus.h"
 #include "verific/database/DesignObj.h"
@@ -142,9 +141,6 @@ constexpr int kRamStyleNotApplied = 10;
 constexpr int kEncodingOnOtherNode = 11;
 constexpr int kPinsOnMultiDimensionalPort = 12;
 constexpr int kPinCountMismatch = 13;
-constexpr int kUserEncoded = 70;
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
 
 bool track_invalid_params() {
   static const bool on = cfg_is_on("kis_track_invalid_params", true);
@@ -185,14 +181,14 @@ int ram_style_block_kind(const Attribute* attribute) {
 }  // namespace
 
 void ZELT2_SGATE_CONVERTER::set_instance_assignment(const char* node, int id, const char* value) {
-  if (!node || !value) report("node && value", __LINE__);
+  if (!node || !value) zelt2_report_broken("node && value", __LINE__);
   zelt2_debug_print(3, "SGATE: Setting instance assignment %s value %s on name %s",
                     acf_variable_type_to_string(id).c_str(), value, node);
   m_info->set_instance_assignment(node, id, value);
 }
 
 void ZELT2_SGATE_CONVERTER::set_entity_assignment(int id, const char* value) {
-  if (!value) report("value", __LINE__);
+  if (!value) zelt2_report_broken("value", __LINE__);
   m_info->set_entity_assignment(id, value);
 }
 
@@ -284,7 +280,7 @@ int ZELT2_SGATE_CONVERTER::apply_instance_encoding(Instance* instance, CDB_SGATE
     return 0;
   }
   Verific::Fsm* fsm = is_a_state_instance(instance);
-  if (!fsm) report("my_fsm != 0", __LINE__);
+  if (!fsm) zelt2_report_broken("my_fsm != 0", __LINE__);
   bool safe = false;
   std::string encoding;
   std::string reason;
@@ -298,15 +294,15 @@ int ZELT2_SGATE_CONVERTER::apply_instance_encoding(Instance* instance, CDB_SGATE
   if (safe) set_instance_assignment(machine_name, SAFE_STATE_MACHINE, "on");
   if (!encoding.empty()) set_instance_assignment(machine_name, STATE_MACHINE_PROCESSING, encoding.c_str());
   if (codes.empty()) return outcome;
-  if (encoding != zelt2_encoding_value_text(kUserEncoded))
-    report("encoding_option == acf_enum_type_to_string(ACF_ENUM_VALUE_USER_ENCODED)", __LINE__);
+  if (encoding != zelt2_encoding_value_text(ZELT2_ENCODING_USER_ENCODED))
+    zelt2_report_broken("encoding_option == acf_enum_type_to_string(ACF_ENUM_VALUE_USER_ENCODED)", __LINE__);
   // The codes follow the states as the design lists them, not the machine's
   // list, which starts with the reset state.
   size_t i = 0;
   for (Instance* flip_flop : fsm->StateInstances()) {
     CDB_SGATE_NODE* state_node = find_node(flip_flop);
     if (!state_node || state_node->get_sgate_type() != CDB_SGATE_STATE_ENUM || i >= codes.size())
-      report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
+      zelt2_report_broken("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
     zelt2_debug_print(2, "State %d: %s", int(i), codes[i].c_str());
     set_state_user_code(static_cast<CDB_SGATE_STATE*>(state_node), codes[i].c_str());
     ++i;
@@ -336,7 +332,7 @@ int ZELT2_SGATE_CONVERTER::apply_instance_multstyle(Instance* instance, CDB_SGAT
   std::string style;
   const bool parsed = attribute->Value() && parse_multstyle_value(attribute->Value(), &style_kind, &style);
   if (kind == Verific::OPER_MULTIPLIER && node->get_sgate_type() != CDB_SGATE_OPERATOR_ENUM)
-    report("node->get_sgate_type() == CDB_SGATE_OPERATOR_ENUM", __LINE__);
+    zelt2_report_broken("node->get_sgate_type() == CDB_SGATE_OPERATOR_ENUM", __LINE__);
   if (!parsed) {
     zelt2_debug_print(2, "Ignored illegal multstyle = %s attribute attached to instance %s", value_of(attribute),
                       instance->Name());
@@ -349,8 +345,9 @@ int ZELT2_SGATE_CONVERTER::apply_instance_multstyle(Instance* instance, CDB_SGAT
 
 void ZELT2_SGATE_CONVERTER::set_register_ram_style(Instance* instance, unsigned kind) {
   CDB_SGATE_NODE* node = find_node(instance);
-  if (!node) report("sgate_node", __LINE__);
-  if (node->get_sgate_type() != CDB_SGATE_DFF_ENUM) report("sgate_node->get_sgate_type() == CDB_SGATE_DFF_ENUM", __LINE__);
+  if (!node) zelt2_report_broken("sgate_node", __LINE__);
+  if (node->get_sgate_type() != CDB_SGATE_DFF_ENUM)
+    zelt2_report_broken("sgate_node->get_sgate_type() == CDB_SGATE_DFF_ENUM", __LINE__);
   // The automatic choice (0) leaves the register to the compiler.
   if (kind < 1 || kind > 9) return;
   set_instance_assignment(node->get_string_name(), RAM_BLOCK_TYPE, gen_ascii_toupper(ram_block_kind_name(kind)).c_str());
@@ -377,7 +374,7 @@ int ZELT2_SGATE_CONVERTER::apply_instance_ramstyle(Instance* instance, CDB_SGATE
 
 CDB_SGATE_IO* ZELT2_SGATE_CONVERTER::io_node_of(const Port* port) const {
   const auto found = m_port_to_io->find(std::string_view(port->Name()));
-  if (found == m_port_to_io->end()) report("sgate_io", __LINE__);
+  if (found == m_port_to_io->end()) zelt2_report_broken("sgate_io", __LINE__);
   return found->second;
 }
 
@@ -500,7 +497,7 @@ bool ZELT2_SGATE_CONVERTER::process_instance_attribute(Instance* instance, const
   const unsigned kind = view_type(instance);
   if (kind == Verific::PRIM_PWR || kind == Verific::PRIM_GND) return true;
   CDB_SGATE_NODE* node = find_node(instance);
-  if (!node) report("node", __LINE__);
+  if (!node) zelt2_report_broken("node", __LINE__);
   const char* node_name = node->get_string_name();
   bool accepted = true;
   int outcome = kNotHandled;

@@ -25,8 +25,6 @@ bool count_uses() {
   return on;
 }
 
-unsigned long long address_of(const void* object) { return static_cast<unsigned long long>(uintptr_t(object)); }
-
 // Places of a netlist in the hierarchy, each netlist counted once: shared
 // sub-hierarchies would otherwise be walked again for every path to them.
 unsigned long long count_places(Netlist* netlist, std::unordered_map<const Netlist*, unsigned long long>* counted) {
@@ -80,7 +78,7 @@ bool ZELT2_SGATE_CONVERTER::netlist_caching(ZELT2_TOPDOWN_ENTRY* entry) {
   if (count_uses() && uses < 2) {
     zelt2_debug_print(3, "%s netlist (%s:%s) with %d remaining references, corresponding to Verific %llx - SGATE %llx",
                       "Skipping storage of", entry->netlist->CellName(), entry->netlist->Name(), 1,
-                      address_of(entry->netlist), 0ull);
+                      zelt2_address_of(entry->netlist), 0ull);
     entry->record.reset(new ZELT2_NETLIST_CACHE_RECORD{2, int(entry->netlist->NumOfRefs()), 1, nullptr});
     return false;
   }
@@ -95,7 +93,7 @@ bool ZELT2_SGATE_CONVERTER::shallow_netlist_cloning(ZELT2_TOPDOWN_ENTRY* entry) 
                     "Setting (from cache) netlist (%s:%s) with %d remaining references, corresponding to Verific %llx - "
                     "SGATE %llx",
                     entry->netlist->CellName(), entry->netlist->Name(), record->remaining_uses - 1,
-                    address_of(entry->netlist), address_of(record->clone->get_netlist()));
+                    zelt2_address_of(entry->netlist), zelt2_address_of(record->clone->get_netlist()));
   const bool handed = SUTIL_NETLIST_CLONE::set_to_elab_info(record->clone.get(), m_info);
   // The host owns the clone's hierarchy now; the record must not hand it out again.
   if (handed) record->clone.reset();
@@ -107,6 +105,6 @@ bool ZELT2_SGATE_CONVERTER::netlist_cloning(ZELT2_TOPDOWN_ENTRY* entry) {
   ZELT2_NETLIST_CACHE_RECORD* record = entry->record.get();
   zelt2_debug_print(3, "Cloning netlist (%s:%s) with %d remaining references, corresponding to Verific %llx - SGATE %llx",
                     entry->netlist->CellName(), entry->netlist->Name(), record->remaining_uses - 1,
-                    address_of(entry->netlist), address_of(record->clone->get_netlist()));
+                    zelt2_address_of(entry->netlist), zelt2_address_of(record->clone->get_netlist()));
   return SUTIL_NETLIST_CLONE::clone_to_elab_info(record->clone.get(), m_info);
 }

@@ -12,7 +12,6 @@
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/cdb_state_machine.h"
 #include "host/cfg/cfg.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -81,8 +80,6 @@ bool aggressive_renaming() {
 
 bool is_flip_flop_kind(unsigned kind) { return kind == Verific::PRIM_DFF || kind == Verific::PRIM_DFFRS; }
 
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
-
 }  // namespace
 
 bool ZELT2_SGATE_CONVERTER::portref_is_dff_data_in(const PortRef* portref) {
@@ -116,7 +113,7 @@ bool ZELT2_SGATE_CONVERTER::check_load_instance(const PortRef* portref, const Ne
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_fixed_iterm(CDB_SGATE_NODE* node, unsigned port_type) {
   const int position = node->get_input_port_number(port_type);
-  if (position < 0) report("fixed pin of the node", __LINE__);
+  if (position < 0) zelt2_report_broken("fixed pin of the node", __LINE__);
   if (unsigned(position) < node->get_input_count())
     if (CDB_SGATE_ITERM* term = node->get_input_term(unsigned(position))) return term;
   auto* term = new CDB_SGATE_ITERM(node);
@@ -140,8 +137,8 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_fixed_pin_iterm(CDB_SGATE_NODE* node
     if (kFixedPins[i].kind == node->get_sgate_type() && view_pins[i] == port)
       return get_fixed_iterm(node, kFixedPins[i].port_type);
   for (const UNKNOWN_PIN& unknown : kUnknownPins)
-    if (unknown.kind == node->get_sgate_type()) report(unknown.complaint, __LINE__);
-  report("fixed-pin node", __LINE__);
+    if (unknown.kind == node->get_sgate_type()) zelt2_report_broken(unknown.complaint, __LINE__);
+  zelt2_report_broken("fixed-pin node", __LINE__);
 }
 
 bool ZELT2_SGATE_CONVERTER::retrieve_component_pin(CDB_SGATE_COMPONENT* component, const PortRef* portref,
@@ -170,7 +167,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_component_oterm(CDB_SGATE_COMPONENT*
   CDB_SGATE_ITERM* iterm = nullptr;
   CDB_SGATE_OTERM* oterm = nullptr;
   if (!retrieve_component_pin(component, portref, CDB_SGATE_COMPONENT::PORT_OUTPUT, &iterm, &oterm) && !iterm)
-    report("iterm != NULL", __LINE__);
+    zelt2_report_broken("iterm != NULL", __LINE__);
   return oterm;
 }
 
@@ -178,7 +175,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_component_iterm(CDB_SGATE_COMPONENT*
   CDB_SGATE_ITERM* iterm = nullptr;
   CDB_SGATE_OTERM* oterm = nullptr;
   if (!retrieve_component_pin(component, portref, CDB_SGATE_COMPONENT::PORT_INPUT, &iterm, &oterm) && !oterm)
-    report("oterm != NULL", __LINE__);
+    zelt2_report_broken("oterm != NULL", __LINE__);
   return iterm;
 }
 
@@ -192,7 +189,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_driver_oterm(const PortRef* portref)
   CDB_SGATE_OTERM* term = nullptr;
   const CDB_SGATE_TYPE kind = node->get_sgate_type();
   if (kind == CDB_SGATE_STATE_ENUM) {
-    if (!is_a_state_instance(instance)) report("this->is_a_state_instance(portref->GetInst())", __LINE__);
+    if (!is_a_state_instance(instance)) zelt2_report_broken("this->is_a_state_instance(portref->GetInst())", __LINE__);
     term = node->get_preferred_oterm();
   } else if (drives_through_first_output(kind)) {
     term = node->get_preferred_oterm();
@@ -203,10 +200,10 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_driver_oterm(const PortRef* portref)
   } else if (kind == CDB_SGATE_SYNCHRONOUS_RAM_ENUM) {
     term = get_ram_oterm(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node), portref);
   } else {
-    report("get oterm of an unknown type", __LINE__);
+    zelt2_report_broken("get oterm of an unknown type", __LINE__);
   }
-  if (!term) report("No driver oterm found", __LINE__);
-  if (term->get_first_fanout()) report("Driver oterm already connected", __LINE__);
+  if (!term) zelt2_report_broken("No driver oterm found", __LINE__);
+  if (term->get_first_fanout()) zelt2_report_broken("Driver oterm already connected", __LINE__);
   return term;
 }
 
@@ -237,7 +234,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, co
       term = get_fixed_pin_iterm(node, portref);
       break;
     case CDB_SGATE_STATE_ENUM:
-      if (!is_a_state_instance(instance)) report("this->is_a_state_instance(portref->GetInst())", __LINE__);
+      if (!is_a_state_instance(instance)) zelt2_report_broken("this->is_a_state_instance(portref->GetInst())", __LINE__);
       if (portref_is_dff_data_in(portref)) term = get_state_iterm(static_cast<CDB_SGATE_STATE*>(node));
       break;
     case CDB_SGATE_COMPONENT_ENUM:
@@ -250,12 +247,12 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, co
       term = get_ram_iterm(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node), portref);
       break;
     default:
-      report("get iterm of an unknown type", __LINE__);
+      zelt2_report_broken("get iterm of an unknown type", __LINE__);
   }
-  if (term && term->is_connected()) report("Port iterm already connected", __LINE__);
+  if (term && term->is_connected()) zelt2_report_broken("Port iterm already connected", __LINE__);
   const CDB_SGATE_TYPE kind = node->get_sgate_type();
   if (!term && kind != CDB_SGATE_STATE_ENUM && kind != CDB_SGATE_LATCH_ENUM && kind != CDB_SGATE_SYNCHRONOUS_RAM_ENUM)
-    report("sgate_node->get_sgate_type() == CDB_SGATE_STATE_ENUM || sgate_node->get_sgate_type() == "
+    zelt2_report_broken("sgate_node->get_sgate_type() == CDB_SGATE_STATE_ENUM || sgate_node->get_sgate_type() == "
            "CDB_SGATE_LATCH_ENUM || sgate_node->get_sgate_type() == CDB_SGATE_SYNCHRONOUS_RAM_ENUM",
            __LINE__);
   return term;
@@ -263,17 +260,17 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::node_load_iterm(CDB_SGATE_NODE* node, co
 
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_io_oterm(const Port* port) const {
   CDB_SGATE_IO* io = io_node_of(port);
-  if (io->get_io_type() == CDB_IO_OUTPUT) report("sgate_io->get_io_type() != CDB_IO_OUTPUT", __LINE__);
+  if (io->get_io_type() == CDB_IO_OUTPUT) zelt2_report_broken("sgate_io->get_io_type() != CDB_IO_OUTPUT", __LINE__);
   CDB_SGATE_OTERM* term = io->get_output_term(unsigned(io->get_output_port_number(DB_OUT)));
-  if (!term) report("oterm!=0", __LINE__);
+  if (!term) zelt2_report_broken("oterm!=0", __LINE__);
   return term;
 }
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_io_iterm(const Port* port) const {
   CDB_SGATE_IO* io = io_node_of(port);
-  if (io->get_io_type() == CDB_IO_INPUT) report("sgate_io->get_io_type() != CDB_IO_INPUT", __LINE__);
+  if (io->get_io_type() == CDB_IO_INPUT) zelt2_report_broken("sgate_io->get_io_type() != CDB_IO_INPUT", __LINE__);
   CDB_SGATE_ITERM* term = const_cast<ZELT2_SGATE_CONVERTER*>(this)->get_fixed_iterm(io, DB_DATAIN);
-  if (term->is_connected()) report("!iterm->is_connected()", __LINE__);
+  if (term->is_connected()) zelt2_report_broken("!iterm->is_connected()", __LINE__);
   return term;
 }
 
@@ -319,16 +316,16 @@ void ZELT2_SGATE_CONVERTER::wire_state_reset(CDB_STATE_MACHINE* machine, CDB_SGA
     machine->set_clk_en(nullptr, false);
     return;
   }
-  if (machine->get_reset() != driver) report("my_cdb_fsm->get_reset() == oterm", __LINE__);
-  if (machine->reset_is_inverted()) report("! my_cdb_fsm->reset_is_inverted()", __LINE__);
+  if (machine->get_reset() != driver) zelt2_report_broken("my_cdb_fsm->get_reset() == oterm", __LINE__);
+  if (machine->reset_is_inverted()) zelt2_report_broken("! my_cdb_fsm->reset_is_inverted()", __LINE__);
 }
 
 CDB_SGATE_STATE* ZELT2_SGATE_CONVERTER::state_register_of(const PortRef* portref) {
   CDB_SGATE_NODE* node = find_node(portref->GetInst());
   if (!node || node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
-    report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
+    zelt2_report_broken("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
   auto* state = static_cast<CDB_SGATE_STATE*>(node);
-  if (!state->get_machine()) report("my_cdb_fsm != 0", __LINE__);
+  if (!state->get_machine()) zelt2_report_broken("my_cdb_fsm != 0", __LINE__);
   return state;
 }
 
@@ -337,15 +334,15 @@ void ZELT2_SGATE_CONVERTER::wire_state_register(const PortRef* portref, CDB_SGAT
   CDB_STATE_MACHINE* machine = state->get_machine();
   if (portref_is_dff_clock(portref)) {
     if (!machine->get_clk()) machine->set_clk(driver, false);
-    else if (machine->get_clk() != driver) report("oterm == clk", __LINE__);
+    else if (machine->get_clk() != driver) zelt2_report_broken("oterm == clk", __LINE__);
   } else if (portref_is_dff_set(portref)) {
     if (state->is_reset_state()) wire_state_reset(machine, driver);
-    else if (!portref->GetNet()->IsTiedLow()) report("Bad FSM - expecting a trivial set signal", __LINE__);
+    else if (!portref->GetNet()->IsTiedLow()) zelt2_report_broken("Bad FSM - expecting a trivial set signal", __LINE__);
   } else if (portref_is_dff_reset(portref)) {
     if (!state->is_reset_state()) wire_state_reset(machine, driver);
-    else if (!portref->GetNet()->IsTiedLow()) report("Bad FSM - expecting a trivial reset signal", __LINE__);
+    else if (!portref->GetNet()->IsTiedLow()) zelt2_report_broken("Bad FSM - expecting a trivial reset signal", __LINE__);
   } else {
-    report("Can't process unknown port on state register", __LINE__);
+    zelt2_report_broken("Can't process unknown port on state register", __LINE__);
   }
 }
 
@@ -374,7 +371,7 @@ ZELT2_SGATE_CONVERTER::NET_SUMMARY ZELT2_SGATE_CONVERTER::summarize(Net* net) {
 }
 
 bool ZELT2_SGATE_CONVERTER::needs_tri_bus(const NET_SUMMARY& net) {
-  if (!net.drivers) report("Net should have atleast one driver", __LINE__);
+  if (!net.drivers) zelt2_report_broken("Net should have atleast one driver", __LINE__);
   return net.drivers >= 2 || net.bidirectional;
 }
 
@@ -391,7 +388,7 @@ bool ZELT2_SGATE_CONVERTER::net_is_dangling(const Net* net) { return is_dangling
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::net_driver_term(const NET_SUMMARY& summary) {
   if (summary.input_port) return get_io_oterm(summary.input_port);
   if (summary.inout_port) return get_io_oterm(summary.inout_port);
-  if (!summary.driving_pin) report("net->DrivingPortRef()", __LINE__);
+  if (!summary.driving_pin) zelt2_report_broken("net->DrivingPortRef()", __LINE__);
   return get_driver_oterm(summary.driving_pin);
 }
 
@@ -410,7 +407,7 @@ bool ZELT2_SGATE_CONVERTER::connect_loads(Net* net, CDB_SGATE_OTERM* driver) {
     }
     CDB_SGATE_ITERM* term = node_load_iterm(node, pin);
     if (!term) continue;
-    if (term->is_connected()) report("iterm == NULL || !iterm->is_connected()", __LINE__);
+    if (term->is_connected()) zelt2_report_broken("iterm == NULL || !iterm->is_connected()", __LINE__);
     driver->insert_fanout(term);
   }
   for (Port* port : net->Ports()) {
@@ -426,8 +423,8 @@ void ZELT2_SGATE_CONVERTER::name_net_driver(Net* net, const NET_SUMMARY& summary
   const bool tri_bus = needs_tri_bus(summary);
   CDB_SGATE_NODE* node = driver->get_node();
   if (tri_bus) {
-    if (node->get_sgate_type() != CDB_SGATE_TRI_BUS_ENUM) report("Node should be a tri_bus", __LINE__);
-    if (node->get_string_name()) report("Tri-bus already has a name!", __LINE__);
+    if (node->get_sgate_type() != CDB_SGATE_TRI_BUS_ENUM) zelt2_report_broken("Node should be a tri_bus", __LINE__);
+    if (node->get_string_name()) zelt2_report_broken("Tri-bus already has a name!", __LINE__);
   }
   if (!net->Name()) return;
   if (!net->IsFromUserSource()) {

@@ -11,9 +11,7 @@
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_state_machine.h"
 #include "host/cdb/cdb_sgate_netlist.h"
-#include "host/cfg/cfg.h"
 #include "host/msg/msg_base.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Netlist.h"
@@ -23,23 +21,12 @@
 using Verific::Fsm;
 using Verific::Instance;
 
-namespace {
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
-
-bool debug_sgate_conversion() {
-  static const bool on = cfg_is_on("zelt_debug_sgate_conversion", false);
-  return on;
-}
-
-}  // namespace
-
 Fsm* ZELT2_SGATE_CONVERTER::is_a_state_instance(const Instance* instance) const {
   if (!m_fsm_map || m_fsm_map->empty()) return nullptr;
   Fsm* found = nullptr;
   for (Fsm* fsm : m_netlist->Fsms()) {
     if (!fsm->HasConsistentReset() || !fsm->ContainsStateInstance(instance)) continue;
-    if (found) report("my_fsm == 0", __LINE__);
+    if (found) zelt2_report_broken("my_fsm == 0", __LINE__);
     found = fsm;
   }
   // Only machines that were converted have state nodes.
@@ -48,16 +35,16 @@ Fsm* ZELT2_SGATE_CONVERTER::is_a_state_instance(const Instance* instance) const 
 
 void ZELT2_SGATE_CONVERTER::create_sgate_state_machines() {
   for (Fsm* fsm : m_netlist->Fsms()) {
-    if (!fsm) report("fsm != 0", __LINE__);
-    if (!fsm->NumStates()) report("fsm->NumStates() > 0", __LINE__);
+    if (!fsm) zelt2_report_broken("fsm != 0", __LINE__);
+    if (!fsm->NumStates()) zelt2_report_broken("fsm->NumStates() > 0", __LINE__);
     const char* fsm_name = fsm->Name() ? fsm->Name() : "";
     if (!fsm->HasConsistentReset()) {
       m_info->post_message(make_IZELT2_ZELT_FSM_HAS_UNCLEAN_RESET(fsm_name));
       continue;
     }
-    if (!fsm->Reset(1)) report("fsm->Reset(1) != 0", __LINE__);
-    if (!fsm->Clock()) report("fsm->Clock() != 0", __LINE__);
-    if (!fsm->ResetState(1)) report("fsm->ResetState(1) != 0", __LINE__);
+    if (!fsm->Reset(1)) zelt2_report_broken("fsm->Reset(1) != 0", __LINE__);
+    if (!fsm->Clock()) zelt2_report_broken("fsm->Clock() != 0", __LINE__);
+    if (!fsm->ResetState(1)) zelt2_report_broken("fsm->ResetState(1) != 0", __LINE__);
     auto* machine = new CDB_STATE_MACHINE();
     const char* name = make_node_name(fsm_name, nullptr, nullptr);
     machine->set_string_name(name);
@@ -73,15 +60,15 @@ void ZELT2_SGATE_CONVERTER::create_sgate_state_machines() {
     (*m_fsm_map)[fsm_name] = machine;
     m_machines->push_back(machine);
   }
-  if (debug_sgate_conversion() && !m_machines->empty())
+  if (zelt2_debug_sgate_conversion() && !m_machines->empty())
     zelt2_debug_print(2, "Created %d SGATE FSMs", int(m_machines->size()));
 }
 
 Instance* ZELT2_SGATE_CONVERTER::setup_state_node(const Instance* instance, CDB_SGATE_STATE* state) {
   Fsm* fsm = is_a_state_instance(instance);
-  if (!fsm) report("my_fsm != 0", __LINE__);
+  if (!fsm) zelt2_report_broken("my_fsm != 0", __LINE__);
   const auto machine = m_fsm_map->find(std::string_view(fsm->Name()));
-  if (machine == m_fsm_map->end()) report("cdb_fsm != 0", __LINE__);
+  if (machine == m_fsm_map->end()) zelt2_report_broken("cdb_fsm != 0", __LINE__);
   state->set_machine(machine->second);
   state->set_machine_name(fsm->StateNameOf(instance));
   if (const char* encoding = fsm->StateEncodingText(instance)) set_state_user_code(state, encoding);
@@ -91,7 +78,7 @@ Instance* ZELT2_SGATE_CONVERTER::setup_state_node(const Instance* instance, CDB_
 }
 
 void ZELT2_SGATE_CONVERTER::set_state_user_code(CDB_SGATE_STATE* state, const char* text) {
-  if (!text) report("user_encoding_str", __LINE__);
+  if (!text) zelt2_report_broken("user_encoding_str", __LINE__);
   std::vector<int> code;
   for (const char* at = text + std::strlen(text); at-- != text;) {
     if (*at == '0' || *at == '1') {
@@ -108,25 +95,25 @@ void ZELT2_SGATE_CONVERTER::order_state_machine_states() {
   for (Fsm* fsm : m_netlist->Fsms()) {
     if (!fsm->HasConsistentReset()) continue;
     const auto found = m_fsm_map->find(std::string_view(fsm->Name() ? fsm->Name() : ""));
-    if (found == m_fsm_map->end()) report("cdb_fsm != 0", __LINE__);
+    if (found == m_fsm_map->end()) zelt2_report_broken("cdb_fsm != 0", __LINE__);
     CDB_STATE_MACHINE* machine = found->second;
     std::vector<CDB_SGATE_STATE*> states;
     int reset_position = -1;
     for (Instance* flip_flop : fsm->StateInstances()) {
-      if (!flip_flop) report("state_dff != 0", __LINE__);
+      if (!flip_flop) zelt2_report_broken("state_dff != 0", __LINE__);
       CDB_SGATE_NODE* node = find_node(flip_flop);
-      if (!node) report("sgate_state != 0", __LINE__);
+      if (!node) zelt2_report_broken("sgate_state != 0", __LINE__);
       if (node->get_sgate_type() != CDB_SGATE_STATE_ENUM)
-        report("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
+        zelt2_report_broken("sgate_state->get_sgate_type() == CDB_SGATE_STATE_ENUM", __LINE__);
       auto* state = static_cast<CDB_SGATE_STATE*>(node);
       if (state->is_reset_state()) {
-        if (reset_position >= 0) report("!found_reset_state", __LINE__);
+        if (reset_position >= 0) zelt2_report_broken("!found_reset_state", __LINE__);
         reset_position = int(states.size());
         machine->set_reset_state(state);
       }
       states.push_back(state);
     }
-    if (reset_position < 0) report("found_reset_state", __LINE__);
+    if (reset_position < 0) zelt2_report_broken("found_reset_state", __LINE__);
     if (m_sgate_netlist->keeps_orig_reset_position()) machine->set_orig_reset_position_in_seq_encoding(reset_position);
     std::swap(states[0], states[size_t(reset_position)]);
     machine->set_states(states);

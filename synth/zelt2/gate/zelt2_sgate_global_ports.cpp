@@ -49,7 +49,7 @@ std::vector<Net*> foreign_nets(Netlist* netlist) {
 }
 
 // Moves this netlist's ports and pins from the global net to the local one.
-void move_connections(Netlist* netlist, Net* global, Net* local) {
+void move_netlist_connections(Netlist* netlist, Net* global, Net* local) {
   std::vector<Port*> ports;
   for (Port* port : global->Ports())
     if (port->Owner() == netlist) ports.push_back(port);
@@ -83,7 +83,7 @@ void add_global_signal_ports(Netlist* netlist, const ZELT2_GLOBAL_PORT_OPTIONS& 
     if (options.debug_lines)
       zelt2_debug_print(2, "Created new port %s and new net %s for global signal in netlist %s", port->Name(),
                         local->Name(), netlist->Name());
-    move_connections(netlist, global, local);
+    move_netlist_connections(netlist, global, local);
     local->AttachNetlistPort(port);
   }
 }

@@ -30,9 +30,7 @@ constexpr KEEP_PAIR kKeepPairs[] = {
     {"keep_syn_only", "syn_keep_syn_only", true},
 };
 
-bool truthy(const char* value) { return value && attribute_value_is_true(value); }
-
-bool is_flip_flop(const Instance* instance) {
+bool is_flip_flop_instance(const Instance* instance) {
   const unsigned kind = instance && instance->View() ? instance->View()->Type() : ~0u;
   return kind == Verific::PRIM_DFF || kind == Verific::PRIM_DFFRS;
 }
@@ -45,7 +43,9 @@ std::vector<std::string> keep_attributes(const Net* net) {
     if (std::find(drop.begin(), drop.end(), name) == drop.end()) drop.push_back(name);
   };
   for (const KEEP_PAIR& pair : kKeepPairs) {
-    if (!truthy(net->AttributeValue(pair.plain)) && !truthy(net->AttributeValue(pair.syn))) continue;
+    if (!attribute_value_present_and_true(net->AttributeValue(pair.plain)) &&
+        !attribute_value_present_and_true(net->AttributeValue(pair.syn)))
+      continue;
     add(net->FindAttribute(pair.plain) ? pair.plain : pair.syn);
     if (!pair.keeps_assignment) continue;
     if (net->FindAttribute("vauldry_attribute")) add("vauldry_attribute");
@@ -70,7 +70,7 @@ Instance* keeper_candidate(Net* net, std::vector<std::string>* drop, bool debug,
   if (kind == Verific::PRIM_BUF) {
     const Net* input = driver->InputPortNet();
     Instance* flip_flop = input ? input->DriverInstance() : nullptr;
-    if (!is_flip_flop(flip_flop)) {
+    if (!is_flip_flop_instance(flip_flop)) {
       if (debug) zelt2_debug_print(2, "Using buffer driver as keeper");
       return driver;
     }
@@ -88,7 +88,7 @@ Instance* keeper_candidate(Net* net, std::vector<std::string>* drop, bool debug,
     drop_all(net, drop);
     return nullptr;
   }
-  if (is_flip_flop(driver)) {
+  if (is_flip_flop_instance(driver)) {
     if (Verific::Strings::Equal(driver->Name(), net->Name())) {
       if (debug) zelt2_kit_debug_print("Using DFF driver as keeper");
       return driver;

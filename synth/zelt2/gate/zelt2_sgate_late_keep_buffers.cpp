@@ -13,15 +13,12 @@
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/cfg/cfg.h"
 #include "host/hdb/hdb_acf.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Net.h"
 #include "verific/database/Port.h"
 
 using Verific::Net;
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
 
 bool maxfan_and_direct_enable_need_preserve() {
   static const bool on = cfg_is_on("zelt2_maxfan_and_direct_enable_need_preserve", false);
@@ -77,7 +74,7 @@ bool is_kind(const CDB_SGATE_NODE* node, std::initializer_list<CDB_SGATE_TYPE> k
 
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::insert_keep_buffer(CDB_SGATE_OTERM* driver, Net* net, bool* force_tri_bus_name) {
   *force_tri_bus_name = false;
-  if (!net || !driver) report("net && oterm", __LINE__);
+  if (!net || !driver) zelt2_report_broken("net && oterm", __LINE__);
   if (!net->Linefile()) return driver;
   const KEEP_FLAGS flags = keep_flags(net, m_ip_debug);
   if (!flags.needs_keeper()) return driver;
@@ -132,7 +129,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::insert_keep_buffer(CDB_SGATE_OTERM* driv
   } else {
     auto* buffer = new CDB_SGATE_BUFFER(CDB_BUFFER_KEEP, true);
     const char* name = make_node_name(net_name, nullptr, "~buf0");
-    if (!name) report("sgate_name != NULL", __LINE__);
+    if (!name) zelt2_report_broken("sgate_name != NULL", __LINE__);
     buffer->set_string_name(name);
     m_sgate_netlist->add_node(buffer, true);
     m_used_node_names.push_back(name);
@@ -168,7 +165,7 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::insert_keep_buffer(CDB_SGATE_OTERM* driv
 
   CDB_SGATE_OTERM* keeper_term = keeper->get_preferred_oterm();
   if (!keeper->get_string_name() || !keeper_term || keeper_term->get_string_name())
-    report("sgate_keeper->get_string_name() && tmp_oterm->get_string_name() == 0", __LINE__);
+    zelt2_report_broken("sgate_keeper->get_string_name() && tmp_oterm->get_string_name() == 0", __LINE__);
   keeper_term->set_string_name(keeper->get_string_name());
   return loads_term;
 }

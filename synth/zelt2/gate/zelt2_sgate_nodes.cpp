@@ -152,13 +152,6 @@ bool rename_vhdl_generate_blocks() {
   return on;
 }
 
-bool debug_sgate_conversion() {
-  static const bool on = cfg_is_on("zelt_debug_sgate_conversion", false);
-  return on;
-}
-
-bool truthy(const char* value) { return value && attribute_value_is_true(value); }
-
 CDB_SGATE_NODE* buffer_node(const Instance* instance, bool ip_debug) {
   const char* type = instance->AttributeValue(" buffer_type");
   if (Verific::Strings::EqualNoCase(type, "KEEP_BUFFER")) return new CDB_SGATE_BUFFER(CDB_BUFFER_KEEP, true);
@@ -166,7 +159,8 @@ CDB_SGATE_NODE* buffer_node(const Instance* instance, bool ip_debug) {
   if (Verific::Strings::EqualNoCase(type, "USER_NET_BUFFER")) return new CDB_SGATE_COMB(CDB_COMB_BUFFER, true);
   const size_t tried = std::size(kBufferKeepAttributes) - (ip_debug ? 0 : kIpDebugAttributes);
   for (size_t i = 0; i < tried; ++i)
-    if (truthy(instance->AttributeValue(kBufferKeepAttributes[i]))) return new CDB_SGATE_BUFFER(CDB_BUFFER_KEEP, true);
+    if (attribute_value_present_and_true(instance->AttributeValue(kBufferKeepAttributes[i])))
+      return new CDB_SGATE_BUFFER(CDB_BUFFER_KEEP, true);
   // The buffer stays logic so that the assignment text it carries has a node.
   if (instance->FindAttribute("vauldry_attribute") || instance->FindAttribute("vauldry_internal_option"))
     return new CDB_SGATE_COMB(CDB_COMB_BUFFER, true);
@@ -303,7 +297,7 @@ const char* ZELT2_SGATE_CONVERTER::name_node(Instance* instance, unsigned kind) 
     const Verific::Net* out = instance->OutputPortNet();
     bool keep = false;
     for (const char* attribute : kLatchKeepAttributes)
-      if (out && truthy(out->AttributeValue(attribute))) keep = true;
+      if (out && attribute_value_present_and_true(out->AttributeValue(attribute))) keep = true;
     const std::string base = std::string(instance->Name()) + (keep ? "_latch" : "");
     return make_node_name(base.c_str(), nullptr, "$latch");
   }
@@ -380,9 +374,9 @@ bool ZELT2_SGATE_CONVERTER::create_sgate_nodes() {
   m_used_node_names.reserve(m_netlist->InstanceCount() + m_netlist->NetCount());
   if (const unsigned machines = m_netlist->FsmCount()) {
     if (m_convert_state_machines) {
-      if (debug_sgate_conversion()) zelt2_debug_print(2, "Converting %d Verific FSMs", int(machines));
+      if (zelt2_debug_sgate_conversion()) zelt2_debug_print(2, "Converting %d Verific FSMs", int(machines));
       create_sgate_state_machines();
-    } else if (debug_sgate_conversion()) {
+    } else if (zelt2_debug_sgate_conversion()) {
       zelt2_debug_print(2, "Keeping %d Verific FSMs as regular logic", int(machines));
     }
   }

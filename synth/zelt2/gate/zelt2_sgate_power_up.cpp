@@ -15,7 +15,6 @@
 #include "host/cdb/cdb_state_machine.h"
 #include "host/cfg/cfg.h"
 #include "host/gen/gen_string.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -27,15 +26,8 @@ using Verific::Net;
 
 namespace {
 
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
-
 bool enum_init_verbose() {
   static const bool on = cfg_is_on("zelt2_enum_init_state_verbose", false);
-  return on;
-}
-
-bool debug_sgate_conversion() {
-  static const bool on = cfg_is_on("zelt_debug_sgate_conversion", false);
   return on;
 }
 
@@ -159,8 +151,8 @@ void ZELT2_SGATE_CONVERTER::apply_state_power_up(CDB_SGATE_STATE* state, const N
   // A reset tied inactive: the machine never enters its reset state, so the
   // power-up state takes its place.
   if (!machine->get_reset() && machine->reset_is_inverted()) {
-    if (reset_state == state) report("ori_reset_state != new_reset_state", __LINE__);
-    if (!reset_state || !reset_state->is_reset_state()) report("ori_reset_state->is_reset_state()", __LINE__);
+    if (reset_state == state) zelt2_report_broken("ori_reset_state != new_reset_state", __LINE__);
+    if (!reset_state || !reset_state->is_reset_state()) zelt2_report_broken("ori_reset_state->is_reset_state()", __LINE__);
     zelt2_debug_print(2, "Modified reset state of state machine %s from state %s to state %s due to power-up value",
                       machine->get_string_name().c_str(), name_of(reset_state), name_of(state));
     reset_state->set_reset_state(false);
@@ -168,8 +160,8 @@ void ZELT2_SGATE_CONVERTER::apply_state_power_up(CDB_SGATE_STATE* state, const N
     machine->set_reset_state(state);
     std::vector<CDB_SGATE_STATE*> states = machine->get_states();
     const auto at = std::find(states.begin(), states.end(), state);
-    if (at == states.begin()) report("prev_state != new_reset_state", __LINE__);
-    if (at == states.end()) report("i < state_vec.size()", __LINE__);
+    if (at == states.begin()) zelt2_report_broken("prev_state != new_reset_state", __LINE__);
+    if (at == states.end()) zelt2_report_broken("i < state_vec.size()", __LINE__);
     std::rotate(states.begin(), at, at + 1);
     machine->set_states(states);
     return;
@@ -182,21 +174,21 @@ void ZELT2_SGATE_CONVERTER::apply_state_power_up(CDB_SGATE_STATE* state, const N
 
 void ZELT2_SGATE_CONVERTER::check_state_machines() {
   for (const CDB_STATE_MACHINE* machine : *m_machines) {
-    if (!machine) report("machine != 0", __LINE__);
-    if (debug_sgate_conversion())
+    if (!machine) zelt2_report_broken("machine != 0", __LINE__);
+    if (zelt2_debug_sgate_conversion())
       zelt2_debug_print(2, "Sanity checking state machine '%s'", machine->get_string_name().c_str());
-    if (machine->get_clk_en()) report("machine->get_clk_en() == 0", __LINE__);
-    if (machine->clk_en_is_inverted()) report("! machine->clk_en_is_inverted()", __LINE__);
+    if (machine->get_clk_en()) zelt2_report_broken("machine->get_clk_en() == 0", __LINE__);
+    if (machine->clk_en_is_inverted()) zelt2_report_broken("! machine->clk_en_is_inverted()", __LINE__);
     if (machine->get_num_states() != machine->get_states().size())
-      report("machine->get_num_states() == machine->get_states().size()", __LINE__);
-    if (!machine->get_reset_state()) report("machine->get_reset_state() != 0", __LINE__);
-    if (!machine->get_reset_state()->is_reset_state()) report("machine->get_reset_state()->is_reset_state()", __LINE__);
+      zelt2_report_broken("machine->get_num_states() == machine->get_states().size()", __LINE__);
+    if (!machine->get_reset_state()) zelt2_report_broken("machine->get_reset_state() != 0", __LINE__);
+    if (!machine->get_reset_state()->is_reset_state()) zelt2_report_broken("machine->get_reset_state()->is_reset_state()", __LINE__);
     for (const CDB_SGATE_STATE* state : machine->get_states()) {
-      if (state->get_machine() != machine) report("state->get_machine() == machine", __LINE__);
-      if (debug_sgate_conversion()) zelt2_debug_print(2, "State: %s", name_of(state));
+      if (state->get_machine() != machine) zelt2_report_broken("state->get_machine() == machine", __LINE__);
+      if (zelt2_debug_sgate_conversion()) zelt2_debug_print(2, "State: %s", name_of(state));
       if (!state->is_reset_state()) continue;
-      if (debug_sgate_conversion()) zelt2_debug_print(2, "......is the Reset state");
-      if (state != machine->get_reset_state()) report("state == machine->get_reset_state()", __LINE__);
+      if (zelt2_debug_sgate_conversion()) zelt2_debug_print(2, "......is the Reset state");
+      if (state != machine->get_reset_state()) zelt2_report_broken("state == machine->get_reset_state()", __LINE__);
     }
   }
 }

@@ -10,7 +10,6 @@
 #include "gate/zelt2_sgate.h"
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_operator.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
@@ -21,10 +20,6 @@ using Verific::PortRef;
 using Verific::TypeRange;
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
 
 struct RAM_PIN {
   const char* base;
@@ -56,19 +51,19 @@ bool runs_upwards(const TypeRange* range) { return range && range->LeftBound() <
 
 CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::get_ram_oterm(CDB_SGATE_SYNCHRONOUS_RAM* ram, const PortRef* portref) {
   const ZELT2_RAM_CONNECT_INFO* record = ram_connect_info(portref->GetInst());
-  if (!record) report("connect_info", __LINE__);
+  if (!record) zelt2_report_broken("connect_info", __LINE__);
   std::string base;
   unsigned index = 0;
   split_bus_port_name(portref->GetPort()->Name(), &base, &index);
-  if (base != "read_data") report("found", __LINE__);
+  if (base != "read_data") zelt2_report_broken("found", __LINE__);
   CDB_SGATE_OTERM* term = ram->get_oterm_by_type(record->m_port_index == 1 ? DB_RAM_DATAOUT_B : DB_OUT, index);
-  if (!term) report("oterm != NULL", __LINE__);
+  if (!term) zelt2_report_broken("oterm != NULL", __LINE__);
   return term;
 }
 
 CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_ram_iterm(CDB_SGATE_SYNCHRONOUS_RAM* ram, const PortRef* portref) {
   const ZELT2_RAM_CONNECT_INFO* record = ram_connect_info(portref->GetInst());
-  if (!record) report("connect_info", __LINE__);
+  if (!record) zelt2_report_broken("connect_info", __LINE__);
   const ZELT2_RAM_PORT_GROUP& group = *record->m_group;
   std::string base;
   unsigned d = 0;
@@ -76,7 +71,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_ram_iterm(CDB_SGATE_SYNCHRONOUS_RAM*
   unsigned type = input_pin_type(base, record->m_port_index);
   if (!type) return nullptr;
   const Instance* first = group.first_instance();
-  if (!first) report("verific_port", __LINE__);
+  if (!first) zelt2_report_broken("verific_port", __LINE__);
   const TypeRange* range = first->View()->PortTypeRange();
   const TypeRange* element = range ? range->ElementType() : nullptr;
 
@@ -85,7 +80,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_ram_iterm(CDB_SGATE_SYNCHRONOUS_RAM*
     const unsigned byte = unsigned(group.m_byte_width);
     const bool first_lane = portref->GetInst() == first;
     if (base == "write_data") {
-      if (!byte || group.m_data_width % int(byte)) report("Ram word width not divisible by byte width", __LINE__);
+      if (!byte || group.m_data_width % int(byte)) zelt2_report_broken("Ram word width not divisible by byte width", __LINE__);
       const unsigned lanes = unsigned(group.m_data_width) / byte;
       d += runs_upwards(element) ? byte * (lanes - lane - 1) : byte * lane;
     } else if (base == "write_enable") {
@@ -124,7 +119,7 @@ CDB_SGATE_ITERM* ZELT2_SGATE_CONVERTER::get_ram_iterm(CDB_SGATE_SYNCHRONOUS_RAM*
   CDB_SGATE_OPERATOR* adder = nullptr;
   if (term->is_connected()) {
     adder = term->get_driver() ? dynamic_cast<CDB_SGATE_OPERATOR*>(term->get_driver()->get_node()) : nullptr;
-    if (!adder) report("address_adder", __LINE__);
+    if (!adder) zelt2_report_broken("address_adder", __LINE__);
   } else {
     adder = create_address_adder(ram, type, size, v - u);
   }
@@ -139,10 +134,10 @@ CDB_SGATE_OPERATOR* ZELT2_SGATE_CONVERTER::create_address_adder(CDB_SGATE_SYNCHR
   CDB_SGATE_OPER_PORT_ENTRY* port_a = adder->get_port(CDB_OPER_PORT_A);
   CDB_SGATE_OPER_PORT_ENTRY* port_b = adder->get_port(CDB_OPER_PORT_B);
   CDB_SGATE_OPER_PORT_ENTRY* port_o = adder->get_port(CDB_OPER_PORT_RESULT);
-  if (!port_a || !port_b || !port_o) report("port_a && port_b && port_o", __LINE__);
+  if (!port_a || !port_b || !port_o) zelt2_report_broken("port_a && port_b && port_o", __LINE__);
   adder->set_string_name(make_node_name(ram->get_string_name() ? ram->get_string_name() : "", nullptr, nullptr));
   m_sgate_netlist->add_node(adder, true);
-  if (width >= 32 || (1ull << width) < constant) report("(unsigned)(1 << extra_bits) >= small_range_size", __LINE__);
+  if (width >= 32 || (1ull << width) < constant) zelt2_report_broken("(unsigned)(1 << extra_bits) >= small_range_size", __LINE__);
   // The adder gives constant - 1 - address: the address counted from the
   // other end of the inner dimension.
   for (unsigned bit = 0; bit < width; ++bit) {

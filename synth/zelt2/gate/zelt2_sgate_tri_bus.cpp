@@ -9,7 +9,6 @@
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_state_machine.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -25,8 +24,6 @@ namespace {
 
 constexpr int kIgnoreLcell = 416;
 constexpr int kRemoveRedundantUserCells = 409;
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
 
 void tie(CDB_SGATE_ITERM* term, bool high) { high ? term->set_vcc() : term->set_gnd(); }
 
@@ -46,9 +43,9 @@ void constant_state_reset(CDB_STATE_MACHINE* machine, bool high) {
     machine->set_clk_en(nullptr, false);
     return;
   }
-  if (machine->get_reset()) report("my_cdb_fsm->get_reset() == 0", __LINE__);
-  if (high && machine->reset_is_inverted()) report("! my_cdb_fsm->reset_is_inverted()", __LINE__);
-  if (!high && !machine->reset_is_inverted()) report("my_cdb_fsm->reset_is_inverted()", __LINE__);
+  if (machine->get_reset()) zelt2_report_broken("my_cdb_fsm->get_reset() == 0", __LINE__);
+  if (high && machine->reset_is_inverted()) zelt2_report_broken("! my_cdb_fsm->reset_is_inverted()", __LINE__);
+  if (!high && !machine->reset_is_inverted()) zelt2_report_broken("my_cdb_fsm->reset_is_inverted()", __LINE__);
 }
 
 // Whether every fan-out of the bus is on the node.
@@ -103,19 +100,19 @@ CDB_SGATE_OTERM* ZELT2_SGATE_CONVERTER::create_tri_bus(Net* net) {
 }
 
 void ZELT2_SGATE_CONVERTER::tie_state_register(const PortRef* portref, bool high) {
-  if (portref_is_dff_data_in(portref)) report("!this->portref_is_dff_data_in(portref)", __LINE__);
+  if (portref_is_dff_data_in(portref)) zelt2_report_broken("!this->portref_is_dff_data_in(portref)", __LINE__);
   CDB_SGATE_STATE* state = state_register_of(portref);
   CDB_STATE_MACHINE* machine = state->get_machine();
   if (portref_is_dff_clock(portref)) {
     machine->set_clk(nullptr, !high);
   } else if (portref_is_dff_set(portref)) {
     if (state->is_reset_state()) constant_state_reset(machine, high);
-    else if (high) report("Bad FSM - expecting a trivial set signal", __LINE__);
+    else if (high) zelt2_report_broken("Bad FSM - expecting a trivial set signal", __LINE__);
   } else if (portref_is_dff_reset(portref)) {
     if (!state->is_reset_state()) constant_state_reset(machine, high);
-    else if (high) report("Bad FSM - expecting a trivial reset signal", __LINE__);
+    else if (high) zelt2_report_broken("Bad FSM - expecting a trivial reset signal", __LINE__);
   } else {
-    report("Can't process unknown port on state register", __LINE__);
+    zelt2_report_broken("Can't process unknown port on state register", __LINE__);
   }
 }
 
@@ -133,7 +130,7 @@ bool ZELT2_SGATE_CONVERTER::connect_constant_nets() {
         continue;
       }
       if (CDB_SGATE_ITERM* term = get_load_iterm(pin, net)) {
-        if (term->is_connected()) report("!iterm->is_connected()", __LINE__);
+        if (term->is_connected()) zelt2_report_broken("!iterm->is_connected()", __LINE__);
         tie(term, high);
       } else if (is_a_state_instance(pin->GetInst())) {
         tie_state_register(pin, high);
@@ -218,7 +215,7 @@ void ZELT2_SGATE_CONVERTER::connect_dangling_port(Port* port, Net* net) {
   }
   if (!port->IsOutput()) {
     CDB_SGATE_OTERM* term = get_io_oterm(port);
-    if (term->get_first_fanout()) report("oterm != NULL && oterm->get_first_fanout() == NULL", __LINE__);
+    if (term->get_first_fanout()) zelt2_report_broken("oterm != NULL && oterm->get_first_fanout() == NULL", __LINE__);
     if (port->IsFromUserSource()) term->set_string_name(m_info->make_name(port->Name(), nullptr, nullptr, 0, 0, 0));
   }
 }
@@ -272,7 +269,7 @@ void ZELT2_SGATE_CONVERTER::assign_keep_buffer_options() {
   for (CDB_SGATE_NODE* node : m_sgate_netlist->nodes()) {
     if (node->get_sgate_type() != CDB_SGATE_BUFFER_ENUM || node->get_sub_type() != CDB_BUFFER_KEEP) continue;
     const char* name = node->get_string_name();
-    if (!name) report("buffer->get_string_name()", __LINE__);
+    if (!name) zelt2_report_broken("buffer->get_string_name()", __LINE__);
     m_info->set_instance_assignment(name, kIgnoreLcell, "off");
     m_info->set_instance_assignment(name, kRemoveRedundantUserCells, "off");
     ++buffers;

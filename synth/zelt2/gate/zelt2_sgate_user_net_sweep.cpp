@@ -112,7 +112,7 @@ void sweep_buffer(Instance* buffer, const ZELT2_USER_NET_SWEEP_OPTIONS& options,
   }
 }
 
-void report(const SWEEP_COUNTS& counts) {
+void trace_sweep_counts(const SWEEP_COUNTS& counts) {
   if (counts.swept) zelt2_debug_print(2, "Swept %d/%d user net buffers", counts.swept, counts.total);
   if (counts.feedback) zelt2_debug_print(2, "Swept %d buffers with feedback", counts.feedback);
   if (counts.kept_with_attributes) zelt2_debug_print(2, "Kept %d buffer(s) w/ attributes", counts.kept_with_attributes);
@@ -122,7 +122,7 @@ void report(const SWEEP_COUNTS& counts) {
 }
 
 // Moves every connection of from, except the buffer's, to to, in order.
-void move_connections(Net* from, Net* to, const Instance* buffer) {
+void move_connections_except_buffer(Net* from, Net* to, const Instance* buffer) {
   std::vector<Port*> ports;
   for (Port* port : from->Ports()) ports.push_back(port);
   std::vector<std::pair<Instance*, Port*>> pins;
@@ -141,9 +141,9 @@ void move_connections(Net* from, Net* to, const Instance* buffer) {
 // through a temporary net, so that the kit settles the driver afresh.
 void rebuild_without(Instance* buffer, Net* net) {
   Net* scratch = net->Owner()->AddNet(new Net(nullptr));
-  move_connections(net, scratch, buffer);
+  move_connections_except_buffer(net, scratch, buffer);
   delete buffer;
-  move_connections(scratch, net, nullptr);
+  move_connections_except_buffer(scratch, net, nullptr);
   delete scratch;
 }
 
@@ -165,7 +165,7 @@ void sweep_user_net_buffers(Verific::Netlist* netlist, const ZELT2_USER_NET_SWEE
   SWEEP_COUNTS counts;
   for (Instance* instance : netlist->Instances())
     if (is_user_net_buffer(instance)) sweep_buffer(instance, options, directional_to_io, &counts);
-  report(counts);
+  trace_sweep_counts(counts);
 }
 
 void remove_feedback_buffer(Instance* buffer, Net* net, bool fast) {

@@ -10,15 +10,10 @@
 #include "host/gen/gen_project.h"
 #include "host/gen/stl_sprintf.h"
 #include "host/gen/sutil_synthesis.h"
-#include "host/msg/msg_internal_error.h"
 #include "host/osi/osi_output_file.h"
 #include "verific/util/Strings.h"
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
 
 constexpr const char* kBeginSignature = "-- begin_signature";
 constexpr const char* kEndSignature = "-- end_signature";
@@ -28,7 +23,7 @@ constexpr int kMaxAlternatives = 100000;
 
 void check_entries(const ZELT2_MIF_ENTRIES& entries, unsigned width) {
   for (const char* entry : entries)
-    if (!entry || std::strlen(entry) != width) report("entry && Strings::len(entry) == width", __LINE__);
+    if (!entry || std::strlen(entry) != width) zelt2_report_broken("entry && Strings::len(entry) == width", __LINE__);
 }
 
 // A name as it may stand in a file name: letters, digits, '_', '-' and '.'.
@@ -82,11 +77,11 @@ uint32_t mif_signature_hash(const char* unique_name) {
 void write_mif_text(std::ostream& out, const ZELT2_MIF_ENTRIES& entries, const char* signature, unsigned width,
                     unsigned depth, int high_address, int low_address) {
   if ((long long)entries.Size() != (long long)high_address - low_address + 1)
-    report("address_index + 1 == lo_addr", __LINE__);
+    zelt2_report_broken("address_index + 1 == lo_addr", __LINE__);
   // A negative address is written as address + depth; that must not land on
   // another address of the range.
   if ((long long)depth <= high_address || (low_address < 0 && (long long)depth <= (long long)high_address - low_address))
-    report("depth > hi_addr - min(lo_addr, 0)", __LINE__);
+    zelt2_report_broken("depth > hi_addr - min(lo_addr, 0)", __LINE__);
   out << kBeginSignature << '\n';
   std::string pieces = signature;
   for (size_t start = 0;;) {
@@ -138,7 +133,7 @@ WRITTEN write_whole(const std::string& path, OSI_OUTPUT_FILE::MODE mode, const M
 
 char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned depth, int high_address,
                      int low_address, const char* entity_name, const char* unique_name, unsigned ram_number) {
-  if (!entity_name || !unique_name) report("entity_name && unique_name", __LINE__);
+  if (!entity_name || !unique_name) zelt2_report_broken("entity_name && unique_name", __LINE__);
   check_entries(entries, width);
   const MIF_CONTENT content{entries, unique_name, width, depth, high_address, low_address};
   const uint32_t hash = mif_signature_hash(unique_name);
@@ -180,7 +175,7 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
 
 bool write_mif_to_string(std::string* text, const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned depth,
                          int high_address, int low_address, const std::string& entity_name) {
-  if (entity_name.empty()) report("!entity_name.empty()", __LINE__);
+  if (entity_name.empty()) zelt2_report_broken("!entity_name.empty()", __LINE__);
   check_entries(entries, width);
   std::ostringstream out;
   write_mif_text(out, entries, entity_name.c_str(), width, depth, high_address, low_address);

@@ -6,7 +6,6 @@
 
 #include "analysis/zelt2_utility.h"
 #include "host/cdb/cdb_sgate_operator.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -20,18 +19,8 @@ using Verific::TypeRange;
 
 namespace {
 
-[[noreturn]] void report(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
-
-bool tied(const Net* net) { return net && (net->IsTiedLow() || net->IsTiedHigh()); }
-
 Net* address_net(const Instance* port, unsigned position) {
   return port->NetAtPort(port->View()->AddressPort(position));
-}
-
-bool is_blocking(const Instance* port) {
-  return port->FindAttribute(" BLOCKING") || port->FindAttribute(" SHARED_VARIABLE");
 }
 
 // Addresses a dimension's index reaches: 0 to the larger bound; with a
@@ -58,6 +47,12 @@ long long walk_dimensions(const TypeRange* range, int address_bits, FACTOR facto
 int ceil_log2(int value) { return value <= 1 ? 0 : int(std::bit_width(unsigned(value - 1))); }
 
 }  // namespace
+
+bool zelt2_net_is_tied(const Net* net) { return net && (net->IsTiedLow() || net->IsTiedHigh()); }
+
+bool zelt2_ram_port_is_blocking(const Instance* port) {
+  return port->FindAttribute(" BLOCKING") || port->FindAttribute(" SHARED_VARIABLE");
+}
 
 Instance* ZELT2_RAM_PORT_GROUP::first_instance() const {
   for (Instance* instance : m_instances)
@@ -97,7 +92,7 @@ bool write_port_joins_group(const Instance* port, const std::vector<Instance*>& 
   // Both addresses end in constants from there on, so each lane is spelled by
   // its own constant bits.
   for (unsigned position = differ; position < n; ++position)
-    if (!tied(address_net(port, position)) || !tied(address_net(rep, position))) return false;
+    if (!zelt2_net_is_tied(address_net(port, position)) || !zelt2_net_is_tied(address_net(rep, position))) return false;
   return true;
 }
 
@@ -123,16 +118,16 @@ unsigned byte_select_bit_count(const std::vector<Instance*>& group) {
   const Instance* rep = nullptr;
   for (const Instance* port : group)
     if (port && !rep) rep = port;
-  if (!rep) report("rep", __LINE__);
+  if (!rep) zelt2_report_broken("rep", __LINE__);
   const unsigned n = rep->View()->AddressWidth();
   unsigned count = 0;
-  for (unsigned position = n; position-- > 1 && tied(address_net(rep, position));) ++count;
+  for (unsigned position = n; position-- > 1 && zelt2_net_is_tied(address_net(rep, position));) ++count;
   return count;
 }
 
 unsigned byte_lane_position(const Instance* port, unsigned select_bits) {
   const unsigned n = port->View()->AddressWidth();
-  if (n < select_bits + 1) report("msb_index > 0", __LINE__);
+  if (n < select_bits + 1) zelt2_report_broken("msb_index > 0", __LINE__);
   unsigned lane = 0;
   for (unsigned j = 0; j < select_bits; ++j) {
     const Net* net = address_net(port, n - 1 - j);
@@ -175,12 +170,12 @@ void make_write_group(const std::vector<Instance*>& ordered, const TypeRange* ra
   auto record = std::make_unique<ZELT2_RAM_PORT_GROUP>();
   record->m_instances = ordered;
   const Instance* first = record->first_instance();
-  if (!first) report("inst", __LINE__);
+  if (!first) zelt2_report_broken("inst", __LINE__);
   const Netlist* view = first->View();
   record->m_is_write = true;
   record->m_is_clocked = view->Type() == Verific::OPER_CLOCKED_WRITE_PORT;
   record->m_process_id = first->AttributeValue(" PROCESS_ID");
-  record->m_is_blocking = is_blocking(first);
+  record->m_is_blocking = zelt2_ram_port_is_blocking(first);
   if (ordered.size() == 1) {
     record->m_address_width = int(view->AddressWidth());
     record->m_data_width = int(view->DataWidth());
@@ -203,14 +198,14 @@ void make_read_port(Instance* port, const TypeRange* ram, ZELT2_RAM_INFO* info) 
   record->m_max_address = type_range_max_address(ram, record->m_address_width);
   record->m_data_width = int(view->ReadDataWidth());
   record->m_process_id = port->FindAttribute(" is_concurrent") ? nullptr : port->AttributeValue(" PROCESS_ID");
-  record->m_is_blocking = is_blocking(port);
+  record->m_is_blocking = zelt2_ram_port_is_blocking(port);
   record->m_instances.push_back(port);
   info->m_read_ports.push_back(std::move(record));
 }
 
 int port_address_width_for_node(const ZELT2_RAM_PORT_GROUP& record) {
   const Instance* port = record.first_instance();
-  if (!port) report("verific_port", __LINE__);
+  if (!port) zelt2_report_broken("verific_port", __LINE__);
   const TypeRange* range = port->View()->PortTypeRange();
   if (!range || record.m_address_width == int(range->IndexWidth())) return record.m_address_width;
   const TypeRange* element = range->ElementType();
@@ -322,7 +317,7 @@ void tie_low(CDB_SGATE_SYNCHRONOUS_RAM* node, unsigned port_type, unsigned width
 
 CDB_SGATE_SYNCHRONOUS_RAM* ZELT2_RAM_INFO::create_synchronous_ram_node() const {
   if (m_write_groups.size() > 2)
-    report("Problem with this RAM, it has too many write ports (more than 2)", __LINE__);
+    zelt2_report_broken("Problem with this RAM, it has too many write ports (more than 2)", __LINE__);
   const ZELT2_RAM_PORT_GROUP* ra = read_port(0);
   const ZELT2_RAM_PORT_GROUP* rb = read_port(1);
   const ZELT2_RAM_PORT_GROUP* wa = write_group(0);

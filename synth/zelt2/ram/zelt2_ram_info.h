@@ -19,6 +19,11 @@ class Net;
 class TypeRange;
 }  // namespace Verific
 
+// A net tied to a constant level; false for none.
+bool zelt2_net_is_tied(const Verific::Net* net);
+// A RAM port written by a blocking assignment or through a shared variable.
+bool zelt2_ram_port_is_blocking(const Verific::Instance* port);
+
 struct ZELT2_RAM_PORT_GROUP {
   bool m_is_write = false;
   bool m_is_clocked = false;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "analysis/zelt2_utility.h"
+#include "ram/zelt2_ram_info.h"
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_node.h"
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/sutil_01tbl.h"
 #include "host/cfg/cfg.h"
-#include "host/msg/msg_internal_error.h"
 #include "verific/containers/Array.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -26,20 +26,11 @@ using Verific::PortRef;
 
 namespace {
 
-[[noreturn]] void report(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
-
 bool is_write_pin(const PortRef* pin) { return pin->GetPort()->GetDir() == Verific::DIR_OUT; }
 
 bool tied_low(const Net* net) { return !net || net->IsTiedLow(); }
-bool tied(const Net* net) { return net && (net->IsTiedLow() || net->IsTiedHigh()); }
 
 Net* enable_net(const Instance* port) { return port->NetAtPort(port->View()->GetControl()); }
-
-bool is_blocking(const Instance* port) {
-  return port->FindAttribute(" BLOCKING") || port->FindAttribute(" SHARED_VARIABLE");
-}
 
 unsigned dimension_count(const Verific::TypeRange* range) {
   unsigned count = 0;
@@ -92,7 +83,7 @@ bool write_address_ends_in_constants(Net* ram) {
     const Netlist* view = port->View();
     bool in_run = false, ends_in_constants = false;
     for (unsigned position = 0; position < view->AddressWidth(); ++position) {
-      const bool constant = tied(port->NetAtPort(view->AddressPort(position)));
+      const bool constant = zelt2_net_is_tied(port->NetAtPort(view->AddressPort(position)));
       if (constant && !in_run) in_run = ends_in_constants = true;
       if (!constant && in_run) ends_in_constants = false;
     }
@@ -102,7 +93,7 @@ bool write_address_ends_in_constants(Net* ram) {
 }
 
 bool write_port_matches_group(const Instance* port, const ZELT2_WRITE_GROUP& group) {
-  if (group.empty() || !group.front()) report("group_rep", __LINE__);
+  if (group.empty() || !group.front()) zelt2_report_broken("group_rep", __LINE__);
   const Instance* rep = group.front();
   const Netlist* view = port->View();
   const Netlist* rep_view = rep->View();
@@ -127,7 +118,7 @@ void group_write_ports(Net* ram, std::vector<ZELT2_WRITE_GROUP>* groups, bool de
       continue;
     }
     Instance* port = pin->GetInst();
-    if (groups->empty() || (is_blocking(port) && other_connection_seen) ||
+    if (groups->empty() || (zelt2_ram_port_is_blocking(port) && other_connection_seen) ||
         !write_port_matches_group(port, groups->back())) {
       if (debug) zelt2_debug_print(2, "Created new group with instance %s", port->Name());
       groups->push_back({port});
@@ -268,7 +259,7 @@ CDB_SGATE_NODE* ZELT2_DISJOINT_CHECKER::build_cone_gate(Instance* driver, Net* n
 }
 
 void ZELT2_DISJOINT_CHECKER::expand(Net* net) {
-  if (tied(net) || m_driver.count(net)) return;
+  if (zelt2_net_is_tied(net) || m_driver.count(net)) return;
   const size_t waiting = m_work.size() - m_work_at;
   const size_t used = m_pseudo_inputs.size() + waiting;
   Instance* driver = net->DriverInstance();
@@ -289,7 +280,7 @@ void ZELT2_DISJOINT_CHECKER::connect_cone() {
       term->set_vcc();
     } else {
       const auto driver = m_driver.find(net);
-      if (driver == m_driver.end()) report("Non-constant oterm is not found in the map", __LINE__);
+      if (driver == m_driver.end()) zelt2_report_broken("Non-constant oterm is not found in the map", __LINE__);
       driver->second->insert_fanout(term);
     }
   }

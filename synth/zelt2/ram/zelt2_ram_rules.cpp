@@ -10,7 +10,6 @@
 #include "host/fio/fio_file_system.h"
 #include "host/gen/gen_string.h"
 #include "host/msg/msg_base.h"
-#include "host/msg/msg_internal_error.h"
 #include "ram/zelt2_ram_info.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -24,10 +23,6 @@ using Verific::Net;
 using Verific::Netlist;
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
 
 // The block kinds a style may name, by code. The device blocks carry their
 // family's letter and size: Corvane (c), Corvane LP (lp), Tessaly 10 (t).
@@ -201,7 +196,7 @@ void initial_value_to_words(const char* text, ZELT2_MIF_ENTRIES* words, unsigned
   } else if (std::strchr(text, '(')) {
     at = text + std::strspn(text, "\"(");
   } else {
-    report("Unexpected initial value", __LINE__);
+    zelt2_report_broken("Unexpected initial value", __LINE__);
   }
   std::string word;
   for (unsigned w = 0; w < count; ++w) {
@@ -228,7 +223,7 @@ void ram_initial_value_words(const Net* ram, ZELT2_RAM_WORDS* out) {
   out->low = std::min(left, right);
   const unsigned count = unsigned((long long)out->high - out->low + 1);
   out->width = ram->Width() / count;
-  if (out->width == 0) report("width > 0", __LINE__);
+  if (out->width == 0) zelt2_report_broken("width > 0", __LINE__);
   initial_value_to_words(ram->InitialValue(), &out->words, out->width, count, right != out->high);
 }
 

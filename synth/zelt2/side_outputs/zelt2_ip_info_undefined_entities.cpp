@@ -18,7 +18,7 @@ using namespace Verific;
 
 namespace {
 
-const char* cell_name(const Netlist* netlist) {
+const char* cell_name_or_empty(const Netlist* netlist) {
   const char* name = netlist->AttributeValue(" cell_name");
   return name ? name : "";
 }
@@ -50,7 +50,7 @@ bool check_undefined_entities(BASEX_ELABORATE_INFO* elaborate_info, Netlist* ver
   std::unordered_set<const Netlist*> met;
   for (size_t at = 0; at < work.size(); ++at) {
     Netlist* parent = work[at];
-    if (verbose) zelt2_debug_print(2, "Visiting netlist %s ", cell_name(parent));
+    if (verbose) zelt2_debug_print(2, "Visiting netlist %s ", cell_name_or_empty(parent));
     for (Instance* instance : parent->Instances()) {
       Netlist* child = instance->View();
       if (child->Type() != NETLIST_USER || !met.insert(child).second) continue;
@@ -58,10 +58,10 @@ bool check_undefined_entities(BASEX_ELABORATE_INFO* elaborate_info, Netlist* ver
         work.push_back(child);
         continue;
       }
-      if (verbose) zelt2_debug_print(2, " - Visiting blackbox child %s", cell_name(child));
-      if (entity_checker->entity_exists(cell_name(child), zelt2_netlist_is_verilog(parent))) continue;
+      if (verbose) zelt2_debug_print(2, " - Visiting blackbox child %s", cell_name_or_empty(child));
+      if (entity_checker->entity_exists(cell_name_or_empty(child), zelt2_netlist_is_verilog(parent))) continue;
       result = false;
-      post_undefined_entity(cell_name(parent), cell_name(child), *instance);
+      post_undefined_entity(cell_name_or_empty(parent), cell_name_or_empty(child), *instance);
     }
   }
   return result;

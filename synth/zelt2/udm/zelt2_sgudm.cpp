@@ -3,14 +3,12 @@
 // new one), filling it, and handing it to the host.
 #include "udm/zelt2_sgudm.h"
 
-#include <climits>
 #include <exception>
 
 #include "analysis/zelt2_utility.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
-#include "host/cfg/cfg.h"
 #include "host/gen/gen_profiler.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_instance_name.h"
@@ -21,31 +19,10 @@
 #include "host/udm/udm_netlist.h"
 #include "host/udm/udm_util.h"
 
-namespace {
-
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-constexpr int kComponentKind = 43;
-
-[[noreturn]] void broken(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
-
-bool use_multi_db() {
-  static const bool on = cfg_is_on("dni_use_multi_db", false);
-  return on;
-}
-
-std::string without_backslash(std::string name) {
-  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
-  return name;
-}
-
-}  // namespace
-
 std::string zelt_sgudm_node_instance_name(const CDB_SGATE_NODE* node, const std::string& hierarchy_path) {
   std::string name;
   if (const HDB_INSTANCE_NAME* instance = node->get_instance_name())
-    name = without_backslash(instance->get_hierarchy_path(hierarchy_path));
+    name = zelt_udm_without_backslash(instance->get_hierarchy_path(hierarchy_path));
   else
     name = node->get_string_name() ? node->get_string_name() : "noname";
   if (node->has_temporary_name()) name += "__" + std::to_string(node->get_debug_number());
@@ -55,18 +32,18 @@ std::string zelt_sgudm_node_instance_name(const CDB_SGATE_NODE* node, const std:
 ZELT_SGUDM::ZELT_SGUDM(BASEX_ELABORATE_INFO* info, CDB_SGATE_COMPONENT* component)
     : ZELT_UDM_BASE(info), m_component(component) {
   m_hierarchy = info->get_sgate_hierarchy();
-  const bool multi_db = use_multi_db();
+  const bool multi_db = zelt_udm_use_multi_db();
   DMS_DESIGN_HANDLE handle;
   info->get_design_handle(&handle);
-  if (!handle.is_db_open()) broken("dms_design.is_db_open()", __LINE__);
-  if (!handle.udm_db_available()) broken("dms_design.udm_db_available()", __LINE__);
+  if (!handle.is_db_open()) zelt2_report_broken("dms_design.is_db_open()", __LINE__);
+  if (!handle.udm_db_available()) zelt2_report_broken("dms_design.udm_db_available()", __LINE__);
   m_db = handle.get_udm_db();
   m_db_cache = handle.get_udm_db_cache();
   m_libmgr = dms_get_lib_manager(multi_db ? nullptr : m_db);
-  if (!m_libmgr) broken("m_libmgr", __LINE__);
-  if (!m_hierarchy) broken("m_hierarchy", __LINE__);
+  if (!m_libmgr) zelt2_report_broken("m_libmgr", __LINE__);
+  if (!m_hierarchy) zelt2_report_broken("m_hierarchy", __LINE__);
   m_netlist = m_hierarchy->get_netlist();
-  if (!m_netlist) broken("m_hierarchy->get_netlist()", __LINE__);
+  if (!m_netlist) zelt2_report_broken("m_hierarchy->get_netlist()", __LINE__);
   init_created_by_trait();
   // Generated nets never take the names of the supply nets, which are never
   // swept and stand for constants.
@@ -80,13 +57,13 @@ const std::string& ZELT_SGUDM::hierarchy_path() const { return m_hierarchy->get_
 std::string ZELT_SGUDM::source_name() const {
   std::string name = m_hierarchy->get_source_component_name();
   if (name.empty() && m_info->get_entity()) name = m_info->get_entity()->get_name();
-  if (name.empty()) broken("!source_name.empty()", __LINE__);
+  if (name.empty()) zelt2_report_broken("!source_name.empty()", __LINE__);
   return name;
 }
 
 std::string ZELT_SGUDM::component_instance_name(const CDB_SGATE_COMPONENT* component) const {
   if (const HDB_INSTANCE_NAME* instance = component->get_instance_name())
-    return without_backslash(instance->get_unit_name());
+    return zelt_udm_without_backslash(instance->get_unit_name());
   return zelt_sgudm_node_instance_name(component, std::string());
 }
 
@@ -110,17 +87,17 @@ bool ZELT_SGUDM::netlist_conversion(const HDB_INSTANCE_NAME* master_hierarchy) {
   if (m_module && !m_module->is_empty()) m_module = uniquify();
   if (!m_module) {
     m_module = create_module(source);
-    uutil_set_sgate_type(m_module, kComponentKind);
+    uutil_set_sgate_type(m_module, ZELT_UDM_COMPONENT_KIND);
     m_module->set_value(m_created_by, "S-");
-    zelt2_debug_print(2, "Creating module '%s' (%s)", m_module->get_name(kNameStyle).c_str(), source.c_str());
+    zelt2_debug_print(2, "Creating module '%s' (%s)", m_module->get_name(zelt_udm_name_style()).c_str(), source.c_str());
     if (!m_db->get_top_module(4)) m_db->set_top_module(m_module);
   }
 
   if (!hierarchy_path().empty()) {
     auto& hierarchies = zelt_udm_caches().m_hierarchy_to_module;
     if (hierarchies.count(hierarchy_path()))
-      broken("m_hierarchy_to_module.find(m_hierarchy->get_instance_name()) == m_hierarchy_to_module.end()", __LINE__);
-    hierarchies[hierarchy_path()] = m_module->get_name(kNameStyle);
+      zelt2_report_broken("m_hierarchy_to_module.find(m_hierarchy->get_instance_name()) == m_hierarchy_to_module.end()", __LINE__);
+    hierarchies[hierarchy_path()] = m_module->get_name(zelt_udm_name_style());
   }
   if (m_module->is_empty()) {
     update_module_ports();
@@ -148,9 +125,9 @@ void ZELT_SGUDM::uniquify_traverser(CDB_SGATE_COMPONENT* component, std::vector<
   } else {
     parent_module = m_db->get_top_module(4);
   }
-  if (!parent_module) broken("parent_module", __LINE__);
+  if (!parent_module) zelt2_report_broken("parent_module", __LINE__);
   UDM_INSTANCE* target = m_db_cache->find_instance(parent_module, component_instance_name(component).c_str());
-  if (!target) broken("target", __LINE__);
+  if (!target) zelt2_report_broken("target", __LINE__);
   instances.push_back(target);
   components.push_back(component);
 }
@@ -166,7 +143,7 @@ UDM_MODULE* ZELT_SGUDM::uniquify() {
   // A parent chain that came back to itself would never reach the top.
   std::unordered_set<const CDB_SGATE_COMPONENT*> chain;
   for (const CDB_SGATE_COMPONENT* up = parent; up; up = components_map[up->get_debug_number()].second)
-    if (!chain.insert(up).second) broken("the parent chain reaches the top", __LINE__);
+    if (!chain.insert(up).second) zelt2_report_broken("the parent chain reaches the top", __LINE__);
   if (parent) uniquify_traverser(parent, instances, components);
   std::vector<std::string> names;
   for (const UDM_INSTANCE* instance : instances) names.push_back(instance->name());
@@ -183,9 +160,9 @@ UDM_MODULE* ZELT_SGUDM::uniquify() {
   UDM_MODULE* holder = m_db->get_top_module(4);
   for (size_t i = 0; i < components.size(); ++i) {
     UDM_INSTANCE* found = holder ? m_db_cache->find_instance(holder, names[i].c_str()) : nullptr;
-    if (!found) broken("instance", __LINE__);
+    if (!found) zelt2_report_broken("instance", __LINE__);
     const auto entry = components_map.find(components[i]->get_debug_number());
-    if (entry != components_map.end()) entry->second.first = found->get_master()->get_name(kNameStyle);
+    if (entry != components_map.end()) entry->second.first = found->get_master()->get_name(zelt_udm_name_style());
     holder = found->get_master();
   }
 
@@ -197,12 +174,12 @@ UDM_MODULE* ZELT_SGUDM::uniquify() {
   UDM_MODULE* target_holder = unique ? unique->get_master() : m_db->get_top_module(4);
   UDM_INSTANCE* target =
       target_holder ? m_db_cache->find_instance(target_holder, component_instance_name(m_component).c_str()) : nullptr;
-  if (!target) broken("target", __LINE__);
+  if (!target) zelt2_report_broken("target", __LINE__);
   std::string entity = gtn_get_entity_name(m_module);
-  if (entity.empty()) entity = m_module->get_name(kNameStyle);
+  if (entity.empty()) entity = m_module->get_name(zelt_udm_name_style());
   const std::string name = unique_module_name(entity.c_str());
   UDM_MODULE* copy = UDM_KTOOLS_HIER::clone_module_interface(m_module, name.c_str(), nullptr);
-  uutil_set_sgate_type(copy, kComponentKind);
+  uutil_set_sgate_type(copy, ZELT_UDM_COMPONENT_KIND);
   copy->set_value(m_created_by, "U-");
   gtn_set_entity_name(copy, entity);
   gtn_set_case_sensitivity(copy, gtn_get_case_sensitivity(m_module));

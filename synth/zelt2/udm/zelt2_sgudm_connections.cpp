@@ -4,13 +4,13 @@
 // flip-flops of their states.
 #include <cstring>
 
+#include "analysis/zelt2_utility.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/cdb_state_machine.h"
 #include "host/gen/gen_profiler.h"
 #include "host/hdb/hdb_instance_name.h"
-#include "host/msg/msg_internal_error.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_library.h"
 #include "host/udm/udm_netlist.h"
@@ -19,10 +19,6 @@
 #include "udm/zelt2_sgudm_ram_ports.h"
 
 namespace {
-
-[[noreturn]] void broken(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
 
 // Library primitives name their pins by role; the gate kinds with fixed pins
 // give each position a port type.
@@ -114,7 +110,7 @@ size_t connections(const UDM_NET* net) { return net->iter_ports().size() + net->
 
 UDM_INSTANCE* ZELT_SGUDM::instance_of(const CDB_SGATE_NODE* node) const {
   const auto found = m_node_to_instance.find(node);
-  if (found == m_node_to_instance.end()) broken("instance", __LINE__);
+  if (found == m_node_to_instance.end()) zelt2_report_broken("instance", __LINE__);
   return found->second;
 }
 
@@ -122,7 +118,7 @@ UDM_PORT* ZELT_SGUDM::io_port(const CDB_SGATE_NODE* node) {
   std::string name = node_instance_name(node);
   if (!name.empty() && name[0] == '\\') name.erase(0, 1);
   UDM_PORT* port = m_db_cache->find_port(m_module, name.c_str());
-  if (!port) broken("port", __LINE__);
+  if (!port) zelt2_report_broken("port", __LINE__);
   return port;
 }
 
@@ -153,7 +149,7 @@ UDM_INST_PORT* ZELT_SGUDM::inst_port_of_iterm(const CDB_SGATE_ITERM* term) {
   UDM_INSTANCE* instance = instance_of(node);
   if (node->get_sgate_type() == CDB_SGATE_STATE_ENUM) {
     if (uutil_get_sgate_type(instance->get_master()) != CDB_SGATE_DFF_ENUM)
-      broken("uutil_get_sgate_type(instance) == CDB_SGATE_DFF_ENUM", __LINE__);
+      zelt2_report_broken("uutil_get_sgate_type(instance) == CDB_SGATE_DFF_ENUM", __LINE__);
     return uutil_get_dff_data(instance);
   }
   return pin_of_term(node, instance, position_of(node, term, false), false);
@@ -168,7 +164,7 @@ UDM_INST_PORT* ZELT_SGUDM::inst_port_of_oterm(const CDB_SGATE_OTERM* term) {
   UDM_INSTANCE* instance = instance_of(node);
   if (node->get_sgate_type() == CDB_SGATE_STATE_ENUM) {
     if (uutil_get_sgate_type(instance->get_master()) != CDB_SGATE_DFF_ENUM)
-      broken("uutil_get_sgate_type(instance) == CDB_SGATE_DFF_ENUM", __LINE__);
+      zelt2_report_broken("uutil_get_sgate_type(instance) == CDB_SGATE_DFF_ENUM", __LINE__);
     return uutil_get_dff_oport(instance);
   }
   return pin_of_term(node, instance, position_of(node, term, true), true);
@@ -195,7 +191,7 @@ UDM_NET* ZELT_SGUDM::net_of_oterm(const CDB_SGATE_OTERM* term) {
     return port->get_net();
   }
   UDM_INST_PORT* pin = inst_port_of_oterm(term);
-  if (!pin) broken("inst_port_of_oterm(term) != nullptr", __LINE__);
+  if (!pin) zelt2_report_broken("inst_port_of_oterm(term) != nullptr", __LINE__);
   // A control net is driven by the term it stands for.
   if (!pin->get_net()) pin->connect(UDM_NET::allocate(m_module, unique_net_name(node).c_str()));
   return pin->get_net();
@@ -209,12 +205,12 @@ void ZELT_SGUDM::tie_constant_inputs(CDB_SGATE_NODE* node) {
     UDM_NET* net = term->is_vcc() ? vdd_net() : term->is_gnd() ? gnd_net() : nullptr;
     if (io) {
       UDM_PORT* port = io_port(node);
-      if (port->get_net()) broken("port->get_net() == nullptr", __LINE__);
+      if (port->get_net()) zelt2_report_broken("port->get_net() == nullptr", __LINE__);
       if (net) port->connect(net);
       continue;
     }
     UDM_INST_PORT* pin = inst_port_of_iterm(term);
-    if (!(pin && pin->get_net() == nullptr)) broken("inst_port && inst_port->get_net() == nullptr", __LINE__);
+    if (!(pin && pin->get_net() == nullptr)) zelt2_report_broken("inst_port && inst_port->get_net() == nullptr", __LINE__);
     if (net) pin->connect(net);
   }
 }
@@ -225,7 +221,7 @@ void ZELT_SGUDM::connect_output(CDB_SGATE_NODE* node, const CDB_SGATE_OTERM* ter
   if (node->get_sgate_type() == CDB_SGATE_IO_ENUM)
     driver_port = io_port(node);
   else if (!(driver_pin = inst_port_of_oterm(term)))
-    broken("inst_port_of_oterm(term) != nullptr", __LINE__);
+    zelt2_report_broken("inst_port_of_oterm(term) != nullptr", __LINE__);
   UDM_NET* net = driver_port ? driver_port->get_net() : driver_pin->get_net();
   if (!net) net = UDM_NET::allocate(m_module, unique_net_name(node).c_str());
   if (driver_port)
@@ -240,7 +236,7 @@ void ZELT_SGUDM::connect_output(CDB_SGATE_NODE* node, const CDB_SGATE_OTERM* ter
     if (load->get_sgate_type() == CDB_SGATE_IO_ENUM)
       port = io_port(load);
     else if (!(pin = inst_port_of_iterm(fanout)))
-      broken("inst_port_of_iterm(term) != nullptr", __LINE__);
+      zelt2_report_broken("inst_port_of_iterm(term) != nullptr", __LINE__);
     UDM_NET* held = port ? port->get_net() : pin->get_net();
     if (held && held != net) {
       held->merge(net);
@@ -282,7 +278,7 @@ void ZELT_SGUDM::connect_state_machine_controls() {
     const char* condition;
   };
   for (const CDB_STATE_MACHINE* machine : *m_hierarchy->get_machines()) {
-    if (!machine) broken("machine != nullptr", __LINE__);
+    if (!machine) zelt2_report_broken("machine != nullptr", __LINE__);
     auto inverted = [](bool flag, const CDB_SGATE_OTERM* term) { return term && term->is_inverted() ? !flag : flag; };
     const CONTROL controls[] = {
         {net_of_oterm(machine->get_clk()), inverted(machine->clk_is_inverted(), machine->get_clk()),
@@ -294,11 +290,11 @@ void ZELT_SGUDM::connect_state_machine_controls() {
     };
     for (const CDB_SGATE_STATE* state : machine->get_states()) {
       const auto found = m_node_to_instance.find(state);
-      if (found == m_node_to_instance.end()) broken("ff", __LINE__);
+      if (found == m_node_to_instance.end()) zelt2_report_broken("ff", __LINE__);
       for (const CONTROL& control : controls) {
         if (!control.net) continue;
         UDM_INST_PORT* pin = control.pin_of(found->second);
-        if (!pin || pin->get_net()) broken(control.condition, __LINE__);
+        if (!pin || pin->get_net()) zelt2_report_broken(control.condition, __LINE__);
         pin->connect(control.net);
         uutil_set_iport_invert(pin, control.inverted);
       }

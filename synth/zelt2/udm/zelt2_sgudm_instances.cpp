@@ -1,7 +1,6 @@
 // UDM instances of the gate-netlist-to-UDM conversion: one per node that is
 // not an I/O node, on a component's module, a state-machine or RAM module, a
 // library primitive or a module for a device cell.
-#include <climits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,21 +18,6 @@
 #include "udm/zelt2_sgudm.h"
 
 namespace {
-
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-constexpr int kComponentKind = 43;
-constexpr unsigned kMaxModuleNameSuffix = 999999;
-
-[[noreturn]] void broken(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
-
-UDM_BOX empty_box() {
-  UDM_BOX box;
-  box.left = box.bottom = INT_MAX;
-  box.right = box.top = INT_MIN;
-  return box;
-}
 
 // The library primitive of each generic node kind, and whether the request
 // carries the node's subtype and its number of inputs.
@@ -185,14 +169,14 @@ void ZELT_SGUDM::pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_
 
 void ZELT_SGUDM::set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance) {
   const auto machine = m_machine_to_module.find(state->get_machine());
-  if (machine == m_machine_to_module.end()) broken("m_machine_to_module has the state's machine", __LINE__);
+  if (machine == m_machine_to_module.end()) zelt2_report_broken("m_machine_to_module has the state's machine", __LINE__);
   UDM_MODULE* fsm = machine->second;
   instance->set_property("GTN:LIB:sgate_type", int(CDB_SGATE_STATE_ENUM));
-  instance->set_property("GTN:APP:fsm", fsm->get_name(kNameStyle));
+  instance->set_property("GTN:APP:fsm", fsm->get_name(zelt_udm_name_style()));
   instance->set_property("GTN:APP:sequence", m_state_to_sequence[state]);
   instance->set_property("GTN:APP:is_reset", state->is_reset_state());
   // A host netlist may flag more than one reset state: the last one names it.
-  if (state->is_reset_state()) fsm->set_property("GTN:APP:reset_instance", instance->get_name(kNameStyle));
+  if (state->is_reset_state()) fsm->set_property("GTN:APP:reset_instance", instance->get_name(zelt_udm_name_style()));
   const std::vector<int>& code = state->get_user_code();
   if (code.empty()) return;
   std::string encoding;
@@ -204,9 +188,9 @@ UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGA
   const std::string unique = unique_module_name(name.c_str());
   const auto& entries = component->get_port_entries();
   UDM_MODULE* module =
-      UDM_MODULE::allocate(m_db, unique.c_str(), unsigned(entries.size()), 0, empty_box(), nullptr, 0);
+      UDM_MODULE::allocate(m_db, unique.c_str(), unsigned(entries.size()), 0, zelt_udm_empty_box(), nullptr, 0);
   zelt_udm_caches().m_component_to_module[component->get_debug_number()] = {unique, m_component};
-  uutil_set_sgate_type(module, kComponentKind);
+  uutil_set_sgate_type(module, ZELT_UDM_COMPONENT_KIND);
   module->set_value(m_created_by, "S-");
   gtn_set_case_sensitivity(module, false);
   const std::vector<std::string> names = component_port_names(component);
@@ -221,7 +205,7 @@ UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGA
     else if (output)
       port->set_output(true);
     else
-      broken("(*piter)->output_port", __LINE__);
+      zelt2_report_broken("(*piter)->output_port", __LINE__);
   }
   gtn_set_entity_name(module, name);
   return module;
@@ -229,12 +213,12 @@ UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGA
 
 UDM_MODULE* ZELT_SGUDM::primitive_module_for_node(CDB_SGATE_NODE* node) {
   const CDB_SGATE_TYPE kind = node->get_sgate_type();
-  if (kind == CDB_SGATE_COMPONENT_ENUM) broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
+  if (kind == CDB_SGATE_COMPONENT_ENUM) zelt2_report_broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
   if (kind == CDB_SGATE_OPERATOR_ENUM) {
     auto* op = static_cast<CDB_SGATE_OPERATOR*>(node);
     const CDB_OPER_TYPE type = op->get_oper_type();
     const OPERATOR_ROW* row = operator_row(type);
-    if (!row) broken("oper_type is an operator type of the gate netlist", __LINE__);
+    if (!row) zelt2_report_broken("oper_type is an operator type of the gate netlist", __LINE__);
     auto width = [op](unsigned port) {
       const CDB_SGATE_OPER_PORT_ENTRY* entry = op->get_port(port);
       return entry ? int(entry->get_width()) : 0;
@@ -265,14 +249,14 @@ bool ZELT_SGUDM::is_cell_module_for(const UDM_MODULE* module, const CDB_SGATE_NO
 
 UDM_MODULE* ZELT_SGUDM::find_or_create_cell_module(CDB_SGATE_NODE* node) {
   const std::string base = node_module_name(node);
-  for (unsigned suffix = 0; suffix <= kMaxModuleNameSuffix; ++suffix) {
+  for (unsigned suffix = 0; suffix <= ZELT_UDM_MAX_NAME_SUFFIX; ++suffix) {
     const std::string name = suffix ? base + "_" + std::to_string(suffix) : base;
     UDM_MODULE* module = m_db->find_module(name.c_str(), 0, false);
     if (module && is_cell_module_for(module, node)) return module;
     if (module) continue;
     if (!node->is_wysiwyg()) return nullptr;
     module = UDM_MODULE::allocate(m_db, name.c_str(), node->get_input_count() + node->get_output_count(), 0,
-                                  empty_box(), nullptr, 0);
+                                  zelt_udm_empty_box(), nullptr, 0);
     uutil_set_sgate_type(module, node->get_sgate_type());
     module->set_value(m_created_by, "S-");
     module->set_property("GTN:LIB:sgate_subtype", cell_subtype(node));
@@ -285,9 +269,9 @@ UDM_MODULE* ZELT_SGUDM::find_or_create_cell_module(CDB_SGATE_NODE* node) {
 
 void ZELT_SGUDM::create_cell_ports(CDB_SGATE_NODE* node, UDM_MODULE* module) {
   if (node->get_sgate_type() == CDB_SGATE_COMPONENT_ENUM)
-    broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
+    zelt2_report_broken("node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM", __LINE__);
   if (node->get_sgate_type() == CDB_SGATE_OPERATOR_ENUM)
-    broken("node->get_sgate_type() != CDB_SGATE_OPERATOR_ENUM", __LINE__);
+    zelt2_report_broken("node->get_sgate_type() != CDB_SGATE_OPERATOR_ENUM", __LINE__);
   const unsigned none = dsym_get_max_enum();
   const unsigned inputs = node->get_input_count();
   for (unsigned i = 0; i < inputs; ++i) {

@@ -1,8 +1,6 @@
 // State-machine and RAM modules of the gate-netlist-to-UDM conversion: one
 // module per gate state machine with its states numbered, and one module per
 // synchronous RAM node with a fixed, named set of ports.
-#include <climits>
-
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/cdb/cdb_sgate_operator.h"
 #include "host/cdb/cdb_state_machine.h"
@@ -14,13 +12,6 @@
 #include "udm/zelt2_sgudm_ram_ports.h"
 
 namespace {
-
-UDM_BOX empty_box() {
-  UDM_BOX box;
-  box.left = box.bottom = INT_MAX;
-  box.right = box.top = INT_MIN;
-  return box;
-}
 
 void set_ram_traits(UDM_PROPERTY_HOLDER* object, const ZELT_SGUDM_RAM_PORT& row) {
   object->set_property("GTN:APP:ram_port_type", row.ram_port_type);
@@ -85,7 +76,7 @@ void ZELT_SGUDM::create_state_machines() {
     if (!machine) MSG_INTERNAL_ERROR::report("machine != nullptr", "ZELT2", __FILE__, __LINE__);
     const std::string text = prefix + machine->get_string_name();
     UDM_MODULE* module =
-        UDM_MODULE::allocate(m_db, unique_module_name(text.c_str()).c_str(), 0, 0, empty_box(), nullptr, 0);
+        UDM_MODULE::allocate(m_db, unique_module_name(text.c_str()).c_str(), 0, 0, zelt_udm_empty_box(), nullptr, 0);
     gtn_set_entity_name(module, text);
     m_machine_to_module[machine] = module;
     int sequence = 1;
@@ -102,7 +93,7 @@ UDM_MODULE* ZELT_SGUDM::create_ram_module(CDB_SGATE_SYNCHRONOUS_RAM* ram) {
   const std::string name = unique_module_name((gtn_get_entity_name(m_module) + "." + node_instance_name(ram)).c_str());
   const unsigned inputs = ram->get_input_count();
   const unsigned outputs = ram->get_output_count();
-  UDM_MODULE* module = UDM_MODULE::allocate(m_db, name.c_str(), inputs + outputs, 0, empty_box(), nullptr, 0);
+  UDM_MODULE* module = UDM_MODULE::allocate(m_db, name.c_str(), inputs + outputs, 0, zelt_udm_empty_box(), nullptr, 0);
   uutil_set_sgate_type(module, CDB_SGATE_SYNCHRONOUS_RAM_ENUM);
   module->set_value(m_created_by, "SS");
   module->set_property("GTN:APP:block_type", 0);

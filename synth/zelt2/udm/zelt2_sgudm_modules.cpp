@@ -2,7 +2,6 @@
 // nodes, the reconciliation of an existing module's ports with them, and the
 // module borrowed from a master hierarchy.
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <exception>
 #include <unordered_map>
@@ -22,18 +21,6 @@
 
 namespace {
 
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-constexpr int kComponentKind = 43;
-
-[[noreturn]] void broken(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
-
-std::string without_backslash(std::string name) {
-  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
-  return name;
-}
-
 std::string upper(const std::string& text) {
   std::string result = text;
   for (char& c : result) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -41,13 +28,6 @@ std::string upper(const std::string& text) {
 }
 
 // A box no object lies in.
-UDM_BOX empty_box() {
-  UDM_BOX box;
-  box.left = box.bottom = INT_MAX;
-  box.right = box.top = INT_MIN;
-  return box;
-}
-
 const HDB_INSTANCE_NAME* group_of(const CDB_SGATE_NODE* node) {
   const HDB_INSTANCE_NAME* name = node->get_instance_name();
   return name ? name->get_group() : nullptr;
@@ -108,12 +88,12 @@ std::vector<CDB_SGATE_NODE*> ZELT_SGUDM::io_nodes() const {
 }
 
 std::string ZELT_SGUDM::io_port_name(const CDB_SGATE_NODE* node) const {
-  if (const HDB_INSTANCE_NAME* name = node->get_instance_name()) return without_backslash(name->get_unit_name());
-  return without_backslash(node_instance_name(node));
+  if (const HDB_INSTANCE_NAME* name = node->get_instance_name()) return zelt_udm_without_backslash(name->get_unit_name());
+  return zelt_udm_without_backslash(node_instance_name(node));
 }
 
 std::string ZELT_SGUDM::group_name(const HDB_INSTANCE_NAME* group) const {
-  return without_backslash(group->get_hierarchy_path(hierarchy_path()));
+  return zelt_udm_without_backslash(group->get_hierarchy_path(hierarchy_path()));
 }
 
 unsigned ZELT_SGUDM::group_member_position(const HDB_INSTANCE_NAME* member, const UDM_PORT_BUS* bus) const {
@@ -146,12 +126,12 @@ UDM_MODULE* ZELT_SGUDM::module_of_component(const CDB_SGATE_COMPONENT* component
 UDM_MODULE* ZELT_SGUDM::create_module(const std::string& source_name) {
   const std::string name = unique_module_name(source_name.c_str());
   const std::vector<CDB_SGATE_NODE*> ios = io_nodes();
-  UDM_MODULE* module = UDM_MODULE::allocate(m_db, name.c_str(), unsigned(ios.size()), 0, empty_box(), nullptr, 0);
-  uutil_set_sgate_type(module, kComponentKind);
+  UDM_MODULE* module = UDM_MODULE::allocate(m_db, name.c_str(), unsigned(ios.size()), 0, zelt_udm_empty_box(), nullptr, 0);
+  uutil_set_sgate_type(module, ZELT_UDM_COMPONENT_KIND);
   if (m_component) {
     auto& entry = zelt_udm_caches().m_component_to_module[m_component->get_debug_number()];
     if (!entry.first.empty())
-      broken("m_component == nullptr || m_component_to_module[m_component->get_debug_number()].first.empty()",
+      zelt2_report_broken("m_component == nullptr || m_component_to_module[m_component->get_debug_number()].first.empty()",
              __LINE__);
     entry = {name, m_info->get_parent_component()};
   }
@@ -167,7 +147,7 @@ UDM_MODULE* ZELT_SGUDM::create_module(const std::string& source_name) {
     UDM_PORT* port = UDM_PORT::allocate(module, io_port_name(node).c_str(), index++, nullptr);
     const HDB_INSTANCE_NAME* group = group_of(node);
     if (group != current) {
-      if (bus && group_idx != range.m_left) broken("curr_group == nullptr || group_idx == group_range.m_left", __LINE__);
+      if (bus && group_idx != range.m_left) zelt2_report_broken("curr_group == nullptr || group_idx == group_range.m_left", __LINE__);
       current = group;
       bus = nullptr;
       if (group && group->has_type()) {
@@ -285,13 +265,13 @@ void ZELT_SGUDM::update_module_ports() {
   // Indices left free by ports removed earlier count as neither used nor available.
   int holes = 0;
   for (int index = 0; index < old_count; ++index) holes += m_module->get_port(unsigned(index)) == nullptr;
-  const std::string module_name = m_module->get_name(kNameStyle);
+  const std::string module_name = m_module->get_name(zelt_udm_name_style());
 
   std::vector<int> list_pin_port;
   std::vector<bool> pending(ios.size(), false);
   for (size_t idx = 0; idx < ios.size(); ++idx) {
     CDB_SGATE_NODE* node = ios[idx];
-    const std::string port_name = without_backslash(node_instance_name(node));
+    const std::string port_name = zelt_udm_without_backslash(node_instance_name(node));
     const HDB_INSTANCE_NAME* group = group_of(node);
     UDM_PORT* port = names.take_port(port_name);
     if (!port && group) {
@@ -316,7 +296,7 @@ void ZELT_SGUDM::update_module_ports() {
     if (!port) continue;
 
     if (port->get_index() < map_used_port.size()) {
-      if (map_used_port[port->get_index()]) broken("map_used_port[port->get_index()] == false", __LINE__);
+      if (map_used_port[port->get_index()]) zelt2_report_broken("map_used_port[port->get_index()] == false", __LINE__);
       map_used_port[port->get_index()] = true;
     }
     if (port->get_bus() && group && group->get_num_dimensions() != 0 && group->has_type() &&
@@ -343,7 +323,7 @@ void ZELT_SGUDM::update_module_ports() {
   for (size_t idx = 0; idx < ios.size(); ++idx) {
     if (!pending[idx]) continue;
     if (!(list_pin_port[idx] >= 0 || !work.available_port.empty() || work.pidx < num_ports))
-      broken("list_pin_port[idx] >= 0 || !available_port.empty() || pidx < (int)num_ports", __LINE__);
+      zelt2_report_broken("list_pin_port[idx] >= 0 || !available_port.empty() || pidx < (int)num_ports", __LINE__);
     bind_io_port(ios[idx], list_pin_port[idx], work);
   }
   for (int index : work.available_port)
@@ -353,11 +333,11 @@ void ZELT_SGUDM::update_module_ports() {
   for (size_t idx = 0; idx < ios.size(); ++idx) {
     if (pending[idx]) continue;
     if (!(list_pin_port[idx] >= 0 || !work.available_port.empty() || work.pidx < num_ports))
-      broken("port_index >= 0 || !available_port.empty() || pidx < (int)num_ports", __LINE__);
+      zelt2_report_broken("port_index >= 0 || !available_port.empty() || pidx < (int)num_ports", __LINE__);
     bind_io_port(ios[idx], list_pin_port[idx], work);
   }
   if (work.pidx != num_ports + int(work.available_port.size()) + holes)
-    broken("pidx == (int)num_ports + available_port.size()", __LINE__);
+    zelt2_report_broken("pidx == (int)num_ports + available_port.size()", __LINE__);
 
   for (int index : work.available_port) m_module->get_port(unsigned(index))->deallocate();
   if (!work.available_port.empty()) m_module->update_num_ports();
@@ -366,7 +346,7 @@ void ZELT_SGUDM::update_module_ports() {
 
 void ZELT_SGUDM::bind_io_port(CDB_SGATE_NODE* node, int port_index, PORT_WORK& work) {
   UDM_PORT* port = port_index >= 0 ? m_module->get_port(unsigned(port_index)) : nullptr;
-  const std::string name = without_backslash(node_instance_name(node));
+  const std::string name = zelt_udm_without_backslash(node_instance_name(node));
   if (!port && !work.available_port.empty()) {
     port = m_module->get_port(unsigned(work.available_port.front()));
     work.available_port.erase(work.available_port.begin());
@@ -379,7 +359,7 @@ void ZELT_SGUDM::bind_io_port(CDB_SGATE_NODE* node, int port_index, PORT_WORK& w
       if (!net) continue;
       if (!(std::string(net->name()) == "vdd" || std::string(net->name()) == "gnd" ||
             net->iter_ports().size() + net->iter_inst_ports().size() < 2))
-        broken("net->get_name().compare(GTN_NET_VDD) == 0 || net->get_name().compare(GTN_NET_GND) == 0 || "
+        zelt2_report_broken("net->get_name().compare(GTN_NET_VDD) == 0 || net->get_name().compare(GTN_NET_GND) == 0 || "
                "boost::size(net->iter_ports()) + boost::size(net->iter_inst_ports()) < 2",
                __LINE__);
       pin->disconnect();
@@ -396,7 +376,7 @@ void ZELT_SGUDM::bind_io_port(CDB_SGATE_NODE* node, int port_index, PORT_WORK& w
   UDM_PORT_BUS*& recorded = work.map_group_to_pbus[group];
   UDM_PORT_BUS* pbus = port->get_bus() ? port->get_bus() : recorded;
   if (!(pbus == nullptr || recorded == nullptr || recorded == pbus))
-    broken("pbus == nullptr || map_group_to_pbus[group] == nullptr || map_group_to_pbus[group] == pbus", __LINE__);
+    zelt2_report_broken("pbus == nullptr || map_group_to_pbus[group] == nullptr || map_group_to_pbus[group] == pbus", __LINE__);
   if (group->get_num_dimensions() > 1) {
     // Arrays lie flat in one bus.
     const int size = int(group_element_count(group));
@@ -404,10 +384,10 @@ void ZELT_SGUDM::bind_io_port(CDB_SGATE_NODE* node, int port_index, PORT_WORK& w
       range = {0, size - 1};
     } else if (pbus->get_left_index() != 0) {
       if (!(pbus->get_left_index() == size - 1 && pbus->get_right_index() == 0))
-        broken("pbus->get_left_index() == (int)bus_size - 1 && pbus->get_right_index() == 0", __LINE__);
+        zelt2_report_broken("pbus->get_left_index() == (int)bus_size - 1 && pbus->get_right_index() == 0", __LINE__);
       range = {size - 1, 0};
     } else {
-      if (pbus->get_right_index() != size - 1) broken("pbus->get_right_index() == (int)bus_size - 1", __LINE__);
+      if (pbus->get_right_index() != size - 1) zelt2_report_broken("pbus->get_right_index() == (int)bus_size - 1", __LINE__);
       range = {0, size - 1};
     }
   }
@@ -469,7 +449,7 @@ void ZELT_SGUDM::adapt_ports_to_master(UDM_MODULE* master) {
       if (!port || !mport || std::string(port->name()) == mport->name()) continue;
       if (!((mport->get_bus() && std::string(mport->get_bus()->name()) == port->name()) ||
             (port->get_bus() && std::string(port->get_bus()->name()) == mport->name())))
-        broken("(mport->get_bus() && mport->get_bus()->get_name() == port->get_name()) || "
+        zelt2_report_broken("(mport->get_bus() && mport->get_bus()->get_name() == port->get_name()) || "
                "(port->get_bus() && port->get_bus()->get_name() == mport->get_name())",
                __LINE__);
       port->set_name(mport->name());
@@ -495,27 +475,27 @@ void ZELT_SGUDM::adapt_ports_to_master(UDM_MODULE* master) {
 
 void ZELT_SGUDM::define_module_from_master(const HDB_INSTANCE_NAME* master_hierarchy) {
   GEN_PROFILER profile("ZELT2", "ZELT_SGUDM::define_module_from_master", 0x7fffffff, nullptr, nullptr);
-  if (!master_hierarchy) broken("master_hierarchy", __LINE__);
+  if (!master_hierarchy) zelt2_report_broken("master_hierarchy", __LINE__);
   auto& caches = zelt_udm_caches();
   const std::string master_name = caches.m_hierarchy_to_module[master_hierarchy->get_hierarchy_path(std::string())];
   UDM_MODULE* master = find_master_module(master_name);
-  if (!master) broken("master", __LINE__);
-  const std::string found_name = master->get_name(kNameStyle);
+  if (!master) zelt2_report_broken("master", __LINE__);
+  const std::string found_name = master->get_name(zelt_udm_name_style());
   if (!hierarchy_path().empty()) caches.m_hierarchy_to_module[hierarchy_path()] = found_name;
 
   CDB_SGATE_COMPONENT* parent_component = m_info->get_parent_component();
   if (m_module && m_module != master) {
     adapt_ports_to_master(master);
-    const std::string old_name = m_module->get_name(kNameStyle);
+    const std::string old_name = m_module->get_name(zelt_udm_name_style());
     caches.m_module_to_master[old_name] = found_name;
     // A component of the top hierarchy has no parent component: its instance
     // lies in the top module.
     UDM_MODULE* parent_module =
         parent_component ? module_of_component(parent_component) : m_db->get_top_module(4);
-    if (!parent_module) broken("parent_module", __LINE__);
+    if (!parent_module) zelt2_report_broken("parent_module", __LINE__);
     UDM_INSTANCE* target =
         m_db_cache->find_instance(parent_module, component_instance_name(m_component).c_str());
-    if (!target) broken("target", __LINE__);
+    if (!target) zelt2_report_broken("target", __LINE__);
     try {
       target->change_master(master);
     } catch (const std::exception& error) {
@@ -536,9 +516,9 @@ void ZELT_SGUDM::define_module_from_master(const HDB_INSTANCE_NAME* master_hiera
   for (CDB_SGATE_NODE* node : m_netlist->nodes()) {
     if (node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
     UDM_INSTANCE* instance = m_db_cache->find_instance(master, node_instance_name(node).c_str());
-    if (!instance) broken("instance", __LINE__);
+    if (!instance) zelt2_report_broken("instance", __LINE__);
     caches.m_component_to_module[static_cast<CDB_SGATE_COMPONENT*>(node)->get_debug_number()] = {
-        instance->get_master()->get_name(kNameStyle), m_component};
+        instance->get_master()->get_name(zelt_udm_name_style()), m_component};
   }
   m_info->set_udm_module(m_module);
 }

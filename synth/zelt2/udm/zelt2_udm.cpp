@@ -26,7 +26,6 @@
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_netlist.h"
 #include "host/udm/udm_util.h"
-#include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Port.h"
 #include "verific/database/VeriWrite.h"
@@ -35,8 +34,6 @@
 using namespace Verific;
 
 namespace {
-
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
 
 bool write_kit_netlists() {
   static const bool on = cfg_is_on("zelt2_write_verific_netlist", false);
@@ -60,11 +57,6 @@ ZELT2_USER_NET_SWEEP_OPTIONS user_net_sweep_options() {
   return options;
 }
 
-bool use_multi_db() {
-  static const bool on = cfg_is_on("dni_use_multi_db", false);
-  return on;
-}
-
 // The module property that marks a completed conversion.
 const std::string& source_assignments_processed() {
   static const std::string name = DCL_TRAIT_NAME(8, "kis", "__source_level_assignments_processed").get_full_name_str();
@@ -76,24 +68,10 @@ bool option_is_on(const BASEX_ELABORATE_INFO* info, int section_type, int id) {
   return option && option->get_value();
 }
 
-void set_port_direction(UDM_PORT* port, const Port* kit_port) {
-  if (kit_port->IsInout())
-    port->set_bidir(true);
-  else if (kit_port->IsOutput())
-    port->set_output(true);
-  else
-    port->set_input(true);
-}
-
-const char* library_name_of(const Netlist* netlist) {
-  const Library* library = netlist->GetLibrary();
-  return library ? library->Name() : nullptr;
-}
-
 }  // namespace
 
 ZELT_UDM::ZELT_UDM(BASEX_ELABORATE_INFO* info, Netlist* netlist) : ZELT_UDM_BASE(info), m_netlist(netlist) {
-  const bool multi_db = use_multi_db();
+  const bool multi_db = zelt_udm_use_multi_db();
   DMS_DESIGN_HANDLE handle;
   info->get_design_handle(&handle);
   if (!handle.is_db_open()) MSG_INTERNAL_ERROR::report("dms_design.is_db_open()", "ZELT2", __FILE__, __LINE__);
@@ -136,7 +114,7 @@ bool ZELT_UDM::netlist_conversion() {
 
   bool result = true;
   if (!m_module->is_empty() && module_is_complete(m_module)) {
-    zelt2_debug_print(2, "Skipping previously created module '%s'", m_module->get_name(kNameStyle).c_str());
+    zelt2_debug_print(2, "Skipping previously created module '%s'", m_module->get_name(zelt_udm_name_style()).c_str());
   } else {
     // What a failed conversion left in the module is made again.
     if (!m_module->is_empty()) clear_module_contents(m_module);
@@ -156,7 +134,7 @@ void ZELT_UDM::add_missing_ports(UDM_MODULE* module) {
   module->increase_num_ports(unsigned(missing.size()));
   for (unsigned position = 0; position < missing.size(); ++position) {
     UDM_PORT* port = UDM_PORT::allocate(module, missing[position]->Name(), old_count + position, nullptr);
-    set_port_direction(port, missing[position]);
+    zelt_udm_set_port_direction(port, missing[position]);
     for (UDM_INSTANCE* instance : module->iter_instances_of()) UDM_INST_PORT::allocate(instance, port, nullptr);
   }
   m_db_cache->clear();
@@ -164,10 +142,10 @@ void ZELT_UDM::add_missing_ports(UDM_MODULE* module) {
 
 UDM_MODULE* ZELT_UDM::find_or_create_own_module(const char* unit_name) {
   if (UDM_MODULE* found = find_module_of_netlist(unit_name, m_netlist)) return found;
-  UDM_MODULE* module = create_module_from_netlist(m_netlist, unit_name, library_name_of(m_netlist));
+  UDM_MODULE* module = create_module_from_netlist(m_netlist, unit_name, zelt_udm_library_name(m_netlist));
   uutil_set_sgate_type(module, 43);
   module->set_value(m_created_by, "V-");
-  zelt2_debug_print(2, "Creating module '%s' (%s)", module->get_name(kNameStyle).c_str(), unit_name);
+  zelt2_debug_print(2, "Creating module '%s' (%s)", module->get_name(zelt_udm_name_style()).c_str(), unit_name);
   if (!m_db->get_top_module(4)) m_db->set_top_module(module);
   return module;
 }
@@ -222,7 +200,7 @@ bool ZELT_UDM::fill_module() {
 
 void ZELT_UDM::hand_over(bool result) {
   if (const CDB_SGATE_COMPONENT* component = m_info->get_component())
-    zelt_udm_caches().m_component_to_module[component->get_debug_number()] = {m_module->get_name(kNameStyle),
+    zelt_udm_caches().m_component_to_module[component->get_debug_number()] = {m_module->get_name(zelt_udm_name_style()),
                                                                              m_info->get_parent_component()};
   m_info->set_netlist_created(result);
   m_info->set_udm_module(m_module);

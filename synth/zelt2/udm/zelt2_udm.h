@@ -30,6 +30,8 @@ class UDM_NET_BUS;
 class UDM_PORT;
 class UDM_PROPERTY_HOLDER;
 class UDM_STRING_TRAIT;
+struct UDM_BOX;
+struct UDM_NAME_STYLE;
 class ZELT2_RAM_INFO;
 
 namespace Verific {
@@ -80,6 +82,26 @@ ZELT2_EXPORT void zelt_udm_clear_cache();
 
 // "zelt_debug_udm_conversion", read once per process.
 bool zelt_udm_debug_conversion();
+
+// ---- Shared by the conversion files ----
+
+// Gate-node kind of a component's module.
+constexpr int ZELT_UDM_COMPONENT_KIND = 43;
+// Largest suffix a module name is made unique with.
+constexpr unsigned ZELT_UDM_MAX_NAME_SUFFIX = 999999;
+
+// The style UDM names are read in: '/' between levels, ':' before a pin.
+const UDM_NAME_STYLE& zelt_udm_name_style();
+// "dni_use_multi_db", read once per process.
+bool zelt_udm_use_multi_db();
+// A bounding box that any point widens.
+UDM_BOX zelt_udm_empty_box();
+// The name of the kit library holding the netlist; null when none does.
+const char* zelt_udm_library_name(const Verific::Netlist* netlist);
+// The UDM port's direction from the kit port's.
+void zelt_udm_set_port_direction(UDM_PORT* port, const Verific::Port* kit_port);
+// The name without one leading backslash (of an escaped name).
+std::string zelt_udm_without_backslash(std::string name);
 
 // ---- The converter base ----
 

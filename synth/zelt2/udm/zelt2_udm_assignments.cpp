@@ -20,7 +20,7 @@
 
 namespace {
 
-bool verbose() {
+bool assignment_trace_on() {
   static const bool on = cfg_is_on("kis_udm_assignment_processing_verbose", false);
   return on;
 }
@@ -37,7 +37,7 @@ UDM_CONSTRAINT_ARG* object_argument(UDM_DB* db, const char* argument, int type, 
 
 void create_source_assignment(UDM_MODULE* module, const char* from, const char* to, int variable, const char* value,
                               const std::string& file, int line) {
-  const bool debug = verbose();
+  const bool debug = assignment_trace_on();
   if (!DCL_STATE_MANAGER::is_dni_mode())
     MSG_INTERNAL_ERROR::report("DCL_STATE_MANAGER::is_dni_mode()", "ZELT2", __FILE__, __LINE__);
   // Checked before anything is made: an internal error leaves no half statement.

@@ -19,7 +19,6 @@
 #include "host/gen/gen_profiler.h"
 #include "host/hdb/hdb_acf.h"
 #include "host/msg/msg_base.h"
-#include "host/msg/msg_internal_error.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_netlist.h"
 #include "host/udm/udm_util.h"
@@ -40,8 +39,6 @@
 using namespace Verific;
 
 namespace {
-
-[[noreturn]] void report(const char* condition, int line) { MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line); }
 
 // What an attribute name does; the first rule naming it wins.
 enum RULE_ACTION : unsigned char {
@@ -146,8 +143,6 @@ constexpr int kPinsOnMultiDimensionalPort = 12;
 constexpr int kPinCountMismatch = 13;
 constexpr int kUserEncoded = 70;
 
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-
 bool track_invalid_params() {
   static const bool on = cfg_is_on("kis_track_invalid_params", true);
   return on;
@@ -189,7 +184,7 @@ bool has_no_instance_of_its_own(const Instance* instance) {
 
 template <class OBJECT>
 void copy_attribute_property(OBJECT* object, const Attribute* attribute) {
-  if (!attribute) report("att", __LINE__);
+  if (!attribute) zelt2_report_broken("att", __LINE__);
   object->set_property(std::string("GTN:ATTR:") + attribute->Name(), std::string(value_of(attribute)));
 }
 
@@ -212,7 +207,7 @@ bool ZELT_UDM::process_attributes() {
   for (Port* port : m_netlist->Ports()) {
     if (!port->AttributeCount()) continue;
     UDM_PORT* made = m_db_cache->find_port(m_module, port->Name());
-    if (!made) report("uport", __LINE__);
+    if (!made) zelt2_report_broken("uport", __LINE__);
     for (const Attribute* attribute : port->Attributes()) {
       copy_attribute_property(made, attribute);
       result &= process_port_attribute(port, attribute, made);
@@ -225,7 +220,7 @@ bool ZELT_UDM::process_attributes() {
       // A RAM port's attributes stay with the kit; a constant driver has
       // nothing to take them.
       if (view_type(instance) != PRIM_PWR && view_type(instance) != PRIM_GND && !m_ram_port_to_inst.count(instance))
-        report("m_ram_port_to_inst[inst]", __LINE__);
+        zelt2_report_broken("m_ram_port_to_inst[inst]", __LINE__);
       continue;
     }
     for (const Attribute* attribute : instance->Attributes()) {
@@ -362,7 +357,7 @@ int ZELT_UDM::apply_chip_pin(Port* port, const Attribute* attribute, UDM_PORT* m
   UDM_PORT_BUS* bus = nullptr;
   if (kit_bus) {
     bus = made->get_bus();
-    if (!bus) report("upbus", __LINE__);
+    if (!bus) zelt2_report_broken("upbus", __LINE__);
     // The kit copies a bus's attribute onto every element; the first port
     // of the UDM bus places the whole bus.
     const auto& elements = bus->elements();
@@ -460,7 +455,7 @@ int ZELT_UDM::apply_instance_multstyle(Instance* instance, UDM_INSTANCE* made, c
   const unsigned kind = view_type(instance);
   if (kind != OPER_MULTIPLIER && kind != NETLIST_USER) return kMultStyleOnOtherPrimitive;
   if (kind == OPER_MULTIPLIER && uutil_get_sgate_type(made->get_master()) != CDB_SGATE_OPERATOR_ENUM)
-    report("uutil_get_sgate_type(uinst) == CDB_SGATE_OPERATOR_ENUM", __LINE__);
+    zelt2_report_broken("uutil_get_sgate_type(uinst) == CDB_SGATE_OPERATOR_ENUM", __LINE__);
   char style_kind = ZELT2_MULT_STYLE_NONE;
   std::string style;
   if (!attribute->Value() || !parse_multstyle_value(attribute->Value(), &style_kind, &style)) {
@@ -480,7 +475,7 @@ int ZELT_UDM::apply_instance_encoding(Instance* instance, UDM_INSTANCE* made, co
     return kEncodingOnOtherNode;
   }
   UDM_MODULE* machine = find_fsm_module(made);
-  if (!machine) report("state_machine", __LINE__);
+  if (!machine) zelt2_report_broken("state_machine", __LINE__);
   const std::string machine_name = fsm_module_name_of(made);
   const int* sequence = property_of<int>(made, "GTN:APP:sequence");
   if (!sequence || *sequence != 1) {
@@ -504,7 +499,7 @@ int ZELT_UDM::apply_instance_encoding(Instance* instance, UDM_INSTANCE* made, co
   if (!encoding.empty()) set_module_assignment(machine, STATE_MACHINE_PROCESSING, encoding.c_str());
   if (codes.empty()) return outcome;
   if (encoding != zelt2_encoding_value_text(kUserEncoded))
-    report("encoding_option == acf_enum_type_to_string(ACF_ENUM_VALUE_USER_ENCODED)", __LINE__);
+    zelt2_report_broken("encoding_option == acf_enum_type_to_string(ACF_ENUM_VALUE_USER_ENCODED)", __LINE__);
   // The machine's states carry their codes in "GTN:APP:user_encoding"
   // already; the codes written here only trace.
   for (size_t i = 0; i < codes.size(); ++i) zelt2_debug_print(2, "State %d: %s", int(i), codes[i].c_str());
@@ -549,7 +544,7 @@ bool ZELT_UDM::process_net_attribute(Net* net, const Attribute* attribute, UDM_N
   UDM_INSTANCE* udriver = nullptr;
   if (driver && view_type(driver) != NETLIST_USER && !has_no_instance_of_its_own(driver)) {
     udriver = made_instance(driver);
-    if (!udriver) report("udriver", __LINE__);
+    if (!udriver) zelt2_report_broken("udriver", __LINE__);
   }
   bool result = true;
   int outcome = 0;
@@ -578,8 +573,8 @@ bool ZELT_UDM::process_net_attribute(Net* net, const Attribute* attribute, UDM_N
 
 void ZELT_UDM::set_register_ram_style(const Instance* instance, unsigned block_kind) {
   UDM_INSTANCE* made = made_instance(instance);
-  if (!made) report("uinst", __LINE__);
-  if (uutil_get_sgate_type(made->get_master()) != CDB_SGATE_DFF_ENUM) report("Set ram style on non-DFF instance", __LINE__);
+  if (!made) zelt2_report_broken("uinst", __LINE__);
+  if (uutil_get_sgate_type(made->get_master()) != CDB_SGATE_DFF_ENUM) zelt2_report_broken("Set ram style on non-DFF instance", __LINE__);
   if (block_kind >= 1 && block_kind <= 9) set_instance_assignment(made, RAM_BLOCK_TYPE, ram_block_kind_name(block_kind));
 }
 

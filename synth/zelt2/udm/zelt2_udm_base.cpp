@@ -1,5 +1,6 @@
 // The converter base: constant nets, unique module names, post-processing, and
 // the process-wide caches of both UDM converters.
+#include <climits>
 #include <cstdint>
 
 #include "analysis/zelt2_utility.h"
@@ -12,11 +13,10 @@
 #include "udm/zelt2_udm.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/database/Port.h"
 #include "verific/util/SourceFileTable.h"
 
 namespace {
-
-constexpr unsigned kMaxModuleNameSuffix = 999999;
 
 const char* or_empty(const char* text) { return text ? text : ""; }
 
@@ -27,6 +27,42 @@ std::string suffix_key(const UDM_DB* db, const char* name) {
 std::string suffixed(const char* name, unsigned suffix) { return std::string(name) + "_" + std::to_string(suffix); }
 
 }  // namespace
+
+const UDM_NAME_STYLE& zelt_udm_name_style() {
+  static const UDM_NAME_STYLE style(0, false, '/', ':');
+  return style;
+}
+
+bool zelt_udm_use_multi_db() {
+  static const bool on = cfg_is_on("dni_use_multi_db", false);
+  return on;
+}
+
+UDM_BOX zelt_udm_empty_box() {
+  UDM_BOX box;
+  box.left = box.bottom = INT_MAX;
+  box.right = box.top = INT_MIN;
+  return box;
+}
+
+const char* zelt_udm_library_name(const Verific::Netlist* netlist) {
+  const Verific::Library* library = netlist->GetLibrary();
+  return library ? library->Name() : nullptr;
+}
+
+void zelt_udm_set_port_direction(UDM_PORT* port, const Verific::Port* kit_port) {
+  if (kit_port->IsInout())
+    port->set_bidir(true);
+  else if (kit_port->IsOutput())
+    port->set_output(true);
+  else
+    port->set_input(true);
+}
+
+std::string zelt_udm_without_backslash(std::string name) {
+  if (!name.empty() && name[0] == '\\') name.erase(0, 1);
+  return name;
+}
 
 ZELT_UDM_CACHES& zelt_udm_caches() {
   static ZELT_UDM_CACHES caches;
@@ -90,7 +126,7 @@ std::string ZELT_UDM_BASE::unique_module_name(const char* name) {
   if (!m_db->find_module(name, 0, false)) return name;
   unsigned& next = zelt_udm_caches().m_module_name_suffixes[suffix_key(m_db, name)];
   if (next < 2 || !m_db->find_module(suffixed(name, next - 1).c_str(), 0, false)) next = 1;
-  for (; next <= kMaxModuleNameSuffix; ++next) {
+  for (; next <= ZELT_UDM_MAX_NAME_SUFFIX; ++next) {
     std::string candidate = suffixed(name, next);
     if (m_db->find_module(candidate.c_str(), 0, false)) continue;
     ++next;

@@ -25,8 +25,6 @@ using namespace Verific;
 
 namespace {
 
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-
 enum GATE_KIND : int { BUFFER = 0, COMB = 1, DFF = 2, TRI = 4, MUX = 23, LATCH = 26 };
 
 // Kinds whose instances get no UDM instance: their connections are dropped.

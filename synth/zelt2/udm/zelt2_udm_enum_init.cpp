@@ -14,7 +14,7 @@ using namespace Verific;
 
 namespace {
 
-bool verbose() {
+bool enum_init_trace_on() {
   static const bool on = cfg_is_on("zelt2_enum_init_state_verbose", false);
   return on;
 }
@@ -36,7 +36,7 @@ bool holds_x(const std::vector<char>& bits) {
 bool first_usable_value(const Netlist* netlist, const NetBus* bus, std::vector<char>& bits) {
   const TypeRange* type = netlist->FindTypeRange(bus->Name());
   if (!type || !type->IsEnum()) return false;
-  if (verbose()) zelt2_debug_print(2, "Netbus %s has type enum %s", bus->Name(), type->Description());
+  if (enum_init_trace_on()) zelt2_debug_print(2, "Netbus %s has type enum %s", bus->Name(), type->Description());
   for (const auto& literal : type->LiteralTable()) {
     if (!literal.value || !*literal.value) continue;
     std::vector<char> candidate;
@@ -69,7 +69,7 @@ bool parse_bit_string_value(const char* text, std::vector<char>& bits) {
   }
   const int length = std::atoi(value.substr(0, quote).c_str());
   const std::string digits = quote + 2 <= value.size() ? value.substr(quote + 2) : std::string();
-  if (verbose()) zelt2_debug_print(2, "value string %s: length %d, bit string %s", value.c_str(), length, digits.c_str());
+  if (enum_init_trace_on()) zelt2_debug_print(2, "value string %s: length %d, bit string %s", value.c_str(), length, digits.c_str());
   if (length != int(digits.size())) {
     zelt2_debug_print(2, "PARSE_ERROR: Length %d specified by %s is not the same as the actual length %d of the value string %s",
                       length, value.c_str(), int(digits.size()), digits.c_str());
@@ -89,7 +89,7 @@ bool parse_bit_string_value(const char* text, std::vector<char>& bits) {
     }
     bits[size_t(i)] = bit;
   }
-  if (verbose()) {
+  if (enum_init_trace_on()) {
     zelt2_debug_print(2, "Parsed value %s (length %d):", value.c_str(), length);
     for (int i = 0; i < length; ++i) zelt2_debug_print(2, "-- index %d value %c", i, bits[size_t(i)]);
   }
@@ -112,6 +112,6 @@ char enum_net_default_initial_value(NETBUS_INIT_VECS& cache, const Netlist* netl
                       index, net->Name() ? net->Name() : "", bus->Name(), int(bits.size()));
     return 'x';
   }
-  if (verbose()) zelt2_debug_print(2, "Net %s has initial value '%c'", net->Name() ? net->Name() : "", bits[size_t(index)]);
+  if (enum_init_trace_on()) zelt2_debug_print(2, "Net %s has initial value '%c'", net->Name() ? net->Name() : "", bits[size_t(index)]);
   return bits[size_t(index)];
 }

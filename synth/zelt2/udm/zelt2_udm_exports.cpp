@@ -1,21 +1,15 @@
 // The exported functions through which the host converts its gate netlists
 // into its UDM netlist, and the component registrations they keep between
 // calls.
+#include "analysis/zelt2_utility.h"
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
-#include "host/msg/msg_internal_error.h"
 #include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_netlist.h"
 #include "udm/zelt2_sgudm.h"
 
 namespace {
-
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-
-[[noreturn]] void broken(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "ZELT2", __FILE__, line);
-}
 
 // The UDM instance name of a component node in its hierarchy's module; empty
 // for a node without any name, which no instance can be found by.
@@ -39,23 +33,23 @@ void zelt_udm_register_component(DMS_DESIGN_HANDLE design, CDB_SGATE_COMPONENT* 
   } else {
     parent = db->get_top_module(4);
   }
-  if (!parent) broken("master", __LINE__);
-  if (!hierarchy || !hierarchy->get_netlist()) broken("hierarchy && hierarchy->get_netlist()", __LINE__);
+  if (!parent) zelt2_report_broken("master", __LINE__);
+  if (!hierarchy || !hierarchy->get_netlist()) zelt2_report_broken("hierarchy && hierarchy->get_netlist()", __LINE__);
   for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
     if (node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
     const std::string name = registered_instance_name(node, hierarchy->get_instance_name());
     if (name.empty()) continue;
     UDM_INSTANCE* instance = cache->find_instance(parent, name.c_str());
-    if (!instance) broken("instance", __LINE__);
+    if (!instance) zelt2_report_broken("instance", __LINE__);
     modules[static_cast<CDB_SGATE_COMPONENT*>(node)->get_debug_number()] = {
-        instance->get_master()->get_name(kNameStyle), component};
+        instance->get_master()->get_name(zelt_udm_name_style()), component};
   }
 }
 
 void zelt_udm_reregister_component(CDB_SGATE_COMPONENT* old_component, CDB_SGATE_COMPONENT* new_component) {
   auto& modules = zelt_udm_caches().m_component_to_module;
   auto& entry = modules[new_component->get_debug_number()];
-  if (!entry.first.empty()) broken("m_component_to_module[new_component->get_debug_number()].first.empty()", __LINE__);
+  if (!entry.first.empty()) zelt2_report_broken("m_component_to_module[new_component->get_debug_number()].first.empty()", __LINE__);
   const auto old_entry = modules.find(old_component->get_debug_number());
   if (old_entry == modules.end()) return;
   // Copied before the erase: entry and old_entry live in one map.

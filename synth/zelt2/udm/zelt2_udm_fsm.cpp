@@ -20,7 +20,6 @@ using namespace Verific;
 
 namespace {
 
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
 constexpr const char* kResetInstance = "GTN:APP:reset_instance";
 
 void require(bool condition, const char* text) {
@@ -73,7 +72,7 @@ void ZELT_UDM::set_state_instance_traits(const Instance* instance, UDM_INSTANCE*
   require(fsm != nullptr, "my_fsm != 0");
   const auto found = m_fsm_to_module.find(fsm);
   require(found != m_fsm_to_module.end(), "state_machine");
-  const std::string machine = found->second->get_name(kNameStyle);
+  const std::string machine = found->second->get_name(zelt_udm_name_style());
   made->set_property("GTN:APP:fsm", machine);
   if (const char* encoding = fsm->StateEncodingText(instance)) made->set_property("GTN:APP:user_encoding", encoding);
   if (instance != fsm->ResetState(1)) return;
@@ -87,7 +86,7 @@ void ZELT_UDM::set_state_instance_traits(const Instance* instance, UDM_INSTANCE*
   require(!earlier || earlier->empty(),
           "!state_machine->has_property(GTN_TRAIT_RESET_INSTANCE) || "
           "boost::get<std::string>(state_machine->get_property(GTN_TRAIT_RESET_INSTANCE)).empty()");
-  state_machine->set_property(kResetInstance, made->get_name(kNameStyle));
+  state_machine->set_property(kResetInstance, made->get_name(zelt_udm_name_style()));
 }
 
 std::string fsm_module_name_of(const UDM_INSTANCE* instance) {

@@ -20,7 +20,6 @@
 #include "udm/zelt2_udm_kinds.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
-#include "verific/database/Libset.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
 #include "verific/util/SourceFileTable.h"
@@ -98,11 +97,6 @@ void post_located(BASEX_ELABORATE_INFO* info, MSG_E* message, const Instance* in
   const linefile_type linefile = instance->Linefile();
   zelt2_add_linefile_location(message, &linefile);
   info->post_message(message);
-}
-
-const char* library_name_of(const Netlist* netlist) {
-  const Library* library = netlist->GetLibrary();
-  return library ? library->Name() : nullptr;
 }
 
 // The first pin of the instance that is an input of its master.
@@ -193,7 +187,7 @@ bool ZELT_UDM::create_udm_instance(Instance* instance) {
                      instance);
         result = false;
       }
-      if (const char* library = library_name_of(view)) master->set_property("GTN:APP:library", library);
+      if (const char* library = zelt_udm_library_name(view)) master->set_property("GTN:APP:library", library);
       if (!black_box) register_component(master, view);
     }
   }
@@ -222,7 +216,7 @@ bool ZELT_UDM::create_udm_instance(Instance* instance) {
 void ZELT_UDM::register_component(UDM_MODULE* module, const Netlist* view) {
   const char* inst = m_info->make_name(view->CellName(), nullptr, nullptr, 0, 0, 0);
   const char* arch = m_info->make_name(view->Name(), nullptr, nullptr, 0, 0, 0);
-  const char* lib = m_info->make_name(library_name_of(view), nullptr, nullptr, 0, 0, 0);
+  const char* lib = m_info->make_name(zelt_udm_library_name(view), nullptr, nullptr, 0, 0, 0);
   const auto hidden = [&](const char* name) {
     return std::string("GTN:PARAM:") + m_info->make_name(name, nullptr, nullptr, 0, 0, 0);
   };

@@ -23,9 +23,6 @@ using namespace Verific;
 
 namespace {
 
-const UDM_NAME_STYLE kNameStyle(0, false, '/', ':');
-
-constexpr int kComponentKind = 43;
 constexpr int kOperatorKind = 44;
 
 // Library masters by gate-node kind.
@@ -52,23 +49,9 @@ struct OPERATOR_BUS {
 constexpr OPERATOR_BUS kOperatorBuses[] = {{"a", FIRST},       {"i", FIRST},      {"sel", FIRST}, {"b", SECOND},
                                            {"amount", SECOND}, {"data", SECOND}, {"o", OUTPUT}};
 
-const char* library_name_of(const Netlist* netlist) {
-  const Library* library = netlist->GetLibrary();
-  return library ? library->Name() : nullptr;
-}
-
 linefile_type cell_linefile(const Netlist* netlist) {
   const Cell* cell = netlist->GetCell();
   return cell ? cell->Linefile() : 0;
-}
-
-void set_port_direction(UDM_PORT* port, const Port* kit_port) {
-  if (kit_port->IsInout())
-    port->set_bidir(true);
-  else if (kit_port->IsOutput())
-    port->set_output(true);
-  else
-    port->set_input(true);
 }
 
 void create_ports(UDM_MODULE* module, const Netlist* netlist) {
@@ -76,7 +59,7 @@ void create_ports(UDM_MODULE* module, const Netlist* netlist) {
   for (unsigned index = 0; index < netlist->PortCount(); ++index) {
     const Port* kit_port = netlist->PortAtIndex(index);
     UDM_PORT* port = UDM_PORT::allocate(module, kit_port->Name(), index, nullptr);
-    set_port_direction(port, kit_port);
+    zelt_udm_set_port_direction(port, kit_port);
     port->set_property("GTN:APP:is_user_declared", kit_port->IsFromUserSource());
     zelt_udm_set_source_traits(port, kit_port->Linefile());
     const PortBus* kit_bus = kit_port->Bus();
@@ -102,13 +85,13 @@ UDM_MODULE* ZELT_UDM::create_module_from_netlist(Netlist* netlist, const char* n
   const std::string unique = unique_module_name(name);
   UDM_MODULE* module =
       UDM_MODULE::allocate(m_db, unique.c_str(), netlist->PortCount(), 0, UDM_BOX(), nullptr, 0);
-  uutil_set_sgate_type(module, kComponentKind);
+  uutil_set_sgate_type(module, ZELT_UDM_COMPONENT_KIND);
   module->set_property("GTN:APP:is_user_declared", netlist->IsFromUserSource());
   const char* language = netlist->AttributeValue(" language");
   gtn_set_case_sensitivity(module, language && Strings::EqualNoCase(language, "verilog"));
   if (library) {
     module->set_property("GTN:APP:library", library);
-    zelt_udm_caches().m_netlist_to_module[zelt_udm_netlist_key(netlist)] = module->get_name(kNameStyle);
+    zelt_udm_caches().m_netlist_to_module[zelt_udm_netlist_key(netlist)] = module->get_name(zelt_udm_name_style());
   }
   gtn_set_entity_name(module, name ? name : "");
   zelt_udm_set_source_traits(module, cell_linefile(netlist));
@@ -125,7 +108,7 @@ UDM_MODULE* ZELT_UDM::find_module_of_netlist(const char* name, const Netlist* ne
 
 UDM_MODULE* ZELT_UDM::find_or_create_view_module(const Instance* instance) {
   Netlist* view = instance->View();
-  const char* library = library_name_of(view);
+  const char* library = zelt_udm_library_name(view);
   const char* name = instance->AttributeValue(" entity_name");
   if (!name) name = view->AttributeValue(" cell_name");
   if (!name) name = view->CellName();
@@ -133,14 +116,14 @@ UDM_MODULE* ZELT_UDM::find_or_create_view_module(const Instance* instance) {
   if (found && found->get_num_ports() == view->PortCount()) {
     const int kind = uutil_get_sgate_type(found);
     if (kind == 9) return found;
-    if (kind != kComponentKind)
+    if (kind != ZELT_UDM_COMPONENT_KIND)
       MSG_INTERNAL_ERROR::report("Existing module with mismatched sgate_type", "ZELT2", __FILE__, __LINE__);
     if (!int_property_is(found, "GTN:LIB:sgate_subtype", 0))
       MSG_INTERNAL_ERROR::report("Existing module with mismatched sgate_subtype", "ZELT2", __FILE__, __LINE__);
     return found;
   }
   UDM_MODULE* module = create_module_from_netlist(view, name, library);
-  uutil_set_sgate_type(module, kComponentKind);
+  uutil_set_sgate_type(module, ZELT_UDM_COMPONENT_KIND);
   module->set_value(m_created_by, "V-");
   module->set_property("GTN:LIB:sgate_subtype", 0);
   return module;

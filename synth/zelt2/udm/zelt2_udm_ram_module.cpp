@@ -27,15 +27,6 @@ enum RAM_PORT_ROLE : int { ROLE_ADDRESS = 1, ROLE_READ_DATA = 2, ROLE_WRITE_DATA
 // RAM port numbers ("GTN:APP:ram_port_type") of the port instances.
 enum RAM_PORT_NUMBER : int { FIRST_READ = 1, FIRST_WRITE = 2, LATER_READ = 3, LATER_WRITE = 4 };
 
-void set_direction(UDM_PORT* port, const Port* kit_port) {
-  if (kit_port->IsInout())
-    port->set_bidir(true);
-  else if (kit_port->IsOutput())
-    port->set_output(true);
-  else
-    port->set_input(true);
-}
-
 // The net on the view's port, null when the view has no such port.
 Net* net_at(const Instance* instance, const Port* port) { return port ? instance->NetAtPort(port) : nullptr; }
 
@@ -104,7 +95,7 @@ UDM_MODULE* ZELT_UDM::create_ram_module(Net* ram) {
       if (net == ram) continue;
       const Port* kit_port = reference->GetPort();
       UDM_PORT* port = UDM_PORT::allocate(module, (prefix + kit_port->Name()).c_str(), index++, nullptr);
-      set_direction(port, kit_port);
+      zelt_udm_set_port_direction(port, kit_port);
       const PortBus* kit_bus = kit_port->Bus();
       if (!kit_bus) {
         port->set_property("GTN:APP:ram_port_type", number);
