@@ -359,6 +359,8 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"elsif after else", "`ifdef A\n`else\n`elsif B\n`endif\n", {"VERI-1024@3"}, 0},
     {"macro loop", "`define A `B\n`define B `A\nmodule m; localparam P = `A; endmodule\n", {"VERI-1228@3", "VERI-1137@3"}, 0},
     {"macro loop through arguments", "`define A(x) `A(x)\nmodule m; localparam P = `A(1); endmodule\n", {"VERI-1228@2"}, 0},
+    {"macro loop through a default", "`define A(x = `A()) x\nmodule m; localparam P = `A(); endmodule\n",
+     {"VERI-1228@2", "VERI-1137@2"}, 0},
     {"too many arguments", "`define F(a) a\nmodule m; localparam P = `F(1, 2); endmodule\n", {"VERI-1053@2", "VERI-1137@2"}, 0},
     {"missing arguments", "`define F(a) a\nmodule m; localparam P = `F; endmodule\n", {"VERI-1067@2", "VERI-1137@2"}, 0},
     {"argument not closed", "`define F(a) a\nmodule m; localparam P = `F(1;\nendmodule\n", {"VERI-1790@2", "VERI-1138@4"}, 0},

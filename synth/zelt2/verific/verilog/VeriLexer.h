@@ -223,9 +223,13 @@ class VeriLexer {
   // Macros and includes.
   void ExpandMacro(std::string_view name, linefile_type lf);
   bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
-  bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
+  // Fills the missing actuals with their defaults; defaulted says which.
+  bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<bool>& defaulted,
+                     linefile_type lf);
+  // spans: where the user's actuals landed (defaults are the macro's own text).
   static void Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                         std::vector<std::pair<size_t, size_t>>& spans, std::string& out);
+                         const std::vector<bool>& defaulted, std::vector<std::pair<size_t, size_t>>& spans,
+                         std::string& out);
   bool InsideMacro(std::string_view name) const;
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);

@@ -57,12 +57,15 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     return;
   }
   std::vector<std::string> args;
-  if (macro->HasFormals() && !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, lf))) return;
+  std::vector<bool> defaulted;
+  if (macro->HasFormals() &&
+      !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, defaulted, lf)))
+    return;
   std::vector<std::pair<size_t, size_t>> spans;
   // Most macros are constants: their body is the expansion.
   std::string_view text = macro->Body();
   if (!args.empty() || text.find('`') != std::string_view::npos) {
-    Substitute(*macro, args, spans, m_expansion);
+    Substitute(*macro, args, defaulted, spans, m_expansion);
     text = m_expansion;
   }
   Frame& frame = PushMacroText(text);
@@ -118,17 +121,20 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
 }
 
 // Fills missing actuals from the defaults; false when the counts cannot match.
-bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf) {
+bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<bool>& defaulted,
+                              linefile_type lf) {
   const std::vector<VeriMacroFormal>& formal_list = macro.Formals();
   const size_t formals = formal_list.size();
   if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
   bool ok = args.size() <= formals;
+  defaulted.assign(formals, false);
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
     if (formal_list[i].default_text) {
       if (i >= args.size()) args.resize(i + 1);
       args[i] = *formal_list[i].default_text;
+      defaulted[i] = true;
     } else if (i >= args.size()) {
       ok = false;
     }
@@ -139,7 +145,8 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
 void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                           std::vector<std::pair<size_t, size_t>>& spans, std::string& out) {
+                           const std::vector<bool>& defaulted, std::vector<std::pair<size_t, size_t>>& spans,
+                           std::string& out) {
   const std::string_view body = macro.Body();
   const std::vector<VeriMacroFormal>& formals = macro.Formals();
   out.clear();
@@ -181,9 +188,11 @@ void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
       const std::string_view word(body.data() + i, j - i);
       const auto found = std::find_if(formals.begin(), formals.end(),
                                       [&](const VeriMacroFormal& formal) { return formal.name == word; });
-      if (found != formals.end() && size_t(found - formals.begin()) < args.size()) {
-        spans.emplace_back(out.size(), out.size() + args[size_t(found - formals.begin())].size());
-        out += args[size_t(found - formals.begin())];
+      const size_t at = size_t(found - formals.begin());
+      if (found != formals.end() && at < args.size()) {
+        // A default is the macro's own text: a use of the macro in it is a loop.
+        if (at >= defaulted.size() || !defaulted[at]) spans.emplace_back(out.size(), out.size() + args[at].size());
+        out += args[at];
       } else {
         out.append(word);
       }
