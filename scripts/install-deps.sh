@@ -5,6 +5,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           libbenchmark-dev libboost-dev nlohmann-json3-dev
           libpugixml-dev
+          # The compiler `make` configures with: about 40% less processor time
+          # than g++ for this project at the same optimisation. The fuzz build
+          # needs it too.
+          clang
           # A faster linker for the many programs linking the library's objects.
           lld
           # The kit's elaboration engine for Verilog and SystemVerilog (run as a

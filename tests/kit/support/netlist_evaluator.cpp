@@ -189,7 +189,8 @@ bool NetlistEvaluator::EvaluateOperator(const Instance* instance) {
       const unsigned w = bus_width(view, "o");
       const uint64_t sum = a + b + uint64_t(Pin(instance, "cin"));
       const bool carry = w < 64 && ((sum >> w) & 1);
-      return DriveBus(instance, "o", sum) | Drive(instance, "cout", carry);
+      const bool sum_changed = DriveBus(instance, "o", sum);
+      return Drive(instance, "cout", carry) || sum_changed;
     }
     case OPER_MULTIPLIER: return DriveBus(instance, "o", a * b);
     case OPER_DIVIDER:

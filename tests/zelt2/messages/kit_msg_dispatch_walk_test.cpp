@@ -122,7 +122,12 @@ std::string expected_text(const ZELT2_MSG_ROW& row, const KIT_VALUES& values, co
   return text;
 }
 
-// The kit's own printf rendering of its format.
+// The kit's own printf rendering of its format. The format comes from the
+// message table under test, so it cannot be a literal.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
 std::string kit_printf(const char* format, const KIT_ARGS& args) {
   std::string text;
   call_with_kit_args(
@@ -134,6 +139,9 @@ std::string kit_printf(const char* format, const KIT_ARGS& args) {
       args);
   return text;
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 MSG_POST* make_host_message(ZELT2_KIT_MSG_SECTION section, int number, ...) {
   va_list args;

@@ -19,7 +19,7 @@ enum class VhdlIdKind : unsigned char {
   LABEL, GENERIC_PACKAGE, PACKAGE_INSTANCE,
 };
 
-class VhdlIdDef : public VhdlTreeNode {
+class VhdlIdDef final : public VhdlTreeNode {
  public:
   VhdlIdDef(linefile_type lf, const char* name, VhdlIdKind kind) : VhdlTreeNode(lf), m_name(name), m_kind(kind) {}
   VhdlKind KindCode() const override { return VhdlKind::ID_DEF; }
