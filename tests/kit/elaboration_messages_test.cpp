@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -337,6 +339,54 @@ TEST(EngineProcess, EndsWhenTheToolThatStartedItIsKilled) {
   ASSERT_EQ(waitpid(tester, &status, 0), tester);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An engine started ahead of its script gets the whole script, however
+// large, once the kit has it; one never handed its script goes, with what it
+// started, when the kit drops it; the time limit runs from the hand-over.
+TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
+  TEMP_DIR dir;
+  const std::string copying = dir.write("copy.sh", "#!/bin/sh\ncat > got.ys\n");
+  const std::string waiting =
+      dir.write("wait.sh", "#!/bin/sh\nsleep 30 &\necho $! > child.tmp && mv child.tmp child\nwait\n");
+  const std::string deaf = dir.write("deaf.sh", "#!/bin/sh\nexec sleep 30\n");
+  for (const std::string& script : {copying, waiting, deaf})
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+  std::string script;
+  for (int line = 0; script.size() < (4u << 20); ++line) script += "read_verilog -defer unit" + std::to_string(line) + ".v\n";
+  {
+    ENGINE_START started({copying}, dir.path());
+    const ENGINE_RUN run = started.Finish(script, 60);
+    EXPECT_EQ(run.outcome, ENGINE_RUN::EXITED);
+    EXPECT_EQ(run.status, 0);
+  }
+  std::ifstream got(dir / "got.ys", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(got), {}) == script);
+
+  pid_t left = 0;
+  {
+    ENGINE_START started({waiting}, dir.path());
+    while (!(std::ifstream(dir / "child") >> left)) usleep(10000);
+  }
+  // The engine's own child went with it (a zombie at most, until its new parent reaps it).
+  for (int tries = 0; tries < 200 && kill(left, 0) == 0; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    if (text.find(") Z ") != std::string::npos) break;
+    usleep(10000);
+  }
+  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
+  const std::string state((std::istreambuf_iterator<char>(stat)), {});
+  EXPECT_TRUE(state.empty() || state.find(") Z ") != std::string::npos) << state;
+
+  ENGINE_START deaf_start({deaf}, dir.path());
+  usleep(1200000);  // longer than its limit, before the hand-over
+  const auto handed = std::chrono::steady_clock::now();
+  EXPECT_EQ(deaf_start.Finish(script, 1).outcome, ENGINE_RUN::TIMED_OUT);
+  const auto waited = std::chrono::steady_clock::now() - handed;
+  EXPECT_GE(waited, std::chrono::milliseconds(900));
+  EXPECT_LT(waited, std::chrono::seconds(20));
 }
 
 // The engine's directory goes with its run, unless the host keeps it or a

@@ -36,19 +36,26 @@ std::string EngineProgram(const char* flag, const char* default_program) {
   return program;
 }
 
-bool RunEngineReported(const std::vector<std::string>& argv, const std::string& directory, const ENGINE_RUN_IDS& ids,
-                       ENGINE_RUN& run, const std::string& output_file) {
-  const unsigned timeout = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
-  run = RunEngineProcess(argv, directory, timeout ? timeout : 600, output_file);
-  const char* name = argv.empty() ? "" : argv[0].c_str();
+unsigned EngineTimeout() {
+  const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
+  return set ? set : 600;
+}
+
+bool ReportEngineOutcome(const ENGINE_RUN& run, const char* name, const ENGINE_RUN_IDS& ids) {
   switch (run.outcome) {
     case ENGINE_RUN::NOT_FOUND: MessageHandler::Error(ids.not_found, 0, name); return false;
     case ENGINE_RUN::NOT_STARTED: MessageHandler::Error(ids.not_started, 0, name); return false;
     case ENGINE_RUN::SIGNALLED: MessageHandler::Error(ids.signalled, 0, name, run.status); return false;
-    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error(ids.timed_out, 0, name, int(timeout ? timeout : 600)); return false;
+    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error(ids.timed_out, 0, name, int(EngineTimeout())); return false;
     case ENGINE_RUN::EXITED: return true;
   }
   return false;
+}
+
+bool RunEngineReported(const std::vector<std::string>& argv, const std::string& directory, const ENGINE_RUN_IDS& ids,
+                       ENGINE_RUN& run, const std::string& output_file) {
+  run = RunEngineProcess(argv, directory, EngineTimeout(), output_file);
+  return ReportEngineOutcome(run, argv.empty() ? "" : argv[0].c_str(), ids);
 }
 
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,

@@ -24,6 +24,15 @@ struct ENGINE_RUN_IDS {
   const char* timed_out;
 };
 
+// Those of the Verilog engine.
+inline constexpr ENGINE_RUN_IDS kVerilogEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
+
+// The kit's time bound of an engine run, in seconds.
+unsigned EngineTimeout();
+
+// Reports a run that did not exit by itself and answers false.
+bool ReportEngineOutcome(const ENGINE_RUN& run, const char* name, const ENGINE_RUN_IDS& ids);
+
 // Runs an engine (argv[0] is the program) in the directory with the kit's
 // time bound; reports a run that did not exit by itself and answers false.
 bool RunEngineReported(const std::vector<std::string>& argv, const std::string& directory, const ENGINE_RUN_IDS& ids,

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,10 +35,26 @@ namespace {
 constexpr size_t kMaxOutput = 8u << 20;
 
 // What a signal handler must end or remove, kept where it can read them
-// without allocating or locking: the process group of the engine running
-// now, and the private directories in use (each path in place before the
-// directory is made).
-std::atomic<pid_t> g_engine_group{0};
+// without allocating or locking: the process groups of the engines alive
+// now (one running, another perhaps loading ahead of its script), and the
+// private directories in use (each path in place before the directory is
+// made).
+constexpr int kGroupSlots = 8;
+std::atomic<pid_t> g_engine_groups[kGroupSlots];
+
+// Lists a group in a free slot; -1 when none is free (no more engines than
+// slots are ever alive: each elaboration runs one at a time).
+int list_group(pid_t group) {
+  for (int slot = 0; slot < kGroupSlots; ++slot) {
+    pid_t free = 0;
+    if (g_engine_groups[slot].compare_exchange_strong(free, group)) return slot;
+  }
+  return -1;
+}
+
+void unlist_group(int slot) {
+  if (slot >= 0) g_engine_groups[slot].store(0);
+}
 
 constexpr int kDirectorySlots = 8;
 enum SLOT_STATE : int { FREE, FILLING, LISTED };
@@ -90,6 +107,7 @@ struct CHILD_SETUP {
   const char* directory;
   const char* output_file;  // empty: the output pipe
   int output;               // the pipe's write end
+  int input;                // the script's socket, or -1 for no input
   pid_t parent;
   int error = 0;  // errno of the step that failed when the program did not start
 };
@@ -144,7 +162,7 @@ int start_child(void* argument) {
   if (getppid() != setup.parent) _exit(127);  // the parent died before the line above
   setpgid(0, 0);
   if (chdir(setup.directory) != 0) fail_child(setup);
-  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int input = setup.input >= 0 ? setup.input : open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (input < 0 || dup2(input, 0) < 0) fail_child(setup);
   const int output =
       *setup.output_file ? open(setup.output_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : setup.output;
@@ -180,21 +198,45 @@ int milliseconds_left(CLOCK::time_point deadline) {
   return left <= 0 ? 0 : int(left > 1000 ? 1000 : left);
 }
 
-// Reads the child's output until every writer is gone or the deadline.
-bool collect(int fd, CLOCK::time_point deadline, ENGINE_RUN& run) {
+// Hands over what the socket takes of the script without waiting; the
+// script's end closes it (the engine reads to its end). An engine that
+// stopped reading loses the rest: its end shows how it went.
+void feed(int& script_fd, std::string_view& script) {
+  while (!script.empty()) {
+    const ssize_t sent = send(script_fd, script.data(), script.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (sent <= 0) break;
+    script.remove_prefix(size_t(sent));
+  }
+  close(script_fd);
+  script_fd = -1;
+}
+
+// Reads the child's output, handing it the script as it takes it, until
+// every writer of the output is gone or the deadline.
+bool collect(int fd, int script_fd, std::string_view script, CLOCK::time_point deadline, ENGINE_RUN& run) {
   char buffer[65536];
+  if (script_fd >= 0) feed(script_fd, script);
   for (;;) {
     const int left = milliseconds_left(deadline);
-    if (left == 0) return false;
-    pollfd wait_for{fd, POLLIN, 0};
-    const int ready = poll(&wait_for, 1, left);
-    if (ready < 0 && errno != EINTR) return true;
+    if (left == 0) {
+      if (script_fd >= 0) close(script_fd);
+      return false;
+    }
+    pollfd wait_for[2] = {{fd, POLLIN, 0}, {script_fd, POLLOUT, 0}};
+    const int ready = poll(wait_for, script_fd >= 0 ? 2 : 1, left);
+    if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
+    if (script_fd >= 0 && wait_for[1].revents) feed(script_fd, script);
+    if (!wait_for[0].revents) continue;
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return true;
+    if (got <= 0) break;
     if (run.output.size() < kMaxOutput) run.output.append(buffer, size_t(got));
   }
+  if (script_fd >= 0) close(script_fd);
+  return true;
 }
 
 // Waits for the child until the deadline: a child that closed its output may
@@ -213,12 +255,17 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) { retur
 
 }  // namespace
 
-ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
-                            unsigned timeout_seconds, const std::string& output_file) {
-  ENGINE_RUN run;
+namespace {
+
+// Starts the program in the directory, its output (or only its errors, with
+// output_file) on a pipe whose read end comes back in output_fd, its input
+// the socket input (-1: nothing), and lists its process group. A program
+// that could not start leaves its outcome in run and answers -1.
+pid_t launch(const std::vector<std::string>& argv, const std::string& working_directory,
+             const std::string& output_file, int input, ENGINE_RUN& run, int& output_fd, int& slot) {
   if (argv.empty() || argv[0].empty()) {
     run.outcome = ENGINE_RUN::NOT_FOUND;
-    return run;
+    return -1;
   }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -227,11 +274,12 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   const std::string program = find_program(argv[0]);
   if (program.empty()) {
     run.outcome = ENGINE_RUN::NOT_FOUND;
-    return run;
+    return -1;
   }
   int pipe_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return run;
-  CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1], getpid()};
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
+  CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1],
+                    input,           getpid()};
   const pid_t child = start(setup);
   close(pipe_ends[1]);
   if (setup.error != 0) {
@@ -241,24 +289,32 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
       }
     const int error = setup.error;
     run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
-    return run;
+    return -1;
   }
   run.outcome = ENGINE_RUN::EXITED;
-  g_engine_group.store(child);
-  // The limit covers the engine's whole life, also after it closed its output.
+  output_fd = pipe_ends[0];
+  slot = list_group(child);
+  return child;
+}
+
+// Hands a started child its script (script_fd -1: none), reads its output
+// and waits for its end, within the limit, which covers its whole life from
+// here, also after it closed its output; then its group goes with it.
+void finish(pid_t child, int output_fd, int script_fd, std::string_view script, unsigned timeout_seconds, int slot,
+            ENGINE_RUN& run) {
   const auto deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
   int status = 0;
-  const bool in_time = collect(pipe_ends[0], deadline, run) && reap(child, deadline, status);
-  close(pipe_ends[0]);
+  const bool in_time = collect(output_fd, script_fd, script, deadline, run) && reap(child, deadline, status);
+  close(output_fd);
   // Children the engine left behind in its group go with it.
   kill(-child, SIGKILL);
   if (!in_time)
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-  g_engine_group.store(0);
+  unlist_group(slot);
   if (!in_time) {
     run.outcome = ENGINE_RUN::TIMED_OUT;
-    return run;
+    return;
   }
   if (WIFSIGNALED(status)) {
     run.outcome = ENGINE_RUN::SIGNALLED;
@@ -266,12 +322,48 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   } else {
     run.status = WEXITSTATUS(status);
   }
+}
+
+}  // namespace
+
+ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
+                            unsigned timeout_seconds, const std::string& output_file) {
+  ENGINE_RUN run;
+  int output = -1, slot = -1;
+  const pid_t child = launch(argv, working_directory, output_file, -1, run, output, slot);
+  if (child > 0) finish(child, output, -1, {}, timeout_seconds, slot, run);
   return run;
 }
 
+ENGINE_START::ENGINE_START(const std::vector<std::string>& argv, const std::string& working_directory) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  m_child = launch(argv, working_directory, {}, ends[1], m_run, m_output, m_slot);
+  close(ends[1]);
+  if (m_child > 0) m_script = ends[0];
+  else close(ends[0]);
+}
+
+ENGINE_START::~ENGINE_START() {
+  if (m_child <= 0) return;
+  // Never handed its script: it goes with all it started.
+  close(m_script);
+  close(m_output);
+  kill(-m_child, SIGKILL);
+  while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  unlist_group(m_slot);
+}
+
+ENGINE_RUN ENGINE_START::Finish(std::string_view script, unsigned timeout_seconds) {
+  if (m_child > 0) finish(m_child, m_output, m_script, script, timeout_seconds, m_slot, m_run);
+  m_child = -1;
+  return m_run;
+}
+
 void CleanupEnginesOnSignal() {
-  const pid_t group = g_engine_group.load();
-  if (group > 0) kill(-group, SIGKILL);
+  for (const std::atomic<pid_t>& slot : g_engine_groups)
+    if (const pid_t group = slot.load(); group > 0) kill(-group, SIGKILL);
   for (DIRECTORY_SLOT& slot : g_directories)
     if (slot.state.load() == LISTED) remove_tree(AT_FDCWD, slot.path, 8);
 }

@@ -4,6 +4,8 @@
 // Also the private directory the engine works in.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,29 @@ struct ENGINE_RUN {
 // standard error is captured.
 ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::string& working_directory,
                             unsigned timeout_seconds, const std::string& output_file = {});
+
+// An engine started before its script is ready: it loads while the kit
+// still writes its input, then reads the script from its standard input.
+// The time limit runs from Finish; an engine never finished is ended, with
+// everything it started, when the object goes.
+class ENGINE_START {
+ public:
+  // argv[0] is the program, as for RunEngineProcess.
+  ENGINE_START(const std::vector<std::string>& argv, const std::string& working_directory);
+  ~ENGINE_START();
+  ENGINE_START(const ENGINE_START&) = delete;
+  ENGINE_START& operator=(const ENGINE_START&) = delete;
+
+  // Hands over the script and waits for the engine's end; once only.
+  ENGINE_RUN Finish(std::string_view script, unsigned timeout_seconds);
+
+ private:
+  ENGINE_RUN m_run;
+  pid_t m_child = -1;
+  int m_output = -1;  // its output's pipe
+  int m_script = -1;  // its input's socket
+  int m_slot = -1;    // where a signal handler finds its process group
+};
 
 // A directory only this process can use, made under the system's directory
 // for temporary files, and removed with everything in it when the object

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -24,7 +25,6 @@
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/DataFileHooks.h"
 #include "verific/util/MessageHandler.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/util/Strings.h"
@@ -70,7 +70,7 @@ class VERI_ELABORATION {
   bool AddOverride(const std::string& key, const char* value);
   bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
   // The engine's input.
-  bool WriteInputs(const ENGINE_DIRECTORY& directory);
+  bool WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
   // Type parameters: the variants of units with type parameters.
   struct TYPE_VARIANT {
@@ -90,7 +90,7 @@ class VERI_ELABORATION {
   std::string Script(bool has_sv, bool has_verilog) const;
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
   // The engine's run and output.
-  bool RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages);
+  bool RunEngine(ENGINE_START& engine, const std::string& script, std::vector<ENGINE_MESSAGE>& messages);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
@@ -648,35 +648,26 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   return script + EngineFlowScript(kWrapperName, kNetlistFile, kFsmCodesFile, kFsmOneHotFile);
 }
 
-bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory) {
+// The script goes to the engine on its input and stays in the directory
+// beside the inputs, for a run replayed by hand.
+bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script) {
   std::string sv_text, verilog_text;
   if (!LowerAll(directory, sv_text, verilog_text)) return false;
   m_design.wrapper = kWrapperName;
+  script = Script(!sv_text.empty(), !verilog_text.empty());
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
                        directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
-                       directory.Write(kScript, Script(!sv_text.empty(), !verilog_text.empty()));
+                       directory.Write(kScript, script);
   if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
   return written;
 }
 
-bool VERI_ELABORATION::RunEngine(const ENGINE_DIRECTORY& directory, std::vector<ENGINE_MESSAGE>& messages) {
-  const char* engine = RuntimeVariables::GetString("veri_elaboration_engine");
-  m_engine = engine && *engine ? engine : "yosys";
-  std::string program = m_engine;
-  if (program.find('/') != std::string::npos && !PathUtil::IsAbsolute(program.c_str()))
-    program = PathUtil::AbsoluteNormalPath(program.c_str());
-  const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
-  const unsigned timeout = set ? set : 600;  // seconds
-  const ENGINE_RUN run = RunEngineProcess({program, "-q", "-s", kScript}, directory.Path(), timeout);
+bool VERI_ELABORATION::RunEngine(ENGINE_START& engine, const std::string& script,
+                                 std::vector<ENGINE_MESSAGE>& messages) {
+  const ENGINE_RUN run = engine.Finish(script, EngineTimeout());
   messages = ParseEngineLog(run.output);
-  switch (run.outcome) {
-    case ENGINE_RUN::NOT_FOUND: MessageHandler::Error("VERI-9200", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::NOT_STARTED: MessageHandler::Error("VERI-9201", 0, m_engine.c_str()); return false;
-    case ENGINE_RUN::SIGNALLED: MessageHandler::Error("VERI-9202", 0, m_engine.c_str(), run.status); return false;
-    case ENGINE_RUN::TIMED_OUT: MessageHandler::Error("VERI-9203", 0, m_engine.c_str(), int(timeout)); return false;
-    case ENGINE_RUN::EXITED: break;
-  }
+  if (!ReportEngineOutcome(run, m_engine.c_str(), kVerilogEngineIds)) return false;
   if (run.status == 0) return true;
   bool reported = false;
   for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
@@ -711,20 +702,30 @@ std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
 }
 
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
-  if (tops.empty() || !Gather(tops) || !TakeOverrides()) return nullptr;
+  if (tops.empty()) return nullptr;
+  // The engine loads while the units are gathered and lowered (its start
+  // takes about as long) and reads its script once it is written.
+  ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
+  const char* engine = RuntimeVariables::GetString("veri_elaboration_engine");
+  m_engine = engine && *engine ? engine : "yosys";
+  std::optional<ENGINE_START> started;
+  if (directory.Made())
+    started.emplace(std::vector<std::string>{EngineProgram("veri_elaboration_engine", "yosys"), "-q", "-s", "-"},
+                    directory.Path());
+  if (!Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
   if (!FindCrossReferences(m_design, [this](const std::string& name, const VeriModule& from) {
         return Resolve(name, from);
       }))
     return nullptr;
-  ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
   if (!directory.Made()) {
     MessageHandler::Error("VERI-9208", 0, "no private directory");
     return nullptr;
   }
-  if (!WriteInputs(directory)) return nullptr;
+  std::string script;
+  if (!WriteInputs(directory, script)) return nullptr;
   std::vector<ENGINE_MESSAGE> messages;
-  const bool ran = RunEngine(directory, messages);
+  const bool ran = RunEngine(*started, script, messages);
   ENGINE_NETLIST netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;

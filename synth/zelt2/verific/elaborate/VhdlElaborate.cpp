@@ -25,7 +25,6 @@ constexpr const char* kFsmCodesFile = "fsm_codes.json";
 constexpr const char* kFsmOneHotFile = "fsm_onehot.json";
 
 constexpr ENGINE_RUN_IDS kVhdlEngineIds{"VHDL-9200", "VHDL-9201", "VHDL-9202", "VHDL-9203"};
-constexpr ENGINE_RUN_IDS kEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
 
 std::string lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -274,7 +273,7 @@ bool VHDL_ELABORATION::ReadJson(const char* file, ENGINE_NETLIST& out, bool requ
 bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms) {
   m_engine = EngineProgram("veri_elaboration_engine", "yosys");
   ENGINE_RUN run;
-  if (!RunEngineReported({m_engine, "-q", "-s", kScript}, m_directory.Path(), kEngineIds, run)) return false;
+  if (!RunEngineReported({m_engine, "-q", "-s", kScript}, m_directory.Path(), kVerilogEngineIds, run)) return false;
   const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
   const bool read = run.status == 0 && ReadJson(kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
