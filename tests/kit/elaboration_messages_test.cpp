@@ -22,11 +22,23 @@
 #include "verific/database/Netlist.h"
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/VeriElaborate.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
 
 using ElaborationMessages = ElaborationTest;
+
+namespace {
+
+std::vector<std::string> names_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
 
 namespace {
 
@@ -305,6 +317,37 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
     // A message's text is bounded, whatever the engine wrote.
     for (const kit_test::KitMessage& m : messages.All()) EXPECT_LT(m.text.size(), 8192u);
   }
+}
+
+// An engine started ahead serves the next elaboration that asks for the same
+// engine, in its folder, which stays when the host asks to keep it; asked
+// for another engine, the elaboration runs that one.
+TEST_F(ElaborationMessages, AnEngineStartedAheadServesTheNextElaboration) {
+  TEMP_DIR temporary;
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous ? previous : "";
+  setenv("TMPDIR", temporary.path().c_str(), 1);
+  const char* design = "module top(input a, output y);\n  assign y = ~a;\nendmodule\n";
+  StartVerilogEngineAhead();
+  ASSERT_EQ(names_of(temporary.path()).size(), 1u);
+  RuntimeVariables::Assign("veri_elaboration_keep_files", 1);
+  EXPECT_NE(Elaborate(design, "top"), nullptr) << ::testing::PrintToString(Reported());
+  RuntimeVariables::Assign("veri_elaboration_keep_files", 0);
+  const std::vector<std::string> kept = names_of(temporary.path());
+  ASSERT_EQ(kept.size(), 1u);  // the folder made ahead, kept
+  EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
+  std::filesystem::remove_all(temporary / kept[0]);
+
+  const std::string silent = temporary.write("silent.sh", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
+  StartVerilogEngineAhead();
+  RuntimeVariables::AssignString("veri_elaboration_engine", silent.c_str());
+  messages.Clear();
+  EXPECT_EQ(Elaborate(design, "top"), nullptr);
+  EXPECT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9204"});
+  EXPECT_EQ(names_of(temporary.path()), std::vector<std::string>{"silent.sh"});
+  if (previous) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 // A tool killed while its engine runs leaves no engine behind. A forked

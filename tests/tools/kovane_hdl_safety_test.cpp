@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -171,6 +172,33 @@ TEST(KovaneHdlSafety, ASignalDuringElaborationLeavesNothingBehind) {
     bool ended = false;
     for (int wait = 0; wait < 200 && !ended; ++wait, usleep(10000)) ended = kill(sleeper, 0) != 0;
     EXPECT_TRUE(ended) << "the engine's child still runs";
+  }
+}
+
+// The engine starts while the files are analysed; when no elaboration takes
+// it over (no unit is the top, a file does not analyse), it ends with the run
+// and leaves nothing behind.
+TEST(KovaneHdlSafety, AnEngineNoElaborationTookEndsWithTheRun) {
+  for (const char* arguments : {"--top other --elaborate top.v", "--top top --elaborate top.v bad.v"}) {
+    SCOPED_TRACE(arguments);
+    PROJECT project;
+    project.dir.write("bad.v", "module bad(;\n");
+    const std::string started = project.dir / "engine_pid";
+    project.engine("echo $$ > '" + started + ".tmp' && mv '" + started + ".tmp' '" + started + "'\nexec sleep 60\n");
+    const auto begun = steady_clock::now();
+    const RUN run = project.run(arguments);
+    EXPECT_LT(steady_clock::now() - begun, std::chrono::seconds(30));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(names_in(project.temporary).empty());
+    pid_t engine = 0;
+    if (!(std::ifstream(started) >> engine)) continue;  // ended before it got that far
+    bool ended = false;
+    for (int wait = 0; wait < 200 && !ended; ++wait, usleep(10000)) {
+      std::ifstream stat("/proc/" + std::to_string(engine) + "/stat");
+      const std::string state((std::istreambuf_iterator<char>(stat)), {});
+      ended = state.empty() || state.find(") Z ") != std::string::npos;  // gone, or a zombie left to init
+    }
+    EXPECT_TRUE(ended) << "the engine still runs";
   }
 }
 

@@ -27,6 +27,7 @@
 #include "host/osi/osi_file.h"
 #include "analysis/zelt2_analyzer.h"
 #include "analysis/zelt2_heap.h"
+#include "elaboration/zelt2_engine_ahead.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
 // ends without taking its design apart piece by piece, which costs as much as
 // a pass over the design. The library still frees all when a host asks it to.
 [[noreturn]] void end_process(int code) {
+  zelt2_end_elaboration_engine_ahead();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
@@ -64,6 +66,11 @@ bool is_registered(const std::list<HDB_ENTITY*>& units, const std::string& top) 
 
 bool is_vhdl(const CLI_FILE& file) {
   return HDB_SOURCE_FILE::path_to_file_type(file.path) == HDB_SOURCE_FILE::VHDL_FILE;
+}
+
+bool is_verilog(const CLI_FILE& file) {
+  const HDB_SOURCE_FILE::TYPE type = HDB_SOURCE_FILE::path_to_file_type(file.path);
+  return type == HDB_SOURCE_FILE::VERILOG_FILE || type == HDB_SOURCE_FILE::SYSTEMVERILOG_FILE;
 }
 
 // Sets the heap up for a large run, by the size of the files named and their
@@ -92,6 +99,9 @@ int analyse(const CLI_OPTIONS& options) {
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
+  // The Verilog engine loads while the files are analysed.
+  if (options.elaborate && !options.quick_elab && std::any_of(options.files.begin(), options.files.end(), is_verilog))
+    zelt2_start_elaboration_engine_ahead();
 
   std::list<HDB_ENTITY*> units;
   std::vector<new_verific::ZELT2_PACKAGE_UNIT> packages;  // the host registers none

@@ -400,6 +400,12 @@ ENGINE_DIRECTORY::~ENGINE_DIRECTORY() {
   if (m_slot >= 0) g_directories[m_slot].state.store(FREE);
 }
 
+void ENGINE_DIRECTORY::Keep() {
+  m_keep = true;
+  if (m_slot >= 0) g_directories[m_slot].state.store(FREE);
+  m_slot = -1;
+}
+
 bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text) const {
   if (m_path.empty()) return false;
   FILE* file = std::fopen(File(name).c_str(), "wb");

@@ -66,6 +66,8 @@ class ENGINE_DIRECTORY {
   const std::string& Path() const { return m_path; }
   // The path of a file in it (names are the kit's own, never user text).
   std::string File(const std::string& name) const { return m_path + "/" + name; }
+  // Keeps it after all (a run started before the host asked for that).
+  void Keep();
   // Writes a file in it; false on failure.
   bool Write(const std::string& name, const std::string& text) const;
 

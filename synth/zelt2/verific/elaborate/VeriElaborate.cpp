@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -48,6 +47,41 @@ CaseInsensitiveStringSet& readmem_files() {
 std::deque<std::string>& readmem_storage() {
   static std::deque<std::string> storage;
   return storage;
+}
+
+// The engine with its private directory, loading until it gets its script.
+struct ENGINE_LOADING {
+  std::string program;
+  std::unique_ptr<ENGINE_DIRECTORY> directory;
+  std::unique_ptr<ENGINE_START> start;  // ended before its directory goes
+};
+
+std::unique_ptr<ENGINE_LOADING>& engine_ahead() {
+  static std::unique_ptr<ENGINE_LOADING> ahead;
+  return ahead;
+}
+
+std::string engine_program() { return EngineProgram("veri_elaboration_engine", "yosys"); }
+
+std::unique_ptr<ENGINE_LOADING> start_engine(const std::string& program, bool keep) {
+  auto loading = std::make_unique<ENGINE_LOADING>();
+  loading->program = program;
+  loading->directory = std::make_unique<ENGINE_DIRECTORY>(keep);
+  if (loading->directory->Made())
+    loading->start = std::make_unique<ENGINE_START>(std::vector<std::string>{program, "-q", "-s", "-"},
+                                                    loading->directory->Path());
+  return loading;
+}
+
+// The engine started ahead when it is the one asked for, else a new one. The
+// engine loads while the units are gathered and lowered (its start takes
+// about as long) and reads its script once it is written.
+std::unique_ptr<ENGINE_LOADING> take_engine(bool keep) {
+  const std::string program = engine_program();
+  std::unique_ptr<ENGINE_LOADING> taken = std::move(engine_ahead());
+  if (!taken || !taken->start || taken->program != program) return start_engine(program, keep);
+  if (keep) taken->directory->Keep();
+  return taken;
 }
 
 class VERI_ELABORATION {
@@ -703,15 +737,10 @@ std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
 
 Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   if (tops.empty()) return nullptr;
-  // The engine loads while the units are gathered and lowered (its start
-  // takes about as long) and reads its script once it is written.
-  ENGINE_DIRECTORY directory(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
-  const char* engine = RuntimeVariables::GetString("veri_elaboration_engine");
-  m_engine = engine && *engine ? engine : "yosys";
-  std::optional<ENGINE_START> started;
-  if (directory.Made())
-    started.emplace(std::vector<std::string>{EngineProgram("veri_elaboration_engine", "yosys"), "-q", "-s", "-"},
-                    directory.Path());
+  const std::unique_ptr<ENGINE_LOADING> engine = take_engine(RuntimeVariables::GetValue("veri_elaboration_keep_files") != 0);
+  const ENGINE_DIRECTORY& directory = *engine->directory;
+  const char* name = RuntimeVariables::GetString("veri_elaboration_engine");
+  m_engine = name && *name ? name : "yosys";
   if (!Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
   if (!FindCrossReferences(m_design, [this](const std::string& name, const VeriModule& from) {
@@ -725,7 +754,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   std::string script;
   if (!WriteInputs(directory, script)) return nullptr;
   std::vector<ENGINE_MESSAGE> messages;
-  const bool ran = RunEngine(*started, script, messages);
+  const bool ran = RunEngine(*engine->start, script, messages);
   ENGINE_NETLIST netlist, codes, one_hot;
   const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
@@ -757,6 +786,12 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
 }
 
 }  // namespace
+
+void StartVerilogEngineAhead() {
+  if (!engine_ahead()) engine_ahead() = start_engine(engine_program(), false);
+}
+
+void EndVerilogEngineAhead() { engine_ahead().reset(); }
 
 void AddReadmemFile(const char* path) {
   if (!path || readmem_files().Contains(path)) return;

@@ -22,6 +22,14 @@ class VeriModule;
 // apply to the first top; keys "$root.TOP.NAME" to the top they name.
 Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides);
 
+// For a host about to ask for an elaboration of Verilog units: starts the
+// engine now, in a private directory, so it loads while the files are
+// analysed; the next Verilog elaboration takes it over when it asks for the
+// same engine. EndVerilogEngineAhead ends one that none took, with its
+// directory (a process ending without its destructors calls it first).
+void StartVerilogEngineAhead();
+void EndVerilogEngineAhead();
+
 // Adds a $readmem data file (an absolute normalised path) to the
 // process-wide set.
 void AddReadmemFile(const char* path);

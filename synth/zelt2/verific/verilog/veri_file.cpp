@@ -339,6 +339,7 @@ void veri_file::ResetFrontEnd() {
   s.cu_items.clear();
   s.factory = factory;
   ClearReadmemFiles();
+  EndVerilogEngineAhead();
   DropKeptParses();
   VeriDefinitionMemo::Clear();
 }
