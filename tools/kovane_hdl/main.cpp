@@ -95,13 +95,14 @@ void prepare_heap(const std::vector<CLI_FILE>& files) {
 }
 
 int analyse(const CLI_OPTIONS& options) {
+  // The Verilog engine loads while the project is set up and its files are
+  // analysed. (A run that stops on a bad argument ends it on its way out.)
+  if (options.elaborate && !options.quick_elab && std::any_of(options.files.begin(), options.files.end(), is_verilog))
+    zelt2_start_elaboration_engine_ahead();
   prepare_heap(options.files);
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
-  // The Verilog engine loads while the files are analysed.
-  if (options.elaborate && !options.quick_elab && std::any_of(options.files.begin(), options.files.end(), is_verilog))
-    zelt2_start_elaboration_engine_ahead();
 
   std::list<HDB_ENTITY*> units;
   std::vector<new_verific::ZELT2_PACKAGE_UNIT> packages;  // the host registers none
