@@ -15,7 +15,10 @@
 //
 // Runs are paired (the two back to back, in alternating order) and a case
 // reports the median of the pairs' ratios: a shared machine's speed drifts
-// far more between cases than within a pair.
+// far more between cases than within a pair. Times are processor times; the
+// wall-clock ratio is reported beside them, as the tool's engine loads while
+// the tool analyses (time the processor times add up but a user does not
+// wait for).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,7 +143,7 @@ std::map<std::string, double>& ratios() {
 // median ratios of time and peak.
 void pairs(benchmark::State& state, const std::string& name, const fs::path& a_dir, const std::vector<std::string>& a,
            const fs::path& b_dir, const std::vector<std::string>& b) {
-  std::vector<double> a_s, a_own_s, b_s, a_mb, b_mb, time_ratios, memory_ratios;
+  std::vector<double> a_s, a_own_s, b_s, a_mb, b_mb, time_ratios, memory_ratios, wall_ratios;
   for (auto _ : state) {
     for (int pair = 0; pair < kPairs; ++pair) {
       RUN first, second;
@@ -155,6 +158,7 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
       b_mb.push_back(second.peak_mb);
       time_ratios.push_back(first.seconds / second.seconds);
       memory_ratios.push_back(first.peak_mb / second.peak_mb);
+      wall_ratios.push_back(first.wall_seconds / second.wall_seconds);
     }
     state.SetIterationTime(median(a_s));
   }
@@ -165,6 +169,7 @@ void pairs(benchmark::State& state, const std::string& name, const fs::path& a_d
   state.counters["other_mb"] = median(b_mb);
   state.counters["time_ratio"] = ratios()[name + " time"] = median(time_ratios);
   state.counters["memory_ratio"] = ratios()[name + " memory"] = median(memory_ratios);
+  state.counters["wall_ratio"] = ratios()[name + " wall clock"] = median(wall_ratios);
 }
 
 void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, const char* top,
