@@ -97,6 +97,8 @@ class VERI_ELABORATION {
   bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
   bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
   void CollectInterfaceNames(const VeriModule& module);
+  const ELAB_TOKENS& GatherTokens(const ENGINE_UNIT& unit);
+  const ELAB_TOKENS& TokensOf(const ENGINE_UNIT& unit) const;
   static bool RefuseNamesOutsideAscii(const ELAB_TOKENS& tokens);
   bool Gather(const std::vector<VeriModule*>& tops);
   void OrderUnits();
@@ -134,7 +136,10 @@ class VERI_ELABORATION {
   ENGINE_DESIGN m_design;
   std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_by_module;
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
-  std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_tokens;
+  // A unit's tokens: the cache's own, or its compilation unit's items
+  // joined with them.
+  std::unordered_map<const ENGINE_UNIT*, const ELAB_TOKENS*> m_tokens;
+  std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_joined_tokens;
   std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
   std::unordered_map<const VeriModule*, UNIT_PORTS> m_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
@@ -227,6 +232,34 @@ void VERI_ELABORATION::MarkInterfacePorts(const VeriModule& module) const {
   }
 }
 
+// A unit's tokens, its compilation unit's items first; a unit without
+// such items reads the cache's tokens in place (a large unit's copy costs
+// as much as its reading).
+const ELAB_TOKENS& VERI_ELABORATION::GatherTokens(const ENGINE_UNIT& unit) {
+  const VeriModule& module = *unit.module;
+  const ELAB_TOKENS* tokens = nullptr;
+  if (module.CompilationUnitItems().empty()) {
+    tokens = &m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
+  } else {
+    ELAB_TOKENS& joined = m_joined_tokens[&unit];
+    auto append = [&](const VeriUnitText& text) {
+      const ELAB_TOKENS& read = m_design.unit_tokens.Tokens(text, module.Dialect());
+      joined.insert(joined.end(), read.begin(), read.end());
+    };
+    for (const auto& item : module.CompilationUnitItems()) append(*item);
+    append(*module.ElabText());
+    tokens = &joined;
+  }
+  m_tokens[&unit] = tokens;
+  return *tokens;
+}
+
+const ELAB_TOKENS& VERI_ELABORATION::TokensOf(const ENGINE_UNIT& unit) const {
+  static const ELAB_TOKENS none;
+  const auto found = m_tokens.find(&unit);
+  return found == m_tokens.end() ? none : *found->second;
+}
+
 bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
   std::deque<ENGINE_UNIT*> queue;
   bool ok = true;
@@ -262,13 +295,7 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
       ok = false;
       continue;
     }
-    ELAB_TOKENS& tokens = m_tokens[unit];
-    auto append = [&](const VeriUnitText& text) {
-      const ELAB_TOKENS& read = m_design.unit_tokens.Tokens(text, module.Dialect());
-      tokens.insert(tokens.end(), read.begin(), read.end());
-    };
-    for (const auto& item : module.CompilationUnitItems()) append(*item);
-    append(*module.ElabText());
+    const ELAB_TOKENS& tokens = GatherTokens(*unit);
     if (RefuseNamesOutsideAscii(tokens)) {
       ok = false;
       continue;
@@ -319,7 +346,7 @@ void VERI_ELABORATION::OrderUnits() {
   std::unordered_set<ENGINE_UNIT*> done;
   std::function<void(ENGINE_UNIT*)> emit = [&](ENGINE_UNIT* unit) {
     if (!done.insert(unit).second) return;
-    const ELAB_TOKENS& tokens = m_tokens[unit];
+    const ELAB_TOKENS& tokens = TokensOf(*unit);
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
       if (!tokens[i].Is(VT_IDENTIFIER) || !(tokens[i + 1].Is(VT_SCOPE) || (i > 0 && tokens[i - 1].Is(VK_IMPORT))))
         continue;
