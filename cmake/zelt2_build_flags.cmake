@@ -53,8 +53,21 @@ function(zelt2_test_program_code target)
   endif()
 endfunction()
 
+# The benchmark programs share one precompiled header too (the benchmark
+# library's header, which each program would otherwise parse for a second,
+# and the standard headers), built with the first of them.
+set(ZELT2_BENCH_PRECOMPILED <benchmark/benchmark.h> ${ZELT2_PRECOMPILED_STD} <chrono> <filesystem>)
+set_property(GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER "")
+
 function(zelt2_bench_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
+  get_property(owner GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ZELT2_BENCH_PRECOMPILED})
+    set_property(GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER ${target})
+  endif()
 endfunction()
 
 # Test files, the library's files, and the small files of the stand-in host
