@@ -35,51 +35,47 @@ function(zelt2_test_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_TEST_CXX_FLAGS})
 endfunction()
 
-# Every test program shares one precompiled header (the test framework, the
-# standard headers and the test paths), built with the first test program.
-# Heavier headers (JSON) stay in the few test files that use them: a larger
-# precompiled header costs every test file time to load.
+# The programs of a family (tests, benchmarks) share one precompiled header,
+# built with the family's first program from ZELT2_<family>_PRECOMPILED.
+function(zelt2_family_precompiled target family)
+  get_property(owner GLOBAL PROPERTY ZELT2_${family}_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ZELT2_${family}_PRECOMPILED})
+    set_property(GLOBAL PROPERTY ZELT2_${family}_PCH_OWNER ${target})
+  endif()
+endfunction()
+
+# The test programs' header: the test framework, the standard headers and the
+# test paths. Heavier headers (JSON) stay in the few test files that use them:
+# a larger precompiled header costs every test file time to load.
 set(ZELT2_TEST_PRECOMPILED <gtest/gtest.h> ${ZELT2_PRECOMPILED_STD} <filesystem> <test_paths.h>)
-set_property(GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER "")
 
 function(zelt2_test_program_code target)
   zelt2_test_code(${target})
-  get_property(owner GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER)
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${ZELT2_TEST_PRECOMPILED})
-    set_property(GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER ${target})
-  endif()
+  zelt2_family_precompiled(${target} TEST)
 endfunction()
 
-# The benchmark programs share one precompiled header too (the benchmark
-# library's header, which each program would otherwise parse for a second,
-# and the standard headers), built with the first of them.
+# The benchmark programs' header: the benchmark library's header, which each
+# program would otherwise parse for a second, and the standard headers.
 set(ZELT2_BENCH_PRECOMPILED <benchmark/benchmark.h> ${ZELT2_PRECOMPILED_STD} <chrono> <filesystem>)
-set_property(GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER "")
 
 function(zelt2_bench_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
-  get_property(owner GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER)
-  if(owner)
-    target_precompile_headers(${target} REUSE_FROM ${owner})
-  else()
-    target_precompile_headers(${target} PRIVATE ${ZELT2_BENCH_PRECOMPILED})
-    set_property(GLOBAL PROPERTY ZELT2_BENCH_PCH_OWNER ${target})
-  endif()
+  zelt2_family_precompiled(${target} BENCH)
 endfunction()
 
-# Test files, the library's files, and the small files of the stand-in host
-# and of the command-line host, compile in batches: a unit of several files
-# pays the precompiled header, the shared headers and the templates they
-# instantiate once. Batches follow the folders (files of a folder share their
-# headers), each folder split into near-equal batches of at most
-# ZELT2_UNITY_BATCH files; 1 compiles every file alone. The files of a batch
-# share one translation unit: names at file scope must differ between them.
-# The kit compiles file by file (at -O2 a batch of the kit's larger files
-# costs more than the files alone).
-set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, library, host or tool files compiled as one unit")
+# Test files, the kit's and the library's files, and the small files of the
+# stand-in host and of the command-line host, compile in batches: a unit of
+# several files pays the precompiled header, the shared headers and the
+# templates they instantiate once (with clang, also at -O2: a batch of the
+# kit's files costs about half of what its files cost alone). Batches follow
+# the folders (files of a folder share their headers), each folder split into
+# near-equal batches of at most ZELT2_UNITY_BATCH files; 1 compiles every file
+# alone. The files of a batch share one translation unit: names at file scope
+# must differ between them.
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, kit, library, host or tool files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with
 # the files of its folder in the same bucket. A file listed with more than
