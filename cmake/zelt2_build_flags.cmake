@@ -72,21 +72,31 @@ endfunction()
 # templates they instantiate once (with clang, also at -O2: a batch of the
 # kit's files costs about half of what its files cost alone). Batches follow
 # the folders (files of a folder share their headers), each folder split into
-# near-equal batches of at most ZELT2_UNITY_BATCH files; 1 compiles every file
-# alone. The files of a batch share one translation unit: names at file scope
+# near-equal batches of at most ZELT2_UNITY_BATCH files (a caller may give
+# another BATCH); ZELT2_UNITY_BATCH=1 compiles every file alone. The files of a batch share one translation unit: names at file scope
 # must differ between them.
-set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, kit, library, host or tool files compiled as one unit")
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most kit, library, host or tool files compiled as one unit")
+# Test code is compiled without optimisation, so a test unit's time goes
+# mostly to the headers and templates every file of a folder shares: its
+# batches are larger (seventeen test files cost 7 CPU-seconds as one unit,
+# 17 as three).
+set(ZELT2_TEST_UNITY_BATCH 16 CACHE STRING "Most test files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with
 # the files of its folder in the same bucket. A file listed with more than
 # one program keeps the group of the last; in the others it is a group of its
 # own.
 function(zelt2_unity_by_folder target)
-  if(ZELT2_UNITY_BATCH LESS_EQUAL 1)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BATCH" "")
+  set(batch_size ${ZELT2_UNITY_BATCH})
+  if(arg_BATCH)
+    set(batch_size ${arg_BATCH})
+  endif()
+  if(ZELT2_UNITY_BATCH LESS_EQUAL 1 OR batch_size LESS_EQUAL 1)
     return()
   endif()
   set(folders)
-  foreach(src IN LISTS ARGN)
+  foreach(src IN LISTS arg_UNPARSED_ARGUMENTS)
     get_filename_component(folder ${src} DIRECTORY)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     get_source_file_property(bucket ${src} ZELT2_UNITY_BUCKET)
@@ -100,7 +110,7 @@ function(zelt2_unity_by_folder target)
   list(REMOVE_DUPLICATES folders)
   foreach(key IN LISTS folders)
     list(LENGTH files_${key} count)
-    math(EXPR batches "(${count} + ${ZELT2_UNITY_BATCH} - 1) / ${ZELT2_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
     set(index 0)
     foreach(src IN LISTS files_${key})
       math(EXPR batch "${index} * ${batches} / ${count}")
