@@ -35,49 +35,68 @@ function(zelt2_test_code target)
   target_compile_options(${target} PRIVATE ${ZELT2_TEST_CXX_FLAGS})
 endfunction()
 
-# Every test program shares one precompiled header (the test framework, the
-# standard headers and the test paths), built with the first test program.
-# Heavier headers (JSON) stay in the few test files that use them: a larger
-# precompiled header costs every test file time to load.
-set(ZELT2_TEST_PRECOMPILED <gtest/gtest.h> ${ZELT2_PRECOMPILED_STD} <filesystem> <test_paths.h>)
-set_property(GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER "")
-
-function(zelt2_test_program_code target)
-  zelt2_test_code(${target})
-  get_property(owner GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER)
+# The programs of a family (tests, benchmarks) share one precompiled header,
+# built with the family's first program from ZELT2_<family>_PRECOMPILED.
+function(zelt2_family_precompiled target family)
+  get_property(owner GLOBAL PROPERTY ZELT2_${family}_PCH_OWNER)
   if(owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
   else()
-    target_precompile_headers(${target} PRIVATE ${ZELT2_TEST_PRECOMPILED})
-    set_property(GLOBAL PROPERTY ZELT2_TEST_PCH_OWNER ${target})
+    target_precompile_headers(${target} PRIVATE ${ZELT2_${family}_PRECOMPILED})
+    set_property(GLOBAL PROPERTY ZELT2_${family}_PCH_OWNER ${target})
   endif()
 endfunction()
 
-function(zelt2_bench_code target)
-  target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
+# The test programs' header: the test framework, the standard headers and the
+# test paths. Heavier headers (JSON) stay in the few test files that use them:
+# a larger precompiled header costs every test file time to load.
+set(ZELT2_TEST_PRECOMPILED <gtest/gtest.h> ${ZELT2_PRECOMPILED_STD} <filesystem> <test_paths.h>)
+
+function(zelt2_test_program_code target)
+  zelt2_test_code(${target})
+  zelt2_family_precompiled(${target} TEST)
 endfunction()
 
-# Test files, the library's files, and the small files of the stand-in host
-# and of the command-line host, compile in batches: a unit of several files
-# pays the precompiled header, the shared headers and the templates they
-# instantiate once. Batches follow the folders (files of a folder share their
-# headers), each folder split into near-equal batches of at most
-# ZELT2_UNITY_BATCH files; 1 compiles every file alone. The files of a batch
-# share one translation unit: names at file scope must differ between them.
-# The kit compiles file by file (at -O2 a batch of the kit's larger files
-# costs more than the files alone).
-set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most test, library, host or tool files compiled as one unit")
+# The benchmark programs' header: the benchmark library's header, which each
+# program would otherwise parse for a second, and the standard headers.
+set(ZELT2_BENCH_PRECOMPILED <benchmark/benchmark.h> ${ZELT2_PRECOMPILED_STD} <chrono> <filesystem>)
+
+function(zelt2_bench_code target)
+  target_compile_options(${target} PRIVATE ${ZELT2_BENCH_CXX_FLAGS})
+  zelt2_family_precompiled(${target} BENCH)
+endfunction()
+
+# Test files, the kit's and the library's files, and the small files of the
+# stand-in host and of the command-line host, compile in batches: a unit of
+# several files pays the precompiled header, the shared headers and the
+# templates they instantiate once (with clang, also at -O2: a batch of the
+# kit's files costs about half of what its files cost alone). Batches follow
+# the folders (files of a folder share their headers), each folder split into
+# near-equal batches of at most ZELT2_UNITY_BATCH files (a caller may give
+# another BATCH); ZELT2_UNITY_BATCH=1 compiles every file alone. The files of a batch share one translation unit: names at file scope
+# must differ between them.
+set(ZELT2_UNITY_BATCH 8 CACHE STRING "Most kit, library, host or tool files compiled as one unit")
+# Test code is compiled without optimisation, so a test unit's time goes
+# mostly to the headers and templates every file of a folder shares: its
+# batches are larger (seventeen test files cost 7 CPU-seconds as one unit,
+# 17 as three).
+set(ZELT2_TEST_UNITY_BATCH 16 CACHE STRING "Most test files compiled as one unit")
 
 # A file with the source property ZELT2_UNITY_BUCKET is batched only with
 # the files of its folder in the same bucket. A file listed with more than
 # one program keeps the group of the last; in the others it is a group of its
 # own.
 function(zelt2_unity_by_folder target)
-  if(ZELT2_UNITY_BATCH LESS_EQUAL 1)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BATCH" "")
+  set(batch_size ${ZELT2_UNITY_BATCH})
+  if(arg_BATCH)
+    set(batch_size ${arg_BATCH})
+  endif()
+  if(ZELT2_UNITY_BATCH LESS_EQUAL 1 OR batch_size LESS_EQUAL 1)
     return()
   endif()
   set(folders)
-  foreach(src IN LISTS ARGN)
+  foreach(src IN LISTS arg_UNPARSED_ARGUMENTS)
     get_filename_component(folder ${src} DIRECTORY)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
     get_source_file_property(bucket ${src} ZELT2_UNITY_BUCKET)
@@ -91,7 +110,7 @@ function(zelt2_unity_by_folder target)
   list(REMOVE_DUPLICATES folders)
   foreach(key IN LISTS folders)
     list(LENGTH files_${key} count)
-    math(EXPR batches "(${count} + ${ZELT2_UNITY_BATCH} - 1) / ${ZELT2_UNITY_BATCH}")
+    math(EXPR batches "(${count} + ${batch_size} - 1) / ${batch_size}")
     set(index 0)
     foreach(src IN LISTS files_${key})
       math(EXPR batch "${index} * ${batches} / ${count}")

@@ -27,12 +27,6 @@ using ElaboratedDesign = ElaborationTest;
 
 namespace {
 
-Net* ram_net(Netlist* netlist) {
-  for (Net* net : netlist->Nets())
-    if (net->IsRamNet()) return net;
-  return nullptr;
-}
-
 std::vector<Instance*> ports_of(Net* ram, unsigned type) {
   std::vector<Instance*> ports;
   for (PortRef* pin : ram->PortRefs())
@@ -61,7 +55,7 @@ module ram (input clk, input [3:0] be, input [3:0] wa, input [3:0] ra, input [31
 endmodule
 )", "ram");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  Net* mem = ram_net(top);
+  Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
   EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"M10K\"");
@@ -138,7 +132,7 @@ endmodule
   ASSERT_TRUE(ElaboratedCleanly(top));
   unsigned initialised = 0, plain = 0;
   for (Netlist* netlist : *Netlists()) {
-    Net* mem = ram_net(netlist);
+    Net* mem = kit_test::FirstRamNet(netlist);
     if (!mem) continue;
     if (mem->InitialValue()) {
       ++initialised;

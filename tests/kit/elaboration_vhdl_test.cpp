@@ -132,12 +132,6 @@ end architecture;
   EXPECT_EQ(eval.GetBus("q", 4), 5u);
 }
 
-Net* ram_net(Netlist* netlist) {
-  for (Net* net : netlist->Nets())
-    if (net->IsRamNet()) return net;
-  return nullptr;
-}
-
 // A machine written as two processes: the next-state signal has the state
 // type too but is no register, and the engine must find the machine once
 // (it used to crash on it).
@@ -258,7 +252,7 @@ end architecture;
   EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "idle");
   // The RAM with its initial words (the kit's: the engine loses them when
   // "others" gives zeros), by the engine's addresses: here the index.
-  Net* mem = ram_net(top);
+  Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
   EXPECT_EQ(mem->Width(), 128u);

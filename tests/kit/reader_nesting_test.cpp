@@ -26,19 +26,29 @@ std::string repeated(const std::string& piece, int times) {
   return text;
 }
 
+// The text is made when its case runs: the test framework copies its
+// parameters at every start of the test program.
 struct NESTED {
   const char* name;
-  std::string text;
+  std::string (*text)();
 };
 
 const NESTED kNestedVerilog[] = {
     {"parentheses",
-     "module m; localparam P = " + repeated("(", kGeneratedDepth) + "1" + repeated(" + 1)", kGeneratedDepth) +
-         ";\nendmodule\n"},
-    {"concatenations", "module m; wire [9:0] w = " + repeated("{1'b0, ", kGeneratedDepth) + "1'b1" +
-                           repeated("}", kGeneratedDepth) + ";\nendmodule\n"},
-    {"blocks", "module m; initial " + repeated("begin ", kGeneratedDepth) + repeated("end ", kGeneratedDepth) +
-                   "\nendmodule\n"},
+     [] {
+       return "module m; localparam P = " + repeated("(", kGeneratedDepth) + "1" + repeated(" + 1)", kGeneratedDepth) +
+              ";\nendmodule\n";
+     }},
+    {"concatenations",
+     [] {
+       return "module m; wire [9:0] w = " + repeated("{1'b0, ", kGeneratedDepth) + "1'b1" +
+              repeated("}", kGeneratedDepth) + ";\nendmodule\n";
+     }},
+    {"blocks",
+     [] {
+       return "module m; initial " + repeated("begin ", kGeneratedDepth) + repeated("end ", kGeneratedDepth) +
+              "\nendmodule\n";
+     }},
 };
 
 constexpr size_t kSmallStack = 256 * 1024;
@@ -48,13 +58,14 @@ constexpr size_t kSmallStack = 256 * 1024;
 class VerilogNestingTest : public VerilogTest, public ::testing::WithParamInterface<NESTED> {};
 
 TEST_P(VerilogNestingTest, GeneratedDepthIsReadAndASmallStackGetsADiagnostic) {
+  const std::string text = GetParam().text();
   unsigned result = 2;
-  on_stack(kNestingStack, [&] { result = Analyze(GetParam().text); });
+  on_stack(kNestingStack, [&] { result = Analyze(text); });
   EXPECT_EQ(result, 1u) << ::testing::PrintToString(messages.IdsAndLines());
   EXPECT_NE(Unit("m"), nullptr);
   messages.Clear();
   result = 2;
-  on_stack(kSmallStack, [&] { result = Analyze(GetParam().text); });
+  on_stack(kSmallStack, [&] { result = Analyze(text); });
   EXPECT_EQ(result, 0u);
   // The stack stopped it, not the nesting limit, and the message says so.
   EXPECT_EQ(messages.Count("VERI-1244"), 0u);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/verilog_test_fixture.h"
 #include "verific/util/Strings.h"
@@ -194,34 +195,38 @@ struct LITERAL_CASE {
   char base;          // its base letter
 };
 
-const LITERAL_CASE kLiterals[] = {
-    {"0", true, "0", 0, 0},
-    {"4294967296", true, "4294967296", 0, 0},
-    {"1_000", true, "1000", 0, 0},
-    {"1'b0", true, "1'b0", 0, 0},
-    {"4'sB1_0", true, "4'sB10", 0, 0},
-    {"8 'h f_f", true, "8'hff", 0, 0},
-    {"4'b0??x", true, "4'b0??x", 0, 0},
-    {"4'dz", true, "4'dz", 0, 0},
-    {"16'hF000", true, "16'hF000", 0, 0},
-    {"'o17", true, "'o17", 0, 0},
-    {"4'b1021", false, "", '2', 'b'},
-    {"12'o8", false, "", '8', 'o'},
-    {"8'hFG", false, "", 'G', 'h'},
-    {"4'd1z", false, "", 'z', 'd'},
-    {"8'd_x9", false, "", 'x', 'd'},
-    {"'b", false, "", 0, 0},
-    {"0'b1", false, "", 0, 0},
-    {"99999999'h0", false, "", 0, 0},
-    {"4'q1", false, "", 0, 0},
-    {std::string(VeriConst::kMaxWidth / 4, '1'), true, nullptr, 0, 0},
-    {std::string(VeriConst::kMaxWidth / 4 + 1, '1'), false, "", 0, 0},
-};
+// Made when the test runs, not at every start of the test program: two of
+// the texts are large.
+std::vector<LITERAL_CASE> literal_cases() {
+  return {
+      {"0", true, "0", 0, 0},
+      {"4294967296", true, "4294967296", 0, 0},
+      {"1_000", true, "1000", 0, 0},
+      {"1'b0", true, "1'b0", 0, 0},
+      {"4'sB1_0", true, "4'sB10", 0, 0},
+      {"8 'h f_f", true, "8'hff", 0, 0},
+      {"4'b0??x", true, "4'b0??x", 0, 0},
+      {"4'dz", true, "4'dz", 0, 0},
+      {"16'hF000", true, "16'hF000", 0, 0},
+      {"'o17", true, "'o17", 0, 0},
+      {"4'b1021", false, "", '2', 'b'},
+      {"12'o8", false, "", '8', 'o'},
+      {"8'hFG", false, "", 'G', 'h'},
+      {"4'd1z", false, "", 'z', 'd'},
+      {"8'd_x9", false, "", 'x', 'd'},
+      {"'b", false, "", 0, 0},
+      {"0'b1", false, "", 0, 0},
+      {"99999999'h0", false, "", 0, 0},
+      {"4'q1", false, "", 0, 0},
+      {std::string(VeriConst::kMaxWidth / 4, '1'), true, nullptr, 0, 0},
+      {std::string(VeriConst::kMaxWidth / 4 + 1, '1'), false, "", 0, 0},
+  };
+}
 
 }  // namespace
 
 TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
-  for (const LITERAL_CASE& c : kLiterals) {
+  for (const LITERAL_CASE& c : literal_cases()) {
     const std::string shown = c.text.substr(0, 20);
     char invalid = 1, base = 1;
     EXPECT_EQ(VeriConst::CheckNumberText(c.text, &invalid, &base), c.valid) << shown;

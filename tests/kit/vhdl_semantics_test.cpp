@@ -19,7 +19,7 @@ namespace {
 // A package of the test's own, then an entity and an architecture with the
 // case's declarations and statements. Its outputs y and u are buffers,
 // which the cases read at every level; o is an output.
-const char* const kPackage =
+const char* const kCasePackage =
     "package pkg is\n"
     "  type rec is record f : bit; g : integer; end record;\n"
     "  type state_t is (idle, run, done);\n"
@@ -33,7 +33,7 @@ const char* const kPackage =
     "end;\n";
 
 std::string Design(const std::string& declarations, const std::string& statements) {
-  return std::string(kPackage) +
+  return std::string(kCasePackage) +
          "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse work.pkg.all;\n"
          "entity t is port (clk : in std_logic; a, b : in std_logic_vector(7 downto 0); y : buffer std_logic;\n"
          "  u : buffer unsigned(7 downto 0); o : out std_logic_vector(3 downto 0)); end;\n"

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "verific/database/Net.h"
+#include "verific/database/Netlist.h"
 #include "verific/util/SourceFileTable.h"
 
 namespace kit_test {
@@ -99,5 +101,11 @@ const KitMessage* MessageCapture::Find(const std::string& id) const {
 }
 
 void MessageCapture::Clear() { captured().clear(); }
+
+Verific::Net* FirstRamNet(Verific::Netlist* netlist) {
+  for (Verific::Net* net : netlist->Nets())
+    if (net->IsRamNet()) return net;
+  return nullptr;
+}
 
 }  // namespace kit_test

@@ -9,6 +9,11 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/util/VerificStream.h"
 
+namespace Verific {
+class Net;
+class Netlist;
+}  // namespace Verific
+
 namespace kit_test {
 
 // In-memory files, served by OpenMemoryFile (a kit stream factory). A path
@@ -46,5 +51,8 @@ class MessageCapture {
   const KitMessage* Find(const std::string& id) const;
   void Clear();
 };
+
+// The netlist's first RAM net, or null.
+Verific::Net* FirstRamNet(Verific::Netlist* netlist);
 
 }  // namespace kit_test

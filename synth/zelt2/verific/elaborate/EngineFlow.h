@@ -10,6 +10,14 @@
 
 namespace Verific {
 
+// What both flows call the module over the tops, the engine's script and the
+// files the script writes.
+inline constexpr const char* kEngineWrapperName = "kovane_elaboration_top";
+inline constexpr const char* kEngineScript = "run.ys";
+inline constexpr const char* kEngineNetlistFile = "design.json";
+inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
+inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
+
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
 // check, and the netlist file.

@@ -13,7 +13,7 @@ namespace {
 
 // Nesting the engine never writes past a few levels; values the reader
 // skips are walked no deeper than this.
-constexpr unsigned kMaxDepth = 64;
+constexpr unsigned kMaxSkippedDepth = 64;
 // Offsets and widths stay well inside int, so sums of them cannot overflow.
 constexpr long long kMaxOffset = 1LL << 30;
 constexpr long long kMaxMemoryWidth = 1LL << 24;
@@ -217,7 +217,7 @@ class JSON_CURSOR {
       ++m_at;
   }
   void Enter() {
-    if (++m_depth > kMaxDepth) fault(m_at, "values nested deeper than " + std::to_string(kMaxDepth));
+    if (++m_depth > kMaxSkippedDepth) fault(m_at, "values nested deeper than " + std::to_string(kMaxSkippedDepth));
   }
   void Word(std::string_view word) {
     if (m_text.substr(m_at, word.size()) != word) Missing("a value");

@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kMaxCopies = 4096;
 // Upward references follow at most this many ways down from their root, at
 // most this deep.
-constexpr size_t kMaxPaths = 64, kMaxDepth = 256;
+constexpr size_t kMaxPaths = 64, kMaxPathDepth = 256;
 
 using SCOPE = std::pair<const ENGINE_UNIT*, unsigned>;
 using PATH = std::vector<std::string>;
@@ -118,7 +118,7 @@ bool COPY_PLANNER::Reaches(const ENGINE_UNIT& from, const ENGINE_UNIT& to, size_
   auto found = known.find(&from);
   if (found != known.end()) return found->second;
   bool reaches = false;
-  if (depth <= kMaxDepth)
+  if (depth <= kMaxPathDepth)
     for (const auto& [name, child] : Children(from))
       reaches = reaches || child == &to || Reaches(*child, to, depth + 1);
   m_reaches[&to][&from] = reaches;
@@ -128,7 +128,7 @@ bool COPY_PLANNER::Reaches(const ENGINE_UNIT& from, const ENGINE_UNIT& to, size_
 // The instance paths from a unit down to another; only branches that reach
 // it are followed, so the work stays in step with the paths found.
 void COPY_PLANNER::PathsTo(const ENGINE_UNIT& from, const ENGINE_UNIT& to, PATH& path, std::vector<PATH>& paths) {
-  if (paths.size() >= kMaxPaths || path.size() > kMaxDepth) return;
+  if (paths.size() >= kMaxPaths || path.size() > kMaxPathDepth) return;
   for (const auto& [name, child] : Children(from)) {
     if (child != &to && !Reaches(*child, to, path.size())) continue;
     path.push_back(name);

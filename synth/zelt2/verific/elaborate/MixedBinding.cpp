@@ -18,6 +18,7 @@
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/VhdlUnits.h"
+#include "verific/util/Strings.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/verilog/VeriTokenClasses.h"
 #include "verific/verilog/veri_file.h"
@@ -25,11 +26,6 @@
 namespace Verific {
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // One (cell type, parameter values) the engine's netlist instantiates.
 struct INSTANCE_SET {
@@ -215,7 +211,7 @@ bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design
   std::vector<VHDL_TOP> tops;
   std::vector<const INSTANCE_SET*> elaborated;
   for (const INSTANCE_SET& set : sets) {
-    auto known = made_for_cells().netlists.find("vhdl\n" + lower(set.type) + "\n" + set.key);
+    auto known = made_for_cells().netlists.find("vhdl\n" + Strings::ToLower(set.type) + "\n" + set.key);
     if (known != made_for_cells().netlists.end()) {
       design.other_language[set.type][set.key] = known->second;
       continue;
@@ -241,7 +237,7 @@ bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design
     const INSTANCE_SET& set = *elaborated[k];
     if (!top_netlists[k]) continue;
     design.other_language[set.type][set.key] = top_netlists[k];
-    made_for_cells().netlists["vhdl\n" + lower(set.type) + "\n" + set.key] = top_netlists[k];
+    made_for_cells().netlists["vhdl\n" + Strings::ToLower(set.type) + "\n" + set.key] = top_netlists[k];
   }
   return true;
 }
@@ -249,12 +245,12 @@ bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design
 bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
   std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;
-  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(lower(module.name), module);
+  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(Strings::ToLower(module.name), module);
   const std::vector<INSTANCE_SET> sets =
-      instance_sets(netlist, [&](const std::string& type) { return by_lower.count(lower(type)) != 0; });
+      instance_sets(netlist, [&](const std::string& type) { return by_lower.count(Strings::ToLower(type)) != 0; });
   MIXED_ELABORATION_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
-    const VHDL_VERILOG_MODULE& bound = by_lower[lower(set.type)];
+    const VHDL_VERILOG_MODULE& bound = by_lower[Strings::ToLower(set.type)];
     const std::string made_key = "verilog\n" + bound.library + "\n" + bound.name + "\n" + set.key;
     auto known = made_for_cells().netlists.find(made_key);
     if (known != made_for_cells().netlists.end()) {
@@ -270,7 +266,7 @@ bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<
       texts.push_back(name);
       const VeriIdDef* target = nullptr;
       for (const VeriIdDef* parameter : module->AllParameters())
-        if (lower(parameter->Name()) == lower(name)) target = parameter;
+        if (Strings::ToLower(parameter->Name()) == Strings::ToLower(name)) target = parameter;
       if (target) texts.back() = target->Name();
       const char* key = texts.back().c_str();
       texts.push_back(literal_for(target, value));
@@ -299,14 +295,14 @@ Netlist* BoundNetlist(const ENGINE_DESIGN& design, const std::string& type, cons
 }
 
 bool FindPortAnyCase(Netlist& view, const std::string& name, PortBus*& bus, Port*& port) {
-  const std::string wanted = lower(name);
+  const std::string wanted = Strings::ToLower(name);
   for (PortBus* candidate : view.PortBuses())
-    if (candidate && lower(candidate->Name()) == wanted) {
+    if (candidate && Strings::ToLower(candidate->Name()) == wanted) {
       bus = candidate;
       return true;
     }
   for (Port* candidate : view.Ports())
-    if (candidate && !candidate->Bus() && lower(candidate->Name()) == wanted) {
+    if (candidate && !candidate->Bus() && Strings::ToLower(candidate->Name()) == wanted) {
       port = candidate;
       return true;
     }

@@ -8,7 +8,7 @@ namespace Verific {
 
 namespace {
 
-constexpr unsigned kMaxDepth = 32;  // typedefs of typedefs
+constexpr unsigned kMaxTypedefDepth = 32;  // typedefs of typedefs
 
 struct BASE_WIDTH {
   unsigned kind;
@@ -102,7 +102,7 @@ std::string TYPE_WIDTHS::MemberWidths(const ELAB_TOKENS& tokens, size_t open, si
 }
 
 std::string TYPE_WIDTHS::Width(const ELAB_TOKENS& tokens, size_t from, size_t to, unsigned depth) const {
-  if (depth > kMaxDepth) return {};
+  if (depth > kMaxTypedefDepth) return {};
   size_t at = from;
   while (at < to && (tokens[at].Is(VK_SIGNED) || tokens[at].Is(VK_UNSIGNED) || tokens[at].Is(VK_VAR) ||
                      tokens[at].Is(VK_CONST)))
@@ -153,7 +153,7 @@ std::string TYPE_WIDTHS::Width(const ELAB_TOKENS& tokens, size_t from, size_t to
 }
 
 bool TYPE_WIDTHS::IsSigned(const ELAB_TOKENS& tokens, size_t from, size_t to, unsigned depth) const {
-  if (depth > kMaxDepth) return false;
+  if (depth > kMaxTypedefDepth) return false;
   for (size_t at = from; at < to; ++at) {
     if (tokens[at].Is(VK_SIGNED)) return true;
     if (tokens[at].Is(VK_UNSIGNED) || tokens[at].Is(VT_LBRACE)) return false;

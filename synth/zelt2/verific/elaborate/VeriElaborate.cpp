@@ -34,11 +34,6 @@ namespace Verific {
 
 namespace {
 
-constexpr const char* kWrapperName = "kovane_elaboration_top";
-constexpr const char* kScript = "run.ys";
-constexpr const char* kNetlistFile = "design.json";
-constexpr const char* kFsmCodesFile = "fsm_codes.json";
-constexpr const char* kFsmOneHotFile = "fsm_onehot.json";
 constexpr const char* kPlaceholderFile = "placeholder.dat";
 
 CaseInsensitiveStringSet& readmem_files() {
@@ -156,7 +151,7 @@ ENGINE_UNIT* VERI_ELABORATION::Add(VeriModule* module) {
   unit->engine_name = module->ModuleName();
   // Two libraries may each hold a unit of one name: the engine needs two.
   if (m_design.by_engine_name.count(unit->engine_name)) unit->engine_name += "$" + unit->library;
-  for (unsigned n = 1; m_design.by_engine_name.count(unit->engine_name) || unit->engine_name == kWrapperName; ++n)
+  for (unsigned n = 1; m_design.by_engine_name.count(unit->engine_name) || unit->engine_name == kEngineWrapperName; ++n)
     unit->engine_name = std::string(module->ModuleName()) + "$" + std::to_string(n);
   ENGINE_UNIT* added = unit.get();
   m_by_module[module] = added;
@@ -691,7 +686,7 @@ std::string VERI_ELABORATION::TypeVariant(const ENGINE_UNIT& from, const std::st
 
 // The kit's top over the tops: one instance of each with its overrides.
 std::string VERI_ELABORATION::Wrapper() const {
-  std::string text = std::string("module ") + kWrapperName + ";\n";
+  std::string text = std::string("module ") + kEngineWrapperName + ";\n";
   for (const ENGINE_TOP& top : m_design.tops) {
     const std::string& name = top.unit->engine_name;
     text += (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos
@@ -715,7 +710,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_sv) script += "read_verilog -defer -sv units.sv\n";
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
-  return script + EngineFlowScript(kWrapperName, kNetlistFile, kFsmCodesFile, kFsmOneHotFile);
+  return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
 }
 
 // The script goes to the engine on its input and stays in the directory
@@ -723,12 +718,12 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
 bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script) {
   std::string sv_text, verilog_text;
   if (!LowerAll(directory, sv_text, verilog_text)) return false;
-  m_design.wrapper = kWrapperName;
+  m_design.wrapper = kEngineWrapperName;
   script = Script(!sv_text.empty(), !verilog_text.empty());
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
                        directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
-                       directory.Write(kScript, script);
+                       directory.Write(kEngineScript, script);
   if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
   return written;
 }
@@ -792,7 +787,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   std::vector<ENGINE_MESSAGE> messages;
   const bool ran = RunEngine(*engine->start, script, messages);
   ENGINE_NETLIST netlist, codes, one_hot;
-  const bool read = ran && ReadJson(directory, kNetlistFile, netlist, true);
+  const bool read = ran && ReadJson(directory, kEngineNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   const std::unordered_set<uint64_t> sv_files = SystemVerilogFiles();
@@ -814,7 +809,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   std::vector<Netlist*> bound;
   if (!ElaborateVhdlInstances(netlist, m_design, bound)) return nullptr;
   const bool fsms = RuntimeVariables::GetValue("veri_create_onehot_fsms") &&
-                    ReadJson(directory, kFsmCodesFile, codes, false) && ReadJson(directory, kFsmOneHotFile, one_hot, false);
+                    ReadJson(directory, kEngineFsmCodesFile, codes, false) && ReadJson(directory, kEngineFsmOneHotFile, one_hot, false);
   Array<Netlist*>* netlists =
       ImportEngineNetlist(m_design, netlist, fsms ? &codes : nullptr, fsms ? &one_hot : nullptr, m_engine);
   if (netlists) AppendNetlists(*netlists, bound);

@@ -11,25 +11,16 @@
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
+#include "verific/util/Strings.h"
 #include "verific/verilog/veri_file.h"
 
 namespace Verific {
 
 namespace {
 
-constexpr const char* kWrapperName = "kovane_elaboration_top";
 constexpr const char* kDesignFile = "vhdl.v";
-constexpr const char* kScript = "run.ys";
-constexpr const char* kNetlistFile = "design.json";
-constexpr const char* kFsmCodesFile = "fsm_codes.json";
-constexpr const char* kFsmOneHotFile = "fsm_onehot.json";
 
 constexpr ENGINE_RUN_IDS kVhdlEngineIds{"VHDL-9200", "VHDL-9201", "VHDL-9202", "VHDL-9203"};
-
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The output of one synthesis run.
 struct JOB_OUTPUT {
@@ -147,7 +138,7 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   // instance stands for the top.
   const GHDL_MODULE* top = &output.modules.back();
   for (const GHDL_MODULE& module : output.modules)
-    if (module.name == lower(job.unit)) top = &module;
+    if (module.name == Strings::ToLower(job.unit)) top = &module;
   output.top = top->name;
   if (job.wrapper) {
     if (top->cells.size() != 1) {
@@ -191,14 +182,14 @@ std::string VHDL_ELABORATION::Design() {
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   std::set<std::string> verilog_modules;
-  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(lower(module.name));
+  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(Strings::ToLower(module.name));
   std::set<std::string> unbound;
   for (const auto& [name, entry] : chosen)
     if (entry.second->placeholder && !verilog_modules.count(entry.second->name)) unbound.insert(name);
   std::string text;
   for (const auto& [name, entry] : chosen) {
     const auto& [job, module] = entry;
-    if (m_side.Jobs()[job].wrapper && module->name == lower(m_side.Jobs()[job].unit)) continue;
+    if (m_side.Jobs()[job].wrapper && module->name == Strings::ToLower(m_side.Jobs()[job].unit)) continue;
     // The engine's empty module for a Verilog module: its cells stay
     // undefined, the Verilog flow elaborates them.
     if (verilog_modules.count(module->name)) continue;
@@ -273,9 +264,9 @@ bool VHDL_ELABORATION::ReadJson(const char* file, ENGINE_NETLIST& out, bool requ
 bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms) {
   m_engine = EngineProgram("veri_elaboration_engine", "yosys");
   ENGINE_RUN run;
-  if (!RunEngineReported({m_engine, "-q", "-s", kScript}, m_directory.Path(), kVerilogEngineIds, run)) return false;
+  if (!RunEngineReported({m_engine, "-q", "-s", kEngineScript}, m_directory.Path(), kVerilogEngineIds, run)) return false;
   const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
-  const bool read = run.status == 0 && ReadJson(kNetlistFile, netlist, true);
+  const bool read = run.status == 0 && ReadJson(kEngineNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
@@ -291,8 +282,8 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
     if (!errors) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
     return false;
   }
-  fsms = read && RuntimeVariables::GetValue("veri_create_onehot_fsms") && ReadJson(kFsmCodesFile, codes, false) &&
-         ReadJson(kFsmOneHotFile, one_hot, false);
+  fsms = read && RuntimeVariables::GetValue("veri_create_onehot_fsms") && ReadJson(kEngineFsmCodesFile, codes, false) &&
+         ReadJson(kEngineFsmOneHotFile, one_hot, false);
   return read;
 }
 
@@ -312,23 +303,23 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
     if (!Synthesise(job, m_outputs[job])) return nullptr;
   const std::string design = Design();
   if (!HasBitsEverywhere()) return nullptr;
-  std::string wrapper = std::string("module ") + kWrapperName + ";\n";
+  std::string wrapper = std::string("module ") + kEngineWrapperName + ";\n";
   for (size_t job = 0; job < m_outputs.size(); ++job) {
     wrapper += "  (* keep *) " + m_outputs[job].top + " u" + std::to_string(job) + " ();\n";
     m_design.tops.push_back({nullptr, "u" + std::to_string(job), {}});
   }
   wrapper += "endmodule\n";
   const std::string script = std::string("read_verilog -defer ") + kDesignFile + "\nread_verilog -defer wrapper.v\n" +
-                             EngineFlowScript(kWrapperName, kNetlistFile, kFsmCodesFile, kFsmOneHotFile);
+                             EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
   if (!m_directory.Write(kDesignFile, design) || !m_directory.Write("wrapper.v", wrapper) ||
-      !m_directory.Write(kScript, script)) {
+      !m_directory.Write(kEngineScript, script)) {
     MessageHandler::Error("VHDL-9215", 0, m_directory.Path().c_str());
     return nullptr;
   }
   ENGINE_NETLIST netlist, codes, one_hot;
   bool fsms = false;
   if (!RunEngine(netlist, codes, one_hot, fsms)) return nullptr;
-  m_design.wrapper = kWrapperName;
+  m_design.wrapper = kEngineWrapperName;
   std::vector<Netlist*> bound;
   if (!ElaborateVerilogInstances(netlist, m_side.VerilogModules(), m_design, bound)) return nullptr;
   Array<Netlist*>* netlists =
@@ -343,7 +334,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
 // the wrapper's instances.
 void VHDL_ELABORATION::TopNetlists(const ENGINE_NETLIST& netlist, const Array<Netlist*>& netlists,
                                    std::vector<Netlist*>& out) const {
-  const ENGINE_MODULE* wrapper = netlist.Find(kWrapperName);
+  const ENGINE_MODULE* wrapper = netlist.Find(kEngineWrapperName);
   std::vector<std::string> placed;
   for (size_t job = 0; job < m_outputs.size(); ++job) {
     const ENGINE_CELL* cell = wrapper ? wrapper->Cell("u" + std::to_string(job)) : nullptr;

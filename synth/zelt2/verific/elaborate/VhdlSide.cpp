@@ -11,6 +11,7 @@
 #include "verific/elaborate/VhdlText.h"
 #include "verific/elaborate/VerilogEntityStub.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 #include "verific/vhdl/vhdl_file.h"
@@ -123,17 +124,12 @@ bool refuse_expressions_for_unconstrained_ports(const VhdlComponentInstantiation
   return false;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // An enumeration literal among the type's: identifiers in either letter
 // case, character literals only as written ('Z' is a value, 'z' is not).
 std::vector<std::string>::const_iterator find_literal(const std::vector<std::string>& literals,
                                                      const std::string& literal) {
   if (literal.empty() || literal[0] == '\'') return std::find(literals.begin(), literals.end(), literal);
-  return std::find(literals.begin(), literals.end(), lower(literal));
+  return std::find(literals.begin(), literals.end(), Strings::ToLower(literal));
 }
 
 // How the engine takes a generic value on its command line, or false when
@@ -439,11 +435,11 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   const linefile_type at = top.location ? top.location : top.unit->Linefile();
   bool ok = true;
   for (const auto& [key, literal] : top.overrides) {
-    std::string name = lower(key);
+    std::string name = Strings::ToLower(key);
     // "$root.top.name" names a generic of that top.
     if (name.rfind("$root.", 0) == 0) {
       const size_t dot = name.find('.', 6);
-      if (dot == std::string::npos || name.substr(6, dot - 6) != lower(top.unit->UnitName())) continue;
+      if (dot == std::string::npos || name.substr(6, dot - 6) != Strings::ToLower(top.unit->UnitName())) continue;
       name = name.substr(dot + 1);
     }
     const VhdlIdDef* generic = nullptr;
@@ -509,7 +505,7 @@ bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name) {
   }
   if (!entity) return false;
   for (const VhdlIdDef* generic : entity->Generics())
-    if (lower(generic->IdName()) == lower(name)) return true;
+    if (Strings::ToLower(generic->IdName()) == Strings::ToLower(name)) return true;
   return false;
 }
 
@@ -559,7 +555,7 @@ bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
         veri_file::LookupModule(module.name.c_str(), module.library.empty() ? nullptr : module.library.c_str());
     if (!found) continue;
     const std::string name = "kovane_verilog_" + std::to_string(files.size()) + ".vhd";
-    files.push_back({library, name, VerilogEntityStub(*found, lower(module.name))});
+    files.push_back({library, name, VerilogEntityStub(*found, Strings::ToLower(module.name))});
   }
   if (!EngineSourceFiles(m->units, files)) return false;
   files.insert(files.end(), m->wrappers.begin(), m->wrappers.end());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlDeclaration.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlTypeDef.h"
@@ -15,7 +16,7 @@ namespace Verific {
 namespace {
 
 // Nesting of constants in constants and of calls; deeper is a cycle.
-constexpr unsigned kMaxDepth = 64;
+constexpr unsigned kMaxValueNesting = 64;
 // Aggregates and strings larger than this are not computed.
 constexpr int64_t kMaxElements = 1 << 22;
 
@@ -42,7 +43,7 @@ int64_t time_factor(const char* unit) {
 }
 
 const VhdlIdDef* base_of(const VhdlIdDef* id) {
-  for (unsigned depth = 0; id && depth < kMaxDepth; ++depth) {
+  for (unsigned depth = 0; id && depth < kMaxValueNesting; ++depth) {
     if (id->IdKind() == VhdlIdKind::TYPE || id->IdKind() == VhdlIdKind::GENERIC_TYPE) return id;
     if (id->IdKind() != VhdlIdKind::SUBTYPE) return nullptr;
     id = id->TypeMark();
@@ -68,11 +69,6 @@ int64_t literal_position(const VhdlIdDef* type, const std::string& literal) {
   for (unsigned k = 0; k < def->Literals().Size(); ++k)
     if (literal == def->Literals()[k]->IdName()) return k;
   return -1;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // A decimal or based literal ("1_000", "16#FF#", "2#1010#E2", "1.5E3").
@@ -127,7 +123,7 @@ bool parse_number(const std::string& written, bool& is_real, int64_t& integer, d
 bool bit_string(const std::string& written, std::string& bits) {
   const size_t quote = written.find('"');
   if (quote == std::string::npos || written.size() < quote + 2) return false;
-  std::string prefix = lower(written.substr(0, quote));
+  std::string prefix = Strings::ToLower(written.substr(0, quote));
   std::string digits;
   for (size_t k = quote + 1; k + 1 < written.size(); ++k)
     if (written[k] != '_') digits += written[k];
@@ -298,7 +294,7 @@ VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
   VHDL_SUBTYPE subtype;
   subtype.base = base_of(type);
   subtype.mark = type;
-  if (!subtype.base || ++m_depth > kMaxDepth) {
+  if (!subtype.base || ++m_depth > kMaxValueNesting) {
     --m_depth;
     return subtype;
   }
@@ -359,7 +355,7 @@ void VHDL_EVALUATOR::Constrain(VHDL_SUBTYPE& subtype, const VhdlSubtypeIndicatio
 
 VHDL_SUBTYPE VHDL_EVALUATOR::Subtype(const VhdlSubtypeIndication* indication) {
   if (!indication) return {};
-  if (++m_depth > kMaxDepth) {
+  if (++m_depth > kMaxValueNesting) {
     --m_depth;
     return {};
   }
@@ -382,7 +378,7 @@ VHDL_RANGE VHDL_EVALUATOR::RangeOfName(const VhdlExpression* name) {
   if (!name) return {};
   if (name->KindCode() == VhdlKind::ATTRIBUTE_NAME) {
     const auto* attribute = static_cast<const VhdlAttributeName*>(name);
-    const std::string what = lower(attribute->Attribute() ? attribute->Attribute() : "");
+    const std::string what = Strings::ToLower(attribute->Attribute() ? attribute->Attribute() : "");
     if (what != "range" && what != "reverse_range") return {};
     unsigned dimension = 0;
     if (attribute->Argument()) {
@@ -444,7 +440,7 @@ VHDL_RANGE VHDL_EVALUATOR::Range(const VhdlDiscreteRange* range) {
 // ---------------------------------------------------------------- values
 
 VHDL_VALUE VHDL_EVALUATOR::Value(const VhdlExpression* e, const VHDL_SUBTYPE* target) {
-  if (!e || ++m_depth > kMaxDepth) {
+  if (!e || ++m_depth > kMaxValueNesting) {
     if (e) --m_depth;
     return {};
   }
@@ -558,7 +554,7 @@ VHDL_VALUE VHDL_EVALUATOR::Name(const VhdlExpression* e, const VHDL_SUBTYPE* tar
       return VHDL_VALUE::Boolean(designator[0] == 't');
     // A literal of the type the context expects (a text parsed on its own).
     if (designator && target && target->IsEnum()) {
-      const std::string literal = lower(designator);
+      const std::string literal = Strings::ToLower(designator);
       const int64_t position = literal_position(target->base, literal);
       if (position >= 0) return VHDL_VALUE::Enum(literal, position, target->base);
     }
@@ -1006,7 +1002,7 @@ VHDL_VALUE VHDL_EVALUATOR::Call(const VhdlExpression* e, const VHDL_SUBTYPE* tar
 
 VHDL_VALUE VHDL_EVALUATOR::Attribute(const VhdlExpression* e) {
   const auto* attribute = static_cast<const VhdlAttributeName*>(e);
-  const std::string what = lower(attribute->Attribute() ? attribute->Attribute() : "");
+  const std::string what = Strings::ToLower(attribute->Attribute() ? attribute->Attribute() : "");
   const VhdlExpression* prefix = attribute->Prefix();
   const VhdlIdDef* id = prefix ? prefix->ResolvedId() : nullptr;
   VHDL_RANGE range;

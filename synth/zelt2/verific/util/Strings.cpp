@@ -48,4 +48,9 @@ void Strings::ToLowerInPlace(char* text) {
   for (; text && *text; ++text) *text = LowerCase(*text);
 }
 
+std::string Strings::ToLower(std::string text) {
+  for (char& c : text) c = LowerCase(c);
+  return text;
+}
+
 }  // namespace Verific

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace Verific {
@@ -29,6 +30,7 @@ class Strings {
     return true;
   }
   static void ToLowerInPlace(char* text);
+  static std::string ToLower(std::string text);
   // A character of an HDL word: an ASCII letter, a digit or an underscore.
   static constexpr bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -95,11 +95,11 @@ constexpr bool sorted() {
 }
 static_assert(sorted(), "keyword table sorted and in token order");
 
-constexpr const char* kDelimiters[] = {
+constexpr const char* kDelimiterSpellings[] = {
     "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", ":", ";", "<", "=", ">", "|", "[", "]", "?", "@",
     "^", "=>", "**", ":=", "/=", ">=", "<=", "<>", "<<", ">>", "??", "?=", "?/=", "?<", "?<=", "?>", "?>=", "{", "}",
 };
-static_assert(std::size(kDelimiters) == VT_ABS - VT_AMPERSAND, "one spelling per delimiter");
+static_assert(std::size(kDelimiterSpellings) == VT_ABS - VT_AMPERSAND, "one spelling per delimiter");
 
 }  // namespace
 
@@ -131,7 +131,7 @@ const char* VhdlTokenSpelling(VhdlToken t) {
     case VT_BIT_STRING: return "bit string literal";
     default: break;
   }
-  if (t >= VT_AMPERSAND && t < VT_ABS) return kDelimiters[t - VT_AMPERSAND];
+  if (t >= VT_AMPERSAND && t < VT_ABS) return kDelimiterSpellings[t - VT_AMPERSAND];
   if (IsKeywordToken(t)) return kKeywords[t - VT_ABS].word.data();
   return "?";
 }
