@@ -22,7 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gate/zelt2_sgate_node_map.h"
+#include "gate/zelt2_instance_map.h"
 #include "host/cdb/cdb_sgate_types.h"
 #include "ram/zelt2_ram_info.h"
 
@@ -329,7 +329,7 @@ class ZELT2_SGATE_CONVERTER {
   CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
   // Keyed by the instance itself: no name is borrowed, and a lookup
   // hashes a pointer, not a text.
-  std::unique_ptr<ZELT2_SGATE_NODE_MAP> m_node_by_name;
+  std::unique_ptr<ZELT2_INSTANCE_MAP<CDB_SGATE_NODE*>> m_node_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_IO*>> m_port_to_io;
   // The driver of each user net, recorded in order; the map by net name is
   // made on first query, since few conversions ask.

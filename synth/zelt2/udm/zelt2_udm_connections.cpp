@@ -146,8 +146,8 @@ bool ZELT_UDM::create_udm_connections() {
   if (m_netlist->IsPrimitive()) return true;
   std::unordered_map<const NetBus*, UDM_NET_BUS*> buses;
   NETBUS_INIT_VECS netbus_init_vecs;
-  for (Net* net : m_netlist->Nets()) {
-    if (net->IsRamNet()) continue;
+  zelt2_walk_nets_prefetched(m_netlist, m_instance_names, [&](Net* net) {
+    if (net->IsRamNet()) return true;
     // Tied high or low: driven by a constant primitive (one look at the driver).
     const Instance* driver = net->DriverInstance();
     const unsigned driver_kind = driver && driver->View() ? driver->View()->Type() : ~0u;
@@ -166,7 +166,8 @@ bool ZELT_UDM::create_udm_connections() {
     connect_instance_ports(net, made);
     connect_module_ports(net, made);
     if (cleanup) remove_if_dangling(made);
-  }
+    return true;
+  });
   std::string table;
   type_range_table_text(m_netlist, table);
   m_module->set_property("GTN:APP:type_range_table", table);
