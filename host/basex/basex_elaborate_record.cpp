@@ -21,9 +21,9 @@ const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const ch
   const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
   const size_t size = length + suffix_length + 1;
   if (size > m_left) {
-    const size_t block = size > kBlock ? size : kBlock;
-    m_blocks.emplace_back(new char[block]);
-    m_cursor = m_blocks.back().get();
+    const size_t chunk = osi_pool_chunk_bytes(m_blocks.size());
+    const size_t block = size > chunk ? size : chunk;
+    m_cursor = m_blocks.emplace_back(block).data();
     m_left = block;
   }
   char* made = m_cursor;

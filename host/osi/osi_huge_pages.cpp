@@ -30,12 +30,30 @@ char* map_huge_pages(size_t bytes) {
   return reinterpret_cast<char*>(aligned);
 }
 
+void unmap_huge_pages(void* block, size_t bytes) {
+  munmap(block, bytes);
+  mapped -= bytes;
+}
+
+bool is_mapped_size(size_t bytes) { return bytes >= kOsiHugePage / 2; }
+
 }  // namespace
 
 size_t osi_huge_pages_mapped() { return mapped; }
 
+void* osi_huge_allocate(size_t bytes) {
+  if (is_mapped_size(bytes)) return map_huge_pages(huge_pages_for(bytes));
+  return ::operator new(bytes);
+}
+
+void osi_huge_free(void* block, size_t bytes) {
+  if (!block) return;
+  if (is_mapped_size(bytes)) unmap_huge_pages(block, huge_pages_for(bytes));
+  else ::operator delete(block);
+}
+
 OSI_HUGE_BLOCK::OSI_HUGE_BLOCK(size_t bytes) {
-  if (bytes >= kOsiHugePage / 2) {
+  if (is_mapped_size(bytes)) {
     m_mapped = huge_pages_for(bytes);
     m_data = map_huge_pages(m_mapped);
     return;
@@ -60,8 +78,7 @@ OSI_HUGE_BLOCK& OSI_HUGE_BLOCK::operator=(OSI_HUGE_BLOCK&& other) noexcept {
 void OSI_HUGE_BLOCK::release() {
   if (!m_data) return;
   if (m_mapped) {
-    munmap(m_data, m_mapped);
-    mapped -= m_mapped;
+    unmap_huge_pages(m_data, m_mapped);
   } else {
     std::free(m_data);
   }

@@ -18,6 +18,30 @@ constexpr size_t osi_pool_chunk_bytes(size_t n) { return n < 4 ? size_t(64 * 102
 // Bytes mapped and not given back, for memory measurements.
 size_t osi_huge_pages_mapped();
 
+// Storage for a large array: from half a huge page up it is mapped in huge
+// pages (and zeroed), below it comes from the heap. osi_huge_free takes the
+// size the block was asked with.
+void* osi_huge_allocate(size_t bytes);
+void osi_huge_free(void* block, size_t bytes);
+
+// The allocator of a standard container that grows large (a vector of an
+// entry per net or instance of a netlist): filling it then costs a page
+// fault per 2 MiB instead of one per 4 KiB.
+template <class T>
+struct OSI_HUGE_PAGE_ALLOCATOR {
+  using value_type = T;
+
+  OSI_HUGE_PAGE_ALLOCATOR() = default;
+  template <class U>
+  OSI_HUGE_PAGE_ALLOCATOR(const OSI_HUGE_PAGE_ALLOCATOR<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(osi_huge_allocate(count * sizeof(T))); }
+  void deallocate(T* block, size_t count) { osi_huge_free(block, count * sizeof(T)); }
+  template <class U>
+  bool operator==(const OSI_HUGE_PAGE_ALLOCATOR<U>&) const {
+    return true;
+  }
+};
+
 // A zeroed block owned like a unique_ptr (std::bad_alloc when the system has
 // no memory); the block made without a size is empty.
 class OSI_HUGE_BLOCK {
