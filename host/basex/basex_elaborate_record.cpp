@@ -21,9 +21,9 @@ const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const ch
   const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
   const size_t size = length + suffix_length + 1;
   if (size > m_left) {
-    const size_t chunk = osi_pool_chunk_bytes(m_blocks.size());
-    const size_t block = size > chunk ? size : chunk;
-    m_cursor = m_blocks.emplace_back(block).data();
+    const size_t block = size > kBlock ? size : kBlock;
+    m_blocks.emplace_back(new char[block]);
+    m_cursor = m_blocks.back().get();
     m_left = block;
   }
   char* made = m_cursor;
@@ -60,9 +60,10 @@ const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* seco
                                               int) {
   ++m_make_name_calls;
   if (!name) return nullptr;
-  const std::string full = second ? std::string(second) + ":" + name : std::string(name);
+  if (!second) return m_names.copy(name, separator);
+  const std::string full = std::string(second) + ":" + name;
   const char* made = m_names.copy(full.c_str(), separator);
-  if (second) m_second_texts[made] = second;
+  m_second_texts[made] = second;
   return made;
 }
 

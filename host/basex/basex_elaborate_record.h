@@ -168,14 +168,14 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   bool apply_assignment_text(const char* object, const char* text, const MSG_TEXT_LOCATION_SCHEMA* location,
                              std::vector<HDB_ASSIGNMENT_STATEMENT>* statements);
 
-  // Made names, in blocks freed with the context: growing ones, then huge
-  // pages, as a netlist of a million nodes makes tens of megabytes of names.
+  // Made names, in blocks freed with the context.
   class NAME_BLOCKS {
    public:
     const char* copy(const char* text, const char* suffix);
 
    private:
-    std::vector<OSI_HUGE_BLOCK> m_blocks;
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_cursor = nullptr;
     size_t m_left = 0;
   };

@@ -287,8 +287,9 @@ const char* ZELT2_SGATE_CONVERTER::net_name_for(const Net* net, const Instance* 
     separator = "~";
   }
   // "|" separates hierarchy levels: such a name is an escaped one.
-  const std::string text = name[0] != '\\' && std::strchr(name, '|') ? "\\" + std::string(name) : std::string(name);
-  return m_info->make_name(text.c_str(), nullptr, separator, 0, 0, 0);
+  if (name[0] == '\\' || !std::strchr(name, '|')) return m_info->make_name(name, nullptr, separator, 0, 0, 0);
+  const std::string escaped = "\\" + std::string(name);
+  return m_info->make_name(escaped.c_str(), nullptr, separator, 0, 0, 0);
 }
 
 const char* ZELT2_SGATE_CONVERTER::make_tri_bus_name(const Net* net, bool clash) {
