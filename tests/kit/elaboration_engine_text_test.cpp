@@ -4,7 +4,10 @@
 // never with the engine's unlocated syntax error or without a word.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/temp_dir.h"
 #include "verific/containers/Array.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
@@ -69,6 +73,51 @@ TEST_F(EngineInput, OverrideValuesReachTheEngineAsTheKitReadThem) {
     eval.Settle();
     EXPECT_EQ(eval.GetBus("y", 8), c.y) << c.value << " " << top->CellName();
   }
+}
+
+// The engine copies every package item into every module it reads, so the
+// items nothing uses stay out of its text; those used directly or through
+// other items stay, and the values come out right.
+TEST_F(EngineInput, PackageItemsNothingUsesStayOutOfTheEngineText) {
+  ASSERT_TRUE(Analyze(R"(package p;
+  localparam int Scale = 3;
+  function automatic [7:0] scaled(input [7:0] x); return x * Scale; endfunction
+  typedef enum logic [1:0] {IDLE, RUN, DONE} state_t;
+  localparam int Width = 6;
+  typedef logic [Width-1:0] word_t;
+  localparam int UnusedP = 7;
+  function automatic int unused_f(int x); return x + UnusedP; endfunction
+  typedef enum {SPARE_A, SPARE_B} spare_t;
+endpackage
+module m (input [7:0] a, output [7:0] y, output [1:0] s, output [7:0] w);
+  import p::*;
+  word_t v;
+  assign y = scaled(a);
+  assign s = RUN;
+  assign w = $bits(v);
+endmodule
+)"));
+  TEMP_DIR kept_under;
+  setenv("KOVANE_ENGINE_FILES", kept_under.path().c_str(), 1);
+  Netlist* top = ElaborateTops({{"m", "work"}});
+  unsetenv("KOVANE_ENGINE_FILES");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.SetBus("a", 8, 5);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("y", 8), 15u);
+  EXPECT_EQ(eval.GetBus("s", 2), 1u);
+  EXPECT_EQ(eval.GetBus("w", 8), 6u);
+
+  std::string text;
+  for (const auto& run : std::filesystem::directory_iterator(kept_under.path())) {
+    std::ifstream in(run.path() / "units.sv");
+    text += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const char* kept : {"Scale", "scaled", "RUN", "package p"})
+    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+  for (const char* left_out : {"UnusedP", "unused_f", "SPARE_A", "spare_t"})
+    EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
 }
 
 // A string keeps every character, quotes and backslashes too.

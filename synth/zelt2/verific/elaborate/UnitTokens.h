@@ -66,6 +66,9 @@ class TOKEN_WRITER {
   void Write(const ELAB_TOKEN& token);
   // Ends the current line, so that what follows starts a line of its own.
   void EndLine();
+  // The next token gets a `line directive whatever came before, so that the
+  // text before it can be cut out.
+  void StartAfresh() { m_file = 0; }
 
  private:
   // Puts what the source had before token: a `line directive, line breaks or a blank.

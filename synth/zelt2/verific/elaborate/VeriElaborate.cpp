@@ -19,6 +19,7 @@
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
+#include "verific/elaborate/PackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/VhdlUnits.h"
@@ -439,6 +440,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   TOKEN_WRITER sv_writer(sv_text), verilog_writer(verilog_text);
   std::deque<TYPE_VARIANT*> pending;
   std::unordered_set<const ENGINE_UNIT*> facts_taken;
+  PACKAGE_ITEMS package_items;
   auto context_of = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy) {
     const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
@@ -504,6 +506,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       if (constant) CollectParameterValues(item_tokens, unit_scope_constants);
       writer.Write(item_tokens);
       writer.EndLine();
+      package_items.NoteUses(item_tokens);
     }
   };
   // The engine reads all units as one text and sees a declaration only after
@@ -537,7 +540,12 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
-    writer.Write(tokens);
+    if (module.IsPackage() && sv) {
+      package_items.WritePackage(tokens, writer, text);
+    } else {
+      writer.Write(tokens);
+      package_items.NoteUses(tokens);
+    }
     writer.EndLine();
     if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
   };
@@ -552,6 +560,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     pending.pop_front();
     lower(*variant->unit, variant);
   }
+  package_items.LeaveOutUnused(sv_text);
   return ok;
 }
 
