@@ -60,9 +60,10 @@ const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* seco
                                               int) {
   ++m_make_name_calls;
   if (!name) return nullptr;
-  const std::string full = second ? std::string(second) + ":" + name : std::string(name);
+  if (!second) return m_names.copy(name, separator);
+  const std::string full = std::string(second) + ":" + name;
   const char* made = m_names.copy(full.c_str(), separator);
-  if (second) m_second_texts[made] = second;
+  m_second_texts[made] = second;
   return made;
 }
 

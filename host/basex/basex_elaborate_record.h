@@ -3,7 +3,6 @@
 // hands over is recorded in order. Tests and the command-line host use it.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +15,7 @@
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cdb/cdb_sgate_netlist.h"
 #include "host/hdb/hdb_option.h"
+#include "host/osi/osi_huge_pages.h"
 
 class DMS_DESIGN;
 class OSI_JSON_WRITER;
@@ -142,7 +142,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned posted_errors() const { return m_posted_errors; }
   const std::vector<PARAMETER>& parameters() const { return m_parameters; }
   const std::vector<IO_NODE>& io_nodes() const { return m_io_nodes; }
-  const std::deque<NAME_LOCATION>& name_locations() const { return m_name_locations; }
+  using NAME_LOCATIONS = std::vector<NAME_LOCATION, OSI_HUGE_PAGE_ALLOCATOR<NAME_LOCATION>>;
+  const NAME_LOCATIONS& name_locations() const { return m_name_locations; }
   const std::vector<BUS>& buses() const { return m_buses; }
   // Instance and entity assignments in the order they were set.
   const std::vector<ASSIGNMENT>& assignments() const { return m_assignments; }
@@ -200,8 +201,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned m_posted_errors = 0;
   std::vector<PARAMETER> m_parameters;
   std::vector<IO_NODE> m_io_nodes;
-  // A deque: no copy of the whole list while it grows.
-  std::deque<NAME_LOCATION> m_name_locations;
+  // One entry per named instance: in huge pages, where copying the list as
+  // it grows costs less than a page fault per 4 KiB would.
+  NAME_LOCATIONS m_name_locations;
   std::unordered_set<std::string> m_location_files;
   std::string_view m_last_location_file;
   std::vector<BUS> m_buses;

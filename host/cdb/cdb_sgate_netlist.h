@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "host/osi/osi_huge_pages.h"
+
 class CDB_SGATE_NODE;
 class CDB_STATE_MACHINE;
 class HDB_INSTANCE_NAME;
 
 class CDB_SGATE_NETLIST {
  public:
+  // A netlist of a million nodes holds a list of 8 MB.
+  using NODE_LIST = std::vector<CDB_SGATE_NODE*, OSI_HUGE_PAGE_ALLOCATOR<CDB_SGATE_NODE*>>;
+
   CDB_SGATE_NETLIST() = default;
   // Deletes the nodes it took over.
   ~CDB_SGATE_NETLIST();
@@ -30,7 +35,7 @@ class CDB_SGATE_NETLIST {
   // The nodes in insertion order; deleted ones are skipped.
   class NODE_ITERATOR {
    public:
-    NODE_ITERATOR(const std::vector<CDB_SGATE_NODE*>* nodes, size_t at) : m_nodes(nodes), m_at(at) { settle(); }
+    NODE_ITERATOR(const NODE_LIST* nodes, size_t at) : m_nodes(nodes), m_at(at) { settle(); }
     CDB_SGATE_NODE* operator*() const { return (*m_nodes)[m_at]; }
     NODE_ITERATOR& operator++() {
       ++m_at;
@@ -44,7 +49,7 @@ class CDB_SGATE_NETLIST {
     void settle() {
       while (m_at < m_nodes->size() && !(*m_nodes)[m_at]) ++m_at;
     }
-    const std::vector<CDB_SGATE_NODE*>* m_nodes;
+    const NODE_LIST* m_nodes;
     size_t m_at;
   };
   NODE_ITERATOR begin_node_list() const { return NODE_ITERATOR(&m_nodes, 0); }
@@ -64,7 +69,7 @@ class CDB_SGATE_NETLIST {
   bool keeps_orig_reset_position() const { return m_keep_orig_reset_position; }
 
  private:
-  std::vector<CDB_SGATE_NODE*> m_nodes;
+  NODE_LIST m_nodes;
   size_t m_live = 0;
   bool m_verification_mode = false;
   bool m_keep_orig_reset_position = false;

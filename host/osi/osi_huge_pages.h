@@ -3,7 +3,9 @@
 // of millions of objects then takes a page fault per 2 MiB instead of one per
 // 4 KiB, and a fault costs microseconds (more in a virtual machine). Without
 // huge pages the blocks work the same, in small pages. Blocks below half a
-// huge page come zeroed from the heap instead.
+// huge page come zeroed from the heap instead. Mapped blocks given back are
+// kept (up to 256 MiB) for the next blocks of their size, so a process that
+// converts netlist after netlist reuses pages already faulted in.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +17,33 @@ constexpr size_t kOsiHugePage = size_t(2) << 20;
 // small netlist), then huge pages.
 constexpr size_t osi_pool_chunk_bytes(size_t n) { return n < 4 ? size_t(64 * 1024) << n : kOsiHugePage; }
 
-// Bytes mapped and not given back, for memory measurements.
+// Bytes mapped and in use, for memory measurements (blocks given back and
+// kept for reuse are not counted).
 size_t osi_huge_pages_mapped();
+
+// Storage for a large array, not zeroed: from half a huge page up it is
+// mapped in huge pages, below it comes from the heap. osi_huge_free takes the
+// size the block was asked with.
+void* osi_huge_allocate(size_t bytes);
+void osi_huge_free(void* block, size_t bytes);
+
+// The allocator of a standard container that grows large (a vector of an
+// entry per net or instance of a netlist): filling it then costs a page
+// fault per 2 MiB instead of one per 4 KiB.
+template <class T>
+struct OSI_HUGE_PAGE_ALLOCATOR {
+  using value_type = T;
+
+  OSI_HUGE_PAGE_ALLOCATOR() = default;
+  template <class U>
+  OSI_HUGE_PAGE_ALLOCATOR(const OSI_HUGE_PAGE_ALLOCATOR<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(osi_huge_allocate(count * sizeof(T))); }
+  void deallocate(T* block, size_t count) { osi_huge_free(block, count * sizeof(T)); }
+  template <class U>
+  bool operator==(const OSI_HUGE_PAGE_ALLOCATOR<U>&) const {
+    return true;
+  }
+};
 
 // A zeroed block owned like a unique_ptr (std::bad_alloc when the system has
 // no memory); the block made without a size is empty.

@@ -29,4 +29,35 @@ TEST(OsiHugePages, BlocksAreZeroedAndLargeOnesAreMappedUntilReleased) {
   EXPECT_EQ(osi_huge_pages_mapped(), before);
 }
 
+// A mapped block given back is kept for the next one of its size: that one
+// comes zeroed all the same, and counts as mapped only while it is held.
+TEST(OsiHugePages, AReusedBlockComesZeroed) {
+  const size_t before = osi_huge_pages_mapped();
+  for (int round = 0; round < 3; ++round) {
+    OSI_HUGE_BLOCK block(kOsiHugePage);
+    EXPECT_EQ(osi_huge_pages_mapped(), before + kOsiHugePage);
+    for (size_t at = 0; at < kOsiHugePage; at += 4096) {
+      ASSERT_EQ(block.data()[at], 0) << round << " " << at;
+      block.data()[at] = 7;
+    }
+    EXPECT_EQ(block.data()[kOsiHugePage - 1], 0);
+    block.data()[kOsiHugePage - 1] = 7;
+  }
+  EXPECT_EQ(osi_huge_pages_mapped(), before);
+}
+
+// The allocator of large lists: any size, written whole, given back whole.
+TEST(OsiHugePages, TheListAllocatorHoldsSmallAndLargeLists) {
+  const size_t before = osi_huge_pages_mapped();
+  OSI_HUGE_PAGE_ALLOCATOR<uint64_t> allocator;
+  for (size_t count : {size_t(1), size_t(1000), kOsiHugePage / 8, kOsiHugePage / 4 + 3}) {
+    uint64_t* list = allocator.allocate(count);
+    for (size_t i = 0; i < count; ++i) list[i] = i;
+    EXPECT_EQ(list[count - 1], count - 1);
+    EXPECT_EQ(osi_huge_pages_mapped() > before, count * 8 >= kOsiHugePage / 2) << count;
+    allocator.deallocate(list, count);
+  }
+  EXPECT_EQ(osi_huge_pages_mapped(), before);
+}
+
 }  // namespace

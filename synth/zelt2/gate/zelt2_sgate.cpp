@@ -82,11 +82,12 @@ ZELT2_SGATE_CONVERTER::ZELT2_SGATE_CONVERTER(BASEX_ELABORATE_INFO* info, Verific
 ZELT2_SGATE_CONVERTER::~ZELT2_SGATE_CONVERTER() = default;
 
 void ZELT2_SGATE_CONVERTER::record_node(const Verific::Instance* instance, CDB_SGATE_NODE* node) {
-  m_node_by_name->put(instance, node);
+  (*m_node_by_name)[instance] = node;
 }
 
 CDB_SGATE_NODE* ZELT2_SGATE_CONVERTER::find_node(const Verific::Instance* instance) const {
-  return m_node_by_name ? m_node_by_name->get(instance) : nullptr;
+  CDB_SGATE_NODE** node = m_node_by_name ? m_node_by_name->find(instance) : nullptr;
+  return node ? *node : nullptr;
 }
 
 bool ZELT2_SGATE_CONVERTER::is_used_node_name(std::string_view name) const {

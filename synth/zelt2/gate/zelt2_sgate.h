@@ -22,8 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gate/zelt2_sgate_node_map.h"
+#include "gate/zelt2_instance_map.h"
 #include "host/cdb/cdb_sgate_types.h"
+#include "host/osi/osi_huge_pages.h"
 #include "ram/zelt2_ram_info.h"
 
 class BASEX_ELABORATE_INFO;
@@ -329,11 +330,13 @@ class ZELT2_SGATE_CONVERTER {
   CDB_SGATE_HIERARCHY* m_sgate_hierarchy = nullptr;
   // Keyed by the instance itself: no name is borrowed, and a lookup
   // hashes a pointer, not a text.
-  std::unique_ptr<ZELT2_SGATE_NODE_MAP> m_node_by_name;
+  std::unique_ptr<ZELT2_INSTANCE_MAP<CDB_SGATE_NODE*>> m_node_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_IO*>> m_port_to_io;
   // The driver of each user net, recorded in order; the map by net name is
   // made on first query, since few conversions ask.
-  std::vector<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>> m_net_to_oterm;
+  std::vector<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>,
+              OSI_HUGE_PAGE_ALLOCATOR<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>>>
+      m_net_to_oterm;
   mutable std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>> m_net_to_oterm_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_STATE_MACHINE*>> m_fsm_map;
   std::vector<CDB_STATE_MACHINE*>* m_machines = nullptr;
@@ -342,7 +345,7 @@ class ZELT2_SGATE_CONVERTER {
   bool m_ip_debug = false;
   // The host names given to nodes (the host keeps the texts), and the set
   // made from them on first query.
-  std::vector<const char*> m_used_node_names;
+  std::vector<const char*, OSI_HUGE_PAGE_ALLOCATOR<const char*>> m_used_node_names;
   mutable std::unique_ptr<std::unordered_set<std::string_view>> m_used_node_name_set;
   std::unordered_map<std::string, std::string> m_requested_names;
   bool m_ram_verbose;

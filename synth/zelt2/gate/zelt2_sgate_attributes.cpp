@@ -543,9 +543,11 @@ bool ZELT2_SGATE_CONVERTER::process_attributes() {
       accepted &= process_instance_attribute(instance, attribute);
   // A net's attributes belong to the primitive that drives it.
   for (Verific::Net* net : m_netlist->Nets()) {
+    const auto& attributes = net->Attributes();
+    if (!attributes.Size()) continue;  // most nets: their driver is not looked for
     Instance* driver = net->DriverInstance();
     if (!driver || view_type(driver) == Verific::NETLIST_USER) continue;
-    for (const Attribute* attribute : net->Attributes()) accepted &= process_instance_attribute(driver, attribute);
+    for (const Attribute* attribute : attributes) accepted &= process_instance_attribute(driver, attribute);
   }
   return accepted;
 }

@@ -287,8 +287,9 @@ const char* ZELT2_SGATE_CONVERTER::net_name_for(const Net* net, const Instance* 
     separator = "~";
   }
   // "|" separates hierarchy levels: such a name is an escaped one.
-  const std::string text = name[0] != '\\' && std::strchr(name, '|') ? "\\" + std::string(name) : std::string(name);
-  return m_info->make_name(text.c_str(), nullptr, separator, 0, 0, 0);
+  if (name[0] == '\\' || !std::strchr(name, '|')) return m_info->make_name(name, nullptr, separator, 0, 0, 0);
+  const std::string escaped = "\\" + std::string(name);
+  return m_info->make_name(escaped.c_str(), nullptr, separator, 0, 0, 0);
 }
 
 const char* ZELT2_SGATE_CONVERTER::make_tri_bus_name(const Net* net, bool clash) {
@@ -471,16 +472,14 @@ bool ZELT2_SGATE_CONVERTER::connect_sgate_nodes() {
   m_net_to_oterm.clear();
   m_net_to_oterm.reserve(m_netlist->NetCount());
   bool result = connect_constant_nets();
-  for (Net* net : m_netlist->Nets()) {
-    if (net->IsRamNet()) continue;
+  const bool complete = zelt2_walk_nets_prefetched(m_netlist, *m_node_by_name, [&](Net* net) {
+    if (net->IsRamNet()) return true;
     const NET_SUMMARY summary = summarize(net);
     const bool constant = summary.driver_kind == Verific::PRIM_PWR || summary.driver_kind == Verific::PRIM_GND;
-    if (constant && !needs_tri_bus(summary)) continue;
-    if (is_dangling(summary)) {
-      if (!connect_dangling_net(net)) result = false;
-    } else if (!connect_net(net, summary, &result)) {
-      return false;
-    }
-  }
-  return result;
+    if (constant && !needs_tri_bus(summary)) return true;
+    if (!is_dangling(summary)) return connect_net(net, summary, &result);
+    if (!connect_dangling_net(net)) result = false;
+    return true;
+  });
+  return complete && result;
 }

@@ -39,6 +39,7 @@ bool is_flip_flop_instance(const Instance* instance) {
 // for none.
 std::vector<std::string> keep_attributes(const Net* net) {
   std::vector<std::string> drop;
+  if (!net->AttributeCount()) return drop;  // most nets: one look instead of one per name
   const auto add = [&](const char* name) {
     if (std::find(drop.begin(), drop.end(), name) == drop.end()) drop.push_back(name);
   };

@@ -55,6 +55,7 @@ struct KEEP_FLAGS {
 
 KEEP_FLAGS keep_flags(const Net* net, bool ip_debug_on) {
   KEEP_FLAGS flags{};
+  if (!net->AttributeCount()) return flags;  // most nets: one look instead of ten
   flags.max_fanout = either_set(net, "maxfan", "syn_maxfan");
   flags.direct_enable = either_set(net, "direct_enable", "syn_direct_enable");
   flags.ip_debug = ip_debug_on && (either_set(net, "ip_debug_alias", "vauldry_ip_debug_alias") ||

@@ -204,18 +204,21 @@ void ZELT2_SGATE_CONVERTER::refuse_instance(Instance* instance, unsigned kind) {
 }
 
 const char* ZELT2_SGATE_CONVERTER::make_node_name(const char* name, const char* second, const char* suffix) {
+  // Most names are taken as they are, without a copy.
   std::string candidate;
+  const char* chosen = name;
   if (name[0] == ' ') {
     const std::string base = name + 1;
     candidate = base;
     for (int counter = 0; m_netlist->FindPort(candidate.c_str()) || m_netlist->FindInstance(candidate.c_str());
          ++counter)
       candidate = base + "_" + std::to_string(counter);
-  } else {
-    candidate = name;
-    if (m_netlist->FindPort(name)) candidate += suffix ? suffix : second ? "_reg0" : "~reg0";
+    chosen = candidate.c_str();
+  } else if (m_netlist->FindPort(name)) {
+    candidate = std::string(name) + (suffix ? suffix : second ? "_reg0" : "~reg0");
+    chosen = candidate.c_str();
   }
-  const char* made = m_info->make_name(candidate.c_str(), second, nullptr, 0, 0, 0);
+  const char* made = m_info->make_name(chosen, second, nullptr, 0, 0, 0);
   if (made && std::strcmp(made, name) != 0) {
     m_requested_names[made] = name;
     const Instance* requested = m_netlist->FindInstance(name);

@@ -40,7 +40,8 @@ SUTIL_RAM_LEGALITY_CHECKER current_ram_checker() {
 }  // namespace
 
 void ZELT2_SGATE_CONVERTER::infer_rams() {
-  m_node_by_name = std::make_unique<ZELT2_SGATE_NODE_MAP>(m_netlist->InstanceCount());
+  m_node_by_name = std::make_unique<ZELT2_INSTANCE_MAP<CDB_SGATE_NODE*>>();
+  m_node_by_name->reserve(m_netlist->InstanceCount());
   m_ram_port_to_connect_info.clear();
   // Blasting deletes RAM nets and adds others: take the RAM nets first.
   std::vector<Net*> rams;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "udm/zelt2_udm_enum_init.h"
-#include "udm/zelt2_udm_pointer_map.h"
+#include "gate/zelt2_instance_map.h"
 #include "verific/util/LineFile.h"
 #include "zelt2_platform.h"
 
@@ -249,7 +249,7 @@ class ZELT_UDM : public ZELT_UDM_BASE {
   // The UDM names of kit instances: a made instance's is its UDM instance's
   // (so connections find the instance without looking its name up); names
   // asked for before, or without, an instance wait in m_pending_names.
-  ZELT_UDM_POINTER_MAP<Verific::Instance, UDM_INSTANCE*> m_instance_names;
+  ZELT2_INSTANCE_MAP<UDM_INSTANCE*> m_instance_names;
   std::unordered_map<const Verific::Instance*, const char*> m_pending_names;
   bool m_convert_fsms = false;
   bool m_ip_debug = false;

@@ -146,8 +146,8 @@ bool ZELT_UDM::create_udm_connections() {
   if (m_netlist->IsPrimitive()) return true;
   std::unordered_map<const NetBus*, UDM_NET_BUS*> buses;
   NETBUS_INIT_VECS netbus_init_vecs;
-  for (Net* net : m_netlist->Nets()) {
-    if (net->IsRamNet()) continue;
+  zelt2_walk_nets_prefetched(m_netlist, m_instance_names, [&](Net* net) {
+    if (net->IsRamNet()) return true;
     // Tied high or low: driven by a constant primitive (one look at the driver).
     const Instance* driver = net->DriverInstance();
     const unsigned driver_kind = driver && driver->View() ? driver->View()->Type() : ~0u;
@@ -166,7 +166,8 @@ bool ZELT_UDM::create_udm_connections() {
     connect_instance_ports(net, made);
     connect_module_ports(net, made);
     if (cleanup) remove_if_dangling(made);
-  }
+    return true;
+  });
   std::string table;
   type_range_table_text(m_netlist, table);
   m_module->set_property("GTN:APP:type_range_table", table);
@@ -199,7 +200,8 @@ void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
   for (PortRef* reference : net->PortRefs()) {
     const Instance* instance = reference->GetInst();
     UDM_INSTANCE* target = made_instance(instance);
-    const char* port_name = reference->GetPort()->Name();
+    // Pins placed by position need no name.
+    const char* port_name = nullptr;
     std::string ram_port_name;
     const PIN_PLACES* places = nullptr;
     if (target) {
@@ -213,11 +215,12 @@ void ZELT_UDM::connect_instance_ports(Net* net, UDM_NET* made) {
             (boost::format("Unexpected instance '%1%' found in net '%2%' creation") % name % made->name()).str().c_str(),
             "ZELT2", __FILE__, __LINE__);
       target = found->second;
-      ram_port_name = (boost::format("%1%.%2%") % name % port_name).str();
+      ram_port_name = (boost::format("%1%.%2%") % name % reference->GetPort()->Name()).str();
       port_name = ram_port_name.c_str();
     }
-    UDM_INST_PORT* pin = places && places->positional ? placed_pin(*places, reference, target)
-                                                      : find_pin(reference, target, port_name);
+    UDM_INST_PORT* pin = places && places->positional
+                             ? placed_pin(*places, reference, target)
+                             : find_pin(reference, target, port_name ? port_name : reference->GetPort()->Name());
     if (pin->get_net())
       zelt2_debug_print(2, "inst port %s on instance %s module %s is already connected to net %s. Trying to connect to net %s",
                         pin->name(), target->name(), m_module->name(), pin->get_net()->name(), made->name());

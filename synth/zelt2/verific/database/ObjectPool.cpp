@@ -24,11 +24,17 @@ struct Slab {
   char* free_list;
   char* bump;
   uint32_t object_size;
+  // 2^32 / object_size rounded up: an offset's object number is then a
+  // multiplication, not a division (pins find their instance this way on
+  // every walk, and a division costs tens of cycles).
+  uint32_t reciprocal;
   uint32_t live;
   uint32_t kind;
   bool listed;
 };
 static_assert(sizeof(Slab) <= kHeaderBytes);
+// The reciprocal gives exact quotients while offset times size stays below 2^32.
+static_assert(uint64_t(kSlabBytes) * ObjectPool::kLargest < (uint64_t(1) << 32));
 
 struct Region {
   Region* next;  // in the list of regions with free slabs
@@ -91,8 +97,9 @@ Slab* new_slab(size_t size, unsigned kind) {
   else slab = reinterpret_cast<Slab*>(region->base + kSlabBytes * region->carved++);
   ++region->used;
   if (!region->free_slabs && region->carved == kSlabsPerRegion) unlink(s.regions_with_room, region);
+  const uint32_t reciprocal = uint32_t(((uint64_t(1) << 32) + size - 1) / size);
   *slab = Slab{nullptr, nullptr, region, nullptr, reinterpret_cast<char*>(slab) + kHeaderBytes,
-               uint32_t(size), 0, kind, false};
+               uint32_t(size), reciprocal, 0, kind, false};
   return slab;
 }
 
@@ -162,7 +169,8 @@ void* ObjectPool::ObjectHolding(const void* inside, Kind* kind, size_t* size) {
   const size_t offset = size_t(static_cast<const char*>(inside) - first);
   if (kind) *kind = Kind(slab->kind);
   if (size) *size = slab->object_size;
-  return first + offset - offset % slab->object_size;
+  const size_t number = size_t((uint64_t(offset) * slab->reciprocal) >> 32);
+  return first + number * slab->object_size;
 }
 
 size_t ObjectPool::ReservedBytes() { return state().reserved; }
