@@ -103,9 +103,17 @@ bool add_sub(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   const NETS y = o.Y();
   const unsigned w = unsigned(y.size());
   const bool s = o.BothSigned();
-  if (kind == 0) adder(m, c, o.A(w, s), o.B(w, s), m.Constant(BIT_0), y);                        // $add
-  else if (kind == 1) adder(m, c, o.A(w, s), m.Invert(o.B(w, s), c), m.Constant(BIT_1), y);      // $sub
-  else adder(m, c, NETS(w, m.Constant(BIT_0)), m.Invert(o.A(w, o.ASigned()), c), m.Constant(BIT_1), y);  // $neg
+  // Operands that make nets (constants, inverters) are made one by one, last
+  // first: the nets are numbered as made, and the order in which a call's
+  // arguments are worked out is the compiler's choice.
+  Net* const carry = m.Constant(kind == 0 ? BIT_0 : BIT_1);
+  if (kind == 2) {  // $neg
+    const NETS inverted = m.Invert(o.A(w, o.ASigned()), c);
+    adder(m, c, NETS(w, m.Constant(BIT_0)), inverted, carry, y);
+    return true;
+  }
+  const NETS b = kind == 0 ? o.B(w, s) : m.Invert(o.B(w, s), c);  // $add, $sub
+  adder(m, c, o.A(w, s), b, carry, y);
   return true;
 }
 
@@ -114,8 +122,8 @@ bool multiply(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   const NETS y = o.Y();
   const unsigned w = unsigned(y.size());
   const bool s = o.BothSigned();
-  if (kind == OPER_POW) binary(m, c, kind, o.A(w, o.ASigned()), o.B(o.BWidth(), o.BSigned()), y, s);
-  else binary(m, c, kind, o.A(w, s), o.B(w, s), y, s);
+  const NETS b = kind == OPER_POW ? o.B(o.BWidth(), o.BSigned()) : o.B(w, s);  // made first, as in add_sub
+  binary(m, c, kind, o.A(w, kind == OPER_POW ? o.ASigned() : s), b, y, s);
   return true;
 }
 
@@ -125,7 +133,8 @@ bool divide(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   const unsigned w = std::max({o.AWidth(), o.BWidth(), 1u});
   NETS out;
   for (unsigned k = 0; k < w; ++k) out.push_back(m.NewNet());
-  binary(m, c, kind, o.A(w, s), o.B(w, s), out, s);
+  const NETS b = o.B(w, s);  // made first, as in add_sub
+  binary(m, c, kind, o.A(w, s), b, out, s);
   const NETS y = o.Y();
   m.Drive(y, m.Extend(out, unsigned(y.size()), s), c);
   return true;
@@ -152,7 +161,9 @@ bool shift(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   }
   NETS negated, left;
   for (size_t k = 0; k < amount.size(); ++k) negated.push_back(m.NewNet());
-  adder(m, c, NETS(amount.size(), m.Constant(BIT_0)), m.Invert(amount, c), m.Constant(BIT_1), negated);
+  Net* const carry = m.Constant(BIT_1);  // made in the order add_sub makes them
+  const NETS inverted = m.Invert(amount, c);
+  adder(m, c, NETS(amount.size(), m.Constant(BIT_0)), inverted, carry, negated);
   for (unsigned k = 0; k < w; ++k) left.push_back(m.NewNet());
   binary(m, c, OPER_SHIFT_LEFT, a, negated, left, false);
   for (size_t j = 0; j < y.size(); ++j) m.Prim(PRIM_MUX, {y[j], right[j], left[j], amount.back()}, c);
