@@ -789,6 +789,9 @@ void LOWERING::CollectPackageScope() {
     if (name.find(':') == std::string::npos) scope.enums[name] = m_facts.enums[fact];
   QualifySubroutineBodies(scope);
   Rescan();
+  // Known now, the package's constants fold the bounds of its own types to
+  // numbers; they are taken again, final, when the package is lowered.
+  CollectPackageConstants(scope);
 }
 
 // A parameter's value keeps its declared width and signedness.
