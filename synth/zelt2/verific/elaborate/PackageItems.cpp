@@ -87,13 +87,14 @@ PACKAGE_ITEMS::ITEM PACKAGE_ITEMS::Describe(const std::string& package, const EL
 }
 
 void PACKAGE_ITEMS::WritePackage(const ELAB_TOKENS& tokens, TOKEN_WRITER& writer, const std::string& text) {
-  size_t footer = tokens.size();
+  size_t footer = tokens.size();  // just past "endpackage"
   while (footer > 0 && !tokens[footer - 1].Is(VK_ENDPACKAGE)) --footer;
-  const size_t header_end = FindAtDepth0(tokens, 0, VT_SEMI) + 1;
-  if (footer-- == 0 || header_end > footer || !IsIdentifier(tokens[header_end - 2])) {
+  const size_t header_end = FindAtDepth0(tokens, 0, VT_SEMI) + 1;  // just past "package name;"
+  if (footer == 0 || header_end < 2 || header_end >= footer || !IsIdentifier(tokens[header_end - 2])) {
     writer.Write(tokens);  // not the shape the kit lowers packages to: kept whole
     return;
   }
+  --footer;
   m_packages.push_back(tokens[header_end - 2].text);
   writer.Write(tokens, 0, header_end);
   for (size_t at = header_end; at < footer;) {
