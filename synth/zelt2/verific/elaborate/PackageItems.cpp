@@ -9,12 +9,6 @@ namespace Verific {
 
 namespace {
 
-bool Opens(unsigned kind) {
-  return kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE || kind == VT_APOS_LBRACE ||
-         kind == VT_APOS_LPAREN;
-}
-bool Closes(unsigned kind) { return kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE; }
-
 // Whether the name at `at` is one half of "package::name".
 bool Qualified(const ELAB_TOKENS& tokens, size_t at, size_t from, size_t to) {
   return (at > from && tokens[at - 1].Is(VT_SCOPE)) || (at + 1 < to && tokens[at + 1].Is(VT_SCOPE));
@@ -42,8 +36,8 @@ void CollectUses(const ELAB_TOKENS& tokens, size_t from, size_t to, const std::s
 bool TypedefNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vector<std::string>& names) {
   unsigned depth = 0;
   for (size_t k = from; k < to; ++k) {
-    if (Opens(tokens[k].kind)) ++depth;
-    else if (Closes(tokens[k].kind) && depth) --depth;
+    if (OpensGroup(tokens[k].kind)) ++depth;
+    else if (ClosesGroup(tokens[k].kind) && depth) --depth;
     if (!IsIdentifier(tokens[k]) || Qualified(tokens, k, from, to)) continue;
     if (depth == 0) {
       names.push_back(tokens[k].text);
@@ -59,8 +53,8 @@ bool TypedefNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vector
 bool ParameterNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vector<std::string>& names) {
   unsigned depth = 0;
   for (size_t k = from + 1; k < to; ++k) {
-    if (Opens(tokens[k].kind)) ++depth;
-    else if (Closes(tokens[k].kind) && depth) --depth;
+    if (OpensGroup(tokens[k].kind)) ++depth;
+    else if (ClosesGroup(tokens[k].kind) && depth) --depth;
     else if (depth == 0 && tokens[k].Is(VT_ASSIGN_OP) && IsIdentifier(tokens[k - 1])) names.push_back(tokens[k - 1].text);
   }
   return !names.empty();

@@ -22,12 +22,6 @@ constexpr END_KEYWORD kEndKeywords[] = {
     {VK_PRIMITIVE, VK_ENDPRIMITIVE}, {VK_CONFIG, VK_ENDCONFIG},          {VK_CHECKER, VK_ENDCHECKER},
 };
 
-bool opens(unsigned kind) {
-  return kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE || kind == VT_APOS_LBRACE ||
-         kind == VT_APOS_LPAREN;
-}
-bool closes(unsigned kind) { return kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE; }
-
 bool is_join(unsigned kind) { return kind == VK_JOIN || kind == VK_JOIN_ANY || kind == VK_JOIN_NONE; }
 
 // Both ends of one pair, for nesting: all case kinds close with endcase.
@@ -42,6 +36,13 @@ size_t skip_label(const ELAB_TOKENS& tokens, size_t at) {
 }
 
 }  // namespace
+
+bool OpensGroup(unsigned kind) {
+  return kind == VT_LPAREN || kind == VT_LBRACKET || kind == VT_LBRACE || kind == VT_APOS_LBRACE ||
+         kind == VT_APOS_LPAREN;
+}
+
+bool ClosesGroup(unsigned kind) { return kind == VT_RPAREN || kind == VT_RBRACKET || kind == VT_RBRACE; }
 
 unsigned EndKeywordOf(unsigned kind) {
   for (const END_KEYWORD& pair : kEndKeywords)
@@ -85,8 +86,8 @@ bool StartsStatement(const ELAB_TOKENS& tokens, size_t at) {
 size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at) {
   int depth = 0;
   for (size_t i = at; i < tokens.size(); ++i) {
-    if (opens(tokens[i].kind)) ++depth;
-    else if (closes(tokens[i].kind)) --depth;
+    if (OpensGroup(tokens[i].kind)) ++depth;
+    else if (ClosesGroup(tokens[i].kind)) --depth;
     if (depth <= 0) return i + 1;
   }
   return tokens.size();
@@ -95,8 +96,8 @@ size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at) {
 size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind) {
   for (size_t i = at; i < tokens.size();) {
     if (tokens[i].kind == kind) return i;
-    if (closes(tokens[i].kind)) return tokens.size();
-    i = opens(tokens[i].kind) ? SkipGroup(tokens, i) : i + 1;
+    if (ClosesGroup(tokens[i].kind)) return tokens.size();
+    i = OpensGroup(tokens[i].kind) ? SkipGroup(tokens, i) : i + 1;
   }
   return tokens.size();
 }
@@ -108,8 +109,8 @@ size_t FindRangeColon(const ELAB_TOKENS& tokens, size_t at) {
     if (kind == VT_QUESTION) ++pending;
     else if (kind == VT_COLON && pending == 0) return i;
     else if (kind == VT_COLON) --pending;
-    if (closes(kind)) return tokens.size();
-    i = opens(kind) ? SkipGroup(tokens, i) : i + 1;
+    if (ClosesGroup(kind)) return tokens.size();
+    i = OpensGroup(kind) ? SkipGroup(tokens, i) : i + 1;
   }
   return tokens.size();
 }

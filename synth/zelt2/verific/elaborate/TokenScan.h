@@ -10,6 +10,9 @@
 
 namespace Verific {
 
+// Whether a token opens or closes a bracket group ((), [], {}, '{, '().
+bool OpensGroup(unsigned kind);
+bool ClosesGroup(unsigned kind);
 // The index just past the bracket group ((), [], {}, '{, '() that opens at
 // `at`; tokens.size() when it never closes.
 size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at);
