@@ -1,6 +1,8 @@
 #include "cli_heap.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,47 +80,128 @@ size_t cli_filled_heap_bytes(size_t verilog_bytes, size_t verilog_files, size_t 
          verilog_files * kVerilogHeapPerFile;
 }
 
-CLI_HEAP cli_prepare_heap(size_t source_bytes, size_t filled_bytes) {
-  CLI_HEAP heap;
-  if (source_bytes < kCliLargeSources) return heap;
-  const size_t reserve = std::clamp(source_bytes * kReservePerSourceByte, kMinReserve, kMaxReserve);
-  // Blocks up to the threshold from the heap; the top never handed back (the
-  // run ends soon, and heap grown again would be without the advice); each
-  // growth by the reserve.
+namespace {
+
+// The heap grown by a reserve, with blocks up to the threshold from the heap,
+// the top never handed back (the run ends soon, and heap grown again would be
+// without the advice) and each later growth by the reserve.
+struct GROWN_HEAP {
+  char* before = nullptr;  // the heap's end before
+  char* after = nullptr;   // and after
+  char* probe = nullptr;   // the block that grew it, freed: the free top starts there
+  size_t probe_bytes = 0;
+};
+
+// False, the C library's defaults back, when the system would not grow the
+// heap by the reserve (a limit on the data size, strict overcommit): every
+// later growth would ask for as much and fail too.
+bool grow_heap(size_t reserve, GROWN_HEAP& grown) {
   if (!set_heap({kMmapThreshold, INT_MAX, int(reserve)})) {
     set_heap(kDefaults);
-    return heap;
+    return false;
   }
   // A request larger than all the heap's free memory grows it now, whatever
   // free blocks it has (volatile: the compiler would drop a block nobody
   // reads).
-  char* const before = heap_end();
-  const size_t request = mallinfo2().fordblks + 64;
-  void* volatile probe = request < size_t(kMmapThreshold) ? std::malloc(request) : nullptr;
+  grown.before = heap_end();
+  grown.probe_bytes = mallinfo2().fordblks + 64;
+  void* volatile probe = grown.probe_bytes < size_t(kMmapThreshold) ? std::malloc(grown.probe_bytes) : nullptr;
   std::free(probe);
-  char* const after = heap_end();
-  // A heap the system would not grow by the reserve (a limit on the data
-  // size, strict overcommit): every later growth would ask for as much and
-  // fail too, so the defaults come back.
-  if (!probe || after <= before) {
+  grown.after = heap_end();
+  grown.probe = static_cast<char*>(probe);
+  if (!probe || grown.after <= grown.before) {
     set_heap(kDefaults);
-    return heap;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+CLI_HEAP cli_prepare_heap(size_t source_bytes, size_t filled_bytes) {
+  CLI_HEAP heap;
+  if (source_bytes < kCliLargeSources) return heap;
+  GROWN_HEAP grown;
+  if (!grow_heap(std::clamp(source_bytes * kReservePerSourceByte, kMinReserve, kMaxReserve), grown)) return heap;
   heap.prepared = true;
-  heap.reserved = size_t(after - before);
+  heap.reserved = size_t(grown.after - grown.before);
   // Whole huge pages from the first boundary past the block: the size word of
   // the top that followed it was written before the advice, and a huge page
   // touched before it keeps small pages. They stop where the run is sure to
   // have filled them and start again past the small-page window.
-  const uintptr_t from = huge_page_up(uintptr_t(probe) + request + 64);
-  const uintptr_t end = huge_page_down(uintptr_t(after));
+  const uintptr_t from = huge_page_up(uintptr_t(grown.probe) + grown.probe_bytes + 64);
+  const uintptr_t end = huge_page_down(uintptr_t(grown.after));
   const uintptr_t sure = std::min(end, from + huge_page_down(filled_bytes));
   if (sure <= from || !advise_huge_pages(from, sure)) return heap;
   heap.huge_pages = reinterpret_cast<char*>(from);
   heap.advised = sure - from;
   if (sure + kCliSmallPageWindow < end) advise_huge_pages(sure + kCliSmallPageWindow, end);
-  skip_to_huge_pages(after, from);
+  skip_to_huge_pages(grown.after, from);
   return heap;
+}
+
+namespace {
+
+// What an elaborating run fills at least per byte of source, a little below
+// the least measured (a VHDL processor of 1 MB filled 27 times its sources,
+// Verilog cores 53 and 86 times), within bounds: a tiny design still
+// converts a netlist of a few megabytes.
+constexpr size_t kWarmPerSourceByte = 24;
+constexpr size_t kMinWarm = 8 * kMiB;
+constexpr size_t kMaxWarm = kCliLargeSources * kWarmPerSourceByte;
+// Faulted in a step at a time: the run's own mappings never wait long on the
+// thread.
+constexpr size_t kWarmStep = 256 * 1024;
+constexpr uintptr_t kSmallPage = 4096;
+
+bool fault_in(char* from, size_t bytes) { return madvise(from, bytes, MADV_POPULATE_WRITE) == 0; }
+
+// The part the thread faults in (one per process).
+struct WARM_RANGE {
+  char* from;
+  size_t bytes;
+};
+WARM_RANGE warm_range;
+
+// The thread allocates nothing: a first allocation would give it a heap of
+// its own.
+void* fault_in_when_idle(void*) {
+  const sched_param idle{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  for (size_t at = kSmallPage; at < warm_range.bytes; at += kWarmStep)
+    if (!fault_in(warm_range.from + at, std::min(kWarmStep, warm_range.bytes - at))) break;
+  return nullptr;
+}
+
+bool start_fault_in_thread() {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, 64 * 1024);
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attributes, fault_in_when_idle, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  return started;
+}
+
+}  // namespace
+
+CLI_WARM_HEAP cli_warm_heap(size_t source_bytes) {
+  CLI_WARM_HEAP warm;
+  if (source_bytes >= kCliLargeSources) return warm;
+  GROWN_HEAP grown;
+  if (!grow_heap(std::clamp(source_bytes * kWarmPerSourceByte, kMinWarm, kMaxWarm), grown)) return warm;
+  // The free top from its first whole page; a system that cannot fault pages
+  // in on request (older kernels) answers so at once.
+  char* const from = reinterpret_cast<char*>((uintptr_t(grown.probe) + kSmallPage - 1) & ~(kSmallPage - 1));
+  const size_t bytes = size_t(grown.after - from);
+  if (grown.after <= from + kSmallPage || !fault_in(from, kSmallPage)) return warm;
+  warm_range = {from, bytes};
+  if (!start_fault_in_thread()) return warm;
+  warm.warming = true;
+  warm.from = from;
+  warm.bytes = bytes;
+  return warm;
 }
 
 namespace {
