@@ -432,6 +432,40 @@ TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
   EXPECT_LT(waited, std::chrono::seconds(20));
 }
 
+// An engine that writes its done line is left to take itself apart while
+// the kit goes on; End then tells how it ended, its output whole but that
+// line. The line counts on a line of its own only, and only once the engine
+// has all its script.
+TEST(EngineProcess, AnEngineAtItsDoneLineIsLeftToEndAndEndTellsHow) {
+  TEMP_DIR dir;
+  const struct {
+    const char* body;
+    bool done;       // Finish answers at the done line
+    int status;      // how End finds it ended
+    const char* output;
+  } cases[] = {
+      {"cat > got.ys\necho 'Warning: w'\necho done_line >&2\nsleep 1\necho after\nexit 3\n", true, 3,
+       "Warning: w\nafter\n"},
+      {"cat > got.ys\necho 'x done_line'\necho done_line_not\nexit 0\n", false, 0, "x done_line\ndone_line_not\n"},
+      {"cat > got.ys\nprintf done_line\nexit 0\n", false, 0, "done_line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    const std::string engine = dir.write("engine.sh", std::string("#!/bin/sh\n") + c.body);
+    std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    ENGINE_START started({engine}, dir.path());
+    const auto handed = std::chrono::steady_clock::now();
+    const ENGINE_RUN at_done = started.Finish("script\n", 60, "done_line");
+    EXPECT_EQ(at_done.work_done, c.done);
+    if (c.done) EXPECT_LT(std::chrono::steady_clock::now() - handed, std::chrono::milliseconds(900));
+    const ENGINE_RUN ended = started.End();
+    EXPECT_FALSE(ended.work_done);
+    EXPECT_EQ(ended.outcome, ENGINE_RUN::EXITED);
+    EXPECT_EQ(ended.status, c.status);
+    EXPECT_EQ(ended.output, c.output);
+  }
+}
+
 // The engine's directory goes with its run, unless the host keeps it or a
 // developer names a directory for kept runs in the environment.
 TEST(EngineProcess, DirectoriesAreRemovedUnlessKept) {

@@ -58,20 +58,23 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
   return ReportEngineOutcome(run, argv.empty() ? "" : argv[0].c_str(), ids);
 }
 
+bool ReadEngineNetlistQuietly(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
+                              std::string& error) {
+  const ENGINE_FILE_TEXT text(directory.File(file));
+  error.clear();
+  if (!text.Ok()) return false;
+  if (out.Read(text.Text(), error)) return true;
+  error = std::string(file) + " " + error;
+  return false;
+}
+
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required) {
-  const ENGINE_FILE_TEXT text(directory.File(file));
-  if (!text.Ok()) {
-    if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
-    return false;
-  }
   std::string error;
-  if (!out.Read(text.Text(), error)) {
-    const std::string what = std::string(file) + " " + error;
-    MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
-    return false;
-  }
-  return true;
+  if (ReadEngineNetlistQuietly(directory, file, out, error)) return true;
+  if (required || !error.empty())
+    MessageHandler::Error("VERI-9205", 0, engine.c_str(), error.empty() ? "the netlist file is missing" : error.c_str());
+  return false;
 }
 
 }  // namespace Verific

@@ -17,6 +17,8 @@ inline constexpr const char* kEngineScript = "run.ys";
 inline constexpr const char* kEngineNetlistFile = "design.json";
 inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
 inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
+// What the Verilog engine's script writes last, once the netlist is written.
+inline constexpr const char* kEngineDoneLine = "kovane_netlist_written";
 
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
@@ -55,5 +57,9 @@ std::string EngineProgram(const char* flag, const char* default_program);
 // and what).
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required);
+
+// The same, unreported: false with what went wrong in error (empty: no file).
+bool ReadEngineNetlistQuietly(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
+                              std::string& error);
 
 }  // namespace Verific

@@ -213,16 +213,31 @@ void feed(int& script_fd, std::string_view& script) {
   script_fd = -1;
 }
 
+// Where the output, grown from `from` on, holds line on a line of its own,
+// or npos.
+size_t line_at(const std::string& output, size_t from, std::string_view line) {
+  if (line.empty()) return std::string::npos;
+  for (size_t at = output.find(line, from > line.size() ? from - line.size() - 1 : 0); at != std::string::npos;
+       at = output.find(line, at + 1))
+    if ((at == 0 || output[at - 1] == '\n') && output.compare(at + line.size(), 1, "\n") == 0) return at;
+  return std::string::npos;
+}
+
+enum class COLLECTED { ENDED, LATE, DONE };
+
 // Reads the child's output, handing it the script as it takes it, until
-// every writer of the output is gone or the deadline.
-bool collect(int fd, int script_fd, std::string_view script, CLOCK::time_point deadline, ENGINE_RUN& run) {
+// every writer of the output is gone, the deadline, or (once it has all its
+// script) the child writes done_line.
+COLLECTED collect(int fd, int& script_fd, std::string_view script, CLOCK::time_point deadline, ENGINE_RUN& run,
+                  std::string_view done_line) {
   char buffer[65536];
+  COLLECTED collected = COLLECTED::ENDED;
   if (script_fd >= 0) feed(script_fd, script);
   for (;;) {
     const int left = milliseconds_left(deadline);
     if (left == 0) {
-      if (script_fd >= 0) close(script_fd);
-      return false;
+      collected = COLLECTED::LATE;
+      break;
     }
     pollfd wait_for[2] = {{fd, POLLIN, 0}, {script_fd, POLLOUT, 0}};
     const int ready = poll(wait_for, script_fd >= 0 ? 2 : 1, left);
@@ -233,10 +248,13 @@ bool collect(int fd, int script_fd, std::string_view script, CLOCK::time_point d
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    if (run.output.size() < kMaxOutput) run.output.append(buffer, size_t(got));
+    const size_t before = run.output.size();
+    if (before < kMaxOutput) run.output.append(buffer, size_t(got));
+    if (script_fd < 0 && line_at(run.output, before, done_line) != std::string::npos) return COLLECTED::DONE;
   }
   if (script_fd >= 0) close(script_fd);
-  return true;
+  script_fd = -1;
+  return collected;
 }
 
 // Waits for the child until the deadline: a child that closed its output may
@@ -297,14 +315,11 @@ pid_t launch(const std::vector<std::string>& argv, const std::string& working_di
   return child;
 }
 
-// Hands a started child its script (script_fd -1: none), reads its output
-// and waits for its end, within the limit, which covers its whole life from
-// here, also after it closed its output; then its group goes with it.
-void finish(pid_t child, int output_fd, int script_fd, std::string_view script, unsigned timeout_seconds, int slot,
-            ENGINE_RUN& run) {
-  const auto deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
+// Waits for the end of a child whose output was read (collected: before the
+// deadline), within the deadline; then its group goes with it.
+void conclude(pid_t child, int output_fd, bool collected, CLOCK::time_point deadline, int slot, ENGINE_RUN& run) {
   int status = 0;
-  const bool in_time = collect(output_fd, script_fd, script, deadline, run) && reap(child, deadline, status);
+  const bool in_time = collected && reap(child, deadline, status);
   close(output_fd);
   // Children the engine left behind in its group go with it.
   kill(-child, SIGKILL);
@@ -312,6 +327,7 @@ void finish(pid_t child, int output_fd, int script_fd, std::string_view script, 
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   unlist_group(slot);
+  run.work_done = false;
   if (!in_time) {
     run.outcome = ENGINE_RUN::TIMED_OUT;
     return;
@@ -331,7 +347,12 @@ ENGINE_RUN RunEngineProcess(const std::vector<std::string>& argv, const std::str
   ENGINE_RUN run;
   int output = -1, slot = -1;
   const pid_t child = launch(argv, working_directory, output_file, -1, run, output, slot);
-  if (child > 0) finish(child, output, -1, {}, timeout_seconds, slot, run);
+  if (child <= 0) return run;
+  // The limit covers the child's whole life, also after it closed its output.
+  const auto deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
+  int no_script = -1;
+  const COLLECTED collected = collect(output, no_script, {}, deadline, run, {});
+  conclude(child, output, collected == COLLECTED::ENDED, deadline, slot, run);
   return run;
 }
 
@@ -355,9 +376,27 @@ ENGINE_START::~ENGINE_START() {
   unlist_group(m_slot);
 }
 
-ENGINE_RUN ENGINE_START::Finish(std::string_view script, unsigned timeout_seconds) {
-  if (m_child > 0) finish(m_child, m_output, m_script, script, timeout_seconds, m_slot, m_run);
+ENGINE_RUN ENGINE_START::Finish(std::string_view script, unsigned timeout_seconds, std::string_view done_line) {
+  if (m_child <= 0) return m_run;
+  m_deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
+  m_done_line = done_line;
+  const COLLECTED collected = collect(m_output, m_script, script, m_deadline, m_run, done_line);
+  if (collected == COLLECTED::DONE) {
+    m_run.work_done = true;
+    return m_run;
+  }
+  conclude(m_child, m_output, collected == COLLECTED::ENDED, m_deadline, m_slot, m_run);
   m_child = -1;
+  return m_run;
+}
+
+ENGINE_RUN ENGINE_START::End() {
+  if (m_child <= 0) return m_run;
+  const COLLECTED collected = collect(m_output, m_script, {}, m_deadline, m_run, {});
+  conclude(m_child, m_output, collected == COLLECTED::ENDED, m_deadline, m_slot, m_run);
+  m_child = -1;
+  const size_t line = line_at(m_run.output, 0, m_done_line);
+  if (line != std::string::npos) m_run.output.erase(line, m_done_line.size() + 1);
   return m_run;
 }
 

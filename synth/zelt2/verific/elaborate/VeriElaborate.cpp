@@ -122,7 +122,8 @@ class VERI_ELABORATION {
   std::string Script(bool has_sv, bool has_verilog) const;
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
   // The engine's run and output.
-  bool RunEngine(ENGINE_START& engine, const std::string& script, std::vector<ENGINE_MESSAGE>& messages);
+  bool RunEngine(ENGINE_START& engine, const ENGINE_DIRECTORY& directory, const std::string& script,
+                 std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
@@ -710,7 +711,8 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_sv) script += "read_verilog -defer -sv units.sv\n";
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
-  return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
+  return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
+         "log -stderr " + kEngineDoneLine + "\n";
 }
 
 // The script goes to the engine on its input and stays in the directory
@@ -728,12 +730,18 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   return written;
 }
 
-bool VERI_ELABORATION::RunEngine(ENGINE_START& engine, const std::string& script,
-                                 std::vector<ENGINE_MESSAGE>& messages) {
-  const ENGINE_RUN run = engine.Finish(script, EngineTimeout());
+// The netlist is read while the engine, its work written, takes itself
+// apart; it counts once the engine ended well. Read before the netlist was
+// whole (a message line like the done line), it is read again then.
+bool VERI_ELABORATION::RunEngine(ENGINE_START& engine, const ENGINE_DIRECTORY& directory, const std::string& script,
+                                 std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist) {
+  std::string unread;
+  const bool read = engine.Finish(script, EngineTimeout(), kEngineDoneLine).work_done &&
+                    ReadEngineNetlistQuietly(directory, kEngineNetlistFile, netlist, unread);
+  const ENGINE_RUN run = engine.End();
   messages = ParseEngineLog(run.output);
   if (!ReportEngineOutcome(run, m_engine.c_str(), kVerilogEngineIds)) return false;
-  if (run.status == 0) return true;
+  if (run.status == 0) return read || ReadJson(directory, kEngineNetlistFile, netlist, true);
   bool reported = false;
   for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
   if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
@@ -785,9 +793,8 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   std::string script;
   if (!WriteInputs(directory, script)) return nullptr;
   std::vector<ENGINE_MESSAGE> messages;
-  const bool ran = RunEngine(*engine->start, script, messages);
   ENGINE_NETLIST netlist, codes, one_hot;
-  const bool read = ran && ReadJson(directory, kEngineNetlistFile, netlist, true);
+  const bool read = RunEngine(*engine->start, directory, script, messages, netlist);
   ENGINE_OBJECTS objects;
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   const std::unordered_set<uint64_t> sv_files = SystemVerilogFiles();
