@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_set>
 
 #include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
@@ -56,20 +58,20 @@ std::string ValueText(const ENGINE_VALUE* value) {
   return value->kind == ENGINE_VALUE::TEXT ? std::string(value->text) : std::to_string(value->integer);
 }
 
-bool IsEngineAttribute(const std::string& name) {
-  if (name.empty() || name[0] == ' ' || name.rfind("enum_value_", 0) == 0 || name.rfind("$", 0) == 0) return true;
-  return std::find_if(std::begin(kEngineAttributes), std::end(kEngineAttributes),
-                      [&](const char* known) { return name == known; }) != std::end(kEngineAttributes);
+bool IsEngineAttribute(std::string_view name) {
+  // Every cell and wire has some: looked up, not compared one by one.
+  static const std::unordered_set<std::string_view> known(std::begin(kEngineAttributes), std::end(kEngineAttributes));
+  return name.empty() || name[0] == ' ' || name.starts_with("enum_value_") || name[0] == '$' || known.count(name);
 }
 
 void PutUserAttributes(DesignObj& object, const ENGINE_VALUES& attributes,
                        std::initializer_list<const char*> also_skipped) {
   for (const ENGINE_NAMED_VALUE& attribute : attributes) {
-    const std::string name(attribute.name);
+    const std::string_view name = attribute.name;
     if (IsEngineAttribute(name) ||
         std::any_of(also_skipped.begin(), also_skipped.end(), [&](const char* skipped) { return name == skipped; }))
       continue;
-    object.PutAttribute(name.c_str(), AttributeText(attribute.value).c_str());
+    object.PutAttribute(std::string(name).c_str(), AttributeText(attribute.value).c_str());
   }
 }
 

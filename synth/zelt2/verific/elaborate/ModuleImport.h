@@ -138,7 +138,7 @@ void DeclareForeignPorts(IMPORTED_MODULE& module);
 std::string ValueText(const ENGINE_VALUE* value);
 
 // Kit-internal and engine-internal attribute names that are not the user's.
-bool IsEngineAttribute(const std::string& name);
+bool IsEngineAttribute(std::string_view name);
 // The user's attributes of an engine object onto a kit object, their values
 // as the HDL wrote them; names in also_skipped stay out too.
 void PutUserAttributes(DesignObj& object, const ENGINE_VALUES& attributes,
