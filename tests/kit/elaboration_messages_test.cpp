@@ -432,37 +432,46 @@ TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
   EXPECT_LT(waited, std::chrono::seconds(20));
 }
 
-// An engine that writes its done line is left to take itself apart while
-// the kit goes on; End then tells how it ended, its output whole but that
-// line. The line counts on a line of its own only, and only once the engine
-// has all its script.
-TEST(EngineProcess, AnEngineAtItsDoneLineIsLeftToEndAndEndTellsHow) {
+// An engine that writes its done line has done its work: Finish answers at
+// once with the output before that line, and the engine goes without taking
+// itself apart. The line counts on a line of its own only, and only once the
+// engine has all its script; else the engine's end tells.
+TEST(EngineProcess, AnEngineAtItsDoneLineHasDoneItsWork) {
   TEMP_DIR dir;
   const struct {
     const char* body;
-    bool done;       // Finish answers at the done line
-    int status;      // how End finds it ended
+    bool done;  // Finish answers at the done line
     const char* output;
   } cases[] = {
-      {"cat > got.ys\necho 'Warning: w'\necho done_line >&2\nsleep 1\necho after\nexit 3\n", true, 3,
-       "Warning: w\nafter\n"},
-      {"cat > got.ys\necho 'x done_line'\necho done_line_not\nexit 0\n", false, 0, "x done_line\ndone_line_not\n"},
-      {"cat > got.ys\nprintf done_line\nexit 0\n", false, 0, "done_line"},
+      {"cat > got.ys\necho $$ > pid\necho 'Warning: w'\necho done_line >&2\nexec sleep 30\n", true,
+       "Warning: w\n"},
+      {"cat > got.ys\necho 'x done_line'\necho done_line_not\nexit 3\n", false, "x done_line\ndone_line_not\n"},
+      {"cat > got.ys\nprintf done_line\nexit 3\n", false, "done_line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
+    std::filesystem::remove(dir / "pid");
     const std::string engine = dir.write("engine.sh", std::string("#!/bin/sh\n") + c.body);
     std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
-    ENGINE_START started({engine}, dir.path());
     const auto handed = std::chrono::steady_clock::now();
-    const ENGINE_RUN at_done = started.Finish("script\n", 60, "done_line");
-    EXPECT_EQ(at_done.work_done, c.done);
-    if (c.done) EXPECT_LT(std::chrono::steady_clock::now() - handed, std::chrono::milliseconds(900));
-    const ENGINE_RUN ended = started.End();
-    EXPECT_FALSE(ended.work_done);
-    EXPECT_EQ(ended.outcome, ENGINE_RUN::EXITED);
-    EXPECT_EQ(ended.status, c.status);
-    EXPECT_EQ(ended.output, c.output);
+    ENGINE_RUN run;
+    {
+      ENGINE_START started({engine}, dir.path());
+      run = started.Finish("script\n", 60, "done_line");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - handed, std::chrono::seconds(10));
+    EXPECT_EQ(run.work_done, c.done);
+    EXPECT_EQ(run.output, c.output);
+    if (!c.done) {
+      EXPECT_EQ(run.outcome, ENGINE_RUN::EXITED);
+      EXPECT_EQ(run.status, 3);
+      continue;
+    }
+    // The engine is gone (reaped: no zombie either).
+    pid_t pid = 0;
+    std::ifstream(dir / "pid") >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(kill(pid, 0), 0);
   }
 }
 

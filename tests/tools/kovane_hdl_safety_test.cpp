@@ -117,32 +117,30 @@ TEST(KovaneHdlSafety, MisbehavingEnginesFailTheRunWithAMessage) {
   }
 }
 
-// The netlist is read as soon as the engine says it wrote it, while the
-// engine takes itself apart; it counts only once the engine ended well. A
-// line like the done line written before the netlist (a message may read so)
-// leaves the netlist to be read once the engine ended.
-TEST(KovaneHdlSafety, TheNetlistCountsOnlyOnceTheEngineEndedWell) {
+// An engine that wrote its done line has done its work: the run takes its
+// netlist at once and ends the engine, whatever the engine would have done
+// after. A line like it without the run's own token (a message may read so,
+// and a design cannot know the token) is no done line.
+TEST(KovaneHdlSafety, TheDoneLineEndsTheEngineRunAndCannotBeForged) {
   // The real engine, on the PATH without the fake ones.
   const std::string real = std::string("PATH='") + std::getenv("PATH") + "' yosys \"$@\"\n";
   const struct {
     const char* name;
     std::string script;
-    int status;
-    const char* says;
   } cases[] = {
-      {"a failure after the done line", real + "exit 4\n", 1, "failed with exit status 4"},
-      {"a crash after the done line", real + "kill -SEGV $$\n", 1, "crashed with signal 11"},
-      {"the done line before the netlist", "echo kovane_netlist_written >&2\nsleep 0.3\n" + real, 0,
-       "Elaboration succeeded: 1 netlists, 0 errors"},
+      {"a hang after the done line", real + "sleep 60\n"},
+      {"a failure after the done line", real + "exit 4\n"},
+      {"a forged done line first", "echo kovane_netlist_written >&2\necho kovane_netlist_written_0123456789abcdef >&2\n" + real},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PROJECT project;
     project.engine(c.script);
+    const auto started = steady_clock::now();
     const RUN run = project.run("--top top --elaborate top.v");
-    EXPECT_EQ(run.status, c.status) << run.output.substr(0, 2000);
-    EXPECT_TRUE(contains(run.output, c.says)) << run.output.substr(0, 2000);
-    EXPECT_FALSE(contains(run.output, "kovane_netlist_written")) << run.output.substr(0, 2000);
+    EXPECT_LT(steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
+    EXPECT_TRUE(contains(run.output, "Elaboration succeeded: 1 netlists, 0 errors")) << run.output.substr(0, 2000);
     EXPECT_TRUE(names_in(project.temporary).empty());
   }
 }

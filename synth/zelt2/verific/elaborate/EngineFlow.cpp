@@ -1,5 +1,8 @@
 #include "verific/elaborate/EngineFlow.h"
 
+#include <cstdio>
+#include <random>
+
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/PathUtil.h"
@@ -36,6 +39,13 @@ std::string EngineProgram(const char* flag, const char* default_program) {
   return program;
 }
 
+std::string EngineDoneLine() {
+  std::random_device random;
+  char token[17];
+  std::snprintf(token, sizeof token, "%08x%08x", unsigned(random()), unsigned(random()));
+  return std::string("kovane_netlist_written_") + token;
+}
+
 unsigned EngineTimeout() {
   const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
   return set ? set : 600;
@@ -58,23 +68,20 @@ bool RunEngineReported(const std::vector<std::string>& argv, const std::string& 
   return ReportEngineOutcome(run, argv.empty() ? "" : argv[0].c_str(), ids);
 }
 
-bool ReadEngineNetlistQuietly(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
-                              std::string& error) {
-  const ENGINE_FILE_TEXT text(directory.File(file));
-  error.clear();
-  if (!text.Ok()) return false;
-  if (out.Read(text.Text(), error)) return true;
-  error = std::string(file) + " " + error;
-  return false;
-}
-
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required) {
+  const ENGINE_FILE_TEXT text(directory.File(file));
+  if (!text.Ok()) {
+    if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
+    return false;
+  }
   std::string error;
-  if (ReadEngineNetlistQuietly(directory, file, out, error)) return true;
-  if (required || !error.empty())
-    MessageHandler::Error("VERI-9205", 0, engine.c_str(), error.empty() ? "the netlist file is missing" : error.c_str());
-  return false;
+  if (!out.Read(text.Text(), error)) {
+    const std::string what = std::string(file) + " " + error;
+    MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Verific

@@ -17,8 +17,6 @@ inline constexpr const char* kEngineScript = "run.ys";
 inline constexpr const char* kEngineNetlistFile = "design.json";
 inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
 inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
-// What the Verilog engine's script writes last, once the netlist is written.
-inline constexpr const char* kEngineDoneLine = "kovane_netlist_written";
 
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
@@ -36,6 +34,11 @@ struct ENGINE_RUN_IDS {
 
 // Those of the Verilog engine.
 inline constexpr ENGINE_RUN_IDS kVerilogEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
+
+// The line the Verilog engine's script writes last, once the netlist is
+// written: its run is then done. A token no design can foresee ends it, so
+// that no message of the engine passes for it.
+std::string EngineDoneLine();
 
 // The kit's time bound of an engine run, in seconds.
 unsigned EngineTimeout();
@@ -57,9 +60,5 @@ std::string EngineProgram(const char* flag, const char* default_program);
 // and what).
 bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, const std::string& engine,
                        ENGINE_NETLIST& out, bool required);
-
-// The same, unreported: false with what went wrong in error (empty: no file).
-bool ReadEngineNetlistQuietly(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
-                              std::string& error);
 
 }  // namespace Verific

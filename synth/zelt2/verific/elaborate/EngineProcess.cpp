@@ -327,7 +327,6 @@ void conclude(pid_t child, int output_fd, bool collected, CLOCK::time_point dead
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   unlist_group(slot);
-  run.work_done = false;
   if (!in_time) {
     run.outcome = ENGINE_RUN::TIMED_OUT;
     return;
@@ -367,7 +366,7 @@ ENGINE_START::ENGINE_START(const std::vector<std::string>& argv, const std::stri
 
 ENGINE_START::~ENGINE_START() {
   if (m_child <= 0) return;
-  // Never handed its script: it goes with all it started.
+  // Never handed its script, or done: it goes with all it started.
   close(m_script);
   close(m_output);
   kill(-m_child, SIGKILL);
@@ -378,25 +377,18 @@ ENGINE_START::~ENGINE_START() {
 
 ENGINE_RUN ENGINE_START::Finish(std::string_view script, unsigned timeout_seconds, std::string_view done_line) {
   if (m_child <= 0) return m_run;
-  m_deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
-  m_done_line = done_line;
-  const COLLECTED collected = collect(m_output, m_script, script, m_deadline, m_run, done_line);
+  const auto deadline = CLOCK::now() + std::chrono::seconds(timeout_seconds);
+  const COLLECTED collected = collect(m_output, m_script, script, deadline, m_run, done_line);
   if (collected == COLLECTED::DONE) {
+    // Its teardown is of no use to the kit: it goes now, reaped when the
+    // object goes.
+    kill(-m_child, SIGKILL);
+    m_run.output.resize(line_at(m_run.output, 0, done_line));
     m_run.work_done = true;
     return m_run;
   }
-  conclude(m_child, m_output, collected == COLLECTED::ENDED, m_deadline, m_slot, m_run);
+  conclude(m_child, m_output, collected == COLLECTED::ENDED, deadline, m_slot, m_run);
   m_child = -1;
-  return m_run;
-}
-
-ENGINE_RUN ENGINE_START::End() {
-  if (m_child <= 0) return m_run;
-  const COLLECTED collected = collect(m_output, m_script, {}, m_deadline, m_run, {});
-  conclude(m_child, m_output, collected == COLLECTED::ENDED, m_deadline, m_slot, m_run);
-  m_child = -1;
-  const size_t line = line_at(m_run.output, 0, m_done_line);
-  if (line != std::string::npos) m_run.output.erase(line, m_done_line.size() + 1);
   return m_run;
 }
 

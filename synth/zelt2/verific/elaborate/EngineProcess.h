@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,8 @@ struct ENGINE_RUN {
   Outcome outcome = NOT_STARTED;
   int status = 0;      // the exit status, or the signal
   std::string output;  // standard output and error, in the order written
-  // It wrote the line its script ends with and may still be taking itself
-  // apart: ENGINE_START::End tells how it ended.
+  // It wrote the line its script ends with, its work done; it was left to
+  // take itself apart (ENGINE_START ends it when it goes).
   bool work_done = false;
 };
 
@@ -44,18 +43,13 @@ class ENGINE_START {
 
   // Hands over the script and waits for the engine's end; once only. With
   // done_line (the script's last command writes it), it answers as soon as
-  // the engine wrote that line on a line of its own, its work done, while
-  // it takes itself apart: what it wrote can be read meanwhile.
+  // the engine wrote that line on a line of its own, once it had all its
+  // script: its work is done, the output holds what came before the line,
+  // and the engine, no longer needed, is ended without taking itself apart.
   ENGINE_RUN Finish(std::string_view script, unsigned timeout_seconds, std::string_view done_line = {});
-  // Waits for the end of an engine Finish left at its done line, within
-  // what is left of the limit; its output is then whole, less that line.
-  // After an engine that ended, the run Finish answered.
-  ENGINE_RUN End();
 
  private:
   ENGINE_RUN m_run;
-  std::chrono::steady_clock::time_point m_deadline;
-  std::string m_done_line;
   pid_t m_child = -1;
   int m_output = -1;  // its output's pipe
   int m_script = -1;  // its input's socket

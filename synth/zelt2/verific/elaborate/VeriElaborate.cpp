@@ -129,6 +129,7 @@ class VERI_ELABORATION {
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
   const StringMap<const char*>* m_overrides;
+  const std::string m_done_line = EngineDoneLine();
   ENGINE_DESIGN m_design;
   std::unordered_map<const VeriModule*, ENGINE_UNIT*> m_by_module;
   std::unordered_map<const ENGINE_UNIT*, std::unordered_map<std::string, std::string>> m_renames;
@@ -712,7 +713,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
   return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
-         "log -stderr " + kEngineDoneLine + "\n";
+         "log -stderr " + m_done_line + "\n";
 }
 
 // The script goes to the engine on its input and stays in the directory
@@ -730,22 +731,23 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   return written;
 }
 
-// The netlist is read while the engine, its work written, takes itself
-// apart; it counts once the engine ended well. Read before the netlist was
-// whole (a message line like the done line), it is read again then.
+// An engine that wrote its done line has done all its script: the netlist
+// is read at once, without waiting for the engine to take itself apart. One
+// that ended without it is judged by how it ended.
 bool VERI_ELABORATION::RunEngine(ENGINE_START& engine, const ENGINE_DIRECTORY& directory, const std::string& script,
                                  std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist) {
-  std::string unread;
-  const bool read = engine.Finish(script, EngineTimeout(), kEngineDoneLine).work_done &&
-                    ReadEngineNetlistQuietly(directory, kEngineNetlistFile, netlist, unread);
-  const ENGINE_RUN run = engine.End();
+  const ENGINE_RUN run = engine.Finish(script, EngineTimeout(), m_done_line);
   messages = ParseEngineLog(run.output);
-  if (!ReportEngineOutcome(run, m_engine.c_str(), kVerilogEngineIds)) return false;
-  if (run.status == 0) return read || ReadJson(directory, kEngineNetlistFile, netlist, true);
-  bool reported = false;
-  for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
-  if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
-  return false;
+  if (!run.work_done) {
+    if (!ReportEngineOutcome(run, m_engine.c_str(), kVerilogEngineIds)) return false;
+    if (run.status != 0) {
+      bool reported = false;
+      for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
+      if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
+      return false;
+    }
+  }
+  return ReadJson(directory, kEngineNetlistFile, netlist, true);
 }
 
 bool VERI_ELABORATION::ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out,
