@@ -1,7 +1,8 @@
 #include "host/basex/basex_elaborate_record.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "host/cdb/cdb_sgate_json.h"
 #include "host/cdb/cdb_sgate_node.h"
@@ -21,9 +22,8 @@ const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const ch
   const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
   const size_t size = length + suffix_length + 1;
   if (size > m_left) {
-    const size_t block = size > kBlock ? size : kBlock;
-    m_blocks.emplace_back(new char[block]);
-    m_cursor = m_blocks.back().get();
+    const size_t block = std::max(size, osi_pool_chunk_bytes(m_blocks.size()));
+    m_cursor = m_blocks.emplace_back(block).data();
     m_left = block;
   }
   char* made = m_cursor;

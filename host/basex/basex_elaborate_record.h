@@ -169,13 +169,14 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
                              std::vector<HDB_ASSIGNMENT_STATEMENT>* statements);
 
   // Made names, in blocks freed with the context.
+  // Names of a large netlist run to megabytes: their blocks grow to huge
+  // pages, as the pools' chunks do.
   class NAME_BLOCKS {
    public:
     const char* copy(const char* text, const char* suffix);
 
    private:
-    static constexpr size_t kBlock = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<OSI_HUGE_BLOCK> m_blocks;
     char* m_cursor = nullptr;
     size_t m_left = 0;
   };
