@@ -157,11 +157,7 @@ constexpr uintptr_t kSmallPage = 4096;
 bool fault_in(char* from, size_t bytes) { return madvise(from, bytes, MADV_POPULATE_WRITE) == 0; }
 
 // The part the thread faults in (one per process).
-struct WARM_RANGE {
-  char* from;
-  size_t bytes;
-};
-WARM_RANGE warm_range;
+CLI_WARM_HEAP warm_range;
 
 // The thread allocates nothing: a first allocation would give it a heap of
 // its own.
@@ -196,12 +192,8 @@ CLI_WARM_HEAP cli_warm_heap(size_t source_bytes) {
   char* const from = reinterpret_cast<char*>((uintptr_t(grown.probe) + kSmallPage - 1) & ~(kSmallPage - 1));
   const size_t bytes = size_t(grown.after - from);
   if (grown.after <= from + kSmallPage || !fault_in(from, kSmallPage)) return warm;
-  warm_range = {from, bytes};
-  if (!start_fault_in_thread()) return warm;
-  warm.warming = true;
-  warm.from = from;
-  warm.bytes = bytes;
-  return warm;
+  warm_range = {true, from, bytes};
+  return start_fault_in_thread() ? warm_range : warm;
 }
 
 namespace {

@@ -93,7 +93,7 @@ void prepare_heap(const std::vector<CLI_FILE>& files, bool elaborating) {
   const size_t vhdl_bytes = bytes_of(vhdl);
   const size_t filled = cli_filled_heap_bytes(verilog_bytes, verilog.size(), vhdl_bytes);
   const CLI_HEAP heap = cli_prepare_heap(verilog_bytes + vhdl_bytes, filled);
-  if (!heap.prepared && elaborating) cli_warm_heap(verilog_bytes + vhdl_bytes);
+  if (elaborating) cli_warm_heap(verilog_bytes + vhdl_bytes);
   zelt2_set_heap_in_huge_pages(heap.advised > 0);
 }
 
