@@ -129,7 +129,7 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const std::string file = "job" + std::to_string(job_index) + ".v";
   if (!GhdlRun(arguments, ".", m_directory.File(file))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
-    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist file is missing");
+    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;
   }
   output.modules = ReadGhdlVerilog(output.text);
