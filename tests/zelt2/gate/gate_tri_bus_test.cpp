@@ -237,7 +237,8 @@ TEST_F(GateTest, APinWithoutANodeOnADanglingNetIsReportedOnce) {
     SCOPED_TRACE(pin);
     TearDown();
     SetUp();
-    Netlist* nodeless = Oper::Make(OPER_READ_PORT, "rport", {{"o", DIR_OUT, 0}, {"io", DIR_INOUT, 0}, {"a", DIR_IN, 0}});
+    Netlist* nodeless =
+        Oper::Make(OPER_READ_PORT, "rport", {{"o", DIR_OUT, 0}, {"io", DIR_INOUT, 0}, {"a", DIR_IN, 0}});
     NetlistBuilder b = module("top");
     b.Input("x").Output("y");
     b.Gate(PRIM_INV, "g", "y", {"x"});
