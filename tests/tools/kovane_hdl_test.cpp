@@ -150,10 +150,10 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
 
-  // S"..." hands the text over as it is, which is no Verilog constant.
-  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
+  // A name the top cannot resolve is refused, never taken as text.
+  const RUN refused = run_command(tool("--top top --elaborate -G N=three top.v"), dir.path());
   EXPECT_EQ(refused.status, 1) << refused.output;
-  EXPECT_TRUE(contains(refused.output, "'three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "'N=three'")) << refused.output;
   EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
   // The elaboration's error fails the run; the analysis itself succeeded.
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
@@ -297,7 +297,7 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
     std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
                                dir / name);
   const std::string files = " top.v counter.v filt.vhd";
-  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow -G NOPE=1 "
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G 'MODE=\"slow\"' -G NOPE=1 "
                                   "--search-order 'mine; other'" + files),
                              dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
