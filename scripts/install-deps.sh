@@ -15,7 +15,10 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # child process, never linked).
           yosys
           # The kit's elaboration engine for VHDL (run as a child process).
-          ghdl)
+          ghdl
+          # The simulator the co-simulation tests run gate netlists and Verilog
+          # sources in.
+          iverilog)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -332,7 +332,8 @@ def cosimulate(options):
         extra = []
         for unit in options.netlist_for:
             extra.append(standin(records, unit, work))
-        source_trace = simulate_verilog(sources + extra + ["bench.v"], work, "source")
+        verilog = [f for f in sources if not f.endswith((".vhd", ".vhdl"))]
+        source_trace = simulate_verilog(verilog + extra + ["bench.v"], work, "source")
 
     names = [n for n, _ in observed(ports)]
     mismatches, reports = compare(source_trace, netlist_trace, names, half)
@@ -344,19 +345,20 @@ def cosimulate(options):
 
 
 def standin(records, unit, work):
-    """The netlist of a component instance of `unit`, as a module named
-    after it, standing in for a source the Verilog simulator cannot read."""
-    children = gate_to_verilog.child_modules(records)
+    """The netlist of the component instances of `unit` (and what is below
+    them), as a module named after it, standing in for a source the Verilog
+    simulator cannot read."""
+    prefix = "standin_%s_" % unit
     for k, record in enumerate(records):
-        for node in records[0]["hierarchy"]["nodes"]:
-            if node["kind"] == "component" and children[0].get(node["id"]) == "g%d" % k \
-                    and node["name"].split(":", 1)[0].lower() == unit.lower():
-                path = os.path.join(work, "standin_%s.v" % unit)
-                text = gate_to_verilog.translate(records[k:k + 1], work).replace("module \\%s " % record[
-                    "hierarchy"]["instance"], "module \\%s " % unit)
-                with open(path, "w") as f:
-                    f.write(text.replace(" g0", " s%s" % unit).replace("module g0(", "module s%s(" % unit))
-                return path
+        path = record["hierarchy"]["instance"] if record.get("hierarchy") else ""
+        if k and any(n["kind"] == "component" and n["name"].split(":", 1)[0].lower() == unit.lower()
+                     and path == records[0]["hierarchy"]["instance"] + "|" + n["name"].split(":", 1)[-1]
+                     for n in records[0]["hierarchy"]["nodes"]):
+            below = [r for r in records[k:] if r["hierarchy"]["instance"].startswith(path)]
+            target = os.path.join(work, prefix + "netlist.v")
+            with open(target, "w") as f:
+                f.write(gate_to_verilog.translate(below, work, unit, prefix))
+            return target
     raise Failure("no netlist of a component " + unit)
 
 

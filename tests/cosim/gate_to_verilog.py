@@ -282,7 +282,8 @@ def decoder(m, node, a, b, w, enabled=False):
 
 
 def wide_mux(m, node, a, b, w):
-    return "%s[%s]" % (b, a)
+    m.emit("wire [%d:0] md%d = %s;" % (len(m.pins(node, OP_B)) - 1, node["id"], b))
+    return "md%d[%s]" % (node["id"], a)
 
 
 OPERATORS = {
@@ -405,7 +406,7 @@ def translate_module(hierarchy, name, children, mif_dir):
     return m.text()
 
 
-def child_modules(records):
+def child_modules(records, prefix="g"):
     """Which record's netlist each component node instantiates: the child's
     instance path is the parent's, `|`, then the instance name (the part of
     the component's name after the cell name and `:`)."""
@@ -419,7 +420,7 @@ def child_modules(records):
                 instance = node["name"].split(":", 1)[-1]
                 child = by_path.get(h["instance"] + "|" + instance)
                 if child is not None:
-                    mapping[node["id"]] = "g%d" % child
+                    mapping[node["id"]] = "%s%d" % (prefix, child)
         children.append(mapping)
     return children
 
@@ -443,7 +444,7 @@ def top_ports(record):
             for base, (direction, ix) in ports.items()}
 
 
-def wrapper(record, name):
+def wrapper(record, name, core):
     directions = {"input": "input", "output": "output", "bidir": "inout"}
     declarations, connections = [], []
     for base, (direction, bounds) in top_ports(record).items():
@@ -453,16 +454,19 @@ def wrapper(record, name):
             match = PORT_NAME.match(node["name"])
             outer = "%s[%s]" % (ident(match.group(1)), match.group(2)) if match else ident(node["name"])
             connections.append(".%s(%s)" % (ident(node["name"]), outer))
-    return "module %s(%s);\n  g0 core(%s);\nendmodule\n" % (ident(name), ", ".join(declarations),
+    return "module %s(%s);\n  %s core(%s);\nendmodule\n" % (ident(name), ", ".join(declarations), core,
                                                            ", ".join(connections))
 
 
-def translate(records, mif_dir):
-    children = child_modules(records)
+def translate(records, mif_dir, name=None, prefix="g"):
+    """The Verilog of the netlists: module <prefix><k> for record k, and a
+    wrapper named `name` (the top's instance path by default) around the
+    first."""
+    children = child_modules(records, prefix)
     parts = ["// Generated from a gate netlist.\n`timescale 1ns/1ns\n"]
     for k, record in enumerate(records):
-        parts.append(translate_module(record["hierarchy"], "g%d" % k, children[k], mif_dir))
-    parts.append(wrapper(records[0], records[0]["hierarchy"]["instance"]))
+        parts.append(translate_module(record["hierarchy"], "%s%d" % (prefix, k), children[k], mif_dir))
+    parts.append(wrapper(records[0], name or records[0]["hierarchy"]["instance"], prefix + "0"))
     return "\n".join(parts)
 
 
