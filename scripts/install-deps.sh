@@ -18,7 +18,10 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # from third_party/ghdl (scripts/build-ghdl.sh; run as a child
           # process, never linked). Debian's own ghdl package is too old: its
           # synthesis gives some partial assignments other values.
-          gnat)
+          gnat
+          # The simulator the co-simulation tests run gate netlists and Verilog
+          # sources in.
+          iverilog)
 
 missing=()
 for p in "${packages[@]}"; do
