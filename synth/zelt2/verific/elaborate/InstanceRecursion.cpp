@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "verific/elaborate/ConstLiteral.h"
+#include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlSide.h"
@@ -26,8 +27,6 @@ enum ITEM_STATE { ALWAYS, DECIDED, UNDECIDED, DEAD };
 ITEM_STATE under(ITEM_STATE outer, ITEM_STATE inner) { return std::max(outer, inner); }
 
 ITEM_STATE condition_state(bool known, bool value) { return !known ? UNDECIDED : value ? DECIDED : DEAD; }
-
-constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 const VeriModule* resolve_module(const std::string& name, const VeriModule& from) {
   if (from.GetLibrary())
