@@ -176,10 +176,13 @@ TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
     project.expect_only({"earlier.json", "link.v", "list.f", "new", "old.json", "so.json", "sub", "top.v.xml",
                          "top_stub.v"});
   }
-  // /dev/null takes any number of outputs.
+  // /dev/null takes any number of outputs, and is no standard output for
+  // them when standard output goes there too: the tool's text follows it.
   OUTPUT_RUN project;
-  const RUN discarded = project.run("--top top --gates /dev/null --udm /dev/null --udm-from-gates /dev/null top.v");
+  const RUN discarded =
+      project.run("--top top --gates /dev/null --udm /dev/null --udm-from-gates /dev/null top.v", ">/dev/null");
   EXPECT_EQ(discarded.status, 0) << discarded.output;
+  EXPECT_FALSE(contains(discarded.output, "Analysis succeeded")) << discarded.output;
   project.expect_only({});
 }
 

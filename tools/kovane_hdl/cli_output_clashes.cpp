@@ -47,11 +47,13 @@ FILE_KEY key_of(const std::string& path) {
   return key;
 }
 
+// Standard output sent to /dev/null keeps the tool's text there too.
 bool is_standard_output(const std::string& path) {
   struct stat target;
   struct stat output;
   return path != kCliStandardOutput && ::stat(path.c_str(), &target) == 0 &&
-         ::fstat(STDOUT_FILENO, &output) == 0 && target.st_dev == output.st_dev && target.st_ino == output.st_ino;
+         ::fstat(STDOUT_FILENO, &output) == 0 && target.st_dev == output.st_dev && target.st_ino == output.st_ino &&
+         !(key_of(path) == key_of("/dev/null"));
 }
 
 // The netlist outputs, which write "-" to standard output.

@@ -9,8 +9,8 @@
 
 // A netlist output that names the tool's own standard output (/dev/stdout,
 // /dev/fd/1, a link to /proc/self/fd/1, the file standard output was sent
-// to) becomes "-", so it is written as "-" is: the JSON there, the tool's text
-// on standard error.
+// to, unless that is /dev/null) becomes "-", so it is written as "-" is: the
+// JSON there, the tool's text on standard error.
 void cli_take_standard_output_aliases(CLI_OPTIONS* options);
 
 // False with a reason naming both files (and options) when an output is an
