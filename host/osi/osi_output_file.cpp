@@ -144,16 +144,18 @@ void OSI_OUTPUT_FILE::open_special(bool through_link) {
     if (m_descriptor < 0) fail(errno);
     return;
   }
-  // A process's open regular file is started afresh, as "> /dev/fd/N" does.
-  const int how = through_link ? O_TRUNC : O_NOFOLLOW;
-  m_descriptor = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | how);
+  m_descriptor = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (through_link ? 0 : O_NOFOLLOW));
   if (m_descriptor < 0) return fail(errno);
   struct stat info;
-  // Swapped for a regular file meanwhile: that one is replaced as usual.
-  if (!through_link && ::fstat(m_descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-    ::close(m_descriptor);
-    m_descriptor = -1;
+  if (::fstat(m_descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // A process's open regular file is started afresh, as "> /dev/fd/N" does.
+  if (through_link && reaches_an_open_file(m_path)) {
+    if (::ftruncate(m_descriptor, 0) != 0) fail(errno);
+    return;
   }
+  // Swapped for a regular file meanwhile: that one is replaced as usual.
+  ::close(m_descriptor);
+  m_descriptor = -1;
 }
 
 void OSI_OUTPUT_FILE::open_temporary(unsigned permissions) {

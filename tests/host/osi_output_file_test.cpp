@@ -120,6 +120,7 @@ TEST(OsiOutputFile, StreamsBehindLinksAreWrittenInto) {
       {"/proc/self/fd/1", "so.json", SOCKET, 1},
       {"/dev/stderr", "se.json", SOCKET, 2},
       {"/proc/self/fd/1", "so.json", APPENDED_FILE, 1},
+      {"/dev/fd/7", "seven.json", APPENDED_FILE, 7},  // opened anew by name: started afresh
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " -> " + c.link_target + " as " + std::to_string(c.stream));
@@ -148,7 +149,7 @@ TEST(OsiOutputFile, StreamsBehindLinksAreWrittenInto) {
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (c.stream == APPENDED_FILE)
-      EXPECT_EQ(read_file(appended), "earlier\nthrough the stream\n");
+      EXPECT_EQ(read_file(appended), std::string(c.descriptor > 2 ? "" : "earlier\n") + "through the stream\n");
     else
       EXPECT_EQ(received, "through the stream\n");
     if (linked) {
