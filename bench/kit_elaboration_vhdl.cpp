@@ -144,8 +144,8 @@ struct COMMAND {
 
 // A wrapper that notes its directory and arguments, separated by NULs, then
 // runs the engine.
-std::string wrapper(const fs::path& directory, const std::string& engine, const fs::path& log) {
-  const fs::path path = directory / ("logged_" + engine);
+std::string wrapper(const fs::path& directory, const std::string& name, const std::string& engine, const fs::path& log) {
+  const fs::path path = directory / ("logged_" + name);
   write_file(path, "#!/bin/sh\nprintf '%s\\0' \"$PWD\" \"$#\" " + engine + " \"$@\" >> '" + log.string() +
                        "'\nexec " + engine + " \"$@\"\n");
   fs::permissions(path, fs::perms::owner_all);
@@ -174,7 +174,7 @@ std::vector<COMMAND> record(Array<VeriModule*>& verilog, Array<VhdlPrimaryUnit*>
   fs::remove_all(kept);
   fs::create_directories(kept);
   const fs::path log = kept / "commands.log";
-  const std::string ghdl = wrapper(kept, "ghdl", log), yosys = wrapper(kept, "yosys", log);
+  const std::string ghdl = wrapper(kept, "ghdl", ZELT2_GHDL, log), yosys = wrapper(kept, "yosys", "yosys", log);
   const std::string temporary = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
   setenv("TMPDIR", kept.c_str(), 1);
   RuntimeVariables::Assign("veri_elaboration_keep_files", 1);

@@ -181,7 +181,7 @@ void BM_VerilogAgainstEngine(benchmark::State& state, const char* name, const ch
 }
 
 void BM_VhdlGatesPeak(benchmark::State& state) {
-  if (!child_runs::installed("ghdl")) return state.SkipWithError("ghdl is not installed");
+  if (!child_runs::installed(ZELT2_GHDL)) return state.SkipWithError("the project's GHDL is not built");
   std::vector<double> own_peaks, peaks, seconds;
   for (auto _ : state) {
     for (int run = 0; run < 3; ++run) {
@@ -199,7 +199,7 @@ void BM_VhdlGatesPeak(benchmark::State& state) {
 }
 
 void BM_VhdlUdmOverElaborate(benchmark::State& state) {
-  if (!child_runs::installed("ghdl")) return state.SkipWithError("ghdl is not installed");
+  if (!child_runs::installed(ZELT2_GHDL)) return state.SkipWithError("the project's GHDL is not built");
   pairs(state, "VHDL --udm over --elaborate", root(),
         tool("hsoc", {"--vhdl-version", "2008", "--udm", "hsoc_udm.json"}), root(),
         tool("hsoc", {"--vhdl-version", "2008", "--elaborate"}));

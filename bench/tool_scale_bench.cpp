@@ -103,7 +103,7 @@ std::vector<std::string> ghdl_args(const CASE& c) {
   // re-analyse into thousands of known units, many times slower.
   fs::remove_all(c.dir / "ghdl_work");
   fs::create_directories(c.dir / "ghdl_work");
-  std::vector<std::string> args{"ghdl", "-a", "--workdir=ghdl_work"};
+  std::vector<std::string> args{ZELT2_GHDL, "-a", "--workdir=ghdl_work"};
   args.insert(args.end(), c.project.files.begin(), c.project.files.end());
   return args;
 }
@@ -202,7 +202,7 @@ void BM_Yosys(benchmark::State& state, const char* name) {
 }
 
 void BM_Ghdl(benchmark::State& state, const char* name) {
-  if (!installed("ghdl")) return state.SkipWithError("ghdl is not installed");
+  if (!installed(ZELT2_GHDL)) return state.SkipWithError("the project's GHDL is not built");
   measure(state, name, "ghdl", ghdl_args);
 }
 

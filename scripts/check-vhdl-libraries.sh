@@ -8,7 +8,9 @@
 #   directory names (1987, 1993 or 2008), else against 2008.
 set -euo pipefail
 
-command -v ghdl >/dev/null 2>&1 || { echo "ghdl is not installed" >&2; exit 1; }
+# The project's own GHDL build (built once per machine if missing).
+ghdl_program="$("$(dirname "$0")/build-ghdl.sh")"
+ghdl() { "$ghdl_program" "$@"; }
 root="$(cd "$(dirname "$0")/.." && pwd)/host/vhdl_libraries"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

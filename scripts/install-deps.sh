@@ -14,20 +14,31 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # The kit's elaboration engine for Verilog and SystemVerilog (run as a
           # child process, never linked).
           yosys
-          # The kit's elaboration engine for VHDL (run as a child process).
-          ghdl)
+          # The Ada compiler that builds the kit's VHDL elaboration engine, GHDL,
+          # from third_party/ghdl (scripts/build-ghdl.sh; run as a child
+          # process, never linked). Debian's own ghdl package is too old: its
+          # synthesis gives some partial assignments other values.
+          gnat
+          # The simulator the co-simulation tests run gate netlists and Verilog
+          # sources in.
+          iverilog)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+install_missing() {
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "missing packages: ${missing[*]} (run as root or install sudo)" >&2; exit 1; }
+    sudo="sudo"
+  fi
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+}
+install_missing
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null 2>&1 || { echo "missing packages: ${missing[*]} (run as root or install sudo)" >&2; exit 1; }
-  sudo="sudo"
-fi
-echo "installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+# The VHDL engine, built once per machine into a cache outside the build folder.
+"$(dirname "$0")/build-ghdl.sh" >/dev/null

@@ -10,6 +10,8 @@ const char* FixturesDir();
 const char* BuildDir();
 const char* KovaneHdlPath();
 const char* PythonPath();  // the interpreter the build runs its generators with
+const char* IverilogPath();  // empty when Icarus Verilog was not found
+const char* GhdlPath();      // the VHDL simulator the co-simulation runs
 }  // namespace zelt2_test
 
 #define ZELT2_SOURCE_DIR (zelt2_test::SourceDir())
@@ -17,3 +19,5 @@ const char* PythonPath();  // the interpreter the build runs its generators with
 #define KOVANE_BUILD_DIR (zelt2_test::BuildDir())
 #define KOVANE_HDL_PATH (zelt2_test::KovaneHdlPath())
 #define ZELT2_PYTHON (zelt2_test::PythonPath())
+#define ZELT2_IVERILOG (zelt2_test::IverilogPath())
+#define ZELT2_GHDL_PATH (zelt2_test::GhdlPath())

@@ -87,9 +87,54 @@ uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
   return output.width == 1 ? uint64_t(evaluator.Get(output.name)) : evaluator.GetBus(output.name, output.width);
 }
 
+// Case items that overlap where s is 11?? (the first and the second) and
+// where s is 0011 (the first and the third), as a plain, a priority and a
+// unique case; a casez item reads ? as any bit.
+const char* const kOverlappingItems = R"(
+module pick (input [3:0] s, input [1:0] a, b, c, d,
+             output reg [1:0] y_plain, output reg [1:0] y_priority, output reg [1:0] y_unique);
+  always @* casez (s) 4'b1?0?, 4'b0011: y_plain = a; 4'b11??: y_plain = b; 4'b00?1: y_plain = d;
+                      default: y_plain = c; endcase
+  always @* priority casez (s) 4'b1?0?, 4'b0011: y_priority = a; 4'b11??: y_priority = b;
+                               4'b00?1: y_priority = d; default: y_priority = c; endcase
+  always @* unique casez (s) 4'b1?0?, 4'b0011: y_unique = a; 4'b11??: y_unique = b; 4'b00?1: y_unique = d;
+                             default: y_unique = c; endcase
+endmodule
+)";
+
+// The value of the first item whose pattern matches s (a: 0, b: 1, c: 2, d: 3).
+unsigned first_matching_item(unsigned s) {
+  const auto matches = [s](const char* pattern) {
+    for (unsigned k = 0; k < 4; ++k)
+      if (pattern[k] != '?' && unsigned(pattern[k] - '0') != ((s >> (3 - k)) & 1)) return false;
+    return true;
+  };
+  if (matches("1?0?") || matches("0011")) return 0;
+  if (matches("11??")) return 1;
+  if (matches("00?1")) return 3;
+  return 2;
+}
+
 }  // namespace
 
 using ElaboratedCells = ElaborationTest;
+
+// Verilog takes the first matching item of a case; a unique case allows any
+// matching one, and the netlist takes the first there as well.
+TEST_F(ElaboratedCells, OverlappingCaseItemsGiveTheFirstMatchingItem) {
+  Netlist* pick = Elaborate(kOverlappingItems, "pick");
+  ASSERT_NE(pick, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_GT(Count(pick, OPER_SELECTOR), 0u);  // the unique case's items share one selector
+  NetlistEvaluator evaluator(pick);
+  const char* const inputs[] = {"a", "b", "c", "d"};
+  for (unsigned k = 0; k < 4; ++k) evaluator.SetBus(inputs[k], 2, k);
+  for (unsigned s = 0; s < 16; ++s) {
+    evaluator.SetBus("s", 4, s);
+    evaluator.Settle();
+    for (const char* output : {"y_plain", "y_priority", "y_unique"})
+      EXPECT_EQ(evaluator.GetBus(output, 2), first_matching_item(s)) << output << " s=" << s;
+  }
+}
 
 TEST_F(ElaboratedCells, OperatorsLandOnTheTableViewsAndComputeWhatTheEngineComputes) {
   Netlist* ops = Elaborate(kOperators, "ops");

@@ -58,6 +58,27 @@ TEST(EngineNetlistReader, FaultsAreLocatedAndNamed) {
       {module_text(R"("netnames": {"n": {"bits": [2], "offset": 4000000000}})"), "an offset out of range"},
       {module_text(R"("memories": {"ram": {"width": 65536, "size": 4294967295}})"), "a memory of more than 2^32 bits"},
       {module_text(R"("memories": {"ram": {"width": 1e9}})"), "expected a memory width"},
+      // Memories claim bits the text does not hold: the budget grows with the text only.
+      {module_text(R"("memories": {"ram": {"width": 16777216, "size": 255}})"),
+       "a memory of 16777216 x 255 bits, more than a netlist of this size can hold"},
+      {module_text(R"("memories": {"a": {"width": 65536, "size": 1024}, "b": {"width": 65536, "size": 1024}, )"
+                   R"("c": {"width": 65536, "size": 1024}})"),
+       "a memory of 65536 x 1024 bits, more than"},
+      // Widths the parameters give must be the widths connected.
+      {module_text(R"("cells": {"c": {"type": "$add", "parameters": {"A_WIDTH": 1073741824, "B_WIDTH": 1, )"
+                   R"("Y_WIDTH": 1073741824}, "connections": {}}})"),
+       "cell 'c' ($add): port A connects 0 bits where A_WIDTH gives 1073741824"},
+      {module_text(R"("cells": {"c": {"type": "$not", "parameters": {"A_WIDTH": "11111111111111111111111111111111111111111111111111111111111"}, )"
+                   R"("connections": {"A": [2]}}})"),
+       "port A connects 1 bits where A_WIDTH gives more"},
+      {module_text(R"("cells": {"c": {"type": "$pmux", "parameters": {"WIDTH": 2, "S_WIDTH": 2}, )"
+                   R"("connections": {"A": [2, 3], "B": [4, 5, 6], "S": [7, 8], "Y": [9, 10]}}})"),
+       "port B connects 3 bits where WIDTH*S_WIDTH gives 4"},
+      {module_text(R"("cells": {"c": {"type": "$memwr_v2", "parameters": {"ABITS": 2, "WIDTH": 4}, )"
+                   R"("connections": {"ADDR": [2, 3], "DATA": [4, 5, 6, 7], "EN": [8]}}})"),
+       "port EN connects 1 bits where WIDTH gives 4"},
+      {module_text(R"("cells": {"c": {"type": "$dff", "parameters": {"WIDTH": -1}, "connections": {"D": [2], "Q": [3]}}})"),
+       "port D connects 1 bits where WIDTH gives more"},
       {module_text(R"("ports": {"p": {"direction": "sideways", "bits": [2]}})"), "a direction that is not"},
       {"{\"modules\": {\"m\xe9\": {}}}", "line 1 column 16: a string that is not UTF-8"},
       {R"({"modules": {"m\ud800": {}}})", "a lone surrogate"},
@@ -143,7 +164,7 @@ TEST(EngineNetlistImport, MutatedEngineOutputsNeverCrash) {
     const char c = design[at];
     const bool starts = (c == '"' || (c >= '0' && c <= '9')) && at > 0 &&
                         (design[at - 1] == ' ' || design[at - 1] == '[' || design[at - 1] == '\n');
-    if (!starts || at % 3 != 0) continue;
+    if (!starts || at % 2 != 0) continue;
     const size_t end = c == '"' ? design.find('"', at + 1) + 1 : design.find_first_not_of("0123456789", at);
     const char* replacement = replacements[changed++ % std::size(replacements)];
     SCOPED_TRACE(std::to_string(at) + ": " + replacement);
@@ -183,6 +204,31 @@ TEST_F(EngineNetlistFaults, AnUnreadableNetlistIsReportedWithItsPlace) {
     EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
     ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9205"});
     EXPECT_NE(messages.All()[0].text.find(c.text), std::string::npos) << messages.All()[0].text;
+  }
+}
+
+// An engine that leaves a FIFO, a link or a directory where its netlist
+// belongs: the kit refuses it at once rather than wait on it or follow it.
+TEST_F(EngineNetlistFaults, ANetlistThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  TEMP_DIR dir;
+  const struct {
+    const char* name;
+    const char* make;
+  } cases[] = {
+      {"fifo", "mkfifo design.json"},
+      {"link", "ln -s /dev/zero design.json"},
+      {"directory", "mkdir design.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string engine = dir.write(std::string(c.name) + ".sh", std::string("#!/bin/sh\n") + c.make + "\n");
+    std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+    messages.Clear();
+    EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
+    ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9205"});
+    EXPECT_NE(messages.All()[0].text.find("the netlist file is not a regular file"), std::string::npos)
+        << messages.All()[0].text;
   }
 }
 

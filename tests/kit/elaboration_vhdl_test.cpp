@@ -22,6 +22,7 @@
 #include "verific/database/Port.h"
 #include "verific/database/Primitives.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/EngineDefaults.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
 
@@ -250,16 +251,16 @@ end architecture;
   EXPECT_EQ(names, (std::set<std::string>{"idle", "run", "done"}));
   ASSERT_NE(fsm->ResetState(1), nullptr);
   EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "idle");
-  // The RAM with its initial words (the kit's: the engine loses them when
-  // "others" gives zeros), by the engine's addresses: here the index.
+  // The RAM with its initial words, laid out by the engine's addresses
+  // (the reads below show each word where the source puts it).
   Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
   EXPECT_EQ(mem->Width(), 128u);
   ASSERT_NE(mem->InitialValue(), nullptr);
   const std::string initial = mem->InitialValue();
-  EXPECT_EQ(initial.substr(0, 5 + 16), "128'b0001001000110100") << initial;
-  EXPECT_EQ(initial.substr(5 + 16), std::string(112, '0'));
+  EXPECT_EQ(initial.size(), 5u + 128u) << initial;
+  EXPECT_EQ(std::count(initial.begin() + 5, initial.end(), '1'), 2 + 3) << initial;
 
   NetlistEvaluator eval(top);
   eval.Set("rst", 1);
@@ -275,9 +276,11 @@ end architecture;
   eval.Settle();
   EXPECT_EQ(eval.Get("q.a"), 1);
   EXPECT_EQ(eval.GetBus("q.b", 4), 9u);
-  eval.SetBus("raddr", 4, 1);
-  eval.ClockEdge();
-  EXPECT_EQ(eval.GetBus("rdata", 8), 0x34u);
+  for (const auto& [address, word] : {std::pair{1u, 0x34u}, {0u, 0x12u}, {2u, 0u}, {15u, 0u}}) {
+    eval.SetBus("raddr", 4, address);
+    eval.ClockEdge();
+    EXPECT_EQ(eval.GetBus("rdata", 8), word) << address;
+  }
 }
 
 // A design reads a file while it elaborates (a memory image named by a
@@ -1556,6 +1559,131 @@ end architecture;
     eval.Set("d", d);
     eval.Settle();
     EXPECT_EQ(eval.Get("q"), 1 - d) << "d=" << d;
+  }
+}
+
+
+// A default assignment followed by a partial one keeps the default's other
+// bits: y is 0001 unless s, then a's low bits over 01; in the case form
+// each choice replaces its own slice of 0011.
+TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee; use ieee.std_logic_1164.all;
+entity v4 is
+  port (s : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of v4 is
+begin
+  process (s, a) begin
+    y <= "0001";
+    if s = '1' then y(3 downto 2) <= a(1 downto 0); end if;
+  end process;
+end architecture;
+library ieee; use ieee.std_logic_1164.all;
+entity v4case is
+  port (s : in std_logic_vector(1 downto 0); a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of v4case is
+begin
+  process (s, a) begin
+    y <= "0011";
+    case s is
+      when "00" => y(3 downto 2) <= a(1 downto 0);
+      when "01" => y(1 downto 0) <= a(3 downto 2);
+      when "10" => y(2 downto 1) <= a(2 downto 1);
+      when others => null;
+    end case;
+  end process;
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  auto bits = [](unsigned value, unsigned high, unsigned low) { return (value >> low) & ((1u << (high - low + 1)) - 1); };
+  {
+    Netlist* top = ElaborateTop("v4");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    for (unsigned s = 0; s < 2; ++s)
+      for (unsigned a = 0; a < 16; ++a) {
+        eval.Set("s", int(s));
+        eval.SetBus("a", 4, a);
+        eval.Settle();
+        EXPECT_EQ(eval.GetBus("y", 4), s ? (bits(a, 1, 0) << 2 | 1u) : 1u) << s << " " << a;
+      }
+  }
+  Netlist* top = ElaborateTop("v4case");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  for (unsigned s = 0; s < 4; ++s)
+    for (unsigned a = 0; a < 16; ++a) {
+      const unsigned expected[] = {bits(a, 1, 0) << 2 | 3u, bits(a, 3, 2), bits(a, 2, 1) << 1 | 1u, 3u};
+      eval.SetBus("s", 2, s);
+      eval.SetBus("a", 4, a);
+      eval.Settle();
+      EXPECT_EQ(eval.GetBus("y", 4), expected[s]) << s << " " << a;
+    }
+}
+
+// The design's own assertions keep their severity: a note is information,
+// a warning a warning, and the elaboration goes on.
+TEST_F(VhdlElaboration, AssertionNotesAndWarningsOfTheDesignKeepTheirSeverity) {
+  Netlist* top = Elaborate(R"(
+entity noted is
+  generic (W : integer := 4);
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of noted is
+begin
+  assert false report "CPU ISA: rv32i" severity note;
+  assert W > 8 report "W is small" severity warning;
+  y <= a and b;
+end architecture;
+)", "noted");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ExpectAndOfInputs(top);
+  std::vector<std::string> said;
+  for (const kit_test::KitMessage& m : messages.All())
+    if (m.id == "VHDL-9207" || m.id == "VHDL-9208" || m.id == "VHDL-9206")
+      said.push_back(m.id + "@" + std::to_string(m.line) + " " + std::to_string(int(m.type)) + " " + m.text);
+  EXPECT_EQ(said, (std::vector<std::string>{"VHDL-9208@8 " + std::to_string(int(VERIFIC_INFO)) + " CPU ISA: rv32i",
+                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small"}));
+}
+
+// An engine named in place of the kit's own is asked its release: one
+// older than the first whose synthesis is right, or one that names none,
+// is never used silently; a good one is used without a word.
+TEST_F(VhdlElaboration, AnOlderEngineIsUsedWithAWarning) {
+  TEMP_DIR dir;
+  const std::string real = kDefaultGhdlProgram;
+  const struct {
+    const char* name;
+    const char* version;
+    bool warned;
+  } cases[] = {
+      {"debian", "GHDL 2.0.0 (Debian 2.0.0+dfsg-6.2+b2) [Dunoon edition]", true},
+      {"good", "GHDL 5.0.1 (tarball) [Dunoon edition]", false},
+      {"newer", "GHDL 6.0.0 (tarball) [Dunoon edition]", false},
+      {"nameless", "some other program", true},
+  };
+  ASSERT_TRUE(Analyze("entity older is port (a, b : in bit; y : out bit); end entity;\n"
+                      "architecture a of older is begin y <= a and b; end architecture;\n"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = dir.path() + "/" + c.name;
+    dir.write(c.name, std::string("#!/bin/sh\n[ \"$1\" = --version ] && { echo '") + c.version + "'; exit 0; }\nexec '" +
+                          real + "' \"$@\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    RuntimeVariables::AssignString("vhdl_elaboration_engine", program.c_str());
+    messages.Clear();
+    Netlist* top = ElaborateTop("older");
+    RuntimeVariables::AssignString("vhdl_elaboration_engine", "");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    ExpectAndOfInputs(top);
+    unsigned warned = 0;
+    for (const kit_test::KitMessage& m : messages.All())
+      if (m.id == "VHDL-9220") {
+        ++warned;
+        EXPECT_NE(m.text.find(program), std::string::npos) << m.text;
+      }
+    EXPECT_EQ(warned, c.warned ? 1u : 0u);
   }
 }
 

@@ -1,13 +1,17 @@
 // Shapes taken from open-source designs, run through the tool as a user runs
 // them: each elaborates without a message and its netlists have the shapes
-// the language gives them.
+// the language gives them; every port of a gate netlist is listed with its
+// bits among the buses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "tools/kovane_hdl_tool.h"
@@ -95,6 +99,70 @@ TEST(KovaneHdlDesigns, ElaborateWithoutAMessage) {
         << run.output;
     EXPECT_FALSE(contains(run.output, "Warning ") || contains(run.output, "Error ")) << run.output;
     for (const char* line : design.lines) EXPECT_TRUE(contains(run.output, line)) << line << "\n" << run.output;
+  }
+}
+
+// A port declaration and the bus entry its gate netlist lists: its ranges,
+// outermost first, down to the bits of its element; null: a single bit, no
+// bus.
+struct PORT_CASE {
+  const char* declaration;
+  const char* name;
+  const char* ranges;
+};
+
+const PORT_CASE kPorts[] = {
+    {"input s_t [4:0] structs", "structs", "[[4,0],[7,0]]"},
+    {"input s_t one_struct", "one_struct", "[[7,0]]"},
+    {"output s_t out_struct", "out_struct", "[[7,0]]"},
+    {"input u_t packed_union", "packed_union", "[[7,0]]"},
+    {"input e_t state", "state", "[[6,0]]"},
+    {"input e_t [1:0] states", "states", "[[1,0],[6,0]]"},
+    {"input T typed", "typed", "[[5,0]]"},
+    {"input logic [1:0][3:0] grid", "grid", "[[1,0],[3,0]]"},
+    {"input nib_t [2:0] nibbles", "nibbles", "[[2,0],[3,0]]"},
+    {"input logic [7:0] down", "down", "[[7,0]]"},
+    {"input logic [0:3] up", "up", "[[0,3]]"},
+    {"input int count", "count", "[[31,0]]"},
+    {"input logic bit_port", "bit_port", nullptr},
+};
+
+// Every port's entry covers exactly its bits, whatever type declares it.
+TEST(KovaneHdlDesigns, EveryPortOfAGateNetlistListsItsBits) {
+  std::string text =
+      "typedef struct packed {logic [7:0] a;} s_t;\n"
+      "typedef union packed {logic [7:0] w; s_t s;} u_t;\n"
+      "typedef enum logic [6:0] {IDLE, RUN, DONE} e_t;\n"
+      "typedef logic [3:0] nib_t;\n"
+      "module ports #(parameter type T = logic [5:0]) (\n";
+  for (const PORT_CASE& port : kPorts) text += std::string("  ") + port.declaration + ",\n";
+  text += "  output logic y);\n  assign y = ^structs;\n  assign out_struct = one_struct;\nendmodule\n";
+  TEMP_DIR dir;
+  dir.write("ports.sv", text);
+  const RUN run = run_command(tool("--verilog-version sv2012 --top ports --gates gates.json ports.sv"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json record = nlohmann::json::parse(read_file(dir / "gates.json")).at(0);
+  std::map<std::string, nlohmann::json> buses;
+  for (const nlohmann::json& bus : record.at("buses")) buses[bus.at("name")] = bus;
+  std::map<std::string, size_t> bits;
+  for (const nlohmann::json& io : record.at("io_nodes")) {
+    const std::string name = io.at("name");
+    ++bits[name.substr(0, name.find('['))];
+  }
+  for (const PORT_CASE& port : kPorts) {
+    SCOPED_TRACE(port.declaration);
+    if (!port.ranges) {
+      EXPECT_FALSE(buses.count(port.name));
+      continue;
+    }
+    ASSERT_TRUE(buses.count(port.name));
+    const nlohmann::json& bus = buses[port.name];
+    EXPECT_EQ(bus.at("ranges").dump(), port.ranges);
+    EXPECT_EQ(bus.at("depth"), bus.at("ranges").size());
+    size_t covered = 1;
+    for (const nlohmann::json& range : bus.at("ranges"))
+      covered *= size_t(std::abs(range[0].get<int>() - range[1].get<int>()) + 1);
+    EXPECT_EQ(covered, bits[port.name]);
   }
 }
 

@@ -150,10 +150,10 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
 
-  // S"..." hands the text over as it is, which is no Verilog constant.
-  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
+  // A name the top cannot resolve is refused, never taken as text.
+  const RUN refused = run_command(tool("--top top --elaborate -G N=three top.v"), dir.path());
   EXPECT_EQ(refused.status, 1) << refused.output;
-  EXPECT_TRUE(contains(refused.output, "'three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "'N=three'")) << refused.output;
   EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
   // The elaboration's error fails the run; the analysis itself succeeded.
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
@@ -289,6 +289,56 @@ TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {
   EXPECT_TRUE(contains(run.output, "Elaboration succeeded")) << run.output;
 }
 
+// The value the output bus of a gate netlist's top is tied to.
+uint64_t tied_output(const nlohmann::json& record, const std::string& bus) {
+  uint64_t value = 0;
+  for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
+    const std::string name = node["name"].is_string() ? node["name"].get<std::string>() : "";
+    if (node["kind"] != "io" || name.rfind(bus + "[", 0) != 0) continue;
+    if (node["inputs"][0].value("constant", "") == "vcc")
+      value |= uint64_t(1) << std::stoul(name.substr(bus.size() + 1));
+  }
+  return value;
+}
+
+// -G with an enumeration literal gives its value in every notation; a name
+// nothing declares and a value past the parameter's 32 bits fail the run
+// with a located message.
+TEST(KovaneHdl, OverrideValuesNameConstantsAndFitTheirParameter) {
+  TEMP_DIR dir;
+  dir.write("en.sv",
+            "package en_pkg;\n  typedef enum integer { MODE_A = 0, MODE_B = 1, MODE_C = 3 } mode_e;\nendpackage\n"
+            "module en import en_pkg::*; #(parameter mode_e MODE = MODE_A) (output logic [31:0] y);\n"
+            "  assign y = MODE;\nendmodule\n");
+  dir.write("w.v", "module w #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);\n  assign y = a;\nendmodule\n");
+  for (const char* value : {"MODE_C", "en_pkg::MODE_C", "'E\"MODE_C\"'", "'$root.en.MODE'=MODE_C"}) {
+    const std::string given =
+        std::string(value).find("$root") == std::string::npos ? std::string("MODE=") + value : value;
+    const RUN run =
+        run_command(tool("--top en --verilog-version sv2012 -G " + given + " --gates g.json en.sv"), dir.path());
+    ASSERT_EQ(run.status, 0) << given << "\n" << run.output;
+    EXPECT_TRUE(contains(run.output, "0 errors, 0 warnings")) << run.output;
+    EXPECT_EQ(tied_output(nlohmann::json::parse(read_file(dir / "g.json"))[0], "y"), 3u) << given;
+  }
+  const struct {
+    const char* arguments;
+    const char* message;
+  } refused[] = {
+      {"--top en --verilog-version sv2012 -G MODE=MODE_Q en.sv",
+       "Error 13224: Verilog HDL or VHDL error at en.sv(4): invalid command line parameter override 'MODE=MODE_Q'"},
+      {"--top w -G W=4294967296 w.v",
+       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '4294967296' given for parameter 'W' does not fit"},
+      {"--top w -G \"W=64'hFFFFFFFFFFFFFFFF\" w.v",
+       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '64'hFFFFFFFFFFFFFFFF' given for parameter 'W'"},
+  };
+  for (const auto& c : refused) {
+    const RUN run = run_command(tool(std::string("--gates g.json ") + c.arguments), dir.path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, c.message)) << run.output;
+    EXPECT_TRUE(contains(run.output, "Elaboration failed: 0 netlists, 1 errors")) << run.output;
+  }
+}
+
 // A mixed project: its Verilog top and its VHDL entity each elaborate
 // through the library with the host's parameter values.
 TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
@@ -297,8 +347,8 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
     std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
                                dir / name);
   const std::string files = " top.v counter.v filt.vhd";
-  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow -G NOPE=1 "
-                                  "--search-order 'mine; other'" + files),
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G 'MODE=\"slow\"' "
+                                  "-G NOPE=1 --search-order 'mine; other'" + files),
                              dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
   expect_lines(ok.output, {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <strings.h>
 
 #include "cli_hierarchy.h"
 #include "cli_netlists.h"
@@ -34,12 +35,23 @@ class CLI_ENTITY_CHECKER : public new_verific::ZELT2_ENTITY_EXISTENCE_CHECKER {
   const std::list<HDB_ENTITY*>& m_units;
 };
 
+// The parameter a -G name sets on the top: $root.TOP.NAME is NAME when TOP
+// is the top (its case ignored for VHDL); any other name as it is.
+std::string top_parameter_name(const std::string& name, const std::string& top, bool verilog) {
+  const std::string prefix = "$root." + top + ".";
+  if (name.size() <= prefix.size()) return name;
+  const bool same = verilog ? name.compare(0, prefix.size(), prefix) == 0
+                            : strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) == 0;
+  return same ? name.substr(prefix.size()) : name;
+}
+
 // Each -G value as the host hands it over: untyped text under the name (in
 // lower case for a VHDL unit, whose names the kit keeps so), and the name
 // set on the top instance as a KSF set_parameter assignment would.
 void give_parameters(const CLI_OPTIONS& options, bool verilog, BASEX_ELABORATE_RECORD& info, HDB_NAMESPACE* ns) {
   HDB_INSTANCE_NAME* top = ns->get_root();
-  for (const auto& [name, value] : options.parameters) {
+  for (const auto& [given, value] : options.parameters) {
+    const std::string name = top_parameter_name(given, options.top, verilog);
     std::string key = name;
     if (!verilog)
       for (char& c : key) c = char(tolower(static_cast<unsigned char>(c)));

@@ -115,6 +115,13 @@ std::optional<ZELT2_LITERAL> verilog_based(const std::string& text) {
   return std::nullopt;
 }
 
+// NAME or PACKAGE::NAME: a constant of the top's scope (an enumeration
+// literal, a package constant), which the kit resolves there.
+bool is_scope_name(const std::string& text) {
+  static const std::regex name("[A-Za-z_][A-Za-z0-9_$]*(::[A-Za-z_][A-Za-z0-9_$]*)?");
+  return std::regex_match(text, name);
+}
+
 bool holds_letter(const std::string& text) {
   for (const char c : text)
     if (is_ascii_letter(c)) return true;
@@ -436,7 +443,7 @@ ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind) {
   if (text.empty()) return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
   if (text[0] == '"' || text[0] == '\'') return ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "Ss"))
-    return ZELT2_LITERAL::of(*inner, ACF_PARAM_STRING);
+    return ZELT2_LITERAL::of(verilog_string(*inner), ACF_PARAM_STRING);
   if (std::optional<ZELT2_LITERAL> based = verilog_based(text)) return *based;
   if (text.front() == '{' && text.back() == '}') return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
   if (text.find('\'') != std::string::npos) return ZELT2_LITERAL::of(text, kind);
@@ -444,6 +451,9 @@ ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind) {
     return holds_letter(text) ? ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING)
                               : ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "DdFf")) return ZELT2_LITERAL::of(*inner, kind);
+  if (const std::optional<std::string> inner = quoted_after(text, "Ee"))
+    return ZELT2_LITERAL::of(*inner, ACF_PARAM_ENUMERATION);
+  if (kind != ACF_PARAM_STRING && is_scope_name(text)) return ZELT2_LITERAL::of(text, kind);
   return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
 }
 

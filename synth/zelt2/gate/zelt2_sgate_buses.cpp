@@ -84,6 +84,13 @@ std::vector<const TypeRange*> element_chain(const TypeRange* range) {
   return chain;
 }
 
+// A level's bounds as the bus's bits run: a union or an enumeration is one
+// packed range of its bits (an enumeration's own bounds count its literals).
+std::pair<int, int> level_bounds(const TypeRange* level) {
+  if (level->IsUnion() || level->IsEnum()) return {int(level->BitCount()) - 1, 0};
+  return {level->LeftBound(), level->RightBound()};
+}
+
 // Locations of many names in few files: the text of a file is made once and
 // shared by the locations in it.
 class LOCATIONS {
@@ -147,9 +154,8 @@ class BUS_GROUPER {
       context->pop_from(record);
       return;
     }
-    if ((!innermost->IsArray() || innermost->IsScalar()) && innermost->LeftBound() == innermost->RightBound() &&
-        !range->IsUnion())
-      --depth;
+    const auto [left, right] = level_bounds(innermost);
+    if ((!innermost->IsArray() || innermost->IsScalar()) && left == right && !range->IsUnion()) --depth;
     const BUS_LOOKUP_RESULT found = lookup_bus_object(range, context->element_name());
     do {
       register_bus_element(chain, context->element_name(), found, depth);
@@ -187,9 +193,7 @@ class BUS_GROUPER {
     std::string bounds;
     if (depth > 0 && !found.single) {
       std::vector<std::pair<int, int>> ranges;
-      for (const TypeRange* level : chain)
-        ranges.emplace_back(level->IsUnion() ? std::make_pair(int(level->BitCount()) - 1, 0)
-                                             : std::make_pair(level->LeftBound(), level->RightBound()));
+      for (const TypeRange* level : chain) ranges.push_back(level_bounds(level));
       m_info->register_bus(name.c_str(), unsigned(depth), ranges);
       bounds = "[" + std::to_string(ranges.back().first) + ":" + std::to_string(ranges.back().second) + "]";
     }

@@ -122,9 +122,14 @@ bool NetlistEvaluator::Evaluate(Instance* instance) {
       return Drive(instance, "q", state);
     }
     case OPER_REDUCE_OR: return Drive(instance, "o", PinBus(instance, "a", view->FindPortBus("a")->Width()) != 0);
-    case OPER_SELECTOR: {
+    case OPER_SELECTOR:
+    case OPER_PRIO_SELECTOR: {
+      // The lowest position whose select is on gives its data; none gives 0.
       const unsigned count = view->FindPortBus("sel")->Width();
-      return Drive(instance, "o", (PinBus(instance, "sel", count) & PinBus(instance, "data", count)) != 0);
+      for (unsigned k = 0; k < count; ++k)
+        if (Pin(instance, "sel[" + std::to_string(k) + "]"))
+          return Drive(instance, "o", Pin(instance, "data[" + std::to_string(k) + "]"));
+      return Drive(instance, "o", 0);
     }
     case OPER_DECODER: {
       const unsigned address = PinBus(instance, "a", view->FindPortBus("a")->Width());

@@ -92,8 +92,9 @@ TEST_F(KitRequest, VhdlCharactersArriveAsWrittenOnBothRoads) {
     }
 }
 
-// A value the Part's notation cannot turn into a literal gets one error;
-// the name set in the KSF is the top's, so no warning calls it missing.
+// An untyped value whose based notation makes no literal (B"" has no digit)
+// gets one error; the name set in the KSF is the top's, so no warning calls
+// it missing.
 TEST_F(KitRequest, ARefusedValueGetsOneMessageAndNoKsfWarning) {
   analyse({"top.v", "counter.v"});
   info = context_for(unit("top"));

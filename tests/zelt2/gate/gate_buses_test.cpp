@@ -88,6 +88,41 @@ TEST_F(GateTest, VectorsArraysOfRecordsAndUnionsRegisterTheirBuses) {
                                       "mem[1].b:4", "mem[2].b:4", "mem[3].b:4", "u:5", "s:6", "m2:7"}));
 }
 
+TypeRange* enumeration(unsigned bits, unsigned literals) {
+  auto* range = new TypeRangeEnum("e_t", bits);
+  for (unsigned k = 0; k < literals; ++k)
+    range->AddLiteral(("L" + std::to_string(k)).c_str(), (std::to_string(bits) + "'d" + std::to_string(k)).c_str());
+  return range;
+}
+
+// An enumeration is registered by its bits, whatever number of literals it
+// has; a one-bit enumeration is a single bit with a location only.
+TEST_F(GateTest, EnumerationsRegisterTheirBits) {
+  struct CASE {
+    const char* name;
+    int width;  // of the bus
+    TypeRange* (*range)();
+    const char* bus;  // the registered entry, or null for none
+  };
+  const CASE cases[] = {
+      {"state", 7, [] { return enumeration(7, 65); }, "state 1 [6:0]"},
+      {"few", 4, [] { return enumeration(4, 2); }, "few 1 [3:0]"},
+      {"pair", 6, [] { return vector_range(1, 0, enumeration(3, 5)); }, "pair 2 [1:0] [2:0]"},
+      {"flag", 1, [] { return enumeration(1, 2); }, nullptr},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    NetlistBuilder b = module("top");
+    net_bus(b, c.name, c.width - 1, 0, 3);
+    b.netlist()->RegisterTypeRange(c.name, c.range());
+    ASSERT_TRUE(convert(b.netlist()));
+    EXPECT_EQ(bus_texts(*info), c.bus ? std::vector<std::string>{c.bus} : std::vector<std::string>{});
+    EXPECT_EQ(locations(*info), std::vector<std::string>{std::string(c.name) + ":3"});
+  }
+}
+
 TEST_F(GateTest, DeepVectorsCanBeLeftOut) {
   for (const bool two_at_most : {false, true}) {
     SCOPED_TRACE(two_at_most);

@@ -229,6 +229,31 @@ TEST_F(GateTest, AMarkedBidirectionalPinOfAnUndrivenNetIsTiedOnce) {
   EXPECT_EQ(driver_of("u", 0), "lonely");
 }
 
+// A pin of an instance without a node (a RAM port without its RAM) alone on
+// its net: whichever way it points, the net is reported once as having no
+// source, at the instance, and the conversion fails without a netlist.
+TEST_F(GateTest, APinWithoutANodeOnADanglingNetIsReportedOnce) {
+  for (const char* pin : {"o", "io", "a"}) {
+    SCOPED_TRACE(pin);
+    TearDown();
+    SetUp();
+    Netlist* nodeless =
+        Oper::Make(OPER_READ_PORT, "rport", {{"o", DIR_OUT, 0}, {"io", DIR_INOUT, 0}, {"a", DIR_IN, 0}});
+    NetlistBuilder b = module("top");
+    b.Input("x").Output("y");
+    b.Gate(PRIM_INV, "g", "y", {"x"});
+    b.Add("rp", nodeless, {{pin, "lonely"}})->SetLinefile(at_line(12));
+    ASSERT_TRUE(ZELT2_SGATE_CONVERTER::net_is_dangling(b.GetNet("lonely")));
+    EXPECT_FALSE(convert(b.netlist()));
+    ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_CONNECTION_TO_EXTERNAL_NET});
+    const MSG_LOG_ENTRY& error = msg_get_default_report()->entries()[0];
+    EXPECT_NE(error.text.find("Net 'lonely' has no source"), std::string::npos) << error.text;
+    EXPECT_EQ(error.line, 12);
+    EXPECT_TRUE(hierarchy().is_null());
+    EXPECT_FALSE(info->netlist_created());
+  }
+}
+
 }  // namespace
 
 // An output pin alone on its net: nothing can hang on its driver yet; a

@@ -233,7 +233,10 @@ bool mux(MODULE_IMPORT& m, const CELL& c, unsigned) {
 }
 
 // One-hot selection: each result bit is a selector over the select bits
-// and, when A is not all x, "no select bit" choosing A.
+// and, when A is not all x, "no select bit" choosing A. The engine gives a
+// case's first item the highest select bit; the selector takes the items in
+// source order (the first at position 0, A last), so where items overlap (a
+// unique case) the lowest active position, the first matching item, wins.
 bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   const ENGINE_BITS a = c.Connection("A");
   const NETS s = m.Bits(c.Connection("S")), b = m.Bits(c.Connection("B")), y = m.Bits(c.Connection("Y"));
@@ -243,7 +246,7 @@ bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   Net* none = default_used ? m.Reduce(OPER_REDUCE_NOR, s, c) : nullptr;
   for (size_t j = 0; j < width; ++j) {
     Array<Net*> selects, data;
-    for (size_t k = 0; k < s.size(); ++k) {
+    for (size_t k = s.size(); k-- > 0;) {
       selects.Insert(s[k]);
       data.Insert(k * width + j < b.size() ? b[k * width + j] : m.Constant(BIT_X));
     }

@@ -73,7 +73,7 @@ bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, cons
                        ENGINE_NETLIST& out, bool required) {
   const ENGINE_FILE_TEXT text(directory.File(file));
   if (!text.Ok()) {
-    if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), "the netlist file is missing");
+    if (required) MessageHandler::Error("VERI-9205", 0, engine.c_str(), EngineFileFault(directory.File(file)).c_str());
     return false;
   }
   std::string error;

@@ -1,4 +1,5 @@
 #include "verific/elaborate/EngineNetlist.h"
+#include "verific/elaborate/EngineCellWidths.h"
 #include "verific/util/Utf8.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ constexpr unsigned kMaxSkippedDepth = 64;
 constexpr long long kMaxOffset = 1LL << 30;
 constexpr long long kMaxMemoryWidth = 1LL << 24;
 constexpr size_t kChunkBytes = 64 * 1024;
+// The bits all memories of a netlist may claim: the import allocates for
+// each bit, while a memory's record costs a few bytes of text whatever its
+// size. Large RAMs of real designs fit the free part; beyond it the budget
+// grows with the text, so no netlist costs more than linear memory.
+constexpr uint64_t kFreeMemoryBits = uint64_t(1) << 27;
+constexpr uint64_t kMemoryBitsPerTextByte = 64;
 
 struct READ_FAULT {
   size_t at;
@@ -276,7 +283,8 @@ const T* find_named(const std::vector<T>& items, std::string_view name) {
 // module's arena.
 class MODULE_READER {
  public:
-  MODULE_READER(JSON_CURSOR& cursor, ENGINE_MODULE& module) : m_in(cursor), m(module) {}
+  MODULE_READER(JSON_CURSOR& cursor, ENGINE_MODULE& module, uint64_t& memory_bits_left)
+      : m_in(cursor), m(module), m_memory_bits_left(memory_bits_left) {}
 
   void Read() {
     m_start = m_in.At();
@@ -458,6 +466,8 @@ class MODULE_READER {
         if (found != sorted.end() && found->port == port) found->direction = direction;
       }
       cell.connections = m.arena.Copy(std::span<const ENGINE_CONNECTION>(sorted));
+      if (const std::string widths = CellWidthFault(cell); !widths.empty())
+        fault(at, "cell '" + std::string(cell.name) + "' (" + std::string(cell.type) + "): " + widths);
     });
   }
 
@@ -472,13 +482,18 @@ class MODULE_READER {
         else if (key == "attributes") memory.attributes = Values("attributes");
         else m_in.Skip();
       });
-      if (uint64_t(memory.width) * memory.size > std::numeric_limits<unsigned>::max())
-        fault(at, "a memory of more than 2^32 bits");
+      const uint64_t bits = uint64_t(memory.width) * memory.size;
+      if (bits > std::numeric_limits<unsigned>::max()) fault(at, "a memory of more than 2^32 bits");
+      if (bits > m_memory_bits_left)
+        fault(at, "a memory of " + std::to_string(memory.width) + " x " + std::to_string(memory.size) +
+                      " bits, more than a netlist of this size can hold");
+      m_memory_bits_left -= bits;
     });
   }
 
   JSON_CURSOR& m_in;
   ENGINE_MODULE& m;
+  uint64_t& m_memory_bits_left;  // shared by the netlist's modules
   size_t m_start = 0;
   long long m_highest_bit = 0;
   size_t m_highest_at = 0;
@@ -621,6 +636,7 @@ ENGINE_MODULE* ENGINE_NETLIST::Find(std::string_view name) {
 bool ENGINE_NETLIST::Read(std::string_view text, std::string& error) {
   m_modules.clear();
   JSON_CURSOR in(text);
+  uint64_t memory_bits_left = kFreeMemoryBits + kMemoryBitsPerTextByte * text.size();
   try {
     in.Object("the netlist", [&](std::string_view key, size_t) {
       if (key != "modules") return in.Skip();
@@ -628,7 +644,7 @@ bool ENGINE_NETLIST::Read(std::string_view text, std::string& error) {
         ENGINE_MODULE& module = m_modules.emplace_back();
         module.name = name;
         module.position = at;
-        MODULE_READER(in, module).Read();
+        MODULE_READER(in, module, memory_bits_left).Read();
       });
     });
     if (!in.AtEnd()) fault(in.At(), "more text after the netlist");

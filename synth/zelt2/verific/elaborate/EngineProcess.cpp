@@ -468,13 +468,36 @@ int EngineFileCutShort(const std::string& path, size_t size) {
   return 0;
 }
 
+namespace {
+
+// The engine may leave anything at an output path: opening a FIFO would
+// wait for a writer past any time limit, a link may lead anywhere. The
+// open neither waits nor follows a link, and only a regular file is kept.
+int open_regular_file(const std::string& path, struct stat& info) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string EngineFileFault(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return "the netlist file is missing";
+  return S_ISREG(info.st_mode) ? "the netlist file cannot be read" : "the netlist file is not a regular file";
+}
+
 bool ReadWholeFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  const int fd = open_regular_file(path, info);
   if (fd < 0) return false;
   // The engine's netlists run to megabytes: read straight into one
   // allocation at their size (one more byte shows the end).
-  struct stat info;
-  text.resize(fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) + 1 : 65536);
+  text.resize(info.st_size > 0 ? size_t(info.st_size) + 1 : 65536);
   size_t size = 0;
   bool ok = true;
   for (;;) {
@@ -492,10 +515,10 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 ENGINE_FILE_TEXT::ENGINE_FILE_TEXT(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  const int fd = open_regular_file(path, info);
+  if (fd < 0) return;
+  if (info.st_size > 0) {
     void* mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped != MAP_FAILED) {
       m_mapped = static_cast<const char*>(mapped);

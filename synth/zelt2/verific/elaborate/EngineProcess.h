@@ -96,8 +96,13 @@ void CleanupEnginesOnSignal();
 // file system is full, or the process may make no larger file), or 0.
 int EngineFileCutShort(const std::string& path, size_t size);
 
-// The whole content of a file, or false.
+// The whole content of a file the engine wrote, or false. Only a regular
+// file is read: a FIFO, a device or a link put in its place is refused
+// before anything waits on it.
 bool ReadWholeFile(const std::string& path, std::string& text);
+// Why a file the engine wrote could not be read: "the netlist file is
+// missing" or "the netlist file is not a regular file".
+std::string EngineFileFault(const std::string& path);
 
 // The whole content of a file the engine wrote, mapped for one reading (the
 // netlists run to megabytes and are read once): no copy and no zeroed

@@ -61,6 +61,14 @@ class FOREIGN_MODULE {
     bool input = false;
   };
   std::vector<NULL_PORT> null_ports;
+  // A black box's ports in order, as the engine names them, for the kit to
+  // declare its module (the engine writes only its instances).
+  struct BOX_PORT {
+    std::string engine_name;
+    const char* direction = "input";  // "input", "output" or "inout"
+    unsigned width = 1;
+  };
+  std::vector<BOX_PORT> box_ports;
 
   // The kit objects an engine port or net stands for, in the engine
   // vector's bit order; false when the name is not one of the unit's (a name

@@ -1,5 +1,6 @@
 #include "verific/elaborate/GhdlOutput.h"
 
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "verific/elaborate/QuotedText.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/VhdlText.h"
 #include "verific/util/LinePattern.h"
@@ -328,6 +330,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
   static const LinePattern case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
   static const LinePattern parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
+  static const LinePattern text_value(R"re(^(    \.[A-Za-z_][A-Za-z0-9_$]*\()"(.*)"(\)\)?,?)$)re");
   static const LinePattern memory(kMemoryDeclaration);
   static const LinePattern memory_word(kMemoryWord);
   const std::string* memory_init = nullptr;  // of the memory declared last
@@ -407,6 +410,10 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       if (state_registers.count(name)) line = "  (* fsm_encoding = \"auto\" *)" + line.substr(1);
       else if (engine_registers.count(name)) line = "  (* fsm_encoding = \"none\" *)" + line.substr(1);
       else if (edit.kept_signals.count(name)) line = "  (* keep *)" + line.substr(1);
+    } else if (name_line_next && text_value.Match(line, match)) {
+      // The engine writes a text generic's characters between quotes as
+      // they are, quotes and backslashes included.
+      line = match[1].str() + QuotedAttributeText(match[2]) + match[3].str();
     } else if (name_line_next && line.rfind("    .", 0) != 0) {
       name_line_next = false;
       if (mapped) out += position_line;
@@ -483,7 +490,7 @@ ENGINE_PLACE engine_place(const std::string& line, const LinePattern& located) {
 
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
   static const LinePattern located(
-      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assertion (note|warning|error|failure)\):)?\s?(.*)$)");
+      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assert(?:ion)? (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
   unsigned errors = 0;
   std::string previous;

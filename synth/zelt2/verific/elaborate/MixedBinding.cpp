@@ -1,5 +1,6 @@
 #include "verific/elaborate/MixedBinding.h"
 
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "verific/elaborate/QuotedText.h"
 #include "verific/containers/Map.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
@@ -61,7 +63,7 @@ std::string verilog_literal(std::string value) {
   const bool bits = !value.empty() && value.find_first_not_of("01xz") == std::string::npos;
   if (!bits) {
     if (!value.empty() && value.back() == ' ') value.pop_back();
-    return "\"" + value + "\"";
+    return QuotedAttributeText(value);
   }
   if (value.size() > 32 || value.find_first_of("xz") != std::string::npos)
     return std::to_string(value.size()) + "'b" + value;

@@ -1,7 +1,11 @@
 // Type ranges of a netlist's ports and nets, from the kit's own reading of
 // the declarations: unpacked dimensions outermost, then the packed ones,
-// down to bits; enumerations with their literals.
+// down to the element: bits, an enumeration with its literals, or one packed
+// range for an element of several bits (a struct, a type parameter).
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "verific/database/Bus.h"
 #include "verific/database/Net.h"
@@ -20,18 +24,59 @@ TypeRange* enum_range(const ENUM_FACT& fact, const PARAMETER_VALUES& parameters)
   return range;
 }
 
-// Unpacked dimensions first, then packed; each over the next; null when a
-// bound is not constant or there is no dimension.
-TypeRange* array_range(const DECLARATION_FACT& fact, const PARAMETER_VALUES& parameters) {
-  std::vector<std::pair<int, int>> unpacked, packed;
-  if (!EvaluateDimensions(fact.unpacked, &parameters, unpacked) || !EvaluateDimensions(fact.packed, &parameters, packed))
-    return nullptr;
-  TypeRange* range = nullptr;
-  for (size_t k = packed.size(); k-- > 0;)
-    range = new TypeRangeArray(fact.type_name.c_str(), packed[k].first, packed[k].second, range, true);
-  for (size_t k = unpacked.size(); k-- > 0;)
-    range = new TypeRangeArray(fact.type_name.c_str(), unpacked[k].first, unpacked[k].second, range, false);
+// The declared dimensions, unpacked ones first, then packed.
+struct DIMENSIONS {
+  std::vector<std::pair<int, int>> bounds;
+  size_t unpacked = 0;  // how many of them are unpacked
+};
+
+// False when a bound is not constant.
+bool declared_dimensions(const DECLARATION_FACT& fact, const PARAMETER_VALUES& parameters, DIMENSIONS& dimensions) {
+  std::vector<std::pair<int, int>> packed;
+  if (!EvaluateDimensions(fact.unpacked, &parameters, dimensions.bounds) ||
+      !EvaluateDimensions(fact.packed, &parameters, packed))
+    return false;
+  dimensions.unpacked = dimensions.bounds.size();
+  dimensions.bounds.insert(dimensions.bounds.end(), packed.begin(), packed.end());
+  return true;
+}
+
+// The bits of one element of the declared dimensions when the object's bus
+// shows them to be more than one: a struct, a union, a type parameter or a
+// typedef of a vector is one packed range of that many bits (the engine keeps
+// no more of its shape); 0 otherwise.
+unsigned element_bits(const DIMENSIONS& dimensions, unsigned bus_width) {
+  unsigned long long elements = 1;
+  for (const auto& [left, right] : dimensions.bounds) elements *= unsigned(std::abs((long long)left - right)) + 1;
+  if (!bus_width || bus_width % elements || bus_width / elements < 2) return 0;
+  return unsigned(bus_width / elements);
+}
+
+// Each dimension over the next, outermost first, down to the innermost
+// element (bits when null); null when there is nothing to describe.
+TypeRange* array_range(const DECLARATION_FACT& fact, const DIMENSIONS& dimensions, TypeRange* innermost) {
+  TypeRange* range = innermost;
+  for (size_t k = dimensions.bounds.size(); k-- > 0;)
+    range = new TypeRangeArray(fact.type_name.c_str(), dimensions.bounds[k].first, dimensions.bounds[k].second, range,
+                               k >= dimensions.unpacked);
   return range;
+}
+
+// The range of a declared object: its dimensions over its element, an
+// enumeration, a packed range of the bits its bus shows, or single bits.
+// A single bit is an object without dimension or bus (a typedef of a vector
+// or struct makes a bus). Null when a bound is not constant.
+TypeRange* declared_range(const DECLARATION_FACT& fact, const ENUM_FACT* enumeration, unsigned bus_width,
+                          const PARAMETER_VALUES& parameters) {
+  DIMENSIONS dimensions;
+  if (!declared_dimensions(fact, parameters, dimensions)) return nullptr;
+  TypeRange* element = nullptr;
+  if (enumeration) element = enum_range(*enumeration, parameters);
+  else if (const unsigned bits = element_bits(dimensions, bus_width))
+    element = new TypeRangeArray(fact.type_name.c_str(), int(bits) - 1, 0, nullptr);
+  else if (dimensions.bounds.empty() && !bus_width)
+    return new TypeRangeScalar(fact.type_name.c_str(), 0, 0);
+  return array_range(fact, dimensions, element);
 }
 
 // The object's name of a declared name: an escaped identifier without its
@@ -85,13 +130,9 @@ void MODULE_IMPORT::RegisterTypeRanges() {
     NetBus* net_bus = m_netlist->FindNetBus(key);
     if (!port && !port_bus && !m_netlist->FindNet(key) && !net_bus) continue;
     auto variable = facts.enum_variables.find(name);
-    // A single bit: no dimension written and no bus made (a typedef of a
-    // vector or struct makes one).
-    const bool scalar = fact.packed.empty() && fact.unpacked.empty() && variable == facts.enum_variables.end() &&
-                        !port_bus && !net_bus;
-    TypeRange* range = variable != facts.enum_variables.end() ? enum_range(facts.enums[variable->second], m_module.parameters)
-                       : scalar ? new TypeRangeScalar(fact.type_name.c_str(), 0, 0)
-                                : array_range(fact, m_module.parameters);
+    const ENUM_FACT* enumeration = variable != facts.enum_variables.end() ? &facts.enums[variable->second] : nullptr;
+    const unsigned bus_width = port_bus ? port_bus->Width() : net_bus ? net_bus->Width() : 0;
+    TypeRange* range = declared_range(fact, enumeration, bus_width, m_module.parameters);
     if (!range) continue;
     if (port_bus && !port_bus->Elements().Empty() && port_bus->Elements()[0])
       range->SetPortDirection(port_bus->Elements()[0]->GetDir());

@@ -19,6 +19,7 @@
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
+#include "verific/elaborate/OverrideValues.h"
 #include "verific/elaborate/PackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
@@ -101,6 +102,7 @@ class VERI_ELABORATION {
   bool TakeOverrides();
   bool AddOverride(const std::string& key, const char* value);
   bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
+  CONST_VALUE OverrideValue(const VeriModule& top, const std::string& name, const std::string& text);
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
@@ -398,15 +400,39 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
     return false;
   }
   const std::string text = value ? value : "";
-  const CONST_VALUE constant = EvaluateConstant(text);
-  if (constant.kind == CONST_VALUE::NONE || (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real))) {
+  const CONST_VALUE constant = OverrideValue(module, name, text);
+  if (constant.kind == CONST_VALUE::NONE) return false;
+  if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
+    return false;
+  }
+  unsigned bits = 0;
+  if (!FitsParameter(*parameter, constant, bits)) {
+    MessageHandler::Error("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
     return false;
   }
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
   return true;
+}
+
+// A constant as written, or a name the top's scope gives a value (an
+// enumeration literal, a parameter of the top, of a package it imports or
+// names); NONE after its error.
+CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const std::string& name, const std::string& text) {
+  CONST_VALUE constant = EvaluateConstant(text);
+  if (constant.kind != CONST_VALUE::NONE) return constant;
+  if (!IsOverrideName(text)) {
+    MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), name.c_str());
+    return constant;
+  }
+  OVERRIDE_NAMES names(m_design.unit_tokens,
+                       [this](const std::string& unit, const VeriModule& from) { return Resolve(unit, from); });
+  constant = names.Value(top, text);
+  if (constant.kind == CONST_VALUE::NONE)
+    MessageHandler::Error("VERI-2299", top.Linefile(), (name + "=" + text).c_str(), top.ModuleName());
+  return constant;
 }
 
 bool VERI_ELABORATION::TakeOverrides() {

@@ -3,9 +3,11 @@
 #include <map>
 #include <set>
 
+#include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/GhdlVersion.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/NetlistImport.h"
@@ -43,6 +45,7 @@ class VHDL_ELABORATION {
   bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
                const std::string& output_file = {});
   std::string Design();
+  std::string BlackBoxModules(const std::set<std::string>& undeclared, std::set<std::string>& unbound);
   void DropUnreadInputsOfNoBits(const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen);
   bool HasBitsEverywhere() const;
   bool RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms);
@@ -128,7 +131,7 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const std::string file = "job" + std::to_string(job_index) + ".v";
   if (!GhdlRun(arguments, ".", m_directory.File(file))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
-    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist file is missing");
+    MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;
   }
   output.modules = ReadGhdlVerilog(output.text);
@@ -179,16 +182,23 @@ std::string VHDL_ELABORATION::Design() {
       cells.push_back({cell.name, renamed != renames[entry.first].end() ? renamed->second : cell.type});
     }
   }
+  std::set<std::string> verilog_modules;
+  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(Strings::ToLower(module.name));
+  // The engine writes an unbound component's instances but no module for
+  // them: each such type is resolved as a module of no instances.
+  std::set<std::string> undeclared;
+  for (const auto& [name, cells] : views)
+    for (const ENGINE_CELL_VIEW& cell : cells)
+      if (!chosen.count(cell.type) && !verilog_modules.count(cell.type)) undeclared.insert(cell.type);
+  for (const std::string& type : undeclared) views[type];
   for (size_t job = 0; job < m_outputs.size(); ++job) m_side.Resolve(job, m_outputs[job].top, views, m_design.foreign);
   DropUnreadInputsOfNoBits(chosen);
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
-  std::set<std::string> verilog_modules;
-  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(Strings::ToLower(module.name));
   std::set<std::string> unbound;
   for (const auto& [name, entry] : chosen)
     if (entry.second->placeholder && !verilog_modules.count(entry.second->name)) unbound.insert(name);
-  std::string text;
+  std::string text = BlackBoxModules(undeclared, unbound);
   for (const auto& [name, entry] : chosen) {
     const auto& [job, module] = entry;
     if (m_side.Jobs()[job].wrapper && module->name == Strings::ToLower(m_side.Jobs()[job].unit)) continue;
@@ -209,6 +219,24 @@ std::string VHDL_ELABORATION::Design() {
       }
     }
     text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
+  }
+  return text;
+}
+
+// The modules of unbound components the engine left undeclared, as the
+// kit's component declarations give their ports: empty, so that the next
+// engine keeps them as black boxes. Their types join the unbound ones.
+std::string VHDL_ELABORATION::BlackBoxModules(const std::set<std::string>& undeclared, std::set<std::string>& unbound) {
+  std::string text;
+  for (const std::string& type : undeclared) {
+    auto foreign = m_design.foreign.find(type);
+    if (foreign == m_design.foreign.end() || !foreign->second || !foreign->second->unknown) continue;
+    unbound.insert(type);
+    std::string ports;
+    for (const FOREIGN_MODULE::BOX_PORT& port : foreign->second->box_ports)
+      ports += std::string(ports.empty() ? "" : ", ") + port.direction +
+               (port.width > 1 ? " [" + std::to_string(port.width - 1) + ":0]" : "") + " \\" + port.engine_name + " ";
+    text += "module \\" + type + " (" + ports + ");\nendmodule\n";
   }
   return text;
 }
@@ -298,7 +326,8 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
     MessageHandler::Error("VHDL-9215", 0, m_directory.Failure().c_str());
     return nullptr;
   }
-  m_ghdl = EngineProgram("vhdl_elaboration_engine", "ghdl");
+  m_ghdl = EngineProgram("vhdl_elaboration_engine", kDefaultGhdlProgram);
+  CheckGhdlVersion(m_ghdl);
   m_standard = m_side.NeedsVhdl2008() ? "08" : "93c";
   if (!WriteSources() || !Analyse()) return nullptr;
   m_outputs.resize(m_side.Jobs().size());

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
@@ -76,6 +77,13 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
   const std::unordered_set<std::string> vhdl_taken =
       overrides ? share_overrides(*overrides, vhdl, !tops.empty()) : std::unordered_set<std::string>{};
   if (tops.empty() && vhdl.empty()) return nullptr;
+  // A recursive hierarchy would crash an engine or keep it busy to its time
+  // limit: it is refused, in both languages at once, before either runs.
+  std::unordered_set<std::string> overridden;
+  if (overrides)
+    for (const auto& entry : *overrides)
+      if (entry.key) overridden.insert(entry.key);
+  if (!CheckInstanceRecursion(tops, vhdl, overridden)) return nullptr;
   // Each side elaborates its own tops, Verilog first; a (unit, values) that
   // one side made already, as a top or under a unit of the other language,
   // is not made twice. The tops' netlists come first, Verilog ones first.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "verific/database/Netlist.h"
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/LibraryTable.h"
@@ -300,6 +301,11 @@ unsigned veri_file::ElaborateTopModule(const char* top, const char* library, con
     return 0;
   }
   const unsigned errors = MessageHandler::NumErrorsReported();
+  std::unordered_set<std::string> overridden;
+  if (overrides)
+    for (const auto& entry : *overrides)
+      if (entry.key) overridden.insert(entry.key);
+  if (!CheckInstanceRecursion({module}, {}, overridden)) return 0;
   Array<Netlist*>* netlists = ElaborateVerilogTops({module}, overrides);
   const bool elaborated = netlists && !netlists->Empty();
   delete netlists;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/KitReporter.h"
 #include "verific/util/LibraryTable.h"
@@ -232,6 +233,7 @@ unsigned vhdl_file::ElaborateUnit(const char* name, const char* library, const c
     for (const auto& entry : *overrides)
       if (entry.key) top.overrides.emplace_back(entry.key, entry.value ? entry.value : "");
   const unsigned errors = MessageHandler::NumErrorsReported();
+  if (!CheckInstanceRecursion({}, {top})) return 0;
   Array<Netlist*>* netlists = ElaborateVhdlTops({top});
   const bool elaborated = netlists && !netlists->Empty();
   delete netlists;

@@ -1,0 +1,74 @@
+// Recursive instantiation, found in the kit's own parse before any engine
+// runs: the engines have no guard against it (one crashes, one overflows its
+// stack, a generate that grows its parameter runs until the time limit).
+// The walk follows each top's hierarchy as (unit, parameter values) pairs,
+// in both languages, evaluating generate conditions where the kit can:
+// a pair met again on its own path, or a unit met again through instances
+// outside any generate construct, is a recursion; a path deeper than
+// kMaxInstanceDepth is reported as one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/VhdlSide.h"
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class VeriModule;
+
+inline constexpr unsigned kMaxInstanceDepth = 400;
+
+class HIER_UNIT;
+
+// One instance below a unit, with the unit (and values) it makes.
+struct HIER_SITE {
+  std::unique_ptr<HIER_UNIT> child;
+  std::string instance;
+  linefile_type linefile = 0;
+  bool unconditional = true;  // outside every generate construct
+};
+
+// A unit with its parameter values, as far as the kit knows them.
+class HIER_UNIT {
+ public:
+  virtual ~HIER_UNIT() = default;
+  virtual const void* Unit() const = 0;
+  // The unit and its values; equal keys stand for equal hierarchies below.
+  virtual const std::string& Key() const = 0;
+  virtual bool ValuesKnown() const = 0;
+  virtual bool IsVhdl() const = 0;
+  // The unit's name as messages give it; for VHDL the entity and the
+  // architecture apart.
+  virtual std::string Name() const = 0;
+  virtual std::string Architecture() const { return {}; }
+  // The instances the unit makes with these values (those under a
+  // condition found false left out).
+  virtual std::vector<HIER_SITE> Sites() const = 0;
+};
+
+// A Verilog module with the values given (names in unknown have values the
+// kit cannot tell; the rest default).
+std::unique_ptr<HIER_UNIT> VerilogHierUnit(const VeriModule* module, const PARAMETER_VALUES& given,
+                                           const std::unordered_set<std::string>& unknown);
+// A VHDL entity by name in a library, its generics those of unknown_generics
+// unknown and the rest default; null when there is none.
+std::unique_ptr<HIER_UNIT> VhdlHierUnitByName(const std::string& library, const std::string& name,
+                                              const std::unordered_set<std::string>& unknown_generics);
+// A VHDL top with its overrides (those the kit cannot read unknown); null
+// when it does not resolve (the elaboration reports that).
+std::unique_ptr<HIER_UNIT> VhdlHierTop(const VHDL_TOP& top);
+
+// Forgets what the VHDL units of a walk gathered (their constants).
+void EndVhdlHierWalk();
+
+// The tops' overrides make the values of the parameters they name unknown
+// to the walk. False after reporting the first recursion, or a path past the depth bound.
+bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
+                            const std::unordered_set<std::string>& overridden = {});
+
+}  // namespace Verific

@@ -1,0 +1,96 @@
+// Gate netlists simulated against their sources: each case runs the
+// co-simulation runner (tests/cosim/cosim.py) on a fixture of
+// tests/fixtures/cosim/ and expects the traces to agree, or, for a netlist
+// broken on purpose, to differ.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+#include "support/temp_dir.h"
+#include "test_paths.h"
+
+namespace {
+
+struct COSIM_CASE {
+  const char* name;
+  const char* top;
+  std::vector<const char*> files;
+  std::vector<const char*> options;  // further runner options
+  bool vhdl = false;                 // the source runs in GHDL
+  const char* skip = nullptr;        // why the case waits, while it does
+};
+
+const std::vector<COSIM_CASE>& cases() {
+  static const std::vector<COSIM_CASE> table = {
+      {"Combinational", "comb", {"comb.v"}, {}},
+      {"FlipFlopsAndLatches", "regs", {"regs.v"}, {}},
+      {"TriStateBuses", "tristate", {"tristate.v"}, {}},
+      {"StateMachineAsLogic", "fsm", {"fsm.v"}, {}},
+      {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
+      {"Operators", "ops", {"ops.v"}, {}},
+      {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
+      {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
+      {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
+      {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
+      {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
+      {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
+      {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true,
+       "the shared-variable RAM written then read in one process comes out reading 0"},
+  };
+  return table;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs the runner; answers its status and report.
+RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& extra = "") {
+  const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
+  std::filesystem::copy_file(fixtures + "ram_init.hex", work / "ram_init.hex");
+  std::string command = quoted(ZELT2_PYTHON) + " " + quoted(std::string(ZELT2_SOURCE_DIR) + "/tests/cosim/cosim.py") +
+                        " --kovane " + quoted(KOVANE_HDL_PATH) + " --ghdl " + quoted(ZELT2_GHDL_PATH) +
+                        " --top " + c.top + " --work " + quoted(work.path()) + (c.vhdl ? " --vhdl" : "") + extra;
+  for (const char* option : c.options) command += std::string(" ") + option;
+  for (const char* file : c.files) command += " " + quoted(fixtures + file);
+  return run_command(command, work.path());
+}
+
+bool skipped(const COSIM_CASE& c, std::string* why) {
+  if (c.skip) *why = c.skip;
+  return !why->empty();
+}
+
+class CosimTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(CosimTest, NetlistSimulatesAsItsSource) {
+  const COSIM_CASE& c = cases()[GetParam()];
+  std::string why;
+  if (skipped(c, &why)) GTEST_SKIP() << why;
+  TEMP_DIR work;
+  const RUN result = cosimulate(c, work);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find(" 0 mismatching samples"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CosimTest, testing::Range(size_t(0), cases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) { return std::string(cases()[info.param].name); });
+
+// The check must notice a netlist that differs from its source by one
+// inversion or by one multiplexer's swapped data inputs.
+class CosimCorruptionTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CosimCorruptionTest, BrokenNetlistMismatches) {
+  const COSIM_CASE c{"Combinational", "comb", {"comb.v"}, {}};
+  std::string why;
+  if (skipped(c, &why)) GTEST_SKIP() << why;
+  TEMP_DIR work;
+  const RUN result = cosimulate(c, work, std::string(" --corrupt ") + GetParam());
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("source"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corruptions, CosimCorruptionTest, testing::Values("invert", "swap_mux"));
+
+}  // namespace
