@@ -27,7 +27,7 @@ ITEM_STATE under(ITEM_STATE outer, ITEM_STATE inner) { return std::max(outer, in
 
 ITEM_STATE condition_state(bool known, bool value) { return !known ? UNDECIDED : value ? DECIDED : DEAD; }
 
-constexpr unsigned kProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
+constexpr unsigned kRecursionProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 const VeriModule* resolve_module(const std::string& name, const VeriModule& from) {
   if (from.GetLibrary())
@@ -82,7 +82,7 @@ class VERILOG_SITES {
   size_t Item(size_t at, ITEM_STATE state) {
     const ELAB_TOKEN& token = At(at);
     if (token.Is(ELAB_ATTRIBUTE) || token.Is(VK_GENERATE) || token.Is(VK_ENDGENERATE)) return at + 1;
-    if (std::find(std::begin(kProcessKeywords), std::end(kProcessKeywords), token.kind) != std::end(kProcessKeywords))
+    if (std::find(std::begin(kRecursionProcessKeywords), std::end(kRecursionProcessKeywords), token.kind) != std::end(kRecursionProcessKeywords))
       return SkipStatement(m_tokens, at + 1);
     if (token.Is(VK_IF)) return If(at, state);
     if (token.Is(VK_CASE)) return Case(at, state);
