@@ -3,9 +3,10 @@
 // clash), synced, and renamed onto the target only when complete, so a
 // failed or killed run never leaves half a file or destroys an older one.
 // A target that exists and is no regular file (a FIFO, a device) is written
-// into and never replaced. A target that is a symbolic link is replaced by
-// the new file (the rename takes the link's place): nothing is written
-// through a link, whoever made it.
+// into and never replaced; so is one reached through links that lead to such
+// a file or to a process's open file (/dev/stdout, /proc/self/fd/1). Any
+// other symbolic link is replaced by the new file (the rename takes the
+// link's place): no regular file is written through a link, whoever made it.
 #pragma once
 
 #include <ostream>
@@ -64,7 +65,7 @@ class OSI_OUTPUT_FILE : public std::ostream {
 
  private:
   friend class OSI_OUTPUT_BUFFER;
-  void open_special();
+  void open_special(bool through_link);
   void open_temporary(unsigned permissions);
   bool write_out(const char* text, size_t size);
   bool move_onto_target();

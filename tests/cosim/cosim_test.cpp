@@ -44,11 +44,6 @@ const std::vector<COSIM_CASE>& cases() {
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-bool ghdl_is_debian_2() {
-  static const bool old = run_command(quoted(ZELT2_GHDL_PATH) + " --version").output.find("GHDL 2.") != std::string::npos;
-  return old;
-}
-
 // Runs the runner; answers its status and report.
 RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& extra = "") {
   const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
@@ -62,10 +57,7 @@ RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& ext
 }
 
 bool skipped(const COSIM_CASE& c, std::string* why) {
-  if (!*ZELT2_IVERILOG) *why = "Icarus Verilog (iverilog) is not installed";
-  else if ((c.vhdl || std::string(c.files.back()).ends_with(".vhd")) && ghdl_is_debian_2())
-    *why = "GHDL 2.0.0 synthesises partial assignments of a vector wrongly: build with -DZELT2_GHDL=PATH";
-  else if (c.skip) *why = c.skip;
+  if (c.skip) *why = c.skip;
   return !why->empty();
 }
 

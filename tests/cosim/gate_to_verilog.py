@@ -263,15 +263,19 @@ def modulo(sa, sb, w):
 
 
 def selector(m, node, a, b, w):
-    return "|(%s & %s)" % (a, b)
+    # Several selects are on together only where the source said its items
+    # never overlap; the first item in source order (the lowest) wins then.
+    return priority_selector(m, node, a, b, w)
 
 
 def priority_selector(m, node, a, b, w):
     n = len(m.pins(node, OP_A))
     i = node["id"]
+    # Verilog indexes no concatenation: the selects and the data get names.
+    m.emit("wire [%d:0] pss%d = %s; wire [%d:0] psd%d = %s;" % (n - 1, i, a, n - 1, i, b))
     m.emit("reg ps%d; integer k%d;" % (i, i))
-    m.emit("always @* begin ps%d = 1'b0; for (k%d = %d; k%d >= 0; k%d = k%d - 1) if (%s[k%d]) ps%d = %s[k%d]; end"
-           % (i, i, n - 1, i, i, i, a, i, i, b, i))
+    m.emit("always @* begin ps%d = 1'b0; for (k%d = %d; k%d >= 0; k%d = k%d - 1) if (pss%d[k%d]) ps%d = psd%d[k%d]; end"
+           % (i, i, n - 1, i, i, i, i, i, i, i, i))
     return "ps%d" % i
 
 

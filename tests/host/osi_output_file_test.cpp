@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +87,101 @@ TEST(OsiOutputFile, TargetsOfEveryKind) {
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
   }
   EXPECT_TRUE(others(dir, {"plain.json", "victim", "link.json", "fifo"}).empty());
+}
+
+// Where a child process's descriptor 1 or 7 leads before it writes.
+enum STREAM { PIPE, SOCKET, APPENDED_FILE };
+
+// Reads what a child wrote to its end of a pipe or socket until it closes.
+std::string drain(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(descriptor, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+  return text;
+}
+
+// Links to a process's streams lead to pipes, sockets and the file a shell
+// sent a stream to: the output goes into the stream (a file where the
+// stream stands), and the link stays as it was. Each case writes in a child
+// whose descriptor is set up as a shell would.
+TEST(OsiOutputFile, StreamsBehindLinksAreWrittenInto) {
+  struct CASE {
+    const char* link_target;  // a link made in the folder leads here; empty: the path itself
+    const char* path;
+    STREAM stream;
+    int descriptor;
+  };
+  const CASE cases[] = {
+      {"", "/proc/self/fd/1", PIPE, 1},
+      {"", "/dev/fd/1", PIPE, 1},
+      {"/proc/self/fd/1", "so.json", PIPE, 1},
+      {"/dev/stdout", "so.json", PIPE, 1},
+      {"/proc/self/fd/7", "so.json", PIPE, 7},  // no standard stream: opened through the link
+      {"/proc/self/fd/1", "so.json", SOCKET, 1},
+      {"/dev/stderr", "se.json", SOCKET, 2},
+      {"/proc/self/fd/1", "so.json", APPENDED_FILE, 1},
+      {"/dev/fd/7", "seven.json", APPENDED_FILE, 7},  // opened anew by name: started afresh
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " -> " + c.link_target + " as " + std::to_string(c.stream));
+    TEMP_DIR dir;
+    const bool linked = *c.link_target != 0;
+    if (linked) fs::create_symlink(c.link_target, dir / c.path);
+    const std::string path = linked ? dir / c.path : c.path;
+    int ends[2];
+    if (c.stream == SOCKET)
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    else
+      ASSERT_EQ(pipe(ends), 0);
+    const std::string appended = dir.write("log", "earlier\n");
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      const int stream = c.stream == APPENDED_FILE ? ::open(appended.c_str(), O_WRONLY | O_APPEND) : ends[1];
+      ::dup2(stream, c.descriptor);
+      ::close(ends[0]);
+      _exit(write_whole(path, "through the stream\n") ? 0 : 1);
+    }
+    ::close(ends[1]);
+    const std::string received = drain(ends[0]);
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (c.stream == APPENDED_FILE)
+      EXPECT_EQ(read_file(appended), std::string(c.descriptor > 2 ? "" : "earlier\n") + "through the stream\n");
+    else
+      EXPECT_EQ(received, "through the stream\n");
+    if (linked) {
+      EXPECT_TRUE(fs::is_symlink(dir / c.path));
+      EXPECT_EQ(fs::read_symlink(dir / c.path), c.link_target);
+    }
+    EXPECT_TRUE(others(dir, {c.path, "log"}).empty());
+  }
+}
+
+// A target name may be as long as the folder allows: the temporary's name
+// is cut to fit, whether the target is new or replaced, made whole or new.
+// One byte more is the system's refusal of the name itself.
+TEST(OsiOutputFile, TheLongestNamesAreWritten) {
+  TEMP_DIR dir;
+  const size_t longest = size_t(pathconf(dir.path().c_str(), _PC_NAME_MAX));
+  for (const size_t length : {longest - 13, longest - 1, longest}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    ASSERT_TRUE(write_whole(dir / name, "first"));
+    ASSERT_TRUE(write_whole(dir / name, "second"));
+    EXPECT_EQ(read_file(dir / name), "second");
+    fs::remove(dir / name);
+    ASSERT_TRUE(write_whole(dir / name, "new", OSI_OUTPUT_FILE::CREATE_NEW));
+    EXPECT_EQ(read_file(dir / name), "new");
+    EXPECT_TRUE(others(dir, {name}).empty());
+    fs::remove(dir / name);
+  }
+  OSI_OUTPUT_FILE too_long(dir / std::string(longest + 1, 'n'));
+  EXPECT_FALSE(too_long.commit());
+  EXPECT_EQ(too_long.reason(), "File name too long");
+  EXPECT_TRUE(others(dir, {}).empty());
 }
 
 TEST(OsiOutputFile, FailuresNameTheFileAndLeaveTheTargetAsItWas) {

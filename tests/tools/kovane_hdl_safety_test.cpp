@@ -154,10 +154,11 @@ TEST(KovaneHdlSafety, EngineTimeoutTakesWholeSeconds) {
   EXPECT_TRUE(contains(run_command(tool("--help")).output, "--engine-timeout SECONDS"));
 }
 
-// SIGTERM or SIGINT while the engine runs: the engine and what it started
-// end, the private folder goes, and the tool exits with 128 + the signal.
+// SIGTERM, SIGINT, SIGHUP or SIGQUIT while the engine runs: the engine and
+// what it started end, the private folder goes, and the tool exits with
+// 128 + the signal.
 TEST(KovaneHdlSafety, ASignalDuringElaborationLeavesNothingBehind) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     PROJECT project;
     const std::string started = project.dir / "engine_pid";

@@ -238,8 +238,7 @@ bool attached_value(const char* argument, const char* name, std::string* value) 
 
 // Quick elaboration and the netlist outputs are elaborations (the gate
 // hierarchy comes from a full one), and so are stubs, which are taken from
-// the elaborated design; quick elaboration converts nothing, and standard
-// output takes one JSON document.
+// the elaborated design; quick elaboration converts nothing.
 bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
   const bool outputs = !options->gates.empty() || !options->udm.empty() || !options->udm_from_gates.empty();
   const char* refusal = nullptr;
@@ -251,8 +250,6 @@ bool check_elaboration_options(CLI_OPTIONS* options, std::string* error) {
     refusal = "--secondary-top needs --elaborate";
   else if (options->quick_elab && outputs)
     refusal = "--quick-elab converts nothing: no --gates, --udm or --udm-from-gates with it";
-  else if (options->gates == "-" && options->udm == "-")
-    refusal = "--gates and --udm cannot both write to standard output";
   if (refusal) *error = refusal;
   options->elaborate = options->elaborate || options->quick_elab || outputs || !options->stubs.empty();
   return !refusal;

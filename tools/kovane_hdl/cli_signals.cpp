@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kHandled[] = {SIGINT, SIGTERM};
+// An interrupt, an end asked for, a closed terminal, a quit key.
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void end_on_signal(int signal) {
   zelt2_cleanup_on_signal();
@@ -22,7 +23,7 @@ void cli_install_signal_cleanup() {
   struct sigaction action {};
   action.sa_handler = end_on_signal;
   sigemptyset(&action.sa_mask);
-  // One cleanup at a time: the other signal waits for the exit.
+  // One cleanup at a time: the other signals wait for the exit.
   for (const int signal : kHandled) sigaddset(&action.sa_mask, signal);
   // A signal ignored from the start (a run put in the background by a
   // script, or under nohup) stays ignored.

@@ -54,12 +54,13 @@ bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hie
     out.raw("\n");
   }
   std::string error;
+  const std::string target = path == kCliStandardOutput ? "standard output" : path;
   if (!output.commit(&error)) {
-    lines->push_back("UDM netlist: cannot write " + path + ": " + error);
+    lines->push_back("UDM netlist: cannot write " + target + ": " + error);
     return false;
   }
   const UDM_MODULE* top = records.front()->udm_module();
   lines->push_back("UDM netlist " + std::string(top ? top->name() : "") + ": " +
-                   std::to_string(design.get_udm_db()->modules().size()) + " modules written to " + path);
+                   std::to_string(design.get_udm_db()->modules().size()) + " modules written to " + target);
   return true;
 }

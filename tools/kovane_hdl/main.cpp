@@ -15,6 +15,8 @@
 #include "cli_heap.h"
 #include "cli_netlists.h"
 #include "cli_options.h"
+#include "cli_out_of_memory.h"
+#include "cli_output_clashes.h"
 #include "cli_project.h"
 #include "cli_report.h"
 #include "cli_side_outputs.h"
@@ -169,6 +171,7 @@ int analyse(const CLI_OPTIONS& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli_install_out_of_memory_cleanup();
   CLI_OPTIONS options;
   std::string error;
   std::vector<CLI_ARGUMENT> arguments;
@@ -189,7 +192,12 @@ int main(int argc, char** argv) {
     std::printf("kovane_hdl 0.1\n");
     return kExitSucceeded;
   }
-  if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput) cli_reserve_standard_output_for_json();
+  // Nothing is written over before anything runs: no input, no other output.
+  cli_take_standard_output_aliases(&options);
+  if (!cli_check_output_clashes(options, &error)) return bad_arguments(error);
+  if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput ||
+      options.udm_from_gates == kCliStandardOutput)
+    cli_reserve_standard_output_for_json();
   if (options.list_messages) print_message_catalogue();
   if (options.files.empty()) return options.list_messages ? kExitSucceeded : bad_arguments("no input files");
   cli_install_signal_cleanup();

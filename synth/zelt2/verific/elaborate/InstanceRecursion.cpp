@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "verific/elaborate/ConstLiteral.h"
+#include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlSide.h"
@@ -26,8 +27,6 @@ enum ITEM_STATE { ALWAYS, DECIDED, UNDECIDED, DEAD };
 ITEM_STATE under(ITEM_STATE outer, ITEM_STATE inner) { return std::max(outer, inner); }
 
 ITEM_STATE condition_state(bool known, bool value) { return !known ? UNDECIDED : value ? DECIDED : DEAD; }
-
-constexpr unsigned kRecursionProcessKeywords[] = {VK_ALWAYS, VK_ALWAYS_COMB, VK_ALWAYS_FF, VK_ALWAYS_LATCH, VK_INITIAL, VK_FINAL};
 
 const VeriModule* resolve_module(const std::string& name, const VeriModule& from) {
   if (from.GetLibrary())
@@ -82,7 +81,7 @@ class VERILOG_SITES {
   size_t Item(size_t at, ITEM_STATE state) {
     const ELAB_TOKEN& token = At(at);
     if (token.Is(ELAB_ATTRIBUTE) || token.Is(VK_GENERATE) || token.Is(VK_ENDGENERATE)) return at + 1;
-    if (std::find(std::begin(kRecursionProcessKeywords), std::end(kRecursionProcessKeywords), token.kind) != std::end(kRecursionProcessKeywords))
+    if (std::find(std::begin(kProcessKeywords), std::end(kProcessKeywords), token.kind) != std::end(kProcessKeywords))
       return SkipStatement(m_tokens, at + 1);
     if (token.Is(VK_IF)) return If(at, state);
     if (token.Is(VK_CASE)) return Case(at, state);
