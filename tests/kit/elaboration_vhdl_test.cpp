@@ -500,6 +500,100 @@ end architecture;
   EXPECT_EQ(eval.Get("y"), 1);
 }
 
+// A RAM read in the process that writes it reads what the process order
+// gives: after a write of a variable the new word, before it (or of a
+// signal) the old one. Whether the RAM stays a RAM or the engine makes it
+// registers, the netlist computes the same.
+TEST_F(VhdlElaboration, RamReadsFollowTheOrderOfTheirProcess) {
+  const char* const header = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity ram is
+  port (clk, we : in std_logic; addr : in unsigned(2 downto 0); d : in std_logic_vector(7 downto 0);
+        q : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of ram is
+  type mem_t is array (0 to 7) of std_logic_vector(7 downto 0);
+)";
+  const struct {
+    const char* name;
+    const char* body;  // the rest of the architecture
+    bool new_data;
+  } cases[] = {
+      {"shared variable written then read", R"(
+  shared variable mem : mem_t;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       true},
+      {"process variable written then read", R"(
+begin
+  process (clk)
+    variable mem : mem_t;
+  begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       true},
+      {"process variable read then written", R"(
+begin
+  process (clk)
+    variable mem : mem_t;
+  begin
+    if rising_edge(clk) then
+      q <= mem(to_integer(addr));
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+    end if;
+  end process;
+end architecture;)",
+       false},
+      {"signal written then read", R"(
+  signal mem : mem_t;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) <= d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       false},
+  };
+  for (const auto& c : cases)
+    for (const int keep_ram : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (keep_ram ? ", kept as a RAM" : ", made registers"));
+      vhdl_test::ResetKit();
+      Libset::Reset();
+      ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+      RuntimeVariables::Assign("veri_extract_multiport_rams", keep_ram);
+      ASSERT_TRUE(Analyze(std::string(header) + c.body, 3)) << ::testing::PrintToString(Reported());
+      Netlist* top = ElaborateTop("ram");
+      RuntimeVariables::Assign("veri_extract_multiport_rams", 1);
+      ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(kit_test::FirstRamNet(top) != nullptr, keep_ram == 1);
+      NetlistEvaluator eval(top);
+      eval.SetBus("addr", 3, 5);
+      eval.Set("we", 1);
+      eval.SetBus("d", 8, 0x11);
+      eval.ClockEdge();
+      eval.SetBus("d", 8, 0x22);
+      eval.ClockEdge();  // writes 0x22 over 0x11 and reads the word
+      EXPECT_EQ(eval.GetBus("q", 8), c.new_data ? 0x22u : 0x11u);
+      eval.Set("we", 0);
+      eval.ClockEdge();
+      EXPECT_EQ(eval.GetBus("q", 8), 0x22u);
+    }
+}
+
 namespace {
 
 // A fresh kit with the standard libraries of the dialect and one more of
