@@ -10,7 +10,11 @@ sources run in Icarus Verilog, VHDL sources in GHDL.
 Timing of one cycle: the clock inputs (named clk or clock...) are low for
 the first half, high for the second; the other inputs change one at a time,
 each at its own instant of the first half, so no two events race. Inputs
-named like a reset, clear, preset or set change seldom. A bidirectional port
+named like a reset, clear, preset or set change seldom; they are all ones
+in the first cycle and all zeros in the second, so a reset of either polarity
+acts before the traces are compared, from the third cycle on (state a source
+leaves uninitialised before its reset reads differently in the two
+simulators). A bidirectional port
 is driven with a random value or left floating, chosen each cycle.
 A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 
@@ -77,15 +81,21 @@ def driven(ports):
     return result
 
 
+WARMUP = 2  # cycles not compared: the resets' first two values
+
+
 def stimulus(inputs, bidirs, cycles, seed):
     rng = random.Random(seed)
     words, current = [], {}
-    for _ in range(cycles):
+    for cycle in range(cycles):
         fields = []
         for name, width, kind in inputs:
-            if kind == "seldom":
-                value = current.get(name, 0)
-                if name not in current or rng.random() < SELDOM_TOGGLE:
+            if kind == "seldom" and cycle < WARMUP:
+                value = (1 << width) - 1 if cycle == 0 else 0
+                current[name] = value
+            elif kind == "seldom":
+                value = current[name]
+                if rng.random() < SELDOM_TOGGLE:
                     value = rng.getrandbits(width)
                 current[name] = value
             else:
@@ -253,6 +263,8 @@ VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", 
 def compare(source_lines, netlist_lines, names, half_period, limit=10):
     mismatches, reports = 0, []
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
+        if k < 2 * WARMUP:
+            continue
         for name, s, n in zip(names, src.split(), net.split()):
             s, n = s.translate(VHDL_UNKNOWN).lower(), n.lower()
             if any(a != "x" and a != b for a, b in zip(s, n)) or len(s) != len(n):
@@ -291,9 +303,10 @@ def simulate_verilog(files, work, name):
 
 def simulate_vhdl(ghdl, files, bench, work, library):
     flags = ["--std=08", "-frelaxed", "--workdir=" + work]
-    run([ghdl, "-a"] + flags + ["--work=" + library] + files, work)
-    run([ghdl, "-a"] + flags + [bench], work)
-    run([ghdl, "-e"] + flags + ["cosim_tb"], work)
+    # Imported, then made: GHDL analyses the sources in dependency order.
+    run([ghdl, "-i"] + flags + ["--work=" + library] + files, work)
+    run([ghdl, "-i"] + flags + [bench], work)
+    run([ghdl, "-m"] + flags + ["cosim_tb"], work)
     run([ghdl, "-r"] + flags + ["cosim_tb"], work)
     return read_trace(work)
 
