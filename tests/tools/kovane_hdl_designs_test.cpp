@@ -166,4 +166,35 @@ TEST(KovaneHdlDesigns, EveryPortOfAGateNetlistListsItsBits) {
   }
 }
 
+// A register of an enumeration powers up to its first literal, as the
+// source's signal starts; inside a record too, whose fields the netlist
+// names apart.
+TEST(KovaneHdlDesigns, EnumerationFieldOfARecordPowersUpToItsFirstLiteral) {
+  TEMP_DIR dir;
+  dir.write("rec.vhd",
+            "library ieee;\nuse ieee.std_logic_1164.all;\n"
+            "entity rec is\n  port (clk, rst, a : in std_logic; y : out std_logic);\nend entity;\n"
+            "architecture rtl of rec is\n  type state_t is (Run_s, Hold_s, Stop_s, Idle_s);\n"
+            "  type regs_t is record\n    st : state_t;\n    flag : std_logic;\n  end record;\n"
+            "  signal r : regs_t;\n  signal s : state_t;\nbegin\n"
+            "  process (clk) is\n  begin\n    if rising_edge(clk) then\n"
+            "      r.flag <= a;\n      r.st <= Hold_s;\n      s <= Hold_s;\n"
+            "      if a = '1' then r.st <= Idle_s; s <= Stop_s; end if;\n"
+            "      if rst = '1' then r.st <= Stop_s; s <= Idle_s; end if;\n"
+            "    end if;\n  end process;\n"
+            "  y <= '1' when r.st = Idle_s and s = Stop_s else r.flag;\nend architecture;\n");
+  const RUN run = run_command(tool("--top rec --gates gates.json rec.vhd"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const nlohmann::json record = nlohmann::json::parse(read_file(dir / "gates.json")).at(0);
+  std::map<std::string, nlohmann::json> power_ups;
+  for (const nlohmann::json& node : record.at("hierarchy").at("nodes"))
+    if (node.at("kind") == "dff" && !node.at("name").is_null()) power_ups[node.at("name")] = node.value("power_up", -1);
+  for (const char* name : {"r.st[0]", "r.st[1]", "s[0]", "s[1]"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(power_ups.count(name)) << nlohmann::json(power_ups).dump();
+    EXPECT_EQ(power_ups[name], 0);
+  }
+  EXPECT_EQ(power_ups["r.flag"], -1);
+}
+
 }  // namespace

@@ -54,6 +54,32 @@ bool first_usable_value(const Verific::TypeRange* range, const char* bus, std::v
   return false;
 }
 
+// The range of a bus named after a part of a declared object ("r.st",
+// "m[2].st"): the object's registered range, walked field by field and
+// element by element, so an enumeration inside a record keeps its type.
+const Verific::TypeRange* part_range(const Verific::Netlist* netlist, const std::string& name) {
+  if (const Verific::TypeRange* whole = netlist->FindTypeRange(name.c_str())) return whole;
+  const size_t cut = name.find_first_of(".[");
+  if (cut == std::string::npos || cut == 0) return nullptr;
+  const Verific::TypeRange* range = netlist->FindTypeRange(name.substr(0, cut).c_str());
+  for (size_t at = cut; range && at < name.size();) {
+    if (name[at] == '[') {
+      const size_t close = name.find(']', at);
+      if (close == std::string::npos || !range->IsArray()) return nullptr;
+      range = range->ElementType();
+      at = close + 1;
+    } else if (name[at] == '.' && range->IsRecord()) {
+      const size_t end = std::min(name.find_first_of(".[", at + 1), name.size());
+      auto* const* field = range->RecordFields().Find(name.substr(at + 1, end - at - 1).c_str());
+      range = field ? *field : nullptr;
+      at = end;
+    } else {
+      return nullptr;
+    }
+  }
+  return range;
+}
+
 }  // namespace
 
 bool parse_bit_string_value(const char* text, std::vector<char>* bits) {
@@ -100,7 +126,7 @@ char enum_net_default_initial_value(ZELT2_NETBUS_INIT_VECS* cache, const Verific
   if (!bus) return 'x';
   auto known = cache->find(bus);
   if (known == cache->end()) {
-    const Verific::TypeRange* range = netlist->FindTypeRange(bus->Name());
+    const Verific::TypeRange* range = part_range(netlist, bus->Name());
     if (!range || !range->IsEnum()) return 'x';
     if (enum_init_verbose()) zelt2_debug_print(2, "Netbus %s has type enum %s", bus->Name(), range->Description());
     std::vector<char> bits;
