@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 #include <unordered_map>
 
 #include "host/gen/gen_string.h"
+#include "host/osi/osi_read_file.h"
 
 namespace {
 
@@ -40,22 +41,31 @@ std::string lower(std::string text) {
   return text;
 }
 
+// A file that is not there sets nothing; one that cannot be read whole (a
+// device, a FIFO, one past the limit) is named and left out.
 void load_file(STORE& s) {
   const char* named = std::getenv("KOVANE_INI");
   const std::string path = named && *named ? named : "kovane.ini";
-  std::ifstream in(path);
-  std::string line;
+  std::string text, reason;
+  const OSI_READ_RESULT read = osi_read_regular_file(path, OSI_NAMED_FILE_LIMIT, &text, &reason);
+  if (read == OSI_READ_RESULT::CANNOT_OPEN && errno == ENOENT) return;
+  if (read != OSI_READ_RESULT::READ) {
+    std::fprintf(stderr, "%s: ignoring the configuration file: %s\n", path.c_str(), reason.c_str());
+    return;
+  }
   int number = 0;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = trim(text.substr(at, end - at));
+    at = end + 1;
     ++number;
-    const std::string text = trim(line);
-    if (text.empty() || text[0] == '#' || text[0] == ';') continue;
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos || trim(text.substr(0, eq)).empty()) {
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || trim(line.substr(0, eq)).empty()) {
       std::fprintf(stderr, "%s(%d): ignoring malformed configuration line\n", path.c_str(), number);
       continue;
     }
-    s.values[lower(trim(text.substr(0, eq)))] = trim(text.substr(eq + 1));
+    s.values[lower(trim(line.substr(0, eq)))] = trim(line.substr(eq + 1));
   }
 }
 

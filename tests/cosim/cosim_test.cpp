@@ -37,8 +37,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
-      {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true,
-       "the shared-variable RAM written then read in one process comes out reading 0"},
+      {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
   };
   return table;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/cfg/cfg.h"
 #include "support/temp_dir.h"
@@ -62,6 +65,24 @@ TEST_F(CfgTest, AMissingFileLeavesEveryDefault) {
   cfg_reset();
   EXPECT_TRUE(cfg_is_on("zelt_clone_use_ref_count", true));
   EXPECT_EQ(cfg_get_int_value("zelt2_anything", 5), 5);
+}
+
+// A configuration file that is no regular file is named and left out, never
+// read: /dev/zero would grow the run without end, a FIFO block it.
+TEST_F(CfgTest, WhatIsNoRegularFileIsNamedAndNotRead) {
+  const std::string fifo = m_dir / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", m_dir / "zero.ini");
+  const std::string kPaths[] = {"/dev/zero", fifo, m_dir / "zero.ini", m_dir.path()};
+  for (const std::string& path : kPaths) {
+    SCOPED_TRACE(path);
+    setenv("KOVANE_INI", path.c_str(), 1);
+    cfg_reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cfg_get_int_value("zelt2_anything", 5), 5);
+    const std::string complaint = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(complaint.find(path + ": ignoring the configuration file: "), 0u) << complaint;
+  }
 }
 
 TEST_F(CfgTest, ALaterLineForTheSameKeyWins) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "host/osi/osi_file.h"
+#include "host/osi/osi_read_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,3 +119,47 @@ TEST(OsiFile, ListDirectoryNamesEntriesOrSaysWhyNot) {
   EXPECT_EQ(osi_list_directory("", &here), 0);
   EXPECT_EQ(here.size(), 2u);
 }
+
+namespace {
+
+// Only a regular file is read, and never past the limit: a device, a FIFO
+// or a link to one would block or grow the reader without end.
+TEST(OsiReadFile, ReadsOnlyRegularFilesUpToTheLimit) {
+  TEMP_DIR dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  std::filesystem::create_symlink(dir / "none", dir / "dangling");
+  dir.write("four", "1234");
+  dir.write("empty", "");
+  const struct {
+    std::string path;
+    size_t limit;
+    OSI_READ_RESULT result;
+    const char* text_or_reason;
+  } kCases[] = {
+      {dir / "four", 4, OSI_READ_RESULT::READ, "1234"},
+      {dir / "empty", 4, OSI_READ_RESULT::READ, ""},
+      {dir / "four", 3, OSI_READ_RESULT::TOO_LARGE, "larger than 3 bytes"},
+      {dir / "four", 0, OSI_READ_RESULT::TOO_LARGE, "larger than 0 bytes"},
+      {fifo, 64, OSI_READ_RESULT::NOT_REGULAR, "not a regular file"},
+      {dir / "zero", OSI_NAMED_FILE_LIMIT, OSI_READ_RESULT::NOT_REGULAR, "not a regular file"},
+      {"/dev/null", 64, OSI_READ_RESULT::NOT_REGULAR, "not a regular file"},
+      {dir.path(), 64, OSI_READ_RESULT::NOT_REGULAR, "Is a directory"},
+      {dir / "none", 64, OSI_READ_RESULT::CANNOT_OPEN, "No such file or directory"},
+      {dir / "dangling", 64, OSI_READ_RESULT::CANNOT_OPEN, "No such file or directory"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
+    std::string text = "old", reason = "old";
+    EXPECT_EQ(osi_read_regular_file(c.path, c.limit, &text, &reason), c.result);
+    EXPECT_EQ(c.result == OSI_READ_RESULT::READ ? text : reason, c.text_or_reason);
+    if (c.result != OSI_READ_RESULT::READ) EXPECT_EQ(text, "");
+  }
+  std::string text, reason;
+  dir.write("big", std::string((size_t(1) << 20) + 1, 'x'));
+  EXPECT_EQ(osi_read_regular_file(dir / "big", size_t(1) << 20, &text, &reason), OSI_READ_RESULT::TOO_LARGE);
+  EXPECT_EQ(reason, "larger than 1 MiB");
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/VeriElaborate.h"
@@ -319,6 +320,33 @@ TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
   }
 }
 
+// An engine that fails without an error line of its own still gives its
+// reason: its last line with text, bounded.
+TEST_F(ElaborationMessages, AFailedEnginesLastWordsAreItsReason) {
+  TEMP_DIR dir;
+  const struct {
+    const char* name;
+    const char* script;
+    std::string text;
+  } kCases[] = {
+      {"silent", "exit 3\n", "failed with exit status 3"},
+      {"reason", "echo 'reading units.sv'\necho '  identifier too long  '\necho\nexit 2\n",
+       "failed with exit status 2: identifier too long"},
+      {"long reason", "head -c 200000 /dev/zero | tr '\\0' x\necho\nexit 2\n",
+       "failed with exit status 2: " + std::string(kEngineReasonBytes, 'x') + "..."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string engine = dir.write(std::string(c.name) + ".sh", std::string("#!/bin/sh\n") + c.script);
+    std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+    RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+    messages.Clear();
+    EXPECT_EQ(Elaborate("module top(input a, output y);\n  assign y = a;\nendmodule\n", "top"), nullptr);
+    ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9204"});
+    EXPECT_EQ(messages.All()[0].text, "elaboration engine '" + engine + "' " + c.text);
+  }
+}
+
 // An engine started ahead serves the next elaboration that asks for the same
 // engine, in its folder, which stays when the host asks to keep it; asked
 // for another engine, the elaboration runs that one.
@@ -496,13 +524,54 @@ TEST(EngineProcess, DirectoriesAreRemovedUnlessKept) {
       ENGINE_DIRECTORY directory(c.keep);
       ASSERT_TRUE(directory.Made());
       path = directory.Path();
-      ASSERT_TRUE(directory.Write("run.ys", "read_verilog units.sv\n"));
+      std::string failure;
+      ASSERT_TRUE(directory.Write("run.ys", "read_verilog units.sv\n", &failure)) << failure;
     }
     unsetenv("KOVANE_ENGINE_FILES");
     EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path) / "run.ys"), c.stays);
     EXPECT_EQ(std::filesystem::path(path).parent_path() == std::filesystem::path(named), c.under_named);
     if (c.stays && !c.under_named) std::filesystem::remove_all(path);
   }
+}
+
+// What keeps the engine's files from being made names the folder or file
+// and the system's reason.
+TEST(EngineProcess, FailuresNameThePlaceAndTheReason) {
+  TEMP_DIR temporary;
+  const std::string file = temporary.write("a_file", "");
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous ? previous : "";
+  unsetenv("KOVANE_ENGINE_FILES");
+  const struct {
+    std::string under;
+    std::string failure;
+  } kCases[] = {
+      {temporary / "absent", "cannot make a private directory in " + temporary / "absent" + ": No such file or directory"},
+      {file, "cannot make a private directory in " + file + ": Not a directory"},
+      {std::string(5000, 'd'), "cannot make a private directory in " + std::string(5000, 'd') + ": File name too long"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.under.substr(0, 100));
+    setenv("TMPDIR", c.under.c_str(), 1);
+    const ENGINE_DIRECTORY directory;
+    EXPECT_FALSE(directory.Made());
+    EXPECT_EQ(directory.Failure(), c.failure);
+    std::string failure;
+    EXPECT_FALSE(directory.Write("x", "y", &failure));
+    EXPECT_EQ(failure, c.failure);
+  }
+  setenv("TMPDIR", temporary.path().c_str(), 1);
+  {
+    const ENGINE_DIRECTORY directory;
+    ASSERT_TRUE(directory.Made());
+    EXPECT_EQ(directory.Failure(), "");
+    std::string failure;
+    EXPECT_FALSE(directory.Write("no_folder/x", "y", &failure));
+    EXPECT_EQ(failure, "cannot write " + directory.File("no_folder/x") + ": No such file or directory");
+  }
+  if (previous) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_EQ(names_of(temporary.path()), std::vector<std::string>{"a_file"});
 }
 
 // What a signal handler calls: the directories in use go with all they hold
@@ -512,7 +581,8 @@ TEST(EngineProcess, SignalCleanupRemovesTheDirectoriesInUse) {
   ENGINE_DIRECTORY removed;
   ENGINE_DIRECTORY kept(true);
   ASSERT_TRUE(removed.Made() && kept.Made());
-  ASSERT_TRUE(removed.Write("units.sv", "module m; endmodule\n") && kept.Write("run.ys", "\n"));
+  std::string failure;
+  ASSERT_TRUE(removed.Write("units.sv", "module m; endmodule\n", &failure) && kept.Write("run.ys", "\n", &failure));
   std::filesystem::create_directories(removed.File("work/deeper"));
   std::ofstream(removed.File("work/deeper/lib.cf")) << "x";
   for (int i = 0; i < 300; ++i) std::ofstream(removed.File("work/file" + std::to_string(i))) << i;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -498,6 +501,100 @@ end architecture;
   eval.Set("b", 1);
   eval.Settle();
   EXPECT_EQ(eval.Get("y"), 1);
+}
+
+// A RAM read in the process that writes it reads what the process order
+// gives: after a write of a variable the new word, before it (or of a
+// signal) the old one. Whether the RAM stays a RAM or the engine makes it
+// registers, the netlist computes the same.
+TEST_F(VhdlElaboration, RamReadsFollowTheOrderOfTheirProcess) {
+  const char* const header = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
+entity ram is
+  port (clk, we : in std_logic; addr : in unsigned(2 downto 0); d : in std_logic_vector(7 downto 0);
+        q : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of ram is
+  type mem_t is array (0 to 7) of std_logic_vector(7 downto 0);
+)";
+  const struct {
+    const char* name;
+    const char* body;  // the rest of the architecture
+    bool new_data;
+  } cases[] = {
+      {"shared variable written then read", R"(
+  shared variable mem : mem_t;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       true},
+      {"process variable written then read", R"(
+begin
+  process (clk)
+    variable mem : mem_t;
+  begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       true},
+      {"process variable read then written", R"(
+begin
+  process (clk)
+    variable mem : mem_t;
+  begin
+    if rising_edge(clk) then
+      q <= mem(to_integer(addr));
+      if we = '1' then mem(to_integer(addr)) := d; end if;
+    end if;
+  end process;
+end architecture;)",
+       false},
+      {"signal written then read", R"(
+  signal mem : mem_t;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      if we = '1' then mem(to_integer(addr)) <= d; end if;
+      q <= mem(to_integer(addr));
+    end if;
+  end process;
+end architecture;)",
+       false},
+  };
+  for (const auto& c : cases)
+    for (const int keep_ram : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (keep_ram ? ", kept as a RAM" : ", made registers"));
+      vhdl_test::ResetKit();
+      Libset::Reset();
+      ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+      RuntimeVariables::Assign("veri_extract_multiport_rams", keep_ram);
+      ASSERT_TRUE(Analyze(std::string(header) + c.body, 3)) << ::testing::PrintToString(Reported());
+      Netlist* top = ElaborateTop("ram");
+      RuntimeVariables::Assign("veri_extract_multiport_rams", 1);
+      ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(kit_test::FirstRamNet(top) != nullptr, keep_ram == 1);
+      NetlistEvaluator eval(top);
+      eval.SetBus("addr", 3, 5);
+      eval.Set("we", 1);
+      eval.SetBus("d", 8, 0x11);
+      eval.ClockEdge();
+      eval.SetBus("d", 8, 0x22);
+      eval.ClockEdge();  // writes 0x22 over 0x11 and reads the word
+      EXPECT_EQ(eval.GetBus("q", 8), c.new_data ? 0x22u : 0x11u);
+      eval.Set("we", 0);
+      eval.ClockEdge();
+      EXPECT_EQ(eval.GetBus("q", 8), 0x22u);
+    }
 }
 
 namespace {
@@ -1567,35 +1664,13 @@ end architecture;
 // bits: y is 0001 unless s, then a's low bits over 01; in the case form
 // each choice replaces its own slice of 0011.
 TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits) {
-  ASSERT_TRUE(Analyze(R"(
-library ieee; use ieee.std_logic_1164.all;
-entity v4 is
-  port (s : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4 is
-begin
-  process (s, a) begin
-    y <= "0001";
-    if s = '1' then y(3 downto 2) <= a(1 downto 0); end if;
-  end process;
-end architecture;
-library ieee; use ieee.std_logic_1164.all;
-entity v4case is
-  port (s : in std_logic_vector(1 downto 0); a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4case is
-begin
-  process (s, a) begin
-    y <= "0011";
-    case s is
-      when "00" => y(3 downto 2) <= a(1 downto 0);
-      when "01" => y(1 downto 0) <= a(3 downto 2);
-      when "10" => y(2 downto 1) <= a(2 downto 1);
-      when others => null;
-    end case;
-  end process;
-end architecture;
-)")) << ::testing::PrintToString(Reported());
+  // The co-simulation's fixtures of the same idiom, as one file.
+  std::string text;
+  for (const char* file : {"v4.vhd", "v4case.vhd"}) {
+    std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/" + file);
+    text.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(Analyze(text)) << ::testing::PrintToString(Reported());
   auto bits = [](unsigned value, unsigned high, unsigned low) { return (value >> low) & ((1u << (high - low + 1)) - 1); };
   {
     Netlist* top = ElaborateTop("v4");

@@ -501,6 +501,55 @@ TEST_F(VerilogTest, MacroExpansionLimitIsPerUse) {
   EXPECT_EQ(messages.Count("VERI-1244"), 1u);
 }
 
+// Macros fanning out make text by the gigabyte from a few lines: the text
+// expansions make in one file is bounded (16 MiB and 32 bytes for each byte
+// read), reported once at the use that passes it.
+TEST_F(VerilogTest, MacroTextIsBoundedByTheTextRead) {
+  const std::string fan = [] {
+    std::string text = "`define L0 assign w = " + std::string(1000, '1') + ";\n";
+    for (int depth = 1; depth <= 4; ++depth) {
+      text += "`define L" + std::to_string(depth);
+      for (int i = 0; i < 10; ++i) text += " `L" + std::to_string(depth - 1);
+      text += "\n";
+    }
+    return text + "module m(output w);\n";
+  }();
+  const struct {
+    const char* name;
+    int uses;          // of the ten-thousand-leaf macro, each 10 MB of text
+    const char* line;  // where the limit is reported, or nothing
+  } kCases[] = {{"one use", 1, nullptr}, {"three uses", 3, "VERI-9235@8"}, {"thirty uses", 30, "VERI-9235@8"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    std::string source = fan;
+    for (int i = 0; i < c.uses; ++i) source += "`L4\n";
+    EXPECT_EQ(Analyze(source + "endmodule\n"), c.line ? 0u : 1u);
+    if (!c.line) {
+      EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+      continue;
+    }
+    EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{c.line});
+    EXPECT_EQ(messages.Find("VERI-9235")->text,
+              "macro 'L0' expands past the limit of 16 MiB of macro text for one file");
+  }
+}
+
+// A chain of macros, each using the one before, is read in time linear in
+// its length; a loop through the chain is still found.
+TEST_F(VerilogTest, LongMacroChainsAreReadAndLoopsInThemFound) {
+  constexpr int kLength = 50000;
+  std::string chain = "`define M0 7\n";
+  for (int i = 1; i < kLength; ++i) chain += "`define M" + std::to_string(i) + " `M" + std::to_string(i - 1) + "\n";
+  EXPECT_EQ(Analyze(chain + "module m; localparam P = `M" + std::to_string(kLength - 1) + "; endmodule\n"), 1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(value_of_p(), "7");
+  messages.Clear();
+  const std::string loop = "`define M0 `M" + std::to_string(kLength - 1) + "\n" + chain.substr(chain.find('\n') + 1);
+  EXPECT_EQ(Analyze(loop + "module n; localparam P = `M9; endmodule\n"), 0u);
+  EXPECT_EQ(messages.Count("VERI-1228"), 1u);
+}
+
 TEST_F(VerilogTest, GuardedHeadersMayIncludeEachOtherAndThemselves) {
   kit_test::SetMemoryFile("a.vh", "`ifndef A_VH\n`define A_VH\n`include \"b.vh\"\n`define A 1\n`endif\n");
   kit_test::SetMemoryFile("b.vh", "`ifndef B_VH\n`define B_VH\n`include \"a.vh\"\n`define B 2\n`endif\n");

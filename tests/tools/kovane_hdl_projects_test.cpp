@@ -2,6 +2,7 @@
 // read them, its state machines in the gate netlists, and what a run says
 // about the units it could not find.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -78,7 +79,11 @@ TEST(KovaneHdlProjects, ListsThatCannotBeFollowedAreNamed) {
       {"${/top.sv\n", 1, "bad.f(1): '${/top.sv' has a ${ without a name and } after it"},
       {"rtl/pkg.sv\n-f missing.f\n", 1, "bad.f(2): cannot read the file list missing.f: No such file or directory"},
       {"-f a_dir.f\n", 1, "bad.f(1): cannot read the file list a_dir.f: Is a directory"},
-      {"rtl/pkg.sv -f\n", 1, "bad.f(1): -f needs the name of a file list"},
+      {"rtl/pkg.sv -f\n", 2, "bad.f(1): -f needs the name of a file list"},
+      {"-f /dev/zero\n", 1, "bad.f(1): cannot read the file list /dev/zero: not a regular file"},
+      {"-f zero.f\n", 1, "bad.f(1): cannot read the file list zero.f: not a regular file"},
+      {"-f fifo.f\n", 1, "bad.f(1): cannot read the file list fifo.f: not a regular file"},
+      {"-f list0.f\n", 1, "the file lists hold more than 1000000 arguments in all"},
       {"rtl/pkg.sv\n-f again.f\n", 1, "again.f(1): the file list bad.f names itself"},
       {"rtl/pkg.sv /* never closed\n", 1, "bad.f(1): the comment /* is not closed"},
       {"rtl/pkg.sv\n\nrtl/gone.sv\n", 1, "kovane_hdl: bad.f(3): no file rtl/gone.sv"},
@@ -86,6 +91,14 @@ TEST(KovaneHdlProjects, ListsThatCannotBeFollowedAreNamed) {
       {"+incdir+\n", 2, "+incdir+ needs a directory (bad.f(1))"},
   };
   dir.write("again.f", "-f bad.f\n");
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.f");
+  ASSERT_EQ(mkfifo((dir / "fifo.f").c_str(), 0600), 0);
+  // Each list names the next twice: 2^23 files unbounded.
+  for (int level = 0; level < 23; ++level) {
+    const std::string next = "list" + std::to_string(level + 1) + ".f";
+    dir.write("list" + std::to_string(level) + ".f", "-f " + next + " -f " + next + "\n");
+  }
+  dir.write("list23.f", "rtl/pkg.sv\n");
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.list);
     dir.write("bad.f", c.list);
@@ -96,6 +109,10 @@ TEST(KovaneHdlProjects, ListsThatCannotBeFollowedAreNamed) {
   const RUN missing = run_command(tool("rtl/pkg.sv -f no_such.f"), dir.path());
   EXPECT_EQ(missing.status, 1) << missing.output;
   EXPECT_TRUE(contains(missing.output, "kovane_hdl: cannot read the file list no_such.f")) << missing.output;
+  // Like any option without its value, a usage error.
+  const RUN bare = run_command(tool("rtl/pkg.sv -f"), dir.path());
+  EXPECT_EQ(bare.status, 2) << bare.output;
+  EXPECT_TRUE(contains(bare.output, "kovane_hdl: -f needs the name of a file list\nusage: ")) << bare.output;
 }
 
 // A unit that no file defines is elaborated as a black box and the run goes

@@ -145,11 +145,17 @@ TEST(KovaneHdlSafety, TheDoneLineEndsTheEngineRunAndCannotBeForged) {
   }
 }
 
+// Given as an option or as the configuration key, alike.
 TEST(KovaneHdlSafety, EngineTimeoutTakesWholeSeconds) {
-  for (const char* value : {"0", "-1", "x", "1.5", "86401"}) {
-    const RUN run = run_command(tool(std::string("--engine-timeout ") + value + " a.v"));
+  for (const char* value : {"0", "-1", "x", "1.5", "86401", ""}) {
+    const RUN run = run_command(tool(std::string("--engine-timeout '") + value + "' a.v"));
     EXPECT_EQ(run.status, 2) << value << run.output;
     EXPECT_TRUE(contains(run.output, "--engine-timeout expects whole seconds")) << run.output;
+    const RUN set = run_command(tool(std::string("--set 'Zelt2_Engine_Timeout=") + value + "' a.v"));
+    EXPECT_EQ(set.status, 2) << value << set.output;
+    EXPECT_TRUE(contains(set.output, std::string("kovane_hdl: --set: Zelt2_Engine_Timeout expects whole seconds "
+                                                 "from 1 to 86400, got '") + value + "'"))
+        << set.output;
   }
   EXPECT_TRUE(contains(run_command(tool("--help")).output, "--engine-timeout SECONDS"));
 }

@@ -701,4 +701,26 @@ TEST(KovaneHdl, NetlistsOfLatin1NamesStayValidJson) {
     EXPECT_TRUE(nlohmann::json::accept(read_file(dir / other))) << other;
 }
 
+// A VHDL RAM's read-during-write code follows its process: the single-port
+// RAM that reads before it writes reads old data (0), the one that writes
+// first new data (1), on the gate node and on the UDM RAM module alike.
+TEST(KovaneHdl, VhdlRamReadDuringWriteFollowsTheProcess) {
+  TEMP_DIR dir;
+  std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/vhdl_ram/spram.vhd", dir / "spram.vhd");
+  for (const auto& [mode, code] : std::map<std::string, int>{{"RBW", 0}, {"WBR", 1}}) {
+    SCOPED_TRACE(mode);
+    const RUN gates = run_command(tool("--top spram -G MODE=" + mode + " --gates g.json spram.vhd"), dir.path());
+    ASSERT_EQ(gates.status, 0) << gates.output;
+    const nlohmann::json records = nlohmann::json::parse(read_file(dir / "g.json"));
+    ASSERT_EQ(node_count(records[0], "synchronous_ram"), 1u);
+    for (const nlohmann::json& node : records[0]["hierarchy"]["nodes"])
+      if (node["kind"] == "synchronous_ram") EXPECT_EQ(node["read_during_write"]["read_a_write_a"], code);
+
+    const RUN udm = run_command(tool("--top spram -G MODE=" + mode + " --udm u.json spram.vhd"), dir.path());
+    ASSERT_EQ(udm.status, 0) << udm.output;
+    EXPECT_TRUE(contains(read_file(dir / "u.json"), "\"GTN:APP:rd_a_during_wr_a\": " + std::to_string(code)));
+  }
+}
+
 }  // namespace
+

@@ -1,14 +1,20 @@
 #include "cli_file_list.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <unordered_map>
+
+#include "host/osi/osi_read_file.h"
 
 namespace {
+
+// Lists may name lists, each more than once: what they make in all is
+// bounded, so a few small lists cannot make millions of arguments. The
+// bytes count each list's text and the origin every word is given.
+constexpr size_t kMostWords = 1000000;
+constexpr size_t kMostBytes = size_t(256) << 20;
 
 struct WORD {
   std::string text;
@@ -96,10 +102,26 @@ class LIST_READER {
   bool read(const std::string& path, const std::string& origin, std::string* error);
   // One argument; `next` gives the one after it, for the name of a list.
   bool take(const CLI_ARGUMENT& argument, const CLI_ARGUMENT* next, bool* took_next, std::string* error);
+  // Whether the last failure was a -f without a name, a misuse of the
+  // command line rather than a list that cannot be read.
+  bool misused() const { return m_misused; }
 
  private:
+  // A list as read: lists that name one list many times read it once.
+  struct LIST {
+    std::filesystem::path identity;  // empty when it cannot be told
+    std::vector<CLI_ARGUMENT> arguments;
+    size_t bytes = 0;  // its text and the origins of its arguments
+  };
+  const LIST* load(const std::string& path, const std::string& origin, std::string* error);
+  bool count(const LIST& list, std::string* error);
+
   std::vector<CLI_ARGUMENT>& m_arguments;
-  std::vector<std::filesystem::path> m_open;  // the lists being read, outermost first
+  std::unordered_map<std::string, LIST> m_lists;  // by path as named
+  std::vector<std::filesystem::path> m_open;      // the lists being read, outermost first
+  size_t m_words = 0;                             // the words of every list taken so far
+  size_t m_bytes = 0;                             // and what they cost
+  bool m_misused = false;
 };
 
 bool LIST_READER::take(const CLI_ARGUMENT& argument, const CLI_ARGUMENT* next, bool* took_next, std::string* error) {
@@ -110,45 +132,72 @@ bool LIST_READER::take(const CLI_ARGUMENT& argument, const CLI_ARGUMENT* next, b
   }
   if (!next) {
     *error = with_origin(argument.origin, "-f needs the name of a file list");
+    m_misused = true;
     return false;
   }
   *took_next = true;
   return read(next->text, next->origin, error);
 }
 
-bool LIST_READER::read(const std::string& path, const std::string& origin, std::string* error) {
-  std::error_code failed;
-  const std::filesystem::path identity = std::filesystem::weakly_canonical(path, failed);
-  for (const std::filesystem::path& open : m_open)
-    if (!failed && open == identity) {
-      *error = with_origin(origin, "the file list " + path + " names itself, through the lists it names");
-      return false;
-    }
-  const bool directory = std::filesystem::is_directory(path, failed);
-  std::ifstream in(path, std::ios::binary);
-  const int code = directory ? EISDIR : errno;
-  std::stringstream text;
-  if (in && !directory) text << in.rdbuf();
-  if (!in || in.bad() || directory) {
-    *error = with_origin(origin, "cannot read the file list " + path + ": " + std::strerror(code));
+bool LIST_READER::count(const LIST& list, std::string* error) {
+  const size_t words = list.arguments.size();
+  if (words > kMostWords - m_words) {
+    *error = list.arguments[kMostWords - m_words].origin + ": the file lists hold more than " +
+             std::to_string(kMostWords) + " arguments in all";
     return false;
+  }
+  if (list.bytes > kMostBytes - m_bytes) {
+    const std::string where = words ? list.arguments.front().origin : std::string();
+    *error = with_origin(where, "the file lists hold more than " + std::to_string(kMostBytes >> 20) + " MiB in all");
+    return false;
+  }
+  m_words += words;
+  m_bytes += list.bytes;
+  return true;
+}
+
+const LIST_READER::LIST* LIST_READER::load(const std::string& path, const std::string& origin, std::string* error) {
+  const auto known = m_lists.find(path);
+  if (known != m_lists.end()) return &known->second;
+  LIST list;
+  std::error_code failed;
+  list.identity = std::filesystem::weakly_canonical(path, failed);
+  if (failed) list.identity.clear();
+  std::string text, reason;
+  if (osi_read_regular_file(path, OSI_NAMED_FILE_LIMIT, &text, &reason) != OSI_READ_RESULT::READ) {
+    *error = with_origin(origin, "cannot read the file list " + path + ": " + reason);
+    return nullptr;
   }
   std::vector<WORD> words;
   unsigned comment_line = 0;
-  if (!words_of(text.str(), &words, &comment_line)) {
+  if (!words_of(text, &words, &comment_line)) {
     *error = path + "(" + std::to_string(comment_line) + "): the comment /* is not closed";
-    return false;
+    return nullptr;
   }
-  m_open.push_back(identity);
-  std::vector<CLI_ARGUMENT> arguments(words.size());
+  constexpr size_t kOriginBytes = 16;  // "(line)" and the string's own size
+  list.bytes = text.size() + words.size() * (path.size() + kOriginBytes);
+  list.arguments.resize(words.size());
   for (size_t at = 0; at < words.size(); ++at) {
-    arguments[at].origin = path + "(" + std::to_string(words[at].line) + ")";
-    std::string reason;
-    if (!expand_variables(words[at].text, &arguments[at].text, &reason)) {
-      *error = with_origin(arguments[at].origin, reason);
-      return false;
+    list.arguments[at].origin = path + "(" + std::to_string(words[at].line) + ")";
+    if (!expand_variables(words[at].text, &list.arguments[at].text, &reason)) {
+      *error = with_origin(list.arguments[at].origin, reason);
+      return nullptr;
     }
   }
+  return &m_lists.emplace(path, std::move(list)).first->second;
+}
+
+bool LIST_READER::read(const std::string& path, const std::string& origin, std::string* error) {
+  const LIST* list = load(path, origin, error);
+  if (!list) return false;
+  for (const std::filesystem::path& open : m_open)
+    if (!list->identity.empty() && open == list->identity) {
+      *error = with_origin(origin, "the file list " + path + " names itself, through the lists it names");
+      return false;
+    }
+  if (!count(*list, error)) return false;
+  m_open.push_back(list->identity);
+  const std::vector<CLI_ARGUMENT>& arguments = list->arguments;
   for (size_t at = 0; at < arguments.size(); ++at) {
     bool took_next = false;
     if (!take(arguments[at], at + 1 < arguments.size() ? &arguments[at + 1] : nullptr, &took_next, error))
@@ -161,8 +210,8 @@ bool LIST_READER::read(const std::string& path, const std::string& origin, std::
 
 }  // namespace
 
-bool cli_expand_file_lists(int argc, const char* const* argv, std::vector<CLI_ARGUMENT>* arguments,
-                           std::string* error) {
+CLI_FILE_LISTS cli_expand_file_lists(int argc, const char* const* argv, std::vector<CLI_ARGUMENT>* arguments,
+                                     std::string* error) {
   arguments->reserve(size_t(argc > 0 ? argc : 0));
   LIST_READER reader(arguments);
   for (int at = 1; at < argc; ++at) {
@@ -173,10 +222,11 @@ bool cli_expand_file_lists(int argc, const char* const* argv, std::vector<CLI_AR
     }
     const CLI_ARGUMENT next{at + 1 < argc ? argv[at + 1] : "", {}};
     bool took_next = false;
-    if (!reader.take({argv[at], {}}, at + 1 < argc ? &next : nullptr, &took_next, error)) return false;
+    if (!reader.take({argv[at], {}}, at + 1 < argc ? &next : nullptr, &took_next, error))
+      return reader.misused() ? CLI_FILE_LISTS::MISUSED : CLI_FILE_LISTS::UNREADABLE;
     at += took_next ? 1 : 0;
   }
-  return true;
+  return CLI_FILE_LISTS::EXPANDED;
 }
 
 std::vector<std::string> cli_missing_listed_files(const std::vector<CLI_FILE>& files) {

@@ -15,11 +15,21 @@
 
 #include "cli_options.h"
 
-// The command line with each "-f FILE" replaced by the
-// arguments of the list, each with its list and line. False with the reason
-// (an unreadable list, an unset variable, a list that names itself).
-bool cli_expand_file_lists(int argc, const char* const* argv, std::vector<CLI_ARGUMENT>* arguments,
-                           std::string* error);
+// Only a regular file is read as a list, of at most 64 MiB; all lists read
+// for one command line hold at most a million words.
+
+enum class CLI_FILE_LISTS {
+  EXPANDED,
+  MISUSED,     // a -f without a name: a usage error
+  UNREADABLE,  // a list that cannot be read or followed
+};
+
+// The command line with each "-f FILE" replaced by the arguments of the
+// list, each with its list and line; otherwise the reason (a -f without a
+// name, an unreadable list, an unset variable, a list that names itself,
+// lists that hold too many words).
+CLI_FILE_LISTS cli_expand_file_lists(int argc, const char* const* argv, std::vector<CLI_ARGUMENT>* arguments,
+                                     std::string* error);
 
 // One line per file a list names that does not exist, with the list's line.
 std::vector<std::string> cli_missing_listed_files(const std::vector<CLI_FILE>& files);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -148,12 +149,40 @@ bool add_stub(PARSE_STATE& state, const std::string& value, std::string* error) 
   return true;
 }
 
+// Whole seconds, at least 1 and at most a day; `named` is how the value was
+// given, for the refusal.
+bool engine_timeout_seconds(const std::string& value, const std::string& named, unsigned* seconds,
+                            std::string* error) {
+  constexpr unsigned long kMostSeconds = 86400;
+  const bool digits = !value.empty() && value.size() <= 6 &&
+                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const unsigned long given = digits ? std::stoul(value) : 0;
+  if (given == 0 || given > kMostSeconds) {
+    *error = named + " expects whole seconds from 1 to 86400, got '" + value + "'";
+    return false;
+  }
+  *seconds = unsigned(given);
+  return true;
+}
+
+bool set_engine_timeout(PARSE_STATE& state, const std::string& value, std::string* error) {
+  return engine_timeout_seconds(value, "--engine-timeout", &state.options.engine_timeout, error);
+}
+
+// The key the engine's time limit is set by is checked as --engine-timeout
+// is: a value the library would ignore is refused.
 bool add_setting(PARSE_STATE& state, const std::string& value, std::string* error) {
   const size_t equals = value.find('=');
   if (equals == 0 || equals == std::string::npos) {
     *error = "expected KEY=VALUE, got '" + value + "'";
     return false;
   }
+  std::string key = value.substr(0, equals);
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  unsigned seconds = 0;
+  if (key == "zelt2_engine_timeout" &&
+      !engine_timeout_seconds(value.substr(equals + 1), value.substr(0, equals), &seconds, error))
+    return false;
   state.options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
   return true;
 }
@@ -165,20 +194,6 @@ bool add_parameter(PARSE_STATE& state, const std::string& value, std::string* er
     return false;
   }
   state.options.parameters.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-  return true;
-}
-
-// Whole seconds, at least 1 and at most a day.
-bool set_engine_timeout(PARSE_STATE& state, const std::string& value, std::string* error) {
-  constexpr unsigned long kMostSeconds = 86400;
-  const bool digits = !value.empty() && value.size() <= 6 &&
-                      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const unsigned long seconds = digits ? std::stoul(value) : 0;
-  if (seconds == 0 || seconds > kMostSeconds) {
-    *error = "--engine-timeout expects whole seconds from 1 to 86400, got '" + value + "'";
-    return false;
-  }
-  state.options.engine_timeout = unsigned(seconds);
   return true;
 }
 

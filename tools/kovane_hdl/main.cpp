@@ -175,7 +175,9 @@ int main(int argc, char** argv) {
   CLI_OPTIONS options;
   std::string error;
   std::vector<CLI_ARGUMENT> arguments;
-  if (!cli_expand_file_lists(argc, argv, &arguments, &error)) {
+  const CLI_FILE_LISTS lists = cli_expand_file_lists(argc, argv, &arguments, &error);
+  if (lists == CLI_FILE_LISTS::MISUSED) return bad_arguments(error);
+  if (lists != CLI_FILE_LISTS::EXPANDED) {
     std::fprintf(stderr, "kovane_hdl: %s\n", error.c_str());
     return kExitFailed;
   }

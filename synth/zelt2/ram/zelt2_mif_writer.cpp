@@ -1,7 +1,6 @@
 #include "ram/zelt2_mif_writer.h"
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "analysis/zelt2_utility.h"
@@ -11,6 +10,7 @@
 #include "host/gen/stl_sprintf.h"
 #include "host/gen/sutil_synthesis.h"
 #include "host/osi/osi_output_file.h"
+#include "host/osi/osi_read_file.h"
 #include "verific/util/Strings.h"
 
 namespace {
@@ -38,9 +38,16 @@ std::string file_name_safe(const char* name) {
 }
 
 // What the file's signature block says; false when the file has no complete
-// block.
-bool read_signature(const std::string& path, std::string* signature) {
-  std::ifstream in(path);
+// block. Only a regular file no larger than the text to be written there is
+// read: anything else (a FIFO, a device, a link to one, a huge file) is no
+// file of this RAM and must neither block nor grow the run.
+bool read_signature(const std::string& path, size_t written_size, std::string* signature) {
+  std::string text, reason;
+  if (osi_read_regular_file(path, written_size, &text, &reason) != OSI_READ_RESULT::READ) {
+    zelt2_kit_debug_print("%s is not read: %s", path.c_str(), reason.c_str());
+    return false;
+  }
+  std::istringstream in(text);
   std::string line;
   bool begun = false;
   while (!begun && std::getline(in, line)) begun = line == kBeginSignature;
@@ -105,25 +112,14 @@ void write_mif_text(std::ostream& out, const ZELT2_MIF_ENTRIES& entries, const c
 
 namespace {
 
-struct MIF_CONTENT {
-  const ZELT2_MIF_ENTRIES& entries;
-  const char* signature;
-  unsigned width;
-  unsigned depth;
-  int high_address;
-  int low_address;
-};
-
 enum class WRITTEN { YES, NAME_TAKEN, NO };
 
 // A new name is claimed by creating it whole and exclusively, so parallel
 // runs never see each other's half-written files; a file of the same RAM is
 // replaced whole.
-WRITTEN write_whole(const std::string& path, OSI_OUTPUT_FILE::MODE mode, const MIF_CONTENT& content) {
+WRITTEN write_whole(const std::string& path, OSI_OUTPUT_FILE::MODE mode, const std::string& content) {
   OSI_OUTPUT_FILE out(path, mode);
-  if (out.is_open())
-    write_mif_text(out, content.entries, content.signature, content.width, content.depth, content.high_address,
-                   content.low_address);
+  if (out.is_open()) out.write(content.data(), std::streamsize(content.size()));
   if (out.commit()) return WRITTEN::YES;
   zelt2_kit_debug_print("%s", out.error().c_str());
   return out.taken() ? WRITTEN::NAME_TAKEN : WRITTEN::NO;
@@ -135,7 +131,11 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
                      int low_address, const char* entity_name, const char* unique_name, unsigned ram_number) {
   if (!entity_name || !unique_name) zelt2_report_broken("entity_name && unique_name", __LINE__);
   check_entries(entries, width);
-  const MIF_CONTENT content{entries, unique_name, width, depth, high_address, low_address};
+  // The text is made once: its size bounds what is read of a file found at
+  // its place.
+  std::ostringstream rendered;
+  write_mif_text(rendered, entries, unique_name, width, depth, high_address, low_address);
+  const std::string content = rendered.str();
   const uint32_t hash = mif_signature_hash(unique_name);
   const std::string entity = file_name_safe(entity_name);
   const std::string directory = sutil_get_flat_mif_directory_path();
@@ -151,7 +151,7 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
       break;
     }
     std::string signature;
-    const bool complete = read_signature(candidate.fullpath(), &signature);
+    const bool complete = read_signature(candidate.fullpath(), content.size(), &signature);
     if (complete && signature == unique_name) {
       zelt2_kit_debug_print("Found existing MIF %s with the correct signature - it's safe to rewrite the file",
                             candidate.fullpath().c_str());

@@ -2,12 +2,14 @@
 // choice of file when another unit's file has the name already.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -189,6 +191,39 @@ TEST_F(MifFile, ParallelRunsNeverSeeHalfWrittenFiles) {
   }
   std::sort(signatures.begin(), signatures.end());
   EXPECT_EQ(signatures, (std::vector<std::string>{"a", "b"}));
+}
+
+// What stands at the name and is no file of this RAM's size is not read (a
+// FIFO would block, a link to /dev/zero grow without end): it counts as
+// another unit's, is left alone, and the file goes to another name.
+TEST_F(MifFile, WhatCannotBeAFileOfThisRamIsNeverRead) {
+  const std::string first = dir / "ram0_top_1fc36.hdl.mif";
+  const std::string own = [&] {
+    std::string text;
+    write_mif_to_string(&text, words.list, 2, 2, 1, 0, "top");
+    return text;
+  }();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } kCases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(first.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", first); }},
+      {"a directory", [&] { std::filesystem::create_directory(first); }},
+      {"this RAM's file with more after it", [&] { dir.write("ram0_top_1fc36.hdl.mif", own + "-- more\n"); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    MSG_DEBUG_CAPTURE::clear();
+    c.make();
+    const std::string path = write("top", "top");
+    EXPECT_NE(path, "");
+    EXPECT_NE(path, first);
+    EXPECT_EQ(read_file(path), own);
+    EXPECT_TRUE(debug_mentions(first + " is not read: ")) << path;
+  }
 }
 
 TEST_F(MifFile, ADirectoryThatCannotBeWrittenGivesNoPath) {

@@ -1,6 +1,7 @@
 #include "verific/elaborate/EngineFlow.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "verific/elaborate/UnitLowering.h"
@@ -77,6 +78,13 @@ bool ReadEngineNetlist(const ENGINE_DIRECTORY& directory, const char* file, cons
   }
   std::string error;
   if (!out.Read(text.Text(), error)) {
+    // A netlist cut short by a full disk is a write that failed, not a
+    // netlist the engine got wrong.
+    if (const int cut = EngineFileCutShort(directory.File(file), text.Text().size())) {
+      const std::string what = "cannot write " + directory.File(file) + ": " + std::strerror(cut);
+      MessageHandler::Error("VERI-9208", 0, what.c_str());
+      return false;
+    }
     const std::string what = std::string(file) + " " + error;
     MessageHandler::Error("VERI-9205", 0, engine.c_str(), what.c_str());
     return false;

@@ -262,6 +262,18 @@ std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
   return messages;
 }
 
+std::string EngineFailureReason(const std::string& output) {
+  const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  size_t end = output.size();
+  while (end > 0 && blank(output[end - 1])) --end;
+  if (end == 0) return {};
+  const size_t newline = output.rfind('\n', end - 1);
+  size_t begin = newline == std::string::npos ? 0 : newline + 1;
+  while (begin < end && blank(output[begin])) ++begin;
+  if (end - begin <= kEngineReasonBytes) return ": " + output.substr(begin, end - begin);
+  return ": " + output.substr(begin, kEngineReasonBytes) + "...";
+}
+
 unsigned ReportEngineMessages(const std::vector<ENGINE_MESSAGE>& messages, const ENGINE_OBJECTS& objects) {
   unsigned errors = 0;
   for (const ENGINE_MESSAGE& message : messages) report_one(message, objects, errors);

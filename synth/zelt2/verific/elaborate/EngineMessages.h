@@ -23,6 +23,12 @@ struct ENGINE_MESSAGE {
   unsigned line = 0;
 };
 
+// What an engine that failed without an error message last said, for the
+// failure's message: ": " and its last line with text, at most
+// kEngineReasonBytes of it; empty when it said nothing.
+constexpr size_t kEngineReasonBytes = 400;
+std::string EngineFailureReason(const std::string& output);
+
 // Splits the engine's output into its messages (indented lines continue the
 // message before them).
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output);

@@ -9,7 +9,9 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -367,8 +369,8 @@ ENGINE_START::ENGINE_START(const std::vector<std::string>& argv, const std::stri
 ENGINE_START::~ENGINE_START() {
   if (m_child <= 0) return;
   // Never handed its script, or done: it goes with all it started.
-  close(m_script);
-  close(m_output);
+  if (m_script >= 0) close(m_script);
+  if (m_output >= 0) close(m_output);
   kill(-m_child, SIGKILL);
   while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -405,7 +407,9 @@ ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
   const char* kept_under = std::getenv("KOVANE_ENGINE_FILES");
   if (kept_under && *kept_under) m_keep = true;
   const char* base = m_keep && kept_under && *kept_under ? kept_under : std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kovane_elab_XXXXXX";
+  const std::string under = base && *base ? base : "/tmp";
+  std::string pattern = under + "/kovane_elab_XXXXXX";
+  m_failure = "cannot make a private directory in " + under + ": " + std::strerror(ENAMETOOLONG);
   if (pattern.size() >= PATH_MAX) return;
   // A directory to remove on a signal is made in its slot, so no moment
   // passes where it exists and is not listed.
@@ -422,6 +426,7 @@ ENGINE_DIRECTORY::ENGINE_DIRECTORY(bool keep) : m_keep(keep) {
     slot->state.store(LISTED);
   }
   if (mkdtemp(name)) m_path = name;  // mkdtemp makes it 0700
+  m_failure = m_path.empty() ? "cannot make a private directory in " + under + ": " + std::strerror(errno) : "";
   if (slot && m_path.empty()) slot->state.store(FREE);
   m_slot = slot ? int(slot - g_directories) : -1;
 }
@@ -437,12 +442,30 @@ void ENGINE_DIRECTORY::Keep() {
   m_slot = -1;
 }
 
-bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text) const {
-  if (m_path.empty()) return false;
+bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text, std::string* failure) const {
+  if (m_path.empty()) {
+    *failure = m_failure;
+    return false;
+  }
   FILE* file = std::fopen(File(name).c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
+  bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  int error = errno;
+  if (file && std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) *failure = "cannot write " + File(name) + ": " + std::strerror(error);
+  return written;
+}
+
+int EngineFileCutShort(const std::string& path, size_t size) {
+  const size_t slash = path.rfind('/');
+  struct statvfs space;
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (statvfs(directory.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0)) return ENOSPC;
+  struct rlimit most;
+  if (getrlimit(RLIMIT_FSIZE, &most) == 0 && most.rlim_cur != RLIM_INFINITY && size >= most.rlim_cur) return EFBIG;
+  return 0;
 }
 
 namespace {

@@ -68,18 +68,22 @@ class ENGINE_DIRECTORY {
   ENGINE_DIRECTORY(const ENGINE_DIRECTORY&) = delete;
   ENGINE_DIRECTORY& operator=(const ENGINE_DIRECTORY&) = delete;
 
-  // False when the directory could not be made.
+  // False when the directory could not be made; Failure() then says where
+  // and why.
   bool Made() const { return !m_path.empty(); }
+  const std::string& Failure() const { return m_failure; }
   const std::string& Path() const { return m_path; }
   // The path of a file in it (names are the kit's own, never user text).
   std::string File(const std::string& name) const { return m_path + "/" + name; }
   // Keeps it after all (a run started before the host asked for that).
   void Keep();
-  // Writes a file in it; false on failure.
-  bool Write(const std::string& name, const std::string& text) const;
+  // Writes a file in it; false on failure, with the file and the system's
+  // reason in failure.
+  bool Write(const std::string& name, const std::string& text, std::string* failure) const;
 
  private:
   std::string m_path;
+  std::string m_failure;
   bool m_keep;
   int m_slot = -1;  // where a signal handler finds it, or -1
 };
@@ -87,6 +91,10 @@ class ENGINE_DIRECTORY {
 // For a signal handler ending the process: ends the running engine's process
 // group and removes the private directories in use. Async-signal-safe.
 void CleanupEnginesOnSignal();
+
+// The system's reason a file the engine wrote may have been cut short (its
+// file system is full, or the process may make no larger file), or 0.
+int EngineFileCutShort(const std::string& path, size_t size);
 
 // The whole content of a file the engine wrote, or false. Only a regular
 // file is read: a FIFO, a device or a link put in its place is refused

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string_view>
 #include <unordered_set>
 
 #include "verific/elaborate/QuotedText.h"
 #include "verific/elaborate/EngineMessages.h"
+#include "verific/elaborate/GhdlMemoryOrder.h"
 #include "verific/elaborate/VhdlText.h"
 #include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
@@ -321,6 +323,17 @@ std::vector<std::string> kept_port_lines(std::vector<std::string> lines, const s
   return kept;
 }
 
+// The module's lines as the rewrite writes them, for the order of its
+// memories' ports (none without memories).
+std::vector<std::string> memory_lines(const std::string& text, const std::vector<LINE>& lines,
+                                      const GHDL_MODULE& module) {
+  std::vector<std::string> out;
+  if (module.memories.empty()) return out;
+  out.reserve(lines.size());
+  for (const LINE& l : lines) out.push_back(EscapeKeywordNames(text.substr(l.begin, l.end - l.begin), false));
+  return out;
+}
+
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
@@ -354,6 +367,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   std::string position_line;
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
+  const std::map<size_t, GHDL_READ_EDIT> read_edits = GhdlMemoryReadEdits(memory_lines(text, lines, module), module.memories);
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -443,6 +457,10 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         }
         in_comb = false;
       }
+    }
+    if (auto edit = read_edits.find(k); edit != read_edits.end()) {
+      out += edit->second.declarations;
+      if (!edit->second.assignment.empty()) line = edit->second.assignment;
     }
     out += line + "\n";
   }

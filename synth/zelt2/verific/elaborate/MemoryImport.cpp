@@ -22,6 +22,7 @@
 #include "verific/database/RamNet.h"
 #include "verific/database/TypeRange.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/GhdlMemoryOrder.h"
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/ReadmemData.h"
@@ -120,6 +121,14 @@ class MEMORY_IMPORT {
   void ReadPort(const CELL& cell);
   void WritePort(const CELL& cell, unsigned lane_width);
   void Tag(Instance* port, const CELL& cell, bool write);
+  void ReadOrders();
+
+  // The VHDL engine's order of the memory's clocked ports: each read's
+  // place, and the write ports (by the engine's number) that a read of
+  // their clock follows, which the process wrote before it read.
+  std::unordered_map<const CELL*, MEMORY_READ_ORDER> m_read_orders;
+  std::vector<unsigned> m_write_groups;
+  std::unordered_set<unsigned> m_read_after;
 
   MODULE_IMPORT& m;
   const IMPORTED_MODULE& m_module;
@@ -264,8 +273,42 @@ NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits)
   return address;
 }
 
+// The order the rewrite of the VHDL engine's output left on each clocked
+// read's memory wire.
+void MEMORY_IMPORT::ReadOrders() {
+  std::unordered_map<int, std::string_view> orders;  // by the wire's first bit
+  for (const ENGINE_WIRE& wire : m_module.body->netnames) {
+    const std::string_view order = wire.attributes.Text(kMemoryReadOrderAttribute);
+    if (!order.empty() && !wire.bits.empty()) orders.emplace(wire.bits[0], order);
+  }
+  if (orders.empty()) return;
+  for (const CELL* read : m_memory.reads) {
+    const ENGINE_BITS data = read->Connection("DATA");
+    auto found = data.empty() ? orders.end() : orders.find(data[0]);
+    MEMORY_READ_ORDER order;
+    if (found == orders.end() || !ParseMemoryReadOrder(found->second, order)) continue;
+    m_write_groups = order.write_groups;
+    m_read_after.insert(order.writes_before.begin(), order.writes_before.end());
+    m_read_orders.emplace(read, std::move(order));
+  }
+}
+
 void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
   if (!port) return;
+  // A port of the VHDL engine's order: a clock's ports form one process,
+  // whose writes are blocking where a read follows them.
+  const std::string group = m_memory.name + "@";
+  if (!write) {
+    if (auto order = m_read_orders.find(&cell); order != m_read_orders.end()) {
+      port->PutAttribute(" PROCESS_ID", (group + std::to_string(order->second.group)).c_str());
+      return;
+    }
+  } else if (!m_read_orders.empty()) {
+    const unsigned id = cell.Param("PORTID");
+    if (id < m_write_groups.size()) port->PutAttribute(" PROCESS_ID", (group + std::to_string(m_write_groups[id])).c_str());
+    if (m_read_after.count(id)) port->PutAttribute(" BLOCKING", "1");
+    return;
+  }
   const std::string process = m_module.unit ? m_module.unit->facts.ProcessAt(cell.linefile) : std::string();
   if (!process.empty()) port->PutAttribute(" PROCESS_ID", process.c_str());
   else if (!write) port->PutAttribute(" is_concurrent", "1");
@@ -384,6 +427,7 @@ void MEMORY_IMPORT::Build() {
                      initial.empty() ? nullptr : initial.c_str(), linefile);
   m.Target()->AddNet(m_ram);
   PutUserAttributes(*m_ram, attributes);
+  ReadOrders();
   for (const CELL* write : m_memory.writes) WritePort(*write, lane_width);
   for (const CELL* read : m_memory.reads) ReadPort(*read);
 }

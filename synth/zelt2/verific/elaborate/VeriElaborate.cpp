@@ -448,8 +448,9 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
-  if (!directory.Write(copy, content)) {
-    MessageHandler::Error("VERI-9208", linefile, directory.File(copy).c_str());
+  std::string failure;
+  if (!directory.Write(copy, content, &failure)) {
+    MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
   m_design.data_files[copy] = path;
@@ -749,11 +750,12 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   if (!LowerAll(directory, sv_text, verilog_text)) return false;
   m_design.wrapper = kEngineWrapperName;
   script = Script(!sv_text.empty(), !verilog_text.empty());
-  const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text)) &&
-                       (verilog_text.empty() || directory.Write("units.v", verilog_text)) &&
-                       directory.Write("wrapper.v", Wrapper()) && directory.Write(kPlaceholderFile, "0\n") &&
-                       directory.Write(kEngineScript, script);
-  if (!written) MessageHandler::Error("VERI-9208", 0, directory.Path().c_str());
+  std::string failure;
+  const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text, &failure)) &&
+                       (verilog_text.empty() || directory.Write("units.v", verilog_text, &failure)) &&
+                       directory.Write("wrapper.v", Wrapper(), &failure) &&
+                       directory.Write(kPlaceholderFile, "0\n", &failure) && directory.Write(kEngineScript, script, &failure);
+  if (!written) MessageHandler::Error("VERI-9208", 0, failure.c_str());
   return written;
 }
 
@@ -769,7 +771,8 @@ bool VERI_ELABORATION::RunEngine(ENGINE_START& engine, const ENGINE_DIRECTORY& d
     if (run.status != 0) {
       bool reported = false;
       for (const ENGINE_MESSAGE& message : messages) reported |= message.error;
-      if (!reported) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
+      if (!reported)
+        MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status, EngineFailureReason(run.output).c_str());
       return false;
     }
   }
@@ -815,7 +818,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
       }))
     return nullptr;
   if (!directory.Made()) {
-    MessageHandler::Error("VERI-9208", 0, "no private directory");
+    MessageHandler::Error("VERI-9208", 0, directory.Failure().c_str());
     return nullptr;
   }
   std::string script;

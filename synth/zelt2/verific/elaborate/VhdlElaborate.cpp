@@ -69,8 +69,9 @@ bool VHDL_ELABORATION::WriteSources() {
   std::vector<VHDL_SOURCE_FILE> files;
   if (!m_side.SourceFiles(files)) return false;
   for (const VHDL_SOURCE_FILE& file : files) {
-    if (!m_directory.Write(file.name, file.text)) {
-      MessageHandler::Error("VHDL-9215", 0, m_directory.File(file.name).c_str());
+    std::string failure;
+    if (!m_directory.Write(file.name, file.text, &failure)) {
+      MessageHandler::Error("VHDL-9215", 0, failure.c_str());
       return false;
     }
     if (m_files.empty() || m_files.back().first != file.library) m_files.push_back({file.library, {}});
@@ -87,7 +88,8 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
   const unsigned errors = ReportGhdlMessages(run.output, m_ghdl);
   if (run.status == 0) return errors == 0;
-  if (!errors) MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status);
+  if (!errors)
+    MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status, EngineFailureReason(run.output).c_str());
   return false;
 }
 
@@ -307,7 +309,8 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
   }
   const unsigned errors = ReportEngineMessages(messages, objects);
   if (run.status != 0) {
-    if (!errors) MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status);
+    if (!errors)
+      MessageHandler::Error("VERI-9204", 0, m_engine.c_str(), run.status, EngineFailureReason(run.output).c_str());
     return false;
   }
   fsms = read && RuntimeVariables::GetValue("veri_create_onehot_fsms") && ReadJson(kEngineFsmCodesFile, codes, false) &&
@@ -320,7 +323,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
     if (!m_side.AddTop(top)) return nullptr;
   if (m_side.Jobs().empty()) return nullptr;
   if (!m_directory.Made()) {
-    MessageHandler::Error("VHDL-9215", 0, "no private directory");
+    MessageHandler::Error("VHDL-9215", 0, m_directory.Failure().c_str());
     return nullptr;
   }
   m_ghdl = EngineProgram("vhdl_elaboration_engine", kDefaultGhdlProgram);
@@ -340,9 +343,10 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   wrapper += "endmodule\n";
   const std::string script = std::string("read_verilog -defer ") + kDesignFile + "\nread_verilog -defer wrapper.v\n" +
                              EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
-  if (!m_directory.Write(kDesignFile, design) || !m_directory.Write("wrapper.v", wrapper) ||
-      !m_directory.Write(kEngineScript, script)) {
-    MessageHandler::Error("VHDL-9215", 0, m_directory.Path().c_str());
+  std::string failure;
+  if (!m_directory.Write(kDesignFile, design, &failure) || !m_directory.Write("wrapper.v", wrapper, &failure) ||
+      !m_directory.Write(kEngineScript, script, &failure)) {
+    MessageHandler::Error("VHDL-9215", 0, failure.c_str());
     return nullptr;
   }
   ENGINE_NETLIST netlist, codes, one_hot;

@@ -210,6 +210,7 @@ VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const voi
   frame->end = text.data() + text.size();
   frame->text = std::move(owner);
   frame->conditional_depth = m_conditionals.size();
+  if (kind != FrameKind::MACRO) m_source_bytes += text.size();
   m_frames.push_back(std::move(frame));
   SetState(NO_INPUT, false);
   return *m_frames.back();
@@ -247,7 +248,11 @@ bool VeriLexer::PopFrame() {
   }
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
   if (f.text && !(f.kind == FrameKind::INCLUDE && RetiredLately(f.text))) m_retired.push_back(std::move(f.text));
-  if (f.kind == FrameKind::MACRO && --m_macro_frames == 0) m_expansions = 0;
+  if (f.kind == FrameKind::MACRO) {
+    const auto active = m_active_macros.find(f.name);
+    if (active != m_active_macros.end() && --active->second == 0) m_active_macros.erase(active);
+    if (--m_macro_frames == 0) m_expansions = 0;
+  }
   f.Reset();
   m_spare_frames.push_back(std::move(m_frames.back()));
   m_frames.pop_back();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "verific/util/KitReporter.h"
@@ -231,6 +232,7 @@ class VeriLexer {
                          const std::vector<bool>& defaulted, std::vector<std::pair<size_t, size_t>>& spans,
                          std::string& out);
   bool InsideMacro(std::string_view name) const;
+  bool TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf);
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
   SourceCache::INCLUDED ReadSource(const std::string& path) const;
@@ -249,6 +251,10 @@ class VeriLexer {
   static SPARE& Spare();
   void TakeSpare();
   size_t m_macro_frames = 0;  // macro expansions on m_frames
+  // How many frames on m_frames expand each macro: a use of a macro none
+  // expands is no loop, without walking the frames (a chain of thousands of
+  // macros, each using the one before, stays linear).
+  std::unordered_map<std::string_view, unsigned> m_active_macros;
   // Texts of finished inputs. An included file's text is shared by all its
   // inclusions: one included again soon after is kept once.
   std::vector<std::shared_ptr<const void>> m_retired;
@@ -289,6 +295,14 @@ class VeriLexer {
   const unsigned m_include_depth_limit;
   const unsigned m_macro_expansion_limit;
   unsigned m_expansions = 0;  // caused by the current outermost macro use
+  // The text macro expansions may make in one reading grows with the text
+  // read (the file and its includes): a few lines of macros fanning out
+  // cannot make gigabytes.
+  static constexpr size_t kMacroTextFloor = size_t(16) << 20;
+  static constexpr size_t kMacroTextPerSourceByte = 32;
+  size_t m_source_bytes = 0;
+  size_t m_macro_text = 0;
+  bool m_macro_text_overflow = false;  // past the limit: reported, nothing more expanded
   // When not 0, Next() answers the end of input rather than finish one of
   // the m_floor outermost inputs (it reads a macro's expansion alone).
   size_t m_floor = 0;

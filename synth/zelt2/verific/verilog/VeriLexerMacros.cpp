@@ -28,6 +28,7 @@ void join(std::string_view dir, const std::string& name, std::string& out) {
 // lies in the body of that macro's own expansion. Text that came in as an
 // actual argument belongs to the macro's user, so `M(`M(x)) is no loop.
 bool VeriLexer::InsideMacro(std::string_view name) const {
+  if (m_active_macros.find(name) == m_active_macros.end()) return false;
   const char* at = name.data();
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
@@ -68,12 +69,27 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     Substitute(*macro, args, defaulted, spans, m_expansion);
     text = m_expansion;
   }
+  if (!TakeMacroText(text.size(), *macro, lf)) return;
   Frame& frame = PushMacroText(text);
   ++m_macro_frames;
+  ++m_active_macros[name];
   frame.SetFixed(lf);
   frame.name = name;
   frame.use = name.data();
   frame.arguments = std::move(spans);
+}
+
+// False, reported once, when the expansion would take the reading past its
+// limit of macro text; nothing is expanded after that.
+bool VeriLexer::TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf) {
+  const size_t limit = kMacroTextFloor + kMacroTextPerSourceByte * m_source_bytes;
+  if (!m_macro_text_overflow && bytes <= limit - std::min(limit, m_macro_text)) {
+    m_macro_text += bytes;
+    return true;
+  }
+  if (!m_macro_text_overflow) m_reporter.Error("VERI-9235", lf, macro.NameText(), int(limit >> 20));
+  m_macro_text_overflow = true;
+  return false;
 }
 
 // Reads the actual arguments "( a, b )" that follow a macro name.

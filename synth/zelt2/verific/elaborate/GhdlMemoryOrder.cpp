@@ -1,0 +1,194 @@
+#include "verific/elaborate/GhdlMemoryOrder.h"
+
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "verific/elaborate/GhdlOutput.h"
+#include "verific/util/LinePattern.h"
+
+namespace Verific {
+
+namespace {
+
+// One clocked port block of the engine: "  always @(posedge CLK)",
+// "    if (EN)" and "      MEM[ADDR] <= DATA;" (a write) or
+// "      TARGET <= MEM[ADDR];" (a read).
+struct PORT_BLOCK {
+  size_t first = 0, last = 0;  // line indices
+  std::string clock, enable, memory, address, data, target;
+  bool write = false;
+};
+
+struct MEMORY_PORTS {
+  std::vector<PORT_BLOCK> blocks;  // in the order of the text
+  bool readable = true;            // every block naming it was understood
+};
+
+// "MEM[ADDR]" as a whole expression, MEM the memory's name as the engine
+// writes it ("name" or "\\name "): MEM and ADDR.
+bool indexed(std::string_view expression, const std::string& memory, std::string& written, std::string& address) {
+  for (const std::string& name : {memory, "\\" + memory + " "}) {
+    if (expression.size() < name.size() + 3 || expression.substr(0, name.size()) != name ||
+        expression[name.size()] != '[' || expression.back() != ']')
+      continue;
+    written = name;
+    address = std::string(expression.substr(name.size() + 1, expression.size() - name.size() - 2));
+    return address.find(']') == std::string::npos;
+  }
+  return false;
+}
+
+// Whether a line names the memory ("name[" or "\\name [" after no part of a
+// name).
+bool names(const std::string& line, const std::string& memory) {
+  for (const std::string& name : {memory + "[", "\\" + memory + " ["})
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1))
+      if (at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' ||
+                       line[at - 1] == '$' || line[at - 1] == '\\'))
+        return true;
+  return false;
+}
+
+// The memory a block's last line writes or reads, with the block's parts;
+// null when it is no such line.
+const GHDL_MEMORY* port_of(const std::string& last, const std::vector<GHDL_MEMORY>& memories, PORT_BLOCK& block) {
+  static const LinePattern assignment(R"(^      (\S.*\S) <= (\S.*);$)");
+  LineMatch match;
+  if (!assignment.Match(last, match)) return nullptr;
+  const std::string left = match[1], right = match[2];
+  for (const GHDL_MEMORY& memory : memories) {
+    if (indexed(left, memory.name, block.memory, block.address)) {
+      block.write = true;
+      block.data = right;
+      return &memory;
+    }
+    if (indexed(right, memory.name, block.memory, block.address) && left.find('[') == std::string::npos) {
+      block.target = left;
+      return &memory;
+    }
+  }
+  return nullptr;
+}
+
+// Clocked port blocks by memory.
+std::map<std::string, MEMORY_PORTS> port_blocks(const std::vector<std::string>& lines,
+                                                const std::vector<GHDL_MEMORY>& memories) {
+  static const LinePattern always(R"(^  always @\(((posedge|negedge) .+)\)$)");
+  static const LinePattern condition(R"(^    if \((.+)\)$)");
+  std::map<std::string, MEMORY_PORTS> by_memory;
+  for (size_t k = 0; k + 2 < lines.size(); ++k) {
+    LineMatch clock, enable;
+    if (!always.Match(lines[k], clock)) continue;
+    PORT_BLOCK block;
+    block.first = k;
+    block.last = k + 2;
+    block.clock = clock[1];
+    const GHDL_MEMORY* memory = port_of(lines[k + 2], memories, block);
+    const bool understood = memory && condition.Match(lines[k + 1], enable) &&
+                            (k + 3 == lines.size() || lines[k + 3].rfind("      ", 0) != 0);
+    if (!understood) {
+      // A block of a form the rewrite does not know leaves its memory as
+      // the engine wrote it.
+      for (const GHDL_MEMORY& m : memories)
+        if (names(lines[k + 2], m.name)) by_memory[m.name].readable = false;
+      continue;
+    }
+    block.enable = enable[1];
+    by_memory[memory->name].blocks.push_back(std::move(block));
+  }
+  return by_memory;
+}
+
+// The escaped name of the wire a read's memory word gets.
+std::string read_wire(const std::string& target) {
+  const std::string plain = target[0] == '\\' ? target.substr(1, target.size() - 2) : target;
+  return "\\" + plain + "$mem ";
+}
+
+std::string numbers(const std::vector<unsigned>& values) {
+  std::string text;
+  for (const unsigned value : values) text += (text.empty() ? "" : ",") + std::to_string(value);
+  return text;
+}
+
+void add_read_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, GHDL_READ_EDIT>& edits) {
+  std::vector<std::string> clocks;  // by group
+  auto group_of = [&](const std::string& clock) {
+    for (size_t g = 0; g < clocks.size(); ++g)
+      if (clocks[g] == clock) return unsigned(g);
+    clocks.push_back(clock);
+    return unsigned(clocks.size() - 1);
+  };
+  std::vector<unsigned> write_groups;
+  for (const PORT_BLOCK& block : ports.blocks) {
+    const unsigned group = group_of(block.clock);
+    if (block.write) write_groups.push_back(group);
+  }
+  std::vector<const PORT_BLOCK*> writes;
+  for (const PORT_BLOCK& block : ports.blocks) {
+    if (block.write) {
+      writes.push_back(&block);
+      continue;
+    }
+    const std::string wire = read_wire(block.target);
+    std::string value = wire;
+    std::vector<unsigned> before;
+    for (size_t w = 0; w < writes.size(); ++w) {
+      if (writes[w]->clock != block.clock) continue;
+      before.push_back(unsigned(w));
+      // A later write of the process wins over an earlier one.
+      value = "((" + writes[w]->enable + ") && (" + writes[w]->address + ") == (" + block.address + ")) ? (" +
+              writes[w]->data + ") : (" + value + ")";
+    }
+    GHDL_READ_EDIT& declare = edits[block.first];
+    declare.declarations = "  (* " + std::string(kMemoryReadOrderAttribute) + " = \"" +
+                           std::to_string(group_of(block.clock)) + ";" + numbers(write_groups) + ";" +
+                           numbers(before) + "\" *)\n  wire [" + std::to_string(width - 1) + ":0] " + wire + ";\n" +
+                           "  assign " + wire + " = " + block.memory + "[" + block.address + "];\n";
+    edits[block.last].assignment = "      " + block.target + " <= " + value + ";";
+  }
+}
+
+}  // namespace
+
+std::map<size_t, GHDL_READ_EDIT> GhdlMemoryReadEdits(const std::vector<std::string>& lines,
+                                                     const std::vector<GHDL_MEMORY>& memories) {
+  std::map<size_t, GHDL_READ_EDIT> edits;
+  if (memories.empty()) return edits;
+  for (const auto& [name, ports] : port_blocks(lines, memories)) {
+    if (!ports.readable) continue;
+    const GHDL_MEMORY* memory = nullptr;
+    for (const GHDL_MEMORY& m : memories)
+      if (m.name == name) memory = &m;
+    std::map<size_t, GHDL_READ_EDIT> added;
+    add_read_edits(ports, memory->width, added);
+    for (auto& [line, edit] : added) edits[line] = std::move(edit);
+  }
+  return edits;
+}
+
+bool ParseMemoryReadOrder(std::string_view text, MEMORY_READ_ORDER& order) {
+  auto list = [](std::string_view part, std::vector<unsigned>& out) {
+    while (!part.empty()) {
+      const size_t comma = part.find(',');
+      const std::string_view item = part.substr(0, comma);
+      unsigned value = 0;
+      const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+      if (error != std::errc() || end != item.data() + item.size()) return false;
+      out.push_back(value);
+      part = comma == std::string_view::npos ? std::string_view() : part.substr(comma + 1);
+    }
+    return true;
+  };
+  const size_t first = text.find(';');
+  const size_t second = first == std::string_view::npos ? first : text.find(';', first + 1);
+  if (second == std::string_view::npos) return false;
+  std::vector<unsigned> group;
+  order = {};
+  return list(text.substr(0, first), group) && group.size() == 1 &&
+         list(text.substr(first + 1, second - first - 1), order.write_groups) &&
+         list(text.substr(second + 1), order.writes_before) && ((order.group = group[0]), true);
+}
+
+}  // namespace Verific
