@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -1708,35 +1711,13 @@ end architecture;
 // bits: y is 0001 unless s, then a's low bits over 01; in the case form
 // each choice replaces its own slice of 0011.
 TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits) {
-  ASSERT_TRUE(Analyze(R"(
-library ieee; use ieee.std_logic_1164.all;
-entity v4 is
-  port (s : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4 is
-begin
-  process (s, a) begin
-    y <= "0001";
-    if s = '1' then y(3 downto 2) <= a(1 downto 0); end if;
-  end process;
-end architecture;
-library ieee; use ieee.std_logic_1164.all;
-entity v4case is
-  port (s : in std_logic_vector(1 downto 0); a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4case is
-begin
-  process (s, a) begin
-    y <= "0011";
-    case s is
-      when "00" => y(3 downto 2) <= a(1 downto 0);
-      when "01" => y(1 downto 0) <= a(3 downto 2);
-      when "10" => y(2 downto 1) <= a(2 downto 1);
-      when others => null;
-    end case;
-  end process;
-end architecture;
-)")) << ::testing::PrintToString(Reported());
+  // The co-simulation's fixtures of the same idiom, as one file.
+  std::string text;
+  for (const char* file : {"v4.vhd", "v4case.vhd"}) {
+    std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/" + file);
+    text.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(Analyze(text)) << ::testing::PrintToString(Reported());
   auto bits = [](unsigned value, unsigned high, unsigned low) { return (value >> low) & ((1u << (high - low + 1)) - 1); };
   {
     Netlist* top = ElaborateTop("v4");

@@ -26,7 +26,9 @@ constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
 // "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
 // "    mem[3] = 8'b00010010;": the name, the address, the width.
 constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
-constexpr const char* kMemoryDeclaration = R"(^  reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
+// The engine writes a signal's synthesis attributes before its declaration.
+constexpr const char* kMemoryDeclaration =
+    R"(^  (?:\(\*.*\*\) )?reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
 
 struct LINE {
   size_t begin, end;  // without the line end
@@ -124,7 +126,12 @@ std::string EscapeKeywordNames(const std::string& line, bool in_header) {
   };
   while (k < line.size()) {
     const char c = line[k];
-    if (line.compare(k, 2, "/*") == 0) {
+    if (first && line.compare(k, 2, "(*") == 0) {
+      // An attribute instance before a declaration ("(* ram_style=... *) reg"):
+      // the keyword after it still opens the item.
+      const size_t close = line.find("*)", k + 2);
+      copy_until(close == std::string::npos ? line.size() : close + 2);
+    } else if (line.compare(k, 2, "/*") == 0) {
       const size_t close = line.find("*/", k + 2);
       copy_until(close == std::string::npos ? line.size() : close + 2);
     } else if (line.compare(k, 2, "//") == 0) {
@@ -292,7 +299,7 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
                               const std::unordered_map<std::string, std::string>& renamed_types) {
   static const LinePattern position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
-  static const LinePattern declaration(R"(^  (wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
+  static const LinePattern declaration(R"(^  (?:\(\*.*\*\) )?(wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
   static const LinePattern case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
   static const LinePattern parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
