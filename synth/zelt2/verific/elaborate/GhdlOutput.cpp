@@ -283,53 +283,6 @@ bool assertion_at(const std::string& text, const std::vector<LINE>& lines, size_
   return false;
 }
 
-}  // namespace
-
-bool GhdlModuleNames(const std::string& text, const GHDL_MODULE& module, const std::string& name) {
-  const std::string_view body = std::string_view(text).substr(module.begin, module.end - module.begin);
-  const size_t ports_end = body.find(");");
-  if (ports_end == std::string_view::npos) return true;  // no port list to tell the body by
-  for (size_t at = body.find(name, ports_end); at != std::string_view::npos; at = body.find(name, at + 1)) {
-    const size_t end = at + name.size();
-    const bool starts = at == 0 || !(identifier_char(body[at - 1]) || body[at - 1] == '\\');
-    const bool ends = end == body.size() || !identifier_char(body[end]);
-    if ((starts || body[at - 1] == '\\') && ends) return true;
-  }
-  return false;
-}
-
-namespace {
-
-// The header's port lines without the dropped ports: the engine writes one
-// port a line ("  (input  clk,", "   output q);"), the first opening the list
-// and the last closing it.
-std::vector<std::string> kept_port_lines(std::vector<std::string> lines, const std::set<std::string>& dropped) {
-  if (dropped.empty()) return lines;
-  static const LinePattern port_line(R"(^\s*\(?\s*(input|output|inout)\s+(\[[^\]]*\]\s*)?)" + std::string(kIdentifier) +
-                                    R"(\s*(,|\);)\s*$)");
-  std::vector<std::string> kept;
-  bool opened = false, closed = false;
-  for (std::string& line : lines) {
-    LineMatch match;
-    if (port_line.Match(line, match) && dropped.count(strip_escape(match[3]))) {
-      opened = opened || line.find('(') != std::string::npos;
-      closed = closed || match[4] == ");";
-      continue;
-    }
-    const size_t indent = line.find_first_not_of(' ');
-    if (opened && line.find('(') == std::string::npos) {
-      if (indent && indent != std::string::npos) line[indent - 1] = '(';
-      else line.insert(0, "(");
-    }
-    opened = false;
-    kept.push_back(std::move(line));
-  }
-  if (!closed) return kept;
-  if (!kept.empty() && !kept.back().empty() && kept.back().back() == ',') kept.back().replace(kept.back().size() - 1, 1, ");");
-  else kept.push_back("  ();");
-  return kept;
-}
-
 // The module's lines as the rewrite writes them, for the order of its
 // memories' ports (none without memories).
 std::vector<std::string> memory_lines(const std::string& text, const std::vector<LINE>& lines,
@@ -398,8 +351,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       header.push_back(line);
       if (line.empty() || line.back() != ';') continue;
       in_header = false;
-      for (const std::string& kept : kept_port_lines(header, edit.dropped_ports))
-        out += EscapeKeywordNames(kept, true) + "\n";
+      for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
     line = EscapeKeywordNames(line, false);
