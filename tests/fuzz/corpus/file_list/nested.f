@@ -1,0 +1,3 @@
+-f b.f
+-f input.f
+-f
