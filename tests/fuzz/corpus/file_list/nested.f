@@ -1,3 +1,3 @@
--f b.f
--f input.f
+-f $L/b.f
+-f $L/input.f
 -f
