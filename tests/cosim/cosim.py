@@ -10,12 +10,23 @@ sources run in Icarus Verilog, VHDL sources in GHDL.
 Timing of one cycle: the clock inputs (named clk or clock...) are low for
 the first half, high for the second; the other inputs change one at a time,
 each at its own instant of the first half, so no two events race. Inputs
-named like a reset, clear, preset or set change seldom. A bidirectional port
+named like a reset, clear, preset or set change seldom; they are all ones
+in the first cycle and all zeros in the second, so a reset of either polarity
+acts before the traces are compared, from the third cycle on (state a source
+leaves uninitialised before its reset reads differently in the two
+simulators). A bidirectional port
 is driven with a random value or left floating, chosen each cycle.
 A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 
+`--generic NAME=VALUE` gives the top's parameter (generic) a value: the tool
+gets it as `-G NAME=VALUE`, the source's instance in its bench as a generic
+map (VHDL) or a defparam (Verilog), so VALUE is text both read (`8`, `true`).
+`--library NAME` analyses the VHDL sources into library NAME (for designs
+that name their own library) instead of `work`.
+
 usage: cosim.py --kovane PATH --top NAME [--vhdl] [--ghdl PATH] [--cycles N]
                 [--seed N] [--corrupt invert|swap_mux] [--netlist-for UNIT]
+                [--generic NAME=VALUE]... [--library NAME]
                 [--kovane-arg ARG]... --work DIR FILE...
 Exit status 0 when the traces agree, 1 when they differ, 2 on a failure.
 """
@@ -70,15 +81,21 @@ def driven(ports):
     return result
 
 
+WARMUP = 2  # cycles not compared: the resets' first two values
+
+
 def stimulus(inputs, bidirs, cycles, seed):
     rng = random.Random(seed)
     words, current = [], {}
-    for _ in range(cycles):
+    for cycle in range(cycles):
         fields = []
         for name, width, kind in inputs:
-            if kind == "seldom":
-                value = current.get(name, 0)
-                if name not in current or rng.random() < SELDOM_TOGGLE:
+            if kind == "seldom" and cycle < WARMUP:
+                value = (1 << width) - 1 if cycle == 0 else 0
+                current[name] = value
+            elif kind == "seldom":
+                value = current[name]
+                if rng.random() < SELDOM_TOGGLE:
                     value = rng.getrandbits(width)
                 current[name] = value
             else:
@@ -99,7 +116,7 @@ def declaration(bounds):
     return "[%d:%d] " % bounds if bounds else ""
 
 
-def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half):
+def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, generics=()):
     lines = ["`timescale 1ns/1ns", "module cosim_tb;",
              "  reg [%d:0] stim [0:%d];" % (stim_width - 1, cycles - 1), "  integer cycle, out;"]
     connections = []
@@ -111,6 +128,7 @@ def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half):
             lines.append("  reg %sdrv_%s; reg drive_%s;" % (declaration(bounds), name, name))
             lines.append("  assign %s = drive_%s ? drv_%s : 'bz;" % (gate_to_verilog.ident(name), name, name))
     lines.append("  %s dut(%s);" % (gate_to_verilog.ident(top), ", ".join(connections)))
+    lines += ["  defparam dut.%s = %s;" % (name, value) for name, value in generics]
     clocks = [name for name, direction, _ in ports if direction == "input" and CLOCK.match(name)]
     lines.append("  initial begin")
     lines.append('    $readmemb("stim.txt", stim); out = $fopen("trace.txt", "w");')
@@ -143,7 +161,7 @@ def vhdl_type(bounds):
     return "std_logic_vector(%d %s %d)" % (bounds[0], "downto" if bounds[0] >= bounds[1] else "to", bounds[1])
 
 
-def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half):
+def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), library="work"):
     signals, maps = [], []
     for name, direction, bounds in ports:
         initial = " := (others => '0')" if bounds and direction == "input" else " := '0'" if direction == "input" else ""
@@ -169,7 +187,8 @@ def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half):
     settle = half - len(inputs) - len(bidirs)
     writes = "\n".join("      write(l, image(%s)); write(l, string'(\" \"));" % n for n, _ in observed(ports))
     return VHDL_TEMPLATE.format(
-        signals="\n".join(signals), top=top, maps=", ".join(maps), width=stim_width,
+        signals="\n".join(signals), top=top, maps=", ".join(maps), width=stim_width, library=library,
+        generics=" generic map (%s)" % ", ".join("%s => %s" % g for g in generics) if generics else "",
         clocks_low="\n".join("      %s <= '0';" % c for c in clocks),
         clocks_high="\n".join("      %s <= '1';" % c for c in clocks),
         steps="\n".join(steps), settle=settle, half=half, writes=writes)
@@ -190,6 +209,7 @@ def stim_offset(inputs, name, stim_width):
 
 VHDL_TEMPLATE = """library ieee; use ieee.std_logic_1164.all;
 library std; use std.textio.all;
+library {library};
 entity cosim_tb is end entity;
 architecture bench of cosim_tb is
 {signals}
@@ -208,7 +228,7 @@ architecture bench of cosim_tb is
   end function;
   function image(v : std_logic) return string is begin return std_logic'image(v)(2 to 2); end function;
 begin
-  dut : entity work.{top} port map ({maps});
+  dut : entity {library}.{top}{generics} port map ({maps});
   process
     file stim_file : text open read_mode is "stim.txt";
     file trace_file : text open write_mode is "trace.txt";
@@ -243,6 +263,8 @@ VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", 
 def compare(source_lines, netlist_lines, names, half_period, limit=10):
     mismatches, reports = 0, []
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
+        if k < 2 * WARMUP:
+            continue
         for name, s, n in zip(names, src.split(), net.split()):
             s, n = s.translate(VHDL_UNKNOWN).lower(), n.lower()
             if any(a != "x" and a != b for a, b in zip(s, n)) or len(s) != len(n):
@@ -279,10 +301,12 @@ def simulate_verilog(files, work, name):
     return read_trace(work)
 
 
-def simulate_vhdl(ghdl, files, work):
+def simulate_vhdl(ghdl, files, bench, work, library):
     flags = ["--std=08", "-frelaxed", "--workdir=" + work]
-    run([ghdl, "-a"] + flags + files, work)
-    run([ghdl, "-e"] + flags + ["cosim_tb"], work)
+    # Imported, then made: GHDL analyses the sources in dependency order.
+    run([ghdl, "-i"] + flags + ["--work=" + library] + files, work)
+    run([ghdl, "-i"] + flags + [bench], work)
+    run([ghdl, "-m"] + flags + ["cosim_tb"], work)
     run([ghdl, "-r"] + flags + ["cosim_tb"], work)
     return read_trace(work)
 
@@ -302,7 +326,11 @@ def cosimulate(options):
     env = dict(os.environ)
     if options.ghdl:
         env["PATH"] = os.path.dirname(os.path.abspath(options.ghdl)) + os.pathsep + env.get("PATH", "")
-    command = [options.kovane, "--top", options.top, "--gates", "gates.json"] + options.kovane_arg + sources
+    generics = [tuple(g.split("=", 1)) for g in options.generic]
+    command = [options.kovane, "--top", options.top, "--gates", "gates.json"] + options.kovane_arg
+    for g in generics:
+        command += ["-G", "%s=%s" % g]
+    command += sources
     run(command, work, env)
     with open(os.path.join(work, "gates.json")) as f:
         records = json.load(f)
@@ -326,14 +354,17 @@ def cosimulate(options):
     netlist_trace = simulate_verilog(["gates.v", "bench.v"], work, "netlist")
     if options.vhdl:
         with open(os.path.join(work, "bench.vhd"), "w") as f:
-            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half))
-        source_trace = simulate_vhdl(options.ghdl or "ghdl", sources + ["bench.vhd"], work)
+            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half, generics, options.library))
+        source_trace = simulate_vhdl(options.ghdl or "ghdl", sources, "bench.vhd", work, options.library)
     else:
         extra = []
         for unit in options.netlist_for:
             extra.append(standin(records, unit, work))
         verilog = [f for f in sources if not f.endswith((".vhd", ".vhdl"))]
-        source_trace = simulate_verilog(verilog + extra + ["bench.v"], work, "source")
+        source_bench = os.path.join(work, "source_bench.v")
+        with open(source_bench, "w") as f:
+            f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics))
+        source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source")
 
     names = [n for n, _ in observed(ports)]
     mismatches, reports = compare(source_trace, netlist_trace, names, half)
@@ -373,6 +404,8 @@ def main():
     parser.add_argument("--corrupt", choices=["invert", "swap_mux"])
     parser.add_argument("--netlist-for", action="append", default=[])
     parser.add_argument("--kovane-arg", action="append", default=[])
+    parser.add_argument("--generic", action="append", default=[])
+    parser.add_argument("--library", default="work")
     parser.add_argument("--work", required=True)
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()

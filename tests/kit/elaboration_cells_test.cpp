@@ -214,6 +214,42 @@ endmodule
   }
 }
 
+// A flip-flop with a clear and a preset on the same bit, each of either
+// polarity, the clear first in the source: in every combination of the two
+// controls, with and without a clock edge, the clear wins, the preset acts
+// alone, and the clock takes the data only while both are inactive.
+TEST_F(ElaboratedCells, ClearKeepsItsPriorityOverPresetOnOneBit) {
+  struct POLARITY {
+    bool clear_low, preset_low;
+  };
+  for (const POLARITY p : {POLARITY{false, false}, POLARITY{false, true}, POLARITY{true, false}, POLARITY{true, true}}) {
+    const std::string clear = p.clear_low ? "!c" : "c", preset = p.preset_low ? "!p" : "p";
+    const std::string text = std::string("module sr (input clk, input c, input p, input d, output reg q);\n") +
+                             "  always @(posedge clk or " + (p.clear_low ? "negedge" : "posedge") + " c or " +
+                             (p.preset_low ? "negedge" : "posedge") + " p)\n    if (" + clear +
+                             ") q <= 1'b0; else if (" + preset + ") q <= 1'b1; else q <= d;\nendmodule\n";
+    Netlist* sr = Elaborate(text.c_str(), "sr");
+    ASSERT_NE(sr, nullptr) << text << ::testing::PrintToString(Reported());
+    NetlistEvaluator evaluator(sr);
+    const auto drive = [&](int clear_on, int preset_on, int d, bool clock) {
+      evaluator.Set("c", clear_on ^ int(p.clear_low));
+      evaluator.Set("p", preset_on ^ int(p.preset_low));
+      evaluator.Set("d", d);
+      if (clock) evaluator.ClockEdge();
+      else evaluator.Settle();
+    };
+    for (int combination = 0; combination < 16; ++combination) {
+      const int clear_on = combination & 1, preset_on = (combination >> 1) & 1, d = (combination >> 2) & 1;
+      const bool clock = combination & 8;
+      drive(0, 0, !d, true);  // a known state opposite to the data
+      drive(clear_on, preset_on, d, clock);
+      const int expected = clear_on ? 0 : preset_on ? 1 : clock ? d : !d;
+      EXPECT_EQ(evaluator.Get("q"), expected) << text << " clear " << clear_on << " preset " << preset_on << " d " << d
+                                              << " clock " << clock;
+    }
+  }
+}
+
 TEST_F(ElaboratedCells, ThreeStateDriversShareTheBus) {
   Netlist* bus = Elaborate(R"(
 module bus (input [3:0] a, input [3:0] b, input sel, output [3:0] y);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_test_support.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -668,102 +671,149 @@ end architecture;
   }
 }
 
-// A vector of a null range that carries a value (a counter of no bits) leaves
-// the engine's netlist a value of no bits, which the next engine reads as a
-// syntax error without a place: refused with the kit's own message, which
-// names the output of no bits that carries it.
-TEST_F(VhdlElaboration, ValuesOfNoBitsAreRefusedClearly) {
+// A vector of a null range that carries a value (a counter of no bits, a
+// register of no bits) has no bits: the design elaborates, the output of no
+// bits has no pin, and the rest computes as written.
+TEST_F(VhdlElaboration, ValuesOfNoBitsElaborate) {
   Netlist* top = Elaborate(R"(
 library ieee;
 use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
 entity held is
   generic (WIDTH : natural := 0);
-  port (clk : in std_logic; d : in std_logic_vector(WIDTH - 1 downto 0); q : out std_logic_vector(WIDTH - 1 downto 0));
+  port (clk : in std_logic; d : in std_logic_vector(WIDTH - 1 downto 0); q : out std_logic_vector(WIDTH - 1 downto 0);
+        c : out unsigned(WIDTH - 1 downto 0); t : out std_logic);
 end entity;
 architecture rtl of held is
   signal r : std_logic_vector(WIDTH - 1 downto 0);
+  signal n : unsigned(WIDTH - 1 downto 0) := (others => '0');
+  signal f : std_logic := '0';
 begin
-  process (clk) begin if rising_edge(clk) then r <= d; end if; end process;
+  process (clk) begin if rising_edge(clk) then r <= d; n <= n + 1; f <= not f; end if; end process;
   q <= r;
+  c <= n;
+  t <= f;
 end architecture;
 )",
                            "held");
-  EXPECT_EQ(top, nullptr);
-  const std::vector<std::string> reported = Reported();
-  ASSERT_FALSE(reported.empty());
-  EXPECT_EQ(reported.back(),
-            "VHDL-9213@6 a port of no bits (a vector of a null range), 'q' of 'held', is not supported for elaboration");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_EQ(top->PortCount(), 2u);
+  for (const char* absent : {"d", "q", "c"}) EXPECT_EQ(top->FindPortBus(absent), nullptr) << absent;
+  NetlistEvaluator eval(top);
+  for (const int expected : {1, 0, 1}) {
+    eval.ClockEdge();
+    eval.Settle();
+    EXPECT_EQ(eval.Get("t"), expected);
+  }
 }
 
-// A port of a null range has no bits, yet the engine writes it as a port of
-// one: a phantom pin. An input of the top that the top never reads is left
-// out, wherever it stands in the list; other such ports are refused, named
-// with their module, in the top and in a child. A range of one bit stays.
+// A port of a null range has no bits: it has no pin and connects nothing,
+// whatever its mode, wherever it stands in the list, read or not, with a
+// default or without, on the top and on an instance below. The other ports
+// compute as written (null vectors are equal; a null vector adds nothing to
+// a concatenation). A range of one bit stays a pin.
 TEST_F(VhdlElaboration, PortsOfNoBitsMakeNoPins) {
-  const char* const child = R"(
-library ieee;
-use ieee.std_logic_1164.all;
-entity child is
-  generic (W : natural := 4);
-  port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0); q : out std_logic);
-end entity;
-architecture rtl of child is begin q <= clk; end architecture;
-)";
+  enum RESULT { SAME, INVERTED, SWAPPED };
   const struct {
     const char* name;
-    const char* ports;    // of the top
-    const char* body;     // of the top's architecture
-    const char* refused;  // the message's subject; null: elaborates
-    bool has_d;           // when it elaborates: the top keeps d, as one bit
+    const char* ports;   // of child; N: a vector of a null range for W = 5
+    const char* body;    // of child's architecture
+    const char* actual;  // of n in top's instance of child; null: child is the top
+    RESULT y;
   } cases[] = {
-      {"unread input of the top, first", "d : in std_logic_vector(W - 1 downto 0); clk : in std_logic; q : out std_logic",
-       "q <= clk;", nullptr, false},
-      {"unread input of the top, last", "clk : in std_logic; q : out std_logic; d : in std_logic_vector(0 to W - 1)",
-       "q <= clk;", nullptr, false},
-      {"output of the top", "clk : in std_logic; o : out std_logic_vector(W - 1 downto 0); q : out std_logic",
-       "q <= clk;", "'o' of 'top'", false},
-      {"inout of the top", "clk : in std_logic; b : inout std_logic_vector(0 to W - 1); q : out std_logic",
-       "q <= clk;", "'b' of 'top'", false},
-      {"input of a child", "clk : in std_logic; q : out std_logic",
-       "u : entity work.child generic map (W => W) port map (clk => clk, d => e, q => q);", "'d' of 'child(w=0)'",
-       false},
-      {"input of one bit", "clk : in std_logic; d : in std_logic_vector(W downto 0); q : out std_logic", "q <= d(0);",
-       nullptr, true},
+      {"read input of the top, first", "n : in N; a : in AB; y : out AB",
+       "y <= not a when n = (n'range => '0') else a;", nullptr, INVERTED},
+      {"unread input of the top, last, ascending", "a : in AB; y : out AB; n : in std_logic_vector(0 to W / 8 - 1)",
+       "y <= a(0) & a(1);", nullptr, SWAPPED},
+      {"input of the top with a default, read", "a : in AB; n : in N := (others => '1'); y : out AB",
+       "y <= n & not a;", nullptr, INVERTED},
+      {"output of the top, driven", "a : in AB; n : out N; y : out AB", "n <= a(1 downto 2); y <= a;", nullptr, SAME},
+      {"output of the top, undriven", "a : in AB; y : out AB; n : out N", "y <= not a;", nullptr, INVERTED},
+      {"inout of the top, read", "n : inout N; a : in AB; y : out AB", "y <= n & a(0) & a(1);", nullptr, SWAPPED},
+      {"read input of an instance", "a : in AB; n : in N; y : out AB",
+       "y <= a when n = (n'range => '1') else not a;", "s", SAME},
+      {"unread input of an instance", "n : in N; a : in AB; y : out AB", "y <= not a;", "s", INVERTED},
+      {"open input of an instance with a default, read", "a : in AB; n : in N := (others => '1'); y : out AB",
+       "y <= (n & a(0)) & a(1);", "open", SWAPPED},
+      {"output of an instance, driven", "a : in AB; n : out N; y : out AB", "n <= (others => '1'); y <= a;", "s", SAME},
+      {"output of an instance, open", "a : in AB; y : out AB; n : out N", "n <= a(0 downto 1); y <= not a;", "open",
+       INVERTED},
+      {"inout of an instance", "a : in AB; n : inout N; y : out AB", "n <= (others => 'Z'); y <= n & not a;", "s",
+       INVERTED},
+  };
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vhdl_test::ResetKit();
     Libset::Reset();
     ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("1993", 0));
-    ASSERT_TRUE(Analyze(std::string(child) + R"(
+    const std::string ports =
+        replaced(replaced(c.ports, "N", "std_logic_vector(W / 8 - 1 downto 0)"), "AB", "std_logic_vector(1 downto 0)");
+    ASSERT_TRUE(Analyze(R"(
 library ieee;
 use ieee.std_logic_1164.all;
-entity top is
-  generic (W : natural := 0);
-  port ()" + c.ports + R"();
+entity child is
+  generic (W : natural := 5);
+  port ()" + ports + R"();
 end entity;
-architecture rtl of top is
-  signal e : std_logic_vector(W - 1 downto 0);
+architecture rtl of child is
 begin
   )" + c.body + R"(
 end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity top is
+  generic (W : natural := 5);
+  port (a : in std_logic_vector(1 downto 0); y : out std_logic_vector(1 downto 0));
+end entity;
+architecture rtl of top is
+  signal s : std_logic_vector(W / 8 - 1 downto 0);
+begin
+  u : entity work.child generic map (W => W) port map (a => a, n => )" + (c.actual ? c.actual : "open") + R"(, y => y);
+end architecture;
 )")) << ::testing::PrintToString(Reported());
-    Netlist* top = ElaborateTop("top");
-    if (!c.refused) {
-      ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-      EXPECT_EQ(top->PortCount(), c.has_d ? 3u : 2u);
-      EXPECT_NE(top->FindPort("clk"), nullptr);
-      EXPECT_NE(top->FindPort("q"), nullptr);
-      EXPECT_EQ(top->FindPort("d[0]") != nullptr, c.has_d);
-      EXPECT_EQ(top->FindPortBus("d") != nullptr, c.has_d);
-      continue;
+    Netlist* top = ElaborateTop(c.actual ? "top" : "child");
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    Netlist* child = top;
+    if (c.actual) {
+      ASSERT_NE(top->FindInstance("u"), nullptr);
+      child = top->FindInstance("u")->View();
+      EXPECT_EQ(top->FindInstance("u")->View()->PortCount(), 4u);
     }
-    EXPECT_EQ(top, nullptr);
-    ASSERT_FALSE(Reported().empty());
-    EXPECT_EQ(Reported().back().substr(Reported().back().find(' ') + 1),
-              std::string("a port of no bits (a vector of a null range), ") + c.refused +
-                  ", is not supported for elaboration");
+    EXPECT_EQ(child->PortCount(), 4u);
+    EXPECT_EQ(child->FindPortBus("n"), nullptr);
+    EXPECT_EQ(child->FindPort("n"), nullptr);
+    ASSERT_TRUE(top->FlattenAllInstances("."));
+    NetlistEvaluator eval(top);
+    for (unsigned a = 0; a < 4; ++a) {
+      eval.SetBus("a", 2, a);
+      eval.Settle();
+      const unsigned expected = c.y == SAME ? a : c.y == INVERTED ? a ^ 3u : ((a & 1u) << 1) | (a >> 1);
+      EXPECT_EQ(eval.GetBus("y", 2), expected) << "a = " << a;
+    }
   }
+}
+
+// A range of one bit (W / 8 downto 0 for W = 5) is a port of one bit.
+TEST_F(VhdlElaboration, PortsOfOneBitStayPins) {
+  Netlist* top = Elaborate(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity top is
+  generic (W : natural := 5);
+  port (clk : in std_logic; d : in std_logic_vector(W / 8 downto 0); q : out std_logic);
+end entity;
+architecture rtl of top is begin q <= d(0); end architecture;
+)",
+                           "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_EQ(top->PortCount(), 3u);
+  EXPECT_NE(top->FindPort("d[0]"), nullptr);
+  EXPECT_NE(top->FindPortBus("d"), nullptr);
 }
 
 // std_logic_unsigned's operators on constants sized by a generic, as real
@@ -1661,35 +1711,13 @@ end architecture;
 // bits: y is 0001 unless s, then a's low bits over 01; in the case form
 // each choice replaces its own slice of 0011.
 TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits) {
-  ASSERT_TRUE(Analyze(R"(
-library ieee; use ieee.std_logic_1164.all;
-entity v4 is
-  port (s : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4 is
-begin
-  process (s, a) begin
-    y <= "0001";
-    if s = '1' then y(3 downto 2) <= a(1 downto 0); end if;
-  end process;
-end architecture;
-library ieee; use ieee.std_logic_1164.all;
-entity v4case is
-  port (s : in std_logic_vector(1 downto 0); a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0));
-end entity;
-architecture rtl of v4case is
-begin
-  process (s, a) begin
-    y <= "0011";
-    case s is
-      when "00" => y(3 downto 2) <= a(1 downto 0);
-      when "01" => y(1 downto 0) <= a(3 downto 2);
-      when "10" => y(2 downto 1) <= a(2 downto 1);
-      when others => null;
-    end case;
-  end process;
-end architecture;
-)")) << ::testing::PrintToString(Reported());
+  // The co-simulation's fixtures of the same idiom, as one file.
+  std::string text;
+  for (const char* file : {"v4.vhd", "v4case.vhd"}) {
+    std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/" + file);
+    text.append(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(Analyze(text)) << ::testing::PrintToString(Reported());
   auto bits = [](unsigned value, unsigned high, unsigned low) { return (value >> low) & ((1u << (high - low + 1)) - 1); };
   {
     Netlist* top = ElaborateTop("v4");

@@ -166,4 +166,56 @@ TEST(KovaneHdlDesigns, EveryPortOfAGateNetlistListsItsBits) {
   }
 }
 
+// Byte enables of a narrow configuration: W => 5 gives the enable a null
+// range (W / 8 - 1 downto 0), a port of no bits. The run succeeds without a
+// message, the instance's netlist has no pin for it, and the parent's
+// component node connects only the clock and the data.
+TEST(KovaneHdlDesigns, ByteEnablesOfANarrowConfigurationHaveNoPins) {
+  TEMP_DIR dir;
+  dir.write("bytes.vhd", R"(library ieee;
+use ieee.std_logic_1164.all;
+entity bytes is
+  generic (W : natural := 32);
+  port (clk : in std_logic; d : in std_logic_vector(W - 1 downto 0);
+        be : in std_logic_vector(W / 8 - 1 downto 0) := (others => '1'); q : out std_logic_vector(W - 1 downto 0));
+end entity;
+architecture rtl of bytes is
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      q(W - 1 downto 8 * (W / 8)) <= d(W - 1 downto 8 * (W / 8));
+      for k in 0 to W / 8 - 1 loop
+        if be(k) = '1' then q(8 * k + 7 downto 8 * k) <= d(8 * k + 7 downto 8 * k); end if;
+      end loop;
+    end if;
+  end process;
+end architecture;
+library ieee;
+use ieee.std_logic_1164.all;
+entity narrow is
+  port (clk : in std_logic; d : in std_logic_vector(4 downto 0); q : out std_logic_vector(4 downto 0));
+end entity;
+architecture rtl of narrow is
+begin
+  u : entity work.bytes generic map (W => 5) port map (clk => clk, d => d, q => q);
+end architecture;
+)");
+  const RUN run = run_command(tool("--top narrow --gates gates.json bytes.vhd"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  expect_lines(run.output, {"netlist vauldry_work.bytes(w=5): 11 ports, 11 nets; 5 dff",
+                            "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings"});
+  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
+  ASSERT_EQ(records.size(), 2u);
+  const nlohmann::json& child = records.at(1);
+  ASSERT_EQ(child.at("hierarchy").at("instance"), "narrow|u");
+  std::vector<std::string> ios, buses;
+  for (const nlohmann::json& io : child.at("io_nodes")) ios.push_back(io.at("name"));
+  for (const nlohmann::json& bus : child.at("buses")) buses.push_back(bus.at("name"));
+  EXPECT_EQ(ios, (std::vector<std::string>{"clk", "d[0]", "d[1]", "d[2]", "d[3]", "d[4]", "q[0]", "q[1]", "q[2]",
+                                           "q[3]", "q[4]"}));
+  EXPECT_EQ(buses, (std::vector<std::string>{"d", "q"}));
+  for (const nlohmann::json& node : records.at(0).at("hierarchy").at("nodes"))
+    if (node.at("kind") == "component") EXPECT_EQ(node.at("inputs").size(), 6u) << node.dump();
+}
+
 }  // namespace

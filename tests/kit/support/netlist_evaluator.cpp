@@ -110,14 +110,14 @@ bool NetlistEvaluator::Evaluate(Instance* instance) {
     case PRIM_DFF: return Drive(instance, "q", m_states[instance]);
     case PRIM_DFFRS: {
       int& state = m_states[instance];
-      if (Pin(instance, "s")) state = 1;
-      else if (Pin(instance, "r")) state = 0;
+      if (Pin(instance, "r")) state = 0;
+      else if (Pin(instance, "s")) state = 1;
       return Drive(instance, "q", state);
     }
     case PRIM_DLATCHRS: {
       int& state = m_states[instance];
-      if (Pin(instance, "s")) state = 1;
-      else if (Pin(instance, "r")) state = 0;
+      if (Pin(instance, "r")) state = 0;
+      else if (Pin(instance, "s")) state = 1;
       else if (Pin(instance, "c")) state = Pin(instance, "d");
       return Drive(instance, "q", state);
     }

@@ -2,7 +2,8 @@
 // flip-flop, latch, tri-state and operator primitives (operands of up to 64
 // bits), and RAM nets with their read ports (asynchronous) and clocked write
 // ports. Every flip-flop and clocked write port is taken to see one rising
-// edge per ClockEdge; set and reset pins act at once.
+// edge per ClockEdge; set and reset pins act at once, reset winning over set
+// as the host's clear wins over its preset.
 #pragma once
 
 #include <cstdint>

@@ -364,12 +364,18 @@ struct REGISTER {
       reset.push_back(bit == BIT_0 ? arst : nullptr);
     }
   }
+  // The cell's clear wins over its set; the set is gated with the inverse
+  // of the clear, so the two never act together and the bit keeps that
+  // priority whichever one the node it becomes favours.
   void SetReset(NETS& set, NETS& reset) {
     const NETS s = m.Bits(c.Connection("SET")), r = m.Bits(c.Connection("CLR"));
     const bool set_high = c.Flag("SET_POLARITY"), reset_high = c.Flag("CLR_POLARITY");
     for (size_t j = 0; j < q.size(); ++j) {
-      set.push_back(j < s.size() ? (set_high ? s[j] : m.Gate(PRIM_INV, {s[j]}, c)) : nullptr);
-      reset.push_back(j < r.size() ? (reset_high ? r[j] : m.Gate(PRIM_INV, {r[j]}, c)) : nullptr);
+      Net* on = j < s.size() ? (set_high ? s[j] : m.Gate(PRIM_INV, {s[j]}, c)) : nullptr;
+      Net* off = j < r.size() ? (reset_high ? r[j] : m.Gate(PRIM_INV, {r[j]}, c)) : nullptr;
+      if (on && off) on = m.Gate(PRIM_AND, {on, m.Gate(PRIM_INV, {off}, c)}, c);
+      set.push_back(on);
+      reset.push_back(off);
     }
   }
   // Asynchronous load of AD: set where AD is 1, reset where it is 0.

@@ -53,14 +53,6 @@ class FOREIGN_MODULE {
   // registers (of enumeration types) and signals the user asked to keep.
   std::vector<std::string> state_signals;
   std::vector<std::string> kept_signals;
-  // Ports of no bits (vectors of a null range): the engine writes each as a
-  // port of one bit.
-  struct NULL_PORT {
-    std::string kit_name, engine_name;
-    linefile_type linefile = 0;
-    bool input = false;
-  };
-  std::vector<NULL_PORT> null_ports;
   // A black box's ports in order, as the engine names them, for the kit to
   // declare its module (the engine writes only its instances).
   struct BOX_PORT {

@@ -26,7 +26,9 @@ constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
 // "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
 // "    mem[3] = 8'b00010010;": the name, the address, the width.
 constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
-constexpr const char* kMemoryDeclaration = R"(^  reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
+// The engine writes a signal's synthesis attributes before its declaration.
+constexpr const char* kMemoryDeclaration =
+    R"(^  (?:\(\*.*\*\) )?reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
 
 struct LINE {
   size_t begin, end;  // without the line end
@@ -124,7 +126,12 @@ std::string EscapeKeywordNames(const std::string& line, bool in_header) {
   };
   while (k < line.size()) {
     const char c = line[k];
-    if (line.compare(k, 2, "/*") == 0) {
+    if (first && line.compare(k, 2, "(*") == 0) {
+      // An attribute instance before a declaration ("(* ram_style=... *) reg"):
+      // the keyword after it still opens the item.
+      const size_t close = line.find("*)", k + 2);
+      copy_until(close == std::string::npos ? line.size() : close + 2);
+    } else if (line.compare(k, 2, "/*") == 0) {
       const size_t close = line.find("*/", k + 2);
       copy_until(close == std::string::npos ? line.size() : close + 2);
     } else if (line.compare(k, 2, "//") == 0) {
@@ -276,53 +283,6 @@ bool assertion_at(const std::string& text, const std::vector<LINE>& lines, size_
   return false;
 }
 
-}  // namespace
-
-bool GhdlModuleNames(const std::string& text, const GHDL_MODULE& module, const std::string& name) {
-  const std::string_view body = std::string_view(text).substr(module.begin, module.end - module.begin);
-  const size_t ports_end = body.find(");");
-  if (ports_end == std::string_view::npos) return true;  // no port list to tell the body by
-  for (size_t at = body.find(name, ports_end); at != std::string_view::npos; at = body.find(name, at + 1)) {
-    const size_t end = at + name.size();
-    const bool starts = at == 0 || !(identifier_char(body[at - 1]) || body[at - 1] == '\\');
-    const bool ends = end == body.size() || !identifier_char(body[end]);
-    if ((starts || body[at - 1] == '\\') && ends) return true;
-  }
-  return false;
-}
-
-namespace {
-
-// The header's port lines without the dropped ports: the engine writes one
-// port a line ("  (input  clk,", "   output q);"), the first opening the list
-// and the last closing it.
-std::vector<std::string> kept_port_lines(std::vector<std::string> lines, const std::set<std::string>& dropped) {
-  if (dropped.empty()) return lines;
-  static const LinePattern port_line(R"(^\s*\(?\s*(input|output|inout)\s+(\[[^\]]*\]\s*)?)" + std::string(kIdentifier) +
-                                    R"(\s*(,|\);)\s*$)");
-  std::vector<std::string> kept;
-  bool opened = false, closed = false;
-  for (std::string& line : lines) {
-    LineMatch match;
-    if (port_line.Match(line, match) && dropped.count(strip_escape(match[3]))) {
-      opened = opened || line.find('(') != std::string::npos;
-      closed = closed || match[4] == ");";
-      continue;
-    }
-    const size_t indent = line.find_first_not_of(' ');
-    if (opened && line.find('(') == std::string::npos) {
-      if (indent && indent != std::string::npos) line[indent - 1] = '(';
-      else line.insert(0, "(");
-    }
-    opened = false;
-    kept.push_back(std::move(line));
-  }
-  if (!closed) return kept;
-  if (!kept.empty() && !kept.back().empty() && kept.back().back() == ',') kept.back().replace(kept.back().size() - 1, 1, ");");
-  else kept.push_back("  ();");
-  return kept;
-}
-
 // The module's lines as the rewrite writes them, for the order of its
 // memories' ports (none without memories).
 std::vector<std::string> memory_lines(const std::string& text, const std::vector<LINE>& lines,
@@ -339,7 +299,7 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
                               const std::unordered_map<std::string, std::string>& renamed_types) {
   static const LinePattern position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
-  static const LinePattern declaration(R"(^  (wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
+  static const LinePattern declaration(R"(^  (?:\(\*.*\*\) )?(wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
   static const LinePattern case_item(R"(^      [^:]+: )" + std::string(kIdentifier) + " <= .*;$");
   static const LinePattern parameter_name(R"(^    ([A-Za-z_][A-Za-z0-9_$]*)([,)])$)");
@@ -391,8 +351,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       header.push_back(line);
       if (line.empty() || line.back() != ';') continue;
       in_header = false;
-      for (const std::string& kept : kept_port_lines(header, edit.dropped_ports))
-        out += EscapeKeywordNames(kept, true) + "\n";
+      for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
     line = EscapeKeywordNames(line, false);

@@ -51,12 +51,7 @@ struct GHDL_MODULE_EDIT {
   // parameter values, so that the engine keeps the placeholder itself (a
   // black box the kit describes) instead of deriving one per value.
   std::set<std::string> unbound_types;
-  // Ports the module loses (inputs of no bits it never reads).
-  std::set<std::string> dropped_ports;
 };
-
-// Whether the module's body (after its ports) names an object.
-bool GhdlModuleNames(const std::string& text, const GHDL_MODULE& module, const std::string& name);
 
 // The module's text rewritten.
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,

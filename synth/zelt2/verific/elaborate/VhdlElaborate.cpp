@@ -46,7 +46,6 @@ class VHDL_ELABORATION {
                const std::string& output_file = {});
   std::string Design();
   std::string BlackBoxModules(const std::set<std::string>& undeclared, std::set<std::string>& unbound);
-  void DropUnreadInputsOfNoBits(const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen);
   bool HasBitsEverywhere() const;
   bool RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms);
   bool ReadJson(const char* file, ENGINE_NETLIST& out, bool required);
@@ -61,8 +60,6 @@ class VHDL_ELABORATION {
   std::vector<JOB_OUTPUT> m_outputs;
   ENGINE_DESIGN m_design;
   std::string m_engine;
-  // Engine ports each top module loses, by module.
-  std::map<std::string, std::set<std::string>> m_dropped;
 };
 
 bool VHDL_ELABORATION::WriteSources() {
@@ -192,7 +189,6 @@ std::string VHDL_ELABORATION::Design() {
       if (!chosen.count(cell.type) && !verilog_modules.count(cell.type)) undeclared.insert(cell.type);
   for (const std::string& type : undeclared) views[type];
   for (size_t job = 0; job < m_outputs.size(); ++job) m_side.Resolve(job, m_outputs[job].top, views, m_design.foreign);
-  DropUnreadInputsOfNoBits(chosen);
   // The wrappers themselves are not part of the design.
   const bool state_machines = RuntimeVariables::GetValue("veri_create_onehot_fsms") != 0;
   std::set<std::string> unbound;
@@ -208,7 +204,6 @@ std::string VHDL_ELABORATION::Design() {
     GHDL_MODULE_EDIT edit;
     if (name != module->name) edit.rename = name;
     edit.unbound_types = unbound;
-    if (auto dropped = m_dropped.find(name); dropped != m_dropped.end()) edit.dropped_ports = dropped->second;
     auto foreign = m_design.foreign.find(name);
     if (foreign != m_design.foreign.end() && foreign->second) {
       if (state_machines) edit.state_signals.insert(foreign->second->state_signals.begin(), foreign->second->state_signals.end());
@@ -241,42 +236,11 @@ std::string VHDL_ELABORATION::BlackBoxModules(const std::set<std::string>& undec
   return text;
 }
 
-// An input of no bits of a top that the top never reads is left out: its
-// module keeps its other ports. What its parent would connect is not the
-// engine's to leave out, nor what the module reads.
-void VHDL_ELABORATION::DropUnreadInputsOfNoBits(
-    const std::map<std::string, std::pair<size_t, const GHDL_MODULE*>>& chosen) {
-  for (size_t job = 0; job < m_outputs.size(); ++job) {
-    auto entry = chosen.find(m_outputs[job].top);
-    auto foreign = m_design.foreign.find(m_outputs[job].top);
-    if (m_side.Jobs()[job].wrapper || entry == chosen.end() || foreign == m_design.foreign.end() || !foreign->second)
-      continue;
-    std::set<std::string> dropped;
-    for (const FOREIGN_MODULE::NULL_PORT& port : foreign->second->null_ports)
-      if (port.input && !GhdlModuleNames(m_outputs[job].text, *entry->second.second, port.engine_name))
-        dropped.insert(port.engine_name);
-    if (!dropped.empty()) m_dropped[entry->first] = std::move(dropped);
-  }
-}
-
-// Nothing of no bits reaches the next engine: the engine writes a port of
-// no bits as a port of one, a phantom pin, and a value of no bits as a
-// literal no Verilog reader takes.
+// A port of no bits (a vector of a null range) needs nothing here: the
+// engine leaves it out of its module and of the instances' connections,
+// so it has no pin and connects nothing. A value of no bits would be a
+// literal no Verilog reader takes; the engine writes none.
 bool VHDL_ELABORATION::HasBitsEverywhere() const {
-  std::map<std::string, const FOREIGN_MODULE*> modules;  // in a stable order
-  for (const auto& [name, module] : m_design.foreign)
-    if (module) modules.emplace(name, module.get());
-  bool ok = true;
-  for (const auto& [name, module] : modules)
-    for (const FOREIGN_MODULE::NULL_PORT& port : module->null_ports) {
-      auto dropped = m_dropped.find(name);
-      if (dropped != m_dropped.end() && dropped->second.count(port.engine_name)) continue;
-      const std::string what =
-          "a port of no bits (a vector of a null range), '" + port.kit_name + "' of '" + module->cell_name + "',";
-      MessageHandler::Error("VHDL-9213", port.linefile, what.c_str());
-      ok = false;
-    }
-  if (!ok) return false;
   for (const JOB_OUTPUT& output : m_outputs)
     for (const GHDL_MODULE& module : output.modules) {
       if (!module.empty_value) continue;

@@ -270,7 +270,6 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
-    if (VhdlSubtypeIsNull(subtype)) null_ports.push_back({kit_name, engine_name, id->Linefile(), id->IsInputPort()});
     if (unknown && !VhdlSubtypeIsNull(subtype))
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
