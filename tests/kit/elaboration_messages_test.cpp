@@ -116,6 +116,54 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
   }
 }
 
+// The engine says what is wrong with a $readmem data file at no line of the
+// source: the message goes to the call that read the file and names the file
+// and the word's line, also where one unit reads two files; a literal of the
+// source keeps its own place.
+TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
+  struct DATA_FILE_CASE {
+    const char* name;
+    const char* hex_words;     // read by $readmemh on line 5
+    const char* binary_words;  // read by $readmemb on line 6
+    std::vector<std::string> reported;
+    const char* file;  // the data file named
+    unsigned line;     // the word's line in it
+    bool elaborated;
+  };
+  const DATA_FILE_CASE cases[] = {
+      {"a word wider than the memory", "11\n// note\n1FF\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 3, true},
+      {"a binary word wider than the memory", "11\n", "0\n101010101\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 2, true},
+      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 4, false},
+      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 2, false},
+      {"too few and too many words", "1 2\n", "0 1 0 1 0 1 0 1 0 1 0 1\n", {"VERI-1208@4"}, "", 0, true},
+  };
+  for (const DATA_FILE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string hex = dir.write("h.mem", c.hex_words), binary = dir.write("b.mem", c.binary_words);
+    messages.Clear();
+    Netlist* top = Elaborate("module top(input clk, input [2:0] a, output reg [7:0] q, output reg [7:0] r);\n"
+                             "  reg [7:0] m [0:7];\n"
+                             "  reg [7:0] n [0:7];\n"
+                             "  wire [7:0] k = 8'h1FF;\n"
+                             "  initial $readmemh(\"" + hex + "\", m);\n"
+                             "  initial $readmemb(\"" + binary + "\", n);\n"
+                             "  always @(posedge clk) begin q <= m[a]; r <= n[a]; end\n"
+                             "endmodule\n",
+                             "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    for (const kit_test::KitMessage& m : messages.All()) {
+      if (m.id != "VERI-9236") continue;
+      EXPECT_EQ(m.file, "test.sv");
+      EXPECT_NE(m.text.find("data file '" + (dir / c.file) + "', line " + std::to_string(c.line) + ": "),
+                std::string::npos) << m.text;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // The engine places no member of an interface instance: a warning about an
 // undriven member goes to the instance.
 TEST_F(ElaborationMessages, AnUndrivenInterfaceMemberIsPlacedAtItsInstance) {

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,6 +283,56 @@ TEST(KovaneHdlSafety, OutputTargetsAreNeverWrittenThroughOrReplaced) {
     const bool planted_here = name.rfind("planted.json.tmp", 0) == 0;
     EXPECT_TRUE(planted_here || name.find(".tmp") == std::string::npos) << name;
   }
+}
+
+// The tool run in dir with TMPDIR set, its files limited to `most` bytes
+// (SIGXFSZ ignored, so a write past the limit fails as on a full disk).
+RUN run_with_file_limit(const std::vector<std::string>& arguments, const std::string& dir, const std::string& temporary,
+                        rlim_t most) {
+  std::vector<std::string> environment{"TMPDIR=" + temporary};
+  for (char** each = environ; *each; ++each)
+    if (std::strncmp(*each, "TMPDIR=", 7) != 0) environment.push_back(*each);
+  std::vector<char*> envp, argv{const_cast<char*>(KOVANE_HDL_PATH)};
+  for (std::string& each : environment) envp.push_back(each.data());
+  for (const std::string& each : arguments) argv.push_back(const_cast<char*>(each.c_str()));
+  envp.push_back(nullptr);
+  argv.push_back(nullptr);
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {-1, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    const struct rlimit limit{most, most};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || chdir(dir.c_str()) != 0) _exit(127);
+    signal(SIGXFSZ, SIG_IGN);
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  RUN result{-1, {}};
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, size_t(got));
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+// A full TMPDIR (here: files limited to 1 KiB, which the engine's netlist
+// outgrows) fails the run with the write that failed and the system's reason,
+// and leaves nothing behind.
+TEST(KovaneHdlSafety, AFullTemporaryFolderIsAWriteFailure) {
+  PROJECT project;
+  const RUN run = run_with_file_limit({"--top", "top", "--gates", "gates.json", "top.v"}, project.dir.path(),
+                                      project.temporary, 1024);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_TRUE(contains(run.output, "cannot write " + project.temporary + "/kovane_elab_")) << run.output;
+  EXPECT_TRUE(contains(run.output, ": File too large")) << run.output;
+  EXPECT_TRUE(names_in(project.temporary).empty());
+  EXPECT_FALSE(fs::exists(project.dir / "gates.json"));
 }
 
 // A run ended by SIGTERM at any moment of --udm-from-gates leaves the earlier

@@ -13,6 +13,7 @@
 #include "verific/elaborate/CrossReferences.h"
 #include "verific/elaborate/ForeignModule.h"
 #include "verific/elaborate/InstanceCopies.h"
+#include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/UnitTokens.h"
 
@@ -35,6 +36,15 @@ struct ENGINE_TOP {
   std::vector<std::pair<std::string, std::string>> overrides;
 };
 
+// A $readmem call with a literal data file: the engine's messages about the
+// file's words are placed at the call.
+struct DATA_FILE_CALL {
+  linefile_type linefile;
+  std::string path;  // the user's file (absolute)
+  bool hex;
+  std::vector<READMEM_WORD> words;
+};
+
 struct ENGINE_DESIGN {
   std::vector<std::unique_ptr<ENGINE_UNIT>> units;  // in the order the engine reads them
   std::unordered_map<std::string, ENGINE_UNIT*> by_engine_name;
@@ -46,6 +56,8 @@ struct ENGINE_DESIGN {
   // Data files the engine reads, by the kit's name for its copy: the user's
   // file (absolute path).
   std::unordered_map<std::string, std::string> data_files;
+  // The $readmem calls that read them, in the order lowered.
+  std::vector<DATA_FILE_CALL> data_file_calls;
   // Interface ports and interface instances, by name: the engine reports
   // their members as implicit names before it resolves them.
   std::unordered_set<std::string> interface_names;

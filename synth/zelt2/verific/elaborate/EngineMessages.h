@@ -33,6 +33,15 @@ std::string EngineFailureReason(const std::string& output);
 // message before them).
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output);
 
+// A word of a $readmem data file: the call that read the file, the file and
+// the word's line in it.
+struct DATA_FILE_PLACE {
+  linefile_type call = 0;
+  std::string path;
+  unsigned line = 0;
+};
+using DATA_WORD_TEST = std::function<bool(const std::string& word, bool hex)>;
+
 // What the messages may ask of the engine's netlist, once it has been read,
 // about an object the engine names as "module.object" (a cell or a wire).
 struct ENGINE_OBJECTS {
@@ -49,6 +58,9 @@ struct ENGINE_OBJECTS {
   std::function<bool(const std::string& name)> is_interface;
   // Whether a source position lies in a SystemVerilog unit.
   std::function<bool(linefile_type)> is_system_verilog;
+  // The first $readmem call of a source file (the index of file) whose data
+  // file holds a word the test accepts; false when none does.
+  std::function<bool(linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place)> data_file_word;
 };
 
 // Reports the messages through the kit's message handler; answers the number

@@ -1,5 +1,6 @@
 #include "verific/elaborate/ReadmemData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -32,17 +33,19 @@ std::string word_bits(const std::string& digits, bool hex, unsigned width) {
   return bits;
 }
 
-// Skips blanks and comments; false at the end.
-bool skip_space(const std::string& text, size_t& at) {
+// Skips blanks and comments, counting lines; false at the end.
+bool skip_space(const std::string& text, size_t& at, unsigned& line) {
   while (at < text.size()) {
     if (std::isspace(static_cast<unsigned char>(text[at]))) {
-      ++at;
+      line += text[at++] == '\n';
     } else if (text.compare(at, 2, "//") == 0) {
       at = text.find('\n', at);
       if (at == std::string::npos) at = text.size();
     } else if (text.compare(at, 2, "/*") == 0) {
       const size_t end = text.find("*/", at + 2);
-      at = end == std::string::npos ? text.size() : end + 2;
+      const size_t to = end == std::string::npos ? text.size() : end + 2;
+      line += unsigned(std::count(text.begin() + long(at), text.begin() + long(to), '\n'));
+      at = to;
     } else {
       return true;
     }
@@ -77,22 +80,36 @@ bool ReadKitDataFile(const std::string& path, linefile_type linefile, std::strin
   return true;
 }
 
+std::vector<READMEM_WORD> ReadmemWords(const std::string& text) {
+  std::vector<READMEM_WORD> words;
+  unsigned line = 1;
+  for (size_t at = 0; skip_space(text, at, line);) {
+    const size_t from = at;
+    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])) && text.compare(at, 2, "//") != 0 &&
+           text.compare(at, 2, "/*") != 0)
+      ++at;
+    words.push_back({text.substr(from, at - from), line});
+  }
+  return words;
+}
+
+unsigned ReadmemWordBits(const std::string& word, bool hex) {
+  const std::string bits = word_bits(word, hex, unsigned(word.size()) * 4);
+  const size_t top = bits.find_last_not_of('0');
+  return top == std::string::npos ? 0 : unsigned(top + 1);
+}
+
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
                      std::vector<std::pair<long long, std::string>>& words) {
   std::string text;
   if (!ReadKitDataFile(ResolveDataFile(name, linefile), linefile, text)) return false;
   long long address = start;
-  for (size_t at = 0; skip_space(text, at);) {
-    const size_t from = at;
-    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])) && text.compare(at, 2, "//") != 0 &&
-           text.compare(at, 2, "/*") != 0)
-      ++at;
-    const std::string item = text.substr(from, at - from);
-    if (item[0] == '@') {
-      address = std::strtoll(item.c_str() + 1, nullptr, 16);
+  for (const READMEM_WORD& word : ReadmemWords(text)) {
+    if (word.text[0] == '@') {
+      address = std::strtoll(word.text.c_str() + 1, nullptr, 16);
       continue;
     }
-    words.emplace_back(address++, word_bits(item, hex, width));
+    words.emplace_back(address++, word_bits(word.text, hex, width));
   }
   return true;
 }

@@ -19,6 +19,14 @@ std::string ResolveDataFile(const std::string& name, linefile_type linefile);
 // Reads the whole file through the kit's file hooks and enters it in the
 // set of data files; false (reported) when it cannot be read.
 bool ReadKitDataFile(const std::string& path, linefile_type linefile, std::string& content);
+// A word of a data file ("@address" included) and the line it stands on.
+struct READMEM_WORD {
+  std::string text;
+  unsigned line;
+};
+std::vector<READMEM_WORD> ReadmemWords(const std::string& text);
+// The bits a word's value needs (x and z digits count whole).
+unsigned ReadmemWordBits(const std::string& word, bool hex);
 // Reads and parses a data file: (address, bits least significant first) per
 // word, addresses counted from start unless the file gives them (@address).
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,

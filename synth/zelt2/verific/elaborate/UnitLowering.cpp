@@ -903,7 +903,7 @@ void LOWERING::RewriteReadmems() {
     std::string replacement;
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
-      replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile)
+      replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile, hex)
                                         : std::string();
       if (replacement.empty()) m_ok = false;
     } else {

@@ -152,10 +152,10 @@ struct LOWERING_CONTEXT {
   const std::unordered_set<std::string>* interfaces = nullptr;
   // Mark state-register candidates for the engine's state-machine pass.
   bool mark_state_registers = false;
-  // A literal $readmem file name (without quotes) to the name of the kit's
-  // private copy for the engine; empty when the file cannot be read (the
-  // reader has reported why).
-  std::function<std::string(const std::string& name, linefile_type linefile)> data_file;
+  // A literal $readmem file name (without quotes) of the call at linefile
+  // (hex: $readmemh) to the name of the kit's private copy for the engine;
+  // empty when the file cannot be read (the reader has reported why).
+  std::function<std::string(const std::string& name, linefile_type linefile, bool hex)> data_file;
   // The name of a placeholder data file for $readmem calls whose file only
   // the instance's parameters give.
   std::string placeholder_data_file;

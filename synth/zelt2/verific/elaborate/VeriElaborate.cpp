@@ -122,7 +122,8 @@ class VERI_ELABORATION {
   std::string Wrapper() const;
   void MarkInterfacePorts(const VeriModule& module) const;
   std::string Script(bool has_sv, bool has_verilog) const;
-  std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile);
+  std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile, bool hex);
+  bool DataFileWord(linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place) const;
   // The engine's run and output.
   bool RunEngine(ENGINE_START& engine, const ENGINE_DIRECTORY& directory, const std::string& script,
                  std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist);
@@ -443,7 +444,7 @@ bool VERI_ELABORATION::TakeOverrides() {
 }
 
 std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const std::string& name,
-                                       linefile_type linefile) {
+                                       linefile_type linefile, bool hex) {
   const std::string path = ResolveDataFile(name, linefile);
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
@@ -454,7 +455,20 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
     return {};
   }
   m_design.data_files[copy] = path;
+  m_design.data_file_calls.push_back({linefile, path, hex, ReadmemWords(content)});
   return copy;
+}
+
+bool VERI_ELABORATION::DataFileWord(linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place) const {
+  for (const DATA_FILE_CALL& call : m_design.data_file_calls) {
+    if (FileIndexOf(call.linefile) != FileIndexOf(file)) continue;
+    for (const READMEM_WORD& word : call.words)
+      if (test(word.text, call.hex)) {
+        place = {call.linefile, call.path, word.line};
+        return true;
+      }
+  }
+  return false;
 }
 
 namespace {
@@ -542,7 +556,9 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     context.unit_scope_types = &unit_scope_types;
     context.unit_scope_typedefs = &unit_scope_typedefs;
     context.unit_scope_constants = &unit_scope_constants;
-    context.data_file = [&](const std::string& name, linefile_type lf) { return DataFile(directory, name, lf); };
+    context.data_file = [&](const std::string& name, linefile_type lf, bool hex) {
+      return DataFile(directory, name, lf, hex);
+    };
     if (variant) {
       context.type_arguments = &variant->types;
       context.type_placeholders = variant->placeholders;
@@ -830,6 +846,9 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   const std::unordered_set<uint64_t> sv_files = SystemVerilogFiles();
   objects.is_system_verilog = [&](linefile_type lf) { return sv_files.count(FileIndexOf(lf)) != 0; };
+  objects.data_file_word = [this](linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place) {
+    return DataFileWord(file, test, place);
+  };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       const linefile_type found = LocateEngineObject(netlist, module, object);

@@ -1,0 +1,3 @@
+-f $L/b.f
+-f $L/input.f
+-f
