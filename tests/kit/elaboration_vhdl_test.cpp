@@ -26,6 +26,7 @@
 #include "verific/database/Primitives.h"
 #include "verific/database/TypeRange.h"
 #include "verific/elaborate/EngineDefaults.h"
+#include "verific/elaborate/GhdlOutput.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
 
@@ -1807,6 +1808,50 @@ TEST_F(VhdlElaboration, AnOlderEngineIsUsedWithAWarning) {
       }
     EXPECT_EQ(warned, c.warned ? 1u : 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The engine keeps the case the user wrote for the top and its ports: the
+// kit reads every plain name of its text in lower case, as it names VHDL
+// objects, and leaves escaped names, strings and comments as they are.
+TEST(GhdlNames, PlainNamesAreReadInLowerCase) {
+  const struct {
+    const char* text;
+    const char* read;
+  } cases[] = {
+      {"module MixedTop\n  (input  [1:0] DataAsync,\n   output Q);\n  assign Q = DataAsync[0]; //(module Output)\n",
+       "module mixedtop\n  (input  [1:0] dataasync,\n   output q);\n  assign q = dataasync[0]; //(module Output)\n"},
+      {"  /* Top.vhd:3:4  */\n  \\Ext_Name  <= 4'hAB;\n", "  /* Top.vhd:3:4  */\n  \\Ext_Name  <= 4'hab;\n"},
+      {"    .TAG(\"Mixed \\\"Case\\\"\"),\n    .Other(\"x\"7\"))\n    U_Leaf (\n",
+       "    .tag(\"Mixed \\\"Case\\\"\"),\n    .other(\"x\"7\"))\n    u_leaf (\n"},
+      {"  (* Ram_Style=\"Block\" *) reg [7:0] Mem[3:0];\n", "  (* ram_style=\"Block\" *) reg [7:0] mem[3:0];\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LowerCaseGhdlNames(c.text), c.read) << c.text;
+}
+
+// A top whose names have capitals keeps its ports' ranges, a vector of one
+// element among them.
+TEST_F(VhdlElaboration, PortsOfATopWithCapitalsKeepTheirRanges) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all;
+entity Sync_Top is
+  generic (Width_g : natural := 1);
+  port (DataAsync : in std_logic_vector(Width_g - 1 downto 0); DataSync : out std_logic_vector(Width_g - 1 downto 0));
+end entity;
+architecture Rtl of Sync_Top is begin DataSync <= not DataAsync; end architecture;
+)", "sync_top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const char* name : {"dataasync", "datasync"}) {
+    ASSERT_NE(top->FindPortBus(name), nullptr) << name;
+    EXPECT_EQ(top->FindPortBus(name)->Width(), 1u) << name;
+  }
+  NetlistEvaluator eval(top);
+  eval.SetBus("dataasync", 1, 1);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("datasync", 1), 0u);
 }
 
 }  // namespace

@@ -192,6 +192,34 @@ bool holds_empty_value(const std::string& line) {
 
 }  // namespace
 
+std::string LowerCaseGhdlNames(std::string text) {
+  const size_t size = text.size();
+  auto line_end = [&](size_t at) { return std::min(text.find('\n', at), size); };
+  for (size_t at = 0; at < size;) {
+    const char c = text[at];
+    if (c == '"') {
+      // A string ends at its quote or, as the engine writes text generics
+      // unescaped, at the end of its line.
+      size_t end = at + 1;
+      while (end < size && text[end] != '"' && text[end] != '\n') end += text[end] == '\\' ? 2 : 1;
+      at = std::min(end + 1, size);
+    } else if (c == '/' && at + 1 < size && text[at + 1] == '/') {
+      at = line_end(at);
+    } else if (c == '/' && at + 1 < size && text[at + 1] == '*') {
+      const size_t end = text.find("*/", at + 2);
+      at = end == std::string::npos ? size : end + 2;
+    } else if (c == '\\') {
+      while (at < size && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      for (; at < size && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '$'); ++at)
+        text[at] = char(std::tolower(static_cast<unsigned char>(text[at])));
+    } else {
+      ++at;
+    }
+  }
+  return text;
+}
+
 std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
   static const LinePattern module_head(R"(^module )" + std::string(kIdentifier) + R"(\s*$)");
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");

@@ -36,6 +36,12 @@ struct GHDL_MODULE {
   bool empty_value = false;
 };
 
+// The engine's Verilog text with its plain names in lower case. The engine
+// keeps the case the user wrote for the top unit and its ports only, while
+// the kit, like VHDL, names every object in lower case. Escaped names,
+// strings and comments keep theirs.
+std::string LowerCaseGhdlNames(std::string text);
+
 // The modules of the engine's Verilog text, in order.
 std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text);
 

@@ -131,6 +131,7 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;
   }
+  output.text = LowerCaseGhdlNames(std::move(output.text));
   output.modules = ReadGhdlVerilog(output.text);
   if (output.modules.empty()) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), "the netlist holds no module");
