@@ -11,6 +11,7 @@
 
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
+#include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
 #include "verific/database/Bus.h"
 #include "verific/database/Instance.h"
@@ -101,17 +102,8 @@ module mtop (input clk, input [5:0] d, output [5:0] q, output [2:0] r,
 endmodule
 )";
 
-class MixedElaboration : public vhdl_test::VhdlTest {
+class MixedElaboration : public vhdl_test::VhdlElaborationTest {
  protected:
-  void SetUp() override {
-    vhdl_test::VhdlTest::SetUp();
-    Libset::Reset();
-  }
-  void TearDown() override {
-    m_netlists.reset();
-    Libset::Reset();
-    vhdl_test::VhdlTest::TearDown();
-  }
 
   bool AnalyzeVerilog(const std::string& text, const std::string& name, const char* library = "work",
                       unsigned dialect = veri_file::VERILOG_2K) {
@@ -146,7 +138,6 @@ class MixedElaboration : public vhdl_test::VhdlTest {
   }
 
   kit_test::MessageCapture messages;
-  std::unique_ptr<Array<Netlist*>> m_netlists;
 };
 
 // Verilog over VHDL over Verilog, with a VHDL top beside: every (unit,

@@ -12,6 +12,7 @@
 
 #include "kit/support/elaboration_fixture.h"
 #include "kit/support/kit_test_support.h"
+#include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
 #include "support/temp_dir.h"
 #include "verific/database/Libset.h"
@@ -113,18 +114,12 @@ TEST_F(InstanceRecursion, BoundedRecursionStillElaborates) {
   }
 }
 
-class MixedRecursion : public vhdl_test::VhdlTest {
+class MixedRecursion : public vhdl_test::VhdlElaborationTest {
  protected:
-  void SetUp() override {
-    vhdl_test::VhdlTest::SetUp();
-    Libset::Reset();
-  }
   void TearDown() override {
-    m_netlists.reset();
-    Libset::Reset();
     RuntimeVariables::AssignString("veri_elaboration_engine", "");
     RuntimeVariables::AssignString("vhdl_elaboration_engine", "");
-    vhdl_test::VhdlTest::TearDown();
+    vhdl_test::VhdlElaborationTest::TearDown();
   }
   bool ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
     Array<VeriModule*> verilog_tops;
@@ -143,7 +138,6 @@ class MixedRecursion : public vhdl_test::VhdlTest {
   }
 
   kit_test::MessageCapture messages;
-  std::unique_ptr<Array<Netlist*>> m_netlists;
 };
 
 constexpr const char* kSelf = R"(entity self is

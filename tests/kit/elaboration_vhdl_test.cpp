@@ -13,6 +13,7 @@
 
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
+#include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
@@ -34,17 +35,8 @@ using namespace Verific;
 
 namespace {
 
-class VhdlElaboration : public vhdl_test::VhdlTest {
+class VhdlElaboration : public vhdl_test::VhdlElaborationTest {
  protected:
-  void SetUp() override {
-    vhdl_test::VhdlTest::SetUp();
-    Libset::Reset();
-  }
-  void TearDown() override {
-    m_netlists.reset();
-    Libset::Reset();
-    vhdl_test::VhdlTest::TearDown();
-  }
 
   Netlist* Elaborate(const std::string& text, const char* top, const std::map<std::string, std::string>& overrides = {}) {
     EXPECT_TRUE(Analyze(text)) << ::testing::PrintToString(Reported());
@@ -88,7 +80,6 @@ class VhdlElaboration : public vhdl_test::VhdlTest {
   }
 
   kit_test::MessageCapture messages;
-  std::unique_ptr<Array<Netlist*>> m_netlists;
 };
 
 TEST_F(VhdlElaboration, ProcessesBecomeFlipFlopsAndLogic) {
