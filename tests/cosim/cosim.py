@@ -261,17 +261,21 @@ VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", 
 
 
 def compare(source_lines, netlist_lines, names, half_period, limit=10):
+    """The number of samples (half cycles) in which some output differs, and
+    the first `limit` differing output values."""
     mismatches, reports = 0, []
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
         if k < 2 * WARMUP:
             continue
+        differs = False
         for name, s, n in zip(names, src.split(), net.split()):
             s, n = s.translate(VHDL_UNKNOWN).lower(), n.lower()
             if any(a != "x" and a != b for a, b in zip(s, n)) or len(s) != len(n):
-                mismatches += 1
+                differs = True
                 if len(reports) < limit:
                     reports.append("  time %d ns (cycle %d, %s half): %s source %s netlist %s"
                                    % ((k + 1) * half_period, k // 2, "low" if k % 2 == 0 else "high", name, s, n))
+        mismatches += differs
     if len(source_lines) != len(netlist_lines):
         raise Failure("the traces differ in length: %d and %d" % (len(source_lines), len(netlist_lines)))
     return mismatches, reports
@@ -281,8 +285,10 @@ def compare(source_lines, netlist_lines, names, half_period, limit=10):
 
 def corrupt(records, how):
     """Breaks the netlist on purpose: flips one inversion flag, or swaps one
-    mux's data inputs."""
-    for node in records[0]["hierarchy"]["nodes"]:
+    mux's data inputs, in the first netlist (the top's first, then the
+    components' in array order) that has such a node."""
+    nodes = [node for record in records if record.get("hierarchy") for node in record["hierarchy"]["nodes"]]
+    for node in nodes:
         terms = node["inputs"]
         if how == "invert" and node["kind"] in ("comb", "mux", "dff") and terms and terms[0].get("driver"):
             terms[0]["inverted"] = not terms[0].get("inverted", False)

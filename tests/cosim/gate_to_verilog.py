@@ -56,7 +56,9 @@ class Module:
             value = self.out(t["driver"]["node"], t["driver"]["output"])
         else:
             value = "1'bx"
-        return "~" + value if t.get("inverted") else value
+        # Parenthesised: an inverter of an inverted term would read `~~x`,
+        # which is no Verilog.
+        return "(~%s)" % value if t.get("inverted") else value
 
     def pins(self, node, port_type):
         """The node's terms of one port type, by bit."""
