@@ -96,4 +96,14 @@ TEST_P(CosimCorruptionTest, BrokenNetlistMismatches) {
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, CosimCorruptionTest, testing::Values("invert", "swap_mux"));
 
+// The first node of this netlist is an inverter: flipping its input term's
+// inversion once gave `~~x`, which no simulator reads, instead of a mismatch.
+TEST(CosimCorruptionTest, InvertedTermIntoInverterMismatches) {
+  const COSIM_CASE c{"Inverter", "inv", {"inv.v"}, {}};
+  TEMP_DIR work;
+  const RUN result = cosimulate(c, work, " --corrupt invert");
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("source"), std::string::npos) << result.output;
+}
+
 }  // namespace
