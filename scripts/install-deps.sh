@@ -17,8 +17,9 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # The Ada compiler that builds the kit's VHDL elaboration engine, GHDL,
           # from third_party/ghdl (scripts/build-ghdl.sh; run as a child
           # process, never linked). Debian's own ghdl package is too old: its
-          # synthesis gives some partial assignments other values.
-          gnat
+          # synthesis gives some partial assignments other values. Its program
+          # links zlib.
+          gnat zlib1g-dev
           # The simulator the co-simulation tests run gate netlists and Verilog
           # sources in.
           iverilog)
