@@ -7,6 +7,7 @@
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
+#include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlSide.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/MessageHandler.h"
@@ -27,12 +28,6 @@ enum ITEM_STATE { ALWAYS, DECIDED, UNDECIDED, DEAD };
 ITEM_STATE under(ITEM_STATE outer, ITEM_STATE inner) { return std::max(outer, inner); }
 
 ITEM_STATE condition_state(bool known, bool value) { return !known ? UNDECIDED : value ? DECIDED : DEAD; }
-
-const VeriModule* resolve_module(const std::string& name, const VeriModule& from) {
-  if (from.GetLibrary())
-    if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
-  return veri_file::LookupModule(name.c_str());
-}
 
 // The instances of one Verilog module with one set of parameter values.
 class VERILOG_SITES {
@@ -177,7 +172,7 @@ class VERILOG_SITES {
     }
     if (!IsIdentifier(At(p))) return;
     const std::string name = At(at).text;
-    const VeriModule* module = resolve_module(name, m_module);
+    const VeriModule* module = ResolveVerilogModule(name, m_module);
     std::string library;
     if (!module && !FindVhdlUnit(name, library)) return;
     PARAMETER_VALUES given;

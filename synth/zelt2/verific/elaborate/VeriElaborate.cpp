@@ -89,7 +89,6 @@ class VERI_ELABORATION {
  private:
   // Units.
   ENGINE_UNIT* Add(VeriModule* module);
-  VeriModule* Resolve(const std::string& name, const VeriModule& from) const;
   bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
   bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
   void CollectInterfaceNames(const VeriModule& module);
@@ -165,16 +164,10 @@ ENGINE_UNIT* VERI_ELABORATION::Add(VeriModule* module) {
   return added;
 }
 
-// A unit's own library first, then the search libraries, then any library.
-VeriModule* VERI_ELABORATION::Resolve(const std::string& name, const VeriModule& from) const {
-  if (from.GetLibrary())
-    if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
-  return veri_file::LookupModule(name.c_str());
-}
 
 // False when no unit, Verilog or VHDL, has the name.
 bool VERI_ELABORATION::Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue) {
-  VeriModule* module = Resolve(name, *from.module);
+  VeriModule* module = ResolveVerilogModule(name, *from.module);
   if (!module) {
     std::string library;
     if (!FindVhdlUnit(name, library)) return false;
@@ -204,7 +197,7 @@ bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens,
   add_classes(*unit.module);
   for (size_t i = 0; i + 1 < tokens.size(); ++i)  // the packages it names or imports
     if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE) && !classes.count(tokens[i].text))
-      if (const VeriModule* package = Resolve(tokens[i].text, *unit.module); package && package->IsPackage())
+      if (const VeriModule* package = ResolveVerilogModule(tokens[i].text, *unit.module); package && package->IsPackage())
         add_classes(*package);
   bool ok = true;
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
@@ -225,7 +218,7 @@ void VERI_ELABORATION::MarkInterfacePorts(const VeriModule& module) const {
   for (VeriIdDef* port : *ports) {
     VeriDataType* type = port->IsInterfacePort() ? nullptr : port->DeclaredDataType();
     if (!type || type->Type() != VERI_TYPE_NAMED || !type->PackageName().empty() || type->PackedRange()) continue;
-    const VeriModule* unit = Resolve(type->TypeName(), module);
+    const VeriModule* unit = ResolveVerilogModule(type->TypeName(), module);
     if (!unit || !unit->IsInterface()) continue;
     type->SetType(VERI_TYPE_INTERFACE);
     port->SetDir(VERI_DIR_NONE);
@@ -333,7 +326,8 @@ void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
     for (const VeriIdDef* port : *ports)
       if (port->IsInterfacePort()) m_design.interface_names.insert(port->Name());
   for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
-    const VeriModule* unit = instantiation->IsGatePrimitive() ? nullptr : Resolve(instantiation->ModuleName(), module);
+    const VeriModule* unit =
+        instantiation->IsGatePrimitive() ? nullptr : ResolveVerilogModule(instantiation->ModuleName(), module);
     if (!unit || !unit->IsInterface()) continue;
     for (const VeriInstance* instance : instantiation->Instances()) m_design.interface_names.insert(instance->Name());
   }
@@ -350,7 +344,7 @@ void VERI_ELABORATION::OrderUnits() {
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
       if (!tokens[i].Is(VT_IDENTIFIER) || !(tokens[i + 1].Is(VT_SCOPE) || (i > 0 && tokens[i - 1].Is(VK_IMPORT))))
         continue;
-      VeriModule* module = Resolve(tokens[i].text, *unit->module);
+      VeriModule* module = ResolveVerilogModule(tokens[i].text, *unit->module);
       auto found = module ? m_by_module.find(module) : m_by_module.end();
       if (found != m_by_module.end() && found->second->module->IsPackage()) emit(found->second);
     }
@@ -428,8 +422,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const std::st
     MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), name.c_str());
     return constant;
   }
-  OVERRIDE_NAMES names(m_design.unit_tokens,
-                       [this](const std::string& unit, const VeriModule& from) { return Resolve(unit, from); });
+  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
   constant = names.Value(top, text);
   if (constant.kind == CONST_VALUE::NONE)
     MessageHandler::Error("VERI-2299", top.Linefile(), (name + "=" + text).c_str(), top.ModuleName());
@@ -565,9 +558,9 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
     context.ports_of = [this, &unit](const std::string& written) { return PortsOf(unit, written); };
-    context.unit_known = [this, &unit](const std::string& written) {
+    context.unit_known = [&unit](const std::string& written) {
       std::string library;
-      return Resolve(written, *unit.module) != nullptr || FindVhdlUnit(written, library);
+      return ResolveVerilogModule(written, *unit.module) != nullptr || FindVhdlUnit(written, library);
     };
     context.type_variant = [this, &unit, &pending](const std::string& written,
                                                    const std::vector<std::pair<std::string, std::string>>& types,
@@ -675,7 +668,7 @@ bool VERI_ELABORATION::HasTypeParameters(const VeriModule& module) const {
 
 const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(const ENGINE_UNIT& from,
                                                                                const std::string& written) {
-  VeriModule* module = Resolve(written, *from.module);
+  VeriModule* module = ResolveVerilogModule(written, *from.module);
   if (!module || !HasTypeParameters(*module)) return nullptr;
   auto& parameters = m_parameters[module];
   if (parameters.empty())
@@ -685,7 +678,7 @@ const std::vector<std::pair<std::string, bool>>* VERI_ELABORATION::ParametersOf(
 }
 
 const UNIT_PORTS* VERI_ELABORATION::PortsOf(const ENGINE_UNIT& from, const std::string& written) {
-  VeriModule* module = Resolve(written, *from.module);
+  VeriModule* module = ResolveVerilogModule(written, *from.module);
   Array<VeriIdDef*>* ports = module ? module->PortList() : nullptr;
   if (!ports) return nullptr;
   auto [found, added] = m_ports.try_emplace(module);
@@ -702,7 +695,7 @@ const UNIT_PORTS* VERI_ELABORATION::PortsOf(const ENGINE_UNIT& from, const std::
 std::string VERI_ELABORATION::TypeVariant(const ENGINE_UNIT& from, const std::string& written,
                                           const std::vector<std::pair<std::string, std::string>>& types,
                                           unsigned placeholders, std::deque<TYPE_VARIANT*>& pending) {
-  VeriModule* module = Resolve(written, *from.module);
+  VeriModule* module = ResolveVerilogModule(written, *from.module);
   auto found = module ? m_by_module.find(module) : m_by_module.end();
   if (found == m_by_module.end()) return {};
   ENGINE_UNIT* unit = found->second;
@@ -829,9 +822,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   m_engine = name && *name ? name : "yosys";
   if (!Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
-  if (!FindCrossReferences(m_design, [this](const std::string& name, const VeriModule& from) {
-        return Resolve(name, from);
-      }))
+  if (!FindCrossReferences(m_design, ResolveVerilogModule))
     return nullptr;
   if (!directory.Made()) {
     MessageHandler::Error("VERI-9208", 0, directory.Failure().c_str());
@@ -897,6 +888,13 @@ const CaseInsensitiveStringSet& ReadmemFileSet() { return readmem_files(); }
 Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides) {
   VERI_ELABORATION elaboration(overrides);
   return elaboration.Run(tops);
+}
+
+// A unit's own library first, then the search libraries, then any library.
+VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from) {
+  if (from.GetLibrary())
+    if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
+  return veri_file::LookupModule(name.c_str());
 }
 
 }  // namespace Verific

@@ -16,6 +16,10 @@ namespace Verific {
 class Netlist;
 class VeriModule;
 
+// The Verilog module a unit names: its own library's first, then the
+// search libraries', then any library's.
+VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from);
+
 // Every netlist of the hierarchies under the tops, the tops' first (a new
 // array the caller deletes; the netlists belong to the database), or null
 // when elaboration failed (reported through the message handler). Overrides
