@@ -493,7 +493,7 @@ ENGINE_PLACE engine_place(const std::string& line, const LinePattern& located) {
 
 }  // namespace
 
-unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, linefile_type unplaced) {
   static const LinePattern located(
       R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assert(?:ion)? (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
@@ -509,7 +509,8 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       const size_t raised = output.find("\nraised ", l.end);
       if (place.text.empty() && raised != std::string::npos)
         place.text = output.substr(raised + 1, std::min(output.find('\n', raised + 1) - raised - 1, kEngineMessageLineBytes));
-      MessageHandler::Error("VHDL-9209", place.linefile, engine.c_str(), place.text.c_str());
+      MessageHandler::Error("VHDL-9209", place.linefile ? place.linefile : unplaced, engine.c_str(),
+                            place.text.c_str());
       ++errors;
       break;
     }

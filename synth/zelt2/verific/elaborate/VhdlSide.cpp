@@ -532,6 +532,7 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
   VHDL_SYNTH_JOB job;
   job.library = state.library;
   job.unit = top.unit->UnitName();
+  job.location = top.location ? top.location : top.unit->Linefile();
   switch (top.unit->KindCode()) {
     case VhdlKind::ENTITY_DECL:
       if (!ChooseArchitecture(static_cast<VhdlEntityDecl*>(top.unit), top.architecture.c_str(), top.unit->Linefile(),

@@ -52,6 +52,8 @@ struct VHDL_SYNTH_JOB {
   std::string architecture;
   std::vector<std::pair<std::string, std::string>> generics;
   bool wrapper = false;  // the top is the wrapper's one instance
+  // Where what the engine reports without a place (its own crash) is placed.
+  linefile_type location = 0;
 };
 
 // An engine module as the resolution sees it: its instances of other
