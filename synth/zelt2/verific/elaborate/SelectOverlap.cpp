@@ -44,6 +44,8 @@ class SELECT_TERMS {
     const ENGINE_CELL* driver = m.Driver(bit);
     const std::string_view type = driver ? driver->type : std::string_view();
     if (type == "$eq" || type == "$eqx") return Equality(*driver);
+    if (type == "$logic_not" || type == "$reduce_and") return AllBits(*driver, type == "$reduce_and" ? BIT_1 : BIT_0);
+    if (type == "$not" && driver->Connection("A").size() == 1) return AllBits(*driver, BIT_0);
     if (type == "$reduce_or" || type == "$logic_or" || type == "$or") return Or(*driver, depth);
     return SELECT_OR{SELECT_AND{{bit, 1}}};
   }
@@ -68,6 +70,20 @@ class SELECT_TERMS {
     std::sort(term.begin(), term.end());
     for (size_t i = 1; i < term.size(); ++i)
       if (term[i].first == term[i - 1].first && term[i].second != term[i - 1].second) return SELECT_OR{};
+    term.erase(std::unique(term.begin(), term.end()), term.end());
+    return SELECT_OR{std::move(term)};
+  }
+
+  // Every bit of A holds the value (!A compares with 0, &A with all ones).
+  std::optional<SELECT_OR> AllBits(const ENGINE_CELL& cell, int value) {
+    if (cell.Connection("Y").size() != 1) return std::nullopt;
+    SELECT_AND term;
+    for (const int bit : cell.Connection("A")) {
+      const int x = m.Resolve(bit);
+      if ((x == BIT_0 || x == BIT_1) && x != value) return SELECT_OR{};
+      if (x >= 2) term.emplace_back(x, value);
+    }
+    std::sort(term.begin(), term.end());
     term.erase(std::unique(term.begin(), term.end()), term.end());
     return SELECT_OR{std::move(term)};
   }
