@@ -109,11 +109,13 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
   std::string text(value.text);
   // A quote or a backslash in a string is escaped in its literal.
-  const auto quoted = [](std::string characters) {
-    CONST_VALUE string;
-    string.kind = CONST_VALUE::TEXT;
-    string.text = std::move(characters);
-    return ConstantLiteral(string);
+  const auto quoted = [](const std::string& characters) {
+    std::string literal = "\"";
+    for (const char c : characters) {
+      if (c == '"' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    return literal + "\"";
   };
   if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
     text.pop_back();  // the engine marks a string that looks like bits

@@ -1,6 +1,7 @@
 #include "verific/elaborate/SelectOverlap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,22 @@ bool terms_exclusive(const SELECT_AND& a, const SELECT_AND& b) {
   return false;
 }
 
+// Both: every pair of terms joined, those that require a bit both ways left
+// out; nullopt past the limit.
+std::optional<SELECT_OR> both(const SELECT_OR& x, const SELECT_OR& y) {
+  if (x.size() * y.size() > kMaxSelectTerms) return std::nullopt;
+  SELECT_OR out;
+  for (const SELECT_AND& a : x)
+    for (const SELECT_AND& b : y) {
+      if (terms_exclusive(a, b)) continue;
+      SELECT_AND joined;
+      std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(joined));
+      joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+      out.push_back(std::move(joined));
+    }
+  return out;
+}
+
 class SELECT_TERMS {
  public:
   explicit SELECT_TERMS(MODULE_IMPORT& module) : m(module) {}
@@ -42,62 +59,76 @@ class SELECT_TERMS {
     if (bit == BIT_0) return SELECT_OR{};
     if (bit < 2 || depth > kMaxSelectDepth) return SELECT_OR{SELECT_AND{}};  // 1, x, z: always, for all the kit knows
     const ENGINE_CELL* driver = m.Driver(bit);
-    const std::string_view type = driver ? driver->type : std::string_view();
-    if (type == "$eq" || type == "$eqx") return Equality(*driver);
-    if (type == "$logic_not" || type == "$reduce_and") return AllBits(*driver, type == "$reduce_and" ? BIT_1 : BIT_0);
-    if (type == "$not" && driver->Connection("A").size() == 1) return AllBits(*driver, BIT_0);
-    if (type == "$reduce_or" || type == "$logic_or" || type == "$or") return Or(*driver, depth);
+    if (!driver) return SELECT_OR{SELECT_AND{{bit, 1}}};
+    const std::string_view type = driver->type;
+    const ENGINE_BITS y = driver->Connection("Y"), a = driver->Connection("A"), b = driver->Connection("B");
+    const size_t at = size_t(std::find(y.begin(), y.end(), bit) - y.begin());
+    // Bitwise cells: the bit's own operands.
+    if ((type == "$not" || type == "$and" || type == "$or") && at < a.size() && (type == "$not" || at < b.size())) {
+      if (type == "$not") return Holds(a[at], BIT_0, depth);
+      std::optional<SELECT_OR> left = Holds(a[at], BIT_1, depth);
+      if (!left) return left;
+      return type == "$and" ? Both(*left, Holds(b[at], BIT_1, depth)) : Either(*left, Holds(b[at], BIT_1, depth));
+    }
+    // Cells of a one-bit result: the bits above it are 0.
+    const bool one_bit = type == "$eq" || type == "$eqx" || type == "$logic_not" || type == "$reduce_and" ||
+                         type == "$logic_and" || type == "$reduce_or" || type == "$logic_or";
+    if (one_bit && at > 0) return SELECT_OR{};
+    if (type == "$eq" || type == "$eqx") return Equality(a, b, depth);
+    if (type == "$logic_not") return AllBits(a, BIT_0, depth);
+    if (type == "$reduce_and") return AllBits(a, BIT_1, depth);
+    if (type == "$logic_and") {
+      std::optional<SELECT_OR> left = AnyBit(a, depth);
+      return left ? Both(*left, AnyBit(b, depth)) : left;
+    }
+    if (type == "$reduce_or" || type == "$logic_or") {
+      std::optional<SELECT_OR> left = AnyBit(a, depth);
+      return left ? Either(*left, AnyBit(b, depth)) : left;
+    }
     return SELECT_OR{SELECT_AND{{bit, 1}}};
   }
 
  private:
-  // A == B bit by bit over the bits both have: a bit of a signal against a
-  // constant 0 or 1 is a requirement; two differing constants never hold.
-  // What is left out only widens the term.
-  std::optional<SELECT_OR> Equality(const ENGINE_CELL& cell) {
-    const ENGINE_BITS a = cell.Connection("A"), b = cell.Connection("B");
-    if (cell.Connection("Y").size() != 1) return std::nullopt;
-    SELECT_AND term;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+  // The bit holds the value: a 1 as what makes it 1, a 0 as it stands.
+  std::optional<SELECT_OR> Holds(int bit, int value, unsigned depth) {
+    bit = m.Resolve(bit);
+    if (bit == BIT_0 || bit == BIT_1) return bit == value ? SELECT_OR{SELECT_AND{}} : SELECT_OR{};
+    if (bit < 2) return SELECT_OR{SELECT_AND{}};
+    return value == BIT_1 ? Of(bit, depth + 1) : SELECT_OR{SELECT_AND{{bit, 0}}};
+  }
+
+  std::optional<SELECT_OR> AllBits(ENGINE_BITS bits, int value, unsigned depth) {
+    std::optional<SELECT_OR> all = SELECT_OR{SELECT_AND{}};
+    for (const int bit : bits) all = all ? Both(*all, Holds(bit, value, depth)) : all;
+    return all;
+  }
+
+  std::optional<SELECT_OR> AnyBit(ENGINE_BITS bits, unsigned depth) {
+    std::optional<SELECT_OR> any = SELECT_OR{};
+    for (const int bit : bits) any = any ? Either(*any, Holds(bit, BIT_1, depth)) : any;
+    return any;
+  }
+
+  // A == B bit by bit over the bits both have; what is left out (bits of
+  // two signals, x) only widens the terms.
+  std::optional<SELECT_OR> Equality(ENGINE_BITS a, ENGINE_BITS b, unsigned depth) {
+    std::optional<SELECT_OR> all = SELECT_OR{SELECT_AND{}};
+    for (size_t i = 0; i < a.size() && i < b.size() && all; ++i) {
       const int x = m.Resolve(a[i]), y = m.Resolve(b[i]);
       const bool x_known = x == BIT_0 || x == BIT_1, y_known = y == BIT_0 || y == BIT_1;
-      if (x_known && y_known) {
-        if (x != y) return SELECT_OR{};
-      } else if (x_known != y_known && (x_known ? y : x) >= 2) {
-        term.emplace_back(x_known ? y : x, x_known ? x : y);
-      }
+      if (x_known && y_known && x != y) return SELECT_OR{};
+      if (x_known != y_known && (x_known ? y : x) >= 2) all = Both(*all, Holds(x_known ? y : x, x_known ? x : y, depth));
     }
-    std::sort(term.begin(), term.end());
-    for (size_t i = 1; i < term.size(); ++i)
-      if (term[i].first == term[i - 1].first && term[i].second != term[i - 1].second) return SELECT_OR{};
-    term.erase(std::unique(term.begin(), term.end()), term.end());
-    return SELECT_OR{std::move(term)};
-  }
-
-  // Every bit of A holds the value (!A compares with 0, &A with all ones).
-  std::optional<SELECT_OR> AllBits(const ENGINE_CELL& cell, int value) {
-    if (cell.Connection("Y").size() != 1) return std::nullopt;
-    SELECT_AND term;
-    for (const int bit : cell.Connection("A")) {
-      const int x = m.Resolve(bit);
-      if ((x == BIT_0 || x == BIT_1) && x != value) return SELECT_OR{};
-      if (x >= 2) term.emplace_back(x, value);
-    }
-    std::sort(term.begin(), term.end());
-    term.erase(std::unique(term.begin(), term.end()), term.end());
-    return SELECT_OR{std::move(term)};
-  }
-
-  std::optional<SELECT_OR> Or(const ENGINE_CELL& cell, unsigned depth) {
-    if (cell.Connection("Y").size() != 1) return std::nullopt;
-    SELECT_OR all;
-    for (const char* port : {"A", "B"})
-      for (const int input : cell.Connection(port)) {
-        std::optional<SELECT_OR> terms = Of(input, depth + 1);
-        if (!terms || all.size() + terms->size() > kMaxSelectTerms) return std::nullopt;
-        all.insert(all.end(), terms->begin(), terms->end());
-      }
     return all;
+  }
+
+  static std::optional<SELECT_OR> Both(const SELECT_OR& x, const std::optional<SELECT_OR>& y) {
+    return y ? both(x, *y) : y;
+  }
+  static std::optional<SELECT_OR> Either(SELECT_OR x, const std::optional<SELECT_OR>& y) {
+    if (!y || x.size() + y->size() > kMaxSelectTerms) return std::nullopt;
+    x.insert(x.end(), y->begin(), y->end());
+    return x;
   }
 
   MODULE_IMPORT& m;
