@@ -223,17 +223,19 @@ bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const E
   return false;
 }
 
-linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values) {
+linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults) {
+  const auto absurd = [&](size_t open, size_t colon, size_t close, const PARAMETER_VALUES& with) {
+    long long left = 0, right = 0;
+    return bound_value(JoinText(tokens, open + 1, colon), with, left) &&
+           bound_value(JoinText(tokens, colon + 1, close), with, right) &&
+           (left > right ? left - right : right - left) >= (long long)VeriConst::kMaxWidth;
+  };
   for (size_t k = 0; k < tokens.size(); ++k) {
     if (!tokens[k].Is(VT_LBRACKET)) continue;
     const size_t close = SkipGroup(tokens, k) - 1;
     const size_t colon = FindRangeColon(tokens, k + 1);
     if (close >= tokens.size() || colon >= close || colon == k + 1) continue;
-    long long left = 0, right = 0;
-    if (!bound_value(JoinText(tokens, k + 1, colon), values, left) ||
-        !bound_value(JoinText(tokens, colon + 1, close), values, right))
-      continue;
-    if ((left > right ? left - right : right - left) >= (long long)VeriConst::kMaxWidth) return tokens[k].linefile;
+    if (absurd(k, colon, close, values) && !absurd(k, colon, close, defaults)) return tokens[k].linefile;
   }
   return 0;
 }

@@ -53,8 +53,9 @@ struct ENUM_TYPE {
 bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const ENUM_TYPE& type);
 
 // The first range [a:b] of the tokens that the parameter values make wider
-// than the kit holds a vector (2**20 bits): its place; 0 when none.
-linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values);
+// than the kit holds a vector (2**20 bits) where the defaults do not: its
+// place; 0 when none.
+linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults);
 
 class OVERRIDE_NAMES {
  public:

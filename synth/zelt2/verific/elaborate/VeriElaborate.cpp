@@ -441,13 +441,14 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 }
 
 // A value that makes a range of the top wider than any vector the kit holds
-// stops here: the engine would cut its width off or run out of memory.
+// stops here: the engine would cut its width off or run out of memory. A
+// range the defaults make as wide is the design's own.
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
   OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
   const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
-                                       names.TopValues(module, top.overrides));
+                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
 }
