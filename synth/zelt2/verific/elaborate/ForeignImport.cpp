@@ -164,10 +164,14 @@ void MODULE_IMPORT::MakeForeignPorts() {
 
 void MODULE_IMPORT::NameForeignNets() {
   for (const ENGINE_WIRE& entry : m_body.netnames) {
-    if (entry.hide_name || m_body.Port(entry.name)) continue;
+    if (m_body.Port(entry.name)) continue;
     std::vector<NAME_LEAF> leaves;
-    // Names the engine made up are not the user's: such nets stay unnamed.
-    if (!m_module.source->Leaves(std::string(entry.name), false, unsigned(entry.bits.size()), leaves)) continue;
+    // Names the engine made up are not the user's: such nets stay unnamed,
+    // but keep the initial value the engine put on them (its registers').
+    if (entry.hide_name || !m_module.source->Leaves(std::string(entry.name), false, unsigned(entry.bits.size()), leaves)) {
+      CarryInitialValue(entry);
+      continue;
+    }
     NameLeaves(leaves, entry, false);
   }
 }

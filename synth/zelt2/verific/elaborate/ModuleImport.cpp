@@ -364,6 +364,18 @@ void MODULE_IMPORT::MakePorts() {
   }
 }
 
+void MODULE_IMPORT::CarryInitialValue(const ENGINE_WIRE& entry) {
+  const std::string_view init = entry.attributes.Text("init");
+  const ENGINE_BITS bits = entry.bits;
+  if (init.size() != bits.size()) return;
+  for (size_t k = 0; k < bits.size(); ++k) {
+    const char value = init[init.size() - 1 - k];  // most significant bit first
+    if ((value != '0' && value != '1') || Resolve(bits[k]) < 2) continue;
+    Net* net = BitNet(bits[k]);
+    if (!net->InitialValueChar()) net->SetInitialValueChar(value);
+  }
+}
+
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
   // The kit's wires for hierarchical references name only bits that no
@@ -371,6 +383,7 @@ void MODULE_IMPORT::NameNets() {
   for (const bool kit_wires : {false, true})
     for (const ENGINE_WIRE& entry : m_body.netnames) {
       const std::string name(entry.name);
+      if (entry.hide_name && !kit_wires) CarryInitialValue(entry);
       if (entry.hide_name || m_body.Port(entry.name) || IsCrossReferenceWire(name) != kit_wires) continue;
       const bool vector = entry.bits.size() > 1 || IsDeclaredVector(name);
       NameVector(name, entry, false, vector, entry.attributes, ValueText(entry.attributes.Find("init")));
