@@ -437,6 +437,18 @@ VHDL_RANGE VHDL_EVALUATOR::Range(const VhdlDiscreteRange* range) {
   }
 }
 
+VHDL_RANGE VHDL_EVALUATOR::RangeOfLength(const VhdlDiscreteRange* range, int64_t length) {
+  const VHDL_RANGE known = Range(range);
+  if (known.known || !range || range->KindCode() != VhdlKind::RANGE || length < 1) return known;
+  const auto* r = static_cast<const VhdlRange*>(range);
+  const VHDL_VALUE left = Value(r->LeftExpression()), right = Value(r->RightExpression());
+  const bool ascending = !r->IsDownto();
+  const int64_t span = ascending ? length - 1 : 1 - length;  // right - left
+  if (left.kind == VHDL_VALUE::INTEGER) return VHDL_RANGE::Of(left.integer, left.integer + span, ascending);
+  if (right.kind == VHDL_VALUE::INTEGER) return VHDL_RANGE::Of(right.integer - span, right.integer, ascending);
+  return known;
+}
+
 // ---------------------------------------------------------------- values
 
 VHDL_VALUE VHDL_EVALUATOR::Value(const VhdlExpression* e, const VHDL_SUBTYPE* target) {
