@@ -51,6 +51,11 @@ void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module) {
   netlist->PutAttribute(" cell_name", source.unit_name.c_str());
   netlist->PutAttribute(" language", source.language.c_str());
   if (source.unknown) netlist->PutAttribute(" unknown_design", "1");
+  if (!source.null_ports.empty()) {
+    std::string names;
+    for (const std::string& port : source.null_ports) names += (names.empty() ? "" : " ") + port;
+    netlist->PutAttribute(" null_ports", names.c_str());
+  }
   for (const MODULE_PARAMETER& parameter : source.parameters)
     netlist->AddParameter(parameter.name.c_str(), parameter.value.c_str(), parameter.type.c_str());
   put_attributes(netlist, source.Attributes(""));

@@ -17,6 +17,7 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
 #include "verific/verilog/VeriModule.h"
 
 namespace Verific {
@@ -48,6 +49,20 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
   for (const VeriIdDef* port : *ports)
     if (std::string_view(connection).substr(0, dot) == port->Name())
       return port->IsInterfacePort() && port->DeclaredDataType() && !port->DeclaredDataType()->ModportName().empty();
+  return false;
+}
+
+// Whether a unit of another language has the port with no bits (names in
+// any case, as VHDL's).
+bool IsNullPort(const Netlist& view, const std::string& port) {
+  const char* names = view.AttributeValue(" null_ports");
+  if (!names) return false;
+  const std::string wanted = Strings::ToLower(port);
+  for (std::string_view rest = names; !rest.empty();) {
+    const size_t blank = std::min(rest.find(' '), rest.size());
+    if (Strings::ToLower(std::string(rest.substr(0, blank))) == wanted) return true;
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
+  }
   return false;
 }
 
@@ -425,6 +440,13 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
     const bool other_language = BoundNetlist(m_context.design, type, cell.body) != nullptr;
     if (!bus && !scalar && other_language) FindPortAnyCase(*view, port_name, bus, scalar);
+    if (!bus && !scalar && other_language && IsNullPort(*view, port_name)) {
+      // A port of no bits connects nothing; a signal connected to it would
+      // lose its bits.
+      if (!bits.empty())
+        MessageHandler::Error("VERI-9218", cell.linefile, port_name.c_str(), view->CellName(), 0, int(bits.size()));
+      continue;
+    }
     if (!bus && !scalar) {
       const bool engine_unit = module != m_context.modules.end() && module->second.unit;
       if (engine_unit && outside_modport(module->second.unit->module, port_name)) continue;

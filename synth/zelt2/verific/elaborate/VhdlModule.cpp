@@ -284,7 +284,8 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
-    if (unknown && !VhdlSubtypeIsNull(subtype))
+    if (VhdlSubtypeIsNull(subtype)) null_ports.push_back(kit_name);
+    else if (unknown)
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
     m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
