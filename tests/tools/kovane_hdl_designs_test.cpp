@@ -252,11 +252,13 @@ end architecture;
 
 // VHDL ports whose range comes from a generic through a user's function,
 // which only the engine computes: the engine's width and the bound the kit
-// knows give the range, so each port lists its bits under their indices.
+// knows give the range, so each port lists its bits under their indices; a
+// port of a type named through an alias is listed too.
 TEST(KovaneHdlDesigns, VhdlPortRangesFromAFunctionListTheirBits) {
   TEMP_DIR dir;
   dir.write("spram.vhd", R"(library ieee; use ieee.std_logic_1164.all;
 package util is
+  alias slv is std_logic_vector;
   function log2ceil(arg : positive) return natural;
 end package;
 package body util is
@@ -275,7 +277,7 @@ entity spram is
         Addr : in std_logic_vector(log2ceil(Depth_g) - 1 downto 0);
         Hi : in std_logic_vector(7 downto 8 - log2ceil(Depth_g));
         Up : in std_logic_vector(0 to log2ceil(Depth_g) - 1);
-        WrData : in std_logic_vector(7 downto 0); RdData : out std_logic_vector(7 downto 0));
+        WrData : in slv(7 downto 0); RdData : out std_logic_vector(7 downto 0));
 end entity;
 architecture rtl of spram is
   type mem_t is array (0 to Depth_g - 1) of std_logic_vector(7 downto 0);

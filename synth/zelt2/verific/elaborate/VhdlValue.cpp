@@ -42,11 +42,19 @@ int64_t time_factor(const char* unit) {
   return 0;
 }
 
+// The type an alias of a type (u_unsigned) names; null for other aliases.
+const VhdlIdDef* aliased_type(const VhdlIdDef* id) {
+  const auto* alias = static_cast<const VhdlAliasDecl*>(id->Declaration());
+  const VhdlIdDef* target = alias && alias->Target() ? alias->Target()->ResolvedId() : nullptr;
+  return target && (target->IsType() || target->IdKind() == VhdlIdKind::ALIAS) ? target : nullptr;
+}
+
 const VhdlIdDef* base_of(const VhdlIdDef* id) {
   for (unsigned depth = 0; id && depth < kMaxValueNesting; ++depth) {
     if (id->IdKind() == VhdlIdKind::TYPE || id->IdKind() == VhdlIdKind::GENERIC_TYPE) return id;
-    if (id->IdKind() != VhdlIdKind::SUBTYPE) return nullptr;
-    id = id->TypeMark();
+    if (id->IdKind() == VhdlIdKind::ALIAS) id = aliased_type(id);
+    else if (id->IdKind() == VhdlIdKind::SUBTYPE) id = id->TypeMark();
+    else return nullptr;
   }
   return nullptr;
 }
@@ -295,6 +303,12 @@ VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
   subtype.base = base_of(type);
   subtype.mark = type;
   if (!subtype.base || ++m_depth > kMaxValueNesting) {
+    --m_depth;
+    return subtype;
+  }
+  if (type->IdKind() == VhdlIdKind::ALIAS) {
+    subtype = TypeSubtype(aliased_type(type));
+    subtype.mark = type;
     --m_depth;
     return subtype;
   }
