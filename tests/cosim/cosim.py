@@ -393,7 +393,8 @@ def cosimulate(options):
         source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source")
 
     names = [n for n, _ in observed(ports)]
-    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=0 if options.from_start else 2 * WARMUP)
+    first = 0 if options.from_start else 2 * WARMUP
+    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=first)
     print("%s: %d cycles, %d samples, %d mismatching samples" % (options.top, options.cycles, len(source_trace),
                                                                  mismatches))
     for line in reports:

@@ -375,9 +375,9 @@ begin
   q <= not d;
 end architecture;
 )")) << ::testing::PrintToString(Reported());
-    ASSERT_TRUE(AnalyzeVerilog(std::string("module betop(input [4:0] d, output [4:0] q);\n  bechild #(.W(5)) u (.d(d), ") +
-                                   c.connection + ", .q(q));\nendmodule\n",
-                               "betop.v"));
+    const std::string parent = std::string("module betop(input [4:0] d, output [4:0] q);\n") +
+                               "  bechild #(.W(5)) u (.d(d), " + c.connection + ", .q(q));\nendmodule\n";
+    ASSERT_TRUE(AnalyzeVerilog(parent, "betop.v"));
     Netlist* top = ElaborateTops({"betop"}, {});
     std::vector<std::string> errors;
     for (const std::string& message : Reported())

@@ -300,7 +300,8 @@ end architecture;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.generic);
-    const RUN run = run_command(tool(std::string("--top spram ") + c.generic + "--gates gates.json spram.vhd"), dir.path());
+    const std::string arguments = std::string("--top spram ") + c.generic + "--gates gates.json spram.vhd";
+    const RUN run = run_command(tool(arguments), dir.path());
     ASSERT_EQ(run.status, 0) << run.output;
     const nlohmann::json record = nlohmann::json::parse(read_file(dir / "gates.json")).at(0);
     std::map<std::string, std::string> ranges;

@@ -173,7 +173,8 @@ void MODULE_IMPORT::NameForeignNets() {
     std::vector<NAME_LEAF> leaves;
     // Names the engine made up are not the user's: such nets stay unnamed,
     // but keep the initial value the engine put on them (its registers').
-    if (entry.hide_name || !m_module.source->Leaves(std::string(entry.name), false, unsigned(entry.bits.size()), leaves)) {
+    const unsigned width = unsigned(entry.bits.size());
+    if (entry.hide_name || !m_module.source->Leaves(std::string(entry.name), false, width, leaves)) {
       CarryInitialValue(entry);
       continue;
     }

@@ -514,7 +514,7 @@ bool opens_message(const std::string& line, const LinePattern& located, const Li
   return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
 }
 
-void post(GHDL_MESSAGE& message, unsigned& errors) {
+void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
   while (message.text.size() > 1 && message.text.back() == '\n') message.text.pop_back();
   const char severity = message.severity;
   message.severity = 0;
@@ -523,7 +523,8 @@ void post(GHDL_MESSAGE& message, unsigned& errors) {
   // text (a signal assigned in part) is said once; what the design's
   // reports and assertions say stays per elaboration.
   const char* id = severity == 'n' ? "VHDL-9208" : severity == 'w' ? "VHDL-9207" : "VHDL-9206";
-  if (!message.from_design && severity != 'e' && !MessageHandler::FirstReport(id, message.linefile, message.text)) return;
+  if (!message.from_design && severity != 'e' && !MessageHandler::FirstReport(id, message.linefile, message.text))
+    return;
   if (severity == 'n') {
     MessageHandler::Info(id, message.linefile, message.text.c_str());
   } else if (severity == 'w') {
@@ -537,8 +538,9 @@ void post(GHDL_MESSAGE& message, unsigned& errors) {
 }  // namespace
 
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
-  static const LinePattern located(
-      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
+  // A design's reports and assertions name their severity in parentheses.
+  static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
+                                   R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
   unsigned errors = 0;
   std::string previous;
@@ -550,7 +552,7 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       if (pending.text.size() < kEngineMessageLineBytes) pending.text += "\n" + line;
       continue;
     }
-    post(pending, errors);
+    post_engine_message(pending, errors);
     LineMatch match;
     if (line.find("GHDL Bug occurred") != std::string::npos) {
       ENGINE_PLACE place = engine_place(previous, located);
@@ -572,13 +574,15 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       pending.linefile = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       pending.text = match[6];
       pending.from_design = !severity.empty();
-      pending.severity = kind == "note:" || severity == "note" ? 'n' : kind == "warning:" || severity == "warning" ? 'w' : 'e';
+      pending.severity = kind == "note:" || severity == "note"         ? 'n'
+                         : kind == "warning:" || severity == "warning" ? 'w'
+                                                                       : 'e';
     } else if (program.Match(line, match)) {
       MessageHandler::Error("VHDL-9206", 0, match[2].str().c_str());
       ++errors;
     }
   }
-  post(pending, errors);
+  post_engine_message(pending, errors);
   return errors;
 }
 

@@ -453,7 +453,9 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
     if (netlist.FindTypeRange(port.id->IdName())) continue;
     VHDL_EVALUATOR evaluator(m_declared, m_env);
     const PortBus* bus = netlist.FindPortBus(port.id->IdName());
-    TypeRange* range = VhdlTypeRange(completed_port(evaluator.SubtypeOf(port.id), *port.id, bus ? bus->Width() : 0, evaluator));
+    const unsigned width = bus ? bus->Width() : 0;
+    const VHDL_SUBTYPE subtype = completed_port(evaluator.SubtypeOf(port.id), *port.id, width, evaluator);
+    TypeRange* range = VhdlTypeRange(subtype);
     if (!range) continue;
     range->SetPortDirection(port.id->IsInputPort() ? DIR_IN : port.id->IsOutputPort() ? DIR_OUT : DIR_INOUT);
     netlist.RegisterTypeRange(port.id->IdName(), range);
