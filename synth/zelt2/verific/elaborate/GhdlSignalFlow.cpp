@@ -117,6 +117,28 @@ bool flow_keyword(const std::string& name) {
   return false;
 }
 
+// The names a combinational block's statements assign: each line's
+// "TARGET <= ..." or "TARGET = ...", after a case label.
+std::vector<std::string> flow_assigned(const std::string& body) {
+  std::vector<std::string> targets;
+  size_t from = 0;
+  while (from < body.size()) {
+    size_t end = body.find('\n', from);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(from, end - from);
+    from = end + 1;
+    const size_t assignment = line.find('=');
+    if (assignment == std::string::npos) continue;
+    line.resize(assignment);
+    // "2'b01: x <" or "default: x": the label ends at its colon.
+    const size_t label = line.rfind(':');
+    if (label != std::string::npos && line.find('[') > label) line.erase(0, label + 1);
+    const std::vector<std::string> names = flow_names(line);
+    if (!names.empty() && !flow_keyword(names.front())) targets.push_back(names.front());
+  }
+  return targets;
+}
+
 }  // namespace
 
 GHDL_SIGNAL_FLOW::GHDL_SIGNAL_FLOW(const std::vector<std::string>& lines) {
@@ -163,14 +185,12 @@ void GHDL_SIGNAL_FLOW::Statement(const std::vector<std::string>& lines) {
       const std::string events = flow_sensitivity(text, body);
       const std::vector<std::string> inside = flow_names(text.substr(body));
       if (events == "*") {
-        // Every name of a combinational block may feed every other: one node
-        // for the block, conservative for the reading.
+        // Every name a combinational block reads may feed every one it
+        // assigns: one node for the block, conservative for the reading.
         const std::string block = "\x01" + std::to_string(m_fanout.size());
-        for (const std::string& name : inside) {
-          if (flow_keyword(name)) continue;
-          m_fanout[name].push_back(block);
-          m_fanout[block].push_back(name);
-        }
+        for (const std::string& name : inside)
+          if (!flow_keyword(name)) m_fanout[name].push_back(block);
+        for (const std::string& target : flow_assigned(text.substr(body))) m_fanout[block].push_back(target);
         return;
       }
       const std::string clock = flow_clock_of(events);
