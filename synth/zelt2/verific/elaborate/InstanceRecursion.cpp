@@ -508,7 +508,7 @@ void top_values(const VeriModule& top, const std::unordered_map<std::string, std
       continue;
     }
     CONST_VALUE value = EvaluateConstant(text);
-    if (value.kind == CONST_VALUE::NONE && IsOverrideName(text)) value = names.Value(top, text);
+    if (value.kind == CONST_VALUE::NONE && IsOverrideName(text)) value = names.Lookup(top, text).value;
     if (value.kind == CONST_VALUE::NONE) unknown.insert(name);
     else given[name] = ConstantLiteral(value);
   }
