@@ -250,6 +250,71 @@ TEST_F(ElaboratedCells, ClearKeepsItsPriorityOverPresetOnOneBit) {
   }
 }
 
+// Registers that two or three asynchronous controls load with different
+// values, each control of either polarity: in every combination of held
+// controls, with and without a clock edge, the control the source tests
+// first wins (set first or reset first, a bit or a vector of mixed
+// constants), with no warning; the clock takes the data only while none is
+// held.
+TEST_F(ElaboratedCells, AsynchronousControlsKeepTheSourceOrder) {
+  struct CONTROL {
+    const char* name;
+    bool low;
+    unsigned value;
+  };
+  const struct {
+    const char* name;
+    unsigned width;
+    std::vector<CONTROL> controls;  // in the source's order
+  } cases[] = {
+      {"set_first", 1, {{"s", false, 1}, {"r", false, 0}}},
+      {"reset_first_low", 1, {{"r", true, 0}, {"s", false, 1}}},
+      {"set_first_low", 1, {{"s", true, 1}, {"r", true, 0}}},
+      {"reset_first_vector", 8, {{"r", false, 0x00}, {"s", false, 0xFF}}},
+      {"mixed_constants", 8, {{"r", false, 0xA5}, {"s", true, 0x0F}}},
+      {"three_controls", 8, {{"c", false, 0x00}, {"s", false, 0x3C}, {"r", true, 0xC3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned mask = (1u << c.width) - 1;
+    const std::string range = c.width > 1 ? "[" + std::to_string(c.width - 1) + ":0] " : "";
+    std::string text = "module top (input clk, input " + range + "d";
+    std::string events = "posedge clk", chain;
+    for (const CONTROL& control : c.controls) {
+      text += std::string(", input ") + control.name;
+      // The sensitivity list in the opposite order, so only the if/else chain tells the priority.
+      events = std::string(control.low ? "negedge " : "posedge ") + control.name + " or " + events;
+      chain += std::string("if (") + (control.low ? "!" : "") + control.name + ") q <= " + std::to_string(c.width) +
+               "'d" + std::to_string(control.value) + "; else ";
+    }
+    text += ", output reg " + range + "q);\n  always @(" + events + ")\n    " + chain + "q <= d;\nendmodule\n";
+    Netlist* top = Elaborate(text.c_str(), "top");
+    ASSERT_NE(top, nullptr) << text << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << text << ::testing::PrintToString(Reported());
+    NetlistEvaluator evaluator(top);
+    const auto drive = [&](unsigned held, unsigned d, bool clock) {
+      for (size_t k = 0; k < c.controls.size(); ++k)
+        evaluator.Set(c.controls[k].name, int((held >> k) & 1) ^ int(c.controls[k].low));
+      if (c.width == 1) evaluator.Set("d", int(d));
+      else evaluator.SetBus("d", c.width, d);
+      if (clock) evaluator.ClockEdge();
+      else evaluator.Settle();
+    };
+    const unsigned combinations = 1u << c.controls.size();
+    for (unsigned held = 0; held < combinations; ++held)
+      for (const bool clock : {false, true}) {
+        const unsigned d = 0x96 & mask, before = ~d & mask;
+        drive(0, before, true);  // a known state other than the data
+        drive(held, d, clock);
+        unsigned expected = clock ? d : before;
+        for (size_t k = c.controls.size(); k-- > 0;)
+          if ((held >> k) & 1) expected = c.controls[k].value;
+        const unsigned q = c.width == 1 ? unsigned(evaluator.Get("q")) : evaluator.GetBus("q", c.width);
+        EXPECT_EQ(q, expected) << text << " held " << held << " clock " << clock;
+      }
+  }
+}
+
 TEST_F(ElaboratedCells, ThreeStateDriversShareTheBus) {
   Netlist* bus = Elaborate(R"(
 module bus (input [3:0] a, input [3:0] b, input sel, output [3:0] y);
