@@ -315,6 +315,44 @@ TEST_F(ElaboratedCells, AsynchronousControlsKeepTheSourceOrder) {
   }
 }
 
+// A control that loads a signal sits in the order like one that loads a
+// constant, and a control that leaves some bits as they are keeps them,
+// also at the clock edge, while it wins.
+TEST_F(ElaboratedCells, AsynchronousLoadsAndHeldBitsKeepTheSourceOrder) {
+  Netlist* top = Elaborate(R"(module top (input clk, input r, input l, input s, input [3:0] a, input [3:0] d,
+           output reg [3:0] q, output reg [3:0] p);
+  always @(posedge clk or posedge s or posedge l or posedge r)
+    if (r) q <= 4'h0; else if (l) q <= a; else if (s) q <= 4'hF; else q <= d;
+  always @(posedge clk or posedge r or posedge s)
+    if (s) p[1:0] <= 2'b11; else if (r) p <= 4'h0; else p <= d;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned held = 0; held < 8; ++held)
+    for (const bool clock : {false, true}) {
+      const unsigned r = held & 1, l = (held >> 1) & 1, s = (held >> 2) & 1;
+      evaluator.Set("r", 0);
+      evaluator.Set("l", 0);
+      evaluator.Set("s", 0);
+      evaluator.SetBus("d", 4, 0x6);
+      evaluator.ClockEdge();  // q and p are 0110
+      evaluator.Set("r", int(r));
+      evaluator.Set("l", int(l));
+      evaluator.Set("s", int(s));
+      evaluator.SetBus("a", 4, 0x5);
+      evaluator.SetBus("d", 4, 0x9);
+      if (clock) evaluator.ClockEdge();
+      else evaluator.Settle();
+      const unsigned free = clock ? 0x9 : 0x6;
+      const unsigned q = r ? 0x0 : l ? 0x5 : s ? 0xF : free;
+      const unsigned p = s ? 0x4 | 0x3 : r ? 0x0 : free;  // while s wins, p[3:2] keep 01
+      EXPECT_EQ(evaluator.GetBus("q", 4), q) << "held " << held << " clock " << clock;
+      EXPECT_EQ(evaluator.GetBus("p", 4), p) << "held " << held << " clock " << clock;
+    }
+}
+
 TEST_F(ElaboratedCells, ThreeStateDriversShareTheBus) {
   Netlist* bus = Elaborate(R"(
 module bus (input [3:0] a, input [3:0] b, input sel, output [3:0] y);
