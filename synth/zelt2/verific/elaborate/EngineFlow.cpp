@@ -24,6 +24,8 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
   return argv;
 }
 
+namespace {
+
 // The steps of the engine's proc. Debian's Yosys 0.23 has proc_dff order a
 // register's asynchronous controls by the values they load, not by the
 // source; the plugin's pass builds those registers first.
@@ -32,6 +34,8 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
   return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nproc_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
          "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
 }
+
+}  // namespace
 
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file) {
