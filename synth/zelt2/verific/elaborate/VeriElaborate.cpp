@@ -844,6 +844,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
       const linefile_type found = LocateEngineObject(netlist, module, object);
       return found ? found : InterfaceInstanceAt(module, object);
     };
+    objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
     };

@@ -269,6 +269,7 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);
     };
+    objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     // Cells of Verilog modules have no port directions until bound.
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
