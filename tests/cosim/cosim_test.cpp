@@ -32,6 +32,9 @@ const std::vector<COSIM_CASE>& cases() {
       {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
       {"Operators", "ops", {"ops.v"}, {}},
       {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
+      // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
+      {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
+      {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},

@@ -332,6 +332,33 @@ TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
 }
 
+// An engine named in place of the default loads no plugin of the kit and
+// orders a register's asynchronous controls itself; its warning about that
+// names the register's wire alone, and arrives at the wire's line when one
+// module has a wire so named.
+TEST_F(ElaborationMessages, AnotherEnginesWarningOnAsynchronousControlsIsPlacedAtTheRegister) {
+  TEMP_DIR dir;
+  const std::string engine = dir.write("engine.sh", "#!/bin/sh\nexec yosys \"$@\"\n");
+  std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+  RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+  const char* const source =
+      "module top(input clk, input s, input r, input d, input e,\n"
+      "           output reg q, output y);\n"
+      "  always @(posedge clk or posedge s or posedge r)\n"
+      "    if (s) q <= 1'b1; else if (r) q <= 1'b0; else q <= d;\n"
+      "  sub u(.clk(clk), .s(s), .r(r), .d(e), .p(y));\n"
+      "endmodule\n"
+      "module sub(input clk, input s, input r, input d,\n"
+      "           output reg p);\n"
+      "  always @(posedge clk or posedge s or posedge r)\n"
+      "    if (s) p <= 1'b1; else if (r) p <= 1'b0; else p <= d;\n"
+      "endmodule\n";
+  ASSERT_NE(Elaborate(source, "top"), nullptr);
+  std::vector<std::string> reported = Reported();
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, (std::vector<std::string>{"VERI-9207@2", "VERI-9207@8"}));
+}
+
 TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
   TEMP_DIR dir;
   const std::string crashing = dir.write("crash.sh", "#!/bin/sh\nkill -SEGV $$\n");
