@@ -502,7 +502,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
   const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
   for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
     if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
-    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA, semi), semi);
     values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
     k = end;
   }
