@@ -633,7 +633,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {
@@ -641,7 +641,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       package_items.NoteUses(tokens);
     }
     writer.EndLine();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype wire");
   };
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
