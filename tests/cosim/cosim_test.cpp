@@ -37,6 +37,10 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
+      // Compared from the first sample: registers start at their initial
+      // values, of every kind, and the machine in its first state.
+      {"VhdlInitialValues", "vinit", {"vinit.vhd"}, {"--from-start"}, true},
+      {"VhdlStateMachinePowerUp", "vfsm", {"vfsm.vhd"}, {"--from-start", "--kovane-arg=--state-machines"}, true},
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
