@@ -355,7 +355,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   std::string position_line;
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
-  const std::map<size_t, GHDL_READ_EDIT> read_edits = GhdlMemoryReadEdits(memory_lines(text, lines, module), module.memories);
+  const std::map<size_t, GHDL_PORT_EDIT> port_edits = GhdlMemoryPortEdits(memory_lines(text, lines, module), module.memories);
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -445,11 +445,14 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         in_comb = false;
       }
     }
-    if (auto edit = read_edits.find(k); edit != read_edits.end()) {
-      out += edit->second.declarations;
-      if (!edit->second.assignment.empty()) line = edit->second.assignment;
+    auto port_edit = port_edits.find(k);
+    if (port_edit != port_edits.end()) {
+      out += port_edit->second.declarations;
+      if (!port_edit->second.assignment.empty()) line = port_edit->second.assignment;
     }
     out += line + "\n";
+    // After a write statement's own position, the text's.
+    if (port_edit != port_edits.end() && port_edit->second.write) out += mapped ? position_line : "`line 1 \"ghdl\" 0\n";
   }
   if (mapped) out += "`line 1 \"ghdl\" 0\n";
   return out;
