@@ -116,6 +116,37 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
   }
 }
 
+// Every line of the engine's text keeps its source line, also where the kit
+// writes lines of its own or leaves package items out: an error the engine
+// finds lands on the line the user wrote.
+TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
+  const ENGINE_MESSAGE_CASE cases[] = {
+      {"in a package after a package whose items are left out",
+       "package q;\n  localparam int X =\n    1;\nendpackage\npackage p;\n  localparam int A = 1;\n\n"
+       "  parameter string S;\n  localparam int B = 2;\nendpackage\n"
+       "module top(input [7:0] a, output [7:0] y);\n  assign y = a + p::A;\nendmodule\n",
+       {"VERI-1137@8"}, false},
+      {"in a module after a package whose last item is left out",
+       "package p;\n  localparam int A = 1;\n  localparam int B =\n\n    2;\nendpackage\n"
+       "module top(input [7:0] a, output [7:0] y);\n  parameter string T;\n  assign y = a + p::A;\nendmodule\n",
+       {"VERI-1137@8"}, false},
+      {"in a module after one with a default net type of its own",
+       "`default_nettype none\nmodule top(input wire [7:0] a, output wire [7:0] y);\n  c u(.a(a), .y(y));\n"
+       "endmodule\n`default_nettype wire\nmodule c(input [7:0] a, output [7:0] y);\n  parameter string T;\n"
+       "  assign y = a;\nendmodule\n",
+       {"VERI-1137@7"}, false},
+  };
+  for (const ENGINE_MESSAGE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(c.source, "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    TearDown();
+    SetUp();
+  }
+}
+
 // The engine says what is wrong with a $readmem data file at no line of the
 // source: the message goes to the call that read the file and names the file
 // and the word's line, also where one unit reads two files; a literal of the

@@ -525,7 +525,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
   const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
   for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
     if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
-    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA, semi), semi);
     values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
     k = end;
   }
@@ -656,7 +656,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {
@@ -664,7 +664,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       package_items.NoteUses(tokens);
     }
     writer.EndLine();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype wire");
   };
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
