@@ -32,6 +32,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
       {"Operators", "ops", {"ops.v"}, {}},
       {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
+      {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -39,6 +40,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
+      {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
