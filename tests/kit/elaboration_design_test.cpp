@@ -205,19 +205,23 @@ TEST_F(ElaboratedDesign, MemoryFilledByAnInitialLoopHoldsTheEnginesWords) {
 
 // Loops the kit cannot be sure of stay the engine's: a variable read after
 // the loop, a word that reads another memory word, a word whose operands
-// are narrower than the word.
+// are narrower than the word, a memory that another initial block sets
+// after the loop (which the engine would set first).
 TEST_F(ElaboratedDesign, InitialLoopsTheKitCannotRunStayTheEngines) {
   Netlist* top = Elaborate(R"(
-module m (input [3:0] a, output [15:0] q, output [31:0] last);
+module m (input clk, input [3:0] a, output reg [15:0] q, output [31:0] last);
   reg [15:0] mem [0:15];
   reg [15:0] two [0:15];
   reg [15:0] three [0:15];
-  integer i, j, k;
+  reg [15:0] four [0:15];
+  integer i, j, k, n;
   initial for (i = 0; i < 16; i = i + 1) mem[i] = i;
   assign last = i;
   initial for (j = 0; j < 16; j = j + 1) two[j] = j == 0 ? 16'd1 : 16'd2;
   initial for (k = 0; k < 16; k = k + 1) three[k] = 8'd200 + 8'd100;
-  assign q = mem[a] ^ two[a] ^ three[a];
+  initial for (n = 0; n < 16; n = n + 1) four[n] = 7;
+  initial four[5] = 9;
+  always @(posedge clk) q <= mem[a] ^ two[a] ^ three[a] ^ four[a];
 endmodule
 )", "m");
   ASSERT_TRUE(ElaboratedCleanly(top));
@@ -226,8 +230,9 @@ endmodule
   EXPECT_EQ(evaluator.GetBus("last", 32), 16u);
   for (const unsigned address : {0u, 5u, 15u}) {
     evaluator.SetBus("a", 4, address);
-    evaluator.Settle();
-    EXPECT_EQ(evaluator.GetBus("q", 16), address ^ (address == 0 ? 1u : 2u) ^ 300u) << address;
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 16), address ^ (address == 0 ? 1u : 2u) ^ 300u ^ (address == 5 ? 9u : 7u))
+        << address;
   }
 }
 

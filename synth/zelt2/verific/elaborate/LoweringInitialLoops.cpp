@@ -184,21 +184,36 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
 }
 
 void LOWERING::LowerInitialLoops() {
-  TOKEN_EDITS edits;
-  std::unordered_set<size_t> marked;
+  // The engine would fill a memory from the initial blocks it keeps before
+  // the kit runs its loops: a memory that any other initial block names
+  // keeps all its loops the engine's, so that they run in the source's order.
+  struct LOOP {
+    size_t keyword, end;
+    READMEM_FACT fact;
+  };
+  std::vector<LOOP> loops;
+  std::unordered_set<std::string> named_elsewhere;
   for (size_t i = BodyStart(); i < Size(); ++i) {
     if (!At(i).Is(VK_INITIAL)) continue;
     const size_t end = SkipStatement(m_tokens, i + 1);
     READMEM_FACT fact;
-    if (InitialLoop(i, end, fact)) {
-      edits.Remove(i, end);
-      // The engine sees no contents: it must keep the memory as it is.
-      for (const DECLARATOR& d : m_declarators)
-        if (d.name == fact.memory && d.subroutine == SIZE_MAX && d.block == SIZE_MAX && marked.insert(d.base).second)
-          edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
-      m_facts.readmems.push_back(std::move(fact));
-    }
+    if (InitialLoop(i, end, fact))
+      loops.push_back({i, end, std::move(fact)});
+    else
+      for (size_t k = i + 1; k < end; ++k)
+        if (IsIdentifier(At(k))) named_elsewhere.insert(At(k).text);
     i = end - 1;
+  }
+  TOKEN_EDITS edits;
+  std::unordered_set<size_t> marked;
+  for (LOOP& loop : loops) {
+    if (named_elsewhere.count(loop.fact.memory)) continue;
+    edits.Remove(loop.keyword, loop.end);
+    // The engine sees no contents: it must keep the memory as it is.
+    for (const DECLARATOR& d : m_declarators)
+      if (d.name == loop.fact.memory && d.subroutine == SIZE_MAX && d.block == SIZE_MAX && marked.insert(d.base).second)
+        edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
+    m_facts.readmems.push_back(std::move(loop.fact));
   }
   if (edits.Empty()) return;
   edits.Apply(m_tokens);
