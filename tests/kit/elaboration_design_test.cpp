@@ -203,12 +203,30 @@ TEST_F(ElaboratedDesign, MemoryFilledByAnInitialLoopHoldsTheEnginesWords) {
   EXPECT_EQ(rising[40 + 23], uint32_t(23 * 0x9E3779B9u));
 }
 
+namespace {
+
+// What the design of the next test reads at a few addresses.
+void expect_loop_words(Netlist* top) {
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("last", 32), 16u);
+  for (const unsigned address : {0u, 5u, 15u}) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 16), address ^ (address == 0 ? 1u : 2u) ^ 300u ^ (address == 5 ? 9u : 7u))
+        << address;
+  }
+}
+
+}  // namespace
+
 // Loops the kit cannot be sure of stay the engine's: a variable read after
 // the loop, a word that reads another memory word, a word whose operands
 // are narrower than the word, a memory that another initial block sets
-// after the loop (which the engine would set first).
+// after the loop (which the engine would set first). Without RAM inference
+// every loop stays the engine's, whose registers hold the words.
 TEST_F(ElaboratedDesign, InitialLoopsTheKitCannotRunStayTheEngines) {
-  Netlist* top = Elaborate(R"(
+  const std::string text = R"(
 module m (input clk, input [3:0] a, output reg [15:0] q, output [31:0] last);
   reg [15:0] mem [0:15];
   reg [15:0] two [0:15];
@@ -223,16 +241,25 @@ module m (input clk, input [3:0] a, output reg [15:0] q, output [31:0] last);
   initial four[5] = 9;
   always @(posedge clk) q <= mem[a] ^ two[a] ^ three[a] ^ four[a];
 endmodule
-)", "m");
+)";
+  Netlist* top = Elaborate(text, "m");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  expect_loop_words(top);
+  RuntimeVariables::Assign("veri_extract_multiport_rams", 0);
+  top = Elaborate(R"(
+module m2 (input clk, input we, input [3:0] a, input [15:0] d, output reg [15:0] q);
+  reg [15:0] mem [0:15];
+  integer i;
+  initial for (i = 0; i < 16; i = i + 1) mem[i] = i * 3 + 1;
+  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end
+endmodule
+)", "m2");
   ASSERT_TRUE(ElaboratedCleanly(top));
   NetlistEvaluator evaluator(top);
-  evaluator.Settle();
-  EXPECT_EQ(evaluator.GetBus("last", 32), 16u);
   for (const unsigned address : {0u, 5u, 15u}) {
     evaluator.SetBus("a", 4, address);
     evaluator.ClockEdge();
-    EXPECT_EQ(evaluator.GetBus("q", 16), address ^ (address == 0 ? 1u : 2u) ^ 300u ^ (address == 5 ? 9u : 7u))
-        << address;
+    EXPECT_EQ(evaluator.GetBus("q", 16), address * 3 + 1) << address;
   }
 }
 

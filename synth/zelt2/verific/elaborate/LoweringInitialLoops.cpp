@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/util/RuntimeVariables.h"
 
 namespace Verific {
 
@@ -184,6 +185,9 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
 }
 
 void LOWERING::LowerInitialLoops() {
+  // Without RAM inference the engine makes the memory registers, whose
+  // initial values only it can give.
+  if (!RuntimeVariables::GetValue("veri_extract_multiport_rams")) return;
   // The engine would fill a memory from the initial blocks it keeps before
   // the kit runs its loops: a memory that any other initial block names
   // keeps all its loops the engine's, so that they run in the source's order.
