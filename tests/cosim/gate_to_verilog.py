@@ -265,9 +265,7 @@ def modulo(sa, sb, w):
 
 
 def selector(m, node, a, b, w):
-    # Several selects are on together only where the source said its items
-    # never overlap; the first item in source order (the lowest) wins then.
-    return priority_selector(m, node, a, b, w)
+    return "|(%s & %s)" % (a, b)
 
 
 def priority_selector(m, node, a, b, w):

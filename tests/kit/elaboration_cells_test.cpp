@@ -92,13 +92,16 @@ uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
 // unique case; a casez item reads ? as any bit.
 const char* const kOverlappingItems = R"(
 module pick (input [3:0] s, input [1:0] a, b, c, d,
-             output reg [1:0] y_plain, output reg [1:0] y_priority, output reg [1:0] y_unique);
+             output reg [1:0] y_plain, output reg [1:0] y_priority, output reg [1:0] y_unique,
+             output reg [1:0] y_exclusive);
   always @* casez (s) 4'b1?0?, 4'b0011: y_plain = a; 4'b11??: y_plain = b; 4'b00?1: y_plain = d;
                       default: y_plain = c; endcase
   always @* priority casez (s) 4'b1?0?, 4'b0011: y_priority = a; 4'b11??: y_priority = b;
                                4'b00?1: y_priority = d; default: y_priority = c; endcase
   always @* unique casez (s) 4'b1?0?, 4'b0011: y_unique = a; 4'b11??: y_unique = b; 4'b00?1: y_unique = d;
                              default: y_unique = c; endcase
+  always @* unique case (s) 4'd1: y_exclusive = a; 4'd2, 4'd9: y_exclusive = b; 4'd3: y_exclusive = d;
+                            default: y_exclusive = c; endcase
 endmodule
 )";
 
@@ -124,7 +127,9 @@ using ElaboratedCells = ElaborationTest;
 TEST_F(ElaboratedCells, OverlappingCaseItemsGiveTheFirstMatchingItem) {
   Netlist* pick = Elaborate(kOverlappingItems, "pick");
   ASSERT_NE(pick, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_GT(Count(pick, OPER_SELECTOR), 0u);  // the unique case's items share one selector
+  // Only the unique case's overlapping items share a priority selector per
+  // bit; items that exclude each other make selectors.
+  EXPECT_EQ(Count(pick, OPER_PRIO_SELECTOR), 2u);
   NetlistEvaluator evaluator(pick);
   const char* const inputs[] = {"a", "b", "c", "d"};
   for (unsigned k = 0; k < 4; ++k) evaluator.SetBus(inputs[k], 2, k);
@@ -133,6 +138,8 @@ TEST_F(ElaboratedCells, OverlappingCaseItemsGiveTheFirstMatchingItem) {
     evaluator.Settle();
     for (const char* output : {"y_plain", "y_priority", "y_unique"})
       EXPECT_EQ(evaluator.GetBus(output, 2), first_matching_item(s)) << output << " s=" << s;
+    const unsigned exclusive = s == 1 ? 0 : s == 2 || s == 9 ? 1 : s == 3 ? 3 : 2;
+    EXPECT_EQ(evaluator.GetBus("y_exclusive", 2), exclusive) << "s=" << s;
   }
 }
 

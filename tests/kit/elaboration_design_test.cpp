@@ -43,7 +43,7 @@ TEST_F(ElaboratedDesign, RamWithInitialDataFileRegisteredReadAndByteLanes) {
   const std::string file = dir.write("init.hex", "// words\n" + data);
   Netlist* top = Elaborate(R"(
 module ram (input clk, input [3:0] be, input [3:0] wa, input [3:0] ra, input [31:0] d, output reg [31:0] q);
-  (* ramstyle = "M10K" *) reg [31:0] mem [0:15];
+  (* ramstyle = "t10k" *) reg [31:0] mem [0:15];
   initial $readmemh(")" + file + R"(", mem);
   always @(posedge clk) begin
     if (be[0]) mem[wa][7:0] <= d[7:0];
@@ -58,7 +58,7 @@ endmodule
   Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
-  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"M10K\"");
+  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"t10k\"");
   EXPECT_EQ(mem->Width(), 512u);
   // Words, lanes, bits.
   const TypeRange* range = mem->RamTypeRange();
@@ -534,7 +534,7 @@ TEST(AttributeText, EngineFormsReadAsTheHdlWroteThem) {
       {text("01 "), "\"01\""},
       {text("0  "), "\"0 \""},
       {text(" "), "\"\""},
-      {text("M10K "), "\"M10K \""},  // a blank of the user's own
+      {text("t10k "), "\"t10k \""},  // a blank of the user's own
       {text("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\""},
       {text("00000000000000000000000000010000"), "16"},
       {text("11111111111111111111111111111111"), "-1"},

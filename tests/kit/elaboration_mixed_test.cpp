@@ -273,7 +273,7 @@ end architecture;
   // its text, not as the number its characters' bits make.
   const std::string u6_cell = ViewOf(top, "u6")->CellName();
   EXPECT_NE(u6_cell.find("SCALE=2.5"), std::string::npos) << u6_cell;
-  EXPECT_NE(u6_cell.find("TAG=\"x\"7\""), std::string::npos) << u6_cell;
+  EXPECT_NE(u6_cell.find("TAG=\"x\\\"7\""), std::string::npos) << u6_cell;
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator eval(top);

@@ -246,16 +246,16 @@ end architecture;
   EXPECT_EQ(names, (std::set<std::string>{"idle", "run", "done"}));
   ASSERT_NE(fsm->ResetState(1), nullptr);
   EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "idle");
-  // The RAM with its initial words, laid out by the engine's addresses
-  // (the reads below show each word where the source puts it).
+  // The RAM with its initial words, laid out by the engine's addresses: word
+  // 0 (x"12") in the lowest bits, word 1 (x"34") above it (the reads below
+  // show each word where the source puts it).
   Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
   EXPECT_EQ(mem->Width(), 128u);
   ASSERT_NE(mem->InitialValue(), nullptr);
   const std::string initial = mem->InitialValue();
-  EXPECT_EQ(initial.size(), 5u + 128u) << initial;
-  EXPECT_EQ(std::count(initial.begin() + 5, initial.end(), '1'), 2 + 3) << initial;
+  EXPECT_EQ(initial, "128'b" + std::string(112, '0') + "00110100" + "00010010");
 
   NetlistEvaluator eval(top);
   eval.Set("rst", 1);

@@ -150,10 +150,12 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
 
-  // A name the top cannot resolve is refused, never taken as text.
-  const RUN refused = run_command(tool("--top top --elaborate -G N=three top.v"), dir.path());
+  // S"..." is text, whose bits make the ports absurdly wide.
+  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
   EXPECT_EQ(refused.status, 1) << refused.output;
-  EXPECT_TRUE(contains(refused.output, "'N=three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "Error 13442: Verilog HDL Declaration error at top.v(4): vector has more than "
+                                       "2**20 bits"))
+      << refused.output;
   EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
   // The elaboration's error fails the run; the analysis itself succeeded.
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
@@ -301,35 +303,56 @@ uint64_t tied_output(const nlohmann::json& record, const std::string& bus) {
   return value;
 }
 
-// -G with an enumeration literal gives its value in every notation; a name
-// nothing declares and a value past the parameter's 32 bits fail the run
-// with a located message.
-TEST(KovaneHdl, OverrideValuesNameConstantsAndFitTheirParameter) {
+// -G with an enumeration literal gives its value in every notation, a word
+// that names nothing is text, and a parameter without a range keeps a value
+// of any width; a value outside an enumeration parameter's type and one
+// that makes a port absurdly wide fail the run with a located message.
+TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
   TEMP_DIR dir;
   dir.write("en.sv",
-            "package en_pkg;\n  typedef enum integer { MODE_A = 0, MODE_B = 1, MODE_C = 3 } mode_e;\nendpackage\n"
-            "module en import en_pkg::*; #(parameter mode_e MODE = MODE_A) (output logic [31:0] y);\n"
-            "  assign y = MODE;\nendmodule\n");
+            "package en_pkg;\n  typedef enum integer { MODE_A = 0, MODE_B = 1, MODE_C = 3 } mode_e;\n"
+            "  typedef enum logic [2:0] { RED = 1, GREEN = 2, BLUE = 4 } color_e;\n"
+            "  typedef enum logic [2:0] { LA = 1, LB = 2 } lamp_e;\nendpackage\n"
+            "module en import en_pkg::*; #(parameter mode_e MODE = MODE_A, parameter color_e C = RED, parameter T = 0)\n"
+            "    (output logic [31:0] y, output logic [2:0] c, output logic [63:0] t);\n"
+            "  assign y = MODE;\n  assign c = C;\n  assign t = T;\nendmodule\n");
   dir.write("w.v", "module w #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);\n  assign y = a;\nendmodule\n");
-  for (const char* value : {"MODE_C", "en_pkg::MODE_C", "'E\"MODE_C\"'", "'$root.en.MODE'=MODE_C"}) {
-    const std::string given =
-        std::string(value).find("$root") == std::string::npos ? std::string("MODE=") + value : value;
+  const struct {
+    const char* given;
+    const char* output;
+    uint64_t value;
+  } taken[] = {
+      {"MODE=MODE_C", "y", 3},
+      {"MODE=en_pkg::MODE_C", "y", 3},
+      {"'MODE=E\"MODE_C\"'", "y", 3},
+      {"'$root.en.MODE'=MODE_C", "y", 3},
+      {"C=BLUE", "c", 4},
+      {"T=slow", "t", 0x736c6f77},
+      {"\"T=64'h123456789\"", "t", 0x123456789ull},
+      {"T=4294967296", "t", 0x100000000ull},
+  };
+  for (const auto& c : taken) {
     const RUN run =
-        run_command(tool("--top en --verilog-version sv2012 -G " + given + " --gates g.json en.sv"), dir.path());
-    ASSERT_EQ(run.status, 0) << given << "\n" << run.output;
+        run_command(tool("--top en --verilog-version sv2012 -G " + std::string(c.given) + " --gates g.json en.sv"),
+                    dir.path());
+    ASSERT_EQ(run.status, 0) << c.given << "\n" << run.output;
     EXPECT_TRUE(contains(run.output, "0 errors, 0 warnings")) << run.output;
-    EXPECT_EQ(tied_output(nlohmann::json::parse(read_file(dir / "g.json"))[0], "y"), 3u) << given;
+    EXPECT_EQ(tied_output(nlohmann::json::parse(read_file(dir / "g.json"))[0], c.output), c.value) << c.given;
   }
   const struct {
     const char* arguments;
     const char* message;
   } refused[] = {
       {"--top en --verilog-version sv2012 -G MODE=MODE_Q en.sv",
-       "Error 13224: Verilog HDL or VHDL error at en.sv(4): invalid command line parameter override 'MODE=MODE_Q'"},
+       "Error 13224: Verilog HDL or VHDL error at en.sv(6): value 'MODE_Q' given for parameter 'MODE' is not a value of "
+       "its type 'mode_e'"},
+      {"--top en --verilog-version sv2012 -G C=9 en.sv",
+       "Error 13224: Verilog HDL or VHDL error at en.sv(6): value '9' given for parameter 'C' is not a value of its "
+       "type 'color_e'"},
+      {"--top en --verilog-version sv2012 -G C=LB en.sv", "value 'LB' given for parameter 'C' is not a value of its type"},
       {"--top w -G W=4294967296 w.v",
-       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '4294967296' given for parameter 'W' does not fit"},
-      {"--top w -G \"W=64'hFFFFFFFFFFFFFFFF\" w.v",
-       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '64'hFFFFFFFFFFFFFFFF' given for parameter 'W'"},
+       "Error 13442: Verilog HDL Declaration error at w.v(1): vector has more than 2**20 bits"},
+      {"--top w -G \"W=64'hFFFFFFFFFFFFFFFF\" w.v", "Error 13442: Verilog HDL Declaration error at w.v(1)"},
   };
   for (const auto& c : refused) {
     const RUN run = run_command(tool(std::string("--gates g.json ") + c.arguments), dir.path());
@@ -347,7 +370,7 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
     std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
                                dir / name);
   const std::string files = " top.v counter.v filt.vhd";
-  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G 'MODE=\"slow\"' "
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow "
                                   "-G NOPE=1 --search-order 'mine; other'" + files),
                              dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;

@@ -98,6 +98,16 @@ int MODULE_IMPORT::Resolve(int bit) const {
   return bit;
 }
 
+const ENGINE_CELL* MODULE_IMPORT::Driver(int bit) {
+  if (!m_drivers_made) {
+    m_drivers_made = true;
+    for (const ENGINE_CELL& cell : m_body.cells)
+      for (const int y : cell.Connection("Y")) m_drivers.emplace(y, &cell);
+  }
+  const auto found = m_drivers.find(bit);
+  return found == m_drivers.end() ? nullptr : found->second;
+}
+
 bool MODULE_IMPORT::IsFolded(int bit) const { return bit >= 2 && size_t(bit) < m_folded.size() && m_folded[size_t(bit)]; }
 
 Net* MODULE_IMPORT::NewNet() { return m_netlist->AddNet(new Net(nullptr)); }

@@ -92,6 +92,8 @@ class MODULE_IMPORT {
   const char* RegisterName(const Net* q) const;
   bool IsFolded(int bit) const;
   int Resolve(int bit) const;
+  // The cell whose output Y holds the bit, or null.
+  const ENGINE_CELL* Driver(int bit);
   void CopyAttributes(const CELL& cell, Instance* instance);
   void Error(const char* id, linefile_type linefile, const char* argument);
   // A cell the engine's netlist gives a form no engine writes (VERI-9205).
@@ -127,6 +129,8 @@ class MODULE_IMPORT {
   std::vector<uint8_t> m_folded;  // by engine bit: a multiplexer bit that became its alias
   std::vector<uint8_t> m_named;   // by engine bit: its net has a user's name
   Net* m_constants[4] = {};       // 0, 1, x, z
+  std::unordered_map<int, const ENGINE_CELL*> m_drivers;  // by engine bit of a Y, made when first asked
+  bool m_drivers_made = false;
 };
 
 // Foreign modules: the netlist (cell, view, parameters, attributes) and

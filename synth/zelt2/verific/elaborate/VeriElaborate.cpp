@@ -101,7 +101,8 @@ class VERI_ELABORATION {
   bool TakeOverrides();
   bool AddOverride(const std::string& key, const char* value);
   bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
-  CONST_VALUE OverrideValue(const VeriModule& top, const std::string& name, const std::string& text);
+  CONST_VALUE OverrideValue(const VeriModule& top, const VeriIdDef& parameter, const std::string& text);
+  bool WithinWidths(const ENGINE_TOP& top);
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
@@ -395,44 +396,68 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
     return false;
   }
   const std::string text = value ? value : "";
-  const CONST_VALUE constant = OverrideValue(module, name, text);
+  const CONST_VALUE constant = OverrideValue(module, *parameter, text);
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
+  // The engine converts the value to the parameter's range or type, as the
+  // language does; set bits lost on the way are worth a word.
   unsigned bits = 0;
-  if (!FitsParameter(*parameter, constant, bits)) {
-    MessageHandler::Error("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
-    return false;
-  }
+  if (!FitsParameter(*parameter, constant, bits))
+    MessageHandler::Warning("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
   return true;
 }
 
-// A constant as written, or a name the top's scope gives a value (an
+// A constant as written, a name the top's scope gives a value (an
 // enumeration literal, a parameter of the top, of a package it imports or
-// names); NONE after its error.
-CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const std::string& name, const std::string& text) {
-  CONST_VALUE constant = EvaluateConstant(text);
-  if (constant.kind != CONST_VALUE::NONE) return constant;
-  if (!IsOverrideName(text)) {
-    MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), name.c_str());
-    return constant;
-  }
+// names), or a word that names nothing, which is text. A parameter of an
+// enumeration type takes only values of its type. NONE after its error.
+CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdDef& parameter, const std::string& text) {
   OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
-  constant = names.Value(top, text);
-  if (constant.kind == CONST_VALUE::NONE)
-    MessageHandler::Error("VERI-2299", top.Linefile(), (name + "=" + text).c_str(), top.ModuleName());
-  return constant;
+  OVERRIDE_NAME named;
+  named.value = EvaluateConstant(text);
+  if (named.value.kind == CONST_VALUE::NONE) {
+    if (!IsOverrideName(text)) {
+      MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), parameter.Name());
+      return {};
+    }
+    named = names.Lookup(top, text);
+    if (named.value.kind == CONST_VALUE::NONE) {
+      named.value.kind = CONST_VALUE::TEXT;
+      named.value.text = text;
+    }
+  }
+  ENUM_TYPE type;
+  if (names.EnumTypeOf(top, parameter, type) && !IsValueOfType(named, named.value, type)) {
+    MessageHandler::Error("VERI-9217", top.Linefile(), text.c_str(), parameter.Name(), type.name.c_str());
+    return {};
+  }
+  return named.value;
+}
+
+// A value that makes a range of the top wider than any vector the kit holds
+// stops here: the engine would cut its width off or run out of memory. A
+// range the defaults make as wide is the design's own.
+bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
+  const VeriModule& module = *top.unit->module;
+  if (top.overrides.empty() || !module.ElabText()) return true;
+  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
+  const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
+                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
+  if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
+  return !at;
 }
 
 bool VERI_ELABORATION::TakeOverrides() {
   if (!m_overrides) return true;
   bool ok = true;
   for (const auto& entry : *m_overrides) ok &= AddOverride(entry.key ? entry.key : "", entry.value);
+  for (const ENGINE_TOP& top : m_design.tops) ok = ok && WithinWidths(top);
   return ok;
 }
 
