@@ -17,24 +17,24 @@ namespace {
 
 constexpr unsigned kLoopConditions[] = {VT_LT, VT_LE, VT_GT, VT_GE, VT_NE};
 
-// Operators an expression of constants may hold: no assignment, no member
-// or scope access, no casts or patterns.
-constexpr unsigned kConstantOperators[] = {
-    VT_LPAREN, VT_RPAREN,   VT_LBRACE, VT_RBRACE, VT_LBRACKET, VT_RBRACKET, VT_COMMA,  VT_COLON,   VT_QUESTION,
-    VT_PLUS,   VT_MINUS,    VT_STAR,   VT_SLASH,  VT_PERCENT,  VT_BANG,     VT_TILDE,  VT_AMP,     VT_PIPE,
-    VT_CARET,  VT_LT,       VT_GT,     VT_LE,     VT_GE,       VT_EQ,       VT_NE,     VT_CASE_EQ, VT_CASE_NE,
-    VT_LOG_AND, VT_LOG_OR,  VT_POWER,  VT_SHL,    VT_SHR,      VT_ASHL,     VT_ASHR,   VT_NAND_OP, VT_NOR_OP,
-    VT_XNOR_OP, VT_XNOR_OP2, VT_PLUS_COLON, VT_MINUS_COLON, VT_NUMBER, VT_UNBASED};
+// What the loop's start, bound and step may hold besides literals and
+// parameters: arithmetic whose operands the kit checks per instance to be
+// 32 bits wide, as the variable is. No selects, concatenations or
+// conditions, which would make operands of other widths.
+constexpr unsigned kConstantOperators[] = {VT_LPAREN, VT_RPAREN, VT_PLUS,  VT_MINUS, VT_STAR, VT_SLASH,
+                                           VT_PERCENT, VT_TILDE, VT_AMP,   VT_PIPE,  VT_CARET, VT_POWER,
+                                           VT_SHL,    VT_SHR,    VT_NUMBER};
 
 // What a memory word's value may hold besides literals, parameters and the
-// variable: operators whose operands all take the expression's width (the
-// kit checks per instance that they all are 32 bits wide), concatenations.
+// variable: the same arithmetic but division (whose signedness the source
+// takes from the whole expression), and concatenations (WordOperandsFit).
 constexpr unsigned kWordOperators[] = {VT_LPAREN, VT_RPAREN, VT_LBRACE, VT_RBRACE, VT_COMMA, VT_PLUS,  VT_MINUS,
                                        VT_STAR,   VT_AMP,    VT_PIPE,   VT_CARET,  VT_TILDE, VT_SHL,   VT_SHR,
                                        VT_POWER,  VT_NUMBER};
 
-// System functions the kit's evaluator computes as the engine does.
-constexpr std::string_view kConstantFunctions[] = {"$clog2", "$signed", "$unsigned"};
+// System functions the kit's evaluator computes as the engine does, each of
+// a 32-bit result.
+constexpr std::string_view kConstantFunctions[] = {"$clog2"};
 
 bool integer_type(unsigned kind) { return kind == VK_INTEGER || kind == VK_INT; }
 
@@ -49,7 +49,7 @@ bool LOWERING::ConstantTokens(size_t from, size_t to, const std::string& variabl
     if (d.parameter && d.subroutine == SIZE_MAX && d.block == SIZE_MAX) parameters.insert(d.name);
   for (size_t k = from; k < to; ++k) {
     const ELAB_TOKEN& t = At(k);
-    if (among(t.kind, kConstantOperators)) continue;
+    if (among(t.kind, kConstantOperators) || (!variable.empty() && among(t.kind, kWordOperators))) continue;
     if (t.Is(VT_SYSTEM_ID) &&
         std::find(std::begin(kConstantFunctions), std::end(kConstantFunctions), t.text) != std::end(kConstantFunctions))
       continue;
