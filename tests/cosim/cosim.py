@@ -14,7 +14,11 @@ named like a reset, clear, preset or set change seldom; they are all ones
 in the first cycle and all zeros in the second, so a reset of either polarity
 acts before the traces are compared, from the third cycle on (state a source
 leaves uninitialised before its reset reads differently in the two
-simulators). A bidirectional port
+simulators). With `--from-start` nothing is forced and the traces are
+compared from the first sample: every input is 0 at the start (a reset input
+whose name ends in n, active low, all ones) and reset inputs change seldom
+from there, so the registers show the values they power up to, as the
+source's initial values have them. A bidirectional port
 is driven with a random value or left floating, chosen each cycle.
 A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 
@@ -26,7 +30,7 @@ that name their own library) instead of `work`.
 
 usage: cosim.py --kovane PATH --top NAME [--vhdl] [--ghdl PATH] [--cycles N]
                 [--seed N] [--corrupt invert|swap_mux] [--netlist-for UNIT]
-                [--generic NAME=VALUE]... [--library NAME]
+                [--generic NAME=VALUE]... [--library NAME] [--from-start]
                 [--kovane-arg ARG]... --work DIR FILE...
 Exit status 0 when the traces agree, 1 when they differ, 2 on a failure.
 """
@@ -82,15 +86,22 @@ def driven(ports):
 
 
 WARMUP = 2  # cycles not compared: the resets' first two values
+ACTIVE_LOW = re.compile(r"n$", re.I)
 
 
-def stimulus(inputs, bidirs, cycles, seed):
+def initial_value(name, width, kind, from_start):
+    """An input's value at the start: 0, a reset that is active low at rest."""
+    return (1 << width) - 1 if from_start and kind == "seldom" and ACTIVE_LOW.search(name) else 0
+
+
+def stimulus(inputs, bidirs, cycles, seed, from_start=False):
     rng = random.Random(seed)
-    words, current = [], {}
+    words = []
+    current = {name: initial_value(name, width, kind, from_start) for name, width, kind in inputs}
     for cycle in range(cycles):
         fields = []
         for name, width, kind in inputs:
-            if kind == "seldom" and cycle < WARMUP:
+            if kind == "seldom" and cycle < WARMUP and not from_start:
                 value = (1 << width) - 1 if cycle == 0 else 0
                 current[name] = value
             elif kind == "seldom":
@@ -116,13 +127,17 @@ def declaration(bounds):
     return "[%d:%d] " % bounds if bounds else ""
 
 
-def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, generics=()):
+def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, generics=(), from_start=False):
     lines = ["`timescale 1ns/1ns", "module cosim_tb;",
              "  reg [%d:0] stim [0:%d];" % (stim_width - 1, cycles - 1), "  integer cycle, out;"]
     connections = []
+    kinds = {name: (width, kind) for name, width, kind in inputs}
     for name, direction, bounds in ports:
         kind = "reg" if direction == "input" else "wire"
-        lines.append("  %s %s%s;" % (kind, declaration(bounds), gate_to_verilog.ident(name)))
+        start = ""
+        if from_start and name in kinds:
+            start = " = %d'd%d" % (kinds[name][0], initial_value(name, kinds[name][0], kinds[name][1], True))
+        lines.append("  %s %s%s%s;" % (kind, declaration(bounds), gate_to_verilog.ident(name), start))
         connections.append(".%s(%s)" % (gate_to_verilog.ident(name), gate_to_verilog.ident(name)))
         if direction == "bidir":
             lines.append("  reg %sdrv_%s; reg drive_%s;" % (declaration(bounds), name, name))
@@ -161,10 +176,12 @@ def vhdl_type(bounds):
     return "std_logic_vector(%d %s %d)" % (bounds[0], "downto" if bounds[0] >= bounds[1] else "to", bounds[1])
 
 
-def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), library="work"):
+def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), library="work", from_start=False):
     signals, maps = [], []
+    kinds = {name: (width, kind) for name, width, kind in inputs}
     for name, direction, bounds in ports:
-        initial = " := (others => '0')" if bounds and direction == "input" else " := '0'" if direction == "input" else ""
+        bit = "'1'" if name in kinds and initial_value(name, kinds[name][0], kinds[name][1], from_start) else "'0'"
+        initial = (" := (others => %s)" % bit if bounds else " := %s" % bit) if direction == "input" else ""
         signals.append("  signal %s : %s%s;" % (name, vhdl_type(bounds), initial))
         maps.append("%s => %s" % (name, name))
     clocks = [name for name, direction, _ in ports if direction == "input" and CLOCK.match(name)]
@@ -260,12 +277,12 @@ end architecture;
 VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", "H": "1", "Z": "z"})
 
 
-def compare(source_lines, netlist_lines, names, half_period, limit=10):
-    """The number of samples (half cycles) in which some output differs, and
-    the first `limit` differing output values."""
+def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 * WARMUP):
+    """The number of samples (half cycles) from `first` on in which some
+    output differs, and the first `limit` differing output values."""
     mismatches, reports = 0, []
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
-        if k < 2 * WARMUP:
+        if k < first:
             continue
         differs = False
         for name, s, n in zip(names, src.split(), net.split()):
@@ -348,7 +365,7 @@ def cosimulate(options):
     ports = port_table(records[0])
     inputs = driven(ports)
     bidirs = [name for name, direction, _ in ports if direction == "bidir"]
-    words = stimulus(inputs, bidirs, options.cycles, options.seed)
+    words = stimulus(inputs, bidirs, options.cycles, options.seed, options.from_start)
     stim_width = len(words[0]) if words and words[0] else 1
     with open(os.path.join(work, "stim.txt"), "w") as f:
         f.write("\n".join(w or "0" for w in words) + "\n")
@@ -356,11 +373,13 @@ def cosimulate(options):
 
     netlist_bench = os.path.join(work, "bench.v")
     with open(netlist_bench, "w") as f:
-        f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half))
+        f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half,
+                                  from_start=options.from_start))
     netlist_trace = simulate_verilog(["gates.v", "bench.v"], work, "netlist")
     if options.vhdl:
         with open(os.path.join(work, "bench.vhd"), "w") as f:
-            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half, generics, options.library))
+            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half, generics, options.library,
+                                   options.from_start))
         source_trace = simulate_vhdl(options.ghdl or "ghdl", sources, "bench.vhd", work, options.library)
     else:
         extra = []
@@ -369,11 +388,13 @@ def cosimulate(options):
         verilog = [f for f in sources if not f.endswith((".vhd", ".vhdl"))]
         source_bench = os.path.join(work, "source_bench.v")
         with open(source_bench, "w") as f:
-            f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics))
+            f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics,
+                                      options.from_start))
         source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source")
 
     names = [n for n, _ in observed(ports)]
-    mismatches, reports = compare(source_trace, netlist_trace, names, half)
+    first = 0 if options.from_start else 2 * WARMUP
+    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=first)
     print("%s: %d cycles, %d samples, %d mismatching samples" % (options.top, options.cycles, len(source_trace),
                                                                  mismatches))
     for line in reports:
@@ -412,6 +433,7 @@ def main():
     parser.add_argument("--kovane-arg", action="append", default=[])
     parser.add_argument("--generic", action="append", default=[])
     parser.add_argument("--library", default="work")
+    parser.add_argument("--from-start", action="store_true")
     parser.add_argument("--work", required=True)
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()

@@ -197,7 +197,8 @@ def state_node(m, node):
         value = m.out(s["driver"]["node"], s["driver"]["output"])
         return "~" + value if s["inverted"] else value
 
-    m.emit("reg %s;" % q)
+    # A machine powers up in its reset state.
+    m.emit("reg %s = 1'b%d;" % (q, 1 if node["reset_state"] else 0))
     m.emit("wire c%d = %s, rst%d = %s, en%d = %s;" % (i, signal("clock", "1'b0"), i, signal("reset", "1'b0"), i,
                                                      signal("clock_enable", "1'b1")))
     m.emit("always @(posedge c%d or posedge rst%d) if (rst%d) %s <= 1'b%d; else if (en%d) %s <= %s;"

@@ -715,3 +715,40 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
     EXPECT_EQ(stopped->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
   }
 }
+
+// What the design's reports and assertions say keeps its severity and every
+// line of its text, a line shaped like one of the engine's own messages
+// too; the engine's next message (placed in a file it read, or said by the
+// program) ends it.
+TEST(VhdlEngineMessages, ReportsKeepTheirSeverityAndEveryLine) {
+  const struct {
+    const char* name;
+    const char* output;
+    unsigned errors;
+    std::vector<std::pair<Verific::msg_type_t, std::string>> said;
+  } cases[] = {
+      {"a note of a function evaluated for a constant", "k1.vhd:5:5:(report note): computing width 3\n", 0,
+       {{VERIFIC_INFO, "computing width 3"}}},
+      {"lines of a warning", "k1.vhd:6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n"
+       "k1.vhd:7:5:(report note): next\n", 0,
+       {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
+      {"an error", "k1.vhd:8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
+      {"a failed assertion of two lines", "k2.vhd:3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
+      {"the engine's own error after a note", "k1.vhd:5:5:(report note): n\nk1.vhd:9:3: cannot synthesize\n", 1,
+       {{VERIFIC_INFO, "n"}, {VERIFIC_ERROR, "cannot synthesize"}}},
+      {"a library's assertion after a note",
+       "k1.vhd:5:5:(report note): n\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
+       "NUMERIC_STD.TO_UNSIGNED: vector truncated\nghdl: compilation error\n",
+       1,
+       {{VERIFIC_INFO, "n"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"},
+        {VERIFIC_ERROR, "compilation error"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_test::MessageCapture messages;
+    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl"), c.errors);
+    std::vector<std::pair<Verific::msg_type_t, std::string>> said;
+    for (const kit_test::KitMessage& m : messages.All()) said.emplace_back(m.type, m.text);
+    EXPECT_EQ(said, c.said);
+  }
+}

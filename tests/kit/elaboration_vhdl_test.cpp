@@ -28,6 +28,7 @@
 #include "verific/database/TypeRange.h"
 #include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/GhdlSignalFlow.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
 
@@ -1885,6 +1886,57 @@ TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
   EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
             std::string::npos);
+}
+
+// A memory read the engine made asynchronous belongs to the clocked process
+// whose registers its value reaches through logic; a read that reaches an
+// output, an instance or registers of two clocks belongs to none.
+TEST(GhdlSignalFlow, AReadBelongsToTheClockOfTheRegistersItFeeds) {
+  const std::vector<std::string> module = {
+      "module m",
+      "  (input  clk,",
+      "   input  clk2,",
+      "   input  [1:0] s,",
+      "   output [7:0] q,",
+      "   output [7:0] y);",
+      "  wire [7:0] n1_data; // mem_rd",
+      "  assign n2_o = s[0] ? n1_data : 8'b10100101;",
+      "  /* m.vhd:12:5  */",
+      "  always @(posedge clk or posedge rst)",
+      "    if (rst)",
+      "      n3_q <= 8'b0;",
+      "    else",
+      "      n3_q <= n2_o;",
+      "  assign n4_o = {n5_data, n3_q};",
+      "  always @*",
+      "    case (s)",
+      "      2'b01: n6_o <= n7_data;",
+      "      default: n6_o <= 8'bx;",
+      "    endcase",
+      "  always @(posedge clk2)",
+      "    n8_q <= n6_o;",
+      "  assign n9_o = \\a.b  & n10_data;",
+      "  always @(negedge clk)",
+      "    n11_q <= n9_o;",
+      "  always @(posedge clk2)",
+      "    n12_q <= n9_o;",
+      "  assign y = n13_data;",
+      "  leaf u (",
+      "    .d(n14_data),",
+      "    .q(n15_o));",
+      "endmodule",
+  };
+  const GHDL_SIGNAL_FLOW flow(module);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"n1_data", "posedge clk"},   // through a multiplexer into a register with a reset
+      {"n7_data", "posedge clk2"},  // through a combinational case block
+      {"\\a.b ", ""},             // into registers of two clocks
+      {"n10_data", ""},
+      {"n5_data", ""},              // through logic nothing reads
+      {"n13_data", ""},             // to an output port
+      {"n14_data", ""},             // into an instance
+  };
+  for (const auto& [wire, clock] : cases) EXPECT_EQ(flow.RegisterClock(wire), clock) << wire;
 }
 
 // A top whose names have capitals keeps its ports' ranges, a vector of one

@@ -724,26 +724,62 @@ TEST(KovaneHdl, NetlistsOfLatin1NamesStayValidJson) {
     EXPECT_TRUE(nlohmann::json::accept(read_file(dir / other))) << other;
 }
 
-// A VHDL RAM's read-during-write code follows its process: the single-port
-// RAM that reads before it writes reads old data (0), the one that writes
-// first new data (1), on the gate node and on the UDM RAM module alike.
-TEST(KovaneHdl, VhdlRamReadDuringWriteFollowsTheProcess) {
-  TEMP_DIR dir;
-  std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/vhdl_ram/spram.vhd", dir / "spram.vhd");
-  for (const auto& [mode, code] : std::map<std::string, int>{{"RBW", 0}, {"WBR", 1}}) {
-    SCOPED_TRACE(mode);
-    const RUN gates = run_command(tool("--top spram -G MODE=" + mode + " --gates g.json spram.vhd"), dir.path());
-    ASSERT_EQ(gates.status, 0) << gates.output;
-    const nlohmann::json records = nlohmann::json::parse(read_file(dir / "g.json"));
-    ASSERT_EQ(node_count(records[0], "synchronous_ram"), 1u);
-    for (const nlohmann::json& node : records[0]["hierarchy"]["nodes"])
-      if (node["kind"] == "synchronous_ram") EXPECT_EQ(node["read_during_write"]["read_a_write_a"], code);
+// A VHDL RAM's read-during-write codes follow its process, on the gate
+// nodes and the UDM RAM modules alike: a read before a write of its process
+// reads old data (0), a read after it new data (1), also where the engine
+// made the read asynchronous and where the RAM is a child instance's (one
+// per byte lane).
+struct RDW_CASE {
+  const char* name;
+  const char* file;  // under tests/fixtures
+  const char* top;
+  const char* generics;
+  std::map<std::string, int> codes;  // by read/write pair, of every RAM
+};
 
-    const RUN udm = run_command(tool("--top spram -G MODE=" + mode + " --udm u.json spram.vhd"), dir.path());
-    ASSERT_EQ(udm.status, 0) << udm.output;
-    EXPECT_TRUE(contains(read_file(dir / "u.json"), "\"GTN:APP:rd_a_during_wr_a\": " + std::to_string(code)));
+const std::vector<RDW_CASE>& rdw_cases() {
+  static const std::vector<RDW_CASE> table = {
+      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}},
+      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}},
+      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"AsynchronousReadsInBranches", "cosim/vram_branch.vhd", "vram_branch", "",
+       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}},
+      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}}},
+  };
+  return table;
+}
+
+class KovaneHdlRamOrder : public testing::TestWithParam<size_t> {};
+
+TEST_P(KovaneHdlRamOrder, ReadDuringWriteFollowsTheProcess) {
+  const RDW_CASE& c = rdw_cases()[GetParam()];
+  TEMP_DIR dir;
+  const std::string file = std::filesystem::path(c.file).filename().string();
+  std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/" + c.file, dir / file);
+  const std::string arguments = std::string("--top ") + c.top + " " + c.generics;
+  const RUN gates = run_command(tool(arguments + " --gates g.json " + file), dir.path());
+  ASSERT_EQ(gates.status, 0) << gates.output;
+  unsigned rams = 0;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json")))
+    for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
+      if (node["kind"] != "synchronous_ram") continue;
+      ++rams;
+      for (const auto& [pair, code] : c.codes) EXPECT_EQ(node["read_during_write"][pair], code) << pair;
+    }
+  EXPECT_GT(rams, 0u);
+
+  const RUN udm = run_command(tool(arguments + " --udm u.json " + file), dir.path());
+  ASSERT_EQ(udm.status, 0) << udm.output;
+  const std::string text = read_file(dir / "u.json");
+  for (const auto& [pair, code] : c.codes) {
+    const std::string property = "\"GTN:APP:rd_" + pair.substr(5, 1) + "_during_wr_" + pair.substr(13, 1) + "\": ";
+    EXPECT_TRUE(contains(text, property + std::to_string(code))) << property;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KovaneHdlRamOrder, testing::Range(size_t(0), rdw_cases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) { return std::string(rdw_cases()[info.param].name); });
 
 }  // namespace
 

@@ -440,7 +440,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   std::string position_line;
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
-  const std::map<size_t, GHDL_READ_EDIT> read_edits = GhdlMemoryReadEdits(memory_lines(text, lines, module), module.memories);
+  const std::map<size_t, GHDL_PORT_EDIT> port_edits = GhdlMemoryPortEdits(memory_lines(text, lines, module), module.memories);
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -541,11 +541,14 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         in_comb = false;
       }
     }
-    if (auto edit = read_edits.find(k); edit != read_edits.end()) {
-      out += edit->second.declarations;
-      if (!edit->second.assignment.empty()) line = edit->second.assignment;
+    auto port_edit = port_edits.find(k);
+    if (port_edit != port_edits.end()) {
+      out += port_edit->second.declarations;
+      if (!port_edit->second.assignment.empty()) line = port_edit->second.assignment;
     }
     out += line + "\n";
+    // After a write statement's own position, the text's.
+    if (port_edit != port_edits.end() && port_edit->second.write) out += mapped ? position_line : "`line 1 \"ghdl\" 0\n";
   }
   if (mapped) out += "`line 1 \"ghdl\" 0\n";
   return out;
@@ -589,15 +592,66 @@ ENGINE_PLACE engine_place(const std::string& line, const LinePattern& located) {
 
 }  // namespace
 
+namespace {
+
+// One message of the engine, kept until the lines that continue it are read.
+struct GHDL_MESSAGE {
+  linefile_type linefile = 0;
+  std::string text;
+  char severity = 0;  // 'n' note, 'w' warning, 'e' error; 0: none pending
+  bool from_design = false;  // a report or assertion of the design: its text may run over lines
+};
+
+// Whether a line opens a message of the engine: one placed in a file it
+// read (the kit's copies of the sources, or its own libraries by their
+// absolute paths), or one of the program itself. Lines of a design's
+// report that only look like that (a relative "x.vhd:1:1: error: ...")
+// continue the report.
+bool opens_message(const std::string& line, const LinePattern& located, const LinePattern& program) {
+  LineMatch match;
+  if (located.Match(line, match)) return VhdlEngineFileIndex(match[1]) != 0 || match[1].str()[0] == '/';
+  return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
+}
+
+void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
+  while (message.text.size() > 1 && message.text.back() == '\n') message.text.pop_back();
+  const char severity = message.severity;
+  message.severity = 0;
+  if (!severity) return;
+  // Every elaboration reads the design again: what the engine says of the
+  // text (a signal assigned in part) is said once; what the design's
+  // reports and assertions say stays per elaboration.
+  const char* id = severity == 'n' ? "VHDL-9208" : severity == 'w' ? "VHDL-9207" : "VHDL-9206";
+  if (!message.from_design && severity != 'e' && !MessageHandler::FirstReport(id, message.linefile, message.text))
+    return;
+  if (severity == 'n') {
+    MessageHandler::Info(id, message.linefile, message.text.c_str());
+  } else if (severity == 'w') {
+    MessageHandler::Warning(id, message.linefile, message.text.c_str());
+  } else {
+    MessageHandler::Error(id, message.linefile, message.text.c_str());
+    ++errors;
+  }
+}
+
+}  // namespace
+
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
-  static const LinePattern located(
-      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assert(?:ion)? (note|warning|error|failure)\):)?\s?(.*)$)");
+  // A design's reports and assertions name their severity in parentheses.
+  static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
+                                   R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
   unsigned errors = 0;
   std::string previous;
+  GHDL_MESSAGE pending;
   for (const LINE& l : lines_of(output, 0, output.size())) {
     std::string line = output.substr(l.begin, std::min(l.end - l.begin, kEngineMessageLineBytes));
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (pending.severity && pending.from_design && !opens_message(line, located, program)) {
+      if (pending.text.size() < kEngineMessageLineBytes) pending.text += "\n" + line;
+      continue;
+    }
+    post_engine_message(pending, errors);
     LineMatch match;
     if (line.find("GHDL Bug occurred") != std::string::npos) {
       ENGINE_PLACE place = engine_place(previous, located);
@@ -613,32 +667,21 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
     previous = line;
     if (located.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
-      const linefile_type lf = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       const std::string kind = match[4];
-      const std::string assertion = match[5];
-      const std::string text = match[6];
-      if (dropped(kind, text)) continue;
-      const bool note = kind == "note:" || assertion == "note";
-      const bool warning = kind == "warning:" || assertion == "warning";
-      // Every elaboration reads the design again: what the engine says of
-      // the text (a signal assigned in part) is said once; what the
-      // design's assertions report stays per elaboration.
-      if (assertion.empty() && (note || warning) &&
-          !MessageHandler::FirstReport(note ? "VHDL-9208" : "VHDL-9207", lf, text))
-        continue;
-      if (note) {
-        MessageHandler::Info("VHDL-9208", lf, text.c_str());
-      } else if (warning) {
-        MessageHandler::Warning("VHDL-9207", lf, text.c_str());
-      } else {
-        MessageHandler::Error("VHDL-9206", lf, text.c_str());
-        ++errors;
-      }
+      const std::string severity = match[5];
+      if (dropped(kind, match[6])) continue;
+      pending.linefile = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
+      pending.text = match[6];
+      pending.from_design = !severity.empty();
+      pending.severity = kind == "note:" || severity == "note"         ? 'n'
+                         : kind == "warning:" || severity == "warning" ? 'w'
+                                                                       : 'e';
     } else if (program.Match(line, match)) {
       MessageHandler::Error("VHDL-9206", 0, match[2].str().c_str());
       ++errors;
     }
   }
+  post_engine_message(pending, errors);
   return errors;
 }
 

@@ -9,6 +9,7 @@
 // kit itself.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -123,8 +124,11 @@ class MEMORY_IMPORT {
   void WritePort(const CELL& cell, unsigned lane_width);
   void Tag(Instance* port, const CELL& cell, bool write);
   void ReadOrders();
+  void Ports(unsigned lane_width);
 
-  // The VHDL engine's order of the memory's clocked ports: each read's
+  // A port of no place in the VHDL engine's order.
+  static constexpr unsigned kUnordered = std::numeric_limits<unsigned>::max();
+  // The VHDL engine's order of the memory's ports: each read's
   // place, and the write ports (by the engine's number) that a read of
   // their clock follows, which the process wrote before it read.
   std::unordered_map<const CELL*, MEMORY_READ_ORDER> m_read_orders;
@@ -316,7 +320,8 @@ void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
       return;
     }
   } else if (!m_read_orders.empty()) {
-    const unsigned id = cell.Param("PORTID");
+    unsigned id = 0;
+    if (!MemoryWritePlace(cell.body.attributes.Text("src"), id)) id = unsigned(m_write_groups.size());
     if (id < m_write_groups.size()) port->PutAttribute(" PROCESS_ID", (group + std::to_string(m_write_groups[id])).c_str());
     if (m_read_after.count(id)) port->PutAttribute(" BLOCKING", "1");
     return;
@@ -428,6 +433,34 @@ std::string MEMORY_IMPORT::Name() const {
   return "rom";
 }
 
+// The ports join the RAM in the order the source runs them: the writes of
+// the VHDL engine's order by their place in it (a later write of one
+// address wins), each read of that order before the first write it does
+// not follow, the other reads last.
+void MEMORY_IMPORT::Ports(unsigned lane_width) {
+  std::vector<std::pair<unsigned, const CELL*>> writes;  // by place
+  for (const CELL* write : m_memory.writes) {
+    unsigned place = 0;
+    writes.emplace_back(MemoryWritePlace(write->body.attributes.Text("src"), place) ? place : kUnordered, write);
+  }
+  std::stable_sort(writes.begin(), writes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto slot = [this](const CELL* read) {
+    auto order = m_read_orders.find(read);
+    if (order == m_read_orders.end()) return kUnordered;
+    const std::vector<unsigned>& before = order->second.writes_before;
+    return before.empty() ? 0u : *std::max_element(before.begin(), before.end()) + 1;
+  };
+  std::vector<const CELL*> reads = m_memory.reads;
+  std::stable_sort(reads.begin(), reads.end(), [&slot](const CELL* a, const CELL* b) { return slot(a) < slot(b); });
+  auto read = reads.begin();
+  for (const auto& [place, write] : writes) {
+    for (; read != reads.end() && slot(*read) <= place && slot(*read) != kUnordered; ++read) ReadPort(**read);
+    WritePort(*write, lane_width);
+  }
+  for (; read != reads.end(); ++read) ReadPort(**read);
+}
+
 void MEMORY_IMPORT::Build() {
   Dimensions();
   const unsigned lane_width = LaneWidth();
@@ -440,8 +473,7 @@ void MEMORY_IMPORT::Build() {
   m.Target()->AddNet(m_ram);
   PutUserAttributes(*m_ram, attributes);
   ReadOrders();
-  for (const CELL* write : m_memory.writes) WritePort(*write, lane_width);
-  for (const CELL* read : m_memory.reads) ReadPort(*read);
+  Ports(lane_width);
 }
 
 }  // namespace

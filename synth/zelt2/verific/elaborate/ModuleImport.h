@@ -108,6 +108,9 @@ class MODULE_IMPORT {
   void NameVector(const std::string& name, const ENGINE_WIRE& entry, bool is_port, bool vector,
                   const ENGINE_VALUES& src, std::string_view init);
   bool IsDeclaredVector(const std::string& name) const;
+  // A wire that stays unnamed (the engine made up its name) still gives its
+  // initial value to its bits' nets, where no other name gave one.
+  void CarryInitialValue(const ENGINE_WIRE& entry);
   void ImportCells();
   void ImportInstance(const CELL& cell, const std::string& type);
   Netlist* BlackBox(const CELL& cell, const std::string& type);
