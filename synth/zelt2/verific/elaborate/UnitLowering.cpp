@@ -59,6 +59,7 @@ bool LOWERING::Run() {
   FlattenInterfaceStructParameters();
   FlattenArrays();
   RewriteTypeExpressions();
+  LowerInitialLoops();
   RewriteReadmems();
   DropModportSelections();
   NamePositionalConnections();
@@ -907,7 +908,7 @@ void LOWERING::RewriteReadmems() {
       if (replacement.empty()) m_ok = false;
     } else {
       const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
-      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile});
+      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile, {}});
       replacement = m_context.placeholder_data_file;
       // The placeholder's words must not let the engine fold the memory
       // into constants: it keeps such memories out of its memory clean-up.

@@ -58,6 +58,8 @@ class VHDL_ELABORATION {
   // Runs of files of one library, in the kit's order of analysis.
   std::vector<std::pair<std::string, std::vector<std::string>>> m_files;
   std::vector<JOB_OUTPUT> m_outputs;
+  // Memories' initial words for the elaboration engine, written beside its input.
+  std::vector<GHDL_DATA_FILE> m_data_files;
   ENGINE_DESIGN m_design;
   std::string m_engine;
 };
@@ -214,7 +216,7 @@ std::string VHDL_ELABORATION::Design() {
         if (!init.empty()) edit.memory_inits.emplace(memory.name, std::move(init));
       }
     }
-    text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
+    text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job], m_data_files);
   }
   return text;
 }
@@ -312,8 +314,10 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   const std::string script = std::string("read_verilog -defer ") + kDesignFile + "\nread_verilog -defer wrapper.v\n" +
                              EngineFlowScript(VerilogEngine(), kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
   std::string failure;
-  if (!m_directory.Write(kDesignFile, design, &failure) || !m_directory.Write("wrapper.v", wrapper, &failure) ||
-      !m_directory.Write(kEngineScript, script, &failure)) {
+  bool written = m_directory.Write(kDesignFile, design, &failure) && m_directory.Write("wrapper.v", wrapper, &failure) &&
+                 m_directory.Write(kEngineScript, script, &failure);
+  for (const GHDL_DATA_FILE& file : m_data_files) written = written && m_directory.Write(file.name, file.text, &failure);
+  if (!written) {
     MessageHandler::Error("VHDL-9215", 0, failure.c_str());
     return nullptr;
   }
