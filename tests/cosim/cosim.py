@@ -10,15 +10,19 @@ sources run in Icarus Verilog, VHDL sources in GHDL.
 Timing of one cycle: the clock inputs (named clk or clock...) are low for
 the first half, high for the second; the other inputs change one at a time,
 each at its own instant of the first half, so no two events race. Inputs
-named like a reset, clear, preset or set change seldom; they are all ones
-in the first cycle and all zeros in the second, so a reset of either polarity
-acts before the traces are compared, from the third cycle on (state a source
-leaves uninitialised before its reset reads differently in the two
-simulators). With `--from-start` nothing is forced and the traces are
-compared from the first sample: every input is 0 at the start (a reset input
-whose name ends in n, active low, all ones) and reset inputs change seldom
-from there, so the registers show the values they power up to, as the
-source's initial values have them. A bidirectional port
+named like a reset, clear, preset or set change seldom, all at one instant;
+they are all ones in the first cycle and all zeros in the second, so a reset
+of either polarity acts before the traces are compared, from the third cycle
+on (state a source leaves uninitialised before its reset reads differently in
+the two simulators). A source simulated by events keeps a stale value when one
+of two held asynchronous controls is released (the other one's edge is past),
+where the hardware and its netlist obey the one still held: so a cycle that
+would release a control while another stays held (active low when the name
+ends in n or _b) releases them all. With `--from-start` nothing is forced and
+the traces are compared from the first sample: every input is 0 at the start
+(a reset input whose name ends in n or _b, active low, all ones) and reset
+inputs change seldom from there, so the registers show the values they power
+up to, as the source's initial values have them. A bidirectional port
 is driven with a random value or left floating, chosen each cycle.
 A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 
@@ -48,6 +52,7 @@ import gate_to_verilog  # noqa: E402
 CLOCK = re.compile(r"^(clk|clock)", re.I)
 SELDOM = re.compile(r"(rst|reset|clr|clear|pre|set)", re.I)
 SELDOM_TOGGLE = 0.05
+ACTIVE_LOW = re.compile(r"(n|_b)$", re.I)
 
 
 class Failure(Exception):
@@ -86,7 +91,22 @@ def driven(ports):
 
 
 WARMUP = 2  # cycles not compared: the resets' first two values
-ACTIVE_LOW = re.compile(r"n$", re.I)
+
+
+def held(name, width, value):
+    """The bits of a seldom input's value that hold its control active."""
+    return value ^ ((1 << width) - 1) if ACTIVE_LOW.search(name) else value
+
+
+def release_together(inputs, before, after):
+    """`after`, or every control released when it would release one while
+    another stays held."""
+    seldom = [(name, width) for name, width, kind in inputs if kind == "seldom"]
+    released = any(held(n, w, before[n]) & ~held(n, w, after[n]) for n, w in seldom)
+    kept = any(held(n, w, before[n]) & held(n, w, after[n]) for n, w in seldom)
+    if released and kept:
+        return dict(after, **{n: held(n, w, 0) for n, w in seldom})
+    return after
 
 
 def initial_value(name, width, kind, from_start):
@@ -99,22 +119,37 @@ def stimulus(inputs, bidirs, cycles, seed, from_start=False):
     words = []
     current = {name: initial_value(name, width, kind, from_start) for name, width, kind in inputs}
     for cycle in range(cycles):
-        fields = []
+        values = {}
         for name, width, kind in inputs:
             if kind == "seldom" and cycle < WARMUP and not from_start:
                 value = (1 << width) - 1 if cycle == 0 else 0
-                current[name] = value
             elif kind == "seldom":
                 value = current[name]
                 if rng.random() < SELDOM_TOGGLE:
                     value = rng.getrandbits(width)
-                current[name] = value
             else:
                 value = rng.getrandbits(width)
-            fields.append(format(value, "0%db" % width))
+            values[name] = value
+        if cycle >= WARMUP or from_start:
+            values = release_together(inputs, current, values)
+        current = values
+        fields = [format(values[name], "0%db" % width) for name, width, _ in inputs]
         fields += ["1" if rng.random() < 0.5 else "0" for _ in bidirs]
         words.append("".join(fields))
     return words
+
+
+def instants(inputs, bidirs):
+    """The instants of the first half at which inputs change: one per data
+    input and bidirectional port, one for all seldom inputs."""
+    return sum(1 for _, _, kind in inputs if kind != "seldom") + len(bidirs) + \
+        any(kind == "seldom" for _, _, kind in inputs)
+
+
+def first_of_kind(inputs, k):
+    """Whether input k waits for an instant of its own: every seldom input
+    but the first changes with the first."""
+    return inputs[k][2] != "seldom" or all(kind != "seldom" for _, _, kind in inputs[:k])
 
 
 def observed(ports):
@@ -151,14 +186,20 @@ def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, gene
     lines.append("    for (cycle = 0; cycle < %d; cycle = cycle + 1) begin" % cycles)
     lines += ["      %s = 0;" % gate_to_verilog.ident(c) for c in clocks]
     offset = stim_width
+    seldom_line = None
     for k, (name, width, _) in enumerate(inputs):
         offset -= width
         target = ("drv_" + name) if name in bidirs else gate_to_verilog.ident(name)
-        lines.append("      #1 %s = stim[cycle][%d:%d];" % (target, offset + width - 1, offset))
+        step = "%s = stim[cycle][%d:%d];" % (target, offset + width - 1, offset)
+        if first_of_kind(inputs, k):
+            seldom_line = len(lines) if inputs[k][2] == "seldom" else seldom_line
+            lines.append("      #1 " + step)
+        else:
+            lines[seldom_line] += " " + step
     for name in bidirs:
         offset -= 1
         lines.append("      #1 drive_%s = stim[cycle][%d];" % (name, offset))
-    settle = half - len(inputs) - len(bidirs)
+    settle = half - instants(inputs, bidirs)
     sample = " ".join("%b" for _ in observed(ports))
     values = ", ".join(gate_to_verilog.ident(n) for n, _ in observed(ports))
     lines.append('      #%d $fwrite(out, "%s\\n", %s);' % (settle, sample, values))
@@ -185,13 +226,18 @@ def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), li
         signals.append("  signal %s : %s%s;" % (name, vhdl_type(bounds), initial))
         maps.append("%s => %s" % (name, name))
     clocks = [name for name, direction, _ in ports if direction == "input" and CLOCK.match(name)]
-    steps, offset = [], stim_width
-    for name, width, _ in inputs:
+    steps, offset, seldom_line = [], stim_width, None
+    for k, (name, width, kind) in enumerate(inputs):
         offset -= width
         if name in bidirs:
             continue
-        steps.append("      wait for 1 ns; %s <= to_std(word(%d downto %d))%s;"
-                     % (name, offset + width - 1, offset, "" if width > 1 or bounds_of(ports, name) else "(0)"))
+        step = "%s <= to_std(word(%d downto %d))%s;" % (name, offset + width - 1, offset,
+                                                         "" if width > 1 or bounds_of(ports, name) else "(0)")
+        if first_of_kind(inputs, k):
+            seldom_line = len(steps) if kind == "seldom" else seldom_line
+            steps.append("      wait for 1 ns; " + step)
+        else:
+            steps[seldom_line] += " " + step
     for name in bidirs:
         offset -= 1
         width = width_of(bounds_of(ports, name))
@@ -201,7 +247,7 @@ def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), li
                      % (offset, name, start + width - 1, start, "", name) if bounds_of(ports, name) else
                      "      wait for 1 ns; if word(%d) = '1' then %s <= to_std(word(%d downto %d))(0); "
                      "else %s <= 'Z'; end if;" % (offset, name, start, start, name))
-    settle = half - len(inputs) - len(bidirs)
+    settle = half - instants(inputs, bidirs)
     writes = "\n".join("      write(l, image(%s)); write(l, string'(\" \"));" % n for n, _ in observed(ports))
     return VHDL_TEMPLATE.format(
         signals="\n".join(signals), top=top, maps=", ".join(maps), width=stim_width, library=library,

@@ -32,6 +32,10 @@ const std::vector<COSIM_CASE>& cases() {
       {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
       {"Operators", "ops", {"ops.v"}, {}},
       {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
+      // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
+      {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
+      {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -43,6 +47,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlStateMachinePowerUp", "vfsm", {"vfsm.vhd"}, {"--from-start", "--kovane-arg=--state-machines"}, true},
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
+      {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},

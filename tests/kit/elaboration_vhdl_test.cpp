@@ -279,6 +279,43 @@ end architecture;
   }
 }
 
+// A ROM of 64 Kibit filled by a function: the engine writes the signal's
+// whole value as one literal, which the next engine's reader refused, and the
+// ROM's 8192 words, which the next engine reads from a data file. Each word
+// read back is the function's.
+TEST_F(VhdlElaboration, RomOf64KibitFilledByAFunctionReadsItsWords) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
+entity bigrom is
+  port (clk : in std_logic; a : in std_logic_vector(12 downto 0); q : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of bigrom is
+  type mem_t is array (0 to 8191) of std_logic_vector(7 downto 0);
+  function fill return mem_t is
+    variable m : mem_t;
+  begin
+    for i in 0 to 8191 loop m(i) := std_logic_vector(to_unsigned((i * 37 + i / 256) mod 256, 8)); end loop;
+    return m;
+  end function;
+  signal table : mem_t := fill;
+begin
+  process (clk) begin
+    if rising_edge(clk) then q <= table(to_integer(unsigned(a))); end if;
+  end process;
+end architecture;
+)", "bigrom");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Net* rom = kit_test::FirstRamNet(top);
+  ASSERT_NE(rom, nullptr);
+  EXPECT_EQ(rom->Width(), 65536u);
+  NetlistEvaluator eval(top);
+  for (const unsigned address : {0u, 1u, 255u, 256u, 4097u, 8190u, 8191u}) {
+    eval.SetBus("a", 13, address);
+    eval.ClockEdge();
+    EXPECT_EQ(eval.GetBus("q", 8), (address * 37 + address / 256) % 256) << address;
+  }
+}
+
 // A design reads a file while it elaborates (a memory image named by a
 // generic): a relative name is found from the tool's working directory, as
 // the user wrote it, both as the default and as an override.
@@ -1822,6 +1859,33 @@ TEST(GhdlNames, PlainNamesAreReadInLowerCase) {
       {"  (* Ram_Style=\"Block\" *) reg [7:0] Mem[3:0];\n", "  (* ram_style=\"Block\" *) reg [7:0] mem[3:0];\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(LowerCaseGhdlNames(c.text), c.read) << c.text;
+}
+
+// The engine's memory words go to a data file read by $readmemb (ascending,
+// "@address" before a gap, unknown bits kept); a block that sets anything
+// else stays as written; a literal too long for the next engine's reader
+// becomes a concatenation of the same bits.
+TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
+  const std::string wide(4999, '1');
+  const std::string text = "module m\n  (input  [1:0] a,\n   output [3:0] q);\n"
+                           "  reg [3:0] mem[5:0] ; // memory\n  initial begin\n    mem[5] = 4'b0011;\n"
+                           "    mem[1] = 4'bx01z;\n    mem[0] = 4'b1000;\n    end\n"
+                           "  reg [3:0] two[1:0] ; // memory\n  initial begin\n    two[1] = 4'b0001;\n"
+                           "    mem[0] = 4'b0001;\n    end\n"
+                           "  reg [4999:0] w;\n  initial\n    w = 5000'b" + wide + "0;\n"
+                           "  assign q = mem[a];\nendmodule\n";
+  const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+  ASSERT_EQ(modules.size(), 1u);
+  std::vector<GHDL_DATA_FILE> files;
+  const std::string out = RewriteGhdlModule(text, modules[0], {}, {}, files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "g1.mem");
+  EXPECT_EQ(files[0].text, "1000\nx01z\n@5\n0011\n");
+  EXPECT_NE(out.find("  initial $readmemb(\"g1.mem\", mem, 0, 5);\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("mem[5] = "), std::string::npos) << out;
+  EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
+            std::string::npos);
 }
 
 // A memory read the engine made asynchronous belongs to the clocked process

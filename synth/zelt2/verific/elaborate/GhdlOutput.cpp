@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -176,6 +177,88 @@ std::string EscapeKeywordNames(const std::string& line, bool in_header) {
   return out;
 }
 
+// A memory as its declaration names it: the name as written ("\\x " when
+// escaped), its word width and number of words.
+struct DECLARED_MEMORY {
+  std::string name;
+  unsigned width = 0;
+  size_t size = 0;
+};
+
+// The initial block at lines[k] ("  initial begin" ... "    end") when it
+// sets only words of the memory declared before it, as the text of a
+// $readmemb data file (addresses ascending, "@address" before each gap);
+// init holds the kit's bits for the words, if any. False, and the block
+// stays as written, for anything else.
+bool memory_init_data(const std::string& text, const std::vector<LINE>& lines, size_t k,
+                      const DECLARED_MEMORY& memory, const std::string* init, std::string& data, size_t& last) {
+  static const LinePattern memory_word(kMemoryWord);
+  std::map<size_t, std::string> words;
+  const size_t init_words = init && memory.width ? init->size() / memory.width : 0;
+  for (size_t j = k + 1; j < lines.size(); ++j) {
+    const std::string line = EscapeKeywordNames(text.substr(lines[j].begin, lines[j].end - lines[j].begin), false);
+    if (line == "    end") {
+      if (words.empty()) return false;
+      size_t next = 0;
+      char address[32];
+      for (const auto& [at, bits] : words) {
+        if (at != next) {
+          std::snprintf(address, sizeof address, "@%zx\n", at);
+          data += address;
+        }
+        data += bits + "\n";
+        next = at + 1;
+      }
+      last = j;
+      return true;
+    }
+    LineMatch match;
+    if (!memory_word.Match(line, match) || match[1].str() != memory.name || match[2].length() > 12 ||
+        match[3].str() != std::to_string(memory.width))
+      return false;
+    const size_t at = size_t(std::atoll(match[2].str().c_str()));
+    const size_t bits_at = line.find("'b") + 2;
+    if (at >= memory.size || line.size() - bits_at - 1 != memory.width) return false;
+    words[at] = at < init_words ? init->substr((init_words - 1 - at) * memory.width, memory.width)
+                                : line.substr(bits_at, memory.width);
+  }
+  return false;
+}
+
+// Binary literals of this many digits or more are split: the elaboration
+// engine's reader stops on a token of 64 Ki characters.
+constexpr size_t kLongLiteralDigits = 4096;
+
+// The line with each binary literal of kLongLiteralDigits digits or more
+// ("65536'b0101...", as the engine writes a memory's whole value) written as
+// a concatenation of shorter literals of the same bits.
+std::string SplitLongLiterals(const std::string& line) {
+  if (line.size() < kLongLiteralDigits) return line;
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = line.find("'b"); at != std::string::npos; at = line.find("'b", at + 2)) {
+    size_t size_from = at;
+    while (size_from > 0 && std::isdigit(static_cast<unsigned char>(line[size_from - 1]))) --size_from;
+    const size_t digits_from = at + 2;
+    const size_t digits_to = line.find_first_not_of("01xz", digits_from);
+    const size_t digits = (digits_to == std::string::npos ? line.size() : digits_to) - digits_from;
+    if (size_from == at || size_from < copied || digits < kLongLiteralDigits || at - size_from > 20 ||
+        line.compare(size_from, at - size_from, std::to_string(digits)) != 0)
+      continue;
+    out.append(line, copied, size_from - copied);
+    out += '{';
+    for (size_t chunk = 0; chunk < digits; chunk += kLongLiteralDigits) {
+      const size_t length = std::min(kLongLiteralDigits, digits - chunk);
+      out += (chunk ? ", " : "") + std::to_string(length) + "'b";
+      out.append(line, digits_from + chunk, length);
+    }
+    out += '}';
+    copied = digits_from + digits;
+    at = copied - 2;
+  }
+  return out + line.substr(copied);
+}
+
 }  // namespace
 
 namespace {
@@ -325,7 +408,8 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
-                              const std::unordered_map<std::string, std::string>& renamed_types) {
+                              const std::unordered_map<std::string, std::string>& renamed_types,
+                              std::vector<GHDL_DATA_FILE>& data_files) {
   static const LinePattern position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
   static const LinePattern declaration(R"(^  (?:\(\*.*\*\) )?(wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
@@ -335,6 +419,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   static const LinePattern memory(kMemoryDeclaration);
   static const LinePattern memory_word(kMemoryWord);
   const std::string* memory_init = nullptr;  // of the memory declared last
+  DECLARED_MEMORY declared;                   // the memory declared last
   std::unordered_map<std::string, unsigned> widths;
   std::unordered_set<std::string> state_registers, engine_registers;
   if (!edit.state_signals.empty())
@@ -382,7 +467,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
-    line = EscapeKeywordNames(line, false);
+    line = SplitLongLiterals(EscapeKeywordNames(line, false));
     if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
@@ -400,9 +485,20 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       mapped = false;
     }
     if (indentation(line) == 2) after_position = false;
+    std::string data;
+    size_t last = k;
+    if (line == "  initial begin" && memory_init_data(text, lines, k, declared, memory_init, data, last)) {
+      data_files.push_back({"g" + std::to_string(data_files.size() + 1) + ".mem", std::move(data)});
+      out += "  initial $readmemb(\"" + data_files.back().name + "\", " + declared.name + ", 0, " +
+             std::to_string(declared.size - 1) + ");\n";
+      k = last;
+      continue;
+    }
     if (memory.Match(line, match)) {
       auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
       memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
+      declared = {match[2].str(), unsigned(std::atoi(match[1].str().c_str())) + 1,
+                  size_t(std::atoll(match[5].str().c_str())) + 1};
     } else if (memory_init && memory_word.Match(line, match)) {
       line = MemoryWordLine(line, match, *memory_init);
     } else if (declaration.Match(line, match)) {

@@ -115,6 +115,7 @@ class MEMORY_IMPORT {
   std::string InitialValue();
   void ApplyInit(const CELL& init, std::vector<char>& words);
   void ApplyReadmem(std::vector<char>& words);
+  void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
   bool HasReadmem() const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
@@ -215,11 +216,21 @@ bool MEMORY_IMPORT::HasReadmem() const {
 }
 
 // A $readmem whose file the parameters name: the engine read a placeholder;
-// the kit reads the file the instance names.
+// the kit reads the file the instance names. An initial loop the engine was
+// not given: the kit runs it with the instance's values.
 void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
   if (!m_module.unit) return;
   for (const READMEM_FACT& fact : m_module.unit->facts.readmems) {
     if (fact.memory != m_memory.name) continue;
+    std::vector<std::pair<long long, std::string>> data;
+    if (!fact.loop.variable.empty()) {
+      // (a loop that writes each word a few times over is still a fill)
+      std::string fault;
+      if (!RunInitLoop(fact.loop, m_module.parameters, m_memory.width, 4ULL * m_memory.size + 16, data, fault))
+        MessageHandler::Error("VERI-9211", fact.linefile, fault.c_str());
+      StoreWords(data, words);
+      continue;
+    }
     const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
     if (file.kind != CONST_VALUE::TEXT) {
       MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
@@ -227,15 +238,16 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
     }
     // No file: the read stands under a condition such as FILE != "".
     if (file.text.empty()) continue;
-    std::vector<std::pair<long long, std::string>> data;
-    if (!ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
-      continue;
-    for (const auto& [address, bits] : data) {
-      const long long index = address - m_memory.offset;
-      if (index < 0 || index >= (long long)m_memory.size) continue;
-      for (unsigned b = 0; b < m_memory.width && b < bits.size(); ++b)
-        words[size_t(index) * m_memory.width + b] = bits[b];
-    }
+    if (ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
+      StoreWords(data, words);
+  }
+}
+
+void MEMORY_IMPORT::StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const {
+  for (const auto& [address, bits] : data) {
+    const long long index = address - m_memory.offset;
+    if (index < 0 || index >= (long long)m_memory.size) continue;
+    for (unsigned b = 0; b < m_memory.width && b < bits.size(); ++b) words[size_t(index) * m_memory.width + b] = bits[b];
   }
 }
 

@@ -493,6 +493,16 @@ linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::strin
   return 0;
 }
 
+linefile_type LocateEngineWire(const ENGINE_NETLIST& netlist, const std::string& wire) {
+  const ENGINE_WIRE* only = nullptr;
+  for (const ENGINE_MODULE& module : netlist.Modules())
+    if (const ENGINE_WIRE* named = module.Netname(wire)) {
+      if (only) return 0;
+      only = named;
+    }
+  return only ? EngineSourcePosition(only->attributes.Text("src")) : 0;
+}
+
 bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire) {
   const ENGINE_MODULE* body = netlist.Find(module);
   const ENGINE_WIRE* named = body ? body->Netname(wire) : nullptr;

@@ -48,7 +48,7 @@ std::deque<std::string>& readmem_storage() {
 
 // The engine with its private directory, loading until it gets its script.
 struct ENGINE_LOADING {
-  std::string program;
+  VERILOG_ENGINE engine;
   std::unique_ptr<ENGINE_DIRECTORY> directory;
   std::unique_ptr<ENGINE_START> start;  // ended before its directory goes
 };
@@ -58,15 +58,12 @@ std::unique_ptr<ENGINE_LOADING>& engine_ahead() {
   return ahead;
 }
 
-std::string engine_program() { return EngineProgram("veri_elaboration_engine", "yosys"); }
-
-std::unique_ptr<ENGINE_LOADING> start_engine(const std::string& program, bool keep) {
+std::unique_ptr<ENGINE_LOADING> start_engine(const VERILOG_ENGINE& engine, bool keep) {
   auto loading = std::make_unique<ENGINE_LOADING>();
-  loading->program = program;
+  loading->engine = engine;
   loading->directory = std::make_unique<ENGINE_DIRECTORY>(keep);
   if (loading->directory->Made())
-    loading->start = std::make_unique<ENGINE_START>(std::vector<std::string>{program, "-q", "-s", "-"},
-                                                    loading->directory->Path());
+    loading->start = std::make_unique<ENGINE_START>(VerilogEngineCommand(engine, "-"), loading->directory->Path());
   return loading;
 }
 
@@ -74,9 +71,9 @@ std::unique_ptr<ENGINE_LOADING> start_engine(const std::string& program, bool ke
 // engine loads while the units are gathered and lowered (its start takes
 // about as long) and reads its script once it is written.
 std::unique_ptr<ENGINE_LOADING> take_engine(bool keep) {
-  const std::string program = engine_program();
+  const VERILOG_ENGINE engine = VerilogEngine();
   std::unique_ptr<ENGINE_LOADING> taken = std::move(engine_ahead());
-  if (!taken || !taken->start || taken->program != program) return start_engine(program, keep);
+  if (!taken || !taken->start || !(taken->engine == engine)) return start_engine(engine, keep);
   if (keep) taken->directory->Keep();
   return taken;
 }
@@ -144,6 +141,7 @@ class VERI_ELABORATION {
   std::unordered_map<const VeriModule*, UNIT_PORTS> m_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
+  VERILOG_ENGINE m_engine_command;  // as started
   unsigned m_data_files = 0;
 };
 
@@ -527,7 +525,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
   const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
   for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
     if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
-    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA, semi), semi);
     values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
     k = end;
   }
@@ -658,7 +656,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {
@@ -666,7 +664,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       package_items.NoteUses(tokens);
     }
     writer.EndLine();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype wire");
   };
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
@@ -773,7 +771,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_sv) script += "read_verilog -defer -sv units.sv\n";
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
-  return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
+  return script + EngineFlowScript(m_engine_command, kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
          "log -stderr " + m_done_line + "\n";
 }
 
@@ -845,6 +843,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   const ENGINE_DIRECTORY& directory = *engine->directory;
   const char* name = RuntimeVariables::GetString("veri_elaboration_engine");
   m_engine = name && *name ? name : "yosys";
+  m_engine_command = engine->engine;
   if (!Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
   if (!FindCrossReferences(m_design, ResolveVerilogModule))
@@ -870,6 +869,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
       const linefile_type found = LocateEngineObject(netlist, module, object);
       return found ? found : InterfaceInstanceAt(module, object);
     };
+    objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
     };
@@ -892,7 +892,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
 }  // namespace
 
 void StartVerilogEngineAhead() {
-  if (!engine_ahead()) engine_ahead() = start_engine(engine_program(), false);
+  if (!engine_ahead()) engine_ahead() = start_engine(VerilogEngine(), false);
 }
 
 void EndVerilogEngineAhead() { engine_ahead().reset(); }
