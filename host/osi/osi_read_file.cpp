@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/osi/osi_input_files.h"
+
 namespace {
 
 std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -49,7 +51,8 @@ bool read_all(int fd, size_t limit, size_t expected, std::string* text) {
 
 }  // namespace
 
-OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason) {
+OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason,
+                                      OSI_READ_ROLE role) {
   text->clear();
   reason->clear();
   // Without blocking: a FIFO's open would wait for a writer.
@@ -63,6 +66,7 @@ OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std
     *reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return OSI_READ_RESULT::NOT_REGULAR;
   }
+  if (role == OSI_READ_ROLE::INPUT) osi_note_input_file(file.fd(), path);
   const auto too_large = [&]() {
     text->clear();
     *reason = "larger than " + (limit >= (size_t(1) << 20) ? megabytes(limit) : std::to_string(limit) + " bytes");

@@ -43,7 +43,7 @@ std::string file_name_safe(const char* name) {
 // file of this RAM and must neither block nor grow the run.
 bool read_signature(const std::string& path, size_t written_size, std::string* signature) {
   std::string text, reason;
-  if (osi_read_regular_file(path, written_size, &text, &reason) != OSI_READ_RESULT::READ) {
+  if (osi_read_regular_file(path, written_size, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT) != OSI_READ_RESULT::READ) {
     zelt2_kit_debug_print("%s is not read: %s", path.c_str(), reason.c_str());
     return false;
   }
