@@ -23,36 +23,36 @@ struct INPUT_RECORD {
   std::unordered_map<INPUT_KEY, std::string, INPUT_KEY_HASH> paths;  // the first path each was read by
 };
 
-INPUT_RECORD& record() {
+INPUT_RECORD& input_record() {
   static INPUT_RECORD r;
   return r;
 }
 
-void note(const struct stat& info, const std::string& path) {
+void note_input(const struct stat& info, const std::string& path) {
   if (!S_ISREG(info.st_mode)) return;
-  INPUT_RECORD& r = record();
+  INPUT_RECORD& r = input_record();
   const std::lock_guard<std::mutex> held(r.lock);
   r.paths.try_emplace({info.st_dev, info.st_ino}, path);
 }
 
-bool status_of(const std::string& path, struct stat* info) { return !path.empty() && ::stat(path.c_str(), info) == 0; }
+bool input_status(const std::string& path, struct stat* info) { return !path.empty() && ::stat(path.c_str(), info) == 0; }
 
 }  // namespace
 
 void osi_note_input_file(int descriptor, const std::string& path) {
   struct stat info;
-  if (descriptor >= 0 && ::fstat(descriptor, &info) == 0) note(info, path);
+  if (descriptor >= 0 && ::fstat(descriptor, &info) == 0) note_input(info, path);
 }
 
 void osi_note_input_path(const std::string& path) {
   struct stat info;
-  if (status_of(path, &info)) note(info, path);
+  if (input_status(path, &info)) note_input(info, path);
 }
 
 std::string osi_input_file_at(const std::string& path) {
   struct stat info;
-  if (!status_of(path, &info) || !S_ISREG(info.st_mode)) return {};
-  INPUT_RECORD& r = record();
+  if (!input_status(path, &info) || !S_ISREG(info.st_mode)) return {};
+  INPUT_RECORD& r = input_record();
   const std::lock_guard<std::mutex> held(r.lock);
   const auto found = r.paths.find({info.st_dev, info.st_ino});
   if (found == r.paths.end()) return {};
@@ -60,7 +60,7 @@ std::string osi_input_file_at(const std::string& path) {
   // file) may come back as another file: the record holds only while its
   // own path still leads to it.
   struct stat recorded;
-  if (status_of(found->second, &recorded) && recorded.st_dev == info.st_dev && recorded.st_ino == info.st_ino)
+  if (input_status(found->second, &recorded) && recorded.st_dev == info.st_dev && recorded.st_ino == info.st_ino)
     return found->second;
   r.paths.erase(found);
   return {};
