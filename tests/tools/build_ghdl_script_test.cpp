@@ -133,6 +133,8 @@ bool build_folders_free(const std::string& cache) {
 TEST(BuildGhdlScript, TheEntryChangesWithEveryFileTheBuildReads) {
   for (const bool git : {false, true}) {
     SCOPED_TRACE(git ? "git checkout" : "plain tree");
+    // A checkout from elsewhere (a source archive) may come without git.
+    if (git && run_command("git --version").status != 0) continue;
     SCRATCH scratch;
     if (git)
       ASSERT_EQ(run_command("git init -q && git add -A && git -c user.name=t -c user.email=t@t commit -qm tree",
