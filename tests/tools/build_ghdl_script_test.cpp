@@ -163,10 +163,7 @@ TEST(BuildGhdlScript, TheEntryChangesWithEveryFileTheBuildReads) {
       SCOPED_TRACE(edit.name);
       ASSERT_EQ(run_command(edit.command, scratch.source).status, 0);
       const std::string now = scratch.path();
-      if (edit.changes)
-        EXPECT_NE(now, first);
-      else
-        EXPECT_EQ(now, first);
+      EXPECT_EQ(now != first, edit.changes) << now;
     }
     EXPECT_EQ(scratch.path(), first);
   }
