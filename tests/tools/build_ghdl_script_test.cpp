@@ -136,11 +136,11 @@ TEST(BuildGhdlScript, TheEntryChangesWithEveryFileTheBuildReads) {
     // A checkout from elsewhere (a source archive) may come without git.
     if (git && run_command("git --version").status != 0) continue;
     SCRATCH scratch;
-    if (git)
-      ASSERT_EQ(run_command("git init -q && git add -A && git -c user.name=t -c user.email=t@t commit -qm tree",
-                            scratch.source)
-                    .status,
-                0);
+    if (git) {
+      const RUN committed =
+          run_command("git init -q && git add -A && git -c user.name=t -c user.email=t@t commit -qm tree", scratch.source);
+      ASSERT_EQ(committed.status, 0) << committed.output;
+    }
     const std::string first = scratch.path();
     ASSERT_TRUE(first.starts_with(scratch.dir / "cache/ghdl-5.0.1-")) << first;
     // Each edit in turn; the tree is back as it was after each "same" one.
