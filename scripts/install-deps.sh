@@ -14,6 +14,9 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # The kit's elaboration engine for Verilog and SystemVerilog (run as a
           # child process, never linked).
           yosys
+          # Its headers and yosys-config, to build the plugin of our own passes
+          # it loads (scripts/build-yosys-plugin.sh; never linked into the kit).
+          yosys-dev
           # The Ada compiler that builds the kit's VHDL elaboration engine, GHDL,
           # from third_party/ghdl (scripts/build-ghdl.sh; run as a child
           # process, never linked). Debian's own ghdl package is too old: its
@@ -41,5 +44,7 @@ install_missing() {
 }
 install_missing
 
-# The VHDL engine, built once per machine into a cache outside the build folder.
+# The VHDL engine and the Verilog engine's plugin, built once per machine into a
+# cache outside the build folder.
 "$(dirname "$0")/build-ghdl.sh" >/dev/null
+"$(dirname "$0")/build-yosys-plugin.sh" >/dev/null

@@ -49,10 +49,8 @@ bool read_all(int fd, size_t limit, size_t expected, std::string* text) {
   }
 }
 
-}  // namespace
-
-OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason,
-                                      OSI_READ_ROLE role) {
+OSI_READ_RESULT read_regular_file(const std::string& path, size_t limit, bool start_only, OSI_READ_ROLE role,
+                                  std::string* text, std::string* reason) {
   text->clear();
   reason->clear();
   // Without blocking: a FIFO's open would wait for a writer.
@@ -72,11 +70,26 @@ OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std
     *reason = "larger than " + (limit >= (size_t(1) << 20) ? megabytes(limit) : std::to_string(limit) + " bytes");
     return OSI_READ_RESULT::TOO_LARGE;
   };
-  if (status.st_size > 0 && size_t(status.st_size) > limit) return too_large();
+  if (!start_only && status.st_size > 0 && size_t(status.st_size) > limit) return too_large();
   if (!read_all(file.fd(), limit, size_t(status.st_size), text)) {
     *reason = std::strerror(errno);
     text->clear();
     return OSI_READ_RESULT::READ_FAILED;
   }
-  return text->size() > limit ? too_large() : OSI_READ_RESULT::READ;
+  if (text->size() <= limit) return OSI_READ_RESULT::READ;
+  if (!start_only) return too_large();
+  text->resize(limit);
+  return OSI_READ_RESULT::READ;
+}
+
+}  // namespace
+
+OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason,
+                                      OSI_READ_ROLE role) {
+  return read_regular_file(path, limit, false, role, text, reason);
+}
+
+OSI_READ_RESULT osi_read_regular_file_start(const std::string& path, size_t limit, std::string* text,
+                                            std::string* reason, OSI_READ_ROLE role) {
+  return read_regular_file(path, limit, true, role, text, reason);
 }

@@ -26,6 +26,11 @@ enum class OSI_READ_ROLE { INPUT, OWN_OUTPUT };
 OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason,
                                       OSI_READ_ROLE role = OSI_READ_ROLE::INPUT);
 
+// The same for the start of a file whose head says what it is: text holds
+// the first limit bytes of a longer file, which is READ, not TOO_LARGE.
+OSI_READ_RESULT osi_read_regular_file_start(const std::string& path, size_t limit, std::string* text,
+                                            std::string* reason, OSI_READ_ROLE role = OSI_READ_ROLE::INPUT);
+
 // The limit, in bytes, of the files the user names for the tool to read
 // whole: far beyond any real list or configuration file.
 constexpr size_t OSI_NAMED_FILE_LIMIT = size_t(64) << 20;

@@ -10,11 +10,19 @@ sources run in Icarus Verilog, VHDL sources in GHDL.
 Timing of one cycle: the clock inputs (named clk or clock...) are low for
 the first half, high for the second; the other inputs change one at a time,
 each at its own instant of the first half, so no two events race. Inputs
-named like a reset, clear, preset or set change seldom; they are all ones
-in the first cycle and all zeros in the second, so a reset of either polarity
-acts before the traces are compared, from the third cycle on (state a source
-leaves uninitialised before its reset reads differently in the two
-simulators). A bidirectional port
+named like a reset, clear, preset or set change seldom, all at one instant;
+they are all ones in the first cycle and all zeros in the second, so a reset
+of either polarity acts before the traces are compared, from the third cycle
+on (state a source leaves uninitialised before its reset reads differently in
+the two simulators). A source simulated by events keeps a stale value when one
+of two held asynchronous controls is released (the other one's edge is past),
+where the hardware and its netlist obey the one still held: so a cycle that
+would release a control while another stays held (active low when the name
+ends in n or _b) releases them all. With `--from-start` nothing is forced and
+the traces are compared from the first sample: every input is 0 at the start
+(a reset input whose name ends in n or _b, active low, all ones) and reset
+inputs change seldom from there, so the registers show the values they power
+up to, as the source's initial values have them. A bidirectional port
 is driven with a random value or left floating, chosen each cycle.
 A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 
@@ -26,7 +34,7 @@ that name their own library) instead of `work`.
 
 usage: cosim.py --kovane PATH --top NAME [--vhdl] [--ghdl PATH] [--cycles N]
                 [--seed N] [--corrupt invert|swap_mux] [--netlist-for UNIT]
-                [--generic NAME=VALUE]... [--library NAME]
+                [--generic NAME=VALUE]... [--library NAME] [--from-start]
                 [--kovane-arg ARG]... --work DIR FILE...
 Exit status 0 when the traces agree, 1 when they differ, 2 on a failure.
 """
@@ -44,6 +52,7 @@ import gate_to_verilog  # noqa: E402
 CLOCK = re.compile(r"^(clk|clock)", re.I)
 SELDOM = re.compile(r"(rst|reset|clr|clear|pre|set)", re.I)
 SELDOM_TOGGLE = 0.05
+ACTIVE_LOW = re.compile(r"(n|_b)$", re.I)
 
 
 class Failure(Exception):
@@ -84,26 +93,63 @@ def driven(ports):
 WARMUP = 2  # cycles not compared: the resets' first two values
 
 
-def stimulus(inputs, bidirs, cycles, seed):
+def held(name, width, value):
+    """The bits of a seldom input's value that hold its control active."""
+    return value ^ ((1 << width) - 1) if ACTIVE_LOW.search(name) else value
+
+
+def release_together(inputs, before, after):
+    """`after`, or every control released when it would release one while
+    another stays held."""
+    seldom = [(name, width) for name, width, kind in inputs if kind == "seldom"]
+    released = any(held(n, w, before[n]) & ~held(n, w, after[n]) for n, w in seldom)
+    kept = any(held(n, w, before[n]) & held(n, w, after[n]) for n, w in seldom)
+    if released and kept:
+        return dict(after, **{n: held(n, w, 0) for n, w in seldom})
+    return after
+
+
+def initial_value(name, width, kind, from_start):
+    """An input's value at the start: 0, a reset that is active low at rest."""
+    return (1 << width) - 1 if from_start and kind == "seldom" and ACTIVE_LOW.search(name) else 0
+
+
+def stimulus(inputs, bidirs, cycles, seed, from_start=False):
     rng = random.Random(seed)
-    words, current = [], {}
+    words = []
+    current = {name: initial_value(name, width, kind, from_start) for name, width, kind in inputs}
     for cycle in range(cycles):
-        fields = []
+        values = {}
         for name, width, kind in inputs:
-            if kind == "seldom" and cycle < WARMUP:
+            if kind == "seldom" and cycle < WARMUP and not from_start:
                 value = (1 << width) - 1 if cycle == 0 else 0
-                current[name] = value
             elif kind == "seldom":
                 value = current[name]
                 if rng.random() < SELDOM_TOGGLE:
                     value = rng.getrandbits(width)
-                current[name] = value
             else:
                 value = rng.getrandbits(width)
-            fields.append(format(value, "0%db" % width))
+            values[name] = value
+        if cycle >= WARMUP or from_start:
+            values = release_together(inputs, current, values)
+        current = values
+        fields = [format(values[name], "0%db" % width) for name, width, _ in inputs]
         fields += ["1" if rng.random() < 0.5 else "0" for _ in bidirs]
         words.append("".join(fields))
     return words
+
+
+def instants(inputs, bidirs):
+    """The instants of the first half at which inputs change: one per data
+    input and bidirectional port, one for all seldom inputs."""
+    return sum(1 for _, _, kind in inputs if kind != "seldom") + len(bidirs) + \
+        any(kind == "seldom" for _, _, kind in inputs)
+
+
+def first_of_kind(inputs, k):
+    """Whether input k waits for an instant of its own: every seldom input
+    but the first changes with the first."""
+    return inputs[k][2] != "seldom" or all(kind != "seldom" for _, _, kind in inputs[:k])
 
 
 def observed(ports):
@@ -116,13 +162,17 @@ def declaration(bounds):
     return "[%d:%d] " % bounds if bounds else ""
 
 
-def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, generics=()):
+def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, generics=(), from_start=False):
     lines = ["`timescale 1ns/1ns", "module cosim_tb;",
              "  reg [%d:0] stim [0:%d];" % (stim_width - 1, cycles - 1), "  integer cycle, out;"]
     connections = []
+    kinds = {name: (width, kind) for name, width, kind in inputs}
     for name, direction, bounds in ports:
         kind = "reg" if direction == "input" else "wire"
-        lines.append("  %s %s%s;" % (kind, declaration(bounds), gate_to_verilog.ident(name)))
+        start = ""
+        if from_start and name in kinds:
+            start = " = %d'd%d" % (kinds[name][0], initial_value(name, kinds[name][0], kinds[name][1], True))
+        lines.append("  %s %s%s%s;" % (kind, declaration(bounds), gate_to_verilog.ident(name), start))
         connections.append(".%s(%s)" % (gate_to_verilog.ident(name), gate_to_verilog.ident(name)))
         if direction == "bidir":
             lines.append("  reg %sdrv_%s; reg drive_%s;" % (declaration(bounds), name, name))
@@ -136,14 +186,20 @@ def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, gene
     lines.append("    for (cycle = 0; cycle < %d; cycle = cycle + 1) begin" % cycles)
     lines += ["      %s = 0;" % gate_to_verilog.ident(c) for c in clocks]
     offset = stim_width
+    seldom_line = None
     for k, (name, width, _) in enumerate(inputs):
         offset -= width
         target = ("drv_" + name) if name in bidirs else gate_to_verilog.ident(name)
-        lines.append("      #1 %s = stim[cycle][%d:%d];" % (target, offset + width - 1, offset))
+        step = "%s = stim[cycle][%d:%d];" % (target, offset + width - 1, offset)
+        if first_of_kind(inputs, k):
+            seldom_line = len(lines) if inputs[k][2] == "seldom" else seldom_line
+            lines.append("      #1 " + step)
+        else:
+            lines[seldom_line] += " " + step
     for name in bidirs:
         offset -= 1
         lines.append("      #1 drive_%s = stim[cycle][%d];" % (name, offset))
-    settle = half - len(inputs) - len(bidirs)
+    settle = half - instants(inputs, bidirs)
     sample = " ".join("%b" for _ in observed(ports))
     values = ", ".join(gate_to_verilog.ident(n) for n, _ in observed(ports))
     lines.append('      #%d $fwrite(out, "%s\\n", %s);' % (settle, sample, values))
@@ -161,20 +217,27 @@ def vhdl_type(bounds):
     return "std_logic_vector(%d %s %d)" % (bounds[0], "downto" if bounds[0] >= bounds[1] else "to", bounds[1])
 
 
-def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), library="work"):
+def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), library="work", from_start=False):
     signals, maps = [], []
+    kinds = {name: (width, kind) for name, width, kind in inputs}
     for name, direction, bounds in ports:
-        initial = " := (others => '0')" if bounds and direction == "input" else " := '0'" if direction == "input" else ""
+        bit = "'1'" if name in kinds and initial_value(name, kinds[name][0], kinds[name][1], from_start) else "'0'"
+        initial = (" := (others => %s)" % bit if bounds else " := %s" % bit) if direction == "input" else ""
         signals.append("  signal %s : %s%s;" % (name, vhdl_type(bounds), initial))
         maps.append("%s => %s" % (name, name))
     clocks = [name for name, direction, _ in ports if direction == "input" and CLOCK.match(name)]
-    steps, offset = [], stim_width
-    for name, width, _ in inputs:
+    steps, offset, seldom_line = [], stim_width, None
+    for k, (name, width, kind) in enumerate(inputs):
         offset -= width
         if name in bidirs:
             continue
-        steps.append("      wait for 1 ns; %s <= to_std(word(%d downto %d))%s;"
-                     % (name, offset + width - 1, offset, "" if width > 1 or bounds_of(ports, name) else "(0)"))
+        step = "%s <= to_std(word(%d downto %d))%s;" % (name, offset + width - 1, offset,
+                                                         "" if width > 1 or bounds_of(ports, name) else "(0)")
+        if first_of_kind(inputs, k):
+            seldom_line = len(steps) if kind == "seldom" else seldom_line
+            steps.append("      wait for 1 ns; " + step)
+        else:
+            steps[seldom_line] += " " + step
     for name in bidirs:
         offset -= 1
         width = width_of(bounds_of(ports, name))
@@ -184,7 +247,7 @@ def vhdl_testbench(top, ports, inputs, bidirs, stim_width, half, generics=(), li
                      % (offset, name, start + width - 1, start, "", name) if bounds_of(ports, name) else
                      "      wait for 1 ns; if word(%d) = '1' then %s <= to_std(word(%d downto %d))(0); "
                      "else %s <= 'Z'; end if;" % (offset, name, start, start, name))
-    settle = half - len(inputs) - len(bidirs)
+    settle = half - instants(inputs, bidirs)
     writes = "\n".join("      write(l, image(%s)); write(l, string'(\" \"));" % n for n, _ in observed(ports))
     return VHDL_TEMPLATE.format(
         signals="\n".join(signals), top=top, maps=", ".join(maps), width=stim_width, library=library,
@@ -260,12 +323,12 @@ end architecture;
 VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", "H": "1", "Z": "z"})
 
 
-def compare(source_lines, netlist_lines, names, half_period, limit=10):
-    """The number of samples (half cycles) in which some output differs, and
-    the first `limit` differing output values."""
+def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 * WARMUP):
+    """The number of samples (half cycles) from `first` on in which some
+    output differs, and the first `limit` differing output values."""
     mismatches, reports = 0, []
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
-        if k < 2 * WARMUP:
+        if k < first:
             continue
         differs = False
         for name, s, n in zip(names, src.split(), net.split()):
@@ -348,7 +411,7 @@ def cosimulate(options):
     ports = port_table(records[0])
     inputs = driven(ports)
     bidirs = [name for name, direction, _ in ports if direction == "bidir"]
-    words = stimulus(inputs, bidirs, options.cycles, options.seed)
+    words = stimulus(inputs, bidirs, options.cycles, options.seed, options.from_start)
     stim_width = len(words[0]) if words and words[0] else 1
     with open(os.path.join(work, "stim.txt"), "w") as f:
         f.write("\n".join(w or "0" for w in words) + "\n")
@@ -356,11 +419,13 @@ def cosimulate(options):
 
     netlist_bench = os.path.join(work, "bench.v")
     with open(netlist_bench, "w") as f:
-        f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half))
+        f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half,
+                                  from_start=options.from_start))
     netlist_trace = simulate_verilog(["gates.v", "bench.v"], work, "netlist")
     if options.vhdl:
         with open(os.path.join(work, "bench.vhd"), "w") as f:
-            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half, generics, options.library))
+            f.write(vhdl_testbench(options.top, ports, inputs, bidirs, stim_width, half, generics, options.library,
+                                   options.from_start))
         source_trace = simulate_vhdl(options.ghdl or "ghdl", sources, "bench.vhd", work, options.library)
     else:
         extra = []
@@ -369,11 +434,13 @@ def cosimulate(options):
         verilog = [f for f in sources if not f.endswith((".vhd", ".vhdl"))]
         source_bench = os.path.join(work, "source_bench.v")
         with open(source_bench, "w") as f:
-            f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics))
+            f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics,
+                                      options.from_start))
         source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source")
 
     names = [n for n, _ in observed(ports)]
-    mismatches, reports = compare(source_trace, netlist_trace, names, half)
+    first = 0 if options.from_start else 2 * WARMUP
+    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=first)
     print("%s: %d cycles, %d samples, %d mismatching samples" % (options.top, options.cycles, len(source_trace),
                                                                  mismatches))
     for line in reports:
@@ -412,6 +479,7 @@ def main():
     parser.add_argument("--kovane-arg", action="append", default=[])
     parser.add_argument("--generic", action="append", default=[])
     parser.add_argument("--library", default="work")
+    parser.add_argument("--from-start", action="store_true")
     parser.add_argument("--work", required=True)
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()

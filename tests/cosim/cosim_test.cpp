@@ -32,16 +32,33 @@ const std::vector<COSIM_CASE>& cases() {
       {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
       {"Operators", "ops", {"ops.v"}, {}},
       {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
+      // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
+      {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
+      {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
+      // Compared from the first sample: registers start at their initial
+      // values, of every kind, and the machine in its first state.
+      {"VhdlInitialValues", "vinit", {"vinit.vhd"}, {"--from-start"}, true},
+      {"VhdlStateMachinePowerUp", "vfsm", {"vfsm.vhd"}, {"--from-start", "--kovane-arg=--state-machines"}, true},
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
+      {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
+      // Reads and writes of one process in the order it runs them.
+      {"VhdlRamReadWriteRead", "vram_rwr", {"vram_rwr.vhd"}, {}, true},
+      {"VhdlRamReadsInBothBranches", "vram_branch", {"vram_branch.vhd"}, {}, true},
+      {"VhdlRamTwoWritesOneProcess", "vram_2w", {"vram_2w.vhd"}, {}, true},
+      // RAMs in child instances, the reads asynchronous before a pipeline.
+      {"VhdlWriteFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {}, true},
+      {"VhdlWriteFirstChildRamWord", "vram_lanes", {"vram_lanes.vhd"}, {"--generic=ByteEnables=false"}, true},
+      {"VhdlReadFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {"--generic='Behavior=\"RBW\"'"}, true},
   };
   return table;
 }

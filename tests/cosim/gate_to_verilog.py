@@ -112,13 +112,21 @@ def comb_node(m, node):
         single_output(m, node, "(" + COMB_OPS[kind].join(values) + ")")
 
 
+# Clear and preset act while they are held. Two inputs of the logic before
+# them that change at one instant can make a pulse of no width there in a
+# simulation without delays (a hazard, not a value the logic computes); the
+# delay, inertial, swallows it.
+HELD = "#1 "
+
+
 def dff_node(m, node):
     # Clear wins over preset; both act at once (level), not only on their edges.
     q, d, c = m.raw(node), m.pin(node, DATA, "1'bx"), m.pin(node, CLOCK)
     clr, pre = m.pin(node, CLEAR), m.pin(node, PRESET)
     init = " = 1'b%d" % node["power_up"] if node.get("power_up") in (0, 1) else ""
     m.emit("reg %s%s;" % (q, init))
-    m.emit("wire c%d = %s, clr%d = %s, pre%d = %s;" % (node["id"], c, node["id"], clr, node["id"], pre))
+    m.emit("wire c%d = %s;" % (node["id"], c))
+    m.emit("wire %sclr%d = %s, pre%d = %s;" % (HELD, node["id"], clr, node["id"], pre))
     i = node["id"]
     m.emit("always @(posedge c%d or posedge clr%d or posedge pre%d) if (clr%d) %s <= 1'b0; "
            "else if (pre%d) %s <= 1'b1; else %s <= %s;" % (i, i, i, i, q, i, q, q, d))
@@ -128,8 +136,9 @@ def dff_node(m, node):
 def latch_node(m, node):
     q, i = m.raw(node), node["id"]
     m.emit("reg %s;" % q)
-    m.emit("always @* if (%s) %s = 1'b0; else if (%s) %s = 1'b1; else if (%s) %s = %s;"
-           % (m.pin(node, CLEAR), q, m.pin(node, PRESET), q, m.pin(node, LATCH_EN), q, m.pin(node, DATA, "1'bx")))
+    m.emit("wire %sclr%d = %s, pre%d = %s;" % (HELD, i, m.pin(node, CLEAR), i, m.pin(node, PRESET)))
+    m.emit("always @* if (clr%d) %s = 1'b0; else if (pre%d) %s = 1'b1; else if (%s) %s = %s;"
+           % (i, q, i, q, m.pin(node, LATCH_EN), q, m.pin(node, DATA, "1'bx")))
 
 
 def mux_node(m, node):
@@ -197,7 +206,8 @@ def state_node(m, node):
         value = m.out(s["driver"]["node"], s["driver"]["output"])
         return "~" + value if s["inverted"] else value
 
-    m.emit("reg %s;" % q)
+    # A machine powers up in its reset state.
+    m.emit("reg %s = 1'b%d;" % (q, 1 if node["reset_state"] else 0))
     m.emit("wire c%d = %s, rst%d = %s, en%d = %s;" % (i, signal("clock", "1'b0"), i, signal("reset", "1'b0"), i,
                                                      signal("clock_enable", "1'b1")))
     m.emit("always @(posedge c%d or posedge rst%d) if (rst%d) %s <= 1'b%d; else if (en%d) %s <= %s;"
@@ -265,9 +275,7 @@ def modulo(sa, sb, w):
 
 
 def selector(m, node, a, b, w):
-    # Several selects are on together only where the source said its items
-    # never overlap; the first item in source order (the lowest) wins then.
-    return priority_selector(m, node, a, b, w)
+    return "|(%s & %s)" % (a, b)
 
 
 def priority_selector(m, node, a, b, w):

@@ -92,13 +92,16 @@ uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
 // unique case; a casez item reads ? as any bit.
 const char* const kOverlappingItems = R"(
 module pick (input [3:0] s, input [1:0] a, b, c, d,
-             output reg [1:0] y_plain, output reg [1:0] y_priority, output reg [1:0] y_unique);
+             output reg [1:0] y_plain, output reg [1:0] y_priority, output reg [1:0] y_unique,
+             output reg [1:0] y_exclusive);
   always @* casez (s) 4'b1?0?, 4'b0011: y_plain = a; 4'b11??: y_plain = b; 4'b00?1: y_plain = d;
                       default: y_plain = c; endcase
   always @* priority casez (s) 4'b1?0?, 4'b0011: y_priority = a; 4'b11??: y_priority = b;
                                4'b00?1: y_priority = d; default: y_priority = c; endcase
   always @* unique casez (s) 4'b1?0?, 4'b0011: y_unique = a; 4'b11??: y_unique = b; 4'b00?1: y_unique = d;
                              default: y_unique = c; endcase
+  always @* unique case (s) 4'd1: y_exclusive = a; 4'd2, 4'd9: y_exclusive = b; 4'd3: y_exclusive = d;
+                            default: y_exclusive = c; endcase
 endmodule
 )";
 
@@ -124,7 +127,9 @@ using ElaboratedCells = ElaborationTest;
 TEST_F(ElaboratedCells, OverlappingCaseItemsGiveTheFirstMatchingItem) {
   Netlist* pick = Elaborate(kOverlappingItems, "pick");
   ASSERT_NE(pick, nullptr) << ::testing::PrintToString(Reported());
-  EXPECT_GT(Count(pick, OPER_SELECTOR), 0u);  // the unique case's items share one selector
+  // Only the unique case's overlapping items share a priority selector per
+  // bit; items that exclude each other make selectors.
+  EXPECT_EQ(Count(pick, OPER_PRIO_SELECTOR), 2u);
   NetlistEvaluator evaluator(pick);
   const char* const inputs[] = {"a", "b", "c", "d"};
   for (unsigned k = 0; k < 4; ++k) evaluator.SetBus(inputs[k], 2, k);
@@ -133,6 +138,8 @@ TEST_F(ElaboratedCells, OverlappingCaseItemsGiveTheFirstMatchingItem) {
     evaluator.Settle();
     for (const char* output : {"y_plain", "y_priority", "y_unique"})
       EXPECT_EQ(evaluator.GetBus(output, 2), first_matching_item(s)) << output << " s=" << s;
+    const unsigned exclusive = s == 1 ? 0 : s == 2 || s == 9 ? 1 : s == 3 ? 3 : 2;
+    EXPECT_EQ(evaluator.GetBus("y_exclusive", 2), exclusive) << "s=" << s;
   }
 }
 
@@ -248,6 +255,109 @@ TEST_F(ElaboratedCells, ClearKeepsItsPriorityOverPresetOnOneBit) {
                                               << " clock " << clock;
     }
   }
+}
+
+// Registers that two or three asynchronous controls load with different
+// values, each control of either polarity: in every combination of held
+// controls, with and without a clock edge, the control the source tests
+// first wins (set first or reset first, a bit or a vector of mixed
+// constants), with no warning; the clock takes the data only while none is
+// held.
+TEST_F(ElaboratedCells, AsynchronousControlsKeepTheSourceOrder) {
+  struct CONTROL {
+    const char* name;
+    bool low;
+    unsigned value;
+  };
+  const struct {
+    const char* name;
+    unsigned width;
+    std::vector<CONTROL> controls;  // in the source's order
+  } cases[] = {
+      {"set_first", 1, {{"s", false, 1}, {"r", false, 0}}},
+      {"reset_first_low", 1, {{"r", true, 0}, {"s", false, 1}}},
+      {"set_first_low", 1, {{"s", true, 1}, {"r", true, 0}}},
+      {"reset_first_vector", 8, {{"r", false, 0x00}, {"s", false, 0xFF}}},
+      {"mixed_constants", 8, {{"r", false, 0xA5}, {"s", true, 0x0F}}},
+      {"three_controls", 8, {{"c", false, 0x00}, {"s", false, 0x3C}, {"r", true, 0xC3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned mask = (1u << c.width) - 1;
+    const std::string range = c.width > 1 ? "[" + std::to_string(c.width - 1) + ":0] " : "";
+    std::string text = "module top (input clk, input " + range + "d";
+    std::string events = "posedge clk", chain;
+    for (const CONTROL& control : c.controls) {
+      text += std::string(", input ") + control.name;
+      // The sensitivity list in the opposite order, so only the if/else chain tells the priority.
+      events = std::string(control.low ? "negedge " : "posedge ") + control.name + " or " + events;
+      chain += std::string("if (") + (control.low ? "!" : "") + control.name + ") q <= " + std::to_string(c.width) +
+               "'d" + std::to_string(control.value) + "; else ";
+    }
+    text += ", output reg " + range + "q);\n  always @(" + events + ")\n    " + chain + "q <= d;\nendmodule\n";
+    Netlist* top = Elaborate(text.c_str(), "top");
+    ASSERT_NE(top, nullptr) << text << ::testing::PrintToString(Reported());
+    EXPECT_TRUE(Reported().empty()) << text << ::testing::PrintToString(Reported());
+    NetlistEvaluator evaluator(top);
+    const auto drive = [&](unsigned held, unsigned d, bool clock) {
+      for (size_t k = 0; k < c.controls.size(); ++k)
+        evaluator.Set(c.controls[k].name, int((held >> k) & 1) ^ int(c.controls[k].low));
+      if (c.width == 1) evaluator.Set("d", int(d));
+      else evaluator.SetBus("d", c.width, d);
+      if (clock) evaluator.ClockEdge();
+      else evaluator.Settle();
+    };
+    const unsigned combinations = 1u << c.controls.size();
+    for (unsigned held = 0; held < combinations; ++held)
+      for (const bool clock : {false, true}) {
+        const unsigned d = 0x96 & mask, before = ~d & mask;
+        drive(0, before, true);  // a known state other than the data
+        drive(held, d, clock);
+        unsigned expected = clock ? d : before;
+        for (size_t k = c.controls.size(); k-- > 0;)
+          if ((held >> k) & 1) expected = c.controls[k].value;
+        const unsigned q = c.width == 1 ? unsigned(evaluator.Get("q")) : evaluator.GetBus("q", c.width);
+        EXPECT_EQ(q, expected) << text << " held " << held << " clock " << clock;
+      }
+  }
+}
+
+// A control that loads a signal sits in the order like one that loads a
+// constant, and a control that leaves some bits as they are keeps them,
+// also at the clock edge, while it wins.
+TEST_F(ElaboratedCells, AsynchronousLoadsAndHeldBitsKeepTheSourceOrder) {
+  Netlist* top = Elaborate(R"(module top (input clk, input r, input l, input s, input [3:0] a, input [3:0] d,
+           output reg [3:0] q, output reg [3:0] p);
+  always @(posedge clk or posedge s or posedge l or posedge r)
+    if (r) q <= 4'h0; else if (l) q <= a; else if (s) q <= 4'hF; else q <= d;
+  always @(posedge clk or posedge r or posedge s)
+    if (s) p[1:0] <= 2'b11; else if (r) p <= 4'h0; else p <= d;
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  NetlistEvaluator evaluator(top);
+  for (unsigned held = 0; held < 8; ++held)
+    for (const bool clock : {false, true}) {
+      const unsigned r = held & 1, l = (held >> 1) & 1, s = (held >> 2) & 1;
+      evaluator.Set("r", 0);
+      evaluator.Set("l", 0);
+      evaluator.Set("s", 0);
+      evaluator.SetBus("d", 4, 0x6);
+      evaluator.ClockEdge();  // q and p are 0110
+      evaluator.Set("r", int(r));
+      evaluator.Set("l", int(l));
+      evaluator.Set("s", int(s));
+      evaluator.SetBus("a", 4, 0x5);
+      evaluator.SetBus("d", 4, 0x9);
+      if (clock) evaluator.ClockEdge();
+      else evaluator.Settle();
+      const unsigned free = clock ? 0x9 : 0x6;
+      const unsigned q = r ? 0x0 : l ? 0x5 : s ? 0xF : free;
+      const unsigned p = s ? 0x4 | 0x3 : r ? 0x0 : free;  // while s wins, p[3:2] keep 01
+      EXPECT_EQ(evaluator.GetBus("q", 4), q) << "held " << held << " clock " << clock;
+      EXPECT_EQ(evaluator.GetBus("p", 4), p) << "held " << held << " clock " << clock;
+    }
 }
 
 TEST_F(ElaboratedCells, ThreeStateDriversShareTheBus) {

@@ -43,7 +43,7 @@ TEST_F(ElaboratedDesign, RamWithInitialDataFileRegisteredReadAndByteLanes) {
   const std::string file = dir.write("init.hex", "// words\n" + data);
   Netlist* top = Elaborate(R"(
 module ram (input clk, input [3:0] be, input [3:0] wa, input [3:0] ra, input [31:0] d, output reg [31:0] q);
-  (* ramstyle = "M10K" *) reg [31:0] mem [0:15];
+  (* ramstyle = "t10k" *) reg [31:0] mem [0:15];
   initial $readmemh(")" + file + R"(", mem);
   always @(posedge clk) begin
     if (be[0]) mem[wa][7:0] <= d[7:0];
@@ -58,7 +58,7 @@ endmodule
   Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
-  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"M10K\"");
+  EXPECT_STREQ(mem->AttributeValue("ramstyle"), "\"t10k\"");
   EXPECT_EQ(mem->Width(), 512u);
   // Words, lanes, bits.
   const TypeRange* range = mem->RamTypeRange();
@@ -144,6 +144,123 @@ endmodule
   EXPECT_EQ(initialised, 1u);
   EXPECT_EQ(plain, 1u);
   EXPECT_TRUE(Verific::veri_file::ReadmemFiles().Contains(file.c_str()));
+}
+
+// A memory filled by a counted loop of an initial block: the kit runs the
+// loop itself, per instance; each shape must read back the words the engine
+// gives when it runs the same loop (a labelled block keeps it the engine's).
+TEST_F(ElaboratedDesign, MemoryFilledByAnInitialLoopHoldsTheEnginesWords) {
+  struct LOOP_CASE {
+    const char* what;
+    const char* declarations;  // before the loop
+    const char* loop;          // the initial block's statement
+    unsigned first, last, step;  // the words it writes (of the larger instance)
+  };
+  const LOOP_CASE cases[] = {
+      {"rising, parameter bound", "integer i;", "for (i = 0; i < DEPTH; i = i + 1) mem[i] = i * 32'h9E3779B9;", 0, 39, 1},
+      {"part of the words", "integer i;", "for (i = 3; i <= DEPTH - 5; i++) mem[i] = i + 7;", 3, 35, 1},
+      {"falling, by twos", "integer i;", "for (i = DEPTH - 1; i >= 0; i -= 2) begin mem[i] = 32'hA5A5A5A5 ^ i; end", 1,
+       39, 2},
+      {"declared in the loop", "", "for (integer k = 0; k != DEPTH; ++k) mem[k] = DEPTH - k;", 0, 39, 1},
+      {"a constant word", "integer i;", "for (i = 1; i < 10; i = i + 1) mem[i] = {2{16'h5A5A}};", 1, 9, 1},
+  };
+  // Each source's units have names of their own.
+  unsigned sources = 0;
+  const auto source = [&](const LOOP_CASE& c, bool labelled) {
+    const std::string n = std::to_string(++sources);
+    return "module m" + n + " #(parameter DEPTH = 40) (input clk, input [5:0] a, output reg [31:0] q);\n" +
+           "  reg [31:0] mem [0:DEPTH-1];\n  " + c.declarations + "\n  initial begin" + (labelled ? " : fill " : " ") +
+           c.loop + " end\n  always @(posedge clk) q <= mem[a];\nendmodule\nmodule top" + n +
+           " (input clk, input [5:0] a, output [31:0] q, output [31:0] r);\n  m" + n + " u (.clk(clk), .a(a), .q(q));\n  m" +
+           n + " #(.DEPTH(24)) v (.clk(clk), .a(a), .q(r));\nendmodule\n";
+  };
+  // What each address of the two instances' memories reads.
+  const auto words = [&](const LOOP_CASE& c, bool labelled) {
+    std::vector<uint64_t> out;
+    const std::string text = source(c, labelled);
+    Netlist* top = Elaborate(text, ("top" + std::to_string(sources)).c_str());
+    EXPECT_TRUE(ElaboratedCleanly(top)) << c.what;
+    if (!top) return out;
+    // The words the loop writes (the others are unknown: the engine may
+    // make them anything), of the instance of 40 words, then of 24.
+    for (const char* instance : {"u", "v"}) {
+      Instance* child = top->FindInstance(instance);
+      if (!child || !child->View()) return out;
+      NetlistEvaluator evaluator(child->View());
+      for (unsigned address = c.first; address <= c.last && address < (*instance == 'u' ? 40u : 24u);
+           address += c.step) {
+        evaluator.SetBus("a", 6, address);
+        evaluator.ClockEdge();
+        out.push_back(evaluator.GetBus("q", 32));
+      }
+    }
+    return out;
+  };
+  for (const LOOP_CASE& c : cases) EXPECT_EQ(words(c, false), words(c, true)) << c.what;
+  const std::vector<uint64_t> rising = words(cases[0], false);
+  ASSERT_EQ(rising.size(), 64u);
+  for (const unsigned address : {0u, 1u, 23u, 39u}) EXPECT_EQ(rising[address], uint32_t(address * 0x9E3779B9u));
+  EXPECT_EQ(rising[40 + 23], uint32_t(23 * 0x9E3779B9u));
+}
+
+namespace {
+
+// What the design of the next test reads at a few addresses.
+void expect_loop_words(Netlist* top) {
+  NetlistEvaluator evaluator(top);
+  evaluator.Settle();
+  EXPECT_EQ(evaluator.GetBus("last", 32), 16u);
+  for (const unsigned address : {0u, 5u, 15u}) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 16), address ^ (address == 0 ? 1u : 2u) ^ 300u ^ (address == 5 ? 9u : 7u))
+        << address;
+  }
+}
+
+}  // namespace
+
+// Loops the kit cannot be sure of stay the engine's: a variable read after
+// the loop, a word that reads another memory word, a word whose operands
+// are narrower than the word, a memory that another initial block sets
+// after the loop (which the engine would set first). Without RAM inference
+// every loop stays the engine's, whose registers hold the words.
+TEST_F(ElaboratedDesign, InitialLoopsTheKitCannotRunStayTheEngines) {
+  const std::string text = R"(
+module m (input clk, input [3:0] a, output reg [15:0] q, output [31:0] last);
+  reg [15:0] mem [0:15];
+  reg [15:0] two [0:15];
+  reg [15:0] three [0:15];
+  reg [15:0] four [0:15];
+  integer i, j, k, n;
+  initial for (i = 0; i < 16; i = i + 1) mem[i] = i;
+  assign last = i;
+  initial for (j = 0; j < 16; j = j + 1) two[j] = j == 0 ? 16'd1 : 16'd2;
+  initial for (k = 0; k < 16; k = k + 1) three[k] = 8'd200 + 8'd100;
+  initial for (n = 0; n < 16; n = n + 1) four[n] = 7;
+  initial four[5] = 9;
+  always @(posedge clk) q <= mem[a] ^ two[a] ^ three[a] ^ four[a];
+endmodule
+)";
+  Netlist* top = Elaborate(text, "m");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  expect_loop_words(top);
+  RuntimeVariables::Assign("veri_extract_multiport_rams", 0);
+  top = Elaborate(R"(
+module m2 (input clk, input we, input [3:0] a, input [15:0] d, output reg [15:0] q);
+  reg [15:0] mem [0:15];
+  integer i;
+  initial for (i = 0; i < 16; i = i + 1) mem[i] = i * 3 + 1;
+  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end
+endmodule
+)", "m2");
+  ASSERT_TRUE(ElaboratedCleanly(top));
+  NetlistEvaluator evaluator(top);
+  for (const unsigned address : {0u, 5u, 15u}) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 16), address * 3 + 1) << address;
+  }
 }
 
 // A case statement of constant choices becomes a ROM that the engine names
@@ -417,7 +534,7 @@ TEST(AttributeText, EngineFormsReadAsTheHdlWroteThem) {
       {text("01 "), "\"01\""},
       {text("0  "), "\"0 \""},
       {text(" "), "\"\""},
-      {text("M10K "), "\"M10K \""},  // a blank of the user's own
+      {text("t10k "), "\"t10k \""},  // a blank of the user's own
       {text("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\""},
       {text("00000000000000000000000000010000"), "16"},
       {text("11111111111111111111111111111111"), "-1"},

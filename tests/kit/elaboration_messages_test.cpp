@@ -116,6 +116,37 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
   }
 }
 
+// Every line of the engine's text keeps its source line, also where the kit
+// writes lines of its own or leaves package items out: an error the engine
+// finds lands on the line the user wrote.
+TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
+  const ENGINE_MESSAGE_CASE cases[] = {
+      {"in a package after a package whose items are left out",
+       "package q;\n  localparam int X =\n    1;\nendpackage\npackage p;\n  localparam int A = 1;\n\n"
+       "  parameter string S;\n  localparam int B = 2;\nendpackage\n"
+       "module top(input [7:0] a, output [7:0] y);\n  assign y = a + p::A;\nendmodule\n",
+       {"VERI-1137@8"}, false},
+      {"in a module after a package whose last item is left out",
+       "package p;\n  localparam int A = 1;\n  localparam int B =\n\n    2;\nendpackage\n"
+       "module top(input [7:0] a, output [7:0] y);\n  parameter string T;\n  assign y = a + p::A;\nendmodule\n",
+       {"VERI-1137@8"}, false},
+      {"in a module after one with a default net type of its own",
+       "`default_nettype none\nmodule top(input wire [7:0] a, output wire [7:0] y);\n  c u(.a(a), .y(y));\n"
+       "endmodule\n`default_nettype wire\nmodule c(input [7:0] a, output [7:0] y);\n  parameter string T;\n"
+       "  assign y = a;\nendmodule\n",
+       {"VERI-1137@7"}, false},
+  };
+  for (const ENGINE_MESSAGE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(c.source, "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.elaborated);
+    TearDown();
+    SetUp();
+  }
+}
+
 // The engine says what is wrong with a $readmem data file at no line of the
 // source: the message goes to the call that read the file and names the file
 // and the word's line, also where one unit reads two files; a literal of the
@@ -330,6 +361,33 @@ TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9200"});
   EXPECT_NE(messages.All()[0].text.find("/nonexistent/engine"), std::string::npos);
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
+}
+
+// An engine named in place of the default loads no plugin of the kit and
+// orders a register's asynchronous controls itself; its warning about that
+// names the register's wire alone, and arrives at the wire's line when one
+// module has a wire so named.
+TEST_F(ElaborationMessages, AnotherEnginesWarningOnAsynchronousControlsIsPlacedAtTheRegister) {
+  TEMP_DIR dir;
+  const std::string engine = dir.write("engine.sh", "#!/bin/sh\nexec yosys \"$@\"\n");
+  std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+  RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+  const char* const source =
+      "module top(input clk, input s, input r, input d, input e,\n"
+      "           output reg q, output y);\n"
+      "  always @(posedge clk or posedge s or posedge r)\n"
+      "    if (s) q <= 1'b1; else if (r) q <= 1'b0; else q <= d;\n"
+      "  sub u(.clk(clk), .s(s), .r(r), .d(e), .p(y));\n"
+      "endmodule\n"
+      "module sub(input clk, input s, input r, input d,\n"
+      "           output reg p);\n"
+      "  always @(posedge clk or posedge s or posedge r)\n"
+      "    if (s) p <= 1'b1; else if (r) p <= 1'b0; else p <= d;\n"
+      "endmodule\n";
+  ASSERT_NE(Elaborate(source, "top"), nullptr);
+  std::vector<std::string> reported = Reported();
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, (std::vector<std::string>{"VERI-9207@2", "VERI-9207@8"}));
 }
 
 TEST_F(ElaborationMessages, AnEngineThatFailsOrHangsIsStopped) {
@@ -713,5 +771,42 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
     ASSERT_NE(stopped, nullptr);
     EXPECT_EQ(stopped->line, c.line);
     EXPECT_EQ(stopped->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
+  }
+}
+
+// What the design's reports and assertions say keeps its severity and every
+// line of its text, a line shaped like one of the engine's own messages
+// too; the engine's next message (placed in a file it read, or said by the
+// program) ends it.
+TEST(VhdlEngineMessages, ReportsKeepTheirSeverityAndEveryLine) {
+  const struct {
+    const char* name;
+    const char* output;
+    unsigned errors;
+    std::vector<std::pair<Verific::msg_type_t, std::string>> said;
+  } cases[] = {
+      {"a note of a function evaluated for a constant", "k1.vhd:5:5:(report note): computing width 3\n", 0,
+       {{VERIFIC_INFO, "computing width 3"}}},
+      {"lines of a warning", "k1.vhd:6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n"
+       "k1.vhd:7:5:(report note): next\n", 0,
+       {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
+      {"an error", "k1.vhd:8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
+      {"a failed assertion of two lines", "k2.vhd:3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
+      {"the engine's own error after a note", "k1.vhd:5:5:(report note): n\nk1.vhd:9:3: cannot synthesize\n", 1,
+       {{VERIFIC_INFO, "n"}, {VERIFIC_ERROR, "cannot synthesize"}}},
+      {"a library's assertion after a note",
+       "k1.vhd:5:5:(report note): n\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
+       "NUMERIC_STD.TO_UNSIGNED: vector truncated\nghdl: compilation error\n",
+       1,
+       {{VERIFIC_INFO, "n"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"},
+        {VERIFIC_ERROR, "compilation error"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit_test::MessageCapture messages;
+    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl"), c.errors);
+    std::vector<std::pair<Verific::msg_type_t, std::string>> said;
+    for (const kit_test::KitMessage& m : messages.All()) said.emplace_back(m.type, m.text);
+    EXPECT_EQ(said, c.said);
   }
 }

@@ -273,7 +273,7 @@ end architecture;
   // its text, not as the number its characters' bits make.
   const std::string u6_cell = ViewOf(top, "u6")->CellName();
   EXPECT_NE(u6_cell.find("SCALE=2.5"), std::string::npos) << u6_cell;
-  EXPECT_NE(u6_cell.find("TAG=\"x\"7\""), std::string::npos) << u6_cell;
+  EXPECT_NE(u6_cell.find("TAG=\"x\\\"7\""), std::string::npos) << u6_cell;
 
   ASSERT_TRUE(top->FlattenAllInstances("."));
   NetlistEvaluator eval(top);
@@ -344,6 +344,55 @@ end architecture;
     if (message.rfind("VERI-9218", 0) == 0) widths.push_back(message);
   EXPECT_EQ(widths, (std::vector<std::string>{"VERI-9218@9 port 'a' of 'Adder' has 4 bits where the instance connects 6",
                                               "VERI-9218@9 port 'y' of 'Adder' has 4 bits where the instance connects 6"}));
+}
+
+// A Verilog parent naming a VHDL port of no bits (byte enables of a narrow
+// configuration): left open it connects nothing and the design elaborates
+// in any case of its name; a signal connected to it would lose its bits,
+// and a port the entity lacks is still none.
+TEST_F(MixedElaboration, AVerilogParentNamesAVhdlPortOfNoBits) {
+  const struct {
+    const char* connection;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {".be()", {}},
+      {".BE()", {}},
+      {".be(d[2:0])", {"VERI-9218@2 port 'be' of 'bechild(w=5)' has 0 bits where the instance connects 3"}},
+      {".bx()", {"VERI-1010@2 can't find port \"bx\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.connection);
+    messages.Clear();
+    ASSERT_TRUE(Analyze(R"(library ieee;
+use ieee.std_logic_1164.all;
+entity bechild is
+  generic (W : integer := 8);
+  port (d : in std_logic_vector(W - 1 downto 0); be : in std_logic_vector(W / 8 - 1 downto 0);
+        q : out std_logic_vector(W - 1 downto 0));
+end entity;
+architecture rtl of bechild is
+begin
+  q <= not d;
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+    const std::string parent = std::string("module betop(input [4:0] d, output [4:0] q);\n") +
+                               "  bechild #(.W(5)) u (.d(d), " + c.connection + ", .q(q));\nendmodule\n";
+    ASSERT_TRUE(AnalyzeVerilog(parent, "betop.v"));
+    Netlist* top = ElaborateTops({"betop"}, {});
+    std::vector<std::string> errors;
+    for (const std::string& message : Reported())
+      if (message.rfind("VERI-", 0) == 0) errors.push_back(message);
+    EXPECT_EQ(errors, c.errors);
+    if (c.errors.empty()) {
+      ASSERT_NE(top, nullptr);
+      Netlist* child = ViewOf(top, "u");
+      ASSERT_NE(child, nullptr);
+      EXPECT_EQ(child->FindPortBus("be"), nullptr);
+      EXPECT_NE(child->FindPortBus("d"), nullptr);
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // What an entity instantiation of a Verilog module can get wrong, found at

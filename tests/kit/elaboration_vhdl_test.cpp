@@ -29,6 +29,7 @@
 #include "verific/database/TypeRange.h"
 #include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/GhdlSignalFlow.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
 
@@ -247,16 +248,16 @@ end architecture;
   EXPECT_EQ(names, (std::set<std::string>{"idle", "run", "done"}));
   ASSERT_NE(fsm->ResetState(1), nullptr);
   EXPECT_STREQ(fsm->StateNameOf(fsm->ResetState(1)), "idle");
-  // The RAM with its initial words, laid out by the engine's addresses
-  // (the reads below show each word where the source puts it).
+  // The RAM with its initial words, laid out by the engine's addresses: word
+  // 0 (x"12") in the lowest bits, word 1 (x"34") above it (the reads below
+  // show each word where the source puts it).
   Net* mem = kit_test::FirstRamNet(top);
   ASSERT_NE(mem, nullptr);
   EXPECT_STREQ(mem->Name(), "mem");
   EXPECT_EQ(mem->Width(), 128u);
   ASSERT_NE(mem->InitialValue(), nullptr);
   const std::string initial = mem->InitialValue();
-  EXPECT_EQ(initial.size(), 5u + 128u) << initial;
-  EXPECT_EQ(std::count(initial.begin() + 5, initial.end(), '1'), 2 + 3) << initial;
+  EXPECT_EQ(initial, "128'b" + std::string(112, '0') + "00110100" + "00010010");
 
   NetlistEvaluator eval(top);
   eval.Set("rst", 1);
@@ -276,6 +277,43 @@ end architecture;
     eval.SetBus("raddr", 4, address);
     eval.ClockEdge();
     EXPECT_EQ(eval.GetBus("rdata", 8), word) << address;
+  }
+}
+
+// A ROM of 64 Kibit filled by a function: the engine writes the signal's
+// whole value as one literal, which the next engine's reader refused, and the
+// ROM's 8192 words, which the next engine reads from a data file. Each word
+// read back is the function's.
+TEST_F(VhdlElaboration, RomOf64KibitFilledByAFunctionReadsItsWords) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
+entity bigrom is
+  port (clk : in std_logic; a : in std_logic_vector(12 downto 0); q : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of bigrom is
+  type mem_t is array (0 to 8191) of std_logic_vector(7 downto 0);
+  function fill return mem_t is
+    variable m : mem_t;
+  begin
+    for i in 0 to 8191 loop m(i) := std_logic_vector(to_unsigned((i * 37 + i / 256) mod 256, 8)); end loop;
+    return m;
+  end function;
+  signal table : mem_t := fill;
+begin
+  process (clk) begin
+    if rising_edge(clk) then q <= table(to_integer(unsigned(a))); end if;
+  end process;
+end architecture;
+)", "bigrom");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  Net* rom = kit_test::FirstRamNet(top);
+  ASSERT_NE(rom, nullptr);
+  EXPECT_EQ(rom->Width(), 65536u);
+  NetlistEvaluator eval(top);
+  for (const unsigned address : {0u, 1u, 255u, 256u, 4097u, 8190u, 8191u}) {
+    eval.SetBus("a", 13, address);
+    eval.ClockEdge();
+    EXPECT_EQ(eval.GetBus("q", 8), (address * 37 + address / 256) % 256) << address;
   }
 }
 
@@ -1830,6 +1868,84 @@ TEST(GhdlNames, PlainNamesAreReadInLowerCase) {
       {"  (* Ram_Style=\"Block\" *) reg [7:0] Mem[3:0];\n", "  (* ram_style=\"Block\" *) reg [7:0] mem[3:0];\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(LowerCaseGhdlNames(c.text), c.read) << c.text;
+}
+
+// The engine's memory words go to a data file read by $readmemb (ascending,
+// "@address" before a gap, unknown bits kept); a block that sets anything
+// else stays as written; a literal too long for the next engine's reader
+// becomes a concatenation of the same bits.
+TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
+  const std::string wide(4999, '1');
+  const std::string text = "module m\n  (input  [1:0] a,\n   output [3:0] q);\n"
+                           "  reg [3:0] mem[5:0] ; // memory\n  initial begin\n    mem[5] = 4'b0011;\n"
+                           "    mem[1] = 4'bx01z;\n    mem[0] = 4'b1000;\n    end\n"
+                           "  reg [3:0] two[1:0] ; // memory\n  initial begin\n    two[1] = 4'b0001;\n"
+                           "    mem[0] = 4'b0001;\n    end\n"
+                           "  reg [4999:0] w;\n  initial\n    w = 5000'b" + wide + "0;\n"
+                           "  assign q = mem[a];\nendmodule\n";
+  const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+  ASSERT_EQ(modules.size(), 1u);
+  std::vector<GHDL_DATA_FILE> files;
+  const std::string out = RewriteGhdlModule(text, modules[0], {}, {}, files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "g1.mem");
+  EXPECT_EQ(files[0].text, "1000\nx01z\n@5\n0011\n");
+  EXPECT_NE(out.find("  initial $readmemb(\"g1.mem\", mem, 0, 5);\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("mem[5] = "), std::string::npos) << out;
+  EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
+            std::string::npos);
+}
+
+// A memory read the engine made asynchronous belongs to the clocked process
+// whose registers its value reaches through logic; a read that reaches an
+// output, an instance or registers of two clocks belongs to none.
+TEST(GhdlSignalFlow, AReadBelongsToTheClockOfTheRegistersItFeeds) {
+  const std::vector<std::string> module = {
+      "module m",
+      "  (input  clk,",
+      "   input  clk2,",
+      "   input  [1:0] s,",
+      "   output [7:0] q,",
+      "   output [7:0] y);",
+      "  wire [7:0] n1_data; // mem_rd",
+      "  assign n2_o = s[0] ? n1_data : 8'b10100101;",
+      "  /* m.vhd:12:5  */",
+      "  always @(posedge clk or posedge rst)",
+      "    if (rst)",
+      "      n3_q <= 8'b0;",
+      "    else",
+      "      n3_q <= n2_o;",
+      "  assign n4_o = {n5_data, n3_q};",
+      "  always @*",
+      "    case (s)",
+      "      2'b01: n6_o <= n7_data;",
+      "      default: n6_o <= 8'bx;",
+      "    endcase",
+      "  always @(posedge clk2)",
+      "    n8_q <= n6_o;",
+      "  assign n9_o = \\a.b  & n10_data;",
+      "  always @(negedge clk)",
+      "    n11_q <= n9_o;",
+      "  always @(posedge clk2)",
+      "    n12_q <= n9_o;",
+      "  assign y = n13_data;",
+      "  leaf u (",
+      "    .d(n14_data),",
+      "    .q(n15_o));",
+      "endmodule",
+  };
+  const GHDL_SIGNAL_FLOW flow(module);
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"n1_data", "posedge clk"},   // through a multiplexer into a register with a reset
+      {"n7_data", "posedge clk2"},  // through a combinational case block
+      {"\\a.b ", ""},             // into registers of two clocks
+      {"n10_data", ""},
+      {"n5_data", ""},              // through logic nothing reads
+      {"n13_data", ""},             // to an output port
+      {"n14_data", ""},             // into an instance
+  };
+  for (const auto& [wire, clock] : cases) EXPECT_EQ(flow.RegisterClock(wire), clock) << wire;
 }
 
 // A top whose names have capitals keeps its ports' ranges, a vector of one

@@ -44,6 +44,9 @@ const CONSTANT_CASE kConstants[] = {
     {"-3", "-3", true, 32, "32'sb11111111111111111111111111111101", -3},
     {"4'b0101", "4'b0101", false, 4, "4'b0101", 5},
     {"3'sb101", "3'sb101", true, 3, "3'sb101", -3},
+    // Digits fill a signed literal's width with zeros, not with their sign.
+    {"32'sd8", "32'sd8", true, 32, "32'sb00000000000000000000000000001000", 8},
+    {"8'sh9", "8'sh9", true, 8, "8'sb00001001", 9},
     {"8'hFF", "8'hFF", false, 8, "8'b11111111", 255},
     {"8 'h f_f", "8'hff", false, 8, "8'b11111111", 255},
     {"'hA", "'hA", false, 32, "32'b00000000000000000000000000001010", 10},

@@ -44,6 +44,13 @@ const EXPANSION_CASE kExpansions[] = {
     {"comment line inside a continued body", "`define W (1 + \\\n  // one more \\\n  2)\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"comment line ending a continued body", "`define W (1 + 2) \\\n  // the last line\nmodule m; localparam P = `W; endmodule\n", "(1 + 2)"},
     {"macro in its own argument", "`define INC(x) x + 1\nmodule m; localparam P = `INC(`INC(`INC(5))); endmodule\n", "5 + 1 + 1 + 1"},
+    {"macro in its own argument through another macro's body",
+     "`define ADD(a,b) ((a)+(b))\n`define MUL2(a) `ADD(a,a)\nmodule m; localparam P = `MUL2(`MUL2(3)); endmodule\n",
+     "(((3) + (3)) + ((3) + (3)))"},
+    {"macro in its own argument through two bodies, after a comment",
+     "`define ID(a) a\n`define TWO(a) `ID(`ID(a))\n"
+     "module m; localparam P = `TWO( /* c */ `TWO(`TWO(4)) + 1); endmodule\n",
+     "4 + 1"},
     {"macro in a macro", "`define A 4\n`define B (`A * 2)\nmodule m; localparam P = `B; endmodule\n", "(4 * 2)"},
     {"macro in a macro, used again", "`define A 4\n`define B (`A * `A)\nmodule m; localparam P = `B - `B; endmodule\n",
      "(4 * 4) - (4 * 4)"},
@@ -361,6 +368,8 @@ const DIAGNOSTIC_CASE kDiagnostics[] = {
     {"macro loop through arguments", "`define A(x) `A(x)\nmodule m; localparam P = `A(1); endmodule\n", {"VERI-1228@2"}, 0},
     {"macro loop through a default", "`define A(x = `A()) x\nmodule m; localparam P = `A(); endmodule\n",
      {"VERI-1228@2", "VERI-1137@2"}, 0},
+    {"macro loop in a body an argument passes through",
+     "`define ID(a) a\n`define M(a) `ID(a + `M(a))\nmodule m; localparam P = `M(1); endmodule\n", {"VERI-1228@3"}, 0},
     {"too many arguments", "`define F(a) a\nmodule m; localparam P = `F(1, 2); endmodule\n", {"VERI-1053@2", "VERI-1137@2"}, 0},
     {"missing arguments", "`define F(a) a\nmodule m; localparam P = `F; endmodule\n", {"VERI-1067@2", "VERI-1137@2"}, 0},
     {"argument not closed", "`define F(a) a\nmodule m; localparam P = `F(1;\nendmodule\n", {"VERI-1790@2", "VERI-1138@4"}, 0},
@@ -533,6 +542,20 @@ TEST_F(VerilogTest, MacroTextIsBoundedByTheTextRead) {
     EXPECT_EQ(messages.Find("VERI-9235")->text,
               "macro 'L0' expands past the limit of 16 MiB of macro text for one file");
   }
+}
+
+// An actual used many times in a body counts as the text it makes: a few
+// levels of such macros are refused where they pass the bound, before their
+// text is built.
+TEST_F(VerilogTest, MacroTextFromRepeatedArgumentsIsBounded) {
+  std::string source = "`define L1(a) {a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a}\n";
+  for (int level = 2; level <= 6; ++level)
+    source += "`define L" + std::to_string(level) + "(a) `L" + std::to_string(level - 1) +
+              "({a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a,a})\n";
+  EXPECT_EQ(Analyze(source + "module m(input x, output y);\n  assign y = ^`L6(x);\nendmodule\n"), 0u);
+  EXPECT_EQ(messages.Count("VERI-9235"), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  ASSERT_NE(messages.Find("VERI-9235"), nullptr);
+  EXPECT_EQ(messages.IdsAndLines().front(), "VERI-9235@8");
 }
 
 // A chain of macros, each using the one before, is read in time linear in

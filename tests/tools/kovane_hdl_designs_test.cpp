@@ -4,6 +4,7 @@
 // bits among the buses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -247,6 +248,72 @@ end architecture;
   EXPECT_EQ(buses, (std::vector<std::string>{"d", "q"}));
   for (const nlohmann::json& node : records.at(0).at("hierarchy").at("nodes"))
     if (node.at("kind") == "component") EXPECT_EQ(node.at("inputs").size(), 6u) << node.dump();
+}
+
+// VHDL ports whose range comes from a generic through a user's function,
+// which only the engine computes: the engine's width and the bound the kit
+// knows give the range, so each port lists its bits under their indices; a
+// port of a type named through an alias is listed too.
+TEST(KovaneHdlDesigns, VhdlPortRangesFromAFunctionListTheirBits) {
+  TEMP_DIR dir;
+  dir.write("spram.vhd", R"(library ieee; use ieee.std_logic_1164.all;
+package util is
+  alias slv is std_logic_vector;
+  function log2ceil(arg : positive) return natural;
+end package;
+package body util is
+  function log2ceil(arg : positive) return natural is
+    variable tmp : positive := 1;
+    variable log : natural := 0;
+  begin
+    while arg > tmp loop tmp := tmp * 2; log := log + 1; end loop;
+    return log;
+  end function;
+end package body;
+library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all; use work.util.all;
+entity spram is
+  generic (Depth_g : positive := 16);
+  port (Clk : in std_logic; Wr : in std_logic;
+        Addr : in std_logic_vector(log2ceil(Depth_g) - 1 downto 0);
+        Hi : in std_logic_vector(7 downto 8 - log2ceil(Depth_g));
+        Up : in std_logic_vector(0 to log2ceil(Depth_g) - 1);
+        WrData : in slv(7 downto 0); RdData : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of spram is
+  type mem_t is array (0 to Depth_g - 1) of std_logic_vector(7 downto 0);
+  signal mem : mem_t;
+begin
+  process (Clk) begin
+    if rising_edge(Clk) then
+      if Wr = '1' then mem(to_integer(unsigned(Addr))) <= WrData; end if;
+      RdData <= mem(to_integer(unsigned(Addr xor Hi xor Up)));
+    end if;
+  end process;
+end architecture;
+)");
+  const struct {
+    const char* generic;
+    std::map<std::string, std::string> ranges;
+  } cases[] = {
+      {"", {{"addr", "[[3,0]]"}, {"hi", "[[7,4]]"}, {"up", "[[0,3]]"}, {"wrdata", "[[7,0]]"}}},
+      {"-G Depth_g=64 ", {{"addr", "[[5,0]]"}, {"hi", "[[7,2]]"}, {"up", "[[0,5]]"}, {"wrdata", "[[7,0]]"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.generic);
+    const std::string arguments = std::string("--top spram ") + c.generic + "--gates gates.json spram.vhd";
+    const RUN run = run_command(tool(arguments), dir.path());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const nlohmann::json record = nlohmann::json::parse(read_file(dir / "gates.json")).at(0);
+    std::map<std::string, std::string> ranges;
+    for (const nlohmann::json& bus : record.at("buses"))
+      if (bus.at("name") != "rddata") ranges[bus.at("name")] = bus.at("ranges").dump();
+    EXPECT_EQ(ranges, c.ranges);
+    std::vector<std::string> ios;
+    for (const nlohmann::json& io : record.at("io_nodes")) ios.push_back(io.at("name"));
+    const std::string high = c.ranges.at("hi").substr(4, 1);
+    EXPECT_NE(std::find(ios.begin(), ios.end(), "hi[" + high + "]"), ios.end()) << nlohmann::json(ios).dump();
+    EXPECT_EQ(std::find(ios.begin(), ios.end(), "hi[0]"), ios.end()) << nlohmann::json(ios).dump();
+  }
 }
 
 }  // namespace

@@ -150,10 +150,12 @@ TEST(KovaneHdl, ElaborationPrintsTheNetlistsAndFailsOnKitErrors) {
   EXPECT_TRUE(contains(ok.output, "netlist vauldry_work.leaf(W=3): 6 ports")) << ok.output;
   EXPECT_TRUE(contains(ok.output, "Elaboration succeeded: 2 netlists, 0 errors, 0 warnings")) << ok.output;
 
-  // A name the top cannot resolve is refused, never taken as text.
-  const RUN refused = run_command(tool("--top top --elaborate -G N=three top.v"), dir.path());
+  // S"..." is text, whose bits make the ports absurdly wide.
+  const RUN refused = run_command(tool("--top top --elaborate -G 'N=S\"three\"' top.v"), dir.path());
   EXPECT_EQ(refused.status, 1) << refused.output;
-  EXPECT_TRUE(contains(refused.output, "'N=three'")) << refused.output;
+  EXPECT_TRUE(contains(refused.output, "Error 13442: Verilog HDL Declaration error at top.v(4): vector has more than "
+                                       "2**20 bits"))
+      << refused.output;
   EXPECT_TRUE(contains(refused.output, "Elaboration failed")) << refused.output;
   // The elaboration's error fails the run; the analysis itself succeeded.
   EXPECT_TRUE(contains(refused.output, "Analysis succeeded")) << refused.output;
@@ -301,35 +303,56 @@ uint64_t tied_output(const nlohmann::json& record, const std::string& bus) {
   return value;
 }
 
-// -G with an enumeration literal gives its value in every notation; a name
-// nothing declares and a value past the parameter's 32 bits fail the run
-// with a located message.
-TEST(KovaneHdl, OverrideValuesNameConstantsAndFitTheirParameter) {
+// -G with an enumeration literal gives its value in every notation, a word
+// that names nothing is text, and a parameter without a range keeps a value
+// of any width; a value outside an enumeration parameter's type and one
+// that makes a port absurdly wide fail the run with a located message.
+TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
   TEMP_DIR dir;
   dir.write("en.sv",
-            "package en_pkg;\n  typedef enum integer { MODE_A = 0, MODE_B = 1, MODE_C = 3 } mode_e;\nendpackage\n"
-            "module en import en_pkg::*; #(parameter mode_e MODE = MODE_A) (output logic [31:0] y);\n"
-            "  assign y = MODE;\nendmodule\n");
+            "package en_pkg;\n  typedef enum integer { MODE_A = 0, MODE_B = 1, MODE_C = 3 } mode_e;\n"
+            "  typedef enum logic [2:0] { RED = 1, GREEN = 2, BLUE = 4 } color_e;\n"
+            "  typedef enum logic [2:0] { LA = 1, LB = 2 } lamp_e;\nendpackage\n"
+            "module en import en_pkg::*; #(parameter mode_e MODE = MODE_A, parameter color_e C = RED, parameter T = 0)\n"
+            "    (output logic [31:0] y, output logic [2:0] c, output logic [63:0] t);\n"
+            "  assign y = MODE;\n  assign c = C;\n  assign t = T;\nendmodule\n");
   dir.write("w.v", "module w #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);\n  assign y = a;\nendmodule\n");
-  for (const char* value : {"MODE_C", "en_pkg::MODE_C", "'E\"MODE_C\"'", "'$root.en.MODE'=MODE_C"}) {
-    const std::string given =
-        std::string(value).find("$root") == std::string::npos ? std::string("MODE=") + value : value;
+  const struct {
+    const char* given;
+    const char* output;
+    uint64_t value;
+  } taken[] = {
+      {"MODE=MODE_C", "y", 3},
+      {"MODE=en_pkg::MODE_C", "y", 3},
+      {"'MODE=E\"MODE_C\"'", "y", 3},
+      {"'$root.en.MODE'=MODE_C", "y", 3},
+      {"C=BLUE", "c", 4},
+      {"T=slow", "t", 0x736c6f77},
+      {"\"T=64'h123456789\"", "t", 0x123456789ull},
+      {"T=4294967296", "t", 0x100000000ull},
+  };
+  for (const auto& c : taken) {
     const RUN run =
-        run_command(tool("--top en --verilog-version sv2012 -G " + given + " --gates g.json en.sv"), dir.path());
-    ASSERT_EQ(run.status, 0) << given << "\n" << run.output;
+        run_command(tool("--top en --verilog-version sv2012 -G " + std::string(c.given) + " --gates g.json en.sv"),
+                    dir.path());
+    ASSERT_EQ(run.status, 0) << c.given << "\n" << run.output;
     EXPECT_TRUE(contains(run.output, "0 errors, 0 warnings")) << run.output;
-    EXPECT_EQ(tied_output(nlohmann::json::parse(read_file(dir / "g.json"))[0], "y"), 3u) << given;
+    EXPECT_EQ(tied_output(nlohmann::json::parse(read_file(dir / "g.json"))[0], c.output), c.value) << c.given;
   }
   const struct {
     const char* arguments;
     const char* message;
   } refused[] = {
       {"--top en --verilog-version sv2012 -G MODE=MODE_Q en.sv",
-       "Error 13224: Verilog HDL or VHDL error at en.sv(4): invalid command line parameter override 'MODE=MODE_Q'"},
+       "Error 13224: Verilog HDL or VHDL error at en.sv(6): value 'MODE_Q' given for parameter 'MODE' is not a value of "
+       "its type 'mode_e'"},
+      {"--top en --verilog-version sv2012 -G C=9 en.sv",
+       "Error 13224: Verilog HDL or VHDL error at en.sv(6): value '9' given for parameter 'C' is not a value of its "
+       "type 'color_e'"},
+      {"--top en --verilog-version sv2012 -G C=LB en.sv", "value 'LB' given for parameter 'C' is not a value of its type"},
       {"--top w -G W=4294967296 w.v",
-       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '4294967296' given for parameter 'W' does not fit"},
-      {"--top w -G \"W=64'hFFFFFFFFFFFFFFFF\" w.v",
-       "Error 13224: Verilog HDL or VHDL error at w.v(1): value '64'hFFFFFFFFFFFFFFFF' given for parameter 'W'"},
+       "Error 13442: Verilog HDL Declaration error at w.v(1): vector has more than 2**20 bits"},
+      {"--top w -G \"W=64'hFFFFFFFFFFFFFFFF\" w.v", "Error 13442: Verilog HDL Declaration error at w.v(1)"},
   };
   for (const auto& c : refused) {
     const RUN run = run_command(tool(std::string("--gates g.json ") + c.arguments), dir.path());
@@ -347,7 +370,7 @@ TEST(KovaneHdl, ElaborationOfAMixedProjectThroughTheLibrary) {
     std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/" + name,
                                dir / name);
   const std::string files = " top.v counter.v filt.vhd";
-  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G 'MODE=\"slow\"' "
+  const RUN ok = run_command(tool("--top top --elaborate -G 'WIDTH=D\"3\"' -G 'INIT=X\"a5\"' -G MODE=slow "
                                   "-G NOPE=1 --search-order 'mine; other'" + files),
                              dir.path());
   EXPECT_EQ(ok.status, 0) << ok.output;
@@ -701,26 +724,62 @@ TEST(KovaneHdl, NetlistsOfLatin1NamesStayValidJson) {
     EXPECT_TRUE(nlohmann::json::accept(read_file(dir / other))) << other;
 }
 
-// A VHDL RAM's read-during-write code follows its process: the single-port
-// RAM that reads before it writes reads old data (0), the one that writes
-// first new data (1), on the gate node and on the UDM RAM module alike.
-TEST(KovaneHdl, VhdlRamReadDuringWriteFollowsTheProcess) {
-  TEMP_DIR dir;
-  std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/vhdl_ram/spram.vhd", dir / "spram.vhd");
-  for (const auto& [mode, code] : std::map<std::string, int>{{"RBW", 0}, {"WBR", 1}}) {
-    SCOPED_TRACE(mode);
-    const RUN gates = run_command(tool("--top spram -G MODE=" + mode + " --gates g.json spram.vhd"), dir.path());
-    ASSERT_EQ(gates.status, 0) << gates.output;
-    const nlohmann::json records = nlohmann::json::parse(read_file(dir / "g.json"));
-    ASSERT_EQ(node_count(records[0], "synchronous_ram"), 1u);
-    for (const nlohmann::json& node : records[0]["hierarchy"]["nodes"])
-      if (node["kind"] == "synchronous_ram") EXPECT_EQ(node["read_during_write"]["read_a_write_a"], code);
+// A VHDL RAM's read-during-write codes follow its process, on the gate
+// nodes and the UDM RAM modules alike: a read before a write of its process
+// reads old data (0), a read after it new data (1), also where the engine
+// made the read asynchronous and where the RAM is a child instance's (one
+// per byte lane).
+struct RDW_CASE {
+  const char* name;
+  const char* file;  // under tests/fixtures
+  const char* top;
+  const char* generics;
+  std::map<std::string, int> codes;  // by read/write pair, of every RAM
+};
 
-    const RUN udm = run_command(tool("--top spram -G MODE=" + mode + " --udm u.json spram.vhd"), dir.path());
-    ASSERT_EQ(udm.status, 0) << udm.output;
-    EXPECT_TRUE(contains(read_file(dir / "u.json"), "\"GTN:APP:rd_a_during_wr_a\": " + std::to_string(code)));
+const std::vector<RDW_CASE>& rdw_cases() {
+  static const std::vector<RDW_CASE> table = {
+      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}},
+      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}},
+      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"AsynchronousReadsInBranches", "cosim/vram_branch.vhd", "vram_branch", "",
+       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}},
+      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}}},
+  };
+  return table;
+}
+
+class KovaneHdlRamOrder : public testing::TestWithParam<size_t> {};
+
+TEST_P(KovaneHdlRamOrder, ReadDuringWriteFollowsTheProcess) {
+  const RDW_CASE& c = rdw_cases()[GetParam()];
+  TEMP_DIR dir;
+  const std::string file = std::filesystem::path(c.file).filename().string();
+  std::filesystem::copy_file(std::string(ZELT2_FIXTURES_DIR) + "/" + c.file, dir / file);
+  const std::string arguments = std::string("--top ") + c.top + " " + c.generics;
+  const RUN gates = run_command(tool(arguments + " --gates g.json " + file), dir.path());
+  ASSERT_EQ(gates.status, 0) << gates.output;
+  unsigned rams = 0;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json")))
+    for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
+      if (node["kind"] != "synchronous_ram") continue;
+      ++rams;
+      for (const auto& [pair, code] : c.codes) EXPECT_EQ(node["read_during_write"][pair], code) << pair;
+    }
+  EXPECT_GT(rams, 0u);
+
+  const RUN udm = run_command(tool(arguments + " --udm u.json " + file), dir.path());
+  ASSERT_EQ(udm.status, 0) << udm.output;
+  const std::string text = read_file(dir / "u.json");
+  for (const auto& [pair, code] : c.codes) {
+    const std::string property = "\"GTN:APP:rd_" + pair.substr(5, 1) + "_during_wr_" + pair.substr(13, 1) + "\": ";
+    EXPECT_TRUE(contains(text, property + std::to_string(code))) << property;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KovaneHdlRamOrder, testing::Range(size_t(0), rdw_cases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) { return std::string(rdw_cases()[info.param].name); });
 
 }  // namespace
 

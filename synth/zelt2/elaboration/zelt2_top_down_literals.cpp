@@ -451,7 +451,7 @@ ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind) {
     return holds_letter(text) ? ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING)
                               : ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "DdFf")) return ZELT2_LITERAL::of(*inner, kind);
-  if (const std::optional<std::string> inner = quoted_after(text, "Ee"))
+  if (const std::optional<std::string> inner = quoted_after(text, "Ee"); inner && is_scope_name(*inner))
     return ZELT2_LITERAL::of(*inner, ACF_PARAM_ENUMERATION);
   if (kind != ACF_PARAM_STRING && is_scope_name(text)) return ZELT2_LITERAL::of(text, kind);
   return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);

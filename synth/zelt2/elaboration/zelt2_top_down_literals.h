@@ -31,7 +31,8 @@ struct ZELT2_LITERAL {
 // a hexadecimal or octal notation counts as 0 (with a debug line); refused
 // only for such a notation, or a binary one, without digits. A name (NAME,
 // PACKAGE::NAME, E"NAME") stays a name unless the kind says text: the kit
-// resolves it in the top's scope. A quoted text stays text.
+// resolves it in the top's scope, and takes one that names nothing as text.
+// A quoted text stays text.
 ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind);
 
 // The VHDL literal of a value of that kind for the generic (its type decides

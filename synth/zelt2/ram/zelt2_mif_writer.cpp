@@ -37,13 +37,19 @@ std::string file_name_safe(const char* name) {
   return safe;
 }
 
+// Past the signature block of the file to be written, enough of a longer
+// block of another unit's file to tell its signature.
+constexpr size_t kForeignSignatureRoom = size_t(64) << 10;
+
 // What the file's signature block says; false when the file has no complete
-// block. Only a regular file no larger than the text to be written there is
-// read: anything else (a FIFO, a device, a link to one, a huge file) is no
-// file of this RAM and must neither block nor grow the run.
-bool read_signature(const std::string& path, size_t written_size, std::string* signature) {
+// block. The block stands at the top, so only the start of a regular file
+// is read, no further than the block to be written and some room: anything
+// else (a FIFO, a device, a link to one) is no file of this RAM and must
+// neither block nor grow the run.
+bool read_signature(const std::string& path, size_t block_size, std::string* signature) {
   std::string text, reason;
-  if (osi_read_regular_file(path, written_size, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT) != OSI_READ_RESULT::READ) {
+  if (osi_read_regular_file_start(path, block_size + kForeignSignatureRoom, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT) !=
+      OSI_READ_RESULT::READ) {
     zelt2_kit_debug_print("%s is not read: %s", path.c_str(), reason.c_str());
     return false;
   }
@@ -131,11 +137,12 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
                      int low_address, const char* entity_name, const char* unique_name, unsigned ram_number) {
   if (!entity_name || !unique_name) zelt2_report_broken("entity_name && unique_name", __LINE__);
   check_entries(entries, width);
-  // The text is made once: its size bounds what is read of a file found at
-  // its place.
   std::ostringstream rendered;
   write_mif_text(rendered, entries, unique_name, width, depth, high_address, low_address);
   const std::string content = rendered.str();
+  // Its signature block (each comma of the name a line break and "-- ")
+  // bounds what is read of a file found at its place.
+  const size_t block_size = std::strlen(kBeginSignature) + std::strlen(kEndSignature) + 4 * std::strlen(unique_name) + 8;
   const uint32_t hash = mif_signature_hash(unique_name);
   const std::string entity = file_name_safe(entity_name);
   const std::string directory = sutil_get_flat_mif_directory_path();
@@ -151,7 +158,7 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
       break;
     }
     std::string signature;
-    const bool complete = read_signature(candidate.fullpath(), content.size(), &signature);
+    const bool complete = read_signature(candidate.fullpath(), block_size, &signature);
     if (complete && signature == unique_name) {
       zelt2_kit_debug_print("Found existing MIF %s with the correct signature - it's safe to rewrite the file",
                             candidate.fullpath().c_str());

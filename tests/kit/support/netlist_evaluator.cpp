@@ -122,7 +122,10 @@ bool NetlistEvaluator::Evaluate(Instance* instance) {
       return Drive(instance, "q", state);
     }
     case OPER_REDUCE_OR: return Drive(instance, "o", PinBus(instance, "a", view->FindPortBus("a")->Width()) != 0);
-    case OPER_SELECTOR:
+    case OPER_SELECTOR: {
+      const unsigned count = view->FindPortBus("sel")->Width();
+      return Drive(instance, "o", (PinBus(instance, "sel", count) & PinBus(instance, "data", count)) != 0);
+    }
     case OPER_PRIO_SELECTOR: {
       // The lowest position whose select is on gives its data; none gives 0.
       const unsigned count = view->FindPortBus("sel")->Width();

@@ -42,13 +42,15 @@ TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
       {"'b1", ACF_PARAM_UNTYPED, "'b1"},
       {"D\"-5\"", ACF_PARAM_UNTYPED, "-5"},
       {"F\"1.5\"", ACF_PARAM_UNTYPED, "1.5"},
-      // Names stay names, for the kit to resolve in the top's scope.
+      // Names stay names, for the kit to resolve in the top's scope (a word
+      // that names nothing is text there); anything else is text.
       {"hello", ACF_PARAM_UNTYPED, "hello"},
       {"pkg::MODE_C", ACF_PARAM_UNTYPED, "pkg::MODE_C"},
       {"E\"MODE_C\"", ACF_PARAM_UNTYPED, "MODE_C"},
       {"MODE_C", ACF_PARAM_ENUMERATION, "MODE_C"},
       {"hello", ACF_PARAM_STRING, "\"hello\""},
       {"a b", ACF_PARAM_UNTYPED, "\"a b\""},
+      {"E\"a b\"", ACF_PARAM_UNTYPED, "\"E\\\"a b\\\"\""},
       {"say \"hi\"", ACF_PARAM_STRING, "\"say \\\"hi\\\"\""},
       {"", ACF_PARAM_STRING, "\"\""},
       // A digit outside the base counts as 0; a notation without digits is

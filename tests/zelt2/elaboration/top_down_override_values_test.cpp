@@ -1,5 +1,6 @@
 // Override values through the kit's elaboration: names of constants the top
-// resolves in its own scope, and values held to the bits a parameter holds.
+// resolves in its own scope, words that name nothing as text, parameters of
+// an enumeration type, and the widths values keep.
 // Each case checks what the netlist holds, or the one message of a refusal.
 #include <gtest/gtest.h>
 
@@ -34,87 +35,73 @@ class OverrideValues : public ElaborationTest {
       value |= uint64_t(eval.Get((std::string(name) + "[" + std::to_string(k) + "]").c_str()) == 1) << k;
     return value;
   }
-  // The one message of a refused value: a located error naming the value.
-  void expect_refusal(const std::string& text) {
-    ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC})
-        << testing::PrintToString(message_lines());
+  // The one message of a refused or converted value: located, with the text.
+  void expect_message(unsigned id, const std::string& text) {
+    ASSERT_EQ(message_ids(), std::vector<unsigned>{id}) << testing::PrintToString(message_lines());
     EXPECT_NE(message_lines()[0].find(text), std::string::npos) << message_lines()[0];
     EXPECT_FALSE(msg_get_default_report()->entries()[0].file.empty());
     EXPECT_GT(msg_get_default_report()->entries()[0].line, 0);
   }
+  void expect_refusal(const std::string& text) { expect_message(zelt2_msg_id::EZELT2_GENERIC_ERROR_WITH_LOC, text); }
 
   new_verific::ZELT2_EXTRACTOR extractor{&analyzer};
 };
 
-struct CASE {
-  const char* value;
-  uint64_t result;       // the value the netlist drives, when taken
-  const char* refusal;   // else a piece of the message
-};
-
-TEST_F(OverrideValues, NamesGiveTheValueTheTopsScopeDeclares) {
-  analyse({"override_names.sv"});
-  const CASE cases[] = {
-      {"MODE_C", 3, nullptr},                 // an enumeration literal the top imports
-      {"MODE_D", 4, nullptr},                 // one after the literal before it
-      {"ov_pkg::MODE_C", 3, nullptr},         // named with its package
-      {"E\"MODE_C\"", 3, nullptr},            // the host's enumeration notation
-      {"PKG_K", 7, nullptr},                  // a package constant made of a literal
-      {"ov_pkg::PKG_K", 7, nullptr},
-      {"other_pkg::OTHER_K", 11, nullptr},    // a package the top does not import
-      {"LOCAL_Y", 6, nullptr},                // the top's own enumeration
-      {"OWN_K", 13, nullptr},                 // the top's own localparam
-      {"CU_K", 9, nullptr},                   // the compilation unit's constant
-      {"5", 5, nullptr},
-      {"\"abc\"", 0x616263, nullptr},         // quoted text stays text
-      {"S\"abc\"", 0x616263, nullptr},
-      {"NOPE", 0, "'MODE=NOPE'"},             // nothing declares it
-      {"OTHER_K", 0, "'MODE=OTHER_K'"},       // not imported
-      {"nopkg::MODE_C", 0, "'MODE=nopkg::MODE_C'"},
-      {"E\"a b\"", 0, "'a b'"},               // no name, no constant
-  };
-  for (const CASE& c : cases) {
-    SCOPED_TRACE(c.value);
-    const bool taken = elaborate("ov_names", "MODE", c.value);
-    if (c.refusal) {
-      EXPECT_FALSE(taken);
-      expect_refusal(c.refusal);
-      continue;
-    }
-    ASSERT_TRUE(taken) << testing::PrintToString(message_lines());
-    EXPECT_EQ(bus("y", 32), c.result);
-  }
+// A text's characters as Verilog packs them, the last in the lowest byte.
+uint64_t text_bits(const std::string& text) {
+  uint64_t bits = 0;
+  for (const char c : text) bits = bits << 8 | uint8_t(c);
+  return bits;
 }
 
-// A parameter without a range holds 32 bits, one with a range its width; a
-// value with more bits is refused rather than cut off.
-TEST_F(OverrideValues, AValueMustFitTheBitsOfItsParameter) {
-  analyse({"override_widths.v"});
-  const struct {
-    const char* top;
-    const char* name;
-    const char* value;
-    const char* bus;
-    unsigned width;
-    uint64_t result;
-    const char* refusal;
-  } cases[] = {
-      {"ov_width", "W", "3", nullptr, 0, 3, nullptr},
-      {"ov_width", "W", "64'd5", nullptr, 0, 5, nullptr},           // wide, but its value fits
-      {"ov_width", "W", "64'shFFFFFFFFFFFFFFFD", nullptr, 0, 5, nullptr},  // -3: [-4:0]
-      {"ov_width", "W", "4294967296", nullptr, 0, 0, "does not fit in its 32 bits"},
-      {"ov_width", "W", "64'hFFFFFFFFFFFFFFFF", nullptr, 0, 0, "does not fit in its 32 bits"},
-      {"ov_width", "W", "33'h100000000", nullptr, 0, 0, "does not fit in its 32 bits"},
-      {"ov_width", "W", "-4294967296", nullptr, 0, 0, "does not fit in its 32 bits"},
-      {"ov_wide", "P", "64'h123456789ABCDEF0", "y", 64, 0x123456789ABCDEF0ull, nullptr},
-      {"ov_wide", "P", "4294967296", "y", 64, 0x100000000ull, nullptr},
-      {"ov_wide", "P", "-1", "y", 64, ~0ull, nullptr},
-      {"ov_wide", "P", "65'h10000000000000000", nullptr, 0, 0, "does not fit in its 64 bits"},
-      {"ov_wide", "B", "8'hA5", "b", 8, 0xA5, nullptr},
-      {"ov_wide", "B", "-1", "b", 8, 0xFF, nullptr},
-      {"ov_wide", "B", "300", nullptr, 0, 0, "does not fit in its 8 bits"},
+struct CASE {
+  const char* top;
+  const char* name;
+  const char* value;
+  const char* bus;       // the output that shows the value taken
+  unsigned width;
+  uint64_t result;
+  const char* refusal;   // else a piece of the error
+};
+
+TEST_F(OverrideValues, NamesGiveTheirValueAndWordsThatNameNothingAreText) {
+  analyse({"override_names.sv"});
+  const std::vector<CASE> cases = {
+      // A parameter without a type takes what the top's scope declares,
+      // and a word that names nothing as text.
+      {"ov_names", "P", "MODE_C", "p", 64, 3, nullptr},          // an enumeration literal the top imports
+      {"ov_names", "P", "MODE_D", "p", 64, 4, nullptr},          // one after the literal before it
+      {"ov_names", "P", "ov_pkg::MODE_C", "p", 64, 3, nullptr},  // named with its package
+      {"ov_names", "P", "E\"MODE_C\"", "p", 64, 3, nullptr},     // the host's enumeration notation
+      {"ov_names", "P", "PKG_K", "p", 64, 7, nullptr},           // a package constant made of a literal
+      {"ov_names", "P", "other_pkg::OTHER_K", "p", 64, 11, nullptr},  // a package the top does not import
+      {"ov_names", "P", "LOCAL_Y", "p", 64, 6, nullptr},         // the top's own enumeration
+      {"ov_names", "P", "OWN_K", "p", 64, 13, nullptr},          // the top's own localparam
+      {"ov_names", "P", "CU_K", "p", 64, 9, nullptr},            // the compilation unit's constant
+      {"ov_names", "P", "slow", "p", 64, text_bits("slow"), nullptr},      // names nothing: text
+      {"ov_names", "P", "OTHER_K", "p", 64, text_bits("OTHER_K"), nullptr},  // not imported: text
+      {"ov_names", "P", "np::K", "p", 64, text_bits("np::K"), nullptr},
+      {"ov_names", "P", "\"abc\"", "p", 64, text_bits("abc"), nullptr},
+      {"ov_names", "P", "S\"MODE_C\"", "p", 64, text_bits("MODE_C"), nullptr},  // S"..." is text, never a name
+      {"ov_names", "P", "E\"a b\"", "p", 64, text_bits("E\"a b\""), nullptr},  // no name: text as given
+      // A parameter of an enumeration type takes its literals, and numbers
+      // and constants of their values; nothing else.
+      {"ov_names", "MODE", "MODE_C", "y", 32, 3, nullptr},
+      {"ov_names", "MODE", "ov_pkg::MODE_D", "y", 32, 4, nullptr},
+      {"ov_names", "MODE", "E\"MODE_B\"", "y", 32, 1, nullptr},
+      {"ov_names", "MODE", "3", "y", 32, 3, nullptr},
+      {"ov_names", "MODE", "LOCAL_Y", nullptr, 0, 0, "'LOCAL_Y' given for parameter 'MODE' is not a value of its type 'mode_e'"},
+      {"ov_names", "MODE", "PKG_K", nullptr, 0, 0, "'PKG_K' given for parameter 'MODE' is not a value of its type"},
+      {"ov_names", "MODE", "NOPE", nullptr, 0, 0, "'NOPE' given for parameter 'MODE' is not a value of its type"},
+      {"ov_names", "MODE", "\"abc\"", nullptr, 0, 0, "given for parameter 'MODE' is not a value of its type"},
+      {"ov_color", "C", "GREEN", "y", 3, 2, nullptr},
+      {"ov_color", "C", "color_pkg::BLUE", "y", 3, 4, nullptr},
+      {"ov_color", "C", "4", "y", 3, 4, nullptr},
+      {"ov_color", "C", "9", nullptr, 0, 0, "value '9' given for parameter 'C' is not a value of its type 'color_e'"},
+      {"ov_color", "C", "LB", nullptr, 0, 0, "value 'LB' given for parameter 'C' is not a value of its type 'color_e'"},
+      {"ov_color", "C", "2'd2", "y", 3, 2, nullptr},
   };
-  for (const auto& c : cases) {
+  for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "=" + c.value);
     const bool taken = elaborate(c.top, c.name, c.value);
     if (c.refusal) {
@@ -123,6 +110,58 @@ TEST_F(OverrideValues, AValueMustFitTheBitsOfItsParameter) {
       continue;
     }
     ASSERT_TRUE(taken) << testing::PrintToString(message_lines());
+    EXPECT_TRUE(message_ids().empty()) << testing::PrintToString(message_lines());
+    EXPECT_EQ(bus(c.bus, c.width), c.result);
+  }
+}
+
+// A parameter without a range or type takes the value whole; one with a
+// range or an integer type converts it, with a warning when set bits are
+// lost. A value that makes a vector of the top absurdly wide is refused
+// before the engine runs, which would cut the width off or run out of memory.
+TEST_F(OverrideValues, ValuesKeepTheirWidthUnlessTheParameterConvertsThem) {
+  analyse({"override_widths.v"});
+  const struct {
+    const char* top;
+    const char* name;
+    const char* value;
+    const char* bus;  // null: the value is the width of ports a and y
+    unsigned width;
+    uint64_t result;
+    unsigned message;     // 0: none
+    const char* text;     // a piece of it
+  } cases[] = {
+      {"ov_width", "W", "3", nullptr, 0, 3, 0, nullptr},
+      {"ov_width", "W", "64'd5", nullptr, 0, 5, 0, nullptr},
+      {"ov_whole", "W", "64'h123456789", "y", 64, 0x123456789ull, 0, nullptr},
+      {"ov_whole", "W", "4294967296", "y", 64, 0x100000000ull, 0, nullptr},
+      {"ov_whole", "W", "4294967296", "d", 64, 0x100000001ull, 0, nullptr},  // a default made of it
+      {"ov_whole", "W", "-1", "y", 64, ~0ull, 0, nullptr},
+      {"ov_wide", "P", "64'h123456789ABCDEF0", "y", 64, 0x123456789ABCDEF0ull, 0, nullptr},
+      {"ov_wide", "P", "-1", "y", 64, ~0ull, 0, nullptr},
+      {"ov_wide", "P", "65'h10000000000000001", "y", 64, 1, zelt2_msg_id::WZELT2_GENERIC_WARNING_WITH_LOC,
+       "value '65'h10000000000000001' given for parameter 'P' loses set bits in its 64 bits"},
+      {"ov_wide", "B", "8'hA5", "b", 8, 0xA5, 0, nullptr},
+      {"ov_wide", "B", "-1", "b", 8, 0xFF, 0, nullptr},
+      {"ov_wide", "B", "300", "b", 8, 300 & 0xFF, zelt2_msg_id::WZELT2_GENERIC_WARNING_WITH_LOC, "loses set bits in its 8 bits"},
+      {"ov_wide", "I", "64'h123456789", "i", 32, 0x23456789, zelt2_msg_id::WZELT2_GENERIC_WARNING_WITH_LOC,
+       "given for parameter 'I' loses set bits in its 32 bits"},
+      {"ov_wide", "I", "-5", "i", 32, uint32_t(-5), 0, nullptr},
+      // Absurd widths, the port's or a net's through a parameter made of the value.
+      {"ov_width", "W", "4294967296", nullptr, 0, 0, zelt2_msg_id::EZELT2_VERI_BIG_VEC_ERROR, "vector has more than 2**20 bits"},
+      {"ov_width", "W", "64'hFFFFFFFFFFFFFFFF", nullptr, 0, 0, zelt2_msg_id::EZELT2_VERI_BIG_VEC_ERROR, "2**20"},
+      {"ov_width", "W", "-4294967296", nullptr, 0, 0, zelt2_msg_id::EZELT2_VERI_BIG_VEC_ERROR, "2**20"},
+      {"ov_width", "W", "80'h1_0000_0000_0000_0000", nullptr, 0, 0, zelt2_msg_id::EZELT2_VERI_BIG_VEC_ERROR, "2**20"},
+      {"ov_deep", "W", "1000000", nullptr, 0, 0, zelt2_msg_id::EZELT2_VERI_BIG_VEC_ERROR, "2**20"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.top) + " " + c.name + "=" + c.value);
+    const bool taken = elaborate(c.top, c.name, c.value);
+    const bool refused = c.message && !c.bus && c.result == 0;
+    EXPECT_EQ(taken, !refused) << testing::PrintToString(message_lines());
+    if (c.message) expect_message(c.message, c.text);
+    else EXPECT_TRUE(message_ids().empty()) << testing::PrintToString(message_lines());
+    if (refused || !taken) continue;
     const Verific::Netlist* top = Verific::Netlist::CurrentTopNetlist();
     if (c.bus) EXPECT_EQ(bus(c.bus, c.width), c.result);
     else EXPECT_EQ(top->Ports().Size(), 2 * c.result);  // a and y, one port a bit

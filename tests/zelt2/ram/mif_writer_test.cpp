@@ -193,9 +193,9 @@ TEST_F(MifFile, ParallelRunsNeverSeeHalfWrittenFiles) {
   EXPECT_EQ(signatures, (std::vector<std::string>{"a", "b"}));
 }
 
-// What stands at the name and is no file of this RAM's size is not read (a
-// FIFO would block, a link to /dev/zero grow without end): it counts as
-// another unit's, is left alone, and the file goes to another name.
+// What stands at the name and is no regular file is not read (a FIFO would
+// block, a link to /dev/zero grow without end): it counts as another
+// unit's, is left alone, and the file goes to another name.
 TEST_F(MifFile, WhatCannotBeAFileOfThisRamIsNeverRead) {
   const std::string first = dir / "ram0_top_1fc36.hdl.mif";
   const std::string own = [&] {
@@ -210,7 +210,6 @@ TEST_F(MifFile, WhatCannotBeAFileOfThisRamIsNeverRead) {
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(first.c_str(), 0600), 0); }},
       {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", first); }},
       {"a directory", [&] { std::filesystem::create_directory(first); }},
-      {"this RAM's file with more after it", [&] { dir.write("ram0_top_1fc36.hdl.mif", own + "-- more\n"); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -223,6 +222,48 @@ TEST_F(MifFile, WhatCannotBeAFileOfThisRamIsNeverRead) {
     EXPECT_NE(path, first);
     EXPECT_EQ(read_file(path), own);
     EXPECT_TRUE(debug_mentions(first + " is not read: ")) << path;
+  }
+}
+
+// A file an earlier run wrote for this unit is known by the signature at its
+// top, whatever follows: a RAM that shrank since, or grew, rewrites it in
+// place, also when it is far larger than the new text. A larger file of
+// another unit stays another unit's.
+TEST_F(MifFile, ThisUnitsEarlierFileOfAnySizeIsRewrittenInPlace) {
+  const std::string first = dir / "ram0_top_1fc36.hdl.mif";
+  ENTRIES wide{"0101", "1010", "1111", "0000", "0011", "1100", "0110", "1001"};
+  const std::string signature = "-- begin_signature\n-- top\n-- end_signature\n";
+  const struct {
+    const char* name;
+    std::string earlier;
+    bool own;
+  } kCases[] = {
+      {"a larger RAM's file", "", true},
+      {"a file far larger than a MIF", signature + std::string(4 << 20, '0'), true},
+      {"its signature with a longer name", "-- begin_signature\n-- topx\n-- end_signature\n" + std::string(4096, '0'),
+       false},
+      {"another unit's with a long signature", "-- begin_signature\n-- " + std::string(200000, 'o') +
+                                                   "\n-- end_signature\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    if (c.earlier.empty()) {
+      char* path = write_mif_file(wide.list, 4, 8, 7, 0, "top", "top", 0);
+      EXPECT_EQ(std::string(path ? path : ""), first);
+      Verific::Strings::Release(path);
+    } else {
+      dir.write("ram0_top_1fc36.hdl.mif", c.earlier);
+    }
+    const std::string earlier = read_file(first);
+    MSG_DEBUG_CAPTURE::clear();
+    const std::string path = write("top", "top");
+    EXPECT_EQ(path == first, c.own) << path;
+    std::string own;
+    write_mif_to_string(&own, words.list, 2, 2, 1, 0, "top");
+    EXPECT_EQ(read_file(path), own);
+    EXPECT_EQ(read_file(first), c.own ? own : earlier);
   }
 }
 

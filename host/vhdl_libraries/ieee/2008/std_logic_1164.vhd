@@ -54,6 +54,8 @@ package std_logic_1164 is
   function to_stdulogic (b : bit) return std_ulogic;
   function to_stdlogicvector (b : bit_vector) return std_logic_vector;
   function to_stdulogicvector (b : bit_vector) return std_ulogic_vector;
+  function to_stdlogicvector (s : std_ulogic_vector) return std_logic_vector;
+  function to_stdulogicvector (s : std_logic_vector) return std_ulogic_vector;
   function to_x01 (s : std_ulogic_vector) return std_ulogic_vector;
   function to_x01 (s : std_ulogic) return x01;
   function to_x01 (b : bit_vector) return std_ulogic_vector;

@@ -395,15 +395,25 @@ void connect_bus(Instance* instance, const char* bus_name, const Array<Net*>& ne
 
 }  // namespace
 
-Instance* Netlist::AddSelector(const Array<Net*>& selects, const Array<Net*>& data, Net* output,
-                               linefile_type linefile) {
+Instance* Netlist::AddSelectorOf(unsigned type, const Array<Net*>& selects, const Array<Net*>& data, Net* output,
+                                 linefile_type linefile) {
   if (selects.Empty() || selects.Size() != data.Size()) return nullptr;
-  Netlist* view = Oper::Selector(OPER_SELECTOR, unsigned(selects.Size()));
+  Netlist* view = Oper::Selector(type, unsigned(selects.Size()));
   Instance* selector = AddInstance(nullptr, view, linefile);
   connect_bus(selector, "sel", selects);
   connect_bus(selector, "data", data);
   selector->ConnectPort(view->FindPort("o"), output);
   return selector;
+}
+
+Instance* Netlist::AddSelector(const Array<Net*>& selects, const Array<Net*>& data, Net* output,
+                               linefile_type linefile) {
+  return AddSelectorOf(OPER_SELECTOR, selects, data, output, linefile);
+}
+
+Instance* Netlist::AddPrioritySelector(const Array<Net*>& selects, const Array<Net*>& data, Net* output,
+                                       linefile_type linefile) {
+  return AddSelectorOf(OPER_PRIO_SELECTOR, selects, data, output, linefile);
 }
 
 Instance* Netlist::AddReduceOr(const Array<Net*>& inputs, Net* output, linefile_type linefile) {

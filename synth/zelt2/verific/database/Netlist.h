@@ -161,6 +161,10 @@ class Netlist : public DesignObj {
   // are empty or differ in size.
   Instance* AddSelector(const Array<Net*>& selects, const Array<Net*>& data, Net* output,
                         linefile_type linefile = 0);
+  // A priority selector: output = data[k] of the lowest k whose select is 1,
+  // 0 when none is. Null as for AddSelector.
+  Instance* AddPrioritySelector(const Array<Net*>& selects, const Array<Net*>& data, Net* output,
+                                linefile_type linefile = 0);
   Instance* AddReduceOr(const Array<Net*>& inputs, Net* output, linefile_type linefile = 0);
 
   // Replaces every instance of a user netlist with contents, here and in what
@@ -192,6 +196,8 @@ class Netlist : public DesignObj {
   friend class PortBus;
   friend class NetBus;
 
+  Instance* AddSelectorOf(unsigned type, const Array<Net*>& selects, const Array<Net*>& data, Net* output,
+                          linefile_type linefile);
   // Enters the object under its name, or the first free name_<n>.
   template <class T>
   void SettleName(NameTable<T>& table, T* object);

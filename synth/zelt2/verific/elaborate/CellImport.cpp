@@ -9,6 +9,7 @@
 #include "verific/database/Netlist.h"
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/ModuleImport.h"
+#include "verific/elaborate/SelectOverlap.h"
 
 namespace Verific {
 
@@ -232,18 +233,21 @@ bool mux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   return true;
 }
 
-// One-hot selection: each result bit is a selector over the select bits
-// and, when A is not all x, "no select bit" choosing A. The engine gives a
-// case's first item the highest select bit; the selector takes the items in
-// source order (the first at position 0, A last), so where items overlap (a
-// unique case) the lowest active position, the first matching item, wins.
+// One-hot selection. The engine gives a case's first item the highest
+// select bit; the nodes take the items in source order (the first at
+// position 0, A, when not all x, last). Selects that exclude each other (the
+// engine joins only such items, unless the source declared them parallel)
+// make a selector per result bit, with "no select bit" choosing A. Selects
+// that may overlap (a unique case's items) make a priority selector, so the
+// first matching item wins, as in simulation, and A takes what none matches.
 bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   const ENGINE_BITS a = c.Connection("A");
   const NETS s = m.Bits(c.Connection("S")), b = m.Bits(c.Connection("B")), y = m.Bits(c.Connection("Y"));
   const size_t width = y.size();
   bool default_used = false;
   for (const int bit : a) default_used |= m.Resolve(bit) != BIT_X;
-  Net* none = default_used ? m.Reduce(OPER_REDUCE_NOR, s, c) : nullptr;
+  const bool priority = c.body.attributes.Find("parallel_case") && !SelectsExclusive(m, c);
+  Net* none = !default_used ? nullptr : priority ? m.Constant(BIT_1) : m.Reduce(OPER_REDUCE_NOR, s, c);
   for (size_t j = 0; j < width; ++j) {
     Array<Net*> selects, data;
     for (size_t k = s.size(); k-- > 0;) {
@@ -254,7 +258,9 @@ bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
       selects.Insert(none);
       data.Insert(j < a.size() ? m.BitNet(a[j]) : m.Constant(BIT_X));
     }
-    Instance* selector = m.Target()->AddSelector(selects, data, y[j], c.linefile);
+    Netlist* target = m.Target();
+    Instance* selector = priority ? target->AddPrioritySelector(selects, data, y[j], c.linefile)
+                                  : target->AddSelector(selects, data, y[j], c.linefile);
     m.CopyAttributes(c, selector);
   }
   return true;

@@ -99,8 +99,8 @@ class RUN {
     const size_t close = SkipGroup(f, open) - 1;
     size_t type_from = open + 1, type_to = open + 1;
     for (size_t a = open + 1; a < close;) {
-      const size_t end = std::min(FindAtDepth0(f, a, VT_COMMA), close);
-      size_t n = std::min(FindAtDepth0(f, a, VT_ASSIGN_OP), end);
+      const size_t end = std::min(FindAtDepth0(f, a, VT_COMMA, close), close);
+      size_t n = std::min(FindAtDepth0(f, a, VT_ASSIGN_OP, end), end);
       if (n <= a || !IsIdentifier(f[n - 1])) return Fail("an argument it cannot read");
       size_t from = a;
       if (f[from].Is(VK_OUTPUT) || f[from].Is(VK_INOUT) || f[from].Is(VK_REF)) return Fail("an output argument");
@@ -213,7 +213,7 @@ class RUN {
     if (!f) return Fail("a call of a function it does not hold");
     std::vector<std::string> arguments;
     for (size_t a = name + 2; a < close;) {
-      const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA), close);
+      const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA, close), close);
       if (t[a].Is(VT_DOT)) return Fail("an argument given by name");
       arguments.push_back(Value(t, a, end, package));
       if (arguments.back().empty()) return false;
@@ -310,7 +310,7 @@ class RUN {
         default_at = colon + 1;
       } else {
         for (size_t a = k; a < colon && !done && !match;) {
-          const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA), colon);
+          const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA, colon), colon);
           const std::string label = Value(t, a, end, m_package);
           match = !label.empty() && !EvaluateConstant("(" + selector + ") === (" + label + ")").bits.IsZero();
           a = end + 1;
@@ -372,7 +372,7 @@ class RUN {
     for (size_t k = type_from; k < first; ++k)
       if (one_of(t[k].kind, kOtherTypes)) return void(Fail("a variable that is not integral"));
     for (size_t k = first; k < to;) {
-      const size_t end = std::min(FindAtDepth0(t, k, VT_COMMA), to);
+      const size_t end = std::min(FindAtDepth0(t, k, VT_COMMA, to), to);
       if (!IsIdentifier(t[k]) || (k + 1 < end && !t[k + 1].Is(VT_ASSIGN_OP)))
         return void(Fail("a declaration it cannot read"));  // an unpacked array, ...
       std::string value = input ? NextArgument() : std::string();

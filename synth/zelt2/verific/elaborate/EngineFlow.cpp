@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/PathUtil.h"
@@ -11,10 +12,35 @@
 
 namespace Verific {
 
-std::string EngineFlowScript(const std::string& top, const char* netlist_file, const char* fsm_codes_file,
-                             const char* fsm_one_hot_file) {
+VERILOG_ENGINE VerilogEngine() {
+  VERILOG_ENGINE engine{EngineProgram("veri_elaboration_engine", "yosys"), ""};
+  if (engine.program == "yosys") engine.plugin = kDefaultYosysPlugin;
+  return engine;
+}
+
+std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, const char* script) {
+  std::vector<std::string> argv{engine.program, "-q", "-s", script};
+  if (!engine.plugin.empty()) argv.insert(argv.end(), {"-m", engine.plugin});
+  return argv;
+}
+
+namespace {
+
+// The steps of the engine's proc. Debian's Yosys 0.23 has proc_dff order a
+// register's asynchronous controls by the values they load, not by the
+// source; the plugin's pass builds those registers first.
+std::string process_steps(const VERILOG_ENGINE& engine) {
+  if (engine.plugin.empty()) return "proc\n";
+  return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nproc_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
+         "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
+}
+
+}  // namespace
+
+std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
+                             const char* fsm_codes_file, const char* fsm_one_hot_file) {
   std::string script = "hierarchy -top " + top + "\n";
-  script += "proc\ntribuf\nopt_clean\n";
+  script += process_steps(engine) + "tribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
     // (memories a file named by the instance fills keep out of it: the
     // placeholder's words would fold them into constants)

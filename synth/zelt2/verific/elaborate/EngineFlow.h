@@ -18,11 +18,26 @@ inline constexpr const char* kEngineNetlistFile = "design.json";
 inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
 inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
 
+// The Verilog engine: the program the runtime flag veri_elaboration_engine
+// names; its default, Debian's `yosys`, loads the plugin of the project's own
+// passes. The plugin is built for that Yosys alone, so another engine loads
+// none.
+struct VERILOG_ENGINE {
+  std::string program;
+  std::string plugin;  // empty: none
+  bool operator==(const VERILOG_ENGINE&) const = default;
+};
+VERILOG_ENGINE VerilogEngine();
+
+// Its command line; it reads its script from `script` ("-": its input).
+std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, const char* script);
+
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
-// check, and the netlist file.
-std::string EngineFlowScript(const std::string& top, const char* netlist_file, const char* fsm_codes_file,
-                             const char* fsm_one_hot_file);
+// check, and the netlist file. The processes go through the plugin's pass
+// for registers with several asynchronous controls when the engine loads it.
+std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
+                             const char* fsm_codes_file, const char* fsm_one_hot_file);
 
 // Kit ids of an engine run that did not finish as it should.
 struct ENGINE_RUN_IDS {

@@ -34,6 +34,7 @@ struct MESSAGE_RULE {
   bool unless_black_box = false;  // dropped for a wire on a black box's instance
   int listed_group = 0;
   bool unless_system_verilog = false;  // dropped where it points into SystemVerilog, which allows it
+  int wire_group = 0;  // a wire named without its module, which locates it
 };
 
 // First match wins. Texts the engine prints about its own limits or
@@ -54,6 +55,9 @@ const MESSAGE_RULE kRules[] = {
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
     {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
+    // An engine without the kit's plugin keeps a register's asynchronous
+    // controls in an order of its own; it names the register's wire only.
+    {R"((Complex async reset for dff `(.*)'\.))", "VERI-9207", KIND::WARNING, "s", {1}, 0, false, 0, false, 2},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
     // SystemVerilog lets one continuous assignment drive a variable.
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0, false, 0, true},
@@ -257,6 +261,7 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
     if (named && rule.unless_black_box && objects.driven_elsewhere && objects.driven_elsewhere(module, engine_name(object)))
       return;
     if (!lf && named && objects.locate) lf = objects.locate(module, object);
+    if (!lf && rule.wire_group && objects.locate_wire) lf = objects.locate_wire(engine_name(match[rule.wire_group]));
     std::vector<std::string> args;
     std::string kinds = rule.arguments;
     for (size_t k = 0; k < kinds.size(); ++k) {

@@ -47,6 +47,8 @@ using DATA_WORD_TEST = std::function<bool(const std::string& word, bool hex)>;
 struct ENGINE_OBJECTS {
   // Its position; 0 when unknown.
   std::function<linefile_type(const std::string& module, const std::string& object)> locate;
+  // The position of a wire named without its module; 0 when unknown.
+  std::function<linefile_type(const std::string& wire)> locate_wire;
   // Whether a wire connects to an instance of a unit the design lacks (whose
   // port directions nobody knows).
   std::function<bool(const std::string& module, const std::string& object)> touches_black_box;

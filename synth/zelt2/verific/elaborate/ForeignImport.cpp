@@ -51,6 +51,11 @@ void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module) {
   netlist->PutAttribute(" cell_name", source.unit_name.c_str());
   netlist->PutAttribute(" language", source.language.c_str());
   if (source.unknown) netlist->PutAttribute(" unknown_design", "1");
+  if (!source.null_ports.empty()) {
+    std::string names;
+    for (const std::string& port : source.null_ports) names += (names.empty() ? "" : " ") + port;
+    netlist->PutAttribute(" null_ports", names.c_str());
+  }
   for (const MODULE_PARAMETER& parameter : source.parameters)
     netlist->AddParameter(parameter.name.c_str(), parameter.value.c_str(), parameter.type.c_str());
   put_attributes(netlist, source.Attributes(""));
@@ -164,10 +169,15 @@ void MODULE_IMPORT::MakeForeignPorts() {
 
 void MODULE_IMPORT::NameForeignNets() {
   for (const ENGINE_WIRE& entry : m_body.netnames) {
-    if (entry.hide_name || m_body.Port(entry.name)) continue;
+    if (m_body.Port(entry.name)) continue;
     std::vector<NAME_LEAF> leaves;
-    // Names the engine made up are not the user's: such nets stay unnamed.
-    if (!m_module.source->Leaves(std::string(entry.name), false, unsigned(entry.bits.size()), leaves)) continue;
+    // Names the engine made up are not the user's: such nets stay unnamed,
+    // but keep the initial value the engine put on them (its registers').
+    const unsigned width = unsigned(entry.bits.size());
+    if (entry.hide_name || !m_module.source->Leaves(std::string(entry.name), false, width, leaves)) {
+      CarryInitialValue(entry);
+      continue;
+    }
     NameLeaves(leaves, entry, false);
   }
 }

@@ -61,6 +61,8 @@ class FOREIGN_MODULE {
     unsigned width = 1;
   };
   std::vector<BOX_PORT> box_ports;
+  // Ports of no bits (a null range): the engine's module has none of them.
+  std::vector<std::string> null_ports;
 
   // The kit objects an engine port or net stands for, in the engine
   // vector's bit order; false when the name is not one of the unit's (a name

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <memory>
 #include <set>
 
 #include "verific/elaborate/GhdlOutput.h"
+#include "verific/elaborate/GhdlSignalFlow.h"
 #include "verific/util/LinePattern.h"
 
 namespace Verific {
@@ -13,11 +15,14 @@ namespace {
 
 // One clocked port block of the engine: "  always @(posedge CLK)",
 // "    if (EN)" and "      MEM[ADDR] <= DATA;" (a write) or
-// "      TARGET <= MEM[ADDR];" (a read).
+// "      TARGET <= MEM[ADDR];" (a read); or a read of a clocked process that
+// the engine made asynchronous, "  assign TARGET = MEM[ADDR];", its clock
+// that of the registers its value reaches.
 struct PORT_BLOCK {
   size_t first = 0, last = 0;  // line indices
   std::string clock, enable, memory, address, data, target;
   bool write = false;
+  bool asynchronous = false;
 };
 
 struct MEMORY_PORTS {
@@ -71,27 +76,57 @@ const GHDL_MEMORY* port_of(const std::string& last, const std::vector<GHDL_MEMOR
   return nullptr;
 }
 
+// The memory an asynchronous read reads, with the block's parts; null when
+// the line is no such read.
+const GHDL_MEMORY* asynchronous_read_of(const std::string& line, const std::vector<GHDL_MEMORY>& memories,
+                                        PORT_BLOCK& block) {
+  static const LinePattern read(R"(^  assign (\S.*\S) = (\S.*);$)");
+  LineMatch match;
+  if (!read.Match(line, match)) return nullptr;
+  const std::string left = match[1], right = match[2];
+  if (left.find('[') != std::string::npos) return nullptr;
+  for (const GHDL_MEMORY& memory : memories)
+    if (indexed(right, memory.name, block.memory, block.address)) {
+      block.target = left;
+      block.asynchronous = true;
+      return &memory;
+    }
+  return nullptr;
+}
+
 // Clocked port blocks by memory.
 std::map<std::string, MEMORY_PORTS> port_blocks(const std::vector<std::string>& lines,
                                                 const std::vector<GHDL_MEMORY>& memories) {
   static const LinePattern always(R"(^  always @\(((posedge|negedge) .+)\)$)");
   static const LinePattern condition(R"(^    if \((.+)\)$)");
   std::map<std::string, MEMORY_PORTS> by_memory;
-  for (size_t k = 0; k + 2 < lines.size(); ++k) {
+  std::unique_ptr<GHDL_SIGNAL_FLOW> flow;  // read when an asynchronous read needs it
+  for (size_t k = 0; k < lines.size(); ++k) {
+    PORT_BLOCK read;
+    if (const GHDL_MEMORY* memory = asynchronous_read_of(lines[k], memories, read)) {
+      if (!flow) flow = std::make_unique<GHDL_SIGNAL_FLOW>(lines);
+      read.clock = flow->RegisterClock(read.target);
+      // A read outside any clocked process keeps no place in the order.
+      if (read.clock.empty()) continue;
+      read.first = read.last = k;
+      by_memory[memory->name].blocks.push_back(std::move(read));
+      continue;
+    }
     LineMatch clock, enable;
     if (!always.Match(lines[k], clock)) continue;
+    size_t end = k + 1;  // after the block's body
+    while (end < lines.size() && lines[end].rfind("   ", 0) == 0) ++end;
     PORT_BLOCK block;
     block.first = k;
     block.last = k + 2;
     block.clock = clock[1];
-    const GHDL_MEMORY* memory = port_of(lines[k + 2], memories, block);
-    const bool understood = memory && condition.Match(lines[k + 1], enable) &&
-                            (k + 3 == lines.size() || lines[k + 3].rfind("      ", 0) != 0);
-    if (!understood) {
-      // A block of a form the rewrite does not know leaves its memory as
-      // the engine wrote it.
-      for (const GHDL_MEMORY& m : memories)
-        if (names(lines[k + 2], m.name)) by_memory[m.name].readable = false;
+    const GHDL_MEMORY* memory = end == k + 3 ? port_of(lines[k + 2], memories, block) : nullptr;
+    if (!memory || !condition.Match(lines[k + 1], enable)) {
+      // A block of a form the rewrite does not know leaves the memories it
+      // names as the engine wrote them.
+      for (size_t j = k + 1; j < end; ++j)
+        for (const GHDL_MEMORY& m : memories)
+          if (names(lines[j], m.name)) by_memory[m.name].readable = false;
       continue;
     }
     block.enable = enable[1];
@@ -112,7 +147,7 @@ std::string numbers(const std::vector<unsigned>& values) {
   return text;
 }
 
-void add_read_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, GHDL_READ_EDIT>& edits) {
+void add_port_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, GHDL_PORT_EDIT>& edits) {
   std::vector<std::string> clocks;  // by group
   auto group_of = [&](const std::string& clock) {
     for (size_t g = 0; g < clocks.size(); ++g)
@@ -129,6 +164,9 @@ void add_read_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, 
   for (const PORT_BLOCK& block : ports.blocks) {
     if (block.write) {
       writes.push_back(&block);
+      GHDL_PORT_EDIT& edit = edits[block.last];
+      edit.declarations = "`line " + std::to_string(writes.size()) + " \"" + kMemoryWriteFile + "\" 0\n";
+      edit.write = true;
       continue;
     }
     const std::string wire = read_wire(block.target);
@@ -141,31 +179,43 @@ void add_read_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, 
       value = "((" + writes[w]->enable + ") && (" + writes[w]->address + ") == (" + block.address + ")) ? (" +
               writes[w]->data + ") : (" + value + ")";
     }
-    GHDL_READ_EDIT& declare = edits[block.first];
+    GHDL_PORT_EDIT& declare = edits[block.first];
     declare.declarations = "  (* " + std::string(kMemoryReadOrderAttribute) + " = \"" +
                            std::to_string(group_of(block.clock)) + ";" + numbers(write_groups) + ";" +
                            numbers(before) + "\" *)\n  wire [" + std::to_string(width - 1) + ":0] " + wire + ";\n" +
                            "  assign " + wire + " = " + block.memory + "[" + block.address + "];\n";
-    edits[block.last].assignment = "      " + block.target + " <= " + value + ";";
+    edits[block.last].assignment = block.asynchronous ? "  assign " + block.target + " = " + value + ";"
+                                                      : "      " + block.target + " <= " + value + ";";
   }
 }
 
 }  // namespace
 
-std::map<size_t, GHDL_READ_EDIT> GhdlMemoryReadEdits(const std::vector<std::string>& lines,
+std::map<size_t, GHDL_PORT_EDIT> GhdlMemoryPortEdits(const std::vector<std::string>& lines,
                                                      const std::vector<GHDL_MEMORY>& memories) {
-  std::map<size_t, GHDL_READ_EDIT> edits;
+  std::map<size_t, GHDL_PORT_EDIT> edits;
   if (memories.empty()) return edits;
   for (const auto& [name, ports] : port_blocks(lines, memories)) {
     if (!ports.readable) continue;
     const GHDL_MEMORY* memory = nullptr;
     for (const GHDL_MEMORY& m : memories)
       if (m.name == name) memory = &m;
-    std::map<size_t, GHDL_READ_EDIT> added;
-    add_read_edits(ports, memory->width, added);
+    std::map<size_t, GHDL_PORT_EDIT> added;
+    add_port_edits(ports, memory->width, added);
     for (auto& [line, edit] : added) edits[line] = std::move(edit);
   }
   return edits;
+}
+
+bool MemoryWritePlace(std::string_view src, unsigned& place) {
+  const std::string_view file = kMemoryWriteFile;
+  if (src.size() <= file.size() + 1 || src.substr(0, file.size()) != file || src[file.size()] != ':') return false;
+  const char* first = src.data() + file.size() + 1;
+  unsigned line = 0;
+  const auto [end, error] = std::from_chars(first, src.data() + src.size(), line);
+  if (error != std::errc() || line == 0 || (end != src.data() + src.size() && *end != '.')) return false;
+  place = line - 1;
+  return true;
 }
 
 bool ParseMemoryReadOrder(std::string_view text, MEMORY_READ_ORDER& order) {

@@ -1,10 +1,13 @@
-// The order of a memory's clocked ports in the VHDL engine's Verilog. The
-// engine writes each port as an "always" block of its own, in the order its
-// process runs them (a read after a write of the same process sees the new
-// word), but with non-blocking writes, which read the old word. The rewrite
-// puts back what the process reads: a clocked read after writes of its clock
-// takes their data when they write its address, and its memory read gets a
-// wire of its own that tells the importer the port's place in the order.
+// The order of a memory's ports in the VHDL engine's Verilog. The engine
+// writes each port of a clocked process as an "always" block of its own (or,
+// for a read with logic before its register, an asynchronous "assign"), in
+// the order its process runs them (a read after a write of the same process
+// sees the new word), but with non-blocking writes, which read the old word.
+// The rewrite puts back what the process reads: a read after writes of its
+// clock takes their data when they write its address, and its memory read
+// gets a wire of its own that tells the importer the port's place in the
+// order. Each write statement gets a position that names its place among
+// the memory's writes, which the next engine's port numbers do not keep.
 #pragma once
 
 #include <map>
@@ -16,20 +19,28 @@ namespace Verific {
 
 struct GHDL_MEMORY;
 
-// The attribute of a clocked read's memory wire: "G;g0,g1,...;w,w,..." with
-// G the read's clock group, g_k the clock group of the memory's write port
-// k (in the order of the text, as the next engine numbers its write ports)
-// and w the write ports the read follows in its clock group.
+// The attribute of a read's memory wire: "G;g0,g1,...;w,w,..." with G the
+// read's clock group, g_k the clock group of the memory's write k (in the
+// order of the text) and w the writes the read follows in its clock group.
 constexpr const char* kMemoryReadOrderAttribute = "kovane_read_order";
 
-// What the rewrite does to a module's clocked memory reads, by line index
-// of the module's body (its lines as the rewrite writes them): lines to put
-// before a read's block, or the read's new last line.
-struct GHDL_READ_EDIT {
+// The file of the line directive before each write statement: its line is
+// the write's place in the order of the text, from 1.
+constexpr const char* kMemoryWriteFile = "kovane_memory_write";
+// The write's place (from 0) from the position the next engine gave its
+// cell ("kovane_memory_write:3.7-3.22"); false for any other position.
+bool MemoryWritePlace(std::string_view src, unsigned& place);
+
+// What the rewrite does to a module's memory ports, by line index of the
+// module's body (its lines as the rewrite writes them): lines to put before
+// a port's block, the read's new last line, and whether the line is a write
+// statement whose position the rewrite puts back after it.
+struct GHDL_PORT_EDIT {
   std::string declarations;  // before the line
   std::string assignment;    // instead of the line
+  bool write = false;
 };
-std::map<size_t, GHDL_READ_EDIT> GhdlMemoryReadEdits(const std::vector<std::string>& lines,
+std::map<size_t, GHDL_PORT_EDIT> GhdlMemoryPortEdits(const std::vector<std::string>& lines,
                                                      const std::vector<GHDL_MEMORY>& memories);
 
 // A read's place in its memory's order, read back from the attribute.

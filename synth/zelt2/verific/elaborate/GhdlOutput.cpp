@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -176,6 +177,88 @@ std::string EscapeKeywordNames(const std::string& line, bool in_header) {
   return out;
 }
 
+// A memory as its declaration names it: the name as written ("\\x " when
+// escaped), its word width and number of words.
+struct DECLARED_MEMORY {
+  std::string name;
+  unsigned width = 0;
+  size_t size = 0;
+};
+
+// The initial block at lines[k] ("  initial begin" ... "    end") when it
+// sets only words of the memory declared before it, as the text of a
+// $readmemb data file (addresses ascending, "@address" before each gap);
+// init holds the kit's bits for the words, if any. False, and the block
+// stays as written, for anything else.
+bool memory_init_data(const std::string& text, const std::vector<LINE>& lines, size_t k,
+                      const DECLARED_MEMORY& memory, const std::string* init, std::string& data, size_t& last) {
+  static const LinePattern memory_word(kMemoryWord);
+  std::map<size_t, std::string> words;
+  const size_t init_words = init && memory.width ? init->size() / memory.width : 0;
+  for (size_t j = k + 1; j < lines.size(); ++j) {
+    const std::string line = EscapeKeywordNames(text.substr(lines[j].begin, lines[j].end - lines[j].begin), false);
+    if (line == "    end") {
+      if (words.empty()) return false;
+      size_t next = 0;
+      char address[32];
+      for (const auto& [at, bits] : words) {
+        if (at != next) {
+          std::snprintf(address, sizeof address, "@%zx\n", at);
+          data += address;
+        }
+        data += bits + "\n";
+        next = at + 1;
+      }
+      last = j;
+      return true;
+    }
+    LineMatch match;
+    if (!memory_word.Match(line, match) || match[1].str() != memory.name || match[2].length() > 12 ||
+        match[3].str() != std::to_string(memory.width))
+      return false;
+    const size_t at = size_t(std::atoll(match[2].str().c_str()));
+    const size_t bits_at = line.find("'b") + 2;
+    if (at >= memory.size || line.size() - bits_at - 1 != memory.width) return false;
+    words[at] = at < init_words ? init->substr((init_words - 1 - at) * memory.width, memory.width)
+                                : line.substr(bits_at, memory.width);
+  }
+  return false;
+}
+
+// Binary literals of this many digits or more are split: the elaboration
+// engine's reader stops on a token of 64 Ki characters.
+constexpr size_t kLongLiteralDigits = 4096;
+
+// The line with each binary literal of kLongLiteralDigits digits or more
+// ("65536'b0101...", as the engine writes a memory's whole value) written as
+// a concatenation of shorter literals of the same bits.
+std::string SplitLongLiterals(const std::string& line) {
+  if (line.size() < kLongLiteralDigits) return line;
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = line.find("'b"); at != std::string::npos; at = line.find("'b", at + 2)) {
+    size_t size_from = at;
+    while (size_from > 0 && std::isdigit(static_cast<unsigned char>(line[size_from - 1]))) --size_from;
+    const size_t digits_from = at + 2;
+    const size_t digits_to = line.find_first_not_of("01xz", digits_from);
+    const size_t digits = (digits_to == std::string::npos ? line.size() : digits_to) - digits_from;
+    if (size_from == at || size_from < copied || digits < kLongLiteralDigits || at - size_from > 20 ||
+        line.compare(size_from, at - size_from, std::to_string(digits)) != 0)
+      continue;
+    out.append(line, copied, size_from - copied);
+    out += '{';
+    for (size_t chunk = 0; chunk < digits; chunk += kLongLiteralDigits) {
+      const size_t length = std::min(kLongLiteralDigits, digits - chunk);
+      out += (chunk ? ", " : "") + std::to_string(length) + "'b";
+      out.append(line, digits_from + chunk, length);
+    }
+    out += '}';
+    copied = digits_from + digits;
+    at = copied - 2;
+  }
+  return out + line.substr(copied);
+}
+
 }  // namespace
 
 namespace {
@@ -325,7 +408,8 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
-                              const std::unordered_map<std::string, std::string>& renamed_types) {
+                              const std::unordered_map<std::string, std::string>& renamed_types,
+                              std::vector<GHDL_DATA_FILE>& data_files) {
   static const LinePattern position(R"(^\s*/\* (\S+):(\d+):\d+\s*\*/\s*$)");
   static const LinePattern declaration(R"(^  (?:\(\*.*\*\) )?(wire|reg) (\[(\d+):(\d+)\] )?)" + std::string(kIdentifier) + ";.*$");
   static const LinePattern instance_head("^  " + std::string(kIdentifier) + " (#\\(|" + kIdentifier + " \\()$");
@@ -335,6 +419,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   static const LinePattern memory(kMemoryDeclaration);
   static const LinePattern memory_word(kMemoryWord);
   const std::string* memory_init = nullptr;  // of the memory declared last
+  DECLARED_MEMORY declared;                   // the memory declared last
   std::unordered_map<std::string, unsigned> widths;
   std::unordered_set<std::string> state_registers, engine_registers;
   if (!edit.state_signals.empty())
@@ -355,7 +440,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   std::string position_line;
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
-  const std::map<size_t, GHDL_READ_EDIT> read_edits = GhdlMemoryReadEdits(memory_lines(text, lines, module), module.memories);
+  const std::map<size_t, GHDL_PORT_EDIT> port_edits = GhdlMemoryPortEdits(memory_lines(text, lines, module), module.memories);
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -382,7 +467,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
-    line = EscapeKeywordNames(line, false);
+    line = SplitLongLiterals(EscapeKeywordNames(line, false));
     if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
@@ -400,9 +485,20 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       mapped = false;
     }
     if (indentation(line) == 2) after_position = false;
+    std::string data;
+    size_t last = k;
+    if (line == "  initial begin" && memory_init_data(text, lines, k, declared, memory_init, data, last)) {
+      data_files.push_back({"g" + std::to_string(data_files.size() + 1) + ".mem", std::move(data)});
+      out += "  initial $readmemb(\"" + data_files.back().name + "\", " + declared.name + ", 0, " +
+             std::to_string(declared.size - 1) + ");\n";
+      k = last;
+      continue;
+    }
     if (memory.Match(line, match)) {
       auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
       memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
+      declared = {match[2].str(), unsigned(std::atoi(match[1].str().c_str())) + 1,
+                  size_t(std::atoll(match[5].str().c_str())) + 1};
     } else if (memory_init && memory_word.Match(line, match)) {
       line = MemoryWordLine(line, match, *memory_init);
     } else if (declaration.Match(line, match)) {
@@ -445,11 +541,14 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         in_comb = false;
       }
     }
-    if (auto edit = read_edits.find(k); edit != read_edits.end()) {
-      out += edit->second.declarations;
-      if (!edit->second.assignment.empty()) line = edit->second.assignment;
+    auto port_edit = port_edits.find(k);
+    if (port_edit != port_edits.end()) {
+      out += port_edit->second.declarations;
+      if (!port_edit->second.assignment.empty()) line = port_edit->second.assignment;
     }
     out += line + "\n";
+    // After a write statement's own position, the text's.
+    if (port_edit != port_edits.end() && port_edit->second.write) out += mapped ? position_line : "`line 1 \"ghdl\" 0\n";
   }
   if (mapped) out += "`line 1 \"ghdl\" 0\n";
   return out;
@@ -493,15 +592,66 @@ ENGINE_PLACE engine_place(const std::string& line, const LinePattern& located) {
 
 }  // namespace
 
+namespace {
+
+// One message of the engine, kept until the lines that continue it are read.
+struct GHDL_MESSAGE {
+  linefile_type linefile = 0;
+  std::string text;
+  char severity = 0;  // 'n' note, 'w' warning, 'e' error; 0: none pending
+  bool from_design = false;  // a report or assertion of the design: its text may run over lines
+};
+
+// Whether a line opens a message of the engine: one placed in a file it
+// read (the kit's copies of the sources, or its own libraries by their
+// absolute paths), or one of the program itself. Lines of a design's
+// report that only look like that (a relative "x.vhd:1:1: error: ...")
+// continue the report.
+bool opens_message(const std::string& line, const LinePattern& located, const LinePattern& program) {
+  LineMatch match;
+  if (located.Match(line, match)) return VhdlEngineFileIndex(match[1]) != 0 || match[1].str()[0] == '/';
+  return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
+}
+
+void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
+  while (message.text.size() > 1 && message.text.back() == '\n') message.text.pop_back();
+  const char severity = message.severity;
+  message.severity = 0;
+  if (!severity) return;
+  // Every elaboration reads the design again: what the engine says of the
+  // text (a signal assigned in part) is said once; what the design's
+  // reports and assertions say stays per elaboration.
+  const char* id = severity == 'n' ? "VHDL-9208" : severity == 'w' ? "VHDL-9207" : "VHDL-9206";
+  if (!message.from_design && severity != 'e' && !MessageHandler::FirstReport(id, message.linefile, message.text))
+    return;
+  if (severity == 'n') {
+    MessageHandler::Info(id, message.linefile, message.text.c_str());
+  } else if (severity == 'w') {
+    MessageHandler::Warning(id, message.linefile, message.text.c_str());
+  } else {
+    MessageHandler::Error(id, message.linefile, message.text.c_str());
+    ++errors;
+  }
+}
+
+}  // namespace
+
 unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
-  static const LinePattern located(
-      R"(^([^:\s]+):(\d+):(\d+):(warning:|note:|\(assert(?:ion)? (note|warning|error|failure)\):)?\s?(.*)$)");
+  // A design's reports and assertions name their severity in parentheses.
+  static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
+                                   R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
   unsigned errors = 0;
   std::string previous;
+  GHDL_MESSAGE pending;
   for (const LINE& l : lines_of(output, 0, output.size())) {
     std::string line = output.substr(l.begin, std::min(l.end - l.begin, kEngineMessageLineBytes));
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (pending.severity && pending.from_design && !opens_message(line, located, program)) {
+      if (pending.text.size() < kEngineMessageLineBytes) pending.text += "\n" + line;
+      continue;
+    }
+    post_engine_message(pending, errors);
     LineMatch match;
     if (line.find("GHDL Bug occurred") != std::string::npos) {
       ENGINE_PLACE place = engine_place(previous, located);
@@ -517,32 +667,21 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
     previous = line;
     if (located.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
-      const linefile_type lf = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       const std::string kind = match[4];
-      const std::string assertion = match[5];
-      const std::string text = match[6];
-      if (dropped(kind, text)) continue;
-      const bool note = kind == "note:" || assertion == "note";
-      const bool warning = kind == "warning:" || assertion == "warning";
-      // Every elaboration reads the design again: what the engine says of
-      // the text (a signal assigned in part) is said once; what the
-      // design's assertions report stays per elaboration.
-      if (assertion.empty() && (note || warning) &&
-          !MessageHandler::FirstReport(note ? "VHDL-9208" : "VHDL-9207", lf, text))
-        continue;
-      if (note) {
-        MessageHandler::Info("VHDL-9208", lf, text.c_str());
-      } else if (warning) {
-        MessageHandler::Warning("VHDL-9207", lf, text.c_str());
-      } else {
-        MessageHandler::Error("VHDL-9206", lf, text.c_str());
-        ++errors;
-      }
+      const std::string severity = match[5];
+      if (dropped(kind, match[6])) continue;
+      pending.linefile = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
+      pending.text = match[6];
+      pending.from_design = !severity.empty();
+      pending.severity = kind == "note:" || severity == "note"         ? 'n'
+                         : kind == "warning:" || severity == "warning" ? 'w'
+                                                                       : 'e';
     } else if (program.Match(line, match)) {
       MessageHandler::Error("VHDL-9206", 0, match[2].str().c_str());
       ++errors;
     }
   }
+  post_engine_message(pending, errors);
   return errors;
 }
 

@@ -59,9 +59,18 @@ struct GHDL_MODULE_EDIT {
   std::set<std::string> unbound_types;
 };
 
-// The module's text rewritten.
+// A data file the rewritten text reads by $readmemb, to be written beside it.
+struct GHDL_DATA_FILE {
+  std::string name, text;
+};
+
+// The module's text rewritten. A memory's initial words move into a data
+// file appended to data_files (named after its place there), which the
+// elaboration engine reads in seconds where it takes minutes over the same
+// words as statements.
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
-                              const std::unordered_map<std::string, std::string>& renamed_types);
+                              const std::unordered_map<std::string, std::string>& renamed_types,
+                              std::vector<GHDL_DATA_FILE>& data_files);
 
 // Reports the engine's messages through the message handler; answers the
 // number of errors. engine names the program for its internal errors.

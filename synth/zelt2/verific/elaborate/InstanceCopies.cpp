@@ -237,7 +237,7 @@ bool read_instantiation(const ELAB_TOKENS& tokens, size_t at, INSTANTIATION& out
   const size_t semi = FindAtDepth0(tokens, p, VT_SEMI);
   if (semi >= tokens.size()) return false;
   while (p < semi) {
-    const size_t comma = std::min(FindAtDepth0(tokens, p, VT_COMMA), semi);
+    const size_t comma = std::min(FindAtDepth0(tokens, p, VT_COMMA, semi), semi);
     if (!IsIdentifier(tokens[p])) return false;
     out.instances.emplace_back(p, comma);
     p = comma + 1;

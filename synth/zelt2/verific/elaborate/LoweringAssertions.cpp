@@ -59,7 +59,7 @@ std::string string_body(const ELAB_TOKEN& token) {
 std::string severity_text(const ELAB_TOKENS& tokens, size_t from, size_t to, bool fatal) {
   std::vector<std::pair<size_t, size_t>> args;
   for (size_t k = from; k < to;) {
-    const size_t comma = std::min(FindAtDepth0(tokens, k, VT_COMMA), to);
+    const size_t comma = std::min(FindAtDepth0(tokens, k, VT_COMMA, to), to);
     args.emplace_back(k, comma);
     k = comma + 1;
   }

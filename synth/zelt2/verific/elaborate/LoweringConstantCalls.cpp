@@ -60,7 +60,7 @@ void LOWERING::KeepOwnConstants(size_t keyword, size_t end) {
   bool is_signed = true;
   for (size_t k = keyword + 1; k < end; ++k) {
     if (IsIdentifier(At(k)) && k + 1 < end && At(k + 1).Is(VT_ASSIGN_OP)) {
-      const size_t stop = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), end);
+      const size_t stop = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, end), end);
       const std::string value = "(" + JoinText(m_tokens, k + 2, stop) + ")";
       m_own_constants[At(k).text] =
           width ? std::string(is_signed ? "$signed(" : "$unsigned(") + "(" + width + ")'" + value + ")" : value;

@@ -151,7 +151,8 @@ void LOWERING::SplitModportDeclarations() {
   for (size_t i = 0; i < Size(); ++i) {
     if (!At(i).Is(VK_MODPORT)) continue;
     const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
-    for (size_t comma = FindAtDepth0(m_tokens, i, VT_COMMA); comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA))
+    for (size_t comma = FindAtDepth0(m_tokens, i, VT_COMMA, semi); comma < semi;
+         comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA, semi))
       edits.Replace(comma, comma + 1, {MakeToken(VT_SEMI, ";", At(comma)), MakeToken(VK_MODPORT, "modport", At(comma))});
     i = semi;
   }

@@ -321,6 +321,14 @@ class LOWERING {
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
+  // Initial blocks that fill a memory by a counted loop the kit can run
+  // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
+  // is filled per instance as a $readmem of a file the instance names is.
+  void LowerInitialLoops();
+  bool InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const;
+  bool LoopVariableFree(const std::string& variable, size_t keyword, size_t end) const;
+  bool ConstantTokens(size_t from, size_t to, const std::string& variable) const;
+  bool WordOperandsFit(size_t from, size_t to, const DECLARATOR& memory) const;
   // The engine's names of this unit and of the units it instantiates.
   void RenameUnits();
   // An instantiation starts at i: a unit name followed by parameters, or by

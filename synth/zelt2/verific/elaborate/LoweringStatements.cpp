@@ -59,7 +59,7 @@ std::string MembershipText(const ELAB_TOKENS& m_tokens, const std::string& x, si
   const size_t close = SkipGroup(m_tokens, open) - 1;
   std::string text;
   for (size_t at = open + 1; at < close;) {
-    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA, close), close);
     std::string test;
     if (At(at).Is(VT_LBRACKET)) {
       const size_t end = SkipGroup(m_tokens, at) - 1;
@@ -182,7 +182,7 @@ void LOWERING::MoveEnumInitialValues() {
     if (open >= semi) continue;
     std::string initials;
     for (size_t k = SkipGroup(m_tokens, open); k < semi;) {
-      const size_t stop = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), semi);
+      const size_t stop = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, semi), semi);
       const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
       if (assign < stop && IsIdentifier(At(assign - 1))) {
         initials += " initial " + At(assign - 1).text + " = " + JoinText(m_tokens, assign + 1, stop) + ";";
@@ -458,7 +458,7 @@ void LOWERING::RewriteInterfaceCases() {
       if (!At(at).Is(VK_DEFAULT)) {
         std::string test;
         for (size_t label = at; label < colon;) {
-          const size_t comma = std::min(FindAtDepth0(m_tokens, label, VT_COMMA), colon);
+          const size_t comma = std::min(FindAtDepth0(m_tokens, label, VT_COMMA, colon), colon);
           test += (test.empty() ? "" : " || ") + ("((" + x + ") == (" + JoinText(m_tokens, label, comma) + "))");
           label = comma + 1;
         }
@@ -497,7 +497,7 @@ bool LOWERING::MoveInitialValues(size_t k, size_t end, const INITIAL_VALUES& rul
       for (size_t n = k; n < e; n = SkipGroup(m_tokens, n))
         if (IsIdentifier(At(n))) name = n;
       if (name >= stop) break;
-      const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA), stop);
+      const size_t value_end = std::min(FindAtDepth0(m_tokens, e, VT_COMMA, stop), stop);
       if (is_static && WrittenIn(At(name).text, stop, end)) {
         Refuse("an initialised static variable '" + At(name).text + "'" + rule.refusal, At(name).linefile);
         return false;
@@ -682,7 +682,7 @@ void LOWERING::RewriteNamedArguments() {
     std::unordered_map<std::string, std::string> named;
     std::vector<std::string> positional;
     for (size_t at = i + 2; at < close;) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA, close), close);
       if (At(at).Is(VT_DOT) && at + 2 < comma && At(at + 2).Is(VT_LPAREN))
         named[At(at + 1).text] = JoinText(m_tokens, at + 3, SkipGroup(m_tokens, at + 2) - 1);
       else
@@ -738,7 +738,7 @@ void LOWERING::RewriteStreams() {
     // elements, joined by commas.
     std::string width;
     for (size_t at = inner + 1; at < inner_close;) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), inner_close);
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA, inner_close), inner_close);
       const std::string part = StreamOperandWidth(at, comma, widths);
       if (part.empty()) {
         width.clear();
@@ -901,7 +901,7 @@ void LOWERING::RewriteForeach() {
                        TypeDimensions(widths, declared->second.type, dimensions);
     std::vector<std::string> variables;
     for (size_t at = bracket + 1; known && at <= close - 1;) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close - 1);
+      const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA, close - 1), close - 1);
       variables.push_back(JoinText(m_tokens, at, comma));
       at = comma + 1;
     }

@@ -73,7 +73,7 @@ void LOWERING::BindTypeParameters() {
     std::string kept;
     bool type_kind = false;
     for (size_t s = open + 1; s < close;) {
-      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
       size_t k = s;
       while (k < e && At(k).Is(ELAB_ATTRIBUTE)) ++k;
       const bool keyword_given = k < e && is_parameter_keyword(At(k).kind);
@@ -110,7 +110,7 @@ void LOWERING::BindTypeParameters() {
     const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
     std::string typedefs;
     for (size_t s = i + 2; s < semi;) {
-      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), semi);
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, semi), semi);
       if (IsIdentifier(At(s))) {
         const size_t assign = FindAtDepth0(m_tokens, s, VT_ASSIGN_OP);
         const size_t from = assign < e ? assign + 1 : e;
@@ -148,8 +148,8 @@ void LOWERING::BindTypeParameters() {
     for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
     std::string names, prefix, direction;
     for (size_t s = ports + 1; uses && s < close;) {
-      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
-      const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP), e);
+      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
+      const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
       size_t name = stop;
       for (size_t k = s; k < stop;) {
         if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
@@ -241,7 +241,7 @@ void LOWERING::DropTypeArguments(size_t i, TOKEN_EDITS& edits) const {
   std::string kept;
   bool dropped = false;
   for (size_t s = open + 1; s < close;) {
-    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
     const bool named = At(s).Is(VT_DOT) && s + 2 < e && At(s + 2).Is(VT_LPAREN);
     const size_t from = named ? s + 3 : s;
     const bool scoped = from + 3 < e && IsIdentifier(At(from)) && At(from + 1).Is(VT_SCOPE);
@@ -273,7 +273,7 @@ void LOWERING::RewriteTypeArguments() {
       const size_t open = i + 2, close = SkipGroup(m_tokens, open) - 1;
       size_t position = 0;
       for (size_t s = open + 1; s < close; ++position) {
-        const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA), close);
+        const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
         std::string name;
         size_t from = s, to = e;
         if (At(s).Is(VT_DOT) && s + 2 < e && At(s + 2).Is(VT_LPAREN)) {

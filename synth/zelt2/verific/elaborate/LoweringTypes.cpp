@@ -50,7 +50,7 @@ std::vector<TYPE_MEMBER> TypeMembers(const ELAB_TOKENS& type, const TYPE_WIDTHS&
   if (open >= t.size()) return out;
   const size_t close = SkipGroup(t, open) - 1;
   for (size_t at = open + 1; at < close;) {
-    const size_t semi = std::min(FindAtDepth0(t, at, VT_SEMI), close);
+    const size_t semi = std::min(FindAtDepth0(t, at, VT_SEMI, close), close);
     size_t name = semi;
     for (size_t k = at; k < semi; ++k) {
       if (t[k].Is(VT_LBRACE) || t[k].Is(VT_LBRACKET)) {
@@ -419,7 +419,7 @@ std::string LOWERING::PatternText(size_t open, const ELAB_TOKENS* type, const TY
   const size_t close = SkipGroup(m_tokens, open) - 1;
   std::vector<ITEM> items;
   for (size_t at = open + 1; at < close;) {
-    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA), close);
+    const size_t comma = std::min(FindAtDepth0(m_tokens, at, VT_COMMA, close), close);
     const size_t colon = FindRangeColon(m_tokens, at);
     if (colon < comma) items.push_back({at, colon, colon + 1, comma});
     else items.push_back({at, at, at, comma});

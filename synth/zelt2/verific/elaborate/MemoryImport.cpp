@@ -9,6 +9,7 @@
 // kit itself.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -114,6 +115,7 @@ class MEMORY_IMPORT {
   std::string InitialValue();
   void ApplyInit(const CELL& init, std::vector<char>& words);
   void ApplyReadmem(std::vector<char>& words);
+  void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
   bool HasReadmem() const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
@@ -122,8 +124,11 @@ class MEMORY_IMPORT {
   void WritePort(const CELL& cell, unsigned lane_width);
   void Tag(Instance* port, const CELL& cell, bool write);
   void ReadOrders();
+  void Ports(unsigned lane_width);
 
-  // The VHDL engine's order of the memory's clocked ports: each read's
+  // A port of no place in the VHDL engine's order.
+  static constexpr unsigned kUnordered = std::numeric_limits<unsigned>::max();
+  // The VHDL engine's order of the memory's ports: each read's
   // place, and the write ports (by the engine's number) that a read of
   // their clock follows, which the process wrote before it read.
   std::unordered_map<const CELL*, MEMORY_READ_ORDER> m_read_orders;
@@ -211,11 +216,21 @@ bool MEMORY_IMPORT::HasReadmem() const {
 }
 
 // A $readmem whose file the parameters name: the engine read a placeholder;
-// the kit reads the file the instance names.
+// the kit reads the file the instance names. An initial loop the engine was
+// not given: the kit runs it with the instance's values.
 void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
   if (!m_module.unit) return;
   for (const READMEM_FACT& fact : m_module.unit->facts.readmems) {
     if (fact.memory != m_memory.name) continue;
+    std::vector<std::pair<long long, std::string>> data;
+    if (!fact.loop.variable.empty()) {
+      // (a loop that writes each word a few times over is still a fill)
+      std::string fault;
+      if (!RunInitLoop(fact.loop, m_module.parameters, m_memory.width, 4ULL * m_memory.size + 16, data, fault))
+        MessageHandler::Error("VERI-9211", fact.linefile, fault.c_str());
+      StoreWords(data, words);
+      continue;
+    }
     const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
     if (file.kind != CONST_VALUE::TEXT) {
       MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
@@ -223,15 +238,16 @@ void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
     }
     // No file: the read stands under a condition such as FILE != "".
     if (file.text.empty()) continue;
-    std::vector<std::pair<long long, std::string>> data;
-    if (!ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
-      continue;
-    for (const auto& [address, bits] : data) {
-      const long long index = address - m_memory.offset;
-      if (index < 0 || index >= (long long)m_memory.size) continue;
-      for (unsigned b = 0; b < m_memory.width && b < bits.size(); ++b)
-        words[size_t(index) * m_memory.width + b] = bits[b];
-    }
+    if (ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
+      StoreWords(data, words);
+  }
+}
+
+void MEMORY_IMPORT::StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const {
+  for (const auto& [address, bits] : data) {
+    const long long index = address - m_memory.offset;
+    if (index < 0 || index >= (long long)m_memory.size) continue;
+    for (unsigned b = 0; b < m_memory.width && b < bits.size(); ++b) words[size_t(index) * m_memory.width + b] = bits[b];
   }
 }
 
@@ -304,7 +320,8 @@ void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
       return;
     }
   } else if (!m_read_orders.empty()) {
-    const unsigned id = cell.Param("PORTID");
+    unsigned id = 0;
+    if (!MemoryWritePlace(cell.body.attributes.Text("src"), id)) id = unsigned(m_write_groups.size());
     if (id < m_write_groups.size()) port->PutAttribute(" PROCESS_ID", (group + std::to_string(m_write_groups[id])).c_str());
     if (m_read_after.count(id)) port->PutAttribute(" BLOCKING", "1");
     return;
@@ -416,6 +433,34 @@ std::string MEMORY_IMPORT::Name() const {
   return "rom";
 }
 
+// The ports join the RAM in the order the source runs them: the writes of
+// the VHDL engine's order by their place in it (a later write of one
+// address wins), each read of that order before the first write it does
+// not follow, the other reads last.
+void MEMORY_IMPORT::Ports(unsigned lane_width) {
+  std::vector<std::pair<unsigned, const CELL*>> writes;  // by place
+  for (const CELL* write : m_memory.writes) {
+    unsigned place = 0;
+    writes.emplace_back(MemoryWritePlace(write->body.attributes.Text("src"), place) ? place : kUnordered, write);
+  }
+  std::stable_sort(writes.begin(), writes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto slot = [this](const CELL* read) {
+    auto order = m_read_orders.find(read);
+    if (order == m_read_orders.end()) return kUnordered;
+    const std::vector<unsigned>& before = order->second.writes_before;
+    return before.empty() ? 0u : *std::max_element(before.begin(), before.end()) + 1;
+  };
+  std::vector<const CELL*> reads = m_memory.reads;
+  std::stable_sort(reads.begin(), reads.end(), [&slot](const CELL* a, const CELL* b) { return slot(a) < slot(b); });
+  auto read = reads.begin();
+  for (const auto& [place, write] : writes) {
+    for (; read != reads.end() && slot(*read) <= place && slot(*read) != kUnordered; ++read) ReadPort(**read);
+    WritePort(*write, lane_width);
+  }
+  for (; read != reads.end(); ++read) ReadPort(**read);
+}
+
 void MEMORY_IMPORT::Build() {
   Dimensions();
   const unsigned lane_width = LaneWidth();
@@ -428,8 +473,7 @@ void MEMORY_IMPORT::Build() {
   m.Target()->AddNet(m_ram);
   PutUserAttributes(*m_ram, attributes);
   ReadOrders();
-  for (const CELL* write : m_memory.writes) WritePort(*write, lane_width);
-  for (const CELL* read : m_memory.reads) ReadPort(*read);
+  Ports(lane_width);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/Strings.h"
 #include "verific/verilog/VeriModule.h"
 
 namespace Verific {
@@ -48,6 +49,20 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
   for (const VeriIdDef* port : *ports)
     if (std::string_view(connection).substr(0, dot) == port->Name())
       return port->IsInterfacePort() && port->DeclaredDataType() && !port->DeclaredDataType()->ModportName().empty();
+  return false;
+}
+
+// Whether a unit of another language has the port with no bits (names in
+// any case, as VHDL's).
+bool IsNullPort(const Netlist& view, const std::string& port) {
+  const char* names = view.AttributeValue(" null_ports");
+  if (!names) return false;
+  const std::string wanted = Strings::ToLower(port);
+  for (std::string_view rest = names; !rest.empty();) {
+    const size_t blank = std::min(rest.find(' '), rest.size());
+    if (Strings::ToLower(std::string(rest.substr(0, blank))) == wanted) return true;
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
+  }
   return false;
 }
 
@@ -96,6 +111,16 @@ int MODULE_IMPORT::Resolve(int bit) const {
        ++guard)
     bit = m_alias[size_t(bit)];
   return bit;
+}
+
+const ENGINE_CELL* MODULE_IMPORT::Driver(int bit) {
+  if (!m_drivers_made) {
+    m_drivers_made = true;
+    for (const ENGINE_CELL& cell : m_body.cells)
+      for (const int y : cell.Connection("Y")) m_drivers.emplace(y, &cell);
+  }
+  const auto found = m_drivers.find(bit);
+  return found == m_drivers.end() ? nullptr : found->second;
 }
 
 bool MODULE_IMPORT::IsFolded(int bit) const { return bit >= 2 && size_t(bit) < m_folded.size() && m_folded[size_t(bit)]; }
@@ -364,6 +389,18 @@ void MODULE_IMPORT::MakePorts() {
   }
 }
 
+void MODULE_IMPORT::CarryInitialValue(const ENGINE_WIRE& entry) {
+  const std::string_view init = entry.attributes.Text("init");
+  const ENGINE_BITS bits = entry.bits;
+  if (init.size() != bits.size()) return;
+  for (size_t k = 0; k < bits.size(); ++k) {
+    const char value = init[init.size() - 1 - k];  // most significant bit first
+    if ((value != '0' && value != '1') || Resolve(bits[k]) < 2) continue;
+    Net* net = BitNet(bits[k]);
+    if (!net->InitialValueChar()) net->SetInitialValueChar(value);
+  }
+}
+
 void MODULE_IMPORT::NameNets() {
   if (m_module.source) return NameForeignNets();
   // The kit's wires for hierarchical references name only bits that no
@@ -371,6 +408,7 @@ void MODULE_IMPORT::NameNets() {
   for (const bool kit_wires : {false, true})
     for (const ENGINE_WIRE& entry : m_body.netnames) {
       const std::string name(entry.name);
+      if (entry.hide_name && !kit_wires) CarryInitialValue(entry);
       if (entry.hide_name || m_body.Port(entry.name) || IsCrossReferenceWire(name) != kit_wires) continue;
       const bool vector = entry.bits.size() > 1 || IsDeclaredVector(name);
       NameVector(name, entry, false, vector, entry.attributes, ValueText(entry.attributes.Find("init")));
@@ -412,6 +450,13 @@ void MODULE_IMPORT::ImportInstance(const CELL& cell, const std::string& type) {
     Port* scalar = bus ? nullptr : view->FindPort(port_name.c_str());
     const bool other_language = BoundNetlist(m_context.design, type, cell.body) != nullptr;
     if (!bus && !scalar && other_language) FindPortAnyCase(*view, port_name, bus, scalar);
+    if (!bus && !scalar && other_language && IsNullPort(*view, port_name)) {
+      // A port of no bits connects nothing; a signal connected to it would
+      // lose its bits.
+      if (!bits.empty())
+        MessageHandler::Error("VERI-9218", cell.linefile, port_name.c_str(), view->CellName(), 0, int(bits.size()));
+      continue;
+    }
     if (!bus && !scalar) {
       const bool engine_unit = module != m_context.modules.end() && module->second.unit;
       if (engine_unit && outside_modport(module->second.unit->module, port_name)) continue;

@@ -92,6 +92,8 @@ class MODULE_IMPORT {
   const char* RegisterName(const Net* q) const;
   bool IsFolded(int bit) const;
   int Resolve(int bit) const;
+  // The cell whose output Y holds the bit, or null.
+  const ENGINE_CELL* Driver(int bit);
   void CopyAttributes(const CELL& cell, Instance* instance);
   void Error(const char* id, linefile_type linefile, const char* argument);
   // A cell the engine's netlist gives a form no engine writes (VERI-9205).
@@ -106,6 +108,9 @@ class MODULE_IMPORT {
   void NameVector(const std::string& name, const ENGINE_WIRE& entry, bool is_port, bool vector,
                   const ENGINE_VALUES& src, std::string_view init);
   bool IsDeclaredVector(const std::string& name) const;
+  // A wire that stays unnamed (the engine made up its name) still gives its
+  // initial value to its bits' nets, where no other name gave one.
+  void CarryInitialValue(const ENGINE_WIRE& entry);
   void ImportCells();
   void ImportInstance(const CELL& cell, const std::string& type);
   Netlist* BlackBox(const CELL& cell, const std::string& type);
@@ -127,6 +132,8 @@ class MODULE_IMPORT {
   std::vector<uint8_t> m_folded;  // by engine bit: a multiplexer bit that became its alias
   std::vector<uint8_t> m_named;   // by engine bit: its net has a user's name
   Net* m_constants[4] = {};       // 0, 1, x, z
+  std::unordered_map<int, const ENGINE_CELL*> m_drivers;  // by engine bit of a Y, made when first asked
+  bool m_drivers_made = false;
 };
 
 // Foreign modules: the netlist (cell, view, parameters, attributes) and

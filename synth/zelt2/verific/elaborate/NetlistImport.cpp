@@ -108,11 +108,20 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
   if (value.kind != ENGINE_VALUE::TEXT)
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
   std::string text(value.text);
+  // A quote or a backslash in a string is escaped in its literal.
+  const auto quoted = [](const std::string& characters) {
+    std::string literal = "\"";
+    for (const char c : characters) {
+      if (c == '"' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    return literal + "\"";
+  };
   if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
     text.pop_back();  // the engine marks a string that looks like bits
-    return "\"" + text + "\"";
+    return quoted(text);
   }
-  if (text.empty() || !is_bits(text)) return "\"" + text + "\"";
+  if (text.empty() || !is_bits(text)) return quoted(text);
   const VeriDataType* type = declaration.DeclaredDataType();
   const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
                                type->Type() == VK_INTEGER || type->Type() == VK_INT);
@@ -482,6 +491,16 @@ linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::strin
   if (const ENGINE_WIRE* wire = found->Netname(object)) return EngineSourcePosition(wire->attributes.Text("src"));
   if (const ENGINE_MEMORY* memory = found->Memory(object)) return EngineSourcePosition(memory->attributes.Text("src"));
   return 0;
+}
+
+linefile_type LocateEngineWire(const ENGINE_NETLIST& netlist, const std::string& wire) {
+  const ENGINE_WIRE* only = nullptr;
+  for (const ENGINE_MODULE& module : netlist.Modules())
+    if (const ENGINE_WIRE* named = module.Netname(wire)) {
+      if (only) return 0;
+      only = named;
+    }
+  return only ? EngineSourcePosition(only->attributes.Text("src")) : 0;
 }
 
 bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire) {

@@ -36,6 +36,10 @@ linefile_type EngineSourcePosition(std::string_view src);
 std::string AttributeText(const ENGINE_VALUE& value);
 // The position of a cell or wire of an engine module; 0 when unknown.
 linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& object);
+
+// The position of a wire the engine names without its module: known only when
+// one module has a wire so named.
+linefile_type LocateEngineWire(const ENGINE_NETLIST& netlist, const std::string& wire);
 // Whether a wire of an engine module connects to an instance of a module the
 // engine's netlist does not define.
 bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire);

@@ -1,5 +1,6 @@
 #include "verific/elaborate/OverrideValues.h"
 
+#include <algorithm>
 #include <array>
 
 #include "verific/elaborate/ConstLiteral.h"
@@ -60,6 +61,14 @@ constexpr std::array<KEYWORD_BITS, 9> kKeywordBits = {{{VK_INTEGER, 32},
                                                       {VK_BIT, 1},
                                                       {VK_REG, 1}}};
 
+// What a scope's text declares: its constants with their values as written,
+// the type of each enumeration literal, the literals of each named enumeration.
+struct ENUM_SCAN {
+  std::unordered_map<std::string, std::string>& constants;
+  std::unordered_map<std::string, std::string>& literal_types;
+  std::unordered_map<std::string, std::vector<std::string>>& enum_types;
+};
+
 // parameter [type] A = value, B = value: each name's value as written, up
 // to the declaration's end (';', or the ')' of a parameter port list).
 void scan_parameters(const ELAB_TOKENS& tokens, size_t at, std::unordered_map<std::string, std::string>& constants) {
@@ -83,14 +92,18 @@ void scan_parameters(const ELAB_TOKENS& tokens, size_t at, std::unordered_map<st
   }
 }
 
-// enum [base] { A [= value], B, ... }: a literal without a value is the one
-// before plus one, the first 0.
-void scan_enum(const ELAB_TOKENS& tokens, size_t at, std::unordered_map<std::string, std::string>& constants) {
+// [typedef] enum [base] { A [= value], B, ... } [NAME]: a literal without a
+// value is the one before plus one, the first 0. Each literal keeps its
+// type's name (empty when the enumeration has none).
+void scan_enum(const ELAB_TOKENS& tokens, size_t at, ENUM_SCAN& scan) {
   size_t open = at + 1;
   while (open < tokens.size() && !tokens[open].Is(VT_LBRACE) && !tokens[open].Is(VT_SEMI))
     open = OpensGroup(tokens[open].kind) ? SkipGroup(tokens, open) : open + 1;
   if (open >= tokens.size() || !tokens[open].Is(VT_LBRACE)) return;
   const size_t close = SkipGroup(tokens, open) - 1;
+  const bool named = at > 0 && tokens[at - 1].Is(VK_TYPEDEF) && close + 1 < tokens.size() && IsIdentifier(tokens[close + 1]);
+  const std::string type = named ? tokens[close + 1].text : std::string();
+  std::vector<std::string> literals;
   std::string before;
   for (size_t k = open + 1; k < close;) {
     if (!IsIdentifier(tokens[k])) return;  // a range of literals (A[4]) the kit does not name one by one
@@ -103,10 +116,13 @@ void scan_enum(const ELAB_TOKENS& tokens, size_t at, std::unordered_map<std::str
       value = JoinText(tokens, k + 2, end);
     }
     if (end < close && !tokens[end].Is(VT_COMMA)) return;
-    constants.emplace(name, value);
+    scan.constants.emplace(name, value);
+    scan.literal_types.emplace(name, type);
+    literals.push_back(name);
     before = name;
     k = end + 1;
   }
+  if (named) scan.enum_types.emplace(type, std::move(literals));
 }
 
 // import a::b, c::*;
@@ -116,28 +132,29 @@ void scan_import(const ELAB_TOKENS& tokens, size_t at, std::vector<std::pair<std
       imports.emplace_back(tokens[k].text, tokens[k + 2].Is(VT_STAR) ? "*" : tokens[k + 2].text);
 }
 
-// The constants and imports of a unit's text; the declarations inside its
-// functions and tasks are theirs alone.
-void scan_scope(const ELAB_TOKENS& tokens, std::unordered_map<std::string, std::string>& constants,
-                std::vector<std::pair<std::string, std::string>>& imports) {
+// The constants, enumerations and imports of a unit's text; the
+// declarations inside its functions and tasks are theirs alone.
+void scan_scope(const ELAB_TOKENS& tokens, ENUM_SCAN& scan, std::vector<std::pair<std::string, std::string>>& imports) {
   for (size_t k = 0; k < tokens.size(); ++k) {
     const ELAB_TOKEN& token = tokens[k];
     if (token.Is(VK_FUNCTION) || token.Is(VK_TASK)) {
       k = SkipToMatchingEnd(tokens, k) - 1;
     } else if (token.Is(VK_PARAMETER) || token.Is(VK_LOCALPARAM)) {
-      scan_parameters(tokens, k, constants);
+      scan_parameters(tokens, k, scan.constants);
     } else if (token.Is(VK_ENUM)) {
-      scan_enum(tokens, k, constants);
+      scan_enum(tokens, k, scan);
     } else if (token.Is(VK_IMPORT)) {
       scan_import(tokens, k, imports);
     }
   }
 }
 
+// The bits a parameter converts its value to; 0 when it takes the value
+// whole (no range and no type) or the kit cannot tell.
 unsigned parameter_bits(const VeriDataType* type) {
-  if (!type) return 32;
+  if (!type) return 0;
   const VeriRange* range = type->PackedRange();
-  if (type->Type() == VERI_TYPE_IMPLICIT) return range ? range_bits(range) : 32;
+  if (type->Type() == VERI_TYPE_IMPLICIT) return range ? range_bits(range) : 0;
   for (const KEYWORD_BITS& keyword : kKeywordBits)
     if (type->Type() == keyword.keyword) {
       const unsigned packed = range ? range_bits(range) : 1;
@@ -146,9 +163,8 @@ unsigned parameter_bits(const VeriDataType* type) {
   return 0;
 }
 
-bool fits_bits(const CONST_VALUE& value, unsigned bits, bool declared_range) {
+bool fits_bits(const CONST_VALUE& value, unsigned bits) {
   if (bits == 0 || value.kind == CONST_VALUE::REAL || value.kind == CONST_VALUE::NONE) return true;
-  if (value.kind == CONST_VALUE::TEXT && !declared_range) return true;
   const VeriBits& v = value.bits;
   if (v.Width() <= bits) return true;
   bool unsigned_fit = true, signed_fit = v.IsSigned() && value.kind == CONST_VALUE::BITS;
@@ -158,6 +174,29 @@ bool fits_bits(const CONST_VALUE& value, unsigned bits, bool declared_range) {
     signed_fit = signed_fit && v.Bit(i) == sign && (sign == 0 || sign == 1);
   }
   return unsigned_fit || signed_fit;
+}
+
+bool same_bits(const VeriBits& a, const VeriBits& b) {
+  const unsigned width = std::max(a.Width(), b.Width());
+  const VeriBits x = a.Resized(width), y = b.Resized(width);
+  for (unsigned i = 0; i < width; ++i)
+    if (x.Bit(i) != y.Bit(i)) return false;
+  return true;
+}
+
+// A range bound as an integer; one past 62 bits stands as a huge one.
+bool bound_value(const std::string& text, const PARAMETER_VALUES& values, long long& out) {
+  const CONST_VALUE value = EvaluateConstant(text, &values);
+  if (value.kind != CONST_VALUE::BITS || value.bits.HasUnknown()) return false;
+  const VeriBits& bits = value.bits;
+  const bool negative = bits.IsSigned() && bits.Width() && bits.Bit(bits.Width() - 1) == 1;
+  for (unsigned i = 62; i < bits.Width(); ++i)
+    if (bits.Bit(i) != (negative ? 1 : 0)) {
+      out = negative ? -(1LL << 62) : (1LL << 62);
+      return true;
+    }
+  out = bits.ToInteger();
+  return true;
 }
 
 }  // namespace
@@ -171,15 +210,86 @@ bool IsOverrideName(const std::string& text) {
 bool FitsParameter(const VeriIdDef& parameter, const CONST_VALUE& value, unsigned& bits) {
   const VeriDataType* type = parameter.DeclaredDataType();
   bits = parameter_bits(type);
-  return fits_bits(value, bits, type && (type->PackedRange() || type->Type() != VERI_TYPE_IMPLICIT));
+  if (value.kind == CONST_VALUE::TEXT && !(type && (type->PackedRange() || type->Type() != VERI_TYPE_IMPLICIT)))
+    return true;
+  return fits_bits(value, bits);
 }
 
-CONST_VALUE OVERRIDE_NAMES::Value(const VeriModule& top, const std::string& text) {
-  CONST_VALUE value;
+bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const ENUM_TYPE& type) {
+  if (named.enum_type) return named.scope == type.scope && *named.enum_type == type.name;
+  if (value.kind != CONST_VALUE::BITS || value.bits.HasUnknown()) return false;
+  for (const CONST_VALUE& literal : type.values)
+    if (literal.kind == CONST_VALUE::BITS && same_bits(literal.bits, value.bits)) return true;
+  return false;
+}
+
+linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults) {
+  const auto absurd = [&](size_t open, size_t colon, size_t close, const PARAMETER_VALUES& with) {
+    long long left = 0, right = 0;
+    return bound_value(JoinText(tokens, open + 1, colon), with, left) &&
+           bound_value(JoinText(tokens, colon + 1, close), with, right) &&
+           (left > right ? left - right : right - left) >= (long long)VeriConst::kMaxWidth;
+  };
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (!tokens[k].Is(VT_LBRACKET)) continue;
+    const size_t close = SkipGroup(tokens, k) - 1;
+    const size_t colon = FindRangeColon(tokens, k + 1);
+    if (close >= tokens.size() || colon >= close || colon == k + 1) continue;
+    if (absurd(k, colon, close, values) && !absurd(k, colon, close, defaults)) return tokens[k].linefile;
+  }
+  return 0;
+}
+
+OVERRIDE_NAME OVERRIDE_NAMES::Lookup(const VeriModule& top, const std::string& text) {
+  OVERRIDE_NAME named;
   const size_t scope = text.find("::");
-  if (scope == std::string::npos) Find(top, text, 0, value);
-  else FindIn(top, text.substr(0, scope), text.substr(scope + 2), 0, value);
-  return value;
+  const std::string package = scope == std::string::npos ? std::string() : text.substr(0, scope);
+  const std::string name = scope == std::string::npos ? text : text.substr(scope + 2);
+  named.scope = Declaring(top, package, name, [](const SCOPE& s, const std::string& n) { return s.constants.count(n) != 0; });
+  if (!named.scope) return named;
+  const SCOPE& declared = ScopeOf(*named.scope);
+  named.value = Evaluate(*named.scope, declared.constants.at(name), 1);
+  const auto literal = declared.literal_types.find(name);
+  if (literal != declared.literal_types.end()) named.enum_type = &literal->second;
+  return named;
+}
+
+bool OVERRIDE_NAMES::EnumTypeOf(const VeriModule& top, const VeriIdDef& parameter, ENUM_TYPE& out) {
+  const VeriDataType* type = parameter.DeclaredDataType();
+  if (!type || type->Type() != VERI_TYPE_NAMED) return false;
+  out.name = type->TypeName();
+  out.scope = Declaring(top, type->PackageName(), out.name,
+                        [](const SCOPE& s, const std::string& n) { return s.enum_types.count(n) != 0; });
+  if (!out.scope) return false;
+  // (copied: evaluating a literal may add scopes to the map)
+  const std::vector<std::string> literals = ScopeOf(*out.scope).enum_types.at(out.name);
+  out.values.clear();
+  for (const std::string& literal : literals) {
+    CONST_VALUE value;
+    Find(*out.scope, "", literal, 0, value);
+    out.values.push_back(value);
+  }
+  return true;
+}
+
+PARAMETER_VALUES OVERRIDE_NAMES::TopValues(const VeriModule& top,
+                                           const std::vector<std::pair<std::string, std::string>>& overrides) {
+  PARAMETER_VALUES values;
+  for (const VeriIdDef* parameter : top.AllParameters()) {
+    const VeriDataType* type = parameter->DeclaredDataType();
+    if (type && (type->Type() != VERI_TYPE_IMPLICIT || type->PackedRange())) continue;
+    const std::string name = parameter->Name();
+    const auto given = std::find_if(overrides.begin(), overrides.end(), [&](const auto& o) { return o.first == name; });
+    if (given != overrides.end()) {
+      values[name] = given->second;
+      continue;
+    }
+    std::string text;
+    if (parameter->InitialValue()) parameter->InitialValue()->Print(text);
+    const CONST_VALUE value = EvaluateConstant(text, &values);
+    if (value.kind == CONST_VALUE::BITS) values[name] = ConstantLiteral(value);
+  }
+  return values;
 }
 
 // The compilation unit's items come after the unit's own: the unit's
@@ -188,35 +298,37 @@ const OVERRIDE_NAMES::SCOPE& OVERRIDE_NAMES::ScopeOf(const VeriModule& unit) {
   auto [found, added] = m_scopes.try_emplace(&unit);
   if (!added) return found->second;
   SCOPE& scope = found->second;
-  if (unit.ElabText()) scan_scope(m_tokens.Tokens(*unit.ElabText(), unit.Dialect()), scope.constants, scope.imports);
+  ENUM_SCAN scan{scope.constants, scope.literal_types, scope.enum_types};
+  if (unit.ElabText()) scan_scope(m_tokens.Tokens(*unit.ElabText(), unit.Dialect()), scan, scope.imports);
   for (const auto& item : unit.CompilationUnitItems())
-    if (item) scan_scope(m_tokens.Tokens(*item, unit.Dialect()), scope.constants, scope.imports);
+    if (item) scan_scope(m_tokens.Tokens(*item, unit.Dialect()), scan, scope.imports);
   return scope;
 }
 
-bool OVERRIDE_NAMES::Declared(const VeriModule& unit, const std::string& name, unsigned depth, CONST_VALUE& out) {
-  const SCOPE& scope = ScopeOf(unit);
-  auto found = scope.constants.find(name);
-  if (found == scope.constants.end()) return false;
-  out = Evaluate(unit, found->second, depth + 1);
-  return out.kind != CONST_VALUE::NONE;
-}
-
-bool OVERRIDE_NAMES::Find(const VeriModule& unit, const std::string& name, unsigned depth, CONST_VALUE& out) {
-  if (depth > kMaxDepth) return false;
-  if (Declared(unit, name, depth, out)) return true;
+const VeriModule* OVERRIDE_NAMES::Declaring(const VeriModule& unit, const std::string& package,
+                                            const std::string& name, DECLARES declares) {
+  const auto in_package = [&](const std::string& named) -> const VeriModule* {
+    const VeriModule* found = m_resolve(named, unit);
+    return found && found->IsPackage() && declares(ScopeOf(*found), name) ? found : nullptr;
+  };
+  if (!package.empty()) return in_package(package);
+  if (declares(ScopeOf(unit), name)) return &unit;
   // (copied: looking into a package may add scopes to the map)
   const std::vector<std::pair<std::string, std::string>> imports = ScopeOf(unit).imports;
-  for (const auto& [package, item] : imports)
-    if ((item == "*" || item == name) && FindIn(unit, package, name, depth, out)) return true;
-  return false;
+  for (const auto& [imported, item] : imports)
+    if (item == "*" || item == name)
+      if (const VeriModule* found = in_package(imported)) return found;
+  return nullptr;
 }
 
-bool OVERRIDE_NAMES::FindIn(const VeriModule& from, const std::string& package, const std::string& name,
-                            unsigned depth, CONST_VALUE& out) {
+bool OVERRIDE_NAMES::Find(const VeriModule& unit, const std::string& package, const std::string& name,
+                          unsigned depth, CONST_VALUE& out) {
   if (depth > kMaxDepth) return false;
-  const VeriModule* unit = m_resolve(package, from);
-  return unit && unit->IsPackage() && Declared(*unit, name, depth, out);
+  const VeriModule* scope =
+      Declaring(unit, package, name, [](const SCOPE& s, const std::string& n) { return s.constants.count(n) != 0; });
+  if (!scope) return false;
+  out = Evaluate(*scope, ScopeOf(*scope).constants.at(name), depth + 1);
+  return out.kind != CONST_VALUE::NONE;
 }
 
 // The expression with every name it uses written as its value in the scope;
@@ -232,10 +344,10 @@ CONST_VALUE OVERRIDE_NAMES::Evaluate(const VeriModule& scope, const std::string&
     bool named = false;
     if (IsIdentifier(token) && !member && !call) {
       if (k + 2 < tokens.size() && tokens[k + 1].Is(VT_SCOPE)) {
-        named = FindIn(scope, token.text, tokens[k + 2].text, depth, value);
+        named = Find(scope, token.text, tokens[k + 2].text, depth, value);
         if (named) k += 2;
       } else {
-        named = Find(scope, token.text, depth, value);
+        named = Find(scope, "", token.text, depth, value);
       }
     }
     text += ' ';

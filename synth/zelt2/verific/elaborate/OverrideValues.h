@@ -2,8 +2,11 @@
 // constant instead of writing it: an enumeration literal or a parameter that
 // the top declares, imports, or reaches as package::name. The kit resolves
 // such a name in the top's scope, since the engine sees the override outside
-// it. A value must also fit the parameter: the engine keeps a parameter
-// without a range in 32 bits and would cut the rest off without a word.
+// it; a word that names nothing is text. A parameter of an enumeration type
+// takes only values of its type. A parameter with a range or an integer type
+// keeps what its bits hold of a value (the engine converts it), and a value
+// that makes a vector of the top wider than the kit holds never reaches the
+// engine, which would wrap or exhaust itself on it.
 #pragma once
 
 #include <functional>
@@ -14,6 +17,7 @@
 
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/UnitTokens.h"
+#include "verific/util/LineFile.h"
 
 namespace Verific {
 
@@ -23,12 +27,35 @@ class VeriModule;
 // Whether the text is a name: NAME or PACKAGE::NAME.
 bool IsOverrideName(const std::string& text);
 
-// Whether the value fits the bits the parameter holds (set to them), read
-// unsigned or in two's complement: its packed width, 32 without a range or
-// type. A parameter whose width the kit cannot tell (a named or real type,
-// bounds that name other parameters) takes any value, as does a real; a
-// text is held to a declared width only.
+// Whether the parameter's bits (set to them) hold the value, read unsigned
+// or in two's complement: the packed width of a range or an integer type.
+// A parameter without either takes the value whole, as does one whose width
+// the kit cannot tell (a named or real type, bounds that name other
+// parameters); a real fits any, a text only a declared width.
 bool FitsParameter(const VeriIdDef& parameter, const CONST_VALUE& value, unsigned& bits);
+
+// What a name of the top's scope stands for.
+struct OVERRIDE_NAME {
+  CONST_VALUE value;                       // NONE: nothing declares a constant of that name
+  const VeriModule* scope = nullptr;       // the unit whose scope declares it
+  const std::string* enum_type = nullptr;  // an enumeration literal: its type's name (empty: unnamed)
+};
+
+// An enumeration type: where it is declared, its name and its literals' values.
+struct ENUM_TYPE {
+  const VeriModule* scope = nullptr;
+  std::string name;
+  std::vector<CONST_VALUE> values;
+};
+
+// Whether the value belongs to the type: a literal of it, or (a number, a
+// constant) equal to one of its literals, but never another enumeration's literal.
+bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const ENUM_TYPE& type);
+
+// The first range [a:b] of the tokens that the parameter values make wider
+// than the kit holds a vector (2**20 bits) where the defaults do not: its
+// place; 0 when none.
+linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults);
 
 class OVERRIDE_NAMES {
  public:
@@ -36,22 +63,32 @@ class OVERRIDE_NAMES {
   using RESOLVE_UNIT = std::function<VeriModule*(const std::string& name, const VeriModule& from)>;
 
   OVERRIDE_NAMES(UNIT_TOKEN_CACHE& tokens, RESOLVE_UNIT resolve) : m_tokens(tokens), m_resolve(std::move(resolve)) {}
-  // The value of NAME or PACKAGE::NAME as `top` sees it; NONE when nothing
-  // in its scope declares a constant of that name.
-  CONST_VALUE Value(const VeriModule& top, const std::string& text);
+  // What NAME or PACKAGE::NAME stands for as `top` sees it.
+  OVERRIDE_NAME Lookup(const VeriModule& top, const std::string& text);
+  // The enumeration type the parameter is declared with (a typedef's name,
+  // or package::name) as `top` sees it; false when it has none the kit sees.
+  bool EnumTypeOf(const VeriModule& top, const VeriIdDef& parameter, ENUM_TYPE& out);
+  // The top's parameter values as literals, in declaration order: each
+  // override, else its default; a parameter with a type or a range, which
+  // converts its value, and one that is no constant are left out.
+  PARAMETER_VALUES TopValues(const VeriModule& top, const std::vector<std::pair<std::string, std::string>>& overrides);
 
  private:
   struct SCOPE {
     std::unordered_map<std::string, std::string> constants;  // name -> value as written
+    std::unordered_map<std::string, std::string> literal_types;  // enumeration literal -> its type's name
+    std::unordered_map<std::string, std::vector<std::string>> enum_types;  // typedef name -> its literals
     std::vector<std::pair<std::string, std::string>> imports;  // package, name or "*"
   };
+  using DECLARES = bool (*)(const SCOPE& scope, const std::string& name);
   const SCOPE& ScopeOf(const VeriModule& unit);
-  // A name the unit declares, or imports.
-  bool Find(const VeriModule& unit, const std::string& name, unsigned depth, CONST_VALUE& out);
-  // A name the package declares itself.
-  bool FindIn(const VeriModule& from, const std::string& package, const std::string& name, unsigned depth,
-              CONST_VALUE& out);
-  bool Declared(const VeriModule& unit, const std::string& name, unsigned depth, CONST_VALUE& out);
+  // The unit whose scope declares the name as `unit` sees it: the unit (with
+  // its compilation unit), a package it imports the name from, or the
+  // package named; null when none.
+  const VeriModule* Declaring(const VeriModule& unit, const std::string& package, const std::string& name,
+                              DECLARES declares);
+  bool Find(const VeriModule& unit, const std::string& package, const std::string& name, unsigned depth,
+            CONST_VALUE& out);
   CONST_VALUE Evaluate(const VeriModule& scope, const std::string& expression, unsigned depth);
 
   UNIT_TOKEN_CACHE& m_tokens;

@@ -107,7 +107,12 @@ void PACKAGE_ITEMS::WritePackage(const ELAB_TOKENS& tokens, TOKEN_WRITER& writer
     m_items.push_back(std::move(item));
     at = end;
   }
+  // The items before may be cut out: the end, and what follows the package,
+  // take their positions anew.
+  writer.StartAfresh();
   writer.Write(tokens, footer, tokens.size());
+  writer.EndLine();
+  writer.StartAfresh();
 }
 
 void PACKAGE_ITEMS::NoteUses(const ELAB_TOKENS& tokens) { CollectUses(tokens, 0, tokens.size(), {}, m_uses); }

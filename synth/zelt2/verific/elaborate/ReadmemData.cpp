@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "verific/elaborate/UnitLowering.h"
+#include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/util/DataFileHooks.h"
 #include "verific/util/MessageHandler.h"
@@ -112,6 +114,110 @@ bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, 
     words.emplace_back(address++, word_bits(word.text, hex, width));
   }
   return true;
+}
+
+namespace {
+
+// The value an integer variable takes from a constant: its low 32 bits,
+// sign- or zero-extended first as the constant is signed or not.
+bool integer_value(const CONST_VALUE& value, long long& out) {
+  if (value.kind != CONST_VALUE::BITS || value.bits.HasUnknown()) return false;
+  const unsigned width = value.bits.Width();
+  uint64_t raw = value.bits.Word(0);
+  if (width < 64) raw &= width ? (uint64_t(1) << width) - 1 : 0;
+  if (width && width < 32 && value.bits.IsSigned() && ((raw >> (width - 1)) & 1)) raw |= ~uint64_t(0) << width;
+  out = (long long)int32_t(uint32_t(raw));
+  return true;
+}
+
+// Whether the operands of the expression outside concatenations (literals,
+// parameters' values, the variable) are all as wide as one another and at
+// least `minimum` bits (the target's width), where it has operators there:
+// the kit's evaluator sizes each operation by its own operands, while the
+// source sizes the whole expression by its widest operand and the target;
+// alike then. A lone operand or concatenation is sized alike anyway.
+bool uniform_operands(const std::string& text, const PARAMETER_VALUES& parameters, const std::string& variable,
+                      unsigned minimum) {
+  const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
+  std::vector<unsigned> widths;
+  bool operators = false;
+  int braces = 0;
+  for (const ELAB_TOKEN& token : tokens) {
+    braces += int(token.Is(VT_LBRACE)) - int(token.Is(VT_RBRACE));
+    if (braces > 0 || token.Is(VT_RBRACE) || token.Is(VT_LPAREN) || token.Is(VT_RPAREN)) continue;
+    if (!token.Is(VT_NUMBER) && !token.Is(VT_IDENTIFIER)) {
+      operators = true;
+      continue;
+    }
+    if (token.text == variable) {
+      widths.push_back(32);
+      continue;
+    }
+    auto found = token.Is(VT_IDENTIFIER) ? parameters.find(token.text) : parameters.end();
+    const CONST_VALUE value = EvaluateConstant(found != parameters.end() ? found->second : token.text);
+    widths.push_back(value.kind == CONST_VALUE::BITS ? value.bits.Width() : 0);
+  }
+  if (!operators) return true;
+  return std::all_of(widths.begin(), widths.end(), [&](unsigned w) { return w == widths[0] && w >= minimum; });
+}
+
+std::string integer_literal(long long value) {
+  return value < 0 ? "(-32'sd" + std::to_string(-value) + ")" : "32'sd" + std::to_string(value);
+}
+
+}  // namespace
+
+bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsigned width,
+                 unsigned long long max_iterations, std::vector<std::pair<long long, std::string>>& words,
+                 std::string& fault) {
+  // The variable is a 32-bit integer: so are the operands of the bounds and
+  // the step where they compute.
+  if (!uniform_operands(loop.first, parameters, loop.variable, 32) ||
+      !uniform_operands(loop.bound, parameters, loop.variable, 32) ||
+      !uniform_operands(loop.increment, parameters, loop.variable, 32) ||
+      !uniform_operands(loop.value, parameters, loop.variable, width)) {
+    fault = "an initial loop whose operands differ in width";
+    return false;
+  }
+  PARAMETER_VALUES values = parameters;
+  values.erase(loop.variable);
+  long long variable = 0;
+  if (!integer_value(EvaluateConstant(loop.first, &values), variable)) {
+    fault = "an initial loop whose start '" + loop.first + "' is not a constant integer";
+    return false;
+  }
+  // The assignment's width takes part in sizing the value, as in the source.
+  const std::string value = std::to_string(width) + "'sd0 + (" + loop.value + ")";
+  for (unsigned long long iteration = 0;; ++iteration) {
+    values[loop.variable] = integer_literal(variable);
+    const CONST_VALUE condition = EvaluateConstant(loop.condition, &values);
+    if (condition.kind != CONST_VALUE::BITS) {
+      fault = "an initial loop whose condition '" + loop.condition + "' is not constant";
+      return false;
+    }
+    bool holds = false;
+    for (unsigned b = 0; b < condition.bits.Width() && !holds; ++b) holds = condition.bits.Bit(b) == 1;
+    if (!holds) return true;
+    if (iteration == max_iterations) {
+      fault = "an initial loop of more than " + std::to_string(max_iterations) + " iterations";
+      return false;
+    }
+    const CONST_VALUE word = EvaluateConstant(value, &values);
+    if (word.kind != CONST_VALUE::BITS) {
+      fault = "an initial loop whose word '" + loop.value + "' is not constant";
+      return false;
+    }
+    std::string bits(width, '0');
+    for (unsigned b = 0; b < width; ++b) {
+      const char bit = word.bits.Bit(b);
+      bits[b] = bit == 1 ? '1' : bit == 0 ? '0' : 'x';
+    }
+    words.emplace_back(variable, std::move(bits));
+    if (!integer_value(EvaluateConstant(loop.step, &values), variable)) {
+      fault = "an initial loop whose step is not a constant integer";
+      return false;
+    }
+  }
 }
 
 }  // namespace Verific

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "verific/elaborate/ConstEval.h"
 #include "verific/util/LineFile.h"
 
 namespace Verific {
+
+struct INIT_LOOP;
 
 // The absolute normalised path of a data file named in the source at
 // linefile: relative names are looked for from the working directory, then
@@ -31,5 +34,13 @@ unsigned ReadmemWordBits(const std::string& word, bool hex);
 // word, addresses counted from start unless the file gives them (@address).
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
                      std::vector<std::pair<long long, std::string>>& words);
+
+// Runs a memory's initial loop with an instance's parameter values: (address,
+// bits least significant first) per word it writes, in order. False, with
+// what stopped it in `fault`, when a value is no constant or the loop runs
+// past max_iterations.
+bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsigned width,
+                 unsigned long long max_iterations, std::vector<std::pair<long long, std::string>>& words,
+                 std::string& fault);
 
 }  // namespace Verific

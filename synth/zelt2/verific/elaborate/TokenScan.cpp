@@ -94,7 +94,12 @@ size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at) {
 }
 
 size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind) {
-  for (size_t i = at; i < tokens.size();) {
+  return FindAtDepth0(tokens, at, kind, tokens.size());
+}
+
+size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind, size_t to) {
+  to = std::min(to, tokens.size());
+  for (size_t i = at; i < to;) {
     if (tokens[i].kind == kind) return i;
     if (ClosesGroup(tokens[i].kind)) return tokens.size();
     i = OpensGroup(tokens[i].kind) ? SkipGroup(tokens, i) : i + 1;

@@ -19,6 +19,9 @@ size_t SkipGroup(const ELAB_TOKENS& tokens, size_t at);
 // The index of the first token of kind `kind` at bracket depth 0 from `at`
 // (tokens.size() when none).
 size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind);
+// The same, looking no further than `to`: a search that ends within an item
+// costs the item's length, not the rest of the unit's.
+size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind, size_t to);
 // The colon at bracket depth 0 from `at` that splits a range [a:b] or a
 // labelled item (a pattern's key, a case item), past the colons of
 // conditional operators: [c ? x : y : 0] splits after y.

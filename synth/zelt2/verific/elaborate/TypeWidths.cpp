@@ -74,7 +74,7 @@ std::string TYPE_WIDTHS::MemberWidths(const ELAB_TOKENS& tokens, size_t open, si
                                       unsigned depth) const {
   std::string sum;
   for (size_t at = open + 1; at < close;) {
-    const size_t semi = std::min(FindAtDepth0(tokens, at, VT_SEMI), close);
+    const size_t semi = std::min(FindAtDepth0(tokens, at, VT_SEMI, close), close);
     // The type runs up to the first name that a comma, a semicolon or an
     // unpacked dimension follows.
     size_t name = semi;

@@ -59,6 +59,7 @@ bool LOWERING::Run() {
   FlattenInterfaceStructParameters();
   FlattenArrays();
   RewriteTypeExpressions();
+  LowerInitialLoops();
   RewriteReadmems();
   DropModportSelections();
   NamePositionalConnections();
@@ -159,7 +160,7 @@ void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kin
                                          TOKEN_EDITS& edits) const {
   const size_t close = SkipGroup(m_tokens, open) - 1;
   const ELAB_TOKEN* lead = nullptr;
-  for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA), close) + 1) {
+  for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA, close), close) + 1) {
     size_t k = item;
     while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
     if (k >= close) break;
@@ -445,8 +446,7 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
       continue;
     }
     if (At(k).Is(VT_ASSIGN_OP)) {  // the initial value runs to the next comma
-      const size_t comma = FindAtDepth0(m_tokens, k, VT_COMMA);
-      k = comma < end ? comma : end;
+      k = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, end), end);
       continue;
     }
     if (IsIdentifier(At(k)) && k + 1 <= end) {
@@ -624,7 +624,7 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     fact.unpacked = JoinText(m_tokens, k + 1, u);
     m_statement_of[fact.name] = base;
     const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
-    const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA);
+    const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA, end);
     const size_t item_end = comma < end ? comma : end;
     const bool in_block = !m_open_blocks.empty() && !m_in_subroutine;
     m_declarators.push_back({fact.name, base, type_from, type_to, k, u, item_end, port_list, port, parameter,
@@ -837,7 +837,7 @@ void LOWERING::CollectEnumConstants(const ELAB_TOKENS& type, unsigned width, PAC
   for (size_t k = base + 1; k < open; ++k) is_signed &= !type[k].Is(VK_UNSIGNED);
   std::string previous;
   for (size_t k = open + 1; k < close;) {
-    const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA), close);
+    const size_t stop = std::min(FindAtDepth0(type, k, VT_COMMA, close), close);
     size_t name = k;
     while (name < stop && !IsIdentifier(type[name])) ++name;
     if (name >= stop) break;
@@ -899,7 +899,7 @@ void LOWERING::RewriteReadmems() {
     const size_t close = SkipGroup(m_tokens, i + 1) - 1;
     const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
     if (comma >= close) continue;
-    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA), close);
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
     std::string replacement;
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
@@ -908,7 +908,7 @@ void LOWERING::RewriteReadmems() {
       if (replacement.empty()) m_ok = false;
     } else {
       const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
-      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile});
+      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile, {}});
       replacement = m_context.placeholder_data_file;
       // The placeholder's words must not let the engine fold the memory
       // into constants: it keeps such memories out of its memory clean-up.
@@ -984,7 +984,7 @@ void LOWERING::NamePositionalConnections() {
     std::string named;
     size_t n = 0;
     for (size_t from = open + 1; from <= close && n < ports->names.size(); ++n) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), close);
+      const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA, close), close);
       named += (n ? ", ." : ".") + EscapedName(ports->names[n]) + "(" + JoinText(m_tokens, from, comma) + ")";
       from = comma + 1;
     }

@@ -64,11 +64,22 @@ struct DECLARATION_FACT {
   linefile_type linefile = 0;
 };
 
+// A counted loop of an initial block that fills a memory word by word,
+// "for (variable = first; condition; variable = step) memory[variable] = value;",
+// with a 32-bit signed variable: the expressions' text, which name only the
+// variable, the unit's parameters and literals. The engine takes minutes over
+// such a loop of many words; the kit runs it per instance instead.
+struct INIT_LOOP {
+  std::string variable, first, condition, step, value;
+  std::string bound, increment;  // the condition's and the step's own operands
+};
+
 struct READMEM_FACT {
   std::string memory;       // the memory's name
   std::string file;         // the file argument's text (an expression), evaluated per instance
   bool hex = true;
   linefile_type linefile = 0;
+  INIT_LOOP loop;           // no variable: a $readmem call
 };
 
 struct UNIT_FACTS {

@@ -201,6 +201,13 @@ void TOKEN_WRITER::EndLine() {
   m_at_line_start = true;
 }
 
+void TOKEN_WRITER::WriteLine(std::string_view line) {
+  EndLine();
+  m_out += line;
+  m_out += '\n';
+  ++m_line;
+}
+
 void TOKEN_WRITER::Separate(const ELAB_TOKEN& token) {
   const uint64_t file = FileIndexOf(token.linefile);
   const unsigned line = LineOf(token.linefile);

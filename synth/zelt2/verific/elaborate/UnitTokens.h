@@ -69,6 +69,9 @@ class TOKEN_WRITER {
   // The next token gets a `line directive whatever came before, so that the
   // text before it can be cut out.
   void StartAfresh() { m_file = 0; }
+  // A line of the kit's own (a directive) on a line of its own; the lines
+  // after it keep their source lines.
+  void WriteLine(std::string_view line);
 
  private:
   // Puts what the source had before token: a `line directive, line breaks or a blank.

@@ -48,7 +48,7 @@ std::deque<std::string>& readmem_storage() {
 
 // The engine with its private directory, loading until it gets its script.
 struct ENGINE_LOADING {
-  std::string program;
+  VERILOG_ENGINE engine;
   std::unique_ptr<ENGINE_DIRECTORY> directory;
   std::unique_ptr<ENGINE_START> start;  // ended before its directory goes
 };
@@ -58,15 +58,12 @@ std::unique_ptr<ENGINE_LOADING>& engine_ahead() {
   return ahead;
 }
 
-std::string engine_program() { return EngineProgram("veri_elaboration_engine", "yosys"); }
-
-std::unique_ptr<ENGINE_LOADING> start_engine(const std::string& program, bool keep) {
+std::unique_ptr<ENGINE_LOADING> start_engine(const VERILOG_ENGINE& engine, bool keep) {
   auto loading = std::make_unique<ENGINE_LOADING>();
-  loading->program = program;
+  loading->engine = engine;
   loading->directory = std::make_unique<ENGINE_DIRECTORY>(keep);
   if (loading->directory->Made())
-    loading->start = std::make_unique<ENGINE_START>(std::vector<std::string>{program, "-q", "-s", "-"},
-                                                    loading->directory->Path());
+    loading->start = std::make_unique<ENGINE_START>(VerilogEngineCommand(engine, "-"), loading->directory->Path());
   return loading;
 }
 
@@ -74,9 +71,9 @@ std::unique_ptr<ENGINE_LOADING> start_engine(const std::string& program, bool ke
 // engine loads while the units are gathered and lowered (its start takes
 // about as long) and reads its script once it is written.
 std::unique_ptr<ENGINE_LOADING> take_engine(bool keep) {
-  const std::string program = engine_program();
+  const VERILOG_ENGINE engine = VerilogEngine();
   std::unique_ptr<ENGINE_LOADING> taken = std::move(engine_ahead());
-  if (!taken || !taken->start || taken->program != program) return start_engine(program, keep);
+  if (!taken || !taken->start || !(taken->engine == engine)) return start_engine(engine, keep);
   if (keep) taken->directory->Keep();
   return taken;
 }
@@ -101,7 +98,8 @@ class VERI_ELABORATION {
   bool TakeOverrides();
   bool AddOverride(const std::string& key, const char* value);
   bool AddOverrideTo(ENGINE_TOP& top, const std::string& name, const char* value);
-  CONST_VALUE OverrideValue(const VeriModule& top, const std::string& name, const std::string& text);
+  CONST_VALUE OverrideValue(const VeriModule& top, const VeriIdDef& parameter, const std::string& text);
+  bool WithinWidths(const ENGINE_TOP& top);
   // The engine's input.
   bool WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script);
   bool LowerAll(const ENGINE_DIRECTORY& directory, std::string& sv_text, std::string& verilog_text);
@@ -143,6 +141,7 @@ class VERI_ELABORATION {
   std::unordered_map<const VeriModule*, UNIT_PORTS> m_ports;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
+  VERILOG_ENGINE m_engine_command;  // as started
   unsigned m_data_files = 0;
 };
 
@@ -395,44 +394,68 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
     return false;
   }
   const std::string text = value ? value : "";
-  const CONST_VALUE constant = OverrideValue(module, name, text);
+  const CONST_VALUE constant = OverrideValue(module, *parameter, text);
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
     MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
     return false;
   }
+  // The engine converts the value to the parameter's range or type, as the
+  // language does; set bits lost on the way are worth a word.
   unsigned bits = 0;
-  if (!FitsParameter(*parameter, constant, bits)) {
-    MessageHandler::Error("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
-    return false;
-  }
+  if (!FitsParameter(*parameter, constant, bits))
+    MessageHandler::Warning("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
   return true;
 }
 
-// A constant as written, or a name the top's scope gives a value (an
+// A constant as written, a name the top's scope gives a value (an
 // enumeration literal, a parameter of the top, of a package it imports or
-// names); NONE after its error.
-CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const std::string& name, const std::string& text) {
-  CONST_VALUE constant = EvaluateConstant(text);
-  if (constant.kind != CONST_VALUE::NONE) return constant;
-  if (!IsOverrideName(text)) {
-    MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), name.c_str());
-    return constant;
-  }
+// names), or a word that names nothing, which is text. A parameter of an
+// enumeration type takes only values of its type. NONE after its error.
+CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdDef& parameter, const std::string& text) {
   OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
-  constant = names.Value(top, text);
-  if (constant.kind == CONST_VALUE::NONE)
-    MessageHandler::Error("VERI-2299", top.Linefile(), (name + "=" + text).c_str(), top.ModuleName());
-  return constant;
+  OVERRIDE_NAME named;
+  named.value = EvaluateConstant(text);
+  if (named.value.kind == CONST_VALUE::NONE) {
+    if (!IsOverrideName(text)) {
+      MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), parameter.Name());
+      return {};
+    }
+    named = names.Lookup(top, text);
+    if (named.value.kind == CONST_VALUE::NONE) {
+      named.value.kind = CONST_VALUE::TEXT;
+      named.value.text = text;
+    }
+  }
+  ENUM_TYPE type;
+  if (names.EnumTypeOf(top, parameter, type) && !IsValueOfType(named, named.value, type)) {
+    MessageHandler::Error("VERI-9217", top.Linefile(), text.c_str(), parameter.Name(), type.name.c_str());
+    return {};
+  }
+  return named.value;
+}
+
+// A value that makes a range of the top wider than any vector the kit holds
+// stops here: the engine would cut its width off or run out of memory. A
+// range the defaults make as wide is the design's own.
+bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
+  const VeriModule& module = *top.unit->module;
+  if (top.overrides.empty() || !module.ElabText()) return true;
+  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
+  const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
+                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
+  if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
+  return !at;
 }
 
 bool VERI_ELABORATION::TakeOverrides() {
   if (!m_overrides) return true;
   bool ok = true;
   for (const auto& entry : *m_overrides) ok &= AddOverride(entry.key ? entry.key : "", entry.value);
+  for (const ENGINE_TOP& top : m_design.tops) ok = ok && WithinWidths(top);
   return ok;
 }
 
@@ -502,7 +525,7 @@ void CollectParameterValues(const ELAB_TOKENS& tokens, std::unordered_map<std::s
   const size_t semi = FindAtDepth0(tokens, 0, VT_SEMI);
   for (size_t k = 1; k < semi && k < tokens.size(); ++k) {
     if (!tokens[k].Is(VT_ASSIGN_OP) || !IsIdentifier(tokens[k - 1])) continue;
-    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA), semi);
+    const size_t end = std::min(FindAtDepth0(tokens, k, VT_COMMA, semi), semi);
     values[tokens[k - 1].text] = JoinText(tokens, k + 1, end);
     k = end;
   }
@@ -633,7 +656,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype " + nettype + "\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {
@@ -641,7 +664,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
       package_items.NoteUses(tokens);
     }
     writer.EndLine();
-    if (!nettype.empty() && nettype != "wire") text += "`default_nettype wire\n";
+    if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype wire");
   };
   for (auto& unit : m_design.units)
     if (!HasTypeParameters(*unit->module)) lower(*unit, nullptr);
@@ -748,7 +771,7 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
   if (has_sv) script += "read_verilog -defer -sv units.sv\n";
   if (has_verilog) script += "read_verilog -defer units.v\n";
   script += "read_verilog -defer wrapper.v\n";
-  return script + EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
+  return script + EngineFlowScript(m_engine_command, kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile) +
          "log -stderr " + m_done_line + "\n";
 }
 
@@ -820,6 +843,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   const ENGINE_DIRECTORY& directory = *engine->directory;
   const char* name = RuntimeVariables::GetString("veri_elaboration_engine");
   m_engine = name && *name ? name : "yosys";
+  m_engine_command = engine->engine;
   if (!Gather(tops) || !TakeOverrides()) return nullptr;
   OrderUnits();
   if (!FindCrossReferences(m_design, ResolveVerilogModule))
@@ -845,6 +869,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
       const linefile_type found = LocateEngineObject(netlist, module, object);
       return found ? found : InterfaceInstanceAt(module, object);
     };
+    objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
     };
@@ -867,7 +892,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
 }  // namespace
 
 void StartVerilogEngineAhead() {
-  if (!engine_ahead()) engine_ahead() = start_engine(engine_program(), false);
+  if (!engine_ahead()) engine_ahead() = start_engine(VerilogEngine(), false);
 }
 
 void EndVerilogEngineAhead() { engine_ahead().reset(); }

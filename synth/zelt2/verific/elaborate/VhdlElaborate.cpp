@@ -58,6 +58,8 @@ class VHDL_ELABORATION {
   // Runs of files of one library, in the kit's order of analysis.
   std::vector<std::pair<std::string, std::vector<std::string>>> m_files;
   std::vector<JOB_OUTPUT> m_outputs;
+  // Memories' initial words for the elaboration engine, written beside its input.
+  std::vector<GHDL_DATA_FILE> m_data_files;
   ENGINE_DESIGN m_design;
   std::string m_engine;
 };
@@ -214,7 +216,7 @@ std::string VHDL_ELABORATION::Design() {
         if (!init.empty()) edit.memory_inits.emplace(memory.name, std::move(init));
       }
     }
-    text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job]);
+    text += RewriteGhdlModule(m_outputs[job].text, *module, edit, renames[job], m_data_files);
   }
   return text;
 }
@@ -257,9 +259,11 @@ bool VHDL_ELABORATION::ReadJson(const char* file, ENGINE_NETLIST& out, bool requ
 }
 
 bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes, ENGINE_NETLIST& one_hot, bool& fsms) {
-  m_engine = EngineProgram("veri_elaboration_engine", "yosys");
+  const VERILOG_ENGINE engine = VerilogEngine();
+  m_engine = engine.program;
   ENGINE_RUN run;
-  if (!RunEngineReported({m_engine, "-q", "-s", kEngineScript}, m_directory.Path(), kVerilogEngineIds, run)) return false;
+  if (!RunEngineReported(VerilogEngineCommand(engine, kEngineScript), m_directory.Path(), kVerilogEngineIds, run))
+    return false;
   const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
   const bool read = run.status == 0 && ReadJson(kEngineNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
@@ -267,6 +271,7 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);
     };
+    objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     // Cells of Verilog modules have no port directions until bound.
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
       return TouchesBlackBox(netlist, module, object);
@@ -307,10 +312,12 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   }
   wrapper += "endmodule\n";
   const std::string script = std::string("read_verilog -defer ") + kDesignFile + "\nread_verilog -defer wrapper.v\n" +
-                             EngineFlowScript(kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
+                             EngineFlowScript(VerilogEngine(), kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
   std::string failure;
-  if (!m_directory.Write(kDesignFile, design, &failure) || !m_directory.Write("wrapper.v", wrapper, &failure) ||
-      !m_directory.Write(kEngineScript, script, &failure)) {
+  bool written = m_directory.Write(kDesignFile, design, &failure) && m_directory.Write("wrapper.v", wrapper, &failure) &&
+                 m_directory.Write(kEngineScript, script, &failure);
+  for (const GHDL_DATA_FILE& file : m_data_files) written = written && m_directory.Write(file.name, file.text, &failure);
+  if (!written) {
     MessageHandler::Error("VHDL-9215", 0, failure.c_str());
     return nullptr;
   }

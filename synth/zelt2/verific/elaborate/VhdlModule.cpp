@@ -117,6 +117,20 @@ std::vector<const VhdlIdDef*> signals_of(const VhdlDeclarationList* declarations
   return signals;
 }
 
+// A one-dimensional array port whose range the kit could not compute, with
+// the range the engine's width of it gives.
+VHDL_SUBTYPE completed_port(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned width, VHDL_EVALUATOR& evaluator) {
+  const VhdlSubtypeIndication* indication = id.SubtypeIndication();
+  const VhdlRangeList* index = indication ? indication->IndexConstraint() : nullptr;
+  if (!subtype.IsArray() || subtype.index.size() != 1 || subtype.index[0].known || !subtype.element || !index ||
+      index->Size() != 1)
+    return subtype;
+  const unsigned element = VhdlSubtypeWidth(*subtype.element);
+  if (!element || width % element) return subtype;
+  subtype.index[0] = evaluator.RangeOfLength((*index)[0], int64_t(width / element));
+  return subtype;
+}
+
 }  // namespace
 
 void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
@@ -270,7 +284,8 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
-    if (unknown && !VhdlSubtypeIsNull(subtype))
+    if (VhdlSubtypeIsNull(subtype)) null_ports.push_back(kit_name);
+    else if (unknown)
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
     m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
@@ -396,7 +411,9 @@ bool VHDL_MODULE::Leaves(const std::string& engine_name, bool is_port, unsigned 
     auto port = std::find_if(m_ports.begin(), m_ports.end(), [&](const PORT& p) { return p.engine_name == engine_name; });
     if (port == m_ports.end()) return false;
     kit_name = port->kit_name;
-    subtype = port->subtype;
+    VHDL_EVALUATOR evaluator(m_declared, m_env);
+    subtype = port->kit_name == port->id->IdName() ? completed_port(port->subtype, *port->id, width, evaluator)
+                                                   : port->subtype;
     lf = port->id->Linefile();
   } else {
     VHDL_MATCH match;
@@ -435,7 +452,10 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
   for (const PORT& port : m_ports) {
     if (netlist.FindTypeRange(port.id->IdName())) continue;
     VHDL_EVALUATOR evaluator(m_declared, m_env);
-    TypeRange* range = VhdlTypeRange(evaluator.SubtypeOf(port.id));
+    const PortBus* bus = netlist.FindPortBus(port.id->IdName());
+    const unsigned width = bus ? bus->Width() : 0;
+    const VHDL_SUBTYPE subtype = completed_port(evaluator.SubtypeOf(port.id), *port.id, width, evaluator);
+    TypeRange* range = VhdlTypeRange(subtype);
     if (!range) continue;
     range->SetPortDirection(port.id->IsInputPort() ? DIR_IN : port.id->IsOutputPort() ? DIR_OUT : DIR_INOUT);
     netlist.RegisterTypeRange(port.id->IdName(), range);

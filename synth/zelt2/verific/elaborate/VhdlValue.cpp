@@ -42,11 +42,19 @@ int64_t time_factor(const char* unit) {
   return 0;
 }
 
+// The type an alias of a type (u_unsigned) names; null for other aliases.
+const VhdlIdDef* aliased_type(const VhdlIdDef* id) {
+  const auto* alias = static_cast<const VhdlAliasDecl*>(id->Declaration());
+  const VhdlIdDef* target = alias && alias->Target() ? alias->Target()->ResolvedId() : nullptr;
+  return target && (target->IsType() || target->IdKind() == VhdlIdKind::ALIAS) ? target : nullptr;
+}
+
 const VhdlIdDef* base_of(const VhdlIdDef* id) {
   for (unsigned depth = 0; id && depth < kMaxValueNesting; ++depth) {
     if (id->IdKind() == VhdlIdKind::TYPE || id->IdKind() == VhdlIdKind::GENERIC_TYPE) return id;
-    if (id->IdKind() != VhdlIdKind::SUBTYPE) return nullptr;
-    id = id->TypeMark();
+    if (id->IdKind() == VhdlIdKind::ALIAS) id = aliased_type(id);
+    else if (id->IdKind() == VhdlIdKind::SUBTYPE) id = id->TypeMark();
+    else return nullptr;
   }
   return nullptr;
 }
@@ -298,6 +306,12 @@ VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
     --m_depth;
     return subtype;
   }
+  if (type->IdKind() == VhdlIdKind::ALIAS) {
+    subtype = TypeSubtype(aliased_type(type));
+    subtype.mark = type;
+    --m_depth;
+    return subtype;
+  }
   if (type->IdKind() == VhdlIdKind::SUBTYPE && type->SubtypeIndication()) {
     subtype = Subtype(type->SubtypeIndication());
     subtype.mark = type;
@@ -435,6 +449,18 @@ VHDL_RANGE VHDL_EVALUATOR::Range(const VhdlDiscreteRange* range) {
     }
     default: return RangeOfName(range);
   }
+}
+
+VHDL_RANGE VHDL_EVALUATOR::RangeOfLength(const VhdlDiscreteRange* range, int64_t length) {
+  const VHDL_RANGE known = Range(range);
+  if (known.known || !range || range->KindCode() != VhdlKind::RANGE || length < 1) return known;
+  const auto* r = static_cast<const VhdlRange*>(range);
+  const VHDL_VALUE left = Value(r->LeftExpression()), right = Value(r->RightExpression());
+  const bool ascending = !r->IsDownto();
+  const int64_t span = ascending ? length - 1 : 1 - length;  // right - left
+  if (left.kind == VHDL_VALUE::INTEGER) return VHDL_RANGE::Of(left.integer, left.integer + span, ascending);
+  if (right.kind == VHDL_VALUE::INTEGER) return VHDL_RANGE::Of(right.integer - span, right.integer, ascending);
+  return known;
 }
 
 // ---------------------------------------------------------------- values

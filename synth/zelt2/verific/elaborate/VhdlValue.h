@@ -121,6 +121,10 @@ class VHDL_EVALUATOR {
   // context expects, which gives aggregates and strings their type.
   VHDL_VALUE Value(const VhdlExpression* expression, const VHDL_SUBTYPE* target = nullptr);
   VHDL_RANGE Range(const VhdlDiscreteRange* range);
+  // A range of a known length (the engine's width of an object) whose one
+  // bound the kit cannot compute (a call of a user's function): the other
+  // bound and the direction tell it. Unknown when neither bound is known.
+  VHDL_RANGE RangeOfLength(const VhdlDiscreteRange* range, int64_t length);
   // The subtype of a subtype indication, of a type or subtype, of an object.
   VHDL_SUBTYPE Subtype(const VhdlSubtypeIndication* indication);
   VHDL_SUBTYPE SubtypeOf(const VhdlIdDef* id);

@@ -221,7 +221,9 @@ VeriBits number_value(const std::string& c) {
   }
   const unsigned shift = based.base == 'b' ? 1 : based.base == 'o' ? 3 : based.base == 'h' ? 4 : 0;
   const size_t raw_width = shift ? based.digits.size() * shift : based.digits.size() * 4;
-  VeriBits bits(unsigned(std::max<size_t>(raw_width, 1)), based.is_signed);
+  // Built unsigned: a literal's digits fill its width with zeros (or its
+  // top x or z digit), whatever its signedness.
+  VeriBits bits(unsigned(std::max<size_t>(raw_width, 1)), false);
   if (shift) {
     fill_power_of_two(based.digits, shift, bits);
   } else if (based.digits.size() == 1 && unknown_kind(based.digits[0])) {

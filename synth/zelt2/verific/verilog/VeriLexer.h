@@ -105,6 +105,18 @@ class VeriLexer {
 
  private:
   enum class FrameKind { FILE, INCLUDE, MACRO, TEXT };
+  // A run of an actual argument's text copied unchanged from the input that
+  // used the macro: from `offset` in the actual, the text at `origin`.
+  struct ArgumentPiece {
+    size_t offset;
+    const char* origin;
+  };
+  using ArgumentPieces = std::vector<ArgumentPiece>;
+  // Offsets [first, second) of an expansion, copied from origin on.
+  struct ArgumentSpan {
+    size_t first, second;
+    const char* origin;
+  };
   struct Frame;
   struct Conditional {
     bool parent_active;
@@ -223,14 +235,22 @@ class VeriLexer {
 
   // Macros and includes.
   void ExpandMacro(std::string_view name, linefile_type lf);
-  bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf);
+  // pieces: where each actual's text came from.
+  bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<ArgumentPieces>& pieces,
+                        linefile_type lf);
   // Fills the missing actuals with their defaults; defaulted says which.
   bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<bool>& defaulted,
                      linefile_type lf);
-  // spans: where the user's actuals landed (defaults are the macro's own text).
-  static void Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                         const std::vector<bool>& defaulted, std::vector<std::pair<size_t, size_t>>& spans,
-                         std::string& out);
+  // spans: where the user's actuals landed (defaults are the macro's own
+  // text). False, with out cut short, once out would grow past limit bytes:
+  // a few actuals used many times must not build gigabytes before the
+  // macro-text bound is checked.
+  static bool Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                         const std::vector<ArgumentPieces>& pieces, const std::vector<bool>& defaulted,
+                         size_t limit, std::vector<ArgumentSpan>& spans, std::string& out);
+  static ArgumentPieces TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces);
+  // The macro text the reading may still make.
+  size_t MacroTextLeft() const;
   bool InsideMacro(std::string_view name) const;
   bool TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf);
   std::string ExpandIncludeName();

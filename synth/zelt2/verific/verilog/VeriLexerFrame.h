@@ -30,8 +30,9 @@ struct VeriLexer::Frame {
   uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
   std::string_view name;    // macros: the macro's name, as used in the input below
   const char* use = nullptr;  // macros: where the macro was used, in the input below
-  // Macros: the spans of text that are actual arguments, as offsets.
-  std::vector<std::pair<size_t, size_t>> arguments;
+  // Macros: the spans of text that are actual arguments, and where in the
+  // input below each was copied from.
+  std::vector<ArgumentSpan> arguments;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
   bool read_before = false;      // includes: the text is shared with earlier units
 

@@ -24,9 +24,25 @@ void join(std::string_view dir, const std::string& name, std::string& out) {
 
 }  // namespace
 
+// The pieces of an actual once the blanks around it are cut.
+VeriLexer::ArgumentPieces VeriLexer::TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces) {
+  const std::string_view trimmed = TrimmedView(untrimmed);
+  const size_t lead = size_t(trimmed.data() - untrimmed.data());
+  ArgumentPieces kept;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const size_t next = k + 1 < pieces.size() ? pieces[k + 1].offset : untrimmed.size();
+    if (next <= lead || pieces[k].offset >= lead + trimmed.size()) continue;
+    if (pieces[k].offset >= lead) kept.push_back({pieces[k].offset - lead, pieces[k].origin});
+    else kept.push_back({0, pieces[k].origin + (lead - pieces[k].offset)});
+  }
+  return kept;
+}
+
 // Whether the use of name (whose text name points into the innermost input)
 // lies in the body of that macro's own expansion. Text that came in as an
-// actual argument belongs to the macro's user, so `M(`M(x)) is no loop.
+// actual argument belongs to where it was written: it is followed back there,
+// so `M(`M(x)) is no loop, nor is an actual passed on through other macros'
+// bodies (`define M2(a) `ADD(a,a) and `M2(`M2(x))).
 bool VeriLexer::InsideMacro(std::string_view name) const {
   if (m_active_macros.find(name) == m_active_macros.end()) return false;
   const char* at = name.data();
@@ -34,9 +50,14 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
     const Frame& frame = *m_frames[i];
     if (frame.kind != FrameKind::MACRO) return false;
     const size_t offset = size_t(at - frame.begin);
-    bool argument = false;
-    for (const auto& span : frame.arguments) argument |= offset >= span.first && offset < span.second;
-    if (!argument && frame.name == name) return true;
+    const auto span = std::find_if(frame.arguments.begin(), frame.arguments.end(), [offset](const ArgumentSpan& s) {
+      return offset >= s.first && offset < s.second;
+    });
+    if (span != frame.arguments.end()) {
+      at = span->origin + (offset - span->first);
+      continue;
+    }
+    if (frame.name == name) return true;
     at = frame.use;
   }
   return false;
@@ -58,18 +79,20 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     return;
   }
   std::vector<std::string> args;
+  std::vector<ArgumentPieces> pieces;
   std::vector<bool> defaulted;
   if (macro->HasFormals() &&
-      !(CollectArguments(*macro, args, lf) && BindArguments(*macro, args, defaulted, lf)))
+      !(CollectArguments(*macro, args, pieces, lf) && BindArguments(*macro, args, defaulted, lf)))
     return;
-  std::vector<std::pair<size_t, size_t>> spans;
+  std::vector<ArgumentSpan> spans;
   // Most macros are constants: their body is the expansion.
   std::string_view text = macro->Body();
+  bool within = true;
   if (!args.empty() || text.find('`') != std::string_view::npos) {
-    Substitute(*macro, args, defaulted, spans, m_expansion);
+    within = Substitute(*macro, args, pieces, defaulted, MacroTextLeft(), spans, m_expansion);
     text = m_expansion;
   }
-  if (!TakeMacroText(text.size(), *macro, lf)) return;
+  if (!TakeMacroText(within ? text.size() : SIZE_MAX, *macro, lf)) return;
   Frame& frame = PushMacroText(text);
   ++m_macro_frames;
   ++m_active_macros[name];
@@ -81,9 +104,14 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
 
 // False, reported once, when the expansion would take the reading past its
 // limit of macro text; nothing is expanded after that.
+size_t VeriLexer::MacroTextLeft() const {
+  const size_t limit = kMacroTextFloor + kMacroTextPerSourceByte * m_source_bytes;
+  return m_macro_text_overflow ? 0 : limit - std::min(limit, m_macro_text);
+}
+
 bool VeriLexer::TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf) {
   const size_t limit = kMacroTextFloor + kMacroTextPerSourceByte * m_source_bytes;
-  if (!m_macro_text_overflow && bytes <= limit - std::min(limit, m_macro_text)) {
+  if (!m_macro_text_overflow && bytes <= MacroTextLeft()) {
     m_macro_text += bytes;
     return true;
   }
@@ -93,7 +121,8 @@ bool VeriLexer::TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_typ
 }
 
 // Reads the actual arguments "( a, b )" that follow a macro name.
-bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, linefile_type lf) {
+bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string>& args,
+                                 std::vector<ArgumentPieces>& pieces, linefile_type lf) {
   Frame& f = Top();
   const char* p = f.cur;
   unsigned lines = 0;
@@ -105,32 +134,46 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
   f.cur = p + 1;
   f.line += lines;
   std::string current;
+  ArgumentPieces current_pieces;
+  const char* copied_to = nullptr;  // where the text copied last ended
+  // Appends [from, to) of the input, noting where a new piece starts.
+  const auto copy = [&](const char* from, const char* to) {
+    if (from != copied_to) current_pieces.push_back({current.size(), from});
+    current.append(from, to);
+    copied_to = to;
+  };
   int depth = 0;
   while (f.cur < f.end) {
     const char c = *f.cur;
     if (c == '"') {
       const char* start = f.cur;
       SkipString();
-      current.append(start, f.cur);
+      copy(start, f.cur);
       continue;
     }
     if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
+      const char* start = f.cur;
       if (f.cur[1] == '/') SkipLineComment();
       else SkipBlockComment();
+      current_pieces.push_back({current.size(), start});  // the blank stands for the comment
       current += ' ';
+      copied_to = nullptr;
       continue;
     }
-    ++f.cur;
+    const char* at = f.cur++;
     if (c == '\n') ++f.line;
     if ((c == ',' || c == ')') && depth == 0) {
       args.push_back(Trimmed(current));
+      pieces.push_back(TrimmedPieces(current, current_pieces));
       current.clear();
+      current_pieces.clear();
+      copied_to = nullptr;
       if (c == ')') return true;
       continue;
     }
     if (c == '(' || c == '[' || c == '{') ++depth;
     if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
-    current += c;
+    copy(at, at + 1);
   }
   m_reporter.Error("VERI-1790", lf, macro.NameText());
   return false;
@@ -160,13 +203,14 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 }
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
-void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                           const std::vector<bool>& defaulted, std::vector<std::pair<size_t, size_t>>& spans,
-                           std::string& out) {
+bool VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
+                           const std::vector<ArgumentPieces>& pieces, const std::vector<bool>& defaulted,
+                           size_t limit, std::vector<ArgumentSpan>& spans, std::string& out) {
   const std::string_view body = macro.Body();
   const std::vector<VeriMacroFormal>& formals = macro.Formals();
   out.clear();
   for (size_t i = 0; i < body.size();) {
+    if (out.size() > limit) return false;
     const char c = body[i];
     if (c == '`' && i + 1 < body.size()) {
       const char n = body[i + 1];
@@ -206,8 +250,15 @@ void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
                                       [&](const VeriMacroFormal& formal) { return formal.name == word; });
       const size_t at = size_t(found - formals.begin());
       if (found != formals.end() && at < args.size()) {
+        if (args[at].size() > limit - std::min(limit, out.size())) return false;
         // A default is the macro's own text: a use of the macro in it is a loop.
-        if (at >= defaulted.size() || !defaulted[at]) spans.emplace_back(out.size(), out.size() + args[at].size());
+        if ((at >= defaulted.size() || !defaulted[at]) && at < pieces.size()) {
+          const ArgumentPieces& from = pieces[at];
+          for (size_t k = 0; k < from.size(); ++k) {
+            const size_t end = k + 1 < from.size() ? from[k + 1].offset : args[at].size();
+            spans.push_back({out.size() + from[k].offset, out.size() + end, from[k].origin});
+          }
+        }
         out += args[at];
       } else {
         out.append(word);
@@ -221,6 +272,7 @@ void VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
     out.append(body, i, j - i);
     i = j;
   }
+  return out.size() <= limit;
 }
 
 std::string_view VeriLexer::IncludeDirectoryOf() const {
