@@ -16,6 +16,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 #include "verific/database/Bus.h"
@@ -285,26 +286,7 @@ end architecture;
 // ROM's 8192 words, which the next engine reads from a data file. Each word
 // read back is the function's.
 TEST_F(VhdlElaboration, RomOf64KibitFilledByAFunctionReadsItsWords) {
-  Netlist* top = Elaborate(R"(
-library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
-entity bigrom is
-  port (clk : in std_logic; a : in std_logic_vector(12 downto 0); q : out std_logic_vector(7 downto 0));
-end entity;
-architecture rtl of bigrom is
-  type mem_t is array (0 to 8191) of std_logic_vector(7 downto 0);
-  function fill return mem_t is
-    variable m : mem_t;
-  begin
-    for i in 0 to 8191 loop m(i) := std_logic_vector(to_unsigned((i * 37 + i / 256) mod 256, 8)); end loop;
-    return m;
-  end function;
-  signal table : mem_t := fill;
-begin
-  process (clk) begin
-    if rising_edge(clk) then q <= table(to_integer(unsigned(a))); end if;
-  end process;
-end architecture;
-)", "bigrom");
+  Netlist* top = Elaborate(read_file(std::string(ZELT2_FIXTURES_DIR) + "/cosim/vbigrom.vhd"), "vbigrom");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   Net* rom = kit_test::FirstRamNet(top);
   ASSERT_NE(rom, nullptr);
