@@ -9,6 +9,18 @@
 
 #include "verific/util/VerificStream.h"
 
+// One text served as every file the readers open, for benchmarks of a
+// single source: `memory_source()` holds it, `open_memory_source` is the
+// readers' stream factory.
+inline std::string& memory_source() {
+  static std::string text;
+  return text;
+}
+
+inline Verific::verific_stream* open_memory_source(const char*) {
+  return new Verific::verific_string_stream(&memory_source());
+}
+
 struct GENERATED_SOURCES {
   std::map<std::string, std::string> files;  // analysis order is name order
   size_t lines = 0;

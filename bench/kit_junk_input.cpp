@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench_measures.h"
+#include "generated_sources.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/veri_file.h"
@@ -24,24 +25,17 @@ using namespace Verific;
 
 namespace {
 
-std::string& junk() {
-  static std::string text;
-  return text;
-}
-
-verific_stream* open_junk(const char*) { return new verific_string_stream(&junk()); }
-
 void make_junk(size_t bytes) {
   std::mt19937_64 random(bytes);
-  junk().resize(bytes);
-  for (char& c : junk()) c = char(random());
+  memory_source().resize(bytes);
+  for (char& c : memory_source()) c = char(random());
 }
 
 using bench_measures::status_kb;
 
 void read_junk(bool vhdl) {
   if (vhdl) {
-    vhdl_file::SetStreamFactory(open_junk);  // a reset forgets it
+    vhdl_file::SetStreamFactory(open_memory_source);  // a reset forgets it
     vhdl_file::AnalyzeSourceFile("junk.vhd", "work", 1);
     vhdl_file::ResetFrontEnd();
   } else {
@@ -62,7 +56,7 @@ double peak_over_source(bool vhdl) {
     const size_t before = status_kb("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
     read_junk(vhdl);
-    const double ratio = double(status_kb("VmHWM:") - before) * 1024 / double(junk().size());
+    const double ratio = double(status_kb("VmHWM:") - before) * 1024 / double(memory_source().size());
     if (write(channel[1], &ratio, sizeof ratio) != sizeof ratio) _exit(1);
     _exit(0);
   }
@@ -79,7 +73,7 @@ void BM_ReadJunk(benchmark::State& state) {
   make_junk(size_t(state.range(0)) << 20);
   for (auto _ : state) read_junk(vhdl);
   state.SetLabel(vhdl ? "vhdl" : "verilog");
-  state.counters["source_MB"] = double(junk().size()) / 1e6;
+  state.counters["source_MB"] = double(memory_source().size()) / 1e6;
   state.counters["peak_over_source"] = peak_over_source(vhdl);
 }
 
@@ -89,7 +83,7 @@ BENCHMARK(BM_ReadJunk)->ArgsProduct({{1, 16}, {0, 1}})->Unit(benchmark::kMillise
 
 int main(int argc, char** argv) {
   MessageHandler::EnableConsoleOutput(0);
-  veri_file::SetStreamFactory(open_junk);
+  veri_file::SetStreamFactory(open_memory_source);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "generated_sources.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/util/MessageHandler.h"
@@ -18,13 +19,6 @@ using namespace Verific;
 
 namespace {
 
-std::string& source() {
-  static std::string text;
-  return text;
-}
-
-verific_stream* open_source(const char*) { return new verific_string_stream(&source()); }
-
 std::string flat_module(long wires) {
   std::string text = "module flat (input [7:0] a, input [7:0] b, output [7:0] y);\n  wire [7:0] n0 = a ^ b;\n";
   for (long n = 1; n < wires; ++n)
@@ -34,7 +28,7 @@ std::string flat_module(long wires) {
 
 void BM_LowerFlatModule(benchmark::State& state) {
   veri_file::ResetFrontEnd();
-  source() = flat_module(state.range(0));
+  memory_source() = flat_module(state.range(0));
   if (!veri_file::AnalyzeSourceFile("flat.v", veri_file::VERILOG_2K, "work", veri_file::SFCU)) {
     state.SkipWithError("analysis failed");
     return;
@@ -66,7 +60,7 @@ BENCHMARK(BM_LowerFlatModule)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Un
 
 int main(int argc, char** argv) {
   MessageHandler::EnableConsoleOutput(0);
-  veri_file::SetStreamFactory(open_source);
+  veri_file::SetStreamFactory(open_memory_source);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

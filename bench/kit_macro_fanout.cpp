@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_measures.h"
+#include "generated_sources.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/VerificStream.h"
 #include "verific/verilog/veri_file.h"
@@ -17,13 +18,6 @@
 using namespace Verific;
 
 namespace {
-
-std::string& source() {
-  static std::string text;
-  return text;
-}
-
-verific_stream* open_source(const char*) { return new verific_string_stream(&source()); }
 
 // Six levels, each using its actual `fan` times.
 std::string fanning(int fan, const std::string& leaf) {
@@ -37,7 +31,7 @@ std::string fanning(int fan, const std::string& leaf) {
 
 void BM_AnalyzeMacroFanOut(benchmark::State& state) {
   const int fan = int(state.range(0));
-  source() = fanning(fan, fan == 10 ? "x[0]^x[1]" : "x");
+  memory_source() = fanning(fan, fan == 10 ? "x[0]^x[1]" : "x");
   bool accepted = false;
   double peak_mb = 0;
   for (auto _ : state) {
@@ -58,7 +52,7 @@ BENCHMARK(BM_AnalyzeMacroFanOut)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   MessageHandler::EnableConsoleOutput(0);
-  veri_file::SetStreamFactory(open_source);
+  veri_file::SetStreamFactory(open_memory_source);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

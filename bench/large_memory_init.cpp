@@ -18,26 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kVhdlRom = R"(library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
-entity bigrom is
-  port (clk : in std_logic; a : in std_logic_vector(12 downto 0); q : out std_logic_vector(7 downto 0));
-end entity;
-architecture rtl of bigrom is
-  type mem_t is array (0 to 8191) of std_logic_vector(7 downto 0);
-  function fill return mem_t is
-    variable m : mem_t;
-  begin
-    for i in 0 to 8191 loop m(i) := std_logic_vector(to_unsigned((i * 37 + i / 256) mod 256, 8)); end loop;
-    return m;
-  end function;
-  signal table : mem_t := fill;
-begin
-  process (clk) begin
-    if rising_edge(clk) then q <= table(to_integer(unsigned(a))); end if;
-  end process;
-end architecture;
-)";
-
 const char* const kVhdlRam = R"(library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
 entity bigram is
   port (clk, we : in std_logic; a : in unsigned(15 downto 0); d : in std_logic_vector(31 downto 0);
@@ -69,7 +49,7 @@ fs::path directory() {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
-    write("bigrom.vhd", kVhdlRom);
+    fs::copy_file(fs::path(ZELT2_FIXTURES_DIR) / "cosim" / "vbigrom.vhd", dir / "bigrom.vhd");
     write("bigram.vhd", kVhdlRam);
     write("loop.v", verilog_ram("initial for (i = 0; i < DEPTH; i = i + 1) mem[i] = i * 32'h9E3779B9;"));
     write("readmem.v", verilog_ram("initial $readmemh(\"words.hex\", mem);"));
@@ -97,7 +77,7 @@ void elaborate(benchmark::State& state, const char* top, const char* file) {
   state.counters["under_a_minute"] = run.seconds < 60;
 }
 
-void BM_VhdlRomByFunction(benchmark::State& state) { elaborate(state, "bigrom", "bigrom.vhd"); }
+void BM_VhdlRomByFunction(benchmark::State& state) { elaborate(state, "vbigrom", "bigrom.vhd"); }
 void BM_VhdlRamByAggregate(benchmark::State& state) { elaborate(state, "bigram", "bigram.vhd"); }
 void BM_VerilogRamByInitialLoop(benchmark::State& state) { elaborate(state, "bigram", "loop.v"); }
 void BM_VerilogRamByReadmemh(benchmark::State& state) { elaborate(state, "bigram", "readmem.v"); }

@@ -108,8 +108,10 @@ std::string cfg_get_string_value(const char* key, const std::string& default_val
   return value ? *value : default_value;
 }
 
+void cfg_read_file() { find(nullptr); }
+
 void cfg_set_value(const std::string& key, const std::string& value) {
-  find(nullptr);  // the file is read first, so a set key wins over it
+  cfg_read_file();  // first, so a set key wins over it
   store().values[lower(key)] = value;
   ++generation;
 }

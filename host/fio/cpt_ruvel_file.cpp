@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/osi/osi_file.h"
+#include "host/osi/osi_input_files.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ bool is_read_mode(const char* mode) {
 
 FILE* cpt_ruvel_f1(const char* path, const char* mode) {
   if (!path || !*path || !is_read_mode(mode) || !osi_is_regular_file(path)) return nullptr;
-  return std::fopen(path, "rb");
+  FILE* file = std::fopen(path, "rb");
+  if (file) osi_note_input_file(fileno(file), path);
+  return file;
 }
 
 size_t cpt_ruvel_fread(void* buffer, size_t size, size_t count, FILE* file) {

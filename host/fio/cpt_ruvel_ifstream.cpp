@@ -1,6 +1,7 @@
 #include "host/fio/cpt_ruvel_ifstream.h"
 
 #include "host/osi/osi_close.h"
+#include "host/osi/osi_input_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,11 +62,11 @@ int open_descriptor(const char* path) {
 
 // A read-only file descriptor with a buffer; reads of a buffer's size or
 // more bypass it. Positions are counted here, so telling the position needs
-// no system call. Opening asks nothing of the file: the first read does. A
-// read that comes back short has met the end of a plain file, which then
-// needs no status call at all; only a first read that is empty, fills the
-// buffer or fails asks the file's status, and what is no regular file is
-// refused then. Files the system gives no size (those of /proc) may read
+// no system call. Opening asks the file only who it is, for the record of
+// what the run reads; its size and kind come with the first read. A read
+// that comes back short has met the end of a plain file, which then needs no
+// further status call; only a first read that is empty, fills the buffer or
+// fails asks the file's status, and what is no regular file is refused then. Files the system gives no size (those of /proc) may read
 // short anywhere: for them only an empty read is the end.
 class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
  public:
@@ -76,6 +77,7 @@ class CPT_RUVEL_IFSTREAM::FILE_BUFFER : public std::streambuf {
   bool open(const char* path) {
     close();
     m_fd = open_descriptor(path);
+    if (m_fd >= 0) osi_note_input_file(m_fd, path);
     m_known = false;
     m_sizeless_root = is_under_sizeless_root(path);
     return m_fd >= 0;

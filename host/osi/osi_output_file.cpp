@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/osi/osi_cleanup.h"
+#include "host/osi/osi_input_files.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ OSI_OUTPUT_FILE::OSI_OUTPUT_FILE(const std::string& path, MODE mode)
   const bool exists = !path.empty() && ::lstat(path.c_str(), &info) == 0;
   if (path.empty())
     fail(ENOENT);
+  else if (reads_target())
+    setstate(std::ios::failbit);
   else if (exists && S_ISDIR(info.st_mode))
     fail(EISDIR);
   else if (exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
@@ -200,6 +203,8 @@ bool OSI_OUTPUT_FILE::commit() {
     return false;
   }
   if (m_buffer.drain() && !m_temporary.empty() && ::fsync(m_descriptor) != 0) fail(errno);
+  // A file the run read after the output was opened counts as well.
+  if (!m_temporary.empty()) reads_target();
   const int descriptor = m_descriptor;
   m_descriptor = -1;
   if (::close(descriptor) != 0 && m_error.empty()) fail(errno);
@@ -211,6 +216,17 @@ bool OSI_OUTPUT_FILE::commit() {
   discard();
   if (!m_error.empty()) setstate(std::ios::badbit);
   return m_error.empty();
+}
+
+// Whether the target is a file the run reads, which stays as it is: the
+// reason then names the path the run read it by. A new name taken by a link
+// never replaces anything.
+bool OSI_OUTPUT_FILE::reads_target() {
+  if (m_mode == CREATE_NEW) return false;
+  const std::string refusal = osi_input_file_refusal(m_path);
+  if (refusal.empty()) return false;
+  if (m_error.empty()) m_error = refusal;
+  return true;
 }
 
 // A new name is taken by a link, which fails when the name exists: the file

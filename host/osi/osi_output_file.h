@@ -7,6 +7,9 @@
 // a file or to a process's open file (/dev/stdout, /proc/self/fd/1). Any
 // other symbolic link is replaced by the new file (the rename takes the
 // link's place): no regular file is written through a link, whoever made it.
+// A file the run reads (host/osi/osi_input_files.h), however it is named, is
+// never written: opening or committing such a target fails, the file as it
+// was.
 #pragma once
 
 #include <ostream>
@@ -65,6 +68,7 @@ class OSI_OUTPUT_FILE : public std::ostream {
 
  private:
   friend class OSI_OUTPUT_BUFFER;
+  bool reads_target();
   void open_special(bool through_link);
   void open_temporary(unsigned permissions);
   bool write_out(const char* text, size_t size);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/osi/osi_input_files.h"
+
 namespace {
 
 std::string megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -47,8 +49,8 @@ bool read_all(int fd, size_t limit, size_t expected, std::string* text) {
   }
 }
 
-OSI_READ_RESULT read_regular_file(const std::string& path, size_t limit, bool start_only, std::string* text,
-                                  std::string* reason) {
+OSI_READ_RESULT read_regular_file(const std::string& path, size_t limit, bool start_only, OSI_READ_ROLE role,
+                                  std::string* text, std::string* reason) {
   text->clear();
   reason->clear();
   // Without blocking: a FIFO's open would wait for a writer.
@@ -62,6 +64,7 @@ OSI_READ_RESULT read_regular_file(const std::string& path, size_t limit, bool st
     *reason = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return OSI_READ_RESULT::NOT_REGULAR;
   }
+  if (role == OSI_READ_ROLE::INPUT) osi_note_input_file(file.fd(), path);
   const auto too_large = [&]() {
     text->clear();
     *reason = "larger than " + (limit >= (size_t(1) << 20) ? megabytes(limit) : std::to_string(limit) + " bytes");
@@ -81,11 +84,12 @@ OSI_READ_RESULT read_regular_file(const std::string& path, size_t limit, bool st
 
 }  // namespace
 
-OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason) {
-  return read_regular_file(path, limit, false, text, reason);
+OSI_READ_RESULT osi_read_regular_file(const std::string& path, size_t limit, std::string* text, std::string* reason,
+                                      OSI_READ_ROLE role) {
+  return read_regular_file(path, limit, false, role, text, reason);
 }
 
 OSI_READ_RESULT osi_read_regular_file_start(const std::string& path, size_t limit, std::string* text,
-                                            std::string* reason) {
-  return read_regular_file(path, limit, true, text, reason);
+                                            std::string* reason, OSI_READ_ROLE role) {
+  return read_regular_file(path, limit, true, role, text, reason);
 }

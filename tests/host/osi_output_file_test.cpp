@@ -14,8 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "host/fio/cpt_ruvel_file.h"
+#include "host/fio/cpt_ruvel_ifstream.h"
 #include "host/osi/osi_cleanup.h"
+#include "host/osi/osi_input_files.h"
 #include "host/osi/osi_output_file.h"
+#include "host/osi/osi_read_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -266,6 +270,74 @@ TEST(OsiOutputFile, NamesFromADesignStayInTheirFolder) {
   for (const CASE& c : {CASE{"top", "top"}, CASE{"\\../../x ", "_.._.._x "}, CASE{"a\nb\x01", "a_b_"},
                         CASE{"C:\\dir/x", "C:_dir_x"}})
     EXPECT_EQ(osi_file_name_part(c.name), c.part);
+}
+
+}  // namespace
+
+namespace {
+
+// A file the run reads, through any of the host's ways of reading, is never
+// replaced by an output, under any name that leads to it; the refusal names
+// the path it was read by. A file read after the output was opened still
+// stops the commit. A file looked at as the run's own output is no input.
+TEST(OsiOutputFile, FilesTheRunReadsAreNeverWritten) {
+  TEMP_DIR dir;
+  fs::create_directories(dir / "sub");
+  const struct {
+    const char* name;
+    void (*read)(const std::string& path);
+  } readers[] = {
+      {"source stream", [](const std::string& path) { CPT_RUVEL_IFSTREAM(path.c_str(), CPT_RUVEL_MODE_IN, 0).get(); }},
+      {"data file",
+       [](const std::string& path) {
+         FILE* file = cpt_ruvel_f1(path.c_str(), "r");
+         cpt_ruvel_f7(file);
+       }},
+      {"whole file",
+       [](const std::string& path) {
+         std::string text, reason;
+         osi_read_regular_file(path, 1024, &text, &reason);
+       }},
+      {"named as data", [](const std::string& path) { osi_note_input_path(path); }},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    const std::string input = dir.write(std::string("sub/") + reader.name, "kept\n");
+    fs::create_symlink(input, dir / (std::string(reader.name) + ".link"));
+    reader.read(input);
+    for (const std::string& target : {input, dir / "sub/../sub/" + reader.name, dir / (std::string(reader.name) + ".link")}) {
+      SCOPED_TRACE(target);
+      OSI_OUTPUT_FILE out(target);
+      EXPECT_FALSE(out.is_open());
+      EXPECT_FALSE(out.commit());
+      EXPECT_EQ(out.error(), "cannot write " + target + ": the run reads that file (as " + input +
+                                 "), so it is left as it was");
+    }
+    EXPECT_EQ(read_file(input), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(dir / (std::string(reader.name) + ".link")));
+  }
+  // Read only after the output was opened: the commit is refused.
+  const std::string late = dir.write("late", "kept\n");
+  {
+    OSI_OUTPUT_FILE out(late);
+    ASSERT_TRUE(out.is_open());
+    out << "new";
+    osi_note_input_path(late);
+    EXPECT_FALSE(out.commit());
+    EXPECT_NE(out.error().find("the run reads that file"), std::string::npos) << out.error();
+  }
+  EXPECT_EQ(read_file(late), "kept\n");
+  // A file the run writes, looked at first, is replaced as usual.
+  const std::string own = dir.write("own.mif", "earlier\n");
+  std::string text, reason;
+  ASSERT_EQ(osi_read_regular_file(own, 1024, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT), OSI_READ_RESULT::READ);
+  OSI_OUTPUT_FILE out(own);
+  out << "new\n";
+  EXPECT_TRUE(out.commit()) << out.error();
+  EXPECT_EQ(read_file(own), "new\n");
+  EXPECT_EQ(others(dir, {"sub", "late", "own.mif", "source stream.link", "data file.link", "whole file.link",
+                         "named as data.link"}),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -163,16 +163,21 @@ TEST_F(ElaboratedDesign, MemoryFilledByAnInitialLoopHoldsTheEnginesWords) {
        39, 2},
       {"declared in the loop", "", "for (integer k = 0; k != DEPTH; ++k) mem[k] = DEPTH - k;", 0, 39, 1},
       {"a constant word", "integer i;", "for (i = 1; i < 10; i = i + 1) mem[i] = {2{16'h5A5A}};", 1, 9, 1},
+      // The second instance gives values of other widths: each operand is
+      // extended to the whole expression's width, signed only where all are.
+      {"narrow values", "integer i;", "for (i = 0; i < DEPTH; i = i + 1) mem[i] = i * K + K * K - (N << 2);", 0, 39, 1},
+      {"a wide value", "integer i;", "for (i = DEPTH - 1; i >= 0; i = i - 1) mem[i] = (M + i) >> 1;", 0, 39, 1},
   };
   // Each source's units have names of their own.
   unsigned sources = 0;
   const auto source = [&](const LOOP_CASE& c, bool labelled) {
     const std::string n = std::to_string(++sources);
-    return "module m" + n + " #(parameter DEPTH = 40) (input clk, input [5:0] a, output reg [31:0] q);\n" +
+    return "module m" + n +
+           " #(parameter DEPTH = 40, K = 3, N = -2, M = 7) (input clk, input [5:0] a, output reg [31:0] q);\n" +
            "  reg [31:0] mem [0:DEPTH-1];\n  " + c.declarations + "\n  initial begin" + (labelled ? " : fill " : " ") +
            c.loop + " end\n  always @(posedge clk) q <= mem[a];\nendmodule\nmodule top" + n +
            " (input clk, input [5:0] a, output [31:0] q, output [31:0] r);\n  m" + n + " u (.clk(clk), .a(a), .q(q));\n  m" +
-           n + " #(.DEPTH(24)) v (.clk(clk), .a(a), .q(r));\nendmodule\n";
+           n + " #(.DEPTH(5'd24), .K(4'd11), .N(-3), .M(40'h81_0000_0003)) v (.clk(clk), .a(a), .q(r));\nendmodule\n";
   };
   // What each address of the two instances' memories reads.
   const auto words = [&](const LOOP_CASE& c, bool labelled) {

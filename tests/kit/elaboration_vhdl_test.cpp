@@ -3,6 +3,7 @@
 // overrides of every kind, configurations, and the kit's errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
 #include "verific/database/Bus.h"
@@ -284,26 +286,7 @@ end architecture;
 // ROM's 8192 words, which the next engine reads from a data file. Each word
 // read back is the function's.
 TEST_F(VhdlElaboration, RomOf64KibitFilledByAFunctionReadsItsWords) {
-  Netlist* top = Elaborate(R"(
-library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
-entity bigrom is
-  port (clk : in std_logic; a : in std_logic_vector(12 downto 0); q : out std_logic_vector(7 downto 0));
-end entity;
-architecture rtl of bigrom is
-  type mem_t is array (0 to 8191) of std_logic_vector(7 downto 0);
-  function fill return mem_t is
-    variable m : mem_t;
-  begin
-    for i in 0 to 8191 loop m(i) := std_logic_vector(to_unsigned((i * 37 + i / 256) mod 256, 8)); end loop;
-    return m;
-  end function;
-  signal table : mem_t := fill;
-begin
-  process (clk) begin
-    if rising_edge(clk) then q <= table(to_integer(unsigned(a))); end if;
-  end process;
-end architecture;
-)", "bigrom");
+  Netlist* top = Elaborate(read_file(std::string(ZELT2_FIXTURES_DIR) + "/cosim/vbigrom.vhd"), "vbigrom");
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   Net* rom = kit_test::FirstRamNet(top);
   ASSERT_NE(rom, nullptr);
@@ -1799,43 +1782,51 @@ end architecture;
                                             "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small"}));
 }
 
-// An engine named in place of the kit's own is asked its release: one
-// older than the first whose synthesis is right, or one that names none,
-// is never used silently; a good one is used without a word.
-TEST_F(VhdlElaboration, AnOlderEngineIsUsedWithAWarning) {
+// An engine named in place of the kit's own is asked its release, within a
+// few seconds of its own: one older than the first whose synthesis is right,
+// one that names none, fails, is killed, hangs or leaves a process holding
+// its output is never used silently; a good one is used without a word.
+TEST_F(VhdlElaboration, AnEngineNotAnsweringAGoodReleaseIsUsedWithAWarning) {
   TEMP_DIR dir;
   const std::string real = kDefaultGhdlProgram;
+  const std::string good = "echo 'GHDL 5.0.1 (tarball) [Dunoon edition]'; ";
   const struct {
     const char* name;
-    const char* version;
-    bool warned;
+    std::string answer;  // what the program does when asked --version
+    const char* says;    // in the warning, or null for none
   } cases[] = {
-      {"debian", "GHDL 2.0.0 (Debian 2.0.0+dfsg-6.2+b2) [Dunoon edition]", true},
-      {"good", "GHDL 5.0.1 (tarball) [Dunoon edition]", false},
-      {"newer", "GHDL 6.0.0 (tarball) [Dunoon edition]", false},
-      {"nameless", "some other program", true},
+      {"debian", "echo 'GHDL 2.0.0 (Debian 2.0.0+dfsg-6.2+b2) [Dunoon edition]'; exit 0", "is GHDL 2.0.0:"},
+      {"good", good + "exit 0", nullptr},
+      {"newer", "echo 'GHDL 6.0.0 (tarball) [Dunoon edition]'; exit 0", nullptr},
+      {"nameless", "echo 'some other program'; exit 0", "names no GHDL release"},
+      {"failing", good + "exit 3", "failed (exit status 3)"},
+      {"killed", good + "kill -9 $$", "ended by signal 9"},
+      {"hanging", "exec sleep 600", "did not answer --version within 5 seconds"},
+      {"leaving_a_child", good + "sleep 600 & exit 0", "did not answer --version within 5 seconds"},
   };
   ASSERT_TRUE(Analyze("entity older is port (a, b : in bit; y : out bit); end entity;\n"
                       "architecture a of older is begin y <= a and b; end architecture;\n"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string program = dir.path() + "/" + c.name;
-    dir.write(c.name, std::string("#!/bin/sh\n[ \"$1\" = --version ] && { echo '") + c.version + "'; exit 0; }\nexec '" +
-                          real + "' \"$@\"\n");
+    dir.write(c.name, "#!/bin/sh\n[ \"$1\" = --version ] && { " + c.answer + "; }\nexec '" + real + "' \"$@\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     RuntimeVariables::AssignString("vhdl_elaboration_engine", program.c_str());
     messages.Clear();
+    const auto started = std::chrono::steady_clock::now();
     Netlist* top = ElaborateTop("older");
     RuntimeVariables::AssignString("vhdl_elaboration_engine", "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
     ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
     ExpectAndOfInputs(top);
-    unsigned warned = 0;
+    std::vector<std::string> warnings;
     for (const kit_test::KitMessage& m : messages.All())
-      if (m.id == "VHDL-9220") {
-        ++warned;
-        EXPECT_NE(m.text.find(program), std::string::npos) << m.text;
-      }
-    EXPECT_EQ(warned, c.warned ? 1u : 0u);
+      if (m.id == "VHDL-9220") warnings.push_back(m.text);
+    ASSERT_EQ(warnings.size(), c.says ? 1u : 0u) << ::testing::PrintToString(warnings);
+    if (c.says) {
+      EXPECT_NE(warnings[0].find(program), std::string::npos) << warnings[0];
+      EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
+    }
   }
 }
 

@@ -122,13 +122,14 @@ TEST(KovaneHdlOutputs, StreamTargetsAreWrittenIntoNeverReplaced) {
   }
 }
 
-// An output that is an input or another output of the run, however it is
-// named, is refused before anything runs: exit 2, both named, nothing
-// written.
+// An output that is an input, a file list, the configuration file or
+// another output of the run, however it is named, is refused before
+// anything runs: exit 2, both named, nothing written.
 TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
   struct CASE {
     const char* arguments;
     const char* message;
+    const char* environment = "";
   };
   const CASE cases[] = {
       {"--gates top.v top.v", "--gates top.v would overwrite the input file top.v"},
@@ -147,6 +148,11 @@ TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
       {"--gates earlier.json --udm old.json top.v", "--gates earlier.json and --udm old.json name the same file"},
       {"--gates - --udm - top.v", "--gates and --udm both write to standard output"},
       {"--gates - --udm-from-gates so.json top.v", "--gates and --udm-from-gates both write to standard output"},
+      {"--gates list.f -f list.f", "--gates list.f would overwrite list.f, which the run reads"},
+      {"--udm-from-gates ./list.f -f list.f", "--udm-from-gates ./list.f would overwrite list.f, which the run reads"},
+      {"--port-xml settings.ini top.v", "--port-xml settings.ini would overwrite settings.ini, which the run reads",
+       "KOVANE_INI=settings.ini "},
+      {"--gates lnk/../o.json --udm sub/o.json top.v", "--gates lnk/../o.json and --udm sub/o.json name the same file"},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -162,7 +168,10 @@ TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
     fs::create_symlink("top.v", dir / "link.v");
     fs::create_symlink("earlier.json", dir / "old.json");
     fs::create_symlink("/proc/self/fd/1", dir / "so.json");
-    const RUN run = project.run("--top top " + std::string(c.arguments));
+    fs::create_directories(dir / "sub/deep");
+    fs::create_symlink("sub/deep", dir / "lnk");
+    dir.write("settings.ini", "# no keys\n");
+    const RUN run = project.run("--top top " + std::string(c.arguments), "", c.environment);
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_TRUE(run.output.starts_with("kovane_hdl: ") && contains(run.output, c.message)) << run.output;
     EXPECT_FALSE(contains(run.output, "Analysis")) << run.output;
@@ -173,8 +182,11 @@ TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
     EXPECT_EQ(contents(dir / "earlier.json"), "earlier");
     EXPECT_TRUE(fs::is_symlink(dir / "link.v") && fs::is_symlink(dir / "old.json"));
     EXPECT_TRUE(fs::is_empty(dir / "new"));
-    project.expect_only({"earlier.json", "link.v", "list.f", "new", "old.json", "so.json", "sub", "top.v.xml",
-                         "top_stub.v"});
+    EXPECT_EQ(contents(dir / "list.f"), "// the design\ntop.v\n");
+    EXPECT_EQ(contents(dir / "settings.ini"), "# no keys\n");
+    EXPECT_TRUE(fs::is_empty(dir / "sub/deep"));
+    project.expect_only({"earlier.json", "link.v", "list.f", "lnk", "new", "old.json", "settings.ini", "so.json", "sub",
+                         "top.v.xml", "top_stub.v"});
   }
   // /dev/null takes any number of outputs, and is no standard output for
   // them when standard output goes there too: the tool's text follows it.
@@ -184,6 +196,76 @@ TEST(KovaneHdlOutputs, AnOutputOverAnInputOrAnotherOutputIsRefused) {
   EXPECT_EQ(discarded.status, 0) << discarded.output;
   EXPECT_FALSE(contains(discarded.output, "Analysis succeeded")) << discarded.output;
   project.expect_only({});
+}
+
+// Files the run finds only while it analyses and elaborates (a header
+// found through -I, a $readmemh data file, units found in a search folder
+// or an include folder, the file a ram_init_file attribute names) and links
+// to them are never replaced by an output: the output is refused at its
+// write with a message naming both, the run fails, the file stays whole and
+// nothing half written is left.
+TEST(KovaneHdlOutputs, AnOutputOverAFileTheRunFindsIsRefusedAtItsWrite) {
+  const std::string design =
+      "`include \"defs.vh\"\n"
+      "module top(input clk, input we, input [3:0] wa, input [3:0] ra, input [7:0] d, input [1:0] a,\n"
+      "           output [7:0] q, output [7:0] t, output z, output h);\n"
+      "  (* ram_init_file = \"init.mif\" *) reg [7:0] mem [0:15];\n"
+      "  always @(posedge clk) if (we) mem[wa] <= d;\n"
+      "  assign q = mem[ra];\n"
+      "  reg [7:0] table_data [0:3];\n"
+      "  initial $readmemh(\"data.hex\", table_data);\n"
+      "  assign t = table_data[a] ^ `MASK;\n"
+      "  leaf u1(.a(a[0]), .y(z));\n"
+      "  helper u2(.a(a[1]), .y(h));\n"
+      "endmodule\n";
+  const std::string options = "--top top -I inc --search-dir lib ";
+  const struct {
+    const char* outputs;
+    std::vector<std::pair<const char*, const char*>> refused;  // the message's start, the file the run read
+  } cases[] = {
+      {"--gates inc/defs.vh --udm lib/leaf.v",
+       {{"Gate netlists not written to inc/defs.vh: the run reads that file (as ", "inc/defs.vh)"},
+        {"UDM database not written to lib/leaf.v: the run reads that file (as ", "lib/leaf.v)"}}},
+      {"--gates data.hex --udm-from-gates inc/helper.v",
+       {{"Gate netlists not written to data.hex: the run reads that file (as ", "data.hex)"},
+        {"inc/helper.v: the run reads that file (as ", "inc/helper.v)"}}},
+      {"--gates init.mif --port-xml hdr.vh",
+       {{"Gate netlists not written to init.mif: the run reads that file (as ", "init.mif)"},
+        {"Port-interface XML not written to hdr.vh: the run reads that file (as ", "inc/defs.vh)"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outputs);
+    OUTPUT_RUN project;
+    const TEMP_DIR& dir = project.dir;
+    fs::create_directories(dir / "inc");
+    fs::create_directories(dir / "lib");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"top.v", design},
+        {"inc/defs.vh", "`define MASK 8'h5a\n"},
+        {"inc/helper.v", "module helper(input a, output y); assign y = a; endmodule\n"},
+        {"lib/leaf.v", "module leaf(input a, output y); assign y = ~a; endmodule\n"},
+        {"data.hex", "01\n02\n03\n04\n"},
+        {"init.mif", "WIDTH=8;\nDEPTH=16;\nADDRESS_RADIX=HEX;\nDATA_RADIX=HEX;\nCONTENT BEGIN\n0 : 11;\nEND;\n"}};
+    for (const auto& [name, text] : files) dir.write(name, text);
+    fs::create_symlink("inc/defs.vh", dir / "hdr.vh");
+    const RUN run = project.run(options + c.outputs + " top.v");
+    EXPECT_EQ(run.status, 1) << run.output;
+    for (const auto& [message, read_as] : c.refused) {
+      const size_t at = run.output.find(message);
+      ASSERT_NE(at, std::string::npos) << message << "\n" << run.output;
+      const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+      EXPECT_TRUE(line.ends_with(std::string(read_as) + ", so it is left as it was")) << line;
+    }
+    for (const auto& [name, text] : files) EXPECT_EQ(contents(dir / name), text) << name;
+    EXPECT_TRUE(fs::is_symlink(dir / "hdr.vh"));
+    // Besides the files of the ROM's initial values the conversion writes.
+    std::vector<std::string> left;
+    for (const std::string& name : entries(dir.path()))
+      if (!(name.starts_with("ram") && name.ends_with(".hdl.mif"))) left.push_back(name);
+    EXPECT_EQ(left, (std::vector<std::string>{"data.hex", "hdr.vh", "inc", "init.mif", "lib", "tmp", "top.v"}));
+    EXPECT_TRUE(fs::is_empty(project.temporary));
+    EXPECT_EQ(entries(dir / "inc"), (std::vector<std::string>{"defs.vh", "helper.v"}));
+  }
 }
 
 // Names as long as the folder allows are written, the old file replaced:

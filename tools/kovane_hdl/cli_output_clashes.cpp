@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_netlists.h"
+#include "host/osi/osi_input_files.h"
 #include "host/osi/osi_output_file.h"
 
 namespace {
@@ -20,8 +21,9 @@ struct NAMED_FILE {
   bool standard_output;  // a netlist output to "-"
 };
 
-// Where a file is: its device and inode when it exists, else its absolute
-// path with links of the part that exists resolved.
+// Where a file is: its device and inode when it exists, else its folder
+// with every link resolved, then its name: "lnk/../o.json" is o.json in the
+// folder above the one lnk leads to, as the system resolves it.
 struct FILE_KEY {
   bool exists = false;
   dev_t device = 0;
@@ -41,9 +43,15 @@ FILE_KEY key_of(const std::string& path) {
   }
   namespace fs = std::filesystem;
   std::error_code failed;
-  const fs::path absolute = fs::absolute(path, failed).lexically_normal();
-  const fs::path resolved = fs::weakly_canonical(absolute, failed);
-  key.path = (failed || resolved.empty() ? absolute : resolved).string();
+  const fs::path named(path);
+  const fs::path name = named.filename();
+  const fs::path folder = fs::canonical(named.parent_path().empty() ? fs::path(".") : named.parent_path(), failed);
+  if (!failed && !name.empty() && name != "." && name != "..") {
+    key.path = (folder / name).string();
+    return key;
+  }
+  // A folder that is not there: the output cannot be written anyway.
+  key.path = fs::weakly_canonical(fs::absolute(named, failed), failed).string();
   return key;
 }
 
@@ -125,6 +133,13 @@ bool cli_check_output_clashes(const CLI_OPTIONS& options, std::string* error) {
     const auto found = written.find(key_of(input.path));
     if (found == written.end()) continue;
     *error = named(*found->second) + " would overwrite " + named({"the input file", input.path, input.origin, false});
+    return false;
+  }
+  // The file lists and the configuration file, read by now.
+  for (const auto& [key, output] : written) {
+    const std::string read_as = osi_input_file_at(output->path);
+    if (read_as.empty()) continue;
+    *error = named(*output) + " would overwrite " + read_as + ", which the run reads";
     return false;
   }
   return true;

@@ -14,8 +14,11 @@
 void cli_take_standard_output_aliases(CLI_OPTIONS* options);
 
 // False with a reason naming both files (and options) when an output is an
-// input source or the file of another output, or two outputs are standard
-// output. Files are compared as the system knows them (device and inode), a
-// file not there yet by its absolute path, so "./m.v", "m.v" and a link to
-// it are one file. /dev/null takes any number of outputs.
+// input source, a file the run has read by now (a file list, the
+// configuration file) or the file of another output, or two outputs are
+// standard output. Files are compared as the system knows them (device and
+// inode), a file not there yet by its folder (links resolved) and name, so
+// "./m.v", "m.v" and a link to it are one file. /dev/null takes any number
+// of outputs. Files the analysis finds later (includes, units in search
+// folders, data files) are kept by the output helper itself.
 bool cli_check_output_clashes(const CLI_OPTIONS& options, std::string* error);

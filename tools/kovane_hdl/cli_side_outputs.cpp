@@ -11,6 +11,7 @@
 #include "host/gen/sutil_synthesis.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/khd_partition.h"
+#include "host/osi/osi_input_files.h"
 #include "side_outputs/zelt2_dump_hdl_port_interface.h"
 #include "side_outputs/zelt2_ipxact_printer.h"
 
@@ -25,6 +26,8 @@ bool is_hdl_file_type(FIO_FILE_TYPE type) {
 std::string port_xml_failure(const std::vector<std::pair<std::string, FIO_FILE_TYPE>>& files,
                              const std::string& out) {
   if (!FIO_FILE_SYSTEM::exists(FIO_PATH(out))) return "Port-interface XML not written: cannot create " + out;
+  const std::string refusal = osi_input_file_refusal(out);
+  if (!refusal.empty()) return "Port-interface XML not written to " + out + ": " + refusal;
   std::string last;
   for (const auto& [path, type] : files)
     if (is_hdl_file_type(type) && FIO_FILE_SYSTEM::exists(FIO_PATH(path))) last = path;

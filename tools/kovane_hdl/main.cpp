@@ -22,6 +22,7 @@
 #include "cli_side_outputs.h"
 #include "cli_signals.h"
 #include "host/basex/basex_analyzer.h"
+#include "host/cfg/cfg.h"
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"
@@ -195,6 +196,8 @@ int main(int argc, char** argv) {
     return kExitSucceeded;
   }
   // Nothing is written over before anything runs: no input, no other output.
+  // The configuration file is read first, so it is known as an input.
+  cfg_read_file();
   cli_take_standard_output_aliases(&options);
   if (!cli_check_output_clashes(options, &error)) return bad_arguments(error);
   if (options.gates == kCliStandardOutput || options.udm == kCliStandardOutput ||

@@ -48,7 +48,7 @@ constexpr size_t kForeignSignatureRoom = size_t(64) << 10;
 // neither block nor grow the run.
 bool read_signature(const std::string& path, size_t block_size, std::string* signature) {
   std::string text, reason;
-  if (osi_read_regular_file_start(path, block_size + kForeignSignatureRoom, &text, &reason) !=
+  if (osi_read_regular_file_start(path, block_size + kForeignSignatureRoom, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT) !=
       OSI_READ_RESULT::READ) {
     zelt2_kit_debug_print("%s is not read: %s", path.c_str(), reason.c_str());
     return false;

@@ -10,6 +10,7 @@
 #include "host/fio/fio_file_system.h"
 #include "host/gen/gen_string.h"
 #include "host/msg/msg_base.h"
+#include "host/osi/osi_input_files.h"
 #include "ram/zelt2_ram_info.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
@@ -233,6 +234,8 @@ std::string ram_init_file_value(const Net* ram, bool verbose) {
   if (verbose) zelt2_debug_print(2, "This RAM has a ram_init_file assignment: %s", value);
   std::string name = value;
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  // The RAM's contents are in that file: no output of the run may replace it.
+  osi_note_input_path(name);
   return name;
 }
 

@@ -73,7 +73,8 @@ struct ZELT2_RAM_WORDS {
 };
 void ram_initial_value_words(const Verific::Net* ram, ZELT2_RAM_WORDS* out);
 // The file the net's "ram_init_file" (or "syn_ram_init_file") names, without
-// surrounding quotes; empty for none.
+// surrounding quotes; empty for none. The file counts among those the run
+// reads.
 std::string ram_init_file_value(const Verific::Net* ram, bool verbose);
 // The file does not exist: error 20059 at the net's position.
 bool mif_file_is_missing(const std::string& name, BASEX_ELABORATE_INFO* info, Verific::linefile_type at);

@@ -6,9 +6,12 @@
 
 namespace Verific {
 
-// Asks the program its version (once per program and process) and warns
-// (VHDL-9220) when it is older than the first good release or says no
-// version at all. The kit's own build is known good and never asked.
+// Asks the program its version (once per program and process, within a few
+// seconds of its own) and warns (VHDL-9220) whenever the answer is not a
+// release of the first good one or later: an older release, no release, a
+// failure, a signal, or no end in time (of the program or of a process it
+// left holding its output). The program is then used all the same. The
+// kit's own build is known good and never asked.
 void CheckGhdlVersion(const std::string& program);
 
 }  // namespace Verific

@@ -137,7 +137,7 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
   // The step, as the expression of the variable's next value.
   const size_t s = semi2 + 1;
   const size_t step_length = close - s;
-  std::string step, increment = "1";
+  std::string step;
   auto named = [&](size_t i) { return IsIdentifier(At(i)) && At(i).text == variable; };
   if (step_length == 2 && ((named(s) && At(s + 1).Is(VT_INC)) || (At(s).Is(VT_INC) && named(s + 1)))) {
     step = variable + " + 1";
@@ -145,12 +145,10 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
     step = variable + " - 1";
   } else if (step_length > 2 && named(s) && (At(s + 1).Is(VT_PLUS_ASSIGN) || At(s + 1).Is(VT_MINUS_ASSIGN)) &&
              ConstantTokens(s + 2, close, "")) {
-    increment = JoinText(m_tokens, s + 2, close);
-    step = variable + (At(s + 1).Is(VT_PLUS_ASSIGN) ? " + (" : " - (") + increment + ")";
+    step = variable + (At(s + 1).Is(VT_PLUS_ASSIGN) ? " + (" : " - (") + JoinText(m_tokens, s + 2, close) + ")";
   } else if (step_length > 4 && named(s) && At(s + 1).Is(VT_ASSIGN_OP) && named(s + 2) &&
              (At(s + 3).Is(VT_PLUS) || At(s + 3).Is(VT_MINUS)) && ConstantTokens(s + 4, close, "")) {
-    increment = JoinText(m_tokens, s + 4, close);
-    step = variable + (At(s + 3).Is(VT_PLUS) ? " + (" : " - (") + increment + ")";
+    step = variable + (At(s + 3).Is(VT_PLUS) ? " + (" : " - (") + JoinText(m_tokens, s + 4, close) + ")";
   } else {
     return false;
   }
@@ -180,7 +178,7 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
     return false;
   fact = {memory, {}, false, At(keyword).linefile,
           {variable, JoinText(m_tokens, at + 2, semi1), JoinText(m_tokens, semi1 + 1, semi2), step,
-           JoinText(m_tokens, b + 5, semi), JoinText(m_tokens, semi1 + 3, semi2), increment}};
+           JoinText(m_tokens, b + 5, semi)}};
   return true;
 }
 

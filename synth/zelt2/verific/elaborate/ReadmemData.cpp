@@ -130,39 +130,119 @@ bool integer_value(const CONST_VALUE& value, long long& out) {
   return true;
 }
 
-// Whether the operands of the expression outside concatenations (literals,
-// parameters' values, the variable) are all as wide as one another and at
-// least `minimum` bits (the target's width), where it has operators there:
-// the kit's evaluator sizes each operation by its own operands, while the
-// source sizes the whole expression by its widest operand and the target;
-// alike then. A lone operand or concatenation is sized alike anyway.
-bool uniform_operands(const std::string& text, const PARAMETER_VALUES& parameters, const std::string& variable,
-                      unsigned minimum) {
+// An expression of the loop as the kit evaluates it: the source sizes the
+// whole expression by its widest operand and the target, and extends every
+// operand to that width (with the sign only where all operands are signed),
+// while the kit's evaluator sizes each operation by its own operands. So the
+// operands outside concatenations (literals, parameters' values) are written
+// out at the expression's width, and the variable is given at it too.
+struct LOOP_EXPRESSION {
+  std::string text;
+  unsigned width = 32;
+  bool is_signed = true;
+};
+
+// The operand's value: the variable is a 32-bit integer. The engine keeps a
+// parameter's bits but not whether the value it was given was signed: a
+// value other than a plain 32-bit one reads as its unsigned literal, as in
+// the kit's other evaluations of the instance.
+bool operand_bits(const ELAB_TOKEN& token, const PARAMETER_VALUES& parameters, const std::string& variable,
+                  VeriBits& bits) {
+  if (token.text == variable) {
+    bits = VeriBits(32, true);
+    return true;
+  }
+  auto found = token.Is(VT_IDENTIFIER) ? parameters.find(token.text) : parameters.end();
+  CONST_VALUE value = EvaluateConstant(found != parameters.end() ? found->second : token.text);
+  if (value.kind != CONST_VALUE::BITS || value.bits.Width() == 0) return false;
+  bits = std::move(value.bits);
+  return true;
+}
+
+bool is_operand(const ELAB_TOKEN& token) { return token.Is(VT_NUMBER) || token.Is(VT_IDENTIFIER); }
+
+// The tokens outside the expression's context: a shift amount, an exponent
+// and a system function's arguments are sized by themselves.
+std::vector<bool> self_determined(const ELAB_TOKENS& tokens) {
+  std::vector<bool> own(tokens.size(), false);
+  for (size_t t = 0; t + 1 < tokens.size(); ++t) {
+    const ELAB_TOKEN& token = tokens[t];
+    if (!token.Is(VT_SHL) && !token.Is(VT_SHR) && !token.Is(VT_POWER) && !token.Is(VT_SYSTEM_ID)) continue;
+    size_t last = t + 1;
+    if (tokens[t + 1].Is(VT_LPAREN)) {
+      for (int depth = 0; last < tokens.size(); ++last) {
+        depth += int(tokens[last].Is(VT_LPAREN)) - int(tokens[last].Is(VT_RPAREN));
+        if (depth == 0) break;
+      }
+    }
+    for (size_t k = t + 1; k <= last && k < tokens.size(); ++k) own[k] = true;
+  }
+  return own;
+}
+
+bool sized_expression(const std::string& text, const PARAMETER_VALUES& parameters, const std::string& variable,
+                      unsigned minimum, LOOP_EXPRESSION& out, std::string& fault) {
   const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
-  std::vector<unsigned> widths;
+  const std::vector<bool> own = self_determined(tokens);
+  std::vector<VeriBits> operands(tokens.size());
   bool operators = false;
+  unsigned width = minimum;
+  bool all_signed = true;
   int braces = 0;
-  for (const ELAB_TOKEN& token : tokens) {
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    const ELAB_TOKEN& token = tokens[t];
     braces += int(token.Is(VT_LBRACE)) - int(token.Is(VT_RBRACE));
-    if (braces > 0 || token.Is(VT_RBRACE) || token.Is(VT_LPAREN) || token.Is(VT_RPAREN)) continue;
-    if (!token.Is(VT_NUMBER) && !token.Is(VT_IDENTIFIER)) {
+    if (own[t] || braces > 0 || token.Is(VT_RBRACE) || token.Is(VT_LPAREN) || token.Is(VT_RPAREN)) continue;
+    // A system function's result is a 32-bit integer.
+    if (token.Is(VT_SYSTEM_ID)) {
+      operators = true;
+      width = std::max(width, 32u);
+      continue;
+    }
+    if (!is_operand(token)) {
       operators = true;
       continue;
     }
-    if (token.text == variable) {
-      widths.push_back(32);
-      continue;
+    if (!operand_bits(token, parameters, variable, operands[t])) {
+      fault = "an initial loop whose operand '" + token.text + "' is no number";
+      return false;
     }
-    auto found = token.Is(VT_IDENTIFIER) ? parameters.find(token.text) : parameters.end();
-    const CONST_VALUE value = EvaluateConstant(found != parameters.end() ? found->second : token.text);
-    widths.push_back(value.kind == CONST_VALUE::BITS ? value.bits.Width() : 0);
+    width = std::max(width, operands[t].Width());
+    all_signed = all_signed && operands[t].IsSigned();
   }
+  out = LOOP_EXPRESSION{text, 32, true};
+  // A lone operand or concatenation is sized by its assignment alike.
   if (!operators) return true;
-  return std::all_of(widths.begin(), widths.end(), [&](unsigned w) { return w == widths[0] && w >= minimum; });
+  out.width = width;
+  out.is_signed = all_signed;
+  out.text.clear();
+  braces = 0;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    const ELAB_TOKEN& token = tokens[t];
+    braces += int(token.Is(VT_LBRACE)) - int(token.Is(VT_RBRACE));
+    std::string piece = token.text;
+    if (!own[t] && braces == 0 && is_operand(token) && token.text != variable) {
+      VeriBits bits = operands[t];
+      bits.SetSigned(all_signed && bits.IsSigned());
+      piece = bits.Resized(width).BinaryImage();
+    }
+    out.text += (out.text.empty() ? "" : " ") + piece;
+  }
+  return true;
 }
 
-std::string integer_literal(long long value) {
-  return value < 0 ? "(-32'sd" + std::to_string(-value) + ")" : "32'sd" + std::to_string(value);
+// The variable's value as an operand of the expression.
+std::string variable_literal(long long value, const LOOP_EXPRESSION& expression) {
+  VeriBits bits = VeriBits::FromUnsigned(uint32_t(value), 32, true);
+  bits.SetSigned(expression.is_signed);
+  return bits.Resized(expression.width).BinaryImage();
+}
+
+// Evaluates one of the loop's expressions with the variable at `variable`.
+CONST_VALUE evaluate_at(const LOOP_EXPRESSION& expression, const std::string& name, long long variable,
+                        PARAMETER_VALUES& values) {
+  values[name] = variable_literal(variable, expression);
+  return EvaluateConstant(expression.text, &values);
 }
 
 }  // namespace
@@ -170,39 +250,37 @@ std::string integer_literal(long long value) {
 bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsigned width,
                  unsigned long long max_iterations, std::vector<std::pair<long long, std::string>>& words,
                  std::string& fault) {
-  // The variable is a 32-bit integer: so are the operands of the bounds and
-  // the step where they compute.
-  if (!uniform_operands(loop.first, parameters, loop.variable, 32) ||
-      !uniform_operands(loop.bound, parameters, loop.variable, 32) ||
-      !uniform_operands(loop.increment, parameters, loop.variable, 32) ||
-      !uniform_operands(loop.value, parameters, loop.variable, width)) {
-    fault = "an initial loop whose operands differ in width";
+  // The variable is a 32-bit integer: its start and step are sized at least
+  // so; the word at least as the memory's word.
+  LOOP_EXPRESSION first, condition, step, value;
+  if (!sized_expression(loop.first, parameters, loop.variable, 32, first, fault) ||
+      !sized_expression(loop.condition, parameters, loop.variable, 0, condition, fault) ||
+      !sized_expression(loop.step, parameters, loop.variable, 32, step, fault) ||
+      !sized_expression(loop.value, parameters, loop.variable, width, value, fault))
     return false;
-  }
+  // The assignment's width takes part in sizing the value, as in the source.
+  value.text = std::to_string(width) + "'sd0 + (" + value.text + ")";
   PARAMETER_VALUES values = parameters;
   values.erase(loop.variable);
   long long variable = 0;
-  if (!integer_value(EvaluateConstant(loop.first, &values), variable)) {
+  if (!integer_value(EvaluateConstant(first.text, &values), variable)) {
     fault = "an initial loop whose start '" + loop.first + "' is not a constant integer";
     return false;
   }
-  // The assignment's width takes part in sizing the value, as in the source.
-  const std::string value = std::to_string(width) + "'sd0 + (" + loop.value + ")";
   for (unsigned long long iteration = 0;; ++iteration) {
-    values[loop.variable] = integer_literal(variable);
-    const CONST_VALUE condition = EvaluateConstant(loop.condition, &values);
-    if (condition.kind != CONST_VALUE::BITS) {
+    const CONST_VALUE holds_now = evaluate_at(condition, loop.variable, variable, values);
+    if (holds_now.kind != CONST_VALUE::BITS) {
       fault = "an initial loop whose condition '" + loop.condition + "' is not constant";
       return false;
     }
     bool holds = false;
-    for (unsigned b = 0; b < condition.bits.Width() && !holds; ++b) holds = condition.bits.Bit(b) == 1;
+    for (unsigned b = 0; b < holds_now.bits.Width() && !holds; ++b) holds = holds_now.bits.Bit(b) == 1;
     if (!holds) return true;
     if (iteration == max_iterations) {
       fault = "an initial loop of more than " + std::to_string(max_iterations) + " iterations";
       return false;
     }
-    const CONST_VALUE word = EvaluateConstant(value, &values);
+    const CONST_VALUE word = evaluate_at(value, loop.variable, variable, values);
     if (word.kind != CONST_VALUE::BITS) {
       fault = "an initial loop whose word '" + loop.value + "' is not constant";
       return false;
@@ -213,7 +291,7 @@ bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsi
       bits[b] = bit == 1 ? '1' : bit == 0 ? '0' : 'x';
     }
     words.emplace_back(variable, std::move(bits));
-    if (!integer_value(EvaluateConstant(loop.step, &values), variable)) {
+    if (!integer_value(evaluate_at(step, loop.variable, variable, values), variable)) {
       fault = "an initial loop whose step is not a constant integer";
       return false;
     }

@@ -71,7 +71,6 @@ struct DECLARATION_FACT {
 // such a loop of many words; the kit runs it per instance instead.
 struct INIT_LOOP {
   std::string variable, first, condition, step, value;
-  std::string bound, increment;  // the condition's and the step's own operands
 };
 
 struct READMEM_FACT {
