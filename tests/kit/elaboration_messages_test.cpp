@@ -742,7 +742,9 @@ TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMiss
 // The VHDL engine stopping on an internal error: said at the place in the
 // user's file that its last words name (its own copy of the text is named
 // kN.vhd after the kit's file N), else with what its report says it raised
-// (a note or warning just before it is no such place).
+// (a note or warning just before it is no such place), and where it says
+// nothing of a place, at the unit it was elaborating (its crash on a
+// runaway recursion).
 TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
   const char* bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
   const struct {
@@ -750,10 +752,14 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
     std::string output;
     unsigned line;
     std::string text;
+    unsigned unit_line = 0;  // the line of the unit elaborated, when given
   } cases[] = {
       {"place after the words", std::string("exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (k63.vhd:378:26)") + bug,
        378, "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME"},
-      {"place before the words", std::string("k7_2.vhd:45:3: unhandled function: F") + bug, 45, "unhandled function: F"},
+      {"place before the words", std::string("k7_2.vhd:45:3: unhandled function: F") + bug, 45, "unhandled function: F",
+       9},
+      {"no place but the unit's", std::string(bug) + "Exception information:\nraised STORAGE_ERROR : stack overflow\n", 9,
+       "raised STORAGE_ERROR : stack overflow", 9},
       {"no place", std::string("something odd") + bug, 0, "something odd"},
       {"nothing said first", std::string(bug) + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
        0, "raised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794"},
@@ -764,7 +770,7 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit_test::MessageCapture messages;
-    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl"), 1u);
+    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl", c.unit_line ? MakeLineFile(1, c.unit_line) : 0), 1u);
     const kit_test::KitMessage* stopped = nullptr;
     for (const kit_test::KitMessage& m : messages.All())
       if (m.id == "VHDL-9209") stopped = &m;

@@ -1,8 +1,10 @@
 // Recursive instantiation is refused by the kit before any engine runs,
 // with the message of its kind at the instance that closes the cycle:
 // direct, through other units, through generate (values that repeat, or
-// values that grow without end, which meet the depth bound), and across
-// the two languages. A bounded recursion still elaborates.
+// values that grow without end, which meet the depth bound, or values the
+// kit cannot fold, of which it cannot show that they end), and across the
+// two languages. A bounded recursion still elaborates, and a nest of
+// distinct units is no recursion however deep.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/verilog/veri_file.h"
@@ -32,6 +35,33 @@ std::string marking_engine(TEMP_DIR& dir, const std::string& mark) {
   return engine;
 }
 
+// r counts N down to 0, one level per value: N + 1 levels.
+std::string counting_down(int n) {
+  return "module r #(parameter N = " + std::to_string(n) +
+         ") (input i, output o);\n  if (N > 0) begin : g\n    r #(.N(N - 1)) u(.i(i), .o(o));\n"
+         "  end else begin : l\n    assign o = i;\n  end\nendmodule\n";
+}
+
+// m0 over m1 ... over m<n>: distinct units, no recursion.
+std::string nest(unsigned n) {
+  std::string text;
+  for (unsigned k = 0; k < n; ++k)
+    text += "module m" + std::to_string(k) + "(input i, output o);\n  m" + std::to_string(k + 1) +
+            " u(.i(i), .o(o));\nendmodule\n";
+  return text + "module m" + std::to_string(n) + "(input i, output o);\n  assign o = i;\nendmodule\n";
+}
+
+// A recursion whose value grows by what the walk must fold: the value line
+// (line 3, inside the generate block) and the instance (line 4).
+std::string growing_by(const std::string& declarations, const std::string& value) {
+  return "module r #(parameter N = 1) (input i, output o);\n" + declarations + "  if (N > 0) begin : g\n" +
+         "    r #(.N(" + value + ")) u(.i(i), .o(o));\n  end else begin : l\n    assign o = i;\n  end\nendmodule\n";
+}
+
+constexpr const char* kPackage =
+    "package p;\n  function automatic int half(int x);\n    return x / 2;\n  endfunction\n"
+    "  function automatic int next(int x);\n    return x + 1;\n  endfunction\nendpackage\n";
+
 }  // namespace
 
 class InstanceRecursion : public ElaborationTest {};
@@ -39,7 +69,7 @@ class InstanceRecursion : public ElaborationTest {};
 TEST_F(InstanceRecursion, IsRefusedAtTheInstanceBeforeTheEngineRuns) {
   const struct {
     const char* name;
-    const char* text;
+    std::string text;
     const char* top;
     std::string reported;  // id@line
   } cases[] = {
@@ -69,6 +99,31 @@ TEST_F(InstanceRecursion, IsRefusedAtTheInstanceBeforeTheEngineRuns) {
        "module g #(parameter N = 0) (input i, output o);\n  case (N % 2)\n    0: g #(.N(N + 2)) u(.i(i), .o(o));\n"
        "    default: assign o = i;\n  endcase\nendmodule\n",
        "g", "VERI-1244@3"},
+      {"growing_by_a_local_parameter_of_the_generate_block",
+       "module r #(parameter N = 1) (input i, output o);\n  if (N > 0) begin : g\n    localparam M = N + 1;\n"
+       "    r #(.N(M)) u(.i(i), .o(o));\n  end else begin : l\n    assign o = i;\n  end\nendmodule\n",
+       "r", "VERI-1244@4"},
+      {"growing_by_a_function_of_the_module",
+       growing_by("  function integer grow(input integer x);\n    grow = x + 1;\n  endfunction\n", "grow(N)"), "r",
+       "VERI-1244@6"},
+      {"growing_by_a_function_of_a_package", std::string(kPackage) + growing_by("", "p::next(N)"), "r", "VERI-1244@11"},
+      {"growing_by_bits_of_a_wire", growing_by("  wire [N:0] w;\n", "$bits(w)"), "r", "VERI-1244@4"},
+      {"growing_by_bits_of_a_port",
+       "module r #(parameter N = 1) (input [N:0] i, output o);\n  if (N > 0) begin : g\n"
+       "    r #(.N($bits(i))) u(.i({i, 1'b0}), .o(o));\n  end else begin : l\n    assign o = i[0];\n  end\nendmodule\n",
+       "r", "VERI-1244@3"},
+      {"a_value_the_kit_cannot_fold",
+       growing_by("  function integer grow(input integer x);\n    real y;\n    y = x * 1.5;\n    grow = $rtoi(y);\n"
+                  "  endfunction\n",
+                  "grow(N)"),
+       "r", "VERI-1261@8"},
+      {"a_value_the_kit_cannot_fold_through_another",
+       "module a #(parameter N = 1) (input i, output o);\n  b #(.N(N)) ub(.i(i), .o(o));\nendmodule\n"
+       "module b #(parameter N = 1) (input i, output o);\n  function integer f(input integer x);\n    real y;\n"
+       "    y = x;\n    f = $rtoi(y);\n  endfunction\n  if (N > 0) begin : g\n    a #(.N(f(N))) ua(.i(i), .o(o));\n"
+       "  end\nendmodule\n",
+       "a", "VERI-1236@11"},
+      {"a_default_past_the_bound", counting_down(kMaxInstanceDepth), "r", "VERI-1244@3"},
   };
   TEMP_DIR dir;
   const std::string mark = dir.path() + "/engine_ran";
@@ -80,6 +135,52 @@ TEST_F(InstanceRecursion, IsRefusedAtTheInstanceBeforeTheEngineRuns) {
     EXPECT_EQ(Elaborate(c.text, c.top), nullptr);
     EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
     EXPECT_FALSE(std::filesystem::exists(mark));
+  }
+}
+
+// The depth bound counts the entries of one unit on a path, whether the
+// depth comes from a default or an override; distinct units nest freely,
+// and what the walk folds ends where the engine's elaboration would. Each
+// case reaches the engine (a stand-in that only marks that it ran).
+TEST_F(InstanceRecursion, DepthBoundActsAlikeOnDefaultsAndOverrides) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* top;
+    std::map<std::string, std::string> overrides;
+    std::string refused;  // id@line, or empty: the engine runs
+  } cases[] = {
+      {"nest_of_distinct_units_past_the_bound", nest(kMaxInstanceDepth + 100), "m0", {}, ""},
+      {"default_at_the_bound", counting_down(kMaxInstanceDepth - 1), "r", {}, ""},
+      {"override_at_the_bound", counting_down(1), "r", {{"N", std::to_string(kMaxInstanceDepth - 1)}}, ""},
+      {"override_past_the_bound", counting_down(1), "r", {{"N", std::to_string(kMaxInstanceDepth)}}, "VERI-1244@3"},
+      {"override_of_this_top_past_the_bound", counting_down(1), "r",
+       {{"$root.r.N", std::to_string(kMaxInstanceDepth)}}, "VERI-1244@3"},
+      {"halving_by_a_package_function", std::string(kPackage) + growing_by("", "p::half(N) - 1"), "r", {{"N", "4096"}},
+       ""},
+      {"shrinking_by_bits",
+       "module r #(parameter N = 1) (input i, output o);\n  wire [N-2:0] w;\n  if (N > 1) begin : g\n"
+       "    r #(.N($bits(w))) u(.i(i), .o(o));\n  end else begin : l\n    assign o = i;\n  end\nendmodule\n",
+       "r", {{"N", "300"}}, ""},
+  };
+  TEMP_DIR dir;
+  const std::string mark = dir.path() + "/engine_ran";
+  const std::string engine = marking_engine(dir, mark);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(mark);
+    RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+    messages.Clear();
+    EXPECT_EQ(Elaborate(c.text, c.top, c.overrides), nullptr);  // the stand-in engine fails
+    const std::vector<std::string> reported = Reported();
+    if (c.refused.empty()) {
+      EXPECT_TRUE(std::filesystem::exists(mark));
+      for (const char* id : {"VERI-1244", "VERI-1261", "VERI-1236"})
+        for (const std::string& r : reported) EXPECT_EQ(r.rfind(id, 0), std::string::npos) << r;
+    } else {
+      EXPECT_EQ(reported, std::vector<std::string>{c.refused});
+      EXPECT_FALSE(std::filesystem::exists(mark));
+    }
   }
 }
 
@@ -121,13 +222,15 @@ class MixedRecursion : public vhdl_test::VhdlElaborationTest {
     RuntimeVariables::AssignString("vhdl_elaboration_engine", "");
     vhdl_test::VhdlElaborationTest::TearDown();
   }
-  bool ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl) {
+  bool ElaborateTops(const std::vector<const char*>& verilog, const std::vector<const char*>& vhdl,
+                     const std::map<std::string, std::string>& overrides = {}) {
     Array<VeriModule*> verilog_tops;
     for (const char* name : verilog) verilog_tops.Insert(veri_file::LookupModule(name));
     Array<VhdlPrimaryUnit*> vhdl_tops;
     for (const char* name : vhdl) vhdl_tops.Insert(Unit(name));
-    StringMap<const char*> none;
-    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, &none, nullptr));
+    StringMap<const char*> given;
+    for (const auto& [name, value] : overrides) given.Insert(name.c_str(), value.c_str());
+    m_netlists.reset(hier_tree::ElaborateFromTops(&verilog_tops, &vhdl_tops, &given, nullptr));
     return m_netlists != nullptr;
   }
   std::vector<std::string> Reported() const {
@@ -162,6 +265,36 @@ begin
 end architecture;
 )";
 
+// The generic grows by a function the kit does not evaluate.
+constexpr const char* kGrowingByFunction = R"(entity fgrow is
+  generic (N : natural := 1);
+  port (i : in bit; o : out bit);
+end entity;
+architecture rtl of fgrow is
+  function grown(x : natural) return natural is
+  begin
+    return x + 1;
+  end function;
+begin
+  g : if N > 0 generate
+    u : entity work.fgrow generic map (N => grown(N)) port map (i => i, o => o);
+  end generate;
+end architecture;
+)";
+
+// Counts N down to 0.
+constexpr const char* kCountingDown = R"(entity down is
+  generic (N : natural := 1000);
+  port (i : in bit; o : out bit);
+end entity;
+architecture rtl of down is
+begin
+  g : if N > 0 generate
+    u : entity work.down generic map (N => N - 1) port map (i => i, o => o);
+  end generate;
+end architecture;
+)";
+
 constexpr const char* kVhdlOverVerilog = R"(entity vmid is
   port (i : in bit; o : out bit);
 end entity;
@@ -181,10 +314,15 @@ TEST_F(MixedRecursion, VhdlAndMixedRecursionIsRefusedBeforeAnyEngine) {
     const char* verilog;  // or null
     const char* verilog_top;
     const char* vhdl_top;
-    std::string reported;
+    std::string reported;  // empty: the engine runs
+    std::map<std::string, std::string> overrides = {};
   } cases[] = {
       {"entity_instantiates_itself", kSelf, nullptr, nullptr, "self", "VHDL-1474@7"},
       {"generate_grows_its_generic", kGrowing, nullptr, nullptr, "grow", "VERI-1244@8"},
+      {"generic_grown_by_a_function", kGrowingByFunction, nullptr, nullptr, "fgrow", "VHDL-1474@12"},
+      {"default_past_the_bound", kCountingDown, nullptr, nullptr, "down", "VERI-1244@8"},
+      {"override_past_the_bound", kCountingDown, nullptr, nullptr, "down", "VERI-1244@8", {{"N", "1000"}}},
+      {"override_at_the_bound", kCountingDown, nullptr, nullptr, "down", "", {{"N", "999"}}},
       {"verilog_over_vhdl_over_verilog", kVhdlOverVerilog,
        "module vtop(input i, output o);\n  vmid u_mid(.i(i), .o(o));\nendmodule\n", "vtop", nullptr, "VERI-1236@9"},
   };
@@ -203,8 +341,13 @@ TEST_F(MixedRecursion, VhdlAndMixedRecursionIsRefusedBeforeAnyEngine) {
     std::vector<const char*> verilog_tops, vhdl_tops;
     if (c.verilog_top) verilog_tops.push_back(c.verilog_top);
     if (c.vhdl_top) vhdl_tops.push_back(c.vhdl_top);
-    EXPECT_FALSE(ElaborateTops(verilog_tops, vhdl_tops));
-    EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
-    EXPECT_FALSE(std::filesystem::exists(mark));
+    std::filesystem::remove(mark);
+    EXPECT_FALSE(ElaborateTops(verilog_tops, vhdl_tops, c.overrides));
+    if (c.reported.empty()) {
+      EXPECT_TRUE(std::filesystem::exists(mark));
+    } else {
+      EXPECT_EQ(Reported(), std::vector<std::string>{c.reported});
+      EXPECT_FALSE(std::filesystem::exists(mark));
+    }
   }
 }

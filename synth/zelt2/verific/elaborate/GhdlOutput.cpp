@@ -636,7 +636,7 @@ void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
 
 }  // namespace
 
-unsigned ReportGhdlMessages(const std::string& output, const std::string& engine) {
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, linefile_type unplaced) {
   // A design's reports and assertions name their severity in parentheses.
   static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
                                    R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
@@ -659,7 +659,8 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       const size_t raised = output.find("\nraised ", l.end);
       if (place.text.empty() && raised != std::string::npos)
         place.text = output.substr(raised + 1, std::min(output.find('\n', raised + 1) - raised - 1, kEngineMessageLineBytes));
-      MessageHandler::Error("VHDL-9209", place.linefile, engine.c_str(), place.text.c_str());
+      MessageHandler::Error("VHDL-9209", place.linefile ? place.linefile : unplaced, engine.c_str(),
+                            place.text.c_str());
       ++errors;
       break;
     }

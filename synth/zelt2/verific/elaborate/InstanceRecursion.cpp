@@ -4,7 +4,9 @@
 #include <unordered_map>
 
 #include "verific/elaborate/ConstLiteral.h"
+#include "verific/elaborate/InstanceValues.h"
 #include "verific/elaborate/LoweringPasses.h"
+#include "verific/elaborate/OverrideValues.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VeriElaborate.h"
@@ -29,20 +31,49 @@ ITEM_STATE under(ITEM_STATE outer, ITEM_STATE inner) { return std::max(outer, in
 
 ITEM_STATE condition_state(bool known, bool value) { return !known ? UNDECIDED : value ? DECIDED : DEAD; }
 
+constexpr unsigned kDirections[] = {VK_INPUT, VK_OUTPUT, VK_INOUT};
+// Keywords that start a declaration of nets or variables whose width $bits may ask.
+constexpr unsigned kDeclarationKeywords[] = {VK_WIRE, VK_TRI, VK_WAND, VK_WOR, VK_UWIRE, VK_LOGIC, VK_REG, VK_BIT,
+                                             VK_VAR,  VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE};
+
+template <size_t N>
+bool is_one_of(unsigned kind, const unsigned (&kinds)[N]) {
+  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// What one walk reads of the Verilog units' texts, kept until it ends.
+std::unique_ptr<WALK_UNIT_TEXTS>& walk_texts_slot() {
+  static std::unique_ptr<WALK_UNIT_TEXTS> texts;
+  return texts;
+}
+
+WALK_UNIT_TEXTS& walk_texts() {
+  std::unique_ptr<WALK_UNIT_TEXTS>& texts = walk_texts_slot();
+  if (!texts) texts = std::make_unique<WALK_UNIT_TEXTS>();
+  return *texts;
+}
+
+// The value of a parameter's initial text in the unit, with the values so far.
+CONST_VALUE unit_value(const VeriModule& unit, const std::string& text, const PARAMETER_VALUES& env) {
+  const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
+  return FoldUnitValue(walk_texts(), unit, tokens, 0, tokens.size(), env, {});
+}
+
 // The instances of one Verilog module with one set of parameter values.
 class VERILOG_SITES {
  public:
   VERILOG_SITES(const VeriModule& module, const PARAMETER_VALUES& env, std::vector<HIER_SITE>& out)
-      : m_module(module), m_env(env), m_out(out) {
-    ReadUnitTokens(*module.ElabText(), module.Dialect(), m_tokens);
-  }
+      : m_module(module), m_env(env), m_out(out), m_tokens(walk_texts().Tokens(module)) {}
 
   void Walk() {
     size_t body = 0;
     while (body < m_tokens.size() && !m_tokens[body].Is(VK_MODULE) && !m_tokens[body].Is(VK_MACROMODULE) &&
            !m_tokens[body].Is(VK_INTERFACE) && !m_tokens[body].Is(VK_PROGRAM))
       ++body;
-    if (body < m_tokens.size()) Items(UnitHeaderEnd(m_tokens, body) + 1, ALWAYS);
+    if (body >= m_tokens.size()) return;
+    const size_t header_end = UnitHeaderEnd(m_tokens, body);
+    PortWidths(body, header_end);
+    Items(header_end + 1, ALWAYS);
   }
 
  private:
@@ -51,8 +82,65 @@ class VERILOG_SITES {
     return k < m_tokens.size() ? m_tokens[k] : end;
   }
 
-  bool Integer(size_t from, size_t to, long long& value) const {
-    return from < to && EvaluateInteger(JoinText(m_tokens, from, to), &m_env, value);
+  CONST_VALUE Fold(size_t from, size_t to, const PARAMETER_VALUES& env) const {
+    return FoldUnitValue(walk_texts(), m_module, m_tokens, from, to, env, m_widths);
+  }
+
+  bool Integer(size_t from, size_t to, long long& value, const PARAMETER_VALUES* env = nullptr) const {
+    if (from >= to) return false;
+    const CONST_VALUE constant = Fold(from, to, env ? *env : m_env);
+    if (constant.kind != CONST_VALUE::BITS || constant.bits.HasUnknown()) return false;
+    value = constant.bits.ToInteger();
+    return true;
+  }
+
+  // The widths of the header's ports: each direction keyword starts a group
+  // up to the next one or the list's end.
+  void PortWidths(size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      if (!is_one_of(At(k).kind, kDirections)) continue;
+      size_t end = k + 1;
+      for (int depth = 0; end < to; ++end) {
+        if (depth == 0 && (is_one_of(At(end).kind, kDirections) || ClosesGroup(At(end).kind))) break;
+        if (OpensGroup(At(end).kind)) ++depth;
+        else if (ClosesGroup(At(end).kind)) --depth;
+      }
+      AddDeclaredWidths(m_tokens, k, end, m_env, m_widths);
+      k = end - 1;
+    }
+  }
+
+  // localparam (or parameter inside a generate block) [type] NAME = value, ...;
+  // each value cut to its type where that is an integer type.
+  void LocalParameters(size_t at, size_t semi) {
+    size_t first = at + 1;
+    while (first < semi && !(IsIdentifier(At(first)) && At(first + 1).Is(VT_ASSIGN_OP))) ++first;
+    std::string cast;
+    size_t type = at + 1;
+    unsigned long long width = 0;
+    OBJECT_WIDTHS type_widths;
+    if (first > at + 1) {
+      AddDeclaredWidths(m_tokens, at + 1, first + 1, m_env, type_widths);  // the type's width, given to the name
+      auto found = type_widths.find(At(first).text);
+      const bool is_signed = std::any_of(m_tokens.begin() + long(type), m_tokens.begin() + long(first),
+                                         [](const ELAB_TOKEN& t) {
+                                           return t.Is(VK_SIGNED) || t.Is(VK_INT) || t.Is(VK_INTEGER) ||
+                                                  t.Is(VK_SHORTINT) || t.Is(VK_LONGINT) || t.Is(VK_BYTE);
+                                         });
+      width = found != type_widths.end() ? found->second : 0;
+      if (width) cast = std::string(is_signed ? "$signed" : "$unsigned") + "(" + std::to_string(width) + "'(";
+    }
+    for (size_t k = first; k < semi;) {
+      const size_t end = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), semi);
+      if (IsIdentifier(At(k)) && At(k + 1).Is(VT_ASSIGN_OP)) {
+        CONST_VALUE value = Fold(k + 2, end, m_env);
+        if (value.kind != CONST_VALUE::NONE && !cast.empty())
+          value = EvaluateConstant(cast + ConstantLiteral(value) + "))");
+        if (value.kind != CONST_VALUE::NONE) m_env[At(k).text] = ConstantLiteral(value);
+        else m_env.erase(At(k).text);
+      }
+      k = end + 1;
+    }
   }
 
   size_t Items(size_t at, ITEM_STATE state) {
@@ -64,10 +152,17 @@ class VERILOG_SITES {
     return at;
   }
 
-  // begin [: label] items end [: label], or one item.
+  // begin [: label] items end [: label], or one item. What the block
+  // declares is its own.
   size_t Block(size_t at, ITEM_STATE state) {
     if (!At(at).Is(VK_BEGIN)) return Item(at, state);
+    const PARAMETER_VALUES env = m_env;
+    const OBJECT_WIDTHS widths = m_widths;
+    ++m_block_depth;
     size_t end = Items(At(at + 1).Is(VT_COLON) ? at + 3 : at + 1, state);
+    --m_block_depth;
+    m_env = env;
+    m_widths = widths;
     if (end < m_tokens.size()) ++end;
     if (At(end).Is(VT_COLON) && IsIdentifier(At(end + 1))) end += 2;
     return end;
@@ -82,6 +177,16 @@ class VERILOG_SITES {
     if (token.Is(VK_CASE)) return Case(at, state);
     if (token.Is(VK_FOR)) return For(at, state);
     if (token.Is(VK_BEGIN)) return Block(at, state);
+    if (token.Is(VK_LOCALPARAM) || (token.Is(VK_PARAMETER) && m_block_depth > 0)) {
+      const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
+      LocalParameters(at, semi);
+      return semi + 1;
+    }
+    if (is_one_of(token.kind, kDeclarationKeywords)) {
+      const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
+      AddDeclaredWidths(m_tokens, at, semi, m_env, m_widths);
+      return semi + 1;
+    }
     if (EndKeywordOf(token.kind) != VT_EOF) return SkipToMatchingEnd(m_tokens, at);
     if (IsIdentifier(token)) Instantiation(at, state);
     return FindAtDepth0(m_tokens, at, VT_SEMI) + 1;
@@ -147,9 +252,7 @@ class VERILOG_SITES {
         Integer(assign + 1, first_semi, first)) {
       PARAMETER_VALUES env = m_env;
       env[At(assign - 1).text] = std::to_string(first);
-      if (second_semi < close &&
-          EvaluateInteger(JoinText(m_tokens, first_semi + 1, second_semi), &env, holds))
-        body = holds ? UNDECIDED : DEAD;
+      if (second_semi < close && Integer(first_semi + 1, second_semi, holds, &env)) body = holds ? UNDECIDED : DEAD;
       if (body == UNDECIDED) m_loop_variables.push_back(At(assign - 1).text);
     }
     const size_t end = Block(close, under(state, body));
@@ -216,23 +319,24 @@ class VERILOG_SITES {
       k = comma + 1;
       if (parameter.empty()) continue;
       written.push_back(parameter);
-      const std::string text = JoinText(m_tokens, value_from, value_to);
       const bool loop_dependent = std::any_of(m_tokens.begin() + long(value_from), m_tokens.begin() + long(value_to),
                                               [&](const ELAB_TOKEN& t) {
                                                 return std::find(m_loop_variables.begin(), m_loop_variables.end(),
                                                                  t.text) != m_loop_variables.end();
                                               });
-      const CONST_VALUE value = loop_dependent ? CONST_VALUE{} : EvaluateConstant(text, &m_env);
+      const CONST_VALUE value = loop_dependent ? CONST_VALUE{} : Fold(value_from, value_to, m_env);
       if (value.kind == CONST_VALUE::NONE) unknown.insert(parameter);
       else given[parameter] = ConstantLiteral(value);
     }
   }
 
   const VeriModule& m_module;
-  const PARAMETER_VALUES& m_env;
+  PARAMETER_VALUES m_env;
+  OBJECT_WIDTHS m_widths;
   std::vector<HIER_SITE>& m_out;
-  ELAB_TOKENS m_tokens;
+  const ELAB_TOKENS& m_tokens;
   std::vector<std::string> m_loop_variables;
+  unsigned m_block_depth = 0;
 };
 
 class VERILOG_HIER_UNIT : public HIER_UNIT {
@@ -251,7 +355,7 @@ class VERILOG_HIER_UNIT : public HIER_UNIT {
       } else if (const VeriExpression* initial = parameter->InitialValue()) {
         std::string text;
         initial->Print(text);
-        const CONST_VALUE constant = EvaluateConstant(text, &m_env);
+        const CONST_VALUE constant = unit_value(*module, text, m_env);
         if (constant.kind != CONST_VALUE::NONE) value = ConstantLiteral(constant);
         else if (!parameter->IsLocalParam()) m_known = false;
       }
@@ -278,60 +382,80 @@ class VERILOG_HIER_UNIT : public HIER_UNIT {
 };
 
 // The walk over (unit, values) pairs, each pair's hierarchy walked once.
+// Only a unit met again on its own path counts towards the depth bound: a
+// nest of distinct units is no recursion, however deep. The path is kept
+// on a stack of its own, so a deep nest cannot exhaust the process's.
 class RECURSION_WALK {
  public:
+  // False after a report.
   bool Top(std::unique_ptr<HIER_UNIT> top) {
     if (!top) return true;
-    std::unique_ptr<HIER_UNIT> root = std::move(top);
-    return Visit(*root, nullptr) != kFailed;
+    const std::unique_ptr<HIER_UNIT> root = std::move(top);
+    if (!Enter(*root, nullptr)) return false;
+    while (!m_path.empty()) {
+      ON_PATH& here = m_path.back();
+      if (here.next == here.sites.size()) {
+        Leave();
+        continue;
+      }
+      const HIER_SITE& site = here.sites[here.next++];
+      const HIER_UNIT& unit = *here.unit;
+      const HIER_UNIT& child = *site.child;
+      // A pair walked before is not walked again; its chain of its own
+      // unit below tells whether this path takes it past the bound.
+      if (auto done = m_chains.find(child.Key()); done != m_chains.end()) {
+        if (m_entries[child.Unit()] + done->second > kMaxInstanceDepth) return Deep(child, &site);
+        if (child.Unit() == unit.Unit()) here.chain = std::max(here.chain, done->second + 1);
+        continue;
+      }
+      // Met again with every value known, through instances that exist
+      // whatever the values, or with values the kit cannot tell: the kit
+      // cannot show that it ends, and the engine would not end either.
+      if (Recursive(child, site) || m_keys_on_path.count(child.Key())) return Report(child, site, unit);
+      if (!Enter(child, &site)) return false;
+    }
+    return true;
   }
 
  private:
-  static constexpr unsigned kFailed = ~0u;
   struct ON_PATH {
     const HIER_UNIT* unit;
     bool reached_unconditionally;
+    std::vector<HIER_SITE> sites;
+    size_t next = 0;
+    unsigned chain = 1;  // the most entries of the unit on one path down from here
   };
 
-  // The height of the pair's hierarchy, or kFailed after a report.
-  unsigned Visit(const HIER_UNIT& unit, const HIER_SITE* from) {
-    if (m_path.size() >= kMaxInstanceDepth) {
-      MessageHandler::Error("VERI-1244", from ? from->linefile : 0, from ? from->instance.c_str() : unit.Name().c_str(),
-                            int(kMaxInstanceDepth));
-      return kFailed;
-    }
-    m_path.push_back({&unit, !from || from->unconditional});
-    unsigned height = 0;
-    for (const HIER_SITE& site : unit.Sites()) {
-      const HIER_UNIT& child = *site.child;
-      if (auto done = m_heights.find(child.Key()); done != m_heights.end()) {
-        if (m_path.size() + done->second >= kMaxInstanceDepth) return Deep(site);
-        height = std::max(height, done->second + 1);
-        continue;
-      }
-      if (Recursive(child, site)) return Report(child, site, unit);
-      if (OnPath(child.Key())) continue;  // values the kit cannot tell: the engine decides
-      const unsigned below = Visit(child, &site);
-      if (below == kFailed) return kFailed;
-      height = std::max(height, below + 1);
-    }
+  bool Enter(const HIER_UNIT& unit, const HIER_SITE* from) {
+    unsigned& entries = m_entries[unit.Unit()];
+    if (entries >= kMaxInstanceDepth) return Deep(unit, from);
+    ++entries;
+    ++m_keys_on_path[unit.Key()];
+    m_path.push_back({&unit, !from || from->unconditional, unit.Sites()});
+    return true;
+  }
+
+  void Leave() {
+    const HIER_UNIT& unit = *m_path.back().unit;
+    const unsigned chain = m_path.back().chain;
+    m_chains[unit.Key()] = chain;
+    --m_entries[unit.Unit()];
+    if (--m_keys_on_path[unit.Key()] == 0) m_keys_on_path.erase(unit.Key());
     m_path.pop_back();
-    m_heights[unit.Key()] = height;
-    return height;
+    if (!m_path.empty() && m_path.back().unit->Unit() == unit.Unit())
+      m_path.back().chain = std::max(m_path.back().chain, chain + 1);
   }
 
-  unsigned Deep(const HIER_SITE& site) {
-    MessageHandler::Error("VERI-1244", site.linefile, site.instance.c_str(), int(kMaxInstanceDepth));
-    return kFailed;
-  }
-
-  bool OnPath(const std::string& key) const {
-    return std::any_of(m_path.begin(), m_path.end(), [&](const ON_PATH& p) { return p.unit->Key() == key; });
+  bool Deep(const HIER_UNIT& unit, const HIER_SITE* site) {
+    MessageHandler::Error("VERI-1244", site ? site->linefile : 0, site ? site->instance.c_str() : unit.Name().c_str(),
+                          int(kMaxInstanceDepth));
+    return false;
   }
 
   // The pair met again with every value known, or the unit met again
   // through instances that exist whatever the values.
-  bool Recursive(const HIER_UNIT& child, const HIER_SITE& site) const {
+  bool Recursive(const HIER_UNIT& child, const HIER_SITE& site) {
+    if (m_entries[child.Unit()] == 0) return false;
     bool unconditional = site.unconditional;
     for (size_t k = m_path.size(); k-- > 0;) {
       const HIER_UNIT& on_path = *m_path[k].unit;
@@ -343,18 +467,20 @@ class RECURSION_WALK {
     return false;
   }
 
-  unsigned Report(const HIER_UNIT& child, const HIER_SITE& site, const HIER_UNIT& parent) {
+  bool Report(const HIER_UNIT& child, const HIER_SITE& site, const HIER_UNIT& parent) {
     if (child.IsVhdl())
       MessageHandler::Error("VHDL-1474", site.linefile, child.Name().c_str(), child.Architecture().c_str());
     else if (child.Unit() == parent.Unit())
       MessageHandler::Error("VERI-1261", site.linefile, site.instance.c_str(), child.Name().c_str());
     else
       MessageHandler::Error("VERI-1236", site.linefile, site.instance.c_str());
-    return kFailed;
+    return false;
   }
 
   std::vector<ON_PATH> m_path;
-  std::unordered_map<std::string, unsigned> m_heights;
+  std::unordered_map<const void*, unsigned> m_entries;  // unit -> times on the path
+  std::unordered_map<std::string, unsigned> m_keys_on_path;
+  std::unordered_map<std::string, unsigned> m_chains;
 };
 
 }  // namespace
@@ -365,18 +491,45 @@ std::unique_ptr<HIER_UNIT> VerilogHierUnit(const VeriModule* module, const PARAM
   return std::make_unique<VERILOG_HIER_UNIT>(module, given, unknown);
 }
 
+namespace {
+
+// The values the overrides give a Verilog top: "$root.TOP.NAME" or a plain
+// name the top declares, as the elaboration reads them; a value the kit
+// cannot read, or one meant for a unit below, leaves the name unknown.
+void top_values(const VeriModule& top, const std::unordered_map<std::string, std::string>& overrides,
+                PARAMETER_VALUES& given, std::unordered_set<std::string>& unknown) {
+  UNIT_TOKEN_CACHE tokens;
+  OVERRIDE_NAMES names(tokens, ResolveVerilogModule);
+  const std::string root = std::string("$root.") + top.ModuleName() + ".";
+  for (const auto& [key, text] : overrides) {
+    std::string name = key.rfind(root, 0) == 0 ? key.substr(root.size()) : key;
+    if (name.find('.') != std::string::npos || !top.FindParameter(name.c_str())) {
+      unknown.insert(key.substr(key.rfind('.') + 1));
+      continue;
+    }
+    CONST_VALUE value = EvaluateConstant(text);
+    if (value.kind == CONST_VALUE::NONE && IsOverrideName(text)) value = names.Lookup(top, text).value;
+    if (value.kind == CONST_VALUE::NONE) unknown.insert(name);
+    else given[name] = ConstantLiteral(value);
+  }
+}
+
+}  // namespace
+
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
-                            const std::unordered_set<std::string>& overridden) {
+                            const std::unordered_map<std::string, std::string>& overrides) {
   RECURSION_WALK walk;
   bool ok = true;
   for (const VeriModule* top : verilog_tops) {
+    PARAMETER_VALUES given;
     std::unordered_set<std::string> unknown;
-    for (const std::string& key : overridden) unknown.insert(key.substr(key.rfind('.') + 1));
-    if (ok) ok = walk.Top(VerilogHierUnit(top, {}, unknown));
+    top_values(*top, overrides, given, unknown);
+    if (ok) ok = walk.Top(VerilogHierUnit(top, given, unknown));
   }
   for (const VHDL_TOP& top : vhdl_tops)
     if (ok) ok = walk.Top(VhdlHierTop(top));
   EndVhdlHierWalk();
+  walk_texts_slot().reset();
   return ok;
 }
 

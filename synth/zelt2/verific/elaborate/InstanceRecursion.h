@@ -3,13 +3,15 @@
 // stack, a generate that grows its parameter runs until the time limit).
 // The walk follows each top's hierarchy as (unit, parameter values) pairs,
 // in both languages, evaluating generate conditions where the kit can:
-// a pair met again on its own path, or a unit met again through instances
-// outside any generate construct, is a recursion; a path deeper than
-// kMaxInstanceDepth is reported as one.
+// a pair met again on its own path (values the kit cannot tell included:
+// it could not show that the recursion ends), or a unit met again through
+// instances outside any generate construct, is a recursion; a unit entered
+// more than kMaxInstanceDepth times on one path is reported as one.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,7 +23,9 @@ namespace Verific {
 
 class VeriModule;
 
-inline constexpr unsigned kMaxInstanceDepth = 400;
+// The engines elaborate a recursion 1,000 levels deep in seconds (2,000 in
+// about twice that); deeper ones are refused before they start.
+inline constexpr unsigned kMaxInstanceDepth = 1000;
 
 class HIER_UNIT;
 
@@ -66,9 +70,10 @@ std::unique_ptr<HIER_UNIT> VhdlHierTop(const VHDL_TOP& top);
 // Forgets what the VHDL units of a walk gathered (their constants).
 void EndVhdlHierWalk();
 
-// The tops' overrides make the values of the parameters they name unknown
-// to the walk. False after reporting the first recursion, or a path past the depth bound.
+// The Verilog tops take the overrides' values (name -> value as given), as
+// the VHDL tops take their own. False after reporting the first recursion,
+// or a unit entered more than kMaxInstanceDepth times on one path.
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
-                            const std::unordered_set<std::string>& overridden = {});
+                            const std::unordered_map<std::string, std::string>& overrides = {});
 
 }  // namespace Verific

@@ -42,7 +42,7 @@ class VHDL_ELABORATION {
   bool WriteSources();
   bool Analyse();
   bool Synthesise(size_t job, JOB_OUTPUT& output);
-  bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
+  bool GhdlRun(const std::vector<std::string>& arguments, const std::string& directory, linefile_type unplaced,
                const std::string& output_file = {});
   std::string Design();
   std::string BlackBoxModules(const std::set<std::string>& undeclared, std::set<std::string>& unbound);
@@ -80,12 +80,13 @@ bool VHDL_ELABORATION::WriteSources() {
 }
 
 bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const std::string& directory,
+                               linefile_type unplaced,
                                const std::string& output_file) {
   std::vector<std::string> argv{m_ghdl};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
-  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl);
+  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, unplaced);
   if (run.status == 0) return errors == 0;
   if (!errors)
     MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status, EngineFailureReason(run.output).c_str());
@@ -112,7 +113,7 @@ bool VHDL_ELABORATION::Analyse() {
     std::vector<std::string> arguments = engine_options("-a", m_standard, library);
     arguments.push_back("--workdir=.");
     arguments.insert(arguments.end(), files.begin(), files.end());
-    if (!GhdlRun(arguments, m_directory.Path())) return false;
+    if (!GhdlRun(arguments, m_directory.Path(), 0)) return false;
   }
   return true;
 }
@@ -128,7 +129,7 @@ bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
   const std::string file = "job" + std::to_string(job_index) + ".v";
-  if (!GhdlRun(arguments, ".", m_directory.File(file))) return false;
+  if (!GhdlRun(arguments, ".", job.location, m_directory.File(file))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;

@@ -215,12 +215,22 @@ std::unique_ptr<HIER_UNIT> VhdlHierTop(const VHDL_TOP& top) {
                                 top.architecture.empty() ? nullptr : top.architecture.c_str(), 0, choice);
   MessageHandler::Unmute();
   if (!chosen) return nullptr;
+  // The overrides' values, read as the elaboration reads them; one the kit
+  // cannot read (the elaboration reports it) leaves its generic unknown.
   std::unordered_set<std::string> unknown;
-  for (const auto& [name, value] : top.overrides) {
-    const size_t dot = name.rfind('.');
-    unknown.insert(lower_name((dot == std::string::npos ? name : name.substr(dot + 1)).c_str()));
+  VHDL_ENV given;
+  for (const auto& [key, literal] : top.overrides) {
+    const size_t dot = key.rfind('.');
+    const std::string name = lower_name((dot == std::string::npos ? key : key.substr(dot + 1)).c_str());
+    const VhdlIdDef* generic = nullptr;
+    for (const VhdlIdDef* id : choice.entity->Generics())
+      if (lower_name(id->IdName()) == name) generic = id;
+    const VHDL_VALUE value =
+        generic ? VhdlOverrideValue(*generic, literal, top.engine_values, declared_values()) : VHDL_VALUE{};
+    if (value.Known()) given[generic] = value;
+    else unknown.insert(name);
   }
-  return make_unit(choice, unknown, {});
+  return make_unit(choice, unknown, given);
 }
 
 }  // namespace Verific

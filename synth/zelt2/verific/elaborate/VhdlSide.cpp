@@ -509,6 +509,15 @@ bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name) {
   return false;
 }
 
+VHDL_VALUE VhdlOverrideValue(const VhdlIdDef& generic, const std::string& literal, bool engine_values,
+                             const VHDL_DECLARED_VALUES& declared) {
+  const VHDL_ENV none;
+  VHDL_EVALUATOR evaluator(declared, none);
+  const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(&generic);
+  const VHDL_VALUE value = override_value(engine_values ? from_engine_value(literal, subtype) : literal, subtype, declared);
+  return in_range(value, subtype) ? value : VHDL_VALUE{};
+}
+
 VHDL_SIDE::VHDL_SIDE(std::function<bool(const std::string&)> is_verilog_module) : m(std::make_unique<IMPL>()) {
   m->is_verilog_module = std::move(is_verilog_module);
 }
@@ -523,6 +532,7 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
   VHDL_SYNTH_JOB job;
   job.library = state.library;
   job.unit = top.unit->UnitName();
+  job.location = top.location ? top.location : top.unit->Linefile();
   switch (top.unit->KindCode()) {
     case VhdlKind::ENTITY_DECL:
       if (!ChooseArchitecture(static_cast<VhdlEntityDecl*>(top.unit), top.architecture.c_str(), top.unit->Linefile(),

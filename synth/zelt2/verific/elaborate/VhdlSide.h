@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "verific/elaborate/ForeignModule.h"
+#include "verific/elaborate/VhdlValue.h"
 #include "verific/util/LineFile.h"
 
 namespace Verific {
@@ -51,6 +52,8 @@ struct VHDL_SYNTH_JOB {
   std::string architecture;
   std::vector<std::pair<std::string, std::string>> generics;
   bool wrapper = false;  // the top is the wrapper's one instance
+  // Where what the engine reports without a place (its own crash) is placed.
+  linefile_type location = 0;
 };
 
 // An engine module as the resolution sees it: its instances of other
@@ -83,6 +86,11 @@ std::string VhdlTopName(const VhdlPrimaryUnit* unit);
 // Whether the entity a VHDL top elaborates (a configuration's own) has a
 // generic of that name (any case).
 bool VhdlTopHasGeneric(const VhdlPrimaryUnit* unit, const std::string& name);
+// The value an override of a top gives one of its generics, read as the
+// elaboration reads it (engine_values: the other language's engine's
+// form); NONE when it is no value of the generic's type or out of its range.
+VHDL_VALUE VhdlOverrideValue(const VhdlIdDef& generic, const std::string& literal, bool engine_values,
+                             const VHDL_DECLARED_VALUES& declared);
 
 class VHDL_SIDE {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -79,10 +80,10 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
   if (tops.empty() && vhdl.empty()) return nullptr;
   // A recursive hierarchy would crash an engine or keep it busy to its time
   // limit: it is refused, in both languages at once, before either runs.
-  std::unordered_set<std::string> overridden;
+  std::unordered_map<std::string, std::string> overridden;
   if (overrides)
     for (const auto& entry : *overrides)
-      if (entry.key) overridden.insert(entry.key);
+      if (entry.key) overridden[entry.key] = entry.value ? entry.value : "";
   if (!CheckInstanceRecursion(tops, vhdl, overridden)) return nullptr;
   // Each side elaborates its own tops, Verilog first; a (unit, values) that
   // one side made already, as a top or under a unit of the other language,

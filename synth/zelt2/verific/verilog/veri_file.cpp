@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -301,10 +302,10 @@ unsigned veri_file::ElaborateTopModule(const char* top, const char* library, con
     return 0;
   }
   const unsigned errors = MessageHandler::NumErrorsReported();
-  std::unordered_set<std::string> overridden;
+  std::unordered_map<std::string, std::string> overridden;
   if (overrides)
     for (const auto& entry : *overrides)
-      if (entry.key) overridden.insert(entry.key);
+      if (entry.key) overridden[entry.key] = entry.value ? entry.value : "";
   if (!CheckInstanceRecursion({module}, {}, overridden)) return 0;
   Array<Netlist*>* netlists = ElaborateVerilogTops({module}, overrides);
   const bool elaborated = netlists && !netlists->Empty();

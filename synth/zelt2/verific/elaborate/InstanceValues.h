@@ -1,0 +1,47 @@
+// The values the recursion walk folds in a Verilog unit beyond what the
+// expression folder does alone: calls of constant functions (the unit's own
+// and packages'), package constants, and $bits of objects and types the
+// unit declares with constant ranges. A recursion through such a value is
+// then followed like any other.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/UnitTokens.h"
+
+namespace Verific {
+
+class VeriModule;
+
+// Object name -> the bits it holds.
+using OBJECT_WIDTHS = std::unordered_map<std::string, unsigned>;
+
+// What one walk has read of the units' texts: their tokens and functions.
+class WALK_UNIT_TEXTS {
+ public:
+  const ELAB_TOKENS& Tokens(const VeriModule& unit);
+  // The unit's function of that name (function .. endfunction); null when none.
+  const ELAB_TOKENS* Function(const VeriModule& unit, const std::string& name);
+
+ private:
+  UNIT_TOKEN_CACHE m_tokens;
+  std::unordered_map<const VeriModule*, std::unordered_map<std::string, ELAB_TOKENS>> m_functions;
+};
+
+// The value of tokens [from, to) of `unit`, its parameters' values in env
+// (a name not there is not constant) and its objects' widths in widths;
+// NONE when the kit cannot fold it.
+CONST_VALUE FoldUnitValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const ELAB_TOKENS& tokens, size_t from,
+                          size_t to, const PARAMETER_VALUES& env, const OBJECT_WIDTHS& widths);
+
+// Adds the widths of the objects of the declaration [from, to) (a net or
+// variable declaration without its keyword's statement end, or one port
+// group of a header) to widths, as far as env gives their ranges; a name
+// whose width the kit cannot tell is taken out.
+void AddDeclaredWidths(const ELAB_TOKENS& tokens, size_t from, size_t to, const PARAMETER_VALUES& env,
+                       OBJECT_WIDTHS& widths);
+
+}  // namespace Verific
