@@ -131,7 +131,7 @@ class VERILOG_SITES {
       if (width) cast = std::string(is_signed ? "$signed" : "$unsigned") + "(" + std::to_string(width) + "'(";
     }
     for (size_t k = first; k < semi;) {
-      const size_t end = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), semi);
+      const size_t end = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, semi), semi);
       if (IsIdentifier(At(k)) && At(k + 1).Is(VT_ASSIGN_OP)) {
         CONST_VALUE value = Fold(k + 2, end, m_env);
         if (value.kind != CONST_VALUE::NONE && !cast.empty())
@@ -221,7 +221,7 @@ class VERILOG_SITES {
         const size_t colon = FindRangeColon(m_tokens, p);
         bool known = selector_known, matches = false;
         for (size_t from = p; from < colon;) {
-          const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA), colon);
+          const size_t comma = std::min(FindAtDepth0(m_tokens, from, VT_COMMA, colon), colon);
           long long label = 0;
           if (Integer(from, comma, label)) matches |= label == selector;
           else known = false;
@@ -306,7 +306,7 @@ class VERILOG_SITES {
                   std::unordered_set<std::string>& unknown, std::vector<std::string>& written) {
     size_t position = 0;
     for (size_t k = from; k < to; ++position) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, k, VT_COMMA), to);
+      const size_t comma = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, to), to);
       std::string parameter;
       size_t value_from = k, value_to = comma;
       if (At(k).Is(VT_DOT) && IsIdentifier(At(k + 1)) && At(k + 2).Is(VT_LPAREN)) {

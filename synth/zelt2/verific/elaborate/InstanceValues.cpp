@@ -165,7 +165,7 @@ void AddDeclaredWidths(const ELAB_TOKENS& t, size_t from, size_t to, const PARAM
       widths[name] = unsigned(width * unpacked);
     else
       widths.erase(name);
-    const size_t comma = FindAtDepth0(t, after, VT_COMMA);
+    const size_t comma = FindAtDepth0(t, after, VT_COMMA, to);
     if (comma >= to) return;
     k = comma + 1;
   }

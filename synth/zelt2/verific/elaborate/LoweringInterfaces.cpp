@@ -174,7 +174,7 @@ void LOWERING::AddSpareInterfaceInstances() {
     if (!StartsInstantiation(i) || At(i + 1).Is(VT_HASH) || !m_context.interfaces->count(At(i).text)) continue;
     const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
     size_t& count = instances[At(i).text];
-    for (size_t comma = i; comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA)) ++count;
+    for (size_t comma = i; comma < semi; comma = FindAtDepth0(m_tokens, comma + 1, VT_COMMA, semi)) ++count;
     i = semi;
   }
   size_t end = Size();
