@@ -194,7 +194,6 @@ bool memory_init_data(const std::string& text, const std::vector<LINE>& lines, s
                       const DECLARED_MEMORY& memory, const std::string* init, std::string& data, size_t& last) {
   static const LinePattern memory_word(kMemoryWord);
   std::map<size_t, std::string> words;
-  const size_t init_words = init && memory.width ? init->size() / memory.width : 0;
   for (size_t j = k + 1; j < lines.size(); ++j) {
     const std::string line = EscapeKeywordNames(text.substr(lines[j].begin, lines[j].end - lines[j].begin), false);
     if (line == "    end") {
@@ -219,8 +218,7 @@ bool memory_init_data(const std::string& text, const std::vector<LINE>& lines, s
     const size_t at = size_t(std::atoll(match[2].str().c_str()));
     const size_t bits_at = line.find("'b") + 2;
     if (at >= memory.size || line.size() - bits_at - 1 != memory.width) return false;
-    words[at] = at < init_words ? init->substr((init_words - 1 - at) * memory.width, memory.width)
-                                : line.substr(bits_at, memory.width);
+    words[at] = (init ? MemoryWordLine(line, match, *init) : line).substr(bits_at, memory.width);
   }
   return false;
 }

@@ -36,11 +36,6 @@ constexpr unsigned kDirections[] = {VK_INPUT, VK_OUTPUT, VK_INOUT};
 constexpr unsigned kDeclarationKeywords[] = {VK_WIRE, VK_TRI, VK_WAND, VK_WOR, VK_UWIRE, VK_LOGIC, VK_REG, VK_BIT,
                                              VK_VAR,  VK_INT, VK_INTEGER, VK_SHORTINT, VK_LONGINT, VK_BYTE};
 
-template <size_t N>
-bool is_one_of(unsigned kind, const unsigned (&kinds)[N]) {
-  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
-}
-
 // What one walk reads of the Verilog units' texts, kept until it ends.
 std::unique_ptr<WALK_UNIT_TEXTS>& walk_texts_slot() {
   static std::unique_ptr<WALK_UNIT_TEXTS> texts;
@@ -98,10 +93,10 @@ class VERILOG_SITES {
   // up to the next one or the list's end.
   void PortWidths(size_t from, size_t to) {
     for (size_t k = from; k < to; ++k) {
-      if (!is_one_of(At(k).kind, kDirections)) continue;
+      if (!among(At(k).kind, kDirections)) continue;
       size_t end = k + 1;
       for (int depth = 0; end < to; ++end) {
-        if (depth == 0 && (is_one_of(At(end).kind, kDirections) || ClosesGroup(At(end).kind))) break;
+        if (depth == 0 && (among(At(end).kind, kDirections) || ClosesGroup(At(end).kind))) break;
         if (OpensGroup(At(end).kind)) ++depth;
         else if (ClosesGroup(At(end).kind)) --depth;
       }
@@ -182,7 +177,7 @@ class VERILOG_SITES {
       LocalParameters(at, semi);
       return semi + 1;
     }
-    if (is_one_of(token.kind, kDeclarationKeywords)) {
+    if (among(token.kind, kDeclarationKeywords)) {
       const size_t semi = FindAtDepth0(m_tokens, at, VT_SEMI);
       AddDeclaredWidths(m_tokens, at, semi, m_env, m_widths);
       return semi + 1;

@@ -60,7 +60,7 @@ bool IsNullPort(const Netlist& view, const std::string& port) {
   const std::string wanted = Strings::ToLower(port);
   for (std::string_view rest = names; !rest.empty();) {
     const size_t blank = std::min(rest.find(' '), rest.size());
-    if (Strings::ToLower(std::string(rest.substr(0, blank))) == wanted) return true;
+    if (Strings::SpellsNoCase(rest.substr(0, blank), wanted)) return true;
     rest.remove_prefix(std::min(blank + 1, rest.size()));
   }
   return false;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VeriElaborate.h"
@@ -122,11 +123,7 @@ namespace {
 // sign- or zero-extended first as the constant is signed or not.
 bool integer_value(const CONST_VALUE& value, long long& out) {
   if (value.kind != CONST_VALUE::BITS || value.bits.HasUnknown()) return false;
-  const unsigned width = value.bits.Width();
-  uint64_t raw = value.bits.Word(0);
-  if (width < 64) raw &= width ? (uint64_t(1) << width) - 1 : 0;
-  if (width && width < 32 && value.bits.IsSigned() && ((raw >> (width - 1)) & 1)) raw |= ~uint64_t(0) << width;
-  out = (long long)int32_t(uint32_t(raw));
+  out = (long long)int32_t(uint32_t(value.bits.ToInteger()));
   return true;
 }
 
@@ -168,13 +165,7 @@ std::vector<bool> self_determined(const ELAB_TOKENS& tokens) {
   for (size_t t = 0; t + 1 < tokens.size(); ++t) {
     const ELAB_TOKEN& token = tokens[t];
     if (!token.Is(VT_SHL) && !token.Is(VT_SHR) && !token.Is(VT_POWER) && !token.Is(VT_SYSTEM_ID)) continue;
-    size_t last = t + 1;
-    if (tokens[t + 1].Is(VT_LPAREN)) {
-      for (int depth = 0; last < tokens.size(); ++last) {
-        depth += int(tokens[last].Is(VT_LPAREN)) - int(tokens[last].Is(VT_RPAREN));
-        if (depth == 0) break;
-      }
-    }
+    const size_t last = tokens[t + 1].Is(VT_LPAREN) ? SkipGroup(tokens, t + 1) - 1 : t + 1;
     for (size_t k = t + 1; k <= last && k < tokens.size(); ++k) own[k] = true;
   }
   return own;
