@@ -447,16 +447,13 @@ class RECURSION_WALK {
     return false;
   }
 
-  // The pair met again with every value known, or the unit met again
-  // through instances that exist whatever the values.
+  // The unit met again through instances that exist whatever the values (a
+  // pair met again is found by its key).
   bool Recursive(const HIER_UNIT& child, const HIER_SITE& site) {
     if (m_entries[child.Unit()] == 0) return false;
     bool unconditional = site.unconditional;
     for (size_t k = m_path.size(); k-- > 0;) {
-      const HIER_UNIT& on_path = *m_path[k].unit;
-      if (on_path.Unit() == child.Unit() &&
-          ((child.ValuesKnown() && on_path.Key() == child.Key()) || unconditional))
-        return true;
+      if (m_path[k].unit->Unit() == child.Unit() && unconditional) return true;
       unconditional &= m_path[k].reached_unconditionally;
     }
     return false;

@@ -108,17 +108,8 @@ const ELAB_TOKENS& WALK_UNIT_TEXTS::Tokens(const VeriModule& unit) {
 
 const ELAB_TOKENS* WALK_UNIT_TEXTS::Function(const VeriModule& unit, const std::string& name) {
   auto [functions, fresh] = m_functions.try_emplace(&unit);
-  if (fresh) {
-    const ELAB_TOKENS& t = Tokens(unit);
-    for (size_t i = 0; i < t.size(); ++i) {
-      if (!t[i].Is(VK_FUNCTION)) continue;
-      const size_t end = SkipToMatchingEnd(t, i);
-      const size_t name_at = std::min({FindAtDepth0(t, i + 1, VT_LPAREN), FindAtDepth0(t, i + 1, VT_SEMI), end});
-      if (name_at > i + 1 && name_at < end && IsIdentifier(t[name_at - 1]))
-        functions->second[t[name_at - 1].text] = ELAB_TOKENS(t.begin() + long(i), t.begin() + long(end));
-      i = end - 1;
-    }
-  }
+  if (fresh) CollectFunctions(Tokens(unit), 0, functions->second);
+
   auto found = functions->second.find(name);
   return found != functions->second.end() ? &found->second : nullptr;
 }

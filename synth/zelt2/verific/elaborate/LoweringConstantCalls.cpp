@@ -17,15 +17,7 @@ constexpr INTEGER_WIDTH kIntegerWidths[] = {
 }  // namespace
 
 void LOWERING::KeepFunctions() {
-  for (size_t i = BodyStart(); i < Size(); ++i) {
-    if (!At(i).Is(VK_FUNCTION)) continue;
-    const size_t end = SkipToMatchingEnd(m_tokens, i);
-    const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN), semi = FindAtDepth0(m_tokens, i + 1, VT_SEMI);
-    const size_t name = std::min({open, semi, end});
-    if (name > i + 1 && name < end && IsIdentifier(At(name - 1)))
-      m_functions[At(name - 1).text] = ELAB_TOKENS(m_tokens.begin() + long(i), m_tokens.begin() + long(end));
-    i = end - 1;
-  }
+  CollectFunctions(m_tokens, BodyStart(), m_functions);
   if (m_unit.IsPackage() && m_context.packages) (*m_context.packages)[m_unit.ModuleName()].functions = m_functions;
 }
 

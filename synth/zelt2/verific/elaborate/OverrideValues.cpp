@@ -240,12 +240,16 @@ linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& val
   return 0;
 }
 
+bool OVERRIDE_NAMES::DeclaresConstant(const SCOPE& scope, const std::string& name) {
+  return scope.constants.count(name) != 0;
+}
+
 OVERRIDE_NAME OVERRIDE_NAMES::Lookup(const VeriModule& top, const std::string& text) {
   OVERRIDE_NAME named;
   const size_t scope = text.find("::");
   const std::string package = scope == std::string::npos ? std::string() : text.substr(0, scope);
   const std::string name = scope == std::string::npos ? text : text.substr(scope + 2);
-  named.scope = Declaring(top, package, name, [](const SCOPE& s, const std::string& n) { return s.constants.count(n) != 0; });
+  named.scope = Declaring(top, package, name, DeclaresConstant);
   if (!named.scope) return named;
   const SCOPE& declared = ScopeOf(*named.scope);
   named.value = Evaluate(*named.scope, declared.constants.at(name), 1);
@@ -325,7 +329,7 @@ bool OVERRIDE_NAMES::Find(const VeriModule& unit, const std::string& package, co
                           unsigned depth, CONST_VALUE& out) {
   if (depth > kMaxDepth) return false;
   const VeriModule* scope =
-      Declaring(unit, package, name, [](const SCOPE& s, const std::string& n) { return s.constants.count(n) != 0; });
+      Declaring(unit, package, name, DeclaresConstant);
   if (!scope) return false;
   out = Evaluate(*scope, ScopeOf(*scope).constants.at(name), depth + 1);
   return out.kind != CONST_VALUE::NONE;

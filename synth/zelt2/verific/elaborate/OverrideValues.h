@@ -81,6 +81,9 @@ class OVERRIDE_NAMES {
     std::vector<std::pair<std::string, std::string>> imports;  // package, name or "*"
   };
   using DECLARES = bool (*)(const SCOPE& scope, const std::string& name);
+  // Whether the scope declares the name as a constant (a parameter or an
+  // enumeration literal).
+  static bool DeclaresConstant(const SCOPE& scope, const std::string& name);
   const SCOPE& ScopeOf(const VeriModule& unit);
   // The unit whose scope declares the name as `unit` sees it: the unit (with
   // its compilation unit), a package it imports the name from, or the

@@ -232,4 +232,15 @@ void TOKEN_EDITS::Apply(ELAB_TOKENS& tokens) {
   m_edits.clear();
 }
 
+void CollectFunctions(const ELAB_TOKENS& tokens, size_t from, std::unordered_map<std::string, ELAB_TOKENS>& out) {
+  for (size_t i = from; i < tokens.size(); ++i) {
+    if (!tokens[i].Is(VK_FUNCTION)) continue;
+    const size_t end = SkipToMatchingEnd(tokens, i);
+    const size_t name = std::min({FindAtDepth0(tokens, i + 1, VT_LPAREN), FindAtDepth0(tokens, i + 1, VT_SEMI), end});
+    if (name > i + 1 && name < end && IsIdentifier(tokens[name - 1]))
+      out[tokens[name - 1].text] = ELAB_TOKENS(tokens.begin() + long(i), tokens.begin() + long(end));
+    i = end - 1;
+  }
+}
+
 }  // namespace Verific

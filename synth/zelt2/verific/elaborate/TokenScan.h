@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,9 @@ size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at);
 // `at` (module/endmodule, function/endfunction, begin/end, case/endcase,
 // ...), with its ": label".
 size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at);
+// The functions declared from `from` on, by name: each from its keyword to
+// its end, as written.
+void CollectFunctions(const ELAB_TOKENS& tokens, size_t from, std::unordered_map<std::string, ELAB_TOKENS>& out);
 // The end keyword of a construct keyword, or VT_EOF.
 unsigned EndKeywordOf(unsigned kind);
 
