@@ -41,7 +41,8 @@ bool integer_type(unsigned kind) { return kind == VK_INTEGER || kind == VK_INT; 
 }  // namespace
 
 // Whether the tokens are an expression of literals, the unit's parameters
-// and the loop's variable (when named).
+// and, when named, the loop's variable (a memory word's value: its own
+// operators, no constant functions).
 bool LOWERING::ConstantTokens(size_t from, size_t to, const std::string& variable) const {
   if (from >= to) return false;
   std::unordered_set<std::string> parameters;
@@ -49,8 +50,8 @@ bool LOWERING::ConstantTokens(size_t from, size_t to, const std::string& variabl
     if (d.parameter && d.subroutine == SIZE_MAX && d.block == SIZE_MAX) parameters.insert(d.name);
   for (size_t k = from; k < to; ++k) {
     const ELAB_TOKEN& t = At(k);
-    if (among(t.kind, kConstantOperators) || (!variable.empty() && among(t.kind, kWordOperators))) continue;
-    if (t.Is(VT_SYSTEM_ID) &&
+    if (variable.empty() ? among(t.kind, kConstantOperators) : among(t.kind, kWordOperators)) continue;
+    if (variable.empty() && t.Is(VT_SYSTEM_ID) &&
         std::find(std::begin(kConstantFunctions), std::end(kConstantFunctions), t.text) != std::end(kConstantFunctions))
       continue;
     const bool call = k + 1 < to && At(k + 1).Is(VT_LPAREN);
@@ -161,8 +162,6 @@ bool LOWERING::InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const
     return false;
   const size_t semi = FindAtDepth0(m_tokens, b + 5, VT_SEMI);
   if (semi >= end || !ConstantTokens(b + 5, semi, variable)) return false;
-  for (size_t v = b + 5; v < semi; ++v)
-    if (!IsIdentifier(At(v)) && !among(At(v).kind, kWordOperators)) return false;
   size_t after = semi + 1;
   if (inner && !(after < end && At(after++).Is(VK_END))) return false;
   if (block && !(after < end && At(after++).Is(VK_END))) return false;
