@@ -128,6 +128,8 @@ class MEMORY_IMPORT {
 
   // A port of no place in the VHDL engine's order.
   static constexpr unsigned kUnordered = std::numeric_limits<unsigned>::max();
+  // A write's place in its process, kUnordered where the engine gave none.
+  static unsigned WritePlace(const CELL& write);
   // The VHDL engine's order of the memory's ports: each read's
   // place, and the write ports (by the engine's number) that a read of
   // their clock follows, which the process wrote before it read.
@@ -320,8 +322,7 @@ void MEMORY_IMPORT::Tag(Instance* port, const CELL& cell, bool write) {
       return;
     }
   } else if (!m_read_orders.empty()) {
-    unsigned id = 0;
-    if (!MemoryWritePlace(cell.body.attributes.Text("src"), id)) id = unsigned(m_write_groups.size());
+    const unsigned id = WritePlace(cell);
     if (id < m_write_groups.size()) port->PutAttribute(" PROCESS_ID", (group + std::to_string(m_write_groups[id])).c_str());
     if (m_read_after.count(id)) port->PutAttribute(" BLOCKING", "1");
     return;
@@ -437,12 +438,14 @@ std::string MEMORY_IMPORT::Name() const {
 // the VHDL engine's order by their place in it (a later write of one
 // address wins), each read of that order before the first write it does
 // not follow, the other reads last.
+unsigned MEMORY_IMPORT::WritePlace(const CELL& write) {
+  unsigned place = 0;
+  return MemoryWritePlace(write.body.attributes.Text("src"), place) ? place : kUnordered;
+}
+
 void MEMORY_IMPORT::Ports(unsigned lane_width) {
   std::vector<std::pair<unsigned, const CELL*>> writes;  // by place
-  for (const CELL* write : m_memory.writes) {
-    unsigned place = 0;
-    writes.emplace_back(MemoryWritePlace(write->body.attributes.Text("src"), place) ? place : kUnordered, write);
-  }
+  for (const CELL* write : m_memory.writes) writes.emplace_back(WritePlace(*write), write);
   std::stable_sort(writes.begin(), writes.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   const auto slot = [this](const CELL* read) {
