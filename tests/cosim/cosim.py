@@ -325,8 +325,9 @@ VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", 
 
 def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 * WARMUP):
     """The number of samples (half cycles) from `first` on in which some
-    output differs, and the first `limit` differing output values."""
-    mismatches, reports = 0, []
+    output differs, the first `limit` differing output values, and per output
+    the number of samples in which it differs."""
+    mismatches, reports, per_output = 0, [], {}
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
         if k < first:
             continue
@@ -335,13 +336,14 @@ def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 *
             s, n = s.translate(VHDL_UNKNOWN).lower(), n.lower()
             if any(a != "x" and a != b for a, b in zip(s, n)) or len(s) != len(n):
                 differs = True
+                per_output[name] = per_output.get(name, 0) + 1
                 if len(reports) < limit:
                     reports.append("  time %d ns (cycle %d, %s half): %s source %s netlist %s"
                                    % ((k + 1) * half_period, k // 2, "low" if k % 2 == 0 else "high", name, s, n))
         mismatches += differs
     if len(source_lines) != len(netlist_lines):
         raise Failure("the traces differ in length: %d and %d" % (len(source_lines), len(netlist_lines)))
-    return mismatches, reports
+    return mismatches, reports, per_output
 
 
 # The flow.
@@ -371,7 +373,9 @@ def simulate_verilog(files, work, name):
 
 
 def simulate_vhdl(ghdl, files, bench, work, library):
-    flags = ["--std=08", "-frelaxed", "--workdir=" + work]
+    # As the kit has the engine synthesise: the Synopsys packages
+    # (std_logic_arith, std_logic_unsigned, ...) are in library ieee.
+    flags = ["--std=08", "-fsynopsys", "-frelaxed", "--workdir=" + work]
     # Imported, then made: GHDL analyses the sources in dependency order.
     run([ghdl, "-i"] + flags + ["--work=" + library] + files, work)
     run([ghdl, "-i"] + flags + [bench], work)
@@ -440,11 +444,14 @@ def cosimulate(options):
 
     names = [n for n, _ in observed(ports)]
     first = 0 if options.from_start else 2 * WARMUP
-    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=first)
+    mismatches, reports, per_output = compare(source_trace, netlist_trace, names, half, first=first)
     print("%s: %d cycles, %d samples, %d mismatching samples" % (options.top, options.cycles, len(source_trace),
                                                                  mismatches))
     for line in reports:
         print(line)
+    for name in names:
+        if name in per_output:
+            print("  output %s: %d mismatching samples" % (name, per_output[name]))
     return 1 if mismatches else 0
 
 
