@@ -64,8 +64,10 @@ const std::vector<COSIM_CASE>& cases() {
       // Tables of operators as VHDL defines them, one output per operator
       // and operand types, negative values and differing widths.
       {"VhdlNumericStdOperators", "vops_nstd", {"vops_nstd.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
-      {"VhdlSynopsysAndNumericStdUnsignedOperators", "vops_slv", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]},
-       true},
+      {"VhdlStdLogicArithOperators", "vops_arith", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicUnsignedOperators", "vops_unsigned", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicSignedOperators", "vops_signed", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlNumericStdUnsignedOperators", "vops_nsu", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
       {"VhdlNumericBitShiftsAndRotations", "vops_nbit", {"vops_nbit.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
       // Several asynchronous controls, each loading all or part of a vector,
       // a record or an enumeration.
