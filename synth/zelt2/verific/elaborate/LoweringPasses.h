@@ -51,6 +51,12 @@ inline bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER ||
 // Data types as token lists: where the packed dimensions start, a bare type
 // name's definition, a struct's members, an array's element.
 size_t TypeHeadEnd(const ELAB_TOKENS& type);
+// Past the packed dimensions written right after a type name at `at`.
+size_t DimensionsEnd(const ELAB_TOKENS& tokens, size_t at, size_t to);
+// A named type written out as its definition where its use adds packed
+// dimensions ([from, to) of `tokens`): those are the outer ones, so they go
+// after the definition's base, before its own dimensions.
+ELAB_TOKENS WithOuterDimensions(const ELAB_TOKENS& definition, const ELAB_TOKENS& tokens, size_t from, size_t to);
 ELAB_TOKENS ResolvedType(ELAB_TOKENS type, const TYPE_WIDTHS& widths);
 struct TYPE_MEMBER {
   std::string name;

@@ -27,6 +27,28 @@ bool is_declarator(const ELAB_TOKENS& tokens, size_t k, size_t to, int brace_dep
   return next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RBRACE || next == VT_LBRACKET;
 }
 
+// [from, to) with each name `bound` knows written out as its type, the
+// packed dimensions after the name put inside it (`T [N-1:0]` is N of T).
+ELAB_TOKENS written_out(const ELAB_TOKENS& tokens, size_t from, size_t to,
+                        const std::function<const ELAB_TOKENS*(size_t)>& bound) {
+  ELAB_TOKENS out;
+  for (size_t k = from; k < to; ++k) {
+    const ELAB_TOKENS* type = bound(k);
+    if (!type) {
+      out.push_back(tokens[k]);
+      continue;
+    }
+    const size_t dimensions = DimensionsEnd(tokens, k + 1, to);
+    ELAB_TOKENS definition = *type;
+    for (ELAB_TOKEN& token : definition) token.linefile = tokens[k].linefile;
+    const ELAB_TOKENS outer = written_out(tokens, k + 1, dimensions, bound);
+    const ELAB_TOKENS whole = WithOuterDimensions(definition, outer, 0, outer.size());
+    out.insert(out.end(), whole.begin(), whole.end());
+    k = dimensions - 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void LOWERING::BindTypeParameters() {
@@ -51,16 +73,12 @@ void LOWERING::BindTypeParameters() {
     if (const std::string* text = given(name)) type = MakeTokens(*text, m_context.dialect, At(from < Size() ? from : 0));
     else type.assign(m_tokens.begin() + long(from), m_tokens.begin() + long(to));
     if (type.empty()) Refuse("type parameter '" + name + "' without a type", At(from < Size() ? from : 0).linefile);
-    ELAB_TOKENS out;
-    for (size_t k = 0; k < type.size(); ++k) {
-      const BOUND* match = nullptr;
-      if (IsIdentifier(type[k]) && !is_scoped(type, k, 0, type.size()))
-        for (const BOUND& b : earlier)
-          if (b.name == type[k].text) match = &b;
-      if (match) out.insert(out.end(), match->type.begin(), match->type.end());
-      else out.push_back(type[k]);
-    }
-    return out;
+    return written_out(type, 0, type.size(), [&](size_t k) -> const ELAB_TOKENS* {
+      if (!IsIdentifier(type[k]) || is_scoped(type, k, 0, type.size())) return nullptr;
+      for (const BOUND& b : earlier)
+        if (b.name == type[k].text) return &b.type;
+      return nullptr;
+    });
   };
   TOKEN_EDITS edits;
   std::string placeholders;
@@ -176,12 +194,14 @@ void LOWERING::BindTypeParameters() {
     }
     if (uses) edits.Replace(ports + 1, close, MakeTokens(names, m_context.dialect, At(ports)));
   }
-  for (size_t k = keyword + 1; k < std::min(ports, header_end); ++k)
-    if (const BOUND* b = bound_at(k)) {
-      ELAB_TOKENS type = b->type;
-      for (ELAB_TOKEN& token : type) token.linefile = At(k).linefile;
-      edits.Replace(k, k + 1, std::move(type));
-    }
+  const size_t parameters_end = std::min(ports, header_end);
+  bool header_uses = false;
+  for (size_t k = keyword + 1; k < parameters_end; ++k) header_uses |= bound_at(k) != nullptr;
+  if (header_uses)
+    edits.Replace(keyword + 1, parameters_end, written_out(m_tokens, keyword + 1, parameters_end, [&](size_t k) {
+                    const BOUND* b = bound_at(k);
+                    return b ? &b->type : nullptr;
+                  }));
   std::string typedefs;
   for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
   edits.Insert(header_end + 1, MakeTokens(typedefs + declarations, m_context.dialect, At(header_end)));
@@ -204,7 +224,14 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
           if (IsIdentifier(token) && !is_scoped(tokens, k, begin, end) && !is_declarator(tokens, k, end, braces)) {
             auto local = m_typedefs.find(token.text);
             if (local != m_typedefs.end() && level < 8) {
-              piece = write(local->second, 0, local->second.size(), level + 1);
+              // The dimensions after the name are the outer ones.
+              const ELAB_TOKENS& definition = local->second;
+              const size_t head = TypeHeadEnd(definition), outer = DimensionsEnd(tokens, k + 1, end);
+              piece = write(definition, 0, head, level + 1);
+              for (const std::string& part : {write(tokens, k + 1, outer, level),
+                                              write(definition, head, definition.size(), level + 1)})
+                if (!part.empty()) piece += " " + part;
+              k = outer - 1;
             } else if (local == m_typedefs.end() && !IsTypeName(token.text)) {
               auto found = std::find(values.begin(), values.end(), token.text);
               if (found == values.end()) found = values.insert(values.end(), token.text);
