@@ -121,6 +121,7 @@ class LOWERING {
   // VK_INPUT (VT_EOF: none).
   void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), unsigned first,
                                  TOKEN_EDITS& edits) const;
+  void WriteOutInheritedInterfaces(size_t open, TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
   void DropLifetimes();

@@ -165,6 +165,15 @@ void LOWERING::BindTypeParameters() {
     bool uses = false;
     for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
     std::string names, prefix, direction;
+    // Interface ports stay in the header, which the engine reads beside the
+    // body's declarations; a port without a type of its own after one is
+    // one too.
+    bool interface_port = false;
+    auto is_interface_type = [&](size_t first, size_t name) {
+      return At(first).Is(VK_INTERFACE) ||
+             (IsIdentifier(At(first)) && ((first + 1 < name && At(first + 1).Is(VT_DOT)) ||
+                                          (m_context.interfaces && m_context.interfaces->count(At(first).text))));
+    };
     for (size_t s = ports + 1; uses && s < close;) {
       const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
       const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
@@ -183,6 +192,17 @@ void LOWERING::BindTypeParameters() {
       }
       size_t first = s;
       while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
+      if (first < name) interface_port = is_interface_type(first, name);
+      if (interface_port) {
+        if (first < name) {  // interface.modport, as the engine reads it: one word
+          prefix.clear();
+          for (size_t k = first; k < name; ++k)
+            prefix += (k == first || At(k).Is(VT_DOT) || At(k - 1).Is(VT_DOT) ? "" : " ") + At(k).text;
+        }
+        names += (names.empty() ? "" : ", ") + JoinText(m_tokens, s, first) + " " + prefix + " " + JoinText(m_tokens, name, e);
+        s = e + 1;
+        continue;
+      }
       std::string own = JoinText(m_tokens, first, name);
       if (first < name && is_direction(At(first).kind)) direction = At(first).text;
       if (own.empty()) own = prefix;

@@ -328,11 +328,22 @@ bool LOWERING::LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELA
   }
   while (at < to) {
     if (At(at).Is(VT_LBRACKET)) {
+      const size_t open = at;
       at = SkipGroup(m_tokens, at);
       ELAB_TOKENS element;
       ARRAY_DIMENSION dimension;
       if (!ArrayElement(type, widths, element, dimension)) return false;
       type = element;
+      // A part-select keeps the dimension, with its own range.
+      const size_t close = at - 1, colon = FindRangeColon(m_tokens, open + 1);
+      const size_t up = FindAtDepth0(m_tokens, open + 1, VT_PLUS_COLON, close);
+      const size_t down = FindAtDepth0(m_tokens, open + 1, VT_MINUS_COLON, close);
+      const size_t indexed = std::min(up, down);
+      if (colon >= close && indexed >= close) continue;
+      const ELAB_TOKENS range =
+          colon < close ? ELAB_TOKENS(m_tokens.begin() + long(open), m_tokens.begin() + long(at))
+                        : MakeTokens("[(" + JoinText(m_tokens, indexed + 1, close) + ")-1:0]", m_context.dialect, At(open));
+      type = WithOuterDimensions(element, range, 0, range.size());
     } else if (At(at).Is(VT_DOT) && at + 1 < to && IsIdentifier(At(at + 1))) {
       bool found = false;
       for (const TYPE_MEMBER& member : TypeMembers(type, widths))
