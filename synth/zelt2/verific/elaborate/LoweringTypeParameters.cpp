@@ -49,6 +49,14 @@ ELAB_TOKENS written_out(const ELAB_TOKENS& tokens, size_t from, size_t to,
   return out;
 }
 
+// Appends one item of a list, a comma before it when it is not the first.
+void append_item(ELAB_TOKENS& list, ELAB_TOKENS item, const ELAB_TOKEN& at) {
+  if (item.empty()) return;
+  if (!list.empty()) list.push_back(MakeToken(VT_COMMA, ",", at));
+  item.front().gap = true;
+  list.insert(list.end(), item.begin(), item.end());
+}
+
 }  // namespace
 
 void LOWERING::BindTypeParameters() {
@@ -88,7 +96,7 @@ void LOWERING::BindTypeParameters() {
   while (hash + 1 < header_end && !(At(hash).Is(VT_HASH) && At(hash + 1).Is(VT_LPAREN))) ++hash;
   if (hash + 1 < header_end) {
     const size_t open = hash + 1, close = SkipGroup(m_tokens, open) - 1;
-    std::string kept;
+    ELAB_TOKENS kept;  // the value parameters, each token where it was written
     bool type_kind = false;
     for (size_t s = open + 1; s < close;) {
       const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
@@ -106,14 +114,14 @@ void LOWERING::BindTypeParameters() {
         const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
         header_bound.push_back({At(k).text, bind(At(k).text, assign < e ? assign + 1 : e, e, header_bound)});
       } else {
-        kept += (kept.empty() ? "" : ", ") + JoinText(m_tokens, s, e);
+        append_item(kept, ELAB_TOKENS(m_tokens.begin() + long(s), m_tokens.begin() + long(e)), At(s));
       }
       s = e + 1;
     }
-    if (!placeholders.empty()) kept += (kept.empty() ? "" : ", ") + placeholders;
+    if (!placeholders.empty()) append_item(kept, MakeTokens(placeholders, m_context.dialect, At(close)), At(close));
     if (!header_bound.empty() || !placeholders.empty()) {
       if (kept.empty()) edits.Remove(hash, close + 1);
-      else edits.Replace(open + 1, close, MakeTokens(kept, m_context.dialect, At(open)));
+      else edits.Replace(open + 1, close, std::move(kept));
     }
   } else if (!placeholders.empty()) {
     size_t name = keyword + 1;
@@ -159,12 +167,16 @@ void LOWERING::BindTypeParameters() {
   while (ports < header_end && (At(ports).Is(VK_STATIC) || At(ports).Is(VK_AUTOMATIC))) ++ports;
   ++ports;  // the unit's name
   if (ports + 1 < header_end && At(ports).Is(VT_HASH)) ports = SkipGroup(m_tokens, ports + 1);
-  std::string declarations;
+  // The header's ports and their declarations in the body, each token
+  // where it was written.
+  ELAB_TOKENS declarations;
   if (ports < header_end && At(ports).Is(VT_LPAREN)) {
     const size_t close = SkipGroup(m_tokens, ports) - 1;
     bool uses = false;
     for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
-    std::string names, prefix, direction;
+    ELAB_TOKENS names, prefix;
+    const ELAB_TOKEN* direction = nullptr;
+    auto range = [&](size_t from, size_t to) { return ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to)); };
     // Interface ports stay in the header, which the engine reads beside the
     // body's declarations; a port without a type of its own after one is
     // one too.
@@ -193,26 +205,35 @@ void LOWERING::BindTypeParameters() {
       size_t first = s;
       while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
       if (first < name) interface_port = is_interface_type(first, name);
-      if (interface_port) {
-        if (first < name) {  // interface.modport, as the engine reads it: one word
-          prefix.clear();
-          for (size_t k = first; k < name; ++k)
-            prefix += (k == first || At(k).Is(VT_DOT) || At(k - 1).Is(VT_DOT) ? "" : " ") + At(k).text;
+      ELAB_TOKENS item = range(s, first);  // its attributes
+      if (first < name) {
+        prefix = range(first, name);
+        if (interface_port) {  // interface.modport, as the engine reads it: one word
+          for (size_t k = 1; k < prefix.size(); ++k) prefix[k].gap = !prefix[k].Is(VT_DOT) && !prefix[k - 1].Is(VT_DOT);
+        } else if (is_direction(At(first).kind)) {
+          direction = &At(first);
+        } else if (direction) {
+          prefix.insert(prefix.begin(), MakeToken(direction->kind, direction->text, At(first)));
         }
-        names += (names.empty() ? "" : ", ") + JoinText(m_tokens, s, first) + " " + prefix + " " + JoinText(m_tokens, name, e);
-        s = e + 1;
-        continue;
       }
-      std::string own = JoinText(m_tokens, first, name);
-      if (first < name && is_direction(At(first).kind)) direction = At(first).text;
-      if (own.empty()) own = prefix;
-      else if (!(first < name && is_direction(At(first).kind))) own = direction + " " + own;
-      prefix = own;
-      names += (names.empty() ? "" : ", ") + At(name).text;
-      declarations += JoinText(m_tokens, s, first) + " " + own + " " + JoinText(m_tokens, name, e) + "; ";
+      for (ELAB_TOKEN token : prefix) {  // a port without a type of its own takes the one before it
+        if (first == name) token.linefile = At(name).linefile;
+        item.push_back(std::move(token));
+      }
+      if (!prefix.empty()) item[item.size() - prefix.size()].gap = true;
+      const ELAB_TOKENS declarator = range(name, e);
+      item.insert(item.end(), declarator.begin(), declarator.end());
+      item[item.size() - declarator.size()].gap = true;
+      if (interface_port) {
+        append_item(names, std::move(item), At(s));
+      } else {
+        append_item(names, {At(name)}, At(s));
+        item.push_back(MakeToken(VT_SEMI, ";", At(e - 1)));
+        declarations.insert(declarations.end(), item.begin(), item.end());
+      }
       s = e + 1;
     }
-    if (uses) edits.Replace(ports + 1, close, MakeTokens(names, m_context.dialect, At(ports)));
+    if (uses) edits.Replace(ports + 1, close, std::move(names));
   }
   const size_t parameters_end = std::min(ports, header_end);
   bool header_uses = false;
@@ -224,7 +245,9 @@ void LOWERING::BindTypeParameters() {
                   }));
   std::string typedefs;
   for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
-  edits.Insert(header_end + 1, MakeTokens(typedefs + declarations, m_context.dialect, At(header_end)));
+  ELAB_TOKENS body = MakeTokens(typedefs, m_context.dialect, At(header_end));
+  body.insert(body.end(), declarations.begin(), declarations.end());
+  edits.Insert(header_end + 1, std::move(body));
   edits.Apply(m_tokens);
 }
 
