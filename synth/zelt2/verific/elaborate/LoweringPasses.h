@@ -57,6 +57,11 @@ size_t DimensionsEnd(const ELAB_TOKENS& tokens, size_t at, size_t to);
 // dimensions ([from, to) of `tokens`): those are the outer ones, so they go
 // after the definition's base, before its own dimensions.
 ELAB_TOKENS WithOuterDimensions(const ELAB_TOKENS& definition, const ELAB_TOKENS& tokens, size_t from, size_t to);
+// A packed array of a named signed type has signed elements and is unsigned
+// as a whole, which no written-out type says: whether the definition is one
+// such (its base is declared signed).
+bool SignedBase(const ELAB_TOKENS& definition);
+inline constexpr const char* kSignedElements = "packed dimensions over a signed type that the kit writes out";
 ELAB_TOKENS ResolvedType(ELAB_TOKENS type, const TYPE_WIDTHS& widths);
 struct TYPE_MEMBER {
   std::string name;
@@ -291,7 +296,9 @@ class LOWERING {
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
   void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;
-  std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
+  // signed_elements: set when it writes out a signed type with dimensions
+  // of its own.
+  std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, bool& signed_elements) const;
   std::string PlaceholderValue(const std::string& name) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
                       std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;

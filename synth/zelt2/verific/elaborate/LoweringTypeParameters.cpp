@@ -29,8 +29,10 @@ bool is_declarator(const ELAB_TOKENS& tokens, size_t k, size_t to, int brace_dep
 
 // [from, to) with each name `bound` knows written out as its type, the
 // packed dimensions after the name put inside it (`T [N-1:0]` is N of T).
+// signed_elements: where a signed type gets dimensions of the use's own
+// (the first such place; 0: none).
 ELAB_TOKENS written_out(const ELAB_TOKENS& tokens, size_t from, size_t to,
-                        const std::function<const ELAB_TOKENS*(size_t)>& bound) {
+                        const std::function<const ELAB_TOKENS*(size_t)>& bound, linefile_type& signed_elements) {
   ELAB_TOKENS out;
   for (size_t k = from; k < to; ++k) {
     const ELAB_TOKENS* type = bound(k);
@@ -39,9 +41,10 @@ ELAB_TOKENS written_out(const ELAB_TOKENS& tokens, size_t from, size_t to,
       continue;
     }
     const size_t dimensions = DimensionsEnd(tokens, k + 1, to);
+    if (!signed_elements && dimensions > k + 1 && SignedBase(*type)) signed_elements = tokens[k].linefile;
     ELAB_TOKENS definition = *type;
     for (ELAB_TOKEN& token : definition) token.linefile = tokens[k].linefile;
-    const ELAB_TOKENS outer = written_out(tokens, k + 1, dimensions, bound);
+    const ELAB_TOKENS outer = written_out(tokens, k + 1, dimensions, bound, signed_elements);
     const ELAB_TOKENS whole = WithOuterDimensions(definition, outer, 0, outer.size());
     out.insert(out.end(), whole.begin(), whole.end());
     k = dimensions - 1;
@@ -81,12 +84,18 @@ void LOWERING::BindTypeParameters() {
     if (const std::string* text = given(name)) type = MakeTokens(*text, m_context.dialect, At(from < Size() ? from : 0));
     else type.assign(m_tokens.begin() + long(from), m_tokens.begin() + long(to));
     if (type.empty()) Refuse("type parameter '" + name + "' without a type", At(from < Size() ? from : 0).linefile);
-    return written_out(type, 0, type.size(), [&](size_t k) -> const ELAB_TOKENS* {
-      if (!IsIdentifier(type[k]) || is_scoped(type, k, 0, type.size())) return nullptr;
-      for (const BOUND& b : earlier)
-        if (b.name == type[k].text) return &b.type;
-      return nullptr;
-    });
+    linefile_type signed_elements = 0;
+    ELAB_TOKENS out = written_out(
+        type, 0, type.size(),
+        [&](size_t k) -> const ELAB_TOKENS* {
+          if (!IsIdentifier(type[k]) || is_scoped(type, k, 0, type.size())) return nullptr;
+          for (const BOUND& b : earlier)
+            if (b.name == type[k].text) return &b.type;
+          return nullptr;
+        },
+        signed_elements);
+    if (signed_elements) Refuse(kSignedElements, signed_elements);
+    return out;
   };
   TOKEN_EDITS edits;
   std::string placeholders;
@@ -238,11 +247,17 @@ void LOWERING::BindTypeParameters() {
   const size_t parameters_end = std::min(ports, header_end);
   bool header_uses = false;
   for (size_t k = keyword + 1; k < parameters_end; ++k) header_uses |= bound_at(k) != nullptr;
-  if (header_uses)
-    edits.Replace(keyword + 1, parameters_end, written_out(m_tokens, keyword + 1, parameters_end, [&](size_t k) {
-                    const BOUND* b = bound_at(k);
-                    return b ? &b->type : nullptr;
-                  }));
+  if (header_uses) {
+    linefile_type signed_elements = 0;
+    edits.Replace(keyword + 1, parameters_end, written_out(
+                                                   m_tokens, keyword + 1, parameters_end,
+                                                   [&](size_t k) {
+                                                     const BOUND* b = bound_at(k);
+                                                     return b ? &b->type : nullptr;
+                                                   },
+                                                   signed_elements));
+    if (signed_elements) Refuse(kSignedElements, signed_elements);
+  }
   std::string typedefs;
   for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
   ELAB_TOKENS body = MakeTokens(typedefs, m_context.dialect, At(header_end));
@@ -254,7 +269,8 @@ void LOWERING::BindTypeParameters() {
 // A type an instance gives, written for the unit it instantiates: this
 // unit's typedefs written out, its values as placeholders (`values` holds
 // what each placeholder stands for here).
-std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth) const {
+std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values,
+                                       bool& signed_elements) const {
   std::function<std::string(const ELAB_TOKENS&, size_t, size_t, unsigned)> write =
       [&](const ELAB_TOKENS& tokens, size_t begin, size_t end, unsigned level) {
         std::string text;
@@ -270,6 +286,7 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
               // The dimensions after the name are the outer ones.
               const ELAB_TOKENS& definition = local->second;
               const size_t head = TypeHeadEnd(definition), outer = DimensionsEnd(tokens, k + 1, end);
+              signed_elements |= outer > k + 1 && SignedBase(definition);
               piece = write(definition, 0, head, level + 1);
               for (const std::string& part : {write(tokens, k + 1, outer, level),
                                               write(definition, head, definition.size(), level + 1)})
@@ -285,7 +302,7 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
         }
         return text;
       };
-  return write(m_tokens, from, to, depth);
+  return write(m_tokens, from, to, 0);
 }
 
 // What a placeholder is set to: the name of a value; for an object (a type
@@ -358,8 +375,10 @@ void LOWERING::RewriteTypeArguments() {
         bool is_type = false;
         for (const auto& [parameter, type] : *parameters)
           if (parameter == name) is_type = type;
-        if (is_type && from < to) types.emplace_back(name, TypeArgumentText(from, to, values));
+        bool signed_elements = false;
+        if (is_type && from < to) types.emplace_back(name, TypeArgumentText(from, to, values, signed_elements));
         else if (!name.empty() && from < to) list += (list.empty() ? "." : ", .") + name + "(" + JoinText(m_tokens, from, to) + ")";
+        if (signed_elements) Refuse(kSignedElements, At(from).linefile);
         s = e + 1;
       }
       end = close + 1;

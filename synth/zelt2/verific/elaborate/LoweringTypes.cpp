@@ -41,6 +41,11 @@ ELAB_TOKENS WithOuterDimensions(const ELAB_TOKENS& definition, const ELAB_TOKENS
   return out;
 }
 
+bool SignedBase(const ELAB_TOKENS& definition) {
+  const size_t head = TypeHeadEnd(definition);
+  return std::any_of(definition.begin(), definition.begin() + long(head), [](const ELAB_TOKEN& t) { return t.Is(VK_SIGNED); });
+}
+
 // A type written as a bare name stands for its definition.
 ELAB_TOKENS ResolvedType(ELAB_TOKENS t, const TYPE_WIDTHS& widths) {
   for (unsigned guard = 0; guard < 32 && !t.empty(); ++guard) {
@@ -603,6 +608,7 @@ void LOWERING::WriteOutInterfaceTypedefs() {
       return 1;
     }
     const size_t dimensions = DimensionsEnd(m_tokens, k + used, Size());
+    if (dimensions > k + used && SignedBase(type)) Refuse(kSignedElements, At(k).linefile);
     ELAB_TOKENS outer;
     for (size_t j = k + used; j < dimensions;) j += append(j, outer);
     const ELAB_TOKENS whole = WithOuterDimensions(type, outer, 0, outer.size());
@@ -677,6 +683,7 @@ void LOWERING::LocalizeMemberTypes() {
       const bool is_signed = widths.IsSigned(m_tokens, k, k + 3);
       localized = true;
       const size_t dimensions = DimensionsEnd(m_tokens, k + 3, close);
+      if (dimensions > k + 3 && is_signed) Refuse(kSignedElements, At(k).linefile);
       const ELAB_TOKENS vector =
           MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]", m_context.dialect, At(k));
       edits.Replace(k, dimensions, WithOuterDimensions(vector, m_tokens, k + 3, dimensions));
