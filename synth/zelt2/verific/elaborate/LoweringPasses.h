@@ -293,6 +293,7 @@ class LOWERING {
   // variant's types, and the types this unit's instances give turned into
   // variants of the units they instantiate.
   void BindTypeParameters();
+  bool MovePortDeclarations(size_t open, size_t close, ELAB_TOKENS& names, ELAB_TOKENS& declarations);
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
   void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;

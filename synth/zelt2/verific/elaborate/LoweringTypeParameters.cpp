@@ -176,72 +176,13 @@ void LOWERING::BindTypeParameters() {
   while (ports < header_end && (At(ports).Is(VK_STATIC) || At(ports).Is(VK_AUTOMATIC))) ++ports;
   ++ports;  // the unit's name
   if (ports + 1 < header_end && At(ports).Is(VT_HASH)) ports = SkipGroup(m_tokens, ports + 1);
-  // The header's ports and their declarations in the body, each token
-  // where it was written.
   ELAB_TOKENS declarations;
   if (ports < header_end && At(ports).Is(VT_LPAREN)) {
     const size_t close = SkipGroup(m_tokens, ports) - 1;
     bool uses = false;
     for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
-    ELAB_TOKENS names, prefix;
-    const ELAB_TOKEN* direction = nullptr;
-    auto range = [&](size_t from, size_t to) { return ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to)); };
-    // Interface ports stay in the header, which the engine reads beside the
-    // body's declarations; a port without a type of its own after one is
-    // one too.
-    bool interface_port = false;
-    auto is_interface_type = [&](size_t first, size_t name) {
-      return At(first).Is(VK_INTERFACE) ||
-             (IsIdentifier(At(first)) && ((first + 1 < name && At(first + 1).Is(VT_DOT)) ||
-                                          (m_context.interfaces && m_context.interfaces->count(At(first).text))));
-    };
-    for (size_t s = ports + 1; uses && s < close;) {
-      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
-      const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
-      size_t name = stop;
-      for (size_t k = s; k < stop;) {
-        if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
-          k = SkipGroup(m_tokens, k);
-          continue;
-        }
-        if (IsIdentifier(At(k))) name = k;
-        ++k;
-      }
-      if (name >= stop) {
-        Refuse("a port of a unit with type parameters that the kit cannot declare", At(s).linefile);
-        return;
-      }
-      size_t first = s;
-      while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
-      if (first < name) interface_port = is_interface_type(first, name);
-      ELAB_TOKENS item = range(s, first);  // its attributes
-      if (first < name) {
-        prefix = range(first, name);
-        if (interface_port) {  // interface.modport, as the engine reads it: one word
-          for (size_t k = 1; k < prefix.size(); ++k) prefix[k].gap = !prefix[k].Is(VT_DOT) && !prefix[k - 1].Is(VT_DOT);
-        } else if (is_direction(At(first).kind)) {
-          direction = &At(first);
-        } else if (direction) {
-          prefix.insert(prefix.begin(), MakeToken(direction->kind, direction->text, At(first)));
-        }
-      }
-      for (ELAB_TOKEN token : prefix) {  // a port without a type of its own takes the one before it
-        if (first == name) token.linefile = At(name).linefile;
-        item.push_back(std::move(token));
-      }
-      if (!prefix.empty()) item[item.size() - prefix.size()].gap = true;
-      const ELAB_TOKENS declarator = range(name, e);
-      item.insert(item.end(), declarator.begin(), declarator.end());
-      item[item.size() - declarator.size()].gap = true;
-      if (interface_port) {
-        append_item(names, std::move(item), At(s));
-      } else {
-        append_item(names, {At(name)}, At(s));
-        item.push_back(MakeToken(VT_SEMI, ";", At(e - 1)));
-        declarations.insert(declarations.end(), item.begin(), item.end());
-      }
-      s = e + 1;
-    }
+    ELAB_TOKENS names;
+    if (uses && !MovePortDeclarations(ports, close, names, declarations)) return;
     if (uses) edits.Replace(ports + 1, close, std::move(names));
   }
   const size_t parameters_end = std::min(ports, header_end);
@@ -264,6 +205,71 @@ void LOWERING::BindTypeParameters() {
   body.insert(body.end(), declarations.begin(), declarations.end());
   edits.Insert(header_end + 1, std::move(body));
   edits.Apply(m_tokens);
+}
+
+// The ports of a header list (open, close: its parentheses): their names
+// for the header, and their declarations for the body, each token where it
+// was written. Interface ports stay in the header, which the engine reads
+// beside the body's declarations; a port without a type of its own after
+// one is one too. False when a port has no name the kit can find.
+bool LOWERING::MovePortDeclarations(size_t open, size_t close, ELAB_TOKENS& names, ELAB_TOKENS& declarations) {
+  ELAB_TOKENS prefix;
+  const ELAB_TOKEN* direction = nullptr;
+  auto range = [&](size_t from, size_t to) { return ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to)); };
+  bool interface_port = false;
+  auto is_interface_type = [&](size_t first, size_t name) {
+    return At(first).Is(VK_INTERFACE) ||
+           (IsIdentifier(At(first)) && ((first + 1 < name && At(first + 1).Is(VT_DOT)) ||
+                                        (m_context.interfaces && m_context.interfaces->count(At(first).text))));
+  };
+  for (size_t s = open + 1; s < close;) {
+    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
+    const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
+    size_t name = stop;
+    for (size_t k = s; k < stop;) {
+      if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
+        k = SkipGroup(m_tokens, k);
+        continue;
+      }
+      if (IsIdentifier(At(k))) name = k;
+      ++k;
+    }
+    if (name >= stop) {
+      Refuse("a port of a unit with type parameters that the kit cannot declare", At(s).linefile);
+      return false;
+    }
+    size_t first = s;
+    while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
+    if (first < name) interface_port = is_interface_type(first, name);
+    ELAB_TOKENS item = range(s, first);  // its attributes
+    if (first < name) {
+      prefix = range(first, name);
+      if (interface_port) {  // interface.modport, as the engine reads it: one word
+        for (size_t k = 1; k < prefix.size(); ++k) prefix[k].gap = !prefix[k].Is(VT_DOT) && !prefix[k - 1].Is(VT_DOT);
+      } else if (is_direction(At(first).kind)) {
+        direction = &At(first);
+      } else if (direction) {
+        prefix.insert(prefix.begin(), MakeToken(direction->kind, direction->text, At(first)));
+      }
+    }
+    for (ELAB_TOKEN token : prefix) {  // a port without a type of its own takes the one before it
+      if (first == name) token.linefile = At(name).linefile;
+      item.push_back(std::move(token));
+    }
+    if (!prefix.empty()) item[item.size() - prefix.size()].gap = true;
+    const ELAB_TOKENS declarator = range(name, e);
+    item.insert(item.end(), declarator.begin(), declarator.end());
+    item[item.size() - declarator.size()].gap = true;
+    if (interface_port) {
+      append_item(names, std::move(item), At(s));
+    } else {
+      append_item(names, {At(name)}, At(s));
+      item.push_back(MakeToken(VT_SEMI, ";", At(e - 1)));
+      declarations.insert(declarations.end(), item.begin(), item.end());
+    }
+    s = e + 1;
+  }
+  return true;
 }
 
 // A type an instance gives, written for the unit it instantiates: this
