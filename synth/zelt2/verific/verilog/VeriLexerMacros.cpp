@@ -86,9 +86,11 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   }
   // Uses that fan out (each body using the next macro twice) make more
   // expansions than any text could need, with no loop among them.
+  // The reading ends there, as at the bound on macro text.
   if (++m_expansions > m_macro_expansion_limit) {
     if (m_expansions == m_macro_expansion_limit + 1)
       m_reporter.Error("VERI-9260", lf, OutermostMacroName(macro->NameText()).c_str(), int(m_macro_expansion_limit));
+    m_reporter.StopReading();
     return;
   }
   ACTUALS actuals;
