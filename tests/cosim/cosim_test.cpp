@@ -61,6 +61,18 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlWriteFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {}, true},
       {"VhdlWriteFirstChildRamWord", "vram_lanes", {"vram_lanes.vhd"}, {"--generic=ByteEnables=false"}, true},
       {"VhdlReadFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {"--generic='Behavior=\"RBW\"'"}, true},
+      // SystemVerilog that Icarus 11 cannot read, run in Verilator.
+      // Packed dimensions after a type parameter or a typedef the kit
+      // writes out (parameters, ports, localparams, types given by an
+      // instance, an interface's types) are the outer ones.
+      {"TypeParameterWithPackedDimensions", "typeparam_dims", {"typeparam_dims.sv"}, {"--verilator"}},
+      // Type parameters beside interface ports, two of them in one
+      // declaration; assignment patterns into part-selects.
+      {"TypeParameterAndInterfacePorts", "typeparam_ifport", {"typeparam_ifport.sv"}, {"--verilator"}},
+      {"AssignmentPatternsIntoPartSelects", "pattern_slices", {"pattern_slices.sv"}, {"--verilator"}},
+      // Types written as attributes ('subtype of an object and of a record
+      // element, 'element).
+      {"VhdlTypesWrittenAsAttributes", "vsubtype", {"vsubtype.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
       // Tables of operators as VHDL defines them, one output per operator
       // and operand types, negative values and differing widths.
       {"VhdlNumericStdOperators", "vops_nstd", {"vops_nstd.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
