@@ -288,6 +288,7 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
     else if (unknown)
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
+    m_port_index.try_emplace(engine_name, m_ports.size());
     m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
   };
   for (const VhdlInterfaceDecl* decl : *ports)
@@ -318,20 +319,45 @@ void VHDL_MODULE::CollectAttributes(const VhdlDeclarationList& declarations) {
   }
 }
 
+std::vector<unsigned> VHDL_MODULE::REGION_NAMES::Candidates(std::string_view name) const {
+  std::vector<unsigned> positions;
+  auto add = [&](std::string_view label) {
+    auto found = labels.find(label);
+    if (found != labels.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
+  };
+  add(name);
+  for (size_t at = name.find('_'); at != std::string_view::npos; at = name.find('_', at + 1)) add(name.substr(0, at));
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+const VHDL_MODULE::REGION_NAMES& VHDL_MODULE::NamesOf(const VhdlStatementList& statements,
+                                                      const VhdlDeclarationList* declarations) const {
+  auto [entry, made] = m_names.try_emplace(&statements);
+  REGION_NAMES& names = entry->second;
+  if (!made) return names;
+  for (const VhdlIdDef* id : signals_of(declarations)) names.signals.try_emplace(id->IdName(), id);
+  for (unsigned k = 0; k < statements.Size(); ++k)
+    if (const VhdlIdDef* label = statements[k]->Label()) names.labels[label->IdName()].push_back(k);
+  return names;
+}
+
 bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& statements,
                           const VhdlDeclarationList* declarations, const VHDL_MATCH& path, bool signal,
                           VHDL_MATCH& out) const {
-  if (signal)
-    for (const VhdlIdDef* id : signals_of(declarations))
-      if (name == id->IdName()) {
-        out = path;
-        out.signal = id;
-        out.kit_name = path.kit_name + id->IdName();
-        return true;
-      }
-  for (const VhdlStatement* statement : statements) {
-    const char* label = statement->Label() ? statement->Label()->IdName() : nullptr;
-    if (!label) continue;
+  const REGION_NAMES& names = NamesOf(statements, declarations);
+  if (signal) {
+    auto found = names.signals.find(name);
+    if (found != names.signals.end()) {
+      out = path;
+      out.signal = found->second;
+      out.kit_name = path.kit_name + found->second->IdName();
+      return true;
+    }
+  }
+  for (const unsigned position : names.Candidates(name)) {
+    const VhdlStatement* statement = statements[position];
+    const char* label = statement->Label()->IdName();
     const std::string prefix = std::string(label) + "_";
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION:
@@ -408,8 +434,9 @@ bool VHDL_MODULE::Leaves(const std::string& engine_name, bool is_port, unsigned 
   VHDL_SUBTYPE subtype;
   linefile_type lf = 0;
   if (is_port) {
-    auto port = std::find_if(m_ports.begin(), m_ports.end(), [&](const PORT& p) { return p.engine_name == engine_name; });
-    if (port == m_ports.end()) return false;
+    auto found = m_port_index.find(engine_name);
+    if (found == m_port_index.end()) return false;
+    const PORT* port = &m_ports[found->second];
     kit_name = port->kit_name;
     VHDL_EVALUATOR evaluator(m_declared, m_env);
     subtype = port->kit_name == port->id->IdName() ? completed_port(port->subtype, *port->id, width, evaluator)
