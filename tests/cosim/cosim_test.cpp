@@ -39,6 +39,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
+      // Cases of many choices: one bit tested per choice.
+      {"VhdlWideCases", "vcase_wide", {"vcase_wide.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
       // Compared from the first sample: registers start at their initial

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "kit/support/elaboration_fixture.h"
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_elaboration_fixture.h"
@@ -1757,6 +1758,42 @@ TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits)
     }
 }
 
+// A case of many choices (the engine's one-hot selection, which the kit
+// rewrites to test one bit per choice) computes its source's values, with
+// selectors, whose selects exclude each other: alternatives, others, several
+// outputs per choice and slices of a default.
+TEST_F(VhdlElaboration, CasesOfManyChoicesComputeTheirSourcesValues) {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/vcase_wide.vhd");
+  Netlist* top = Elaborate(std::string(std::istreambuf_iterator<char>(in), {}), "vcase_wide");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_GT(Count(top, OPER_SELECTOR), 0u);
+  EXPECT_EQ(Count(top, OPER_PRIO_SELECTOR), 0u);
+  NetlistEvaluator eval(top);
+  for (unsigned s = 0; s < 16; ++s)
+    for (const unsigned a : {0x00u, 0x5au, 0xc3u, 0xffu})
+      for (const unsigned b : {0x00u, 0x96u, 0x3fu}) {
+        unsigned y = a, z = 0;
+        switch (s) {
+          case 0: case 3: y = b, z = a; break;
+          case 1: y = (a & 0xf0) | b >> 4, z = b; break;
+          case 2: z = ~a & 0xff; break;
+          case 4: y = 0x80 | (a & 0x3f), z = a & b; break;
+          case 5: z = a | b; break;
+          case 6: case 14: y = a | 1, z = a ^ b; break;
+          case 7: z = 0x3c; break;
+          case 8: y = 0x55, z = 0xaa; break;
+          case 9: z = (b & 0xf) << 4 | a >> 4; break;
+          default: break;
+        }
+        eval.SetBus("s", 4, s);
+        eval.SetBus("a", 8, a);
+        eval.SetBus("b", 8, b);
+        eval.Settle();
+        EXPECT_EQ(eval.GetBus("y", 8), y) << s << " " << a << " " << b;
+        EXPECT_EQ(eval.GetBus("z", 8), z) << s << " " << a << " " << b;
+      }
+}
+
 // The design's own assertions keep their severity: a note is information,
 // a warning a warning, and the elaboration goes on.
 TEST_F(VhdlElaboration, AssertionNotesAndWarningsOfTheDesignKeepTheirSeverity) {
@@ -1877,6 +1914,52 @@ TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
   EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
             std::string::npos);
+}
+
+// A case the engine writes over a one-hot vector of many choices tests one
+// bit per item, of the vector cleared where two or more of its bits are set:
+// for every value of the vector, also those the engine's own logic never
+// makes, the engine computes from the rewritten text what it computes from
+// the engine's; the logic is made once for the cases over one vector. A
+// case of few choices, or whose items test a bit twice, stays as written.
+TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
+  auto text_of = [](unsigned width, bool repeated) {
+    const std::string w = std::to_string(width);
+    std::string text = "module onehot\n  (input  [" + std::to_string(width - 1) +
+                       ":0] sel,\n   input  [3:0] a,\n   output [3:0] y,\n   output [1:0] z);\n  wire [" +
+                       std::to_string(width - 1) + ":0] n9_o;\n  reg [3:0] n10_o;\n  reg [1:0] n11_o;\n"
+                       "  assign y = n10_o;\n  assign z = n11_o;\n  assign n9_o = sel;\n";
+    for (const bool second : {false, true}) {
+      text += "  always @*\n    case (n9_o)\n";
+      for (unsigned k = 0; k < width; ++k) {
+        std::string label(width, '0');
+        label[repeated && k == 1 ? 0 : k] = '1';
+        text += "      " + w + "'b" + label + ": " +
+                (second ? "n11_o = 2'd" + std::to_string(k % 4) : "n10_o = a ^ 4'd" + std::to_string(k % 16)) + ";\n";
+      }
+      text += second ? "      default: n11_o = 2'b11;\n" : "      default: n10_o = a;\n";
+      text += "    endcase\n";
+    }
+    return text + "endmodule\n";
+  };
+  auto rewritten = [](const std::string& text) {
+    const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+    std::vector<GHDL_DATA_FILE> files;
+    return modules.size() == 1 ? RewriteGhdlModule(text, modules[0], {}, {}, files) : std::string();
+  };
+  const unsigned width = 9;
+  const std::string text = text_of(width, false), out = rewritten(text);
+  EXPECT_EQ(out.find("case (n9_o)"), std::string::npos) << out;
+  EXPECT_NE(out.find("casez (\\n9_o$one )\n      9'b1????????: n10_o"), std::string::npos) << out;
+  EXPECT_NE(out.find("      9'b????????1: n11_o"), std::string::npos) << out;
+  EXPECT_EQ(out.find("wire [8:0] \\n9_o$one"), out.rfind("wire [8:0] \\n9_o$one")) << out;
+  std::vector<std::map<std::string, uint64_t>> vectors;
+  for (uint64_t sel = 0; sel < (1u << width); ++sel) vectors.push_back({{"sel", sel}, {"a", sel * 7 % 16}});
+  const auto expected = EngineEvaluate(text, "onehot", vectors, {"y", "z"});
+  ASSERT_EQ(expected.size(), vectors.size());
+  EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
+  for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
+    EXPECT_EQ(rewritten(kept).find("casez"), std::string::npos) << kept;
 }
 
 // A memory read the engine made asynchronous belongs to the clocked process

@@ -14,6 +14,7 @@
 #include "verific/elaborate/QuotedText.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/GhdlMemoryOrder.h"
+#include "verific/elaborate/GhdlOneHotCase.h"
 #include "verific/elaborate/VhdlText.h"
 #include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
@@ -403,6 +404,14 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
   return out;
 }
 
+// The module's lines as the engine wrote them.
+std::vector<std::string_view> raw_lines(const std::string& text, const std::vector<LINE>& lines) {
+  std::vector<std::string_view> out;
+  out.reserve(lines.size());
+  for (const LINE& l : lines) out.push_back(std::string_view(text).substr(l.begin, l.end - l.begin));
+  return out;
+}
+
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
@@ -439,6 +448,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
   const std::map<size_t, GHDL_PORT_EDIT> port_edits = GhdlMemoryPortEdits(memory_lines(text, lines, module), module.memories);
+  const std::map<size_t, GHDL_LINE_EDIT> case_edits = GhdlOneHotCaseEdits(raw_lines(text, lines));
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -466,6 +476,9 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       continue;
     }
     line = SplitLongLiterals(EscapeKeywordNames(line, false));
+    auto case_edit = case_edits.find(k);
+    if (case_edit != case_edits.end() && !case_edit->second.start.empty())
+      line = case_edit->second.start + (case_edit->second.label ? line.substr(line.find(':') + 1) : std::string());
     if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
@@ -539,6 +552,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         in_comb = false;
       }
     }
+    if (case_edit != case_edits.end()) out += case_edit->second.before;
     auto port_edit = port_edits.find(k);
     if (port_edit != port_edits.end()) {
       out += port_edit->second.declarations;

@@ -14,6 +14,7 @@
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/GhdlOneHotCase.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
@@ -33,6 +34,7 @@ constexpr const char* kEngineAttributes[] = {
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
     "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
+    kOneHotCaseAttribute,
 };
 
 constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};
