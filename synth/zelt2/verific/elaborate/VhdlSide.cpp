@@ -168,6 +168,7 @@ VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, 
   // The elements of a vector must be literals of its element type.
   if (subtype.IsArray() && subtype.element && subtype.element->IsEnum()) {
     const std::vector<std::string> literals = subtype.element->Literals();
+    value.Unpack();
     for (VHDL_VALUE& element : value.elements) {
       auto found = element.kind == VHDL_VALUE::ENUM ? find_literal(literals, element.literal) : literals.end();
       if (found == literals.end()) return {};
@@ -460,9 +461,9 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
       ok = false;
       continue;
     }
-    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.elements.size()) != length) {
+    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.Size()) != length) {
       MessageHandler::Error("VHDL-9219", at, given_text.c_str(), generic->IdName(),
-                            std::to_string(value.elements.size()).c_str(), std::to_string(length).c_str());
+                            std::to_string(value.Size()).c_str(), std::to_string(length).c_str());
       ok = false;
       continue;
     }
