@@ -100,16 +100,65 @@ class ENABLE_BITS {
   std::unordered_map<int, DRIVER> m_drivers;
 };
 
+// What each memory of a module looks up among the module's cells and wires,
+// gathered once for all of them.
+class MODULE_MEMORIES {
+ public:
+  MODULE_MEMORIES(const MODULE_IMPORT& m, const ENGINE_MODULE& body) : m_enables(m, body.cells), m_cells(body.cells) {
+    for (const ENGINE_WIRE& wire : body.netnames) {
+      const std::string_view order = wire.attributes.Text(kMemoryReadOrderAttribute);
+      if (!order.empty() && !wire.bits.empty()) m_read_orders.emplace(wire.bits[0], order);
+    }
+  }
+
+  const ENABLE_BITS& Enables() const { return m_enables; }
+  bool HasReadOrders() const { return !m_read_orders.empty(); }
+  // The order the rewrite of the VHDL engine's output left on the wire that
+  // starts at the bit; empty for none.
+  std::string_view ReadOrder(int first_bit) const {
+    auto found = m_read_orders.find(first_bit);
+    return found == m_read_orders.end() ? std::string_view() : found->second;
+  }
+
+  // The outputs of the multiplexers that take any of the bits in, in the
+  // order of the module's cells.
+  std::vector<int> Multiplexed(const std::vector<int>& bits) {
+    if (!m_inputs_made) {
+      for (size_t c = 0; c < m_cells.size(); ++c) {
+        if (m_cells[c].type != "$mux" && m_cells[c].type != "$pmux") continue;
+        for (const char* port : {"A", "B"})
+          for (const int bit : m_cells[c].Connection(port)) m_takers[bit].push_back(c);
+      }
+      m_inputs_made = true;
+    }
+    std::vector<size_t> taking;
+    for (const int bit : bits)
+      if (auto found = m_takers.find(bit); found != m_takers.end())
+        taking.insert(taking.end(), found->second.begin(), found->second.end());
+    std::sort(taking.begin(), taking.end());
+    taking.erase(std::unique(taking.begin(), taking.end()), taking.end());
+    std::vector<int> out;
+    for (const size_t c : taking)
+      for (const int bit : m_cells[c].Connection("Y")) out.push_back(bit);
+    return out;
+  }
+
+ private:
+  ENABLE_BITS m_enables;
+  const std::vector<ENGINE_CELL>& m_cells;
+  std::unordered_map<int, std::string_view> m_read_orders;  // by the wire's first bit
+  std::unordered_map<int, std::vector<size_t>> m_takers;    // multiplexers by input bit, made when first asked
+  bool m_inputs_made = false;
+};
+
 class MEMORY_IMPORT {
  public:
-  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables,
-                const std::vector<ENGINE_CELL>& cells)
-      : m(m), m_module(module), m_memory(memory), m_enables(enables), m_cells(cells) {}
+  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, MODULE_MEMORIES& shared)
+      : m(m), m_module(module), m_memory(memory), m_shared(shared) {}
   void Build();
 
  private:
   std::string Name() const;
-  std::vector<int> Multiplexed(const std::vector<int>& bits) const;
   void Dimensions();
   unsigned LaneWidth();
   std::string InitialValue();
@@ -140,8 +189,7 @@ class MEMORY_IMPORT {
   MODULE_IMPORT& m;
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
-  const ENABLE_BITS& m_enables;
-  const std::vector<ENGINE_CELL>& m_cells;
+  MODULE_MEMORIES& m_shared;
   int m_left = 0, m_right = 0;           // the word dimension
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
@@ -174,7 +222,7 @@ unsigned MEMORY_IMPORT::LaneWidth() {
   for (const CELL* write : m_memory.writes) {
     const ENGINE_BITS enable = write->Connection("EN");
     for (size_t k = 1; k < enable.size() && k < m_memory.width; ++k)
-      if (!m_enables.Same(enable[k], enable[k - 1])) lane = std::gcd(lane, unsigned(k));
+      if (!m_shared.Enables().Same(enable[k], enable[k - 1])) lane = std::gcd(lane, unsigned(k));
   }
   return lane ? lane : m_memory.width;
 }
@@ -294,17 +342,12 @@ NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits)
 // The order the rewrite of the VHDL engine's output left on each clocked
 // read's memory wire.
 void MEMORY_IMPORT::ReadOrders() {
-  std::unordered_map<int, std::string_view> orders;  // by the wire's first bit
-  for (const ENGINE_WIRE& wire : m_module.body->netnames) {
-    const std::string_view order = wire.attributes.Text(kMemoryReadOrderAttribute);
-    if (!order.empty() && !wire.bits.empty()) orders.emplace(wire.bits[0], order);
-  }
-  if (orders.empty()) return;
+  if (!m_shared.HasReadOrders()) return;
   for (const CELL* read : m_memory.reads) {
     const ENGINE_BITS data = read->Connection("DATA");
-    auto found = data.empty() ? orders.end() : orders.find(data[0]);
+    const std::string_view text = data.empty() ? std::string_view() : m_shared.ReadOrder(data[0]);
     MEMORY_READ_ORDER order;
-    if (found == orders.end() || !ParseMemoryReadOrder(found->second, order)) continue;
+    if (text.empty() || !ParseMemoryReadOrder(text, order)) continue;
     m_write_groups = order.write_groups;
     m_read_after.insert(order.writes_before.begin(), order.writes_before.end());
     m_read_orders.emplace(read, std::move(order));
@@ -397,21 +440,6 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   }
 }
 
-// The outputs of the multiplexers that take any of the bits in.
-std::vector<int> MEMORY_IMPORT::Multiplexed(const std::vector<int>& bits) const {
-  const std::unordered_set<int> wanted(bits.begin(), bits.end());
-  std::vector<int> out;
-  for (const ENGINE_CELL& cell : m_cells) {
-    if (cell.type != "$mux" && cell.type != "$pmux") continue;
-    bool takes = false;
-    for (const char* port : {"A", "B"})
-      for (const int bit : cell.Connection(port)) takes = takes || wanted.count(bit);
-    if (takes)
-      for (const int bit : cell.Connection("Y")) out.push_back(bit);
-  }
-  return out;
-}
-
 // A memory the engine made itself (a ROM of a case statement's constant
 // choices) has only the engine's internal name: it is named after the signal
 // it is read into, also through the multiplexers of the statement's other
@@ -422,7 +450,7 @@ std::string MEMORY_IMPORT::Name() const {
   std::vector<int> bits;
   for (const CELL* read : m_memory.reads)
     for (const int bit : read->Connection("DATA")) bits.push_back(bit);
-  for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = Multiplexed(bits))
+  for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = m_shared.Multiplexed(bits))
     for (int bit : bits) {
       const Net* net = bit > BIT_1 ? m.BitNet(bit) : nullptr;
       if (!net || !net->Name()) continue;
@@ -508,11 +536,11 @@ void MODULE_IMPORT::ImportMemories() {
     else if (type.rfind("$memwr", 0) == 0) found->second.writes.push_back(&cell);
     else found->second.inits.push_back(&cell);
   }
-  std::unique_ptr<ENABLE_BITS> enables;
+  std::unique_ptr<MODULE_MEMORIES> shared;
   for (auto& [id, memory] : memories) {
     if (!memory.width || !memory.size) continue;
-    if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, m_body.cells);
-    MEMORY_IMPORT(*this, m_module, memory, *enables, m_body.cells).Build();
+    if (!shared) shared = std::make_unique<MODULE_MEMORIES>(*this, m_body);
+    MEMORY_IMPORT(*this, m_module, memory, *shared).Build();
   }
 }
 
