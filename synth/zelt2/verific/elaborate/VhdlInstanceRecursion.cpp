@@ -92,7 +92,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
     VHDL_REGION region;
     region.unit = m_choice.architecture;
     region.configuration = m_choice.configuration;
-    region.declarations.push_back(&m_choice.architecture->Declarations());
+    region.Enter(m_choice.architecture->Declarations());
     Statements(m_choice.architecture->Statements(), region, m_env, V_ALWAYS, sites);
     return sites;
   }
@@ -108,7 +108,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
         case VhdlKind::BLOCK_STATEMENT: {
           const auto* block = static_cast<const VhdlBlockStatement*>(statement);
           VHDL_REGION inner = region;
-          inner.declarations.push_back(&block->Declarations());
+          inner.Enter(block->Declarations());
           inner.configuration = BlockConfigurationFor(region.configuration, statement);
           Statements(block->Statements(), inner, env, state, sites);
           break;
@@ -140,7 +140,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
       }
       if (here == V_DEAD) continue;
       VHDL_REGION inner = region;
-      inner.declarations.push_back(&body->Declarations());
+      inner.Enter(body->Declarations());
       inner.configuration = BlockConfigurationFor(region.configuration, &generate);
       declared_values().AddDeclarations(body->Declarations());
       Statements(body->Statements(), inner, env, here, sites);

@@ -337,6 +337,7 @@ const VHDL_MODULE::REGION_NAMES& VHDL_MODULE::NamesOf(const VhdlStatementList& s
   REGION_NAMES& names = entry->second;
   if (!made) return names;
   for (const VhdlIdDef* id : signals_of(declarations)) names.signals.try_emplace(id->IdName(), id);
+  if (declarations) names.specifications = ConfigurationSpecifications(*declarations);
   for (unsigned k = 0; k < statements.Size(); ++k)
     if (const VhdlIdDef* label = statements[k]->Label()) names.labels[label->IdName()].push_back(k);
   return names;
@@ -370,7 +371,7 @@ bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& stat
         if (!starts_with(name, prefix)) break;
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
         VHDL_MATCH inner = path;
-        inner.region.declarations.push_back(&block->Declarations());
+        inner.region.specifications.push_back(NamesOf(block->Statements(), &block->Declarations()).specifications);
         inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
         inner.kit_name += std::string(label) + ".";
         if (MatchIn(name.substr(prefix.size()), block->Statements(), &block->Declarations(), inner, signal, out))
@@ -405,7 +406,7 @@ bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& stat
             if (condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue()) continue;
           }
           VHDL_MATCH in_body = inner;
-          in_body.region.declarations.push_back(&body->Declarations());
+          in_body.region.specifications.push_back(NamesOf(body->Statements(), &body->Declarations()).specifications);
           if (MatchIn(rest, body->Statements(), &body->Declarations(), in_body, signal, out)) return true;
         }
         break;
@@ -421,7 +422,8 @@ bool VHDL_MODULE::Match(const std::string& engine_name, bool signal, VHDL_MATCH&
   VHDL_MATCH path;
   path.region.unit = m_choice.architecture;
   path.region.configuration = m_choice.configuration;
-  path.region.declarations.push_back(&m_choice.architecture->Declarations());
+  path.region.specifications.push_back(
+      NamesOf(m_choice.architecture->Statements(), &m_choice.architecture->Declarations()).specifications);
   path.env = m_env;
   return MatchIn(engine_name, m_choice.architecture->Statements(), &m_choice.architecture->Declarations(), path, signal,
                  match);

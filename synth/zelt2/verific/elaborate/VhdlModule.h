@@ -63,6 +63,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   struct REGION_NAMES {
     std::unordered_map<std::string_view, const VhdlIdDef*> signals;  // the first of each name
     std::unordered_map<std::string_view, std::vector<unsigned>> labels;  // statement positions
+    VHDL_SPECIFICATIONS specifications;  // of the region's declarations
     // Positions, in order, of the statements labelled name or a part of
     // name before one of its '_'.
     std::vector<unsigned> Candidates(std::string_view name) const;

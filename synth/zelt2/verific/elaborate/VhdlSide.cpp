@@ -355,7 +355,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
       case VhdlKind::BLOCK_STATEMENT: {
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
         VHDL_REGION inner = region;
-        inner.declarations.push_back(&block->Declarations());
+        inner.Enter(block->Declarations());
         inner.configuration = BlockConfigurationFor(region.configuration, statement);
         declared.AddDeclarations(block->Declarations());
         ok &= WalkStatements(block->Statements(), inner);
@@ -365,7 +365,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
         for (const VhdlGenerateBody* body : generate->Bodies()) {
           VHDL_REGION inner = region;
-          inner.declarations.push_back(&body->Declarations());
+          inner.Enter(body->Declarations());
           inner.configuration = BlockConfigurationFor(region.configuration, statement);
           declared.AddDeclarations(body->Declarations());
           ok &= WalkStatements(body->Statements(), inner);
@@ -386,7 +386,7 @@ bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
   VHDL_REGION region;
   region.unit = choice.architecture;
   region.configuration = choice.configuration;
-  region.declarations.push_back(&choice.architecture->Declarations());
+  region.Enter(choice.architecture->Declarations());
   return WalkStatements(choice.architecture->Statements(), region);
 }
 
