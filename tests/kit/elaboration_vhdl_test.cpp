@@ -32,8 +32,10 @@
 #include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/GhdlSignalFlow.h"
+#include "verific/elaborate/VhdlValue.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
+#include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
 
@@ -1758,6 +1760,44 @@ TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits)
     }
 }
 
+// The engine's names of signals and instances in generates and blocks (their
+// labels joined by '_') lead back to the kit's, also where a label holds
+// '_' and where a signal is spelled like a generate's iteration.
+TEST_F(VhdlElaboration, NamesInGeneratesAndBlocksAreTheKitsOwn) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all;
+entity leaf is port (clk : in std_logic; d : in std_logic; q : out std_logic); end;
+architecture rtl of leaf is begin process (clk) begin if rising_edge(clk) then q <= d; end if; end process; end;
+library ieee; use ieee.std_logic_1164.all;
+entity names is port (clk : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0)); end;
+architecture rtl of names is
+  signal g_x_n2 : std_logic;
+begin
+  g_x : for i in 2 to 3 generate
+    b_y : block
+      signal s_z : std_logic;
+    begin
+      process (clk) begin if rising_edge(clk) then s_z <= a(i) xor a(i - 2); end if; end process;
+      u_v : entity work.leaf port map (clk => clk, d => s_z, q => y(i));
+    end block;
+  end generate;
+  b : block
+    signal y_s : std_logic_vector(1 downto 0);
+  begin
+    process (clk) begin if rising_edge(clk) then y_s <= a(1 downto 0); g_x_n2 <= a(3); end if; end process;
+    y(1 downto 0) <= y_s xor (g_x_n2 & g_x_n2);
+  end block;
+end;
+)", "names");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const char* net : {"g_x[2].b_y.s_z", "g_x[3].b_y.s_z", "g_x_n2"}) EXPECT_NE(top->FindNet(net), nullptr) << net;
+  EXPECT_NE(top->FindNetBus("b.y_s"), nullptr);
+  std::set<std::string> instances;
+  for (Instance* instance : top->Instances())
+    if (!instance->View()->IsPrimitive()) instances.insert(instance->Name());
+  EXPECT_EQ(instances, (std::set<std::string>{"g_x[2].b_y.u_v", "g_x[3].b_y.u_v"}));
+}
+
 // A case of many choices (the engine's one-hot selection, which the kit
 // rewrites to test one bit per choice) computes its source's values, with
 // selectors, whose selects exclude each other: alternatives, others, several
@@ -1914,6 +1954,35 @@ TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
   EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
             std::string::npos);
+}
+
+// Strings and bit strings kept as characters compute as their elements
+// do: concatenation, logic, comparison with an aggregate of the same
+// characters, and the bits the engine lays out.
+TEST(VhdlValues, StringsAndBitStringsComputeAsTheirElements) {
+  const struct {
+    const char* expression;
+    const char* text;
+  } cases[] = {
+      {"x\"3c\"", "\"00111100\""},
+      {"\"01\" & x\"f\"", "\"011111\""},
+      {"'1' & \"00\" & '0'", "\"1000\""},
+      {"not \"0110\"", "\"1001\""},
+      {"\"1100\" and \"1010\"", "\"1000\""},
+      {"\"1100\" xor x\"a\"", "\"0110\""},
+      {"\"0011\" = ('0', '0', '1', '1')", "true"},
+      {"('0', '1') /= \"01\"", "false"},
+      {"\"abc\" = \"abd\"", "false"},
+  };
+  const VHDL_DECLARED_VALUES declared;
+  const VHDL_ENV none;
+  for (const auto& c : cases) {
+    VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(c.expression, 3, nullptr);
+    ASSERT_NE(expression, nullptr) << c.expression;
+    VHDL_EVALUATOR evaluator(declared, none);
+    EXPECT_EQ(VhdlValueText(evaluator.Value(expression)), c.text) << c.expression;
+    vhdl_file::ReleaseExpression(expression);
+  }
 }
 
 // A case the engine writes over a one-hot vector of many choices tests one
