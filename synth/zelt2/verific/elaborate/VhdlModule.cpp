@@ -133,27 +133,33 @@ VHDL_SUBTYPE completed_port(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned 
 
 }  // namespace
 
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out) {
-  const unsigned width = VhdlSubtypeWidth(subtype);
+namespace {
+
+// VhdlLeaves, answering the subtype's width: a record's comes from its
+// fields' as they are laid out, so a record nested deep is measured once.
+unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset,
+                        linefile_type linefile, std::vector<NAME_LEAF>& out) {
   if (subtype.IsRecord()) {
     unsigned at = offset;
+    bool measured = true;
     for (const auto& [name, field] : subtype.fields) {
-      VhdlLeaves(field, base + "." + name, at, linefile, out);
-      at += VhdlSubtypeWidth(field);
+      const unsigned width = lay_out_leaves(field, base + "." + name, at, linefile, out);
+      measured = measured && width;
+      at += width;
     }
-    return;
+    return measured ? at - offset : 0;
   }
+  const unsigned width = VhdlSubtypeWidth(subtype);
   if (subtype.IsArray() && has_record(subtype) && !subtype.index.empty() && subtype.index[0].known) {
     const VHDL_SUBTYPE element = first_dimension_element(subtype);
     const unsigned element_width = VhdlSubtypeWidth(element);
     const int64_t count = subtype.index[0].Length();
     for (int64_t p = 0; p < count; ++p) {
       const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
-      VhdlLeaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
-                 linefile, out);
+      lay_out_leaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
+                     linefile, out);
     }
-    return;
+    return width;
   }
   NAME_LEAF leaf;
   leaf.name = base;
@@ -171,6 +177,14 @@ void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned o
     leaf.right = 0;
   }
   out.push_back(leaf);
+  return width;
+}
+
+}  // namespace
+
+void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
+                std::vector<NAME_LEAF>& out) {
+  lay_out_leaves(subtype, base, offset, linefile, out);
 }
 
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {

@@ -196,9 +196,7 @@ std::string to_bits(int64_t value, unsigned width) {
 }
 
 bool is_std_logic_like(const VhdlIdDef* type) {
-  if (!type) return false;
-  const std::string name = type->IdName();
-  return name == "std_ulogic" || name == "bit";
+  return type && (std::strcmp(type->IdName(), "std_ulogic") == 0 || std::strcmp(type->IdName(), "bit") == 0);
 }
 
 }  // namespace
@@ -1173,10 +1171,11 @@ unsigned VhdlRangeBits(int64_t low, int64_t high) {
 unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
   if (!subtype.base) return 0;
   if (subtype.IsEnum()) {
-    const std::string name = subtype.BaseName();
-    if (name == "character") return 8;
-    const size_t count = subtype.Literals().size();
-    if (is_std_logic_like(subtype.base) || name == "boolean") return 1;
+    const char* name = subtype.base->IdName();
+    if (std::strcmp(name, "character") == 0) return 8;
+    if (is_std_logic_like(subtype.base) || std::strcmp(name, "boolean") == 0) return 1;
+    const VhdlEnumerationTypeDef* def = enum_def(subtype.base);
+    const size_t count = def ? def->Literals().Size() : 0;
     return count <= 1 ? 1 : VhdlRangeBits(0, int64_t(count) - 1);
   }
   if (subtype.IsInteger()) {
