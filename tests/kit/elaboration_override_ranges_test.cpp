@@ -82,6 +82,7 @@ TEST_F(OverrideRanges, OnlyVectorsTheElaborationBuildsAreChecked) {
       {"plain", {{"W", "34'sd4294967296"}}, 1},
       {"plain", {{"W", "-34'sd4294967296"}}, 1},           // [-4294967297:0]
       {"plain", {{"W", "80'h10000000000000000000"}}, 1},   // past 64 bits
+      {"typed", {{"L", "64'h4000000000000001"}}, 28},       // 32 times past 2**62 would wrap 64 bits
       {"plain", {{"D", "2000000"}}, 2},
       {"plain", {{"D", "2097152"}, {"W", "8"}}, 2},        // the memory of line 4 is only deep
       {"plain", {{"W", "\"three\""}}, 1},                  // a text's bits

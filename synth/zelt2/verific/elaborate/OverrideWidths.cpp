@@ -43,6 +43,12 @@ bool width_bound(const CONST_VALUE& value, long long& out) {
   return true;
 }
 
+// Widths multiply up to 2**62, where they stay.
+unsigned long long width_product(unsigned long long a, unsigned long long b) {
+  constexpr unsigned long long kMost = 1ull << 62;
+  return a && b > kMost / a ? kMost : std::min(a * b, kMost);
+}
+
 // A type as a declaration writes it in front of its name.
 struct WRITTEN_TYPE {
   enum Kind { IMPLICIT, INTEGRAL, REAL, STRING, OTHER } kind = IMPLICIT;
@@ -71,7 +77,7 @@ class WIDTH_FOLDER {
   bool Integer(size_t from, size_t to, long long& value) const { return width_bound(Fold(from, to), value); }
 
   // The type written in [from, to); the sizes of its packed ranges multiply
-  // its width (past 2**62 it stays there).
+  // its width.
   WRITTEN_TYPE Type(size_t from, size_t to) const {
     WRITTEN_TYPE type;
     for (size_t k = from; k < to;) {
@@ -81,7 +87,7 @@ class WIDTH_FOLDER {
         if (type.place == SIZE_MAX) type.place = k;
         if (type.kind == WRITTEN_TYPE::IMPLICIT) type.kind = WRITTEN_TYPE::INTEGRAL;
         unsigned long long size = 0;
-        if (RangeSize(k, close - 1, size)) type.bits = std::min(type.bits * size, 1ull << 62);
+        if (RangeSize(k, close - 1, size)) type.bits = width_product(type.bits, size);
         else type.exact = false;
         k = close;
         continue;
@@ -107,7 +113,7 @@ class WIDTH_FOLDER {
     const auto named = IsIdentifier(token) ? m_types.find(token.text) : m_types.end();
     if (named != m_types.end()) {
       type.kind = WRITTEN_TYPE::OTHER;
-      type.bits = std::min(type.bits * named->second, 1ull << 62);
+      type.bits = width_product(type.bits, named->second);
       if (type.place == SIZE_MAX) type.place = at;
     } else if (token.Is(VK_SIGNED) || token.Is(VK_UNSIGNED)) {
       type.is_signed = token.Is(VK_SIGNED);
@@ -123,7 +129,7 @@ class WIDTH_FOLDER {
     for (const WIDTH_ATOM& atom : kWidthAtoms)
       if (token.Is(atom.kind)) {
         type.kind = WRITTEN_TYPE::INTEGRAL;
-        type.bits *= atom.bits;
+        type.bits = width_product(type.bits, atom.bits);
         if (!type.signing) type.is_signed = atom.is_signed;
       }
   }
