@@ -134,17 +134,10 @@ void scan_enum(const ELAB_TOKENS& tokens, size_t at, ENUM_SCAN& scan) {
 void scan_other_typedef(const ELAB_TOKENS& tokens, size_t at, std::unordered_set<std::string>& other_types) {
   if (at + 1 >= tokens.size() || tokens[at + 1].Is(VK_ENUM) || IsIdentifier(tokens[at + 1])) return;
   const size_t semi = FindAtDepth0(tokens, at + 1, VT_SEMI);
-  size_t name = semi;
-  while (name > at + 1 && !IsIdentifier(tokens[name - 1])) {
-    if (!tokens[name - 1].Is(VT_RBRACKET)) return;
-    // (a dimension after the name: back over its brackets)
-    int depth = 0;
-    do {
-      --name;
-      depth += tokens[name].Is(VT_RBRACKET) ? 1 : tokens[name].Is(VT_LBRACKET) ? -1 : 0;
-    } while (name > at + 1 && depth > 0);
-  }
-  if (name > at + 1) other_types.insert(tokens[name - 1].text);
+  const std::string* name = nullptr;
+  for (size_t k = at + 1; k < semi; k = OpensGroup(tokens[k].kind) ? SkipGroup(tokens, k) : k + 1)
+    if (IsIdentifier(tokens[k])) name = &tokens[k].text;
+  if (name) other_types.insert(*name);
 }
 
 // import a::b, c::*;
