@@ -38,6 +38,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
+       {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -50,6 +52,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
