@@ -69,7 +69,9 @@ class InitialValues : public ElaborationTest {
     setenv("KOVANE_ENGINE_FILES", kept.path().c_str(), 1);
     Netlist* netlist = Elaborate(text, top);
     unsetenv("KOVANE_ENGINE_FILES");
-    if (need_netlist) EXPECT_NE(netlist, nullptr) << ::testing::PrintToString(Reported()) << text;
+    if (need_netlist) {
+      EXPECT_NE(netlist, nullptr) << ::testing::PrintToString(Reported()) << text;
+    }
     const std::vector<std::string> reported = Reported();
     out.reported.assign(reported.begin() + long(std::min(earlier, reported.size())), reported.end());
     const std::regex marker(R"("k\d+m\d+")");
@@ -334,17 +336,21 @@ TEST_F(InitialValues, LoopsOfMemoriesTheEngineMakesRegistersStayTheEngines) {
   const struct {
     const char* what;
     const char* process;
+    const char* memory = "reg [7:0] mem [0:3];";
   } cases[] = {
       {"constant addresses", "always @(posedge clk) if (we) mem[0] <= d;"},
+      {"a genvar's addresses",
+       "for (genvar g = 0; g < 4; g++) begin : w\n    always @(posedge clk) if (we && a == g) mem[g] <= d;\n  end"},
       {"a blocking write", "always @(posedge clk) if (we) mem[a] = d;"},
       {"two clock edges", "always @(posedge clk or posedge rst) if (rst) q2 <= 0; else if (we) mem[a] <= d;"},
       {"no clock edge", "always @* if (we) mem[a] <= d;"},
+      {"an attribute", "always @(posedge clk) if (we) mem[a] <= d;", "(* mem2reg *) reg [7:0] mem [0:3];"},
   };
   for (const auto& c : cases) {
     const std::string n = std::to_string(++m_sources);
     const std::string text = "module top" + n +
                              " (input clk, rst, we, input [1:0] a, input [7:0] d, output reg [7:0] q, q2);\n"
-                             "  reg [7:0] mem [0:3];\n  integer i;\n"
+                             "  " + c.memory + "\n  integer i;\n"
                              "  initial for (i = 0; i < 4; i = i + 1) mem[i] = i * 3 + 64;\n  " +
                              c.process + "\n  always @(posedge clk) q <= mem[a];\nendmodule\n";
     const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str());

@@ -8,6 +8,7 @@
 // block's own) and where among the memory's other initial values the
 // loop's words go.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 #include <string>
@@ -51,6 +52,15 @@ constexpr unsigned kIntegerTypeWords[] = {VK_INTEGER, VK_INT,   VK_SHORTINT, VK_
 constexpr unsigned kConstantDepth = 16;
 
 bool integer_type(unsigned kind) { return kind == VK_INTEGER || kind == VK_INT; }
+
+// An attribute (of a module or a memory) that has the engine make a
+// memory registers.
+bool asks_registers(const std::string& attribute) {
+  for (size_t at = attribute.find("mem2reg"); at != std::string::npos; at = attribute.find("mem2reg", at + 1))
+    if (at == 0 || !(std::isalnum(static_cast<unsigned char>(attribute[at - 1])) || attribute[at - 1] == '_'))
+      return true;
+  return false;
+}
 
 bool constant_function(const ELAB_TOKEN& token) {
   return token.Is(VT_SYSTEM_ID) &&
@@ -212,10 +222,10 @@ bool LOWERING::KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) 
   bool constant_writes = false, variable_writes = false, initial = false;
   size_t process_end = 0;
   unsigned edges = 0;
-  for (size_t k = BodyStart(); k < Size(); ++k) {
+  for (size_t k = 0; k < Size(); ++k) {
     if (k == keyword) k = end;
     if (k >= Size()) break;
-    if (At(k).Is(ELAB_ATTRIBUTE) && At(k).text.find("mem2reg") != std::string::npos) return false;
+    if (At(k).Is(ELAB_ATTRIBUTE) && asks_registers(At(k).text)) return false;
     if (k >= process_end && among(At(k).kind, kProcessKeywords)) {
       process_end = SkipStatement(m_tokens, k + 1);
       initial = At(k).Is(VK_INITIAL);
@@ -224,7 +234,8 @@ bool LOWERING::KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) 
         for (size_t e = k + 3; e < SkipGroup(m_tokens, k + 2); ++e)
           edges += At(e).Is(VK_POSEDGE) || At(e).Is(VK_NEGEDGE);
     }
-    if (!IsIdentifier(At(k)) || !(StartsStatement(m_tokens, k) || At(k - 1).Is(VK_ASSIGN))) continue;
+    if (k < BodyStart() || !IsIdentifier(At(k)) || !(StartsStatement(m_tokens, k) || At(k - 1).Is(VK_ASSIGN)))
+      continue;
     // An assignment's target: the name, its selects and members.
     size_t e = k + 1;
     while (e + 1 < Size() && (At(e).Is(VT_LBRACKET) || At(e).Is(VT_DOT)))
@@ -234,9 +245,13 @@ bool LOWERING::KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) 
       if (named(n)) return false;
     if (!named(k) || (initial && k < process_end)) continue;
     if (k >= process_end || edges != 1 || !At(e).Is(VT_LE) || !At(k + 1).Is(VT_LBRACKET)) return false;
+    // (a genvar's value is constant where the engine writes the address)
     bool variable = false;
     for (size_t n = k + 2; n + 1 < SkipGroup(m_tokens, k + 1); ++n)
-      if (IsIdentifier(At(n)) && !UnitConstant(At(n).text)) variable = true;
+      variable = variable || (IsIdentifier(At(n)) && std::any_of(m_declarators.begin(), m_declarators.end(),
+                                                                  [&](const DECLARATOR& d) {
+                                                                    return d.name == At(n).text && !d.parameter;
+                                                                  }));
     (variable ? variable_writes : constant_writes) = true;
   }
   return !constant_writes || variable_writes;
