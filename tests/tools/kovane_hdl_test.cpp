@@ -575,15 +575,18 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
 }
 
 // A module instantiated twice is converted once and its gate netlist handed
-// to the second instance as a copy: each shows under its own path.
+// to the second instance as a copy: each shows under its own path, and so
+// do the instances below the copy.
 TEST(KovaneHdl, EachInstanceOfASharedModuleHasItsOwnGatePath) {
   TEMP_DIR dir;
   dir.write("twice.v", "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
-                       "module top(input a, b, output y, z);\n  leaf u1(.a(a), .y(y));\n  leaf u2(.a(b), .y(z));\n"
+                       "module mid(input a, output y);\n  leaf g(.a(a), .y(y));\nendmodule\n"
+                       "module top(input a, b, output y, z);\n  mid u1(.a(a), .y(y));\n  mid u2(.a(b), .y(z));\n"
                        "endmodule\n");
   const RUN run = run_command(tool("--top top --elaborate twice.v"), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
-  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: "});
+  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: ", "gate netlist top|u1|g: ",
+                            "gate netlist top|u2|g: "});
 }
 
 // A stub is taken from the elaborated design, so asking for one elaborates
