@@ -41,6 +41,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"InitialValuesTheKitGives", "initial_values", {"initial_values.v"}, {}},
       {"InitialValuesTheKitGivesOtherBranches", "initial_values", {"initial_values.v"},
        {"--generic=INIT=0", "--generic=USE=1"}},
+      {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
+       {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -53,6 +55,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},

@@ -102,17 +102,11 @@ bool SignedDefault(const VeriIdDef& declaration) {
 }
 
 // The engine writes a string bare, with one blank added where it reads like
-// bits, and a number as its bits: a string's literal (a quote or a
-// backslash escaped), or empty for bits.
+// bits, and a number as its bits: a string's literal, or empty for bits.
 std::string engine_string_literal(std::string text) {
   if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) text.pop_back();
   else if (!text.empty() && is_bits(text)) return {};
-  std::string literal = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') literal += '\\';
-    literal += c;
-  }
-  return literal + "\"";
+  return VerilogStringLiteral(text);
 }
 
 // A parameter value as a Verilog literal: integers the way the kit writes
