@@ -131,36 +131,31 @@ PROJECT vhdl_generate(long n) {
       "  q <= w(N);\nend;\n");
 }
 
-void BM_SignalsAndProcesses(benchmark::State& state) {
-  growth_runs::measure(state, "signals_and_processes", state.range(0), signals_and_processes);
-}
-void BM_EntitiesInOneFile(benchmark::State& state) {
-  growth_runs::measure(state, "entities_in_one_file", state.range(0), entities_in_one_file);
-}
-void BM_CaseOfChoices(benchmark::State& state) {
-  growth_runs::measure(state, "case_of_choices", state.range(0), case_of_choices);
-}
-void BM_RamInitialisedByAggregate(benchmark::State& state) {
-  growth_runs::measure(state, "ram_initialised_by_aggregate", state.range(0), ram_initialised_by_aggregate);
-}
-void BM_PackageOfConstants(benchmark::State& state) {
-  growth_runs::measure(state, "package_of_constants", state.range(0), package_of_constants);
-}
-void BM_VerilogModules(benchmark::State& state) {
-  growth_runs::measure(state, "verilog_modules", state.range(0), verilog_modules);
-}
-void BM_VhdlGenerate(benchmark::State& state) {
-  growth_runs::measure(state, "vhdl_generate", state.range(0), vhdl_generate);
-}
-
-BENCHMARK(BM_SignalsAndProcesses)->Arg(6000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntitiesInOneFile)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CaseOfChoices)->Arg(800)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RamInitialisedByAggregate)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackageOfConstants)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerilogModules)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VhdlGenerate)->Arg(6000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each shape at a size where its growth shows, within a minute or two.
+struct SHAPE {
+  const char* name;
+  PROJECT (*make)(long n);
+  long n;
+};
+constexpr SHAPE kShapes[] = {
+    {"SignalsAndProcesses", signals_and_processes, 6000},
+    {"EntitiesInOneFile", entities_in_one_file, 2000},
+    {"CaseOfChoices", case_of_choices, 800},
+    {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
+    {"PackageOfConstants", package_of_constants, 200000},
+    {"VerilogModules", verilog_modules, 3000},
+    {"VhdlGenerate", vhdl_generate, 6000},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const SHAPE& shape : kShapes)
+    benchmark::RegisterBenchmark(shape.name, [shape](benchmark::State& state) {
+      growth_runs::measure(state, shape.name, state.range(0), shape.make);
+    })->Arg(shape.n)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
