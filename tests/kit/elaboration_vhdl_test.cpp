@@ -2122,8 +2122,8 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
   const unsigned width = 9;
   const std::string text = text_of(width, false), out = rewritten(text);
   EXPECT_EQ(out.find("case (n9_o)"), std::string::npos) << out;
-  EXPECT_NE(out.find("casez (\\n9_o$one )\n      9'b1????????: n10_o"), std::string::npos) << out;
-  EXPECT_NE(out.find("      9'b????????1: n11_o"), std::string::npos) << out;
+  EXPECT_NE(out.find("case (1'b1)\n      \\n9_o$one [8]: n10_o"), std::string::npos) << out;
+  EXPECT_NE(out.find("      \\n9_o$one [0]: n11_o"), std::string::npos) << out;
   EXPECT_EQ(out.find("wire [8:0] \\n9_o$one"), out.rfind("wire [8:0] \\n9_o$one")) << out;
   std::vector<std::map<std::string, uint64_t>> vectors;
   for (uint64_t sel = 0; sel < (1u << width); ++sel) vectors.push_back({{"sel", sel}, {"a", sel * 7 % 16}});
@@ -2131,7 +2131,7 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
   ASSERT_EQ(expected.size(), vectors.size());
   EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
   for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
-    EXPECT_EQ(rewritten(kept).find("casez"), std::string::npos) << kept;
+    EXPECT_EQ(rewritten(kept).find("$one"), std::string::npos) << kept;
 }
 
 // A memory read the engine made asynchronous belongs to the clocked process

@@ -140,13 +140,12 @@ std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::stri
     if (width == widths.end() || width->second != c.width) continue;
     // The logic of a vector, once, before the first case over it.
     if (declared.insert(c.selector).second) edits[c.head - 1].before = one_hot_logic(c.selector, c.width);
-    edits[c.head].start = "    (* parallel_case, " + std::string(kOneHotCaseAttribute) + " *) casez (" +
-                          one_hot_wire(c.selector, "one") + ")";
-    for (const ONE_HOT_CASE::ITEM& item : c.items) {
-      std::string label = std::string(kOneHotItemIndent) + std::to_string(c.width) + "'b" + std::string(c.width, '?') + ":";
-      label[label.size() - 1 - c.width + item.set] = '1';
-      edits[item.line] = {{}, std::move(label), true};
-    }
+    // Each item names its bit: its text stays short where the engine's
+    // held the whole vector.
+    edits[c.head].start = "    (* parallel_case, " + std::string(kOneHotCaseAttribute) + " *) case (1'b1)";
+    const std::string one = one_hot_wire(c.selector, "one");
+    for (const ONE_HOT_CASE::ITEM& item : c.items)
+      edits[item.line] = {{}, std::string(kOneHotItemIndent) + one + "[" + std::to_string(c.width - 1 - item.set) + "]:", true};
   }
   return edits;
 }

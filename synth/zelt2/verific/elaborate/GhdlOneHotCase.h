@@ -4,7 +4,8 @@
 // for every item: a case of N choices costs N * N gates. The rewrite has
 // each item test its one bit, of the vector cleared where two or more bits
 // are set (where no item matched before either), so the netlist computes
-// what the engine's text says in gates linear in N.
+// what the engine's text says in gates linear in N ("case (1'b1)" over the
+// bits, whose comparisons with 1 the engine folds away).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,8 @@ namespace Verific {
 constexpr const char* kOneHotCaseAttribute = "kovane_one_hot";
 
 // A line of the module as the rewrite changes it: the text written before
-// it, and the line replaced by `start`, whole or (`label`) up to its first
-// colon.
+// it, and the line replaced by `start`, whole or (`label`, before its names
+// are escaped) up to its first colon.
 struct GHDL_LINE_EDIT {
   std::string before;
   std::string start;

@@ -475,10 +475,11 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
-    line = SplitLongLiterals(EscapeKeywordNames(line, false));
     auto case_edit = case_edits.find(k);
-    if (case_edit != case_edits.end() && !case_edit->second.start.empty())
-      line = case_edit->second.start + (case_edit->second.label ? line.substr(line.find(':') + 1) : std::string());
+    const bool label_edit = case_edit != case_edits.end() && case_edit->second.label;
+    if (label_edit) line = case_edit->second.start + line.substr(line.find(':') + 1);
+    line = SplitLongLiterals(EscapeKeywordNames(line, false));
+    if (case_edit != case_edits.end() && !label_edit && !case_edit->second.start.empty()) line = case_edit->second.start;
     if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
