@@ -332,6 +332,9 @@ std::string VHDL_SUBTYPE::BaseName() const { return base ? base->IdName() : std:
 std::string VHDL_SUBTYPE::MarkName() const { return mark ? mark->IdName() : BaseName(); }
 
 void VHDL_DECLARED_VALUES::AddDeclarations(const VhdlDeclarationList& declarations) {
+  // A package of many constants fills the table at once (a reserve at most
+  // doubles it, so many small lists do not rehash it each).
+  if (declarations.Size() > m_values.size()) m_values.reserve(m_values.size() + declarations.Size());
   for (const VhdlDeclaration* declaration : declarations) {
     if (!declaration) continue;
     if (declaration->KindCode() == VhdlKind::OBJECT_DECL) {
