@@ -1267,6 +1267,12 @@ std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) 
         element.index.erase(element.index.begin());
       }
       std::string bits;
+      // The characters of a bit string of logic values, as each element's
+      // literal gives its bit.
+      if (value.elements.empty() && is_std_logic_like(element.base) && VhdlSubtypeWidth(element) == 1) {
+        for (const char c : value.literal) bits += c == '1' || c == 'H' ? '1' : c == '0' || c == 'L' ? '0' : 'x';
+        return bits.size() == width ? bits : std::string();
+      }
       for (size_t k = 0; k < value.Size(); ++k) {
         const std::string part = value.elements.empty() ? VhdlValueBits(value.Element(k), element)
                                                         : VhdlValueBits(value.elements[k], element);
