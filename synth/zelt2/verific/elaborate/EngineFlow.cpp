@@ -40,6 +40,10 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file) {
   std::string script = "hierarchy -top " + top + "\n";
+  // (the engine puts a $readmem's words before every other initial value of
+  // the memory; the plugin's pass puts them where the kit's anchor shows the
+  // call ran)
+  if (!engine.plugin.empty()) script += "kovane_meminit_order\n";
   script += process_steps(engine) + "tribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
     // (memories a file named by the instance fills keep out of it: the

@@ -63,6 +63,10 @@ const MESSAGE_RULE kRules[] = {
     // controls in an order of its own; it names the register's wire only.
     {R"((Complex async reset for dff `(.*)'\.))", "VERI-9207", KIND::WARNING, "s", {1}, 0, false, 0, false, 2},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
+    // The plugin's: a call whose words it cannot place in the order they
+    // are read.
+    {R"((a \$readmem call run more than once between other initial values of its memory))", "VERI-9211", KIND::ERROR,
+     "s", {1}, 0},
     // SystemVerilog lets one continuous assignment drive a variable.
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0, false, 0, true},
     // Severity tasks of generate regions, as the lowering hands them over
