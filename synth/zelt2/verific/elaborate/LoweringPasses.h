@@ -336,6 +336,7 @@ class LOWERING {
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
+  bool SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const;
   ELAB_TOKENS AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const std::string& memory) const;
   // Initial blocks that fill a memory by a counted loop the kit can run
   // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
@@ -352,6 +353,7 @@ class LOWERING {
   bool WordOperandsFit(size_t from, size_t to, const DECLARATOR& memory) const;
   const DECLARATOR* LoopMemory(const std::string& name) const;
   bool KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) const;
+  void NamesReadInInitial(size_t keyword, size_t end, std::unordered_set<std::string>& names) const;
   void MarkPlaceholderMemory(const std::string& name, std::unordered_set<size_t>& marked, TOKEN_EDITS& edits) const;
   // The engine's names of this unit and of the units it instantiates.
   void RenameUnits();

@@ -942,6 +942,22 @@ ELAB_TOKENS LOWERING::AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const
   return out;
 }
 
+// Whether a statement of the block after a $readmem call sets a word of
+// the memory it reads into, from `from` to the block's end, where the
+// engine makes that memory registers: it then sets the call's words after
+// every statement of the block, so the call's words would win.
+bool LOWERING::SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const {
+  const bool registers = std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
+    return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
+  });
+  for (size_t k = from; registers && k + 1 < to; ++k)
+    if (IsIdentifier(At(k)) && At(k).text == memory && StartsStatement(m_tokens, k) && At(k + 1).Is(VT_LBRACKET)) {
+      const size_t after = SkipGroup(m_tokens, k + 1);
+      if (after < to && At(after).Is(VT_ASSIGN_OP)) return true;
+    }
+  return false;
+}
+
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
@@ -967,6 +983,12 @@ void LOWERING::RewriteReadmems() {
     const bool anchored = m_context.runs_initial_loops && i < procedure_end && !always && close + 1 < Size() &&
                           At(close + 1).Is(VT_SEMI) && memory_end == comma + 2 && IsIdentifier(At(comma + 1));
     ELAB_TOKENS call(m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
+    if (i < procedure_end && !always && SetAfterCallIntoRegisters(memory, close, procedure_end)) {
+      Refuse("a $readmem into a memory the engine makes registers, before other initial values of it in its block,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
       const std::string replacement =
