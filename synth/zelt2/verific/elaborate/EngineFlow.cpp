@@ -5,6 +5,7 @@
 #include <random>
 
 #include "verific/elaborate/EngineDefaults.h"
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/PathUtil.h"
@@ -35,11 +36,20 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
          "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
 }
 
+// The engine's hierarchy. Its own pass has no end on a recursive
+// instantiation whose values the kit could not tell (it derives one more
+// level per round, or crashes on a module that instantiates itself); the
+// plugin's ends such a recursion at its instance.
+std::string hierarchy_step(const VERILOG_ENGINE& engine, const std::string& top) {
+  if (engine.plugin.empty()) return "hierarchy -top " + top + "\n";
+  return "kovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top + "\n";
+}
+
 }  // namespace
 
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file) {
-  std::string script = "hierarchy -top " + top + "\n";
+  std::string script = hierarchy_step(engine, top);
   script += process_steps(engine) + "tribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
     // (memories a file named by the instance fills keep out of it: the
@@ -66,12 +76,14 @@ std::string EngineProgram(const char* flag, const char* default_program) {
   return program;
 }
 
-std::string EngineDoneLine() {
+std::string EngineRunToken() {
   std::random_device random;
   char token[17];
   std::snprintf(token, sizeof token, "%08x%08x", unsigned(random()), unsigned(random()));
-  return std::string("kovane_netlist_written_") + token;
+  return token;
 }
+
+std::string EngineDoneLine() { return "kovane_netlist_written_" + EngineRunToken(); }
 
 unsigned EngineTimeout() {
   const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));
