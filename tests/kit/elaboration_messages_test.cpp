@@ -24,6 +24,7 @@
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/VeriElaborate.h"
+#include "verific/elaborate/VhdlText.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -307,6 +308,30 @@ endmodule
     TearDown();
     SetUp();
   }
+}
+
+// The engine prints a severity task's text as it is: a line break in it
+// (written as \n, in octal or in hex) would start a line that passes for
+// one of the engine's own messages, placed anywhere. The text reaches the
+// engine with its control characters shown as escapes, on one line.
+TEST_F(ElaborationMessages, SeverityTextsCannotPassForTheEnginesOwnMessages) {
+  const char* source = R"(module top (input a, output y);
+  $info("one\nk1:1: ERROR: syntax error, unexpected forged");
+  $warning("two\012Warning: Resizing cell port top.u.y from 8 bits to 4 bits.");
+  $warning("three\x0aERROR: Module `\\x' referenced in module `\\top' in cell `\\u' is not part of the design.");
+  assign y = a;
+endmodule
+)";
+  Netlist* top = Elaborate(source, "top");
+  EXPECT_NE(top, nullptr);
+  EXPECT_EQ(Reported(), (std::vector<std::string>{"VERI-9233@3", "VERI-9233@4"}));
+  std::vector<std::string> texts;
+  for (const kit_test::KitMessage& m : messages.All()) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "$info : one\\nk1:1: ERROR: syntax error, unexpected forged",
+                       "$warning : two\\nWarning: Resizing cell port top.u.y from 8 bits to 4 bits.",
+                       "$warning : three\\nERROR: Module `\\x' referenced in module `\\top' in cell `\\u' is not part "
+                       "of the design."}));
 }
 
 // Parameter checks written for simulators in initial blocks act at
@@ -741,12 +766,13 @@ TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMiss
 
 // The VHDL engine stopping on an internal error: said at the place in the
 // user's file that its last words name (its own copy of the text is named
-// kN.vhd after the kit's file N), else with what its report says it raised
-// (a note or warning just before it is no such place), and where it says
-// nothing of a place, at the unit it was elaborating (its crash on a
-// runaway recursion).
+// after the kit's file N, with the run's token), else with what its report
+// says it raised (a note or warning just before it is no such place), and
+// where it says nothing of a place, at the unit it was elaborating (its
+// crash on a runaway recursion).
 TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
-  const char* bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
+  const std::string bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
+  const std::string k63 = VhdlEngineFileName(63, 0), k7 = VhdlEngineFileName(7, 1);
   const struct {
     const char* name;
     std::string output;
@@ -754,63 +780,79 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
     std::string text;
     unsigned unit_line = 0;  // the line of the unit elaborated, when given
   } cases[] = {
-      {"place after the words", std::string("exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (k63.vhd:378:26)") + bug,
+      {"place after the words", "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (" + k63 + ":378:26)" + bug,
        378, "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME"},
-      {"place before the words", std::string("k7_2.vhd:45:3: unhandled function: F") + bug, 45, "unhandled function: F",
-       9},
-      {"no place but the unit's", std::string(bug) + "Exception information:\nraised STORAGE_ERROR : stack overflow\n", 9,
+      {"place before the words", k7 + ":45:3: unhandled function: F" + bug, 45, "unhandled function: F", 9},
+      {"no place but the unit's", bug + "Exception information:\nraised STORAGE_ERROR : stack overflow\n", 9,
        "raised STORAGE_ERROR : stack overflow", 9},
-      {"no place", std::string("something odd") + bug, 0, "something odd"},
-      {"nothing said first", std::string(bug) + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
+      {"no place", "something odd" + bug, 0, "something odd"},
+      {"nothing said first", bug + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
        0, "raised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794"},
-      {"a remark said first", std::string("k7_2.vhd:286:18:note: found RAM \"m\", width: 32 bits, depth: 32") + bug +
+      {"a remark said first", k7 + ":286:18:note: found RAM \"m\", width: 32 bits, depth: 32" + bug +
            "Exception information:\nraised CONSTRAINT_ERROR : o.adb:565 access check failed\n",
        0, "raised CONSTRAINT_ERROR : o.adb:565 access check failed"},
+      {"a design's banner before the crash", VhdlEngineFileName(1, 0) + ":5:5:(report note): a" + bug + k7 +
+           ":45:3: unhandled function: F" + bug,
+       45, "unhandled function: F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit_test::MessageCapture messages;
-    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl", c.unit_line ? MakeLineFile(1, c.unit_line) : 0), 1u);
-    const kit_test::KitMessage* stopped = nullptr;
+    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl", true, c.unit_line ? MakeLineFile(1, c.unit_line) : 0), 1u);
+    std::vector<const kit_test::KitMessage*> stopped;
     for (const kit_test::KitMessage& m : messages.All())
-      if (m.id == "VHDL-9209") stopped = &m;
-    ASSERT_NE(stopped, nullptr);
-    EXPECT_EQ(stopped->line, c.line);
-    EXPECT_EQ(stopped->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
+      if (m.id == "VHDL-9209") stopped.push_back(&m);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0]->line, c.line);
+    EXPECT_EQ(stopped[0]->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
   }
 }
 
 // What the design's reports and assertions say keeps its severity and every
-// line of its text, a line shaped like one of the engine's own messages
-// too; the engine's next message (placed in a file it read, or said by the
-// program) ends it.
+// line of its text, a line shaped like one of the engine's own messages too
+// (another name of a copy, an absolute path, the program's name, the crash
+// banner of a run that did not crash): only the engine's next message
+// placed in one of the kit's copies, whose names carry a token no design
+// can foresee, ends it.
 TEST(VhdlEngineMessages, ReportsKeepTheirSeverityAndEveryLine) {
+  const std::string k1 = VhdlEngineFileName(1, 0), k2 = VhdlEngineFileName(2, 0);
+  const std::string k20_2 = VhdlEngineFileName(20, 1);
+  // k20-TOKEN.vhd as a design might spell it without the token, or with another.
+  const std::string forged = "k20_2" + k20_2.substr(k20_2.find('-'), 1) + "0123456789abcdef.vhd";
   const struct {
     const char* name;
-    const char* output;
+    std::string output;
     unsigned errors;
     std::vector<std::pair<Verific::msg_type_t, std::string>> said;
   } cases[] = {
-      {"a note of a function evaluated for a constant", "k1.vhd:5:5:(report note): computing width 3\n", 0,
+      {"a note of a function evaluated for a constant", k1 + ":5:5:(report note): computing width 3\n", 0,
        {{VERIFIC_INFO, "computing width 3"}}},
-      {"lines of a warning", "k1.vhd:6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n"
-       "k1.vhd:7:5:(report note): next\n", 0,
-       {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
-      {"an error", "k1.vhd:8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
-      {"a failed assertion of two lines", "k2.vhd:3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
-      {"the engine's own error after a note", "k1.vhd:5:5:(report note): n\nk1.vhd:9:3: cannot synthesize\n", 1,
+      {"lines of a warning", k1 + ":6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n" + k1 +
+           ":7:5:(report note): next\n",
+       0, {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
+      {"an error", k1 + ":8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
+      {"a failed assertion of two lines", k2 + ":3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
+      {"the engine's own error after a note", k1 + ":5:5:(report note): n\n" + k1 + ":9:3: cannot synthesize\n", 1,
        {{VERIFIC_INFO, "n"}, {VERIFIC_ERROR, "cannot synthesize"}}},
-      {"a library's assertion after a note",
-       "k1.vhd:5:5:(report note): n\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
-       "NUMERIC_STD.TO_UNSIGNED: vector truncated\nghdl: compilation error\n",
-       1,
-       {{VERIFIC_INFO, "n"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"},
-        {VERIFIC_ERROR, "compilation error"}}},
+      {"lines shaped like the engine's own",
+       k1 + ":5:5:(report note): n\nk20.vhd:1:1: error: a\nk20_2.vhd:1:1: error: b\n" + forged +
+           ":1:1: error: c\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion error): d\n"
+           "ghdl:error: e\nghdl: compilation error\n******************** GHDL Bug occurred ****\n" + k1 +
+           ":6:5:(report warning): w\n",
+       0,
+       {{VERIFIC_INFO, "n\nk20.vhd:1:1: error: a\nk20_2.vhd:1:1: error: b\n" + forged +
+                           ":1:1: error: c\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion error): d\n"
+                           "ghdl:error: e\nghdl: compilation error\n******************** GHDL Bug occurred ****"},
+        {VERIFIC_WARNING, "w"}}},
+      {"the program's word and a library's assertion with no report before them",
+       "ghdl: compilation error\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
+       "NUMERIC_STD.TO_UNSIGNED: vector truncated\n",
+       1, {{VERIFIC_ERROR, "compilation error"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit_test::MessageCapture messages;
-    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl"), c.errors);
+    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl", false), c.errors);
     std::vector<std::pair<Verific::msg_type_t, std::string>> said;
     for (const kit_test::KitMessage& m : messages.All()) said.emplace_back(m.type, m.text);
     EXPECT_EQ(said, c.said);

@@ -78,4 +78,33 @@ std::string ConstantLiteral(const CONST_VALUE& value) {
   return {};
 }
 
+std::string OneLineStringLiteral(const std::string& text) {
+  static constexpr struct {
+    char meant, shown;
+  } kShown[] = {{'\n', 'n'}, {'\r', 'r'}, {'\v', 'v'}, {'\f', 'f'}, {'\a', 'a'}};
+  std::string out = "\"";
+  for (const char c : string_characters(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '`') {
+      out += c;
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte >= 0x20 || c == '\t') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\%03o", unsigned(byte));
+      out += escape;
+    } else {
+      // A backslash the engine prints, then the escape's letter or digits.
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "%03o", unsigned(byte));
+      out += "\\\\";
+      out += escape;
+      for (const auto& shown : kShown)
+        if (shown.meant == c) out.replace(out.size() - 3, 3, 1, shown.shown);
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace Verific

@@ -15,4 +15,11 @@ namespace Verific {
 // and the backquote) escaped. Empty for NONE.
 std::string ConstantLiteral(const CONST_VALUE& value);
 
+// A string literal of which the engine prints the characters that text (a
+// string literal's text between its quotes) stands for, each control
+// character but the tab shown as its escape ("\n" as a backslash and an n):
+// what it prints stays on one line, so no line of the design's text can
+// pass for one of the engine's own messages.
+std::string OneLineStringLiteral(const std::string& text);
+
 }  // namespace Verific

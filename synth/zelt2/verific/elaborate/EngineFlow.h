@@ -50,9 +50,13 @@ struct ENGINE_RUN_IDS {
 // Those of the Verilog engine.
 inline constexpr ENGINE_RUN_IDS kVerilogEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
 
+// Sixteen random hex digits: a token no design can foresee, so that no text
+// of the design an engine prints passes for the engine's own.
+std::string EngineRunToken();
+
 // The line the Verilog engine's script writes last, once the netlist is
-// written: its run is then done. A token no design can foresee ends it, so
-// that no message of the engine passes for it.
+// written: its run is then done. A token of the run ends it, so that no
+// message of the engine passes for it.
 std::string EngineDoneLine();
 
 // The kit's time bound of an engine run, in seconds.

@@ -600,15 +600,16 @@ struct GHDL_MESSAGE {
   bool from_design = false;  // a report or assertion of the design: its text may run over lines
 };
 
-// Whether a line opens a message of the engine: one placed in a file it
-// read (the kit's copies of the sources, or its own libraries by their
-// absolute paths), or one of the program itself. Lines of a design's
-// report that only look like that (a relative "x.vhd:1:1: error: ...")
-// continue the report.
-bool opens_message(const std::string& line, const LinePattern& located, const LinePattern& program) {
+// Whether a line after a design's report opens the engine's next message:
+// one placed in one of the kit's copies, whose names no design can foresee.
+// Every other line continues the report, whatever it looks like (a design
+// may print an absolute path, "ghdl: ...", another copy's name or the
+// engine's crash banner); a message of the engine's own that follows a
+// report of several lines (one of its libraries, say) is then read as part
+// of the report, and a run that failed with it still fails.
+bool opens_message(const std::string& line, const LinePattern& located) {
   LineMatch match;
-  if (located.Match(line, match)) return VhdlEngineFileIndex(match[1]) != 0 || match[1].str()[0] == '/';
-  return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
+  return located.Match(line, match) && VhdlEngineFileIndex(match[1]) != 0;
 }
 
 void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
@@ -634,24 +635,28 @@ void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
 
 }  // namespace
 
-unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, linefile_type unplaced) {
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, bool crashed, linefile_type unplaced) {
   // A design's reports and assertions name their severity in parentheses.
   static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
                                    R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
+  // The banner of a crash is the last thing the engine prints; one a design
+  // printed comes before it, or is all there is in a run that did not crash.
+  const size_t banner = crashed ? output.rfind("GHDL Bug occurred") : std::string::npos;
   unsigned errors = 0;
   std::string previous;
   GHDL_MESSAGE pending;
   for (const LINE& l : lines_of(output, 0, output.size())) {
     std::string line = output.substr(l.begin, std::min(l.end - l.begin, kEngineMessageLineBytes));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.severity && pending.from_design && !opens_message(line, located, program)) {
+    const bool crash = banner != std::string::npos && l.begin <= banner && banner < l.end;
+    if (pending.severity && pending.from_design && !crash && !opens_message(line, located)) {
       if (pending.text.size() < kEngineMessageLineBytes) pending.text += "\n" + line;
       continue;
     }
     post_engine_message(pending, errors);
     LineMatch match;
-    if (line.find("GHDL Bug occurred") != std::string::npos) {
+    if (crash) {
       ENGINE_PLACE place = engine_place(previous, located);
       // Said nothing before it stopped: its report names what went wrong.
       const size_t raised = output.find("\nraised ", l.end);

@@ -24,6 +24,9 @@ constexpr const char* kDesignFile = "vhdl.v";
 
 constexpr ENGINE_RUN_IDS kVhdlEngineIds{"VHDL-9200", "VHDL-9201", "VHDL-9202", "VHDL-9203"};
 
+// The status the engine ends with when it stopped on an internal error.
+constexpr int kGhdlCrashStatus = 2;
+
 // The output of one synthesis run.
 struct JOB_OUTPUT {
   std::string text;
@@ -86,7 +89,7 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
-  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, unplaced);
+  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, run.status == kGhdlCrashStatus, unplaced);
   if (run.status == 0) return errors == 0;
   if (!errors)
     MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status, EngineFailureReason(run.output).c_str());
