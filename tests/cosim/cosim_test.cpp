@@ -36,6 +36,9 @@ const std::vector<COSIM_CASE>& cases() {
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      // Indexed at both ends of the integers; compared from the start for
+      // the initial word.
+      {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
