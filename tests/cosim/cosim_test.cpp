@@ -51,6 +51,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRomAndRamOfOneBitWords", "vbitrom", {"vbitrom.vhd"}, {"--from-start"}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},

@@ -1879,6 +1879,26 @@ TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
             std::string::npos);
 }
 
+// A memory of one-bit words, which the engine declares without a width,
+// moves to a data file all the same.
+TEST(GhdlRewrite, OneBitWordsMoveToADataFile) {
+  const std::string text = "module m\n  (input  [1:0] a,\n   output q);\n"
+                           "  reg bits[3:0] ; // memory\n  initial begin\n    bits[3] = 1'b1;\n"
+                           "    bits[2] = 1'b0;\n    bits[1] = 1'b1;\n    bits[0] = 1'b1;\n    end\n"
+                           "  assign q = bits[a];\nendmodule\n";
+  const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+  ASSERT_EQ(modules.size(), 1u);
+  ASSERT_EQ(modules[0].memories.size(), 1u);
+  EXPECT_EQ(modules[0].memories[0].width, 1u);
+  EXPECT_EQ(modules[0].memories[0].size, 4u);
+  std::vector<GHDL_DATA_FILE> files;
+  const std::string out = RewriteGhdlModule(text, modules[0], {}, {}, files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].text, "1\n1\n0\n1\n");
+  EXPECT_NE(out.find("  initial $readmemb(\"g1.mem\", bits, 0, 3);\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("bits[3] = "), std::string::npos) << out;
+}
+
 // A memory read the engine made asynchronous belongs to the clocked process
 // whose registers its value reaches through logic; a read that reaches an
 // output, an instance or registers of two clocks belongs to none.

@@ -24,16 +24,22 @@ namespace {
 
 // An identifier of the engine's output: plain, or escaped up to a blank.
 constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
-// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
+// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1; a
+// memory of one-bit words has no width ("  reg mem[15:0] ; // memory").
 // "    mem[3] = 8'b00010010;": the name, the address, the width.
 constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
 // The engine writes a signal's synthesis attributes before its declaration.
 constexpr const char* kMemoryDeclaration =
-    R"(^  (?:\(\*.*\*\) )?reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
+    R"(^  (?:\(\*.*\*\) )?reg (?:\[(\d+):0\] )?(\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
 
 struct LINE {
   size_t begin, end;  // without the line end
 };
+
+// The width of the words of a memory kMemoryDeclaration matched.
+unsigned declared_word_width(const LineMatch& match) {
+  return match[1].matched ? unsigned(std::atoi(match[1].str().c_str())) + 1 : 1;
+}
 
 std::vector<LINE> lines_of(const std::string& text, size_t from, size_t to) {
   std::vector<LINE> lines;
@@ -338,8 +344,7 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     if (!line.empty()) empty = false;
     if (holds_empty_value(line)) current->empty_value = true;
     if (memory.Match(line, match)) {
-      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
-                                   unsigned(std::atoi(match[1].str().c_str())) + 1,
+      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(), declared_word_width(match),
                                    unsigned(std::atoi(match[5].str().c_str())) + 1});
     } else if (!current->memories.empty() && memory_word.Match(line, match)) {
       if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
@@ -495,7 +500,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     if (memory.Match(line, match)) {
       auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
       memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
-      declared = {match[2].str(), unsigned(std::atoi(match[1].str().c_str())) + 1,
+      declared = {match[2].str(), declared_word_width(match),
                   size_t(std::atoll(match[5].str().c_str())) + 1};
     } else if (memory_init && memory_word.Match(line, match)) {
       line = MemoryWordLine(line, match, *memory_init);
