@@ -52,6 +52,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
       {"VhdlRomAndRamOfOneBitWords", "vbitrom", {"vbitrom.vhd"}, {"--from-start"}, true},
+      {"VhdlConstantOf100000BitsIndexedBySignal", "vbigconst", {"vbigconst.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
