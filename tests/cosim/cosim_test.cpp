@@ -40,6 +40,12 @@ const std::vector<COSIM_CASE>& cases() {
       // the initial word.
       {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
+      // Bounded recursions through values the kit does not fold, in each
+      // language and from a Verilog parent into VHDL.
+      {"RecursionsThroughLoopsAndFunctions", "rectree", {"rectree.v"}, {}},
+      {"VhdlRecursionsThroughFunctions", "vrectree", {"vrectree.vhd"}, {"--from-start"}, true},
+      {"VerilogOverRecursiveVhdl", "vrecparent", {"vrecparent.v", "vrectree.vhd"},
+       {"--netlist-for=vxortree", "--netlist-for=vstages"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},

@@ -656,6 +656,23 @@ TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
   }
 }
 
+// Each component instance is named below its parent's path, also below the
+// second instance of a module whose netlist the first made (a bounded
+// recursion makes many such), so that every path names its own instance.
+TEST(KovaneHdl, GateNetlistsNameEveryInstanceBelowItsParent) {
+  TEMP_DIR dir;
+  dir.write("h.v",
+            "module leaf(input a, output y); assign y = ~a; endmodule\n"
+            "module mid(input a, output y); leaf u(.a(a), .y(y)); endmodule\n"
+            "module h(input a, b, output y, z); mid m0(.a(a), .y(y)); mid m1(.a(b), .y(z)); endmodule\n");
+  const RUN run = run_command(tool("--top h --gates gates.json h.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> instances;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "gates.json")))
+    instances.push_back(record["hierarchy"]["instance"]);
+  EXPECT_EQ(instances, (std::vector<std::string>{"h", "h|m0", "h|m1", "h|m0|u", "h|m1|u"}));
+}
+
 // Design-model mode writes the UDM database; standard output carries only
 // the JSON then, the tool's text going to standard error; a file that
 // cannot be written fails the run.
