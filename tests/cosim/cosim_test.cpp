@@ -23,6 +23,8 @@ struct COSIM_CASE {
   const char* skip = nullptr;        // why the case waits, while it does
 };
 
+constexpr const char* kVhdl2008[] = {"--kovane-arg=--vhdl-version", "--kovane-arg=2008"};
+
 const std::vector<COSIM_CASE>& cases() {
   static const std::vector<COSIM_CASE> table = {
       {"Combinational", "comb", {"comb.v"}, {}},
@@ -70,6 +72,31 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlWriteFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {}, true},
       {"VhdlWriteFirstChildRamWord", "vram_lanes", {"vram_lanes.vhd"}, {"--generic=ByteEnables=false"}, true},
       {"VhdlReadFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {"--generic='Behavior=\"RBW\"'"}, true},
+      // SystemVerilog that Icarus 11 cannot read, run in Verilator.
+      // Packed dimensions after a type parameter or a typedef the kit
+      // writes out (parameters, ports, localparams, types given by an
+      // instance, an interface's types) are the outer ones.
+      {"TypeParameterWithPackedDimensions", "typeparam_dims", {"typeparam_dims.sv"}, {"--verilator"}},
+      // Type parameters beside interface ports, two of them in one
+      // declaration; assignment patterns into part-selects.
+      {"TypeParameterAndInterfacePorts", "typeparam_ifport", {"typeparam_ifport.sv"}, {"--verilator"}},
+      {"AssignmentPatternsIntoPartSelects", "pattern_slices", {"pattern_slices.sv"}, {"--verilator"}},
+      // Types written as attributes ('subtype of an object and of a record
+      // element, 'element).
+      {"VhdlTypesWrittenAsAttributes", "vsubtype", {"vsubtype.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // Tables of operators as VHDL defines them, one output per operator
+      // and operand types, negative values and differing widths.
+      {"VhdlNumericStdOperators", "vops_nstd", {"vops_nstd.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicArithOperators", "vops_arith", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicUnsignedOperators", "vops_unsigned", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicSignedOperators", "vops_signed", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlNumericStdUnsignedOperators", "vops_nsu", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlNumericBitShiftsAndRotations", "vops_nbit", {"vops_nbit.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // Several asynchronous controls, each loading all or part of a vector,
+      // a record or an enumeration.
+      {"VhdlRegistersWithSeveralAsyncControls", "vasync_regs", {"vasync_regs.vhd"}, {}, true},
+      // RAMs of records and of arrays written and read field by field.
+      {"VhdlRamsWrittenAndReadInParts", "vram_parts", {"vram_parts.vhd"}, {}, true},
   };
   return table;
 }

@@ -1233,6 +1233,58 @@ end architecture;
   }
 }
 
+// Operators the engine does not synthesise stay refused with the engine's
+// own message, placed at the operator's line.
+TEST_F(VhdlElaboration, OperatorsTheEngineRefusesKeepItsMessageAtTheirLine) {
+  const struct {
+    const char* name;
+    const char* package;
+    const char* value;  // of y, from s (signed), u (unsigned), n (natural), l (a bit)
+    const char* message;
+  } cases[] = {
+      {"rotation of a signed by a signal", "numeric_std", "std_logic_vector(rotate_right(s, n))",
+       "unhandled dyn operation: IIR_PREDEFINED_IEEE_NUMERIC_STD_ROT_RIGHT_SGN_NAT"},
+      {"a bit plus an unsigned", "numeric_std", "std_logic_vector(l + u)",
+       "unhandled dyn operation: IIR_PREDEFINED_IEEE_NUMERIC_STD_ADD_LOG_UNS"},
+      {"absolute value of an integer", "numeric_std", "std_logic_vector(to_signed(abs to_integer(s), 4))",
+       "unhandled dyn operation: IIR_PREDEFINED_INTEGER_ABSOLUTE"},
+      {"numeric_bit's sum", "numeric_bit", "to_stdlogicvector(bit_vector(u + u))",
+       "unhandled predefined IEEE operator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+    const bool bit = std::string(c.package) == "numeric_bit";
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.)") + c.package + R"(.all;
+entity refused is
+  port (a : in std_logic_vector(3 downto 0); e : in std_logic; y : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of refused is
+  signal s : signed(3 downto 0);
+  signal u : unsigned(3 downto 0);
+  signal n : natural range 0 to 15;
+  signal l : )" + (bit ? "bit" : "std_logic") + R"(;
+begin
+  s <= signed()" + (bit ? "to_bitvector(a)" : "a") + R"();
+  u <= unsigned(s);
+  n <= to_integer(u);
+  l <= )" + (bit ? "to_bit(e)" : "e") + R"(;
+  y <= )" + c.value + R"(;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+    EXPECT_EQ(ElaborateTop("refused"), nullptr);
+    bool placed = false;
+    for (const kit_test::KitMessage& m : messages.All())
+      placed = placed || (m.type == VERIFIC_ERROR && m.line == 18 && m.text.find(c.message) != std::string::npos);
+    EXPECT_TRUE(placed) << ::testing::PrintToString(Reported());
+  }
+}
+
 // Names spelled is_x that are no calls (a port, a signal) keep their names in
 // the netlist.
 TEST_F(VhdlElaboration, PortsNamedIsXKeepTheirNames) {

@@ -575,15 +575,18 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
 }
 
 // A module instantiated twice is converted once and its gate netlist handed
-// to the second instance as a copy: each shows under its own path.
+// to the second instance as a copy: each shows under its own path, and so
+// do the instances below the copy.
 TEST(KovaneHdl, EachInstanceOfASharedModuleHasItsOwnGatePath) {
   TEMP_DIR dir;
   dir.write("twice.v", "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
-                       "module top(input a, b, output y, z);\n  leaf u1(.a(a), .y(y));\n  leaf u2(.a(b), .y(z));\n"
+                       "module mid(input a, output y);\n  leaf g(.a(a), .y(y));\nendmodule\n"
+                       "module top(input a, b, output y, z);\n  mid u1(.a(a), .y(y));\n  mid u2(.a(b), .y(z));\n"
                        "endmodule\n");
   const RUN run = run_command(tool("--top top --elaborate twice.v"), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
-  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: "});
+  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: ", "gate netlist top|u1|g: ",
+                            "gate netlist top|u2|g: "});
 }
 
 // A stub is taken from the elaborated design, so asking for one elaborates
@@ -654,23 +657,6 @@ TEST(KovaneHdl, GateNetlistsOfASystemWithALanedRamAndADataFile) {
     EXPECT_TRUE(contains(text, "DEPTH=64;")) << text.substr(0, 200);
     EXPECT_TRUE(contains(text, "\t63 :\t0011111100111111;")) << text.substr(0, 400);  // soc.hex's last word, 3f3f
   }
-}
-
-// Each component instance is named below its parent's path, also below the
-// second instance of a module whose netlist the first made (a bounded
-// recursion makes many such), so that every path names its own instance.
-TEST(KovaneHdl, GateNetlistsNameEveryInstanceBelowItsParent) {
-  TEMP_DIR dir;
-  dir.write("h.v",
-            "module leaf(input a, output y); assign y = ~a; endmodule\n"
-            "module mid(input a, output y); leaf u(.a(a), .y(y)); endmodule\n"
-            "module h(input a, b, output y, z); mid m0(.a(a), .y(y)); mid m1(.a(b), .y(z)); endmodule\n");
-  const RUN run = run_command(tool("--top h --gates gates.json h.v"), dir.path());
-  ASSERT_EQ(run.status, 0) << run.output;
-  std::vector<std::string> instances;
-  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "gates.json")))
-    instances.push_back(record["hierarchy"]["instance"]);
-  EXPECT_EQ(instances, (std::vector<std::string>{"h", "h|m0", "h|m1", "h|m0|u", "h|m1|u"}));
 }
 
 // Design-model mode writes the UDM database; standard output carries only

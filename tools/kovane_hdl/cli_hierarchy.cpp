@@ -20,17 +20,17 @@ HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const std::list<HDB_EN
 }
 
 // The instance a component node stands for: its name without the cell the
-// host put before it ("cell:instance"). A netlist met again below another
-// instance keeps the names an earlier record made for it: that record knows
-// the cell.
-std::string instance_of(const CDB_SGATE_COMPONENT& component,
-                        const std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>>& records, size_t parent) {
+// host put before it ("cell:instance"). A netlist converted for an earlier
+// place had its names made by that place's record: the cell is then the
+// unit's name the component's parameters give.
+std::string instance_of(const CDB_SGATE_COMPONENT& component, const BASEX_ELABORATE_RECORD& parent) {
   const char* name = component.get_string_name();
   if (!name) return {};
   const std::string text(name);
-  const char* cell = nullptr;
-  for (size_t k = parent + 1; k-- > 0 && !cell;) cell = records[k]->second_text_of(name);
-  const std::string prefix = cell ? std::string(cell) + ":" : std::string();
+  const char* cell = parent.second_text_of(name);
+  const char* unit = component.get_parameter_value(" verific_full_inst_name");
+  std::string prefix = cell ? std::string(cell) : unit ? std::string(unit).substr(0, std::string(unit).find('(')) : "";
+  if (!prefix.empty()) prefix += ":";
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 
@@ -51,7 +51,7 @@ bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& contex
       if (!component) continue;
       // The host names each component instance below its parent's.
       m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(m_records[at]->get_instance_name(),
-                                                                instance_of(*component, m_records, at)));
+                                                                instance_of(*component, *m_records[at])));
       component->set_instance_name(m_instances.back().get());
       if (component->get_parameter_value(" verific_key"))
         all = convert_component(context, *m_records[at], component) && all;

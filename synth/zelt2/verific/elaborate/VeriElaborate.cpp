@@ -126,6 +126,7 @@ class VERI_ELABORATION {
                  std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
+  linefile_type UndeclaredPort(const std::string& name) const;
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
   const StringMap<const char*>* m_overrides;
@@ -215,12 +216,12 @@ void VERI_ELABORATION::MarkInterfacePorts(const VeriModule& module) const {
   Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList();
   if (!ports) return;
   for (VeriIdDef* port : *ports) {
-    VeriDataType* type = port->IsInterfacePort() ? nullptr : port->DeclaredDataType();
-    if (!type || type->Type() != VERI_TYPE_NAMED || !type->PackageName().empty() || type->PackedRange()) continue;
-    const VeriModule* unit = ResolveVerilogModule(type->TypeName(), module);
-    if (!unit || !unit->IsInterface()) continue;
-    type->SetType(VERI_TYPE_INTERFACE);
-    port->SetDir(VERI_DIR_NONE);
+    VeriDataType* type = port->DeclaredDataType();
+    const bool named = type && type->Type() == VERI_TYPE_NAMED && type->PackageName().empty() && !type->PackedRange();
+    const VeriModule* unit = named ? ResolveVerilogModule(type->TypeName(), module) : nullptr;
+    if (unit && unit->IsInterface()) type->SetType(VERI_TYPE_INTERFACE);
+    // Also a port that shares the type of the one before it ("bus_if a, b").
+    if (port->IsInterfacePort()) port->SetDir(VERI_DIR_NONE);
   }
 }
 
@@ -829,6 +830,16 @@ linefile_type VERI_ELABORATION::InterfaceInstanceAt(const std::string& module, c
   return 0;
 }
 
+// A port of a unit's header that no declaration gives a direction (nor an
+// interface type); 0 when no unit handed to the engine has one so named.
+linefile_type VERI_ELABORATION::UndeclaredPort(const std::string& name) const {
+  for (const auto& unit : m_design.units)
+    if (const Array<VeriIdDef*>* ports = unit->module->PortList())
+      for (const VeriIdDef* port : *ports)
+        if (name == port->Name() && port->Dir() == VERI_DIR_NONE && !port->IsInterfacePort()) return port->Linefile();
+  return 0;
+}
+
 // The files of the units analysed as SystemVerilog.
 std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
   std::unordered_set<uint64_t> files;
@@ -864,6 +875,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   objects.data_file_word = [this](linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place) {
     return DataFileWord(file, test, place);
   };
+  objects.locate_undeclared_port = [this](const std::string& name) { return UndeclaredPort(name); };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       const linefile_type found = LocateEngineObject(netlist, module, object);
