@@ -18,8 +18,10 @@
 #include "kit/support/kit_test_support.h"
 #include "kit/support/vhdl_elaboration_fixture.h"
 #include "kit/support/vhdl_test_support.h"
+#include "support/golden.h"
 #include "support/nesting_stack.h"
 #include "support/temp_dir.h"
+#include "test_paths.h"
 #include "verific/database/Libset.h"
 #include "verific/database/Netlist.h"
 #include "verific/elaborate/InstanceRecursion.h"
@@ -69,17 +71,20 @@ constexpr const char* kPackage =
     "package p;\n  function automatic int half(int x);\n    return x / 2;\n  endfunction\n"
     "  function automatic int next(int x);\n    return x + 1;\n  endfunction\nendpackage\n";
 
+// A design refused, with the message and the line it is reported at.
+struct REFUSAL {
+  const char* name;
+  std::string text;
+  const char* top;
+  std::string reported;  // id@line
+};
+
 }  // namespace
 
 class InstanceRecursion : public ElaborationTest {};
 
 TEST_F(InstanceRecursion, IsRefusedAtTheInstanceBeforeTheEngineRuns) {
-  const struct {
-    const char* name;
-    std::string text;
-    const char* top;
-    std::string reported;  // id@line
-  } cases[] = {
+  const REFUSAL cases[] = {
       {"direct", "module recur(input a, output y);\n  recur u(.a(a), .y(y));\nendmodule\n", "recur", "VERI-1261@2"},
       {"through_another",
        "module a(input i, output o);\n  b ub(.i(i), .o(o));\nendmodule\n"
@@ -146,12 +151,7 @@ TEST_F(InstanceRecursion, IsRefusedAtTheInstanceBeforeTheEngineRuns) {
 // its kind: its hierarchy pass (the plugin's) refuses a module that
 // instantiates itself and one whose variants nest past the bound.
 TEST_F(InstanceRecursion, WhatTheKitCannotTellTheEngineEndsAtTheInstance) {
-  const struct {
-    const char* name;
-    std::string text;
-    const char* top;
-    std::string reported;  // id@line
-  } cases[] = {
+  const REFUSAL cases[] = {
       {"same_values_through_a_loop_variable",
        "module r #(parameter N = 3) (input i, output o);\n  genvar k;\n  for (k = 0; k < 1; k = k + 1) begin : g\n"
        "    if (N > 0) begin : n\n      r #(.N(N + k)) u(.i(i), .o(o));\n    end\n  end\nendmodule\n",
@@ -419,9 +419,10 @@ TEST_F(MixedRecursion, VhdlAndMixedRecursionIsRefusedBeforeAnyEngine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Analyze(c.vhdl, 0, std::string(c.name) + ".vhd"));
-    if (c.verilog)
+    if (c.verilog) {
       ASSERT_TRUE(veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(std::string(c.name) + ".v", c.verilog).c_str(),
                                                veri_file::VERILOG_2K, "work", veri_file::MFCU));
+    }
     RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
     RuntimeVariables::AssignString("vhdl_elaboration_engine", engine.c_str());
     messages.Clear();
@@ -439,58 +440,20 @@ TEST_F(MixedRecursion, VhdlAndMixedRecursionIsRefusedBeforeAnyEngine) {
   }
 }
 
-// Counts N down through a function of its own and one of a package, which
-// the kit does not evaluate.
-constexpr const char* kDownByFunctions = R"(package halving is
-  function half(x : natural) return natural;
-end package;
-package body halving is
-  function half(x : natural) return natural is
-  begin
-    return x / 2;
-  end function;
-end package body;
-use work.halving.all;
-entity fdown is
-  generic (N : natural := 5);
-  port (i : in bit_vector(N - 1 downto 0); o : out bit);
-end entity;
-architecture rtl of fdown is
-  function dec(x : natural) return natural is
-  begin
-    return x - 1;
-  end function;
-  signal l, r : bit;
-begin
-  leaf : if N = 1 generate
-    o <= i(0);
-  end generate;
-  node : if N > 1 generate
-    lo : entity work.fdown generic map (N => half(N)) port map (i => i(half(N) - 1 downto 0), o => l);
-    hi : entity work.fdown generic map (N => N - half(N)) port map (i => i(N - 1 downto half(N)), o => r);
-    o <= l xor r;
-  end generate;
-  chain : if N = 3 generate
-    c : entity work.fdown generic map (N => dec(N)) port map (i => i(1 downto 0), o => open);
-  end generate;
-end architecture;
-)";
-
 // A recursion that ends by values the kit cannot tell elaborates: VHDL
-// generics computed by functions, and a recursive entity given its generic
-// by a Verilog parent (its default value too).
+// generics computed by functions, halves of a for-generate, and recursive
+// entities given their generics by a Verilog parent (a default value too);
+// the co-simulation's fixtures, which check what they compute.
 TEST_F(MixedRecursion, BoundedRecursionOfValuesTheKitCannotTellElaborates) {
-  ASSERT_TRUE(Analyze(kDownByFunctions, 0, "fdown.vhd"));
+  const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
+  ASSERT_TRUE(Analyze(read_file(fixtures + "vrectree.vhd"), 0, "vrectree.vhd"));
   ASSERT_TRUE(veri_file::AnalyzeSourceFile(
-      vhdl_test::WriteFile("vparent.v", "module vparent(input [4:0] a, input [5:0] b, output y, output z);\n"
-                                        "  fdown #(.N(5)) u5(.i(a), .o(y));\n  fdown #(.N(6)) u6(.i(b), .o(z));\n"
-                                        "endmodule\n")
-          .c_str(),
-      veri_file::VERILOG_2K, "work", veri_file::MFCU));
-  for (const std::vector<const char*>& tops : {std::vector<const char*>{}, std::vector<const char*>{"vparent"}}) {
+      vhdl_test::WriteFile("vrecparent.v", read_file(fixtures + "vrecparent.v")).c_str(), veri_file::VERILOG_2K,
+      "work", veri_file::MFCU));
+  for (const std::vector<const char*>& tops : {std::vector<const char*>{}, std::vector<const char*>{"vrecparent"}}) {
     SCOPED_TRACE(tops.empty() ? "vhdl top" : "verilog parent");
     messages.Clear();
-    EXPECT_TRUE(tops.empty() ? ElaborateTops({}, {"fdown"}) : ElaborateTops(tops, {}));
+    EXPECT_TRUE(tops.empty() ? ElaborateTops({}, {"vrectree"}) : ElaborateTops(tops, {}));
     EXPECT_EQ(Reported(), std::vector<std::string>{});
   }
 }
@@ -534,9 +497,10 @@ end architecture;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.verilog.empty())
+    if (!c.verilog.empty()) {
       ASSERT_TRUE(veri_file::AnalyzeSourceFile(vhdl_test::WriteFile(std::string(c.name) + ".v", c.verilog).c_str(),
                                                veri_file::VERILOG_2K, "work", veri_file::MFCU));
+    }
     messages.Clear();
     std::vector<const char*> verilog_tops, vhdl_tops;
     if (c.verilog_top) verilog_tops.push_back(c.verilog_top);
