@@ -41,6 +41,8 @@ const std::vector<COSIM_CASE>& cases() {
       // Indexed at both ends of the integers; compared from the start for
       // the initial word.
       {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
+      {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
+       {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       // Bounded recursions through values the kit does not fold, in each
       // language and from a Verilog parent into VHDL.
@@ -61,6 +63,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
       {"VhdlRomAndRamOfOneBitWords", "vbitrom", {"vbitrom.vhd"}, {"--from-start"}, true},
       {"VhdlConstantOf100000BitsIndexedBySignal", "vbigconst", {"vbigconst.vhd"}, {}, true},
+      {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},

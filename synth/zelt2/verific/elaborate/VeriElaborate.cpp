@@ -20,11 +20,13 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/OverrideValues.h"
+#include "verific/elaborate/OverrideWidths.h"
 #include "verific/elaborate/PackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/DataFileHooks.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
@@ -398,14 +400,15 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   const CONST_VALUE constant = OverrideValue(module, *parameter, text);
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
-    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
+    MessageHandler::Error("VERI-9213", module.Linefile(), PrintableName(text).c_str(), name.c_str());
     return false;
   }
   // The engine converts the value to the parameter's range or type, as the
   // language does; set bits lost on the way are worth a word.
   unsigned bits = 0;
   if (!FitsParameter(*parameter, constant, bits))
-    MessageHandler::Warning("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
+    MessageHandler::Warning("VERI-9216", module.Linefile(), PrintableName(text).c_str(), name.c_str(),
+                            int(bits));
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
@@ -422,7 +425,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   named.value = EvaluateConstant(text);
   if (named.value.kind == CONST_VALUE::NONE) {
     if (!IsOverrideName(text)) {
-      MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), parameter.Name());
+      MessageHandler::Error("VERI-9213", top.Linefile(), PrintableName(text).c_str(), parameter.Name());
       return {};
     }
     named = names.Lookup(top, text);
@@ -433,7 +436,8 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   }
   ENUM_TYPE type;
   if (names.EnumTypeOf(top, parameter, type) && !IsValueOfType(named, named.value, type)) {
-    MessageHandler::Error("VERI-9217", top.Linefile(), text.c_str(), parameter.Name(), type.name.c_str());
+    MessageHandler::Error("VERI-9217", top.Linefile(), PrintableName(text).c_str(), parameter.Name(),
+                          type.name.c_str());
     return {};
   }
   return named.value;
@@ -445,9 +449,9 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
-  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
-  const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
-                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
+  WALK_UNIT_TEXTS texts;
+  const linefile_type at = AbsurdWidth(texts, module, UnitParameterValues(texts, module, top.overrides),
+                                       UnitParameterValues(texts, module, {}));
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
 }
@@ -932,6 +936,13 @@ VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from
   if (from.GetLibrary())
     if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
   return veri_file::LookupModule(name.c_str());
+}
+
+bool VerilogParameterTakesNames(const VeriModule& module, const std::string& parameter) {
+  const VeriIdDef* id = module.FindParameter(parameter.c_str());
+  if (!id) return false;
+  UNIT_TOKEN_CACHE tokens;
+  return OVERRIDE_NAMES(tokens, ResolveVerilogModule).TakesEnumLiterals(module, *id);
 }
 
 }  // namespace Verific
