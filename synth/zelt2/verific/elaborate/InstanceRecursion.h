@@ -25,7 +25,9 @@ namespace Verific {
 class VeriModule;
 
 // The engines elaborate a recursion 1,000 levels deep in seconds (2,000 in
-// about twice that); deeper ones are refused before they start.
+// about twice that); deeper ones are refused: by the walk before they start
+// where it knows the values, else by the Verilog engine's hierarchy pass and
+// between the two languages' runs.
 inline constexpr unsigned kMaxInstanceDepth = 1000;
 
 class HIER_UNIT;
