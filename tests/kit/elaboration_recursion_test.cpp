@@ -34,8 +34,8 @@ using namespace Verific;
 namespace {
 
 // A thread's stack on which nested runs of the engines meet its end in a few
-// dozen levels (a sanitizer's larger frames in fewer).
-constexpr size_t kSmallRunStack = size_t(1) << 20;
+// dozen levels (a sanitizer's frames are several times larger).
+constexpr size_t kSmallRunStack = size_t(kAddressSanitizerBuild ? 4 : 1) << 20;
 
 // An engine that leaves a mark when it is started at all.
 std::string marking_engine(TEMP_DIR& dir, const std::string& mark) {
