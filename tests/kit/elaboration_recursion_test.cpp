@@ -276,6 +276,11 @@ TEST_F(InstanceRecursion, BoundedRecursionStillElaborates) {
        "  if (C.depth > 0) begin : g\n    wire [C.w-1:0] t;\n    sr #(.C(cfg_t'{C.depth - 1, C.w})) u(.a(a), .y(t));\n"
        "    assign y = ~t;\n  end else begin : leaf\n    assign y = a;\n  end\nendmodule\n",
        "sr"},
+      {"a_unit_that_instantiates_itself_under_a_branch_never_taken",
+       "module top(input i, output o);\n  genvar k;\n  for (k = 0; k < 1; k = k + 1) begin : g\n"
+       "    if (k > 0) begin : never\n      self u(.i(i), .o());\n    end\n  end\n  assign o = i;\nendmodule\n"
+       "module self(input i, output o);\n  self u(.i(i), .o(o));\nendmodule\n",
+       "top"},
       {"a_condition_the_kit_cannot_evaluate",
        "module r #(parameter N = 0) (input i, output o);\n  genvar k;\n  for (k = 0; k < 1; k = k + 1) begin : g\n"
        "    if (N + k < 3) begin : more\n      r #(.N(N + 1)) u(.i(i), .o(o));\n"

@@ -1861,7 +1861,9 @@ TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits)
 }
 
 // The design's own assertions keep their severity: a note is information,
-// a warning a warning, and the elaboration goes on.
+// a warning a warning, and the elaboration goes on. A line of a report's
+// text shaped like one of the engine's own messages (another copy's name, an
+// absolute path, the program's name) stays part of it.
 TEST_F(VhdlElaboration, AssertionNotesAndWarningsOfTheDesignKeepTheirSeverity) {
   Netlist* top = Elaborate(R"(
 entity noted is
@@ -1872,6 +1874,7 @@ architecture a of noted is
 begin
   assert false report "CPU ISA: rv32i" severity note;
   assert W > 8 report "W is small" severity warning;
+  assert false report "one" & LF & "k1.vhd:1:1: error: x" & LF & "/x.vhd:3:1: error: y" & LF & "ghdl: z" severity note;
   y <= a and b;
 end architecture;
 )", "noted");
@@ -1882,7 +1885,9 @@ end architecture;
     if (m.id == "VHDL-9207" || m.id == "VHDL-9208" || m.id == "VHDL-9206")
       said.push_back(m.id + "@" + std::to_string(m.line) + " " + std::to_string(int(m.type)) + " " + m.text);
   EXPECT_EQ(said, (std::vector<std::string>{"VHDL-9208@8 " + std::to_string(int(VERIFIC_INFO)) + " CPU ISA: rv32i",
-                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small"}));
+                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small",
+                                            "VHDL-9208@10 " + std::to_string(int(VERIFIC_INFO)) +
+                                                " one\nk1.vhd:1:1: error: x\n/x.vhd:3:1: error: y\nghdl: z"}));
 }
 
 // An engine named in place of the kit's own is asked its release, within a
