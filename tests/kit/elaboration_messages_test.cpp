@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -591,15 +592,7 @@ TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
     while (!(std::ifstream(dir / "child") >> left)) usleep(10000);
   }
   // The engine's own child went with it (a zombie at most, until its new parent reaps it).
-  for (int tries = 0; tries < 200 && kill(left, 0) == 0; ++tries) {
-    std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    if (text.find(") Z ") != std::string::npos) break;
-    usleep(10000);
-  }
-  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-  const std::string state((std::istreambuf_iterator<char>(stat)), {});
-  EXPECT_TRUE(state.empty() || state.find(") Z ") != std::string::npos) << state;
+  EXPECT_TRUE(process_state::ends_within(left, std::chrono::seconds(30)));
 
   ENGINE_START deaf_start({deaf}, dir.path());
   usleep(1200000);  // longer than its limit, before the hand-over
