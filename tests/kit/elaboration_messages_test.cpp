@@ -168,6 +168,41 @@ TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
   }
 }
 
+// The engine's $readmem runs without end into a memory indexed at 2^30 or
+// beyond (and near the top of the integers loads other words): such a call
+// is refused where it stands; below that index, or with other initial
+// values, a memory far from 0 elaborates.
+TEST_F(ElaborationMessages, AReadmemTheEngineCannotLoadIsRefusedAtTheCall) {
+  const struct {
+    const char* name;
+    const char* range;
+    const char* initial;
+    std::vector<std::string> reported;
+  } cases[] = {
+      {"near the top of the integers", "2147483640:2147483647", "$readmemh(\"FILE\", m)", {"VERI-9211@3"}},
+      {"at 2**30", "1073741831:1073741824", "$readmemh(\"FILE\", m)", {"VERI-9211@3"}},
+      {"below 2**30", "1073741816:1073741823", "$readmemh(\"FILE\", m)", {}},
+      {"at the negative end", "-2147483648:-2147483641", "$readmemh(\"FILE\", m)", {}},
+      {"a word set on its own", "2147483640:2147483647", "m[2147483641] = 8'h5a", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string file = dir.write("w.mem", "11\n22\n");
+    std::string initial = c.initial;
+    if (initial.find("FILE") != std::string::npos) initial.replace(initial.find("FILE"), 4, file);
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("module top(input clk, input [2:0] a, output reg [7:0] q);\n  reg [7:0] m [") +
+                                 c.range + "];\n  initial " + initial + ";\n"
+                                 "  always @(posedge clk) q <= m[a];\nendmodule\n",
+                             "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.reported.empty());
+    TearDown();
+    SetUp();
+  }
+}
+
 // The engine says what is wrong with a $readmem data file at no line of the
 // source: the message goes to the call that read the file and names the file
 // and the word's line, also where one unit reads two files; a literal of the

@@ -336,6 +336,7 @@ class LOWERING {
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
+  bool IndexedPastEngineReadmem(const std::string& memory) const;
   // Initial blocks that fill a memory by a counted loop the kit can run
   // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
   // is filled per instance as a $readmem of a file the instance names is.

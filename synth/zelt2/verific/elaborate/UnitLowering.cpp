@@ -925,6 +925,22 @@ void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
   m_ok = false;
 }
 
+// Whether the memory's words reach index 2^30: the engine's $readmem then
+// runs without end (and near the top of the integers loads other words);
+// a memory of constant indexes tells, one whose indexes depend on the
+// instance's values is left to the engine.
+bool LOWERING::IndexedPastEngineReadmem(const std::string& memory) const {
+  constexpr int kEngineReadmemIndexes = 1 << 30;
+  for (const DECLARATOR& d : m_declarators) {
+    if (d.name != memory || d.unpacked_to <= d.name_at + 1) continue;
+    std::vector<std::pair<int, int>> bounds;
+    if (EvaluateDimensions(JoinText(m_tokens, d.name_at + 1, d.unpacked_to), nullptr, bounds) && !bounds.empty() &&
+        std::max(bounds[0].first, bounds[0].second) >= kEngineReadmemIndexes)
+      return true;
+  }
+  return false;
+}
+
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
@@ -942,6 +958,13 @@ void LOWERING::RewriteReadmems() {
     const size_t close = SkipGroup(m_tokens, i + 1) - 1;
     const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
     if (comma >= close) continue;
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
+    if (IndexedPastEngineReadmem(JoinText(m_tokens, comma + 1, memory_end))) {
+      Refuse("a $readmem into a memory indexed at 2**30 or beyond, which the Verilog engine does not load,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
       const std::string replacement =
@@ -959,7 +982,6 @@ void LOWERING::RewriteReadmems() {
     }
     // The file only the instance's parameters name: the kit reads it per
     // instance where the engine ran a placeholder's call in its place.
-    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
     const size_t start_end =
         memory_end < close ? std::min(FindAtDepth0(m_tokens, memory_end + 1, VT_COMMA, close), close) : close;
     READMEM_FACT fact;
