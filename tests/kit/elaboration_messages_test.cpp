@@ -147,10 +147,11 @@ TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
   }
 }
 
-// The engine says what is wrong with a $readmem data file at no line of the
-// source: the message goes to the call that read the file and names the file
-// and the word's line, also where one unit reads two files; a literal of the
-// source keeps its own place.
+// What is wrong with a $readmem data file goes to the call that read the file
+// and names the file and the word's line, also where one unit reads two
+// files; a literal of the source keeps its own place. A word that is no
+// number of its base stops the run before the engine, which would take a
+// character no digit of the base without a word.
 TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   struct DATA_FILE_CASE {
     const char* name;
@@ -164,8 +165,12 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   const DATA_FILE_CASE cases[] = {
       {"a word wider than the memory", "11\n// note\n1FF\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 3, true},
       {"a binary word wider than the memory", "11\n", "0\n101010101\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 2, true},
-      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 4, false},
-      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 2, false},
+      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-9236@6"}, "b.mem", 4, false},
+      {"a letter no hexadecimal digit", "11\n2g\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a letter no binary digit", "11\n", "0\n1g\n", {"VERI-9236@6"}, "b.mem", 2, false},
+      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"an address of no digits", "11\n@\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a comment inside a word ends it", "11//x\n22\n", "0\n", {"VERI-1208@4"}, "", 0, true},
       {"too few and too many words", "1 2\n", "0 1 0 1 0 1 0 1 0 1 0 1\n", {"VERI-1208@4"}, "", 0, true},
   };
   for (const DATA_FILE_CASE& c : cases) {
@@ -190,6 +195,45 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
       EXPECT_NE(m.text.find("data file '" + (dir / c.file) + "', line " + std::to_string(c.line) + ": "),
                 std::string::npos) << m.text;
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A file the instance's parameters name is read by the kit itself: its
+// words are checked alike, and one wider than the memory's words is warned
+// of, as the engine warns of it where it reads the file.
+TEST_F(ElaborationMessages, DataFilesTheKitReadsAreCheckedAlike) {
+  struct KIT_FILE_CASE {
+    const char* name;
+    const char* words;
+    bool hex;
+    std::vector<std::string> reported;
+    unsigned line;  // of the word the message names
+  };
+  const KIT_FILE_CASE cases[] = {
+      {"good words", "11\n@4 2_2\nxZ\n", true, {}, 0},
+      {"a letter no hexadecimal digit", "11\n2g\n", true, {"VERI-9236@4"}, 2},
+      {"a digit the base lacks", "1\n12\n", false, {"VERI-9236@4"}, 2},
+      {"an address that is no number", "11\n@0x4\n", true, {"VERI-9236@4"}, 2},
+      {"a word wider than the memory", "11\n1FF\n", true, {"VERI-9236@4"}, 2},
+  };
+  for (const KIT_FILE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string file = dir.write("w.mem", c.words);
+    messages.Clear();
+    Elaborate(std::string("module top #(parameter FILE = \"") + file + "\") (input clk, input [2:0] a,\n"
+              "    output reg [7:0] q);\n"
+              "  reg [7:0] m [0:7];\n"
+              "  initial " + (c.hex ? "$readmemh" : "$readmemb") + "(FILE, m);\n"
+              "  always @(posedge clk) q <= m[a];\n"
+              "endmodule\n",
+              "top");
+    EXPECT_EQ(Reported(), c.reported);
+    for (const kit_test::KitMessage& m : messages.All())
+      EXPECT_NE(m.text.find("data file '" + file + "', line " + std::to_string(c.line) + ": "), std::string::npos)
+          << m.text;
     TearDown();
     SetUp();
   }

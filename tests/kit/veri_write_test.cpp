@@ -75,7 +75,7 @@ TEST_F(VerilogWriter, WritesFilesAndReportsThoseItCannotOpen) {
   EXPECT_EQ(text.str(), kExpected);
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", Netlist::CurrentTopNetlist()), 0);
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", two_levels()), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-1027: cannot open file '/no/such/dir/x.v'"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-9200: cannot write file '/no/such/dir/x.v': No such file or directory"});
   // The text fits the stream's buffer: the full device fails only when it goes out.
   if (std::ofstream("/dev/full").is_open()) {
     EXPECT_EQ(VeriWrite().WriteNetlistFile("/dev/full", two_levels()), 0);

@@ -78,54 +78,31 @@ const MESSAGE_RULE kRules[] = {
 };
 
 // What the engine says of a $readmem data file, placed at the file of the
-// call but at no line of it: the word it means tells the call.
-enum class DATA_WORD { WIDER, NOT_BINARY, ADDRESS };
-struct DATA_FILE_RULE {
-  const char* pattern;
-  DATA_WORD word;
-};
-const DATA_FILE_RULE kDataFileRules[] = {
-    {R"(Literal has a width of \d+ bit, but value requires (\d+) bit\.)", DATA_WORD::WIDER},
-    {R"(Digit larger than 1 used in in base-2 constant\.)", DATA_WORD::NOT_BINARY},
-    {R"(Can not parse address `(.*)` for \\\$readmem[hb]\.)", DATA_WORD::ADDRESS},
-};
+// call but at no line of it: the word it means tells the call. (The kit has
+// refused the words that are no numbers before the engine ran.)
+const LinePattern& wider_word_pattern() {
+  static const LinePattern pattern(R"(Literal has a width of \d+ bit, but value requires (\d+) bit\.)");
+  return pattern;
+}
 
-DATA_WORD_TEST data_word_test(DATA_WORD word, const std::string& value) {
-  switch (word) {
-    case DATA_WORD::WIDER: {
-      const unsigned bits = unsigned(std::strtoul(value.c_str(), nullptr, 10));
-      return [bits](const std::string& text, bool hex) { return text[0] != '@' && ReadmemWordBits(text, hex) == bits; };
-    }
-    case DATA_WORD::NOT_BINARY:
-      return [](const std::string& text, bool hex) {
-        return !hex && text[0] != '@' && text.find_first_of("23456789abcdefABCDEF") != std::string::npos;
-      };
-    case DATA_WORD::ADDRESS: return [value](const std::string& text, bool) { return text == "@" + value; };
-  }
-  return {};
+DATA_WORD_TEST wider_word_test(const std::string& value) {
+  const unsigned bits = unsigned(std::strtoul(value.c_str(), nullptr, 10));
+  return [bits](const std::string& text, bool hex) { return text[0] != '@' && ReadmemWordBits(text, hex) == bits; };
 }
 
 // Reports a message about a data file at the $readmem call that read it,
 // naming the file and the word's line; false when it is no such message.
 bool report_data_file_message(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
-  static const std::vector<std::unique_ptr<LinePattern>> patterns = [] {
-    std::vector<std::unique_ptr<LinePattern>> compiled;
-    for (const DATA_FILE_RULE& rule : kDataFileRules) compiled.push_back(std::make_unique<LinePattern>(rule.pattern));
-    return compiled;
-  }();
   const linefile_type file = KitLinefile(message.file, 0);
-  if (!objects.data_file_word || message.line > 1 || !file) return false;
-  for (size_t r = 0; r < std::size(kDataFileRules); ++r) {
-    LineMatch match;
-    if (!patterns[r]->Match(message.text, match)) continue;
-    DATA_FILE_PLACE place;
-    if (!objects.data_file_word(file, data_word_test(kDataFileRules[r].word, match[1]), place)) return false;
-    errors += message.error;
-    MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", place.call,
-                           KitMessageFormat("VERI-9236"), place.path.c_str(), int(place.line), message.text.c_str());
-    return true;
-  }
-  return false;
+  LineMatch match;
+  if (!objects.data_file_word || message.line > 1 || !file || !wider_word_pattern().Match(message.text, match))
+    return false;
+  DATA_FILE_PLACE place;
+  if (!objects.data_file_word(file, wider_word_test(match[1]), place)) return false;
+  errors += message.error;
+  MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", place.call,
+                         KitMessageFormat("VERI-9236"), place.path.c_str(), int(place.line), message.text.c_str());
+  return true;
 }
 
 // "k3:12: " in front of the text, " (k3:12)" behind it, or " at k3:12.5-12.9."

@@ -102,12 +102,66 @@ unsigned ReadmemWordBits(const std::string& word, bool hex) {
   return top == std::string::npos ? 0 : unsigned(top + 1);
 }
 
+namespace {
+
+// A word as a message shows it: a long one by its start.
+std::string shown_word(const std::string& word) { return word.size() <= 40 ? word : word.substr(0, 37) + "..."; }
+
+// What is wrong with a word of a data file; empty when it is a number. An
+// address is hexadecimal digits alone, as the engine reads it.
+std::string word_fault(const std::string& word, bool hex) {
+  const bool address = word[0] == '@';
+  const std::string digits = address ? "0123456789abcdefABCDEF" : hex ? "0123456789abcdefABCDEF_xXzZ?" : "01_xXzZ?";
+  const std::string number = word.substr(address ? 1 : 0);
+  if (address && number.empty()) return "address '@' names no address";
+  const size_t bad = number.find_first_not_of(digits);
+  if (bad == std::string::npos) return {};
+  return std::string(address ? "address '" : "word '") + shown_word(word) + "' holds '" + number[bad] +
+         "', which is no " + (address || hex ? "hexadecimal" : "binary") + " digit";
+}
+
+}  // namespace
+
+bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, unsigned width, linefile_type call,
+                       const std::string& path) {
+  bool numbers = true;
+  // (each instance of a memory reads its file again: said once)
+  auto report = [&](msg_type_t type, const READMEM_WORD& word, const std::string& what) {
+    if (MessageHandler::FirstReport("VERI-9236", call, path + ":" + std::to_string(word.line) + ":" + what))
+      MessageHandler::Report(type, "VERI-9236", call, KitMessageFormat("VERI-9236"), path.c_str(), int(word.line),
+                             what.c_str());
+  };
+  for (const READMEM_WORD& word : words) {
+    const std::string fault = word_fault(word.text, hex);
+    if (!fault.empty()) {
+      report(VERIFIC_ERROR, word, fault);
+      numbers = false;
+      continue;
+    }
+    const unsigned bits = width && word.text[0] != '@' ? ReadmemWordBits(word.text, hex) : 0;
+    if (bits > width)
+      report(VERIFIC_WARNING, word,
+             "word '" + shown_word(word.text) + "' needs " + std::to_string(bits) + " bits, more than the " +
+                 std::to_string(width) + " of the memory's words");
+  }
+  return numbers;
+}
+
+std::string ReadmemText(const std::vector<READMEM_WORD>& words) {
+  std::string text;
+  for (const READMEM_WORD& word : words) text += word.text + "\n";
+  return text;
+}
+
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
                      std::vector<std::pair<long long, std::string>>& words) {
   std::string text;
-  if (!ReadKitDataFile(ResolveDataFile(name, linefile), linefile, text)) return false;
+  const std::string path = ResolveDataFile(name, linefile);
+  if (!ReadKitDataFile(path, linefile, text)) return false;
+  const std::vector<READMEM_WORD> read = ReadmemWords(text);
+  if (!CheckReadmemWords(read, hex, width, linefile, path)) return false;
   long long address = start;
-  for (const READMEM_WORD& word : ReadmemWords(text)) {
+  for (const READMEM_WORD& word : read) {
     if (word.text[0] == '@') {
       address = std::strtoll(word.text.c_str() + 1, nullptr, 16);
       continue;

@@ -30,6 +30,16 @@ struct READMEM_WORD {
 std::vector<READMEM_WORD> ReadmemWords(const std::string& text);
 // The bits a word's value needs (x and z digits count whole).
 unsigned ReadmemWordBits(const std::string& word, bool hex);
+// Reports, at the call that reads the file and naming the file and the
+// word's line, each word that is no number of the file's base (a character
+// no digit of it, an address that is no hexadecimal number) and, given the
+// memory's width (0: not known here), each word wider than it. False when
+// a word is no number.
+bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, unsigned width, linefile_type call,
+                       const std::string& path);
+// The words one per line, as the engine reads them: a comment inside a
+// word ends it for the kit, not for the engine.
+std::string ReadmemText(const std::vector<READMEM_WORD>& words);
 // Reads and parses a data file: (address, bits least significant first) per
 // word, addresses counted from start unless the file gives them (@address).
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,

@@ -464,14 +464,17 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   const std::string path = ResolveDataFile(name, linefile);
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
+  std::vector<READMEM_WORD> words = ReadmemWords(content);
+  // (the engine takes a character no digit of the base without a word)
+  if (!CheckReadmemWords(words, hex, 0, linefile, path)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   std::string failure;
-  if (!directory.Write(copy, content, &failure)) {
+  if (!directory.Write(copy, ReadmemText(words), &failure)) {
     MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
   m_design.data_files[copy] = path;
-  m_design.data_file_calls.push_back({linefile, path, hex, ReadmemWords(content)});
+  m_design.data_file_calls.push_back({linefile, path, hex, std::move(words)});
   return copy;
 }
 
