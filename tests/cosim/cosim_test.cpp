@@ -35,6 +35,7 @@ const std::vector<COSIM_CASE>& cases() {
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},

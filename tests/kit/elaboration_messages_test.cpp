@@ -407,6 +407,53 @@ TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
 }
 
+// An always block whose asynchronous controls no register can take stops
+// at the block, with what to change: an edge that the block's if/else chain
+// does not test, a condition that joins a control with a signal it does not
+// wait on or with &&, and a variable assigned outside the controls' branches
+// (also in a loop that tests its control per turn). A loop or a || of
+// controls alone is taken (the co-simulation checks what they compute).
+TEST_F(ElaborationMessages, AsynchronousControlsNoRegisterTakesArePlacedAtTheirBlock) {
+  struct ASYNC_CASE {
+    const char* name;
+    const char* block;  // on lines 4 and 5
+    const char* message;  // a part of the text; null: elaborated
+  };
+  const ASYNC_CASE cases[] = {
+      {"an edge no condition tests", "always @(posedge clk or posedge r1)\n    q <= d;",
+       "always block waits on posedge clk, posedge r1: each edge but its clock's must be"},
+      {"a signal the block does not wait on", "always @(posedge clk or posedge r1)\n    if (r1 || x) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1:"},
+      {"controls joined by &&", "always @(posedge clk or posedge r1 or posedge r2)\n    if (r1 && r2) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1, posedge r2:"},
+      {"a variable outside the branches",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) begin t = d[i]; if (r1) q[i] <= 0; else q[i] <= t; end",
+       "'t' takes no constant value while asynchronous control 'r1' acts"},
+      {"a loop testing its control per turn",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) if (r1) q[i] <= 0; else q[i] <= d[i];", nullptr},
+      {"controls joined by ||", "always @(posedge clk or posedge r1 or negedge r2)\n    if (r1 || !r2) q <= 0; else q <= d;",
+       nullptr},
+  };
+  for (const ASYNC_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("module top(input clk, input r1, input r2, input x, input [3:0] d,\n"
+                                         "           output reg [3:0] q);\n"
+                                         "  integer i; reg t;\n  ") + c.block + "\nendmodule\n",
+                             "top");
+    EXPECT_EQ(top != nullptr, c.message == nullptr);
+    if (!c.message) {
+      EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    } else {
+      ASSERT_EQ(messages.All().size(), 1u) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(messages.All()[0].line, 4u);
+      EXPECT_NE(messages.All()[0].text.find(c.message), std::string::npos) << messages.All()[0].text;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // An engine named in place of the default loads no plugin of the kit and
 // orders a register's asynchronous controls itself; its warning about that
 // names the register's wire alone, and arrives at the wire's line when one

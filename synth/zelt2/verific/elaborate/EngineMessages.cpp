@@ -58,6 +58,10 @@ const MESSAGE_RULE kRules[] = {
     // An engine without the kit's plugin keeps a register's asynchronous
     // controls in an order of its own; it names the register's wire only.
     {R"((Complex async reset for dff `(.*)'\.))", "VERI-9207", KIND::WARNING, "s", {1}, 0, false, 0, false, 2},
+    // A variable an always block with asynchronous controls assigns outside
+    // the branches of its controls (the plugin places it at the block).
+    {R"(Async reset (\S+) yields non-constant value \S+ for signal (\S+)(?: \[[^]]*\])?\.)", "VERI-9237", KIND::ERROR,
+     "nn", {2, 1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
     // SystemVerilog lets one continuous assignment drive a variable.
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0, false, 0, true},
@@ -170,6 +174,7 @@ void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& 
   if (kinds == "dds")
     return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]), number(args[1]), args[2].c_str());
   if (kinds == "d") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]));
+  if (kinds == "ss") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str());
   return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
 }
 
@@ -269,6 +274,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
   std::vector<ENGINE_MESSAGE> messages;
   static const LinePattern head(R"(^(.*?)(ERROR|Warning): (.*)$)");
+  // The plugin's word on where the engine was when it stopped unplaced.
+  static const LinePattern process_at(R"(^kovane_process_at ([^ :]+):(\d+)\..*$)");
   size_t at = 0;
   bool continuing = false;
   while (at < output.size()) {
@@ -286,6 +293,12 @@ std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
       message.text = text;
       messages.push_back(std::move(message));
       continuing = true;
+    } else if (process_at.Match(line, match)) {
+      if (!messages.empty() && messages.back().file.empty()) {
+        messages.back().file = match[1];
+        messages.back().line = unsigned(std::strtoul(match[2].str().c_str(), nullptr, 10));
+      }
+      continuing = false;
     } else if (continuing && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
       std::string& text = messages.back().text;
       const size_t words = line.find_first_not_of(" \t");
