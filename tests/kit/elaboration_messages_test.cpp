@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -560,6 +561,11 @@ TEST_F(ElaborationMessages, AnEngineStartedAheadServesTheNextElaboration) {
   RuntimeVariables::Assign("veri_elaboration_keep_files", 0);
   const std::vector<std::string> kept = names_of(temporary.path());
   ASSERT_EQ(kept.size(), 1u);  // the folder made ahead, kept
+  EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
+  // The kept folder replays as it stands: its script loads the kit's passes.
+  std::filesystem::remove(temporary / (kept[0] + "/design.json"));
+  const RUN replay = run_command("yosys -q -s run.ys", temporary / kept[0]);
+  EXPECT_EQ(replay.status, 0) << replay.output;
   EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
   std::filesystem::remove_all(temporary / kept[0]);
 

@@ -60,6 +60,13 @@ std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& to
   return script;
 }
 
+bool WriteEngineScript(const ENGINE_DIRECTORY& directory, const VERILOG_ENGINE& engine, const std::string& script,
+                       std::string* failure) {
+  if (engine.plugin.empty()) return directory.Write(kEngineScript, script, failure);
+  return directory.Link(kEnginePluginLink, engine.plugin, failure) &&
+         directory.Write(kEngineScript, std::string("plugin -i ./") + kEnginePluginLink + "\n" + script, failure);
+}
+
 std::string EngineProgram(const char* flag, const char* default_program) {
   const char* named = RuntimeVariables::GetString(flag);
   std::string program = named && *named ? named : default_program;

@@ -789,7 +789,8 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text, &failure)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text, &failure)) &&
                        directory.Write("wrapper.v", Wrapper(), &failure) &&
-                       directory.Write(kPlaceholderFile, "0\n", &failure) && directory.Write(kEngineScript, script, &failure);
+                       directory.Write(kPlaceholderFile, "0\n", &failure) &&
+                       WriteEngineScript(directory, m_engine_command, script, &failure);
   if (!written) MessageHandler::Error("VERI-9208", 0, failure.c_str());
   return written;
 }
