@@ -11,10 +11,11 @@
 
 // The folders of the TEMP_DIRs alive in this process. A death test's child
 // ends without running destructors (it runs the test again in a process of
-// its own, fixtures and all), so it removes these itself before it ends.
+// its own, fixtures and all), so it removes these itself before it ends. The
+// set outlives every TEMP_DIR, static ones too.
 inline std::set<std::string>& live_temp_dirs() {
-  static std::set<std::string> dirs;
-  return dirs;
+  static std::set<std::string>* dirs = new std::set<std::string>;
+  return *dirs;
 }
 
 inline void remove_live_temp_dirs() {
