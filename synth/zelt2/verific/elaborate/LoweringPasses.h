@@ -318,6 +318,18 @@ class LOWERING {
   std::string PatternText(size_t open, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
   std::string SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
   void Refuse(const std::string& what, linefile_type linefile);
+  // Long chains of one associative operator become balanced trees of
+  // parentheses; other chains past a bound are refused (LoweringChains.cpp).
+  struct CHAIN_OPERATOR {
+    size_t at;
+    unsigned kind;
+    unsigned precedence;
+  };
+  void BalanceLongChains();
+  void BalanceSegment(size_t from, size_t to, unsigned depth, TOKEN_EDITS& edits);
+  void BalanceChains(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators, TOKEN_EDITS& edits);
+  void BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators, const std::vector<size_t>& run,
+                  TOKEN_EDITS& edits);
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
