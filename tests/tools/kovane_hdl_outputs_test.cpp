@@ -325,9 +325,9 @@ TEST(KovaneHdlOutputs, FilesTheEnginesReadOrTheRunMakesAreKept) {
       {"a file the design writes", writer, "wr.vhd", "--top wr --elaborate", 0,
        "Warning 13228: Verilog HDL or VHDL warning at wr.vhd(5): file \"words.txt\" is not written while the design is "
        "elaborated"},
-      {"the .mif of a RAM", "", "top.v", "--top top --gates MIF", 1, "Gate netlists not written to MIF: the run reads"},
+      {"the .mif of a RAM", "", "top.v", "--top top --gates MIF", 1, "Gate netlists not written to MIF: a netlist of the run names that file"},
       {"the .mif of a RAM to a UDM database", "", "top.v", "--top top --gates g.json --udm-from-gates MIF", 1,
-       "UDM netlist: cannot write MIF: the run reads"},
+       "UDM netlist: cannot write MIF: a netlist of the run names that file"},
   };
   const std::string rom = "module top(input clk, input [3:0] a, output reg [7:0] q);\n"
                           "  reg [7:0] mem [0:15];\n"

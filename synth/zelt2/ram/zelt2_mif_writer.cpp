@@ -132,14 +132,6 @@ WRITTEN write_whole(const std::string& path, OSI_OUTPUT_FILE::MODE mode, const s
   return out.taken() ? WRITTEN::NAME_TAKEN : WRITTEN::NO;
 }
 
-// Whether the file at path holds exactly content.
-bool holds(const std::string& path, const std::string& content) {
-  std::string text, reason;
-  return osi_read_regular_file_start(path, content.size() + 1, &text, &reason, OSI_READ_ROLE::OWN_OUTPUT) ==
-             OSI_READ_RESULT::READ &&
-         text == content;
-}
-
 }  // namespace
 
 char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned depth, int high_address,
@@ -168,14 +160,10 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
     }
     std::string signature;
     const bool complete = read_signature(candidate.fullpath(), block_size, &signature);
-    // One a netlist of this run names already stays as it is: it is used
-    // again only when it holds the same words.
-    const bool named = !osi_input_file_at(candidate.fullpath()).empty();
-    if (complete && signature == unique_name && named && holds(candidate.fullpath(), content)) break;
-    if (complete && signature == unique_name && !named) {
+    if (complete && signature == unique_name) {
       zelt2_kit_debug_print("Found existing MIF %s with the correct signature - it's safe to rewrite the file",
                             candidate.fullpath().c_str());
-      if (write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::REPLACE, content) != WRITTEN::YES) return nullptr;
+      if (write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::REPLACE_MADE, content) != WRITTEN::YES) return nullptr;
       break;
     }
     if (!complete)
@@ -190,8 +178,8 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
   }
   const std::string path = candidate.fullpath();
   zelt2_kit_debug_print("Using %s for auto-generated MIF", path.c_str());
-  // The RAM node names it: no later output of the run may replace it.
-  osi_note_input_path(path);
+  // The RAM node names it: no other output of the run may replace it.
+  osi_note_made_path(path);
   return Verific::Strings::Duplicate(gen_get_relative_path_if_starts_with_project_dir(path).c_str());
 }
 
