@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/support/netlist_fixture.h"
+#include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -67,7 +68,8 @@ TEST_F(VerilogWriter, WritesANetlistAndWhatItInstantiates) {
 }
 
 TEST_F(VerilogWriter, WritesFilesAndReportsThoseItCannotOpen) {
-  const std::string path = ::testing::TempDir() + "/veri_write_test.v";
+  TEMP_DIR dir;
+  const std::string path = dir / "veri_write_test.v";
   EXPECT_EQ(VeriWrite().WriteNetlistFile(path.c_str(), two_levels()), 1);
   std::ifstream in(path);
   std::stringstream text;
