@@ -108,20 +108,11 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
   if (value.kind != ENGINE_VALUE::TEXT)
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
   std::string text(value.text);
-  // A quote or a backslash in a string is escaped in its literal.
-  const auto quoted = [](const std::string& characters) {
-    std::string literal = "\"";
-    for (const char c : characters) {
-      if (c == '"' || c == '\\') literal += '\\';
-      literal += c;
-    }
-    return literal + "\"";
-  };
   if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
     text.pop_back();  // the engine marks a string that looks like bits
-    return quoted(text);
+    return VerilogStringLiteral(text);
   }
-  if (text.empty() || !is_bits(text)) return quoted(text);
+  if (text.empty() || !is_bits(text)) return VerilogStringLiteral(text);
   const VeriDataType* type = declaration.DeclaredDataType();
   const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
                                type->Type() == VK_INTEGER || type->Type() == VK_INT);

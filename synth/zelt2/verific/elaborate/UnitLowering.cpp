@@ -146,6 +146,7 @@ void LOWERING::WriteOutHeaderKeywords() {
     if (parameters) ++open;
     WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction,
                               parameters ? VK_PARAMETER : VT_EOF, edits);
+    if (!parameters) WriteOutInheritedInterfaces(open, edits);
     open = SkipGroup(m_tokens, open) - 1;
   }
   for (size_t i = end; i < Size(); ++i) {
@@ -182,6 +183,40 @@ void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kin
     ELAB_TOKEN moved = At(k);
     moved.gap = true;
     edits.Replace(k, k + 1, {std::move(written), std::move(moved)});
+  }
+}
+
+// The engine takes an interface port's type for the first name only
+// ("bus_if.master a, b"): the ports after it without a type of their own
+// get it written out.
+void LOWERING::WriteOutInheritedInterfaces(size_t open, TOKEN_EDITS& edits) const {
+  const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(m_unit).PortList();
+  if (!ports) return;
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  bool after_interface = false;  // the last port with a type of its own is an interface port
+  for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA, close), close) + 1) {
+    size_t k = item;
+    while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
+    if (k >= close) break;
+    const bool bare = IsIdentifier(At(k)) && (At(k + 1).Is(VT_COMMA) || At(k + 1).Is(VT_LBRACKET) || k + 1 == close);
+    if (!bare) {
+      after_interface = At(k).Is(VK_INTERFACE) ||
+                        (IsIdentifier(At(k)) && (At(k + 1).Is(VT_DOT) || IsIdentifier(At(k + 1))));
+      continue;
+    }
+    if (!after_interface) continue;
+    const VeriIdDef* port = nullptr;
+    for (const VeriIdDef* candidate : *ports)
+      if (candidate->Name() == At(k).text) port = candidate;
+    if (!port || !port->IsInterfacePort()) continue;
+    std::string type;
+    port->DeclaredDataType()->Print(type);
+    ELAB_TOKENS written = MakeTokens(type, m_context.dialect, At(k));
+    if (written.empty()) continue;
+    written.front().gap = At(k).gap;
+    written.push_back(At(k));
+    written.back().gap = true;
+    edits.Replace(k, k + 1, std::move(written));
   }
 }
 
