@@ -88,6 +88,30 @@ uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
   return output.width == 1 ? uint64_t(evaluator.Get(output.name)) : evaluator.GetBus(output.name, output.width);
 }
 
+// The netlist's outputs against the engine's own evaluation of the source
+// text, vector by vector (inputs of one bit by name, the others of the width
+// given, else 8 bits).
+void expect_what_the_engine_computes(Netlist* netlist, const std::string& text, const char* top,
+                                     const std::vector<std::map<std::string, uint64_t>>& vectors,
+                                     const std::vector<OUTPUT>& outputs,
+                                     const std::map<std::string, unsigned>& input_widths) {
+  std::vector<std::string> names;
+  for (const OUTPUT& output : outputs) names.push_back(output.name);
+  const auto reference = EngineEvaluate(text, top, vectors, names);
+  ASSERT_EQ(reference.size(), vectors.size());
+  NetlistEvaluator evaluator(netlist);
+  for (size_t v = 0; v < vectors.size(); ++v) {
+    for (const auto& [name, value] : vectors[v]) {
+      const auto width = input_widths.find(name);
+      if (width != input_widths.end() && width->second == 1) evaluator.Set(name.c_str(), int(value));
+      else evaluator.SetBus(name.c_str(), width == input_widths.end() ? 8 : width->second, unsigned(value));
+    }
+    evaluator.Settle();
+    for (const OUTPUT& output : outputs)
+      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
+  }
+}
+
 // Case items that overlap where s is 11?? (the first and the second) and
 // where s is 0011 (the first and the third), as a plain, a priority and a
 // unique case; a casez item reads ? as any bit.
@@ -155,20 +179,9 @@ TEST_F(ElaboratedCells, OperatorsLandOnTheTableViewsAndComputeWhatTheEngineCompu
   // Equality is xnor per bit under a reduce-and; inequality a reduce-nand.
   EXPECT_GT(Count(ops, OPER_REDUCE_NAND), 0u);
 
-  std::vector<std::string> names;
-  for (const OUTPUT& output : kOperatorOutputs) names.push_back(output.name);
-  const auto reference = EngineEvaluate(kOperators, "ops", kVectors, names);
-  ASSERT_EQ(reference.size(), kVectors.size());
-  NetlistEvaluator evaluator(ops);
-  for (size_t v = 0; v < kVectors.size(); ++v) {
-    for (const auto& [name, value] : kVectors[v]) {
-      if (name == "s") evaluator.Set("s", int(value));
-      else evaluator.SetBus(name.c_str(), name == "k" ? 3 : 8, unsigned(value));
-    }
-    evaluator.Settle();
-    for (const OUTPUT& output : kOperatorOutputs)
-      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
-  }
+  expect_what_the_engine_computes(ops, kOperators, "ops", kVectors,
+                                  std::vector<OUTPUT>(std::begin(kOperatorOutputs), std::end(kOperatorOutputs)),
+                                  {{"s", 1}, {"k", 3}});
 }
 
 // A chain of `count` operands joined by op, the k-th operand made by term(k).
@@ -209,28 +222,16 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
       "  always @* if (s) r = " + each("|", {"a & 8'h0F", "c"}) + "; else r = 8'h00;\n"
       "  assign y_proc = r;\n"
       "endmodule\n";
-  const OUTPUT outputs[] = {{"y_add", 12}, {"y_mul", 16}, {"y_and", 8}, {"y_or", 8},  {"y_xor", 8},  {"y_xnor", 8},
-                            {"y_cond", 8}, {"y_proc", 8}, {"y_land", 1}, {"y_lor", 1}, {"y_cmp", 1}};
+  const std::vector<OUTPUT> outputs = {{"y_add", 12}, {"y_mul", 16}, {"y_and", 8},  {"y_or", 8},
+                                       {"y_xor", 8},  {"y_xnor", 8}, {"y_cond", 8}, {"y_proc", 8},
+                                       {"y_land", 1}, {"y_lor", 1},  {"y_cmp", 1}};
   const std::vector<std::map<std::string, uint64_t>> vectors = {{{"a", 0x5A}, {"b", 0xC3}, {"c", 9}, {"s", 1}},
                                                                 {{"a", 0xFF}, {"b", 0x00}, {"c", 0}, {"s", 0}},
                                                                 {{"a", 0x01}, {"b", 0x80}, {"c", 15}, {"s", 1}},
                                                                 {{"a", 0x03}, {"b", 0x03}, {"c", 2}, {"s", 0}}};
   Netlist* chains = Elaborate(text, "chains");
   ASSERT_NE(chains, nullptr) << ::testing::PrintToString(Reported());
-  std::vector<std::string> names;
-  for (const OUTPUT& output : outputs) names.push_back(output.name);
-  const auto reference = EngineEvaluate(text, "chains", vectors, names);
-  ASSERT_EQ(reference.size(), vectors.size());
-  NetlistEvaluator evaluator(chains);
-  for (size_t v = 0; v < vectors.size(); ++v) {
-    for (const auto& [name, value] : vectors[v]) {
-      if (name == "s") evaluator.Set("s", int(value));
-      else evaluator.SetBus(name.c_str(), name == "c" ? 4 : 8, unsigned(value));
-    }
-    evaluator.Settle();
-    for (const OUTPUT& output : outputs)
-      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
-  }
+  expect_what_the_engine_computes(chains, text, "chains", vectors, outputs, {{"s", 1}, {"c", 4}});
 
   TearDown();
   SetUp();
