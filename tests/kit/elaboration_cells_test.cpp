@@ -198,7 +198,8 @@ std::string cycle(const std::vector<std::string>& terms, size_t k) { return term
 // written, for literals of mixed sizes and signs under +, *, and operands of
 // other widths, tighter operators, comparisons before them and conditionals
 // around them under the bitwise and logical operators. A chain of 65,536
-// literals elaborates; one that cannot be regrouped is refused at its line.
+// literals elaborates; an expression the engine would nest too deep (a chain
+// that cannot be regrouped, groups within groups) is refused at its line.
 TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWritten) {
   constexpr size_t n = 300;
   auto each = [](const char* op, std::vector<std::string> terms) {
@@ -243,13 +244,17 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
   total.Settle();
   EXPECT_EQ(total.GetBus("y", 32), 65536u);
 
-  TearDown();
-  SetUp();
-  EXPECT_EQ(Elaborate("module diff(output [31:0] y);\n  assign y = " +
-                          chain("-", 10000, [](size_t) { return std::string("1"); }) + ";\nendmodule\n",
-                      "diff"),
-            nullptr);
-  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
+  // Nested past what the engine takes (it crashes within a stack of 8 MiB).
+  const std::string too_deep[] = {chain("-", 5000, [](size_t) { return std::string("1"); }),
+                                  std::string(4500, '(') + "1" + std::string(4500, ')') + " + 1",
+                                  chain("+ (", 4501, [](size_t) { return std::string("1"); }) + std::string(4500, ')')};
+  for (const std::string& expression : too_deep) {
+    TearDown();
+    SetUp();
+    messages.Clear();
+    EXPECT_EQ(Elaborate("module deep(output [31:0] y);\n  assign y = " + expression + ";\nendmodule\n", "deep"), nullptr);
+    EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
+  }
 }
 
 TEST_F(ElaboratedCells, RegistersAndLatchesUseTheFlipFlopAndSetResetViews) {

@@ -19,8 +19,10 @@ namespace {
 // Chains this long or longer are balanced: shorter ones cost the engine
 // little and are left as written.
 constexpr size_t kBalancedFrom = 256;
-// Chains the kit cannot balance and the engine takes in seconds at most.
-constexpr size_t kLongestChain = 8192;
+// The deepest expression the engine takes within a stack of 8 MiB (its
+// recursion costs about a KiB per level; 7000 levels crash it there), in
+// seconds at most.
+constexpr size_t kDeepestExpression = 4096;
 // Groups nested deeper are passed over whole: a chain is seldom there, and
 // the walk stays within a small stack.
 constexpr unsigned kDeepestGroup = 256;
@@ -56,23 +58,45 @@ bool ends_expression(const ELAB_TOKEN& token) {
 
 }  // namespace
 
-// The segment [from, to) at one depth (nested groups are walked on their
-// own): its binary operators, told from unary ones by what precedes them; a
-// "<=" that follows a statement's first operand assigns and ends it, as the
-// parentheses of a keyword (if, case, @, #) end what comes before them.
-void LOWERING::BalanceSegment(size_t from, size_t to, unsigned depth, TOKEN_EDITS& edits) {
+// The greatest bracket depth within the group that opens at `at`.
+size_t LOWERING::GroupNesting(size_t at) const {
+  size_t depth = 0, deepest = 0;
+  for (size_t i = at; i < Size(); ++i) {
+    if (OpensGroup(At(i).kind)) deepest = std::max(deepest, ++depth);
+    else if (ClosesGroup(At(i).kind) && --depth == 0) break;
+  }
+  return deepest;
+}
+
+// The segment [from, to) at one depth, in an expression already `outer`
+// levels deep: its binary operators, told from unary ones by what precedes
+// them, chained piece by piece (a "<=" that follows a statement's first
+// operand assigns and ends a piece, as the parentheses of a keyword (if,
+// case, @, #) end what comes before them); then the groups of each piece,
+// below the depth the piece's chains take.
+void LOWERING::BalanceSegment(size_t from, size_t to, size_t outer, unsigned depth, CHAIN_STATE& state) {
   std::vector<CHAIN_OPERATOR> operators;
+  std::vector<std::pair<size_t, size_t>> groups;
   bool operand_before = false;
   size_t start = from;
+  const auto end_piece = [&](size_t at) {
+    const size_t levels = outer + BalanceChains(start, at, operators, 0, operators.size(), state);
+    Deepest(levels, start, state);
+    for (const auto& [open, after] : groups) {
+      if (depth < kDeepestGroup) BalanceSegment(open + 1, after > open + 1 ? after - 1 : after, levels + 1, depth + 1, state);
+      else Deepest(levels + GroupNesting(open), open, state);
+    }
+    operators.clear();
+    groups.clear();
+  };
   for (size_t i = from; i < to; ++i) {
     const ELAB_TOKEN& token = At(i);
     if (OpensGroup(token.kind)) {
       const size_t after = std::min(SkipGroup(m_tokens, i), to);
-      if (depth < kDeepestGroup) BalanceSegment(i + 1, after > i + 1 ? after - 1 : after, depth + 1, edits);
+      groups.emplace_back(i, after);
       const bool clause = token.Is(VT_LPAREN) && i > from && ends_expression(At(i - 1));
       if (clause) {
-        BalanceChains(start, i, operators, edits);
-        operators.clear();
+        end_piece(i);
         start = after;
       }
       i = after - 1;
@@ -81,8 +105,7 @@ void LOWERING::BalanceSegment(size_t from, size_t to, unsigned depth, TOKEN_EDIT
     }
     const bool assigns = token.Is(VT_LE) && operators.empty() && StartsStatement(m_tokens, start);
     if (ends_expression(token) || assigns) {
-      BalanceChains(start, i, operators, edits);
-      operators.clear();
+      end_piece(i);
       start = i + 1;
       operand_before = false;
       continue;
@@ -95,31 +118,38 @@ void LOWERING::BalanceSegment(size_t from, size_t to, unsigned depth, TOKEN_EDIT
       operand_before = !token.Is(VT_DOT) && !token.Is(VT_SCOPE) && !token.Is(VT_APOSTROPHE);
     }
   }
-  BalanceChains(start, to, operators, edits);
+  end_piece(to);
 }
 
-// Each run of operators of one precedence between operators that bind less
-// (or the expression's ends) is one subtree: balanced when all its operators
-// are one associative operator, refused when it is too long otherwise.
-void LOWERING::BalanceChains(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators,
-                             TOKEN_EDITS& edits) {
-  for (size_t first = 0; first < operators.size();) {
-    const unsigned precedence = operators[first].precedence;
-    std::vector<size_t> run;  // the run's operators, by index into operators
-    size_t last = first;
-    for (; last < operators.size() && operators[last].precedence >= precedence; ++last)
-      if (operators[last].precedence == precedence) run.push_back(last);
-    // (a run ends at an operator that binds less, which starts the next)
-    const size_t run_from = first == 0 ? from : operators[first - 1].at + 1;
-    const size_t run_to = last == operators.size() ? to : operators[last].at;
-    BalanceRun(run_from, run_to, operators, run, edits);
-    first = last == first ? first + 1 : last;
+// The operators [lo, hi) of a piece, within its tokens [from, to): those that
+// bind least make the top of its tree, and each run of them, between
+// operators that bind less or the piece's ends, is one subtree, balanced
+// when all its operators are one associative operator; the operands below
+// the same. Answers how deep the engine nests it.
+size_t LOWERING::BalanceChains(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators, size_t lo,
+                               size_t hi, CHAIN_STATE& state) {
+  if (lo == hi) return 0;
+  unsigned least = operators[lo].precedence;
+  for (size_t k = lo; k < hi; ++k) least = std::min(least, operators[k].precedence);
+  std::vector<size_t> run;  // the top's operators, by index into operators
+  for (size_t k = lo; k < hi; ++k)
+    if (operators[k].precedence == least) run.push_back(k);
+  size_t below = 0;
+  size_t operand_from = from, first = lo;
+  for (size_t r = 0; r <= run.size(); ++r) {
+    const size_t last = r < run.size() ? run[r] : hi;
+    const size_t operand_to = r < run.size() ? operators[last].at : to;
+    below = std::max(below, BalanceChains(operand_from, operand_to, operators, first, last, state));
+    if (r < run.size()) operand_from = operators[last].at + 1, first = last + 1;
   }
+  return below + BalanceRun(from, to, operators, run, state);
 }
 
-void LOWERING::BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators,
-                          const std::vector<size_t>& run, TOKEN_EDITS& edits) {
-  if (run.size() + 1 < kBalancedFrom) return;
+// Balances one run when it is long and regroupable; answers how deep the
+// engine nests it then.
+size_t LOWERING::BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators,
+                            const std::vector<size_t>& run, CHAIN_STATE& state) {
+  if (run.size() + 1 < kBalancedFrom) return run.size();
   const unsigned kind = operators[run.front()].kind;
   const ASSOCIATIVE* regroupable = associative(kind);
   // The operands: the tokens between the run's operators.
@@ -134,16 +164,12 @@ void LOWERING::BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERAT
   if (regroupable && regroupable->literals_only)
     for (const auto& [begin, end] : operands)
       if (end != begin + 1 || !At(begin).Is(VT_NUMBER)) regroupable = nullptr;
-  if (!regroupable) {
-    if (run.size() > kLongestChain)
-      Refuse("a chain of " + std::to_string(run.size()) + " operators that the kit cannot regroup (the engine nests it " +
-                 std::to_string(run.size()) + " deep; parentheses around groups of its terms shorten it)",
-             At(from).linefile);
-    return;
-  }
+  if (!regroupable) return run.size();
   // Halves in parentheses down to single operands; the whole needs none.
   std::map<size_t, ELAB_TOKENS> inserts;
   std::vector<std::pair<size_t, size_t>> pending{{0, operands.size()}};
+  size_t levels = 0;
+  for (size_t width = operands.size(); width > 1; width = (width + 1) / 2) ++levels;
   while (!pending.empty()) {
     const auto [lo, hi] = pending.back();
     pending.pop_back();
@@ -156,13 +182,24 @@ void LOWERING::BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERAT
     pending.push_back({lo, mid});
     pending.push_back({mid, hi});
   }
-  for (auto& [position, tokens] : inserts) edits.Insert(position, std::move(tokens));
+  for (auto& [position, tokens] : inserts) state.edits.Insert(position, std::move(tokens));
+  return levels;
+}
+
+// An expression nested deeper than the engine takes is refused, once per
+// unit, where it starts.
+void LOWERING::Deepest(size_t levels, size_t at, CHAIN_STATE& state) {
+  if (levels <= kDeepestExpression || state.refused) return;
+  state.refused = true;
+  Refuse("an expression the engine would nest " + std::to_string(levels) + " deep (chains of operators the kit " +
+             "cannot regroup, or groups within groups; parentheses around groups of a chain's terms make it shallower)",
+         At(at).linefile);
 }
 
 void LOWERING::BalanceLongChains() {
-  TOKEN_EDITS edits;
-  BalanceSegment(0, Size(), 0, edits);
-  edits.Apply(m_tokens);
+  CHAIN_STATE state;
+  BalanceSegment(0, Size(), 0, 0, state);
+  state.edits.Apply(m_tokens);
 }
 
 }  // namespace Verific
