@@ -88,7 +88,7 @@ struct PROCESS_SHAPE {
     RTLIL::Cell* cell = Driver(bit);
     std::vector<RTLIL::SigBit> parts;
     if (cell && cell->type.in(ID($logic_or), ID($or)) && GetSize(cell->getPort(ID::Y)) == 1) {
-      for (const RTLIL::IdString port : {ID::A, ID::B}) {
+      for (const RTLIL::IdString& port : {ID::A, ID::B}) {
         const RTLIL::SigSpec operand = cell->getPort(port);
         // (a bitwise OR of one bit reads one bit of each operand)
         if (cell->type == ID($or) && GetSize(operand) != 1) return false;

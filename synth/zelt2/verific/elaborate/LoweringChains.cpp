@@ -5,7 +5,8 @@
 // stack. Where the operator is associative the kit hands the chain over as a
 // balanced tree of parentheses, which the language evaluates alike (the
 // operands' size and sign come from the whole expression, not from the
-// parentheses); other chains past a bound are refused at their place.
+// parentheses). An expression the engine would still nest too deep (other
+// chains, groups within groups) is refused at its place.
 #include <algorithm>
 #include <map>
 
