@@ -360,10 +360,18 @@ class LOWERING {
   // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
   // is filled per instance as a $readmem of a file the instance names is.
   void LowerInitialLoops();
+  // Localparams an expression names (READMEM_FACT::constants).
+  using CONSTANT_NAMES = std::vector<std::pair<std::string, std::string>>;
   bool InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const;
   bool LoopVariableFree(const std::string& variable, size_t keyword, size_t end) const;
-  bool ConstantTokens(size_t from, size_t to, const std::string& variable) const;
+  const DECLARATOR* UnitConstant(const std::string& name) const;
+  bool KnownConstant(const DECLARATOR& d, CONSTANT_NAMES& localparams, unsigned depth) const;
+  bool ConstantTokens(size_t from, size_t to, const std::string& variable, CONSTANT_NAMES& localparams,
+                      unsigned depth = 0) const;
   bool WordOperandsFit(size_t from, size_t to, const DECLARATOR& memory) const;
+  const DECLARATOR* LoopMemory(const std::string& name) const;
+  bool KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) const;
+  void MarkPlaceholderMemory(const std::string& name, std::unordered_set<size_t>& marked, TOKEN_EDITS& edits) const;
   // The engine's names of this unit and of the units it instantiates.
   void RenameUnits();
   // An instantiation starts at i: a unit name followed by parameters, or by

@@ -152,7 +152,7 @@ size_t UnitKeywordAt(const ELAB_TOKENS& tokens) {
 
 size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at) {
   const size_t n = tokens.size();
-  while (at < n && tokens[at].Is(ELAB_ATTRIBUTE)) ++at;
+  while (at < n && (tokens[at].Is(ELAB_ATTRIBUTE) || tokens[at].Is(ELAB_DIRECTIVE))) ++at;
   if (at >= n) return n;
   const unsigned kind = tokens[at].kind;
   switch (kind) {

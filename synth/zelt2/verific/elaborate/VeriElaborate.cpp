@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -470,11 +471,10 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
   std::vector<READMEM_WORD> words = ReadmemWords(content);
-  // (the engine takes a character no digit of the base without a word)
-  if (!CheckReadmemWords(words, hex, 0, linefile, path)) return {};
+  if (!CheckReadmemWords(words, hex, linefile, path)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   std::string failure;
-  if (!directory.Write(copy, ReadmemText(words), &failure)) {
+  if (!directory.Write(copy, content, &failure)) {
     MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
@@ -574,6 +574,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
                                   : unit.engine_name;
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
+    context.runs_initial_loops = !m_engine_command.plugin.empty();
     context.packages = &packages;
     context.interfaces = &interfaces;
     context.interfaces_lowered = &interfaces_lowered;
@@ -659,9 +660,15 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ELAB_TOKENS tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
     InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
-    // A unit's facts come from its first variant; the others' are the same.
+    // A unit's facts come from its first variant; the others' are the same,
+    // but for the initial values the kit gives: each variant's markers name
+    // its own.
     UNIT_FACTS other_facts;
-    ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
+    const bool first = facts_taken.insert(&unit).second;
+    context.first_marker = unit.facts.readmems.size();
+    ok &= LowerUnit(module, tokens, context, first ? unit.facts : other_facts);
+    if (!first)
+      std::move(other_facts.readmems.begin(), other_facts.readmems.end(), std::back_inserter(unit.facts.readmems));
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
