@@ -47,9 +47,11 @@ void data_word(const std::string& word, bool hex, unsigned width, std::string& b
   bits = std::move(data);
 }
 
-// The engine's reading of a data file's line: comments blanked out (a block
+// A data file's line as the engine reads it: comments blanked out (a block
 // comment may go on over lines), then words between blanks and tabs; a word
-// that starts a line comment ends the line.
+// that starts a line comment ends the line. A line comment inside a word
+// ends the word and the line, as the language has it (the engine would read
+// "44//e" as 44e: it is handed the words alone, ReadmemText).
 std::vector<std::string> line_words(std::string& line, bool& in_comment) {
   for (size_t i = 0; i < line.size(); ++i) {
     if (in_comment && line.compare(i, 2, "*/") == 0) {
@@ -64,7 +66,12 @@ std::vector<std::string> line_words(std::string& line, bool& in_comment) {
   constexpr const char* kBlanks = " \t\r\n";
   for (size_t at = line.find_first_not_of(kBlanks); at != std::string::npos; at = line.find_first_not_of(kBlanks, at)) {
     const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-    if (line.compare(at, 2, "//") == 0) break;
+    const size_t comment = line.find("//", at);
+    if (comment == at) break;
+    if (comment < end) {
+      words.push_back(line.substr(at, comment - at));
+      break;
+    }
     words.push_back(line.substr(at, end - at));
     at = end;
   }
@@ -142,14 +149,18 @@ std::string word_fault(const std::string& word, bool hex) {
          "', which is no " + (address || hex ? "hexadecimal" : "binary") + " digit";
 }
 
-// (each instance of a memory reads its file again: said once)
 void report_data_word(bool error, linefile_type call, const std::string& path, unsigned line, const std::string& text) {
-  if (MessageHandler::FirstReport("VERI-9236", call, path + ":" + std::to_string(line) + ":" + text))
-    MessageHandler::Report(error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", call, KitMessageFormat("VERI-9236"),
-                           path.c_str(), int(line), text.c_str());
+  MessageHandler::Report(error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", call, KitMessageFormat("VERI-9236"),
+                         path.c_str(), int(line), text.c_str());
 }
 
 }  // namespace
+
+std::string ReadmemText(const std::vector<READMEM_WORD>& words) {
+  std::string text;
+  for (const READMEM_WORD& word : words) text += word.text + "\n";
+  return text;
+}
 
 bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, linefile_type call, const std::string& path) {
   bool numbers = true;

@@ -36,6 +36,8 @@ unsigned ReadmemWordBits(const std::string& word, bool hex);
 // no digit of it (which the engine passes over without a word), an address
 // that is no hexadecimal number. False when there is one.
 bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, linefile_type call, const std::string& path);
+// The words one per line: what the engine is handed of a data file.
+std::string ReadmemText(const std::vector<READMEM_WORD>& words);
 
 // Where a $readmem puts a data file's words, as the engine does it: from
 // start on towards finish (down where finish is below start), each

@@ -474,7 +474,7 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   if (!CheckReadmemWords(words, hex, linefile, path)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   std::string failure;
-  if (!directory.Write(copy, content, &failure)) {
+  if (!directory.Write(copy, ReadmemText(words), &failure)) {
     MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
