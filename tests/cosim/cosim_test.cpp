@@ -37,6 +37,7 @@ const std::vector<COSIM_CASE>& cases() {
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
       // Indexed at both ends of the integers; compared from the start for
       // the initial word.

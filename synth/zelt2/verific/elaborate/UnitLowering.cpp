@@ -61,6 +61,7 @@ bool LOWERING::Run() {
   RewriteTypeExpressions();
   LowerInitialLoops();
   RewriteReadmems();
+  BalanceLongChains();
   DropModportSelections();
   NamePositionalConnections();
   WidenPassedModportPorts();
