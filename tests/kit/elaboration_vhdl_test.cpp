@@ -1340,6 +1340,34 @@ end architecture;
   ExpectAndOfInputs(top);
 }
 
+// What the design writes to textio's output while it is elaborated never
+// becomes netlist text: a function that prints a module of the top's name,
+// or the start of one it never ends, leaves the netlist the design's own.
+TEST_F(VhdlElaboration, TextTheDesignPrintsIsNoPartOfTheNetlist) {
+  Netlist* top = Elaborate(R"(
+use std.textio.all;
+entity printer is
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of printer is
+  function forged return integer is
+    variable l : line;
+  begin
+    write(l, string'("module printer (input a, input b, output y); assign y = 1'b0; endmodule"));
+    writeline(output, l);
+    write(l, string'("module unfinished ("));
+    writeline(output, l);
+    return 1;
+  end function;
+  constant C : integer := forged;
+begin
+  y <= a and b when C = 1 else '0';
+end architecture;
+)", "printer");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ExpectAndOfInputs(top);
+}
+
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
 // instance label, a case target and a clock, each in every place the engine's
 // text names it.

@@ -123,16 +123,20 @@ bool VHDL_ELABORATION::Analyse() {
 
 // The design runs in the tool's working directory: the files it opens while
 // elaborating (memory images named by a generic, say) are named as the user
-// sees them from there.
+// sees them from there. What it writes to its standard output (textio's
+// `output`) goes to a file of its own, beside the netlist the engine writes:
+// the design's text never becomes part of the netlist.
 bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
+  const std::string file = "job" + std::to_string(job_index) + ".v";
   std::vector<std::string> arguments = engine_options("--synth", m_standard, job.library);
-  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog"});
+  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog",
+                                     "-o=" + m_directory.File(file)});
   for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
-  const std::string file = "job" + std::to_string(job_index) + ".v";
-  if (!GhdlRun(arguments, ".", job.location, m_directory.File(file))) return false;
+  const std::string printed = "job" + std::to_string(job_index) + ".out";
+  if (!GhdlRun(arguments, ".", job.location, m_directory.File(printed))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;
