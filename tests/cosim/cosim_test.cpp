@@ -93,6 +93,8 @@ const std::vector<COSIM_CASE>& cases() {
        {kVhdl2008[0], kVhdl2008[1], "--generic='MODE=\"011\"'"}, true},
       // One entity with a generic type instanced with three types.
       {"VhdlGenericTypes", "vgeneric_type", {"vgeneric_type.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // A bidirectional port compared from the first sample.
+      {"VhdlBidirectionalPortFromStart", "vtristate", {"vtristate.vhd"}, {"--from-start"}, true},
       // A child's ports named input and output, two instances on slices.
       {"VhdlPortsNamedLikeVerilogKeywords", "vkeyword_ports", {"vkeyword_ports.vhd"}, {}, true},
   };
