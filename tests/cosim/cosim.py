@@ -63,8 +63,17 @@ class Failure(Exception):
     pass
 
 
+# A netlist with a combinational loop never settles: its simulation is ended
+# rather than left to run for ever.
+STEP_SECONDS = 600
+
+
 def run(command, cwd, env=None):
-    done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=STEP_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s did not finish within %d seconds" % (" ".join(command), STEP_SECONDS))
     if done.returncode != 0:
         raise Failure("%s failed:\n%s" % (" ".join(command), done.stdout[-4000:]))
     return done.stdout

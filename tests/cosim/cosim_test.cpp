@@ -37,7 +37,13 @@ const std::vector<COSIM_CASE>& cases() {
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      {"InitialValuesTheKitGives", "initial_values", {"initial_values.v"}, {}},
+      {"InitialValuesTheKitGivesOtherBranches", "initial_values", {"initial_values.v"},
+       {"--generic=INIT=0", "--generic=USE=1"}},
+      {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
+       {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -50,6 +56,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
@@ -106,7 +113,8 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 // Runs the runner; answers its status and report.
 RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& extra = "") {
   const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
-  std::filesystem::copy_file(fixtures + "ram_init.hex", work / "ram_init.hex");
+  for (const char* data : {"ram_init.hex", "initial_values.hex"})
+    std::filesystem::copy_file(fixtures + data, work / data);
   std::string command = quoted(ZELT2_PYTHON) + " " + quoted(std::string(ZELT2_SOURCE_DIR) + "/tests/cosim/cosim.py") +
                         " --kovane " + quoted(KOVANE_HDL_PATH) + " --ghdl " + quoted(ZELT2_GHDL_PATH) +
                         " --top " + c.top + " --work " + quoted(work.path()) + (c.vhdl ? " --vhdl" : "") + extra;

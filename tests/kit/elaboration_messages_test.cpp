@@ -16,6 +16,8 @@
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
+#include "support/process_state.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -166,10 +168,11 @@ TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
   }
 }
 
-// The engine says what is wrong with a $readmem data file at no line of the
-// source: the message goes to the call that read the file and names the file
-// and the word's line, also where one unit reads two files; a literal of the
-// source keeps its own place.
+// What is wrong with a $readmem data file goes to the call that read the file
+// and names the file and the word's line, also where one unit reads two
+// files; a literal of the source keeps its own place. A word that is no
+// number of its base stops the run before the engine, which would take a
+// character no digit of the base without a word.
 TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   struct DATA_FILE_CASE {
     const char* name;
@@ -183,8 +186,12 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   const DATA_FILE_CASE cases[] = {
       {"a word wider than the memory", "11\n// note\n1FF\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 3, true},
       {"a binary word wider than the memory", "11\n", "0\n101010101\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 2, true},
-      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 4, false},
-      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 2, false},
+      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-9236@6"}, "b.mem", 4, false},
+      {"a letter no hexadecimal digit", "11\n2g\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a letter no binary digit", "11\n", "0\n1g\n", {"VERI-9236@6"}, "b.mem", 2, false},
+      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"an address of no digits", "11\n@\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a comment inside a word ends it", "11//x\n22\n", "0\n", {"VERI-1208@4"}, "", 0, true},
       {"too few and too many words", "1 2\n", "0 1 0 1 0 1 0 1 0 1 0 1\n", {"VERI-1208@4"}, "", 0, true},
   };
   for (const DATA_FILE_CASE& c : cases) {
@@ -209,6 +216,45 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
       EXPECT_NE(m.text.find("data file '" + (dir / c.file) + "', line " + std::to_string(c.line) + ": "),
                 std::string::npos) << m.text;
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A file the instance's parameters name is read by the kit itself: its
+// words are checked alike, and one wider than the memory's words is warned
+// of, as the engine warns of it where it reads the file.
+TEST_F(ElaborationMessages, DataFilesTheKitReadsAreCheckedAlike) {
+  struct KIT_FILE_CASE {
+    const char* name;
+    const char* words;
+    bool hex;
+    std::vector<std::string> reported;
+    unsigned line;  // of the word the message names
+  };
+  const KIT_FILE_CASE cases[] = {
+      {"good words", "11\n@4 2_2\nxZ\n", true, {}, 0},
+      {"a letter no hexadecimal digit", "11\n2g\n", true, {"VERI-9236@4"}, 2},
+      {"a digit the base lacks", "1\n12\n", false, {"VERI-9236@4"}, 2},
+      {"an address that is no number", "11\n@0x4\n", true, {"VERI-9236@4"}, 2},
+      {"a word wider than the memory", "11\n1FF\n", true, {"VERI-9236@4"}, 2},
+  };
+  for (const KIT_FILE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string file = dir.write("w.mem", c.words);
+    messages.Clear();
+    Elaborate(std::string("module top #(parameter FILE = \"") + file + "\") (input clk, input [2:0] a,\n"
+              "    output reg [7:0] q);\n"
+              "  reg [7:0] m [0:7];\n"
+              "  initial " + (c.hex ? "$readmemh" : "$readmemb") + "(FILE, m);\n"
+              "  always @(posedge clk) q <= m[a];\n"
+              "endmodule\n",
+              "top");
+    EXPECT_EQ(Reported(), c.reported);
+    for (const kit_test::KitMessage& m : messages.All())
+      EXPECT_NE(m.text.find("data file '" + file + "', line " + std::to_string(c.line) + ": "), std::string::npos)
+          << m.text;
     TearDown();
     SetUp();
   }
@@ -382,6 +428,53 @@ TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
 }
 
+// An always block whose asynchronous controls no register can take stops
+// at the block, with what to change: an edge that the block's if/else chain
+// does not test, a condition that joins a control with a signal it does not
+// wait on or with &&, and a variable assigned outside the controls' branches
+// (also in a loop that tests its control per turn). A loop or a || of
+// controls alone is taken (the co-simulation checks what they compute).
+TEST_F(ElaborationMessages, AsynchronousControlsNoRegisterTakesArePlacedAtTheirBlock) {
+  struct ASYNC_CASE {
+    const char* name;
+    const char* block;  // on lines 4 and 5
+    const char* message;  // a part of the text; null: elaborated
+  };
+  const ASYNC_CASE cases[] = {
+      {"an edge no condition tests", "always @(posedge clk or posedge r1)\n    q <= d;",
+       "always block waits on posedge clk, posedge r1: each edge but its clock's must be"},
+      {"a signal the block does not wait on", "always @(posedge clk or posedge r1)\n    if (r1 || x) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1:"},
+      {"controls joined by &&", "always @(posedge clk or posedge r1 or posedge r2)\n    if (r1 && r2) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1, posedge r2:"},
+      {"a variable outside the branches",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) begin t = d[i]; if (r1) q[i] <= 0; else q[i] <= t; end",
+       "'t' takes no constant value while asynchronous control 'r1' acts"},
+      {"a loop testing its control per turn",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) if (r1) q[i] <= 0; else q[i] <= d[i];", nullptr},
+      {"controls joined by ||", "always @(posedge clk or posedge r1 or negedge r2)\n    if (r1 || !r2) q <= 0; else q <= d;",
+       nullptr},
+  };
+  for (const ASYNC_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("module top(input clk, input r1, input r2, input x, input [3:0] d,\n"
+                                         "           output reg [3:0] q);\n"
+                                         "  integer i; reg t;\n  ") + c.block + "\nendmodule\n",
+                             "top");
+    EXPECT_EQ(top != nullptr, c.message == nullptr);
+    if (!c.message) {
+      EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    } else {
+      ASSERT_EQ(messages.All().size(), 1u) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(messages.All()[0].line, 4u);
+      EXPECT_NE(messages.All()[0].text.find(c.message), std::string::npos) << messages.All()[0].text;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // An engine named in place of the default loads no plugin of the kit and
 // orders a register's asynchronous controls itself; its warning about that
 // names the register's wire alone, and arrives at the wire's line when one
@@ -489,6 +582,11 @@ TEST_F(ElaborationMessages, AnEngineStartedAheadServesTheNextElaboration) {
   const std::vector<std::string> kept = names_of(temporary.path());
   ASSERT_EQ(kept.size(), 1u);  // the folder made ahead, kept
   EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
+  // The kept folder replays as it stands: its script loads the kit's passes.
+  std::filesystem::remove(temporary / (kept[0] + "/design.json"));
+  const RUN replay = run_command("yosys -q -s run.ys", temporary / kept[0]);
+  EXPECT_EQ(replay.status, 0) << replay.output;
+  EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
   std::filesystem::remove_all(temporary / kept[0]);
 
   const std::string silent = temporary.write("silent.sh", "#!/bin/sh\nexit 3\n");
@@ -566,15 +664,7 @@ TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
     while (!(std::ifstream(dir / "child") >> left)) usleep(10000);
   }
   // The engine's own child went with it (a zombie at most, until its new parent reaps it).
-  for (int tries = 0; tries < 200 && kill(left, 0) == 0; ++tries) {
-    std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    if (text.find(") Z ") != std::string::npos) break;
-    usleep(10000);
-  }
-  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-  const std::string state((std::istreambuf_iterator<char>(stat)), {});
-  EXPECT_TRUE(state.empty() || state.find(") Z ") != std::string::npos) << state;
+  EXPECT_TRUE(process_state::ends_within(left, std::chrono::seconds(30)));
 
   ENGINE_START deaf_start({deaf}, dir.path());
   usleep(1200000);  // longer than its limit, before the hand-over

@@ -1486,11 +1486,14 @@ end architecture;
   EXPECT_EQ(unassigned, 1u) << ::testing::PrintToString(Reported());
 }
 
-// Overrides the kit refuses before the engine runs, each with its message.
+// Overrides the kit refuses before the engine runs, each with its one
+// message at the unit: a text that is no expression, a control character
+// that no literal holds, a number past the reals' range (refused at once,
+// however large its exponent).
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(
 entity small is
-  generic (N : natural range 0 to 9 := 1; B : boolean := false);
+  generic (N : natural range 0 to 9 := 1; B : boolean := false; R : real := 1.0; S : string := "ab");
   port (o : out bit);
 end entity;
 architecture a of small is
@@ -1502,12 +1505,56 @@ end architecture;
     const char* name;
     const char* value;
     const char* id;
-  } cases[] = {{"N", "12", "VHDL-9211"}, {"N", "true", "VHDL-9212"}, {"B", "3", "VHDL-9212"}, {"Q", "1", "VHDL-9210"}};
+  } cases[] = {{"N", "12", "VHDL-9211"},
+               {"N", "true", "VHDL-9212"},
+               {"B", "3", "VHDL-9212"},
+               {"Q", "1", "VHDL-9210"},
+               {"N", "1 +", "VHDL-9212"},
+               {"S", "\"a\nb\"", "VHDL-9218"},
+               {"S", "\"a\tb\"", "VHDL-9218"},
+               {"B", "\x7f", "VHDL-9218"},
+               {"R", "1e999", "VHDL-9212"},
+               {"R", "1.0e999", "VHDL-9212"},
+               {"R", "1e999999999999", "VHDL-9212"},
+               {"R", "16#F#E999", "VHDL-9212"},
+               {"N", "99999999999999999999", "VHDL-9212"}};
   for (const auto& c : cases) {
     messages.Clear();
     EXPECT_EQ(ElaborateTop("small", {{c.name, c.value}}), nullptr) << c.name << "=" << c.value;
-    ASSERT_FALSE(messages.All().empty()) << c.name << "=" << c.value;
+    ASSERT_EQ(messages.All().size(), 1u) << c.name << "=" << c.value << ::testing::PrintToString(Reported());
     EXPECT_EQ(messages.All()[0].id, c.id) << c.name << "=" << c.value;
+    EXPECT_EQ(messages.All()[0].line, 2u) << c.name << "=" << c.value;
+    // The message stays on one line, whatever the value holds.
+    EXPECT_EQ(messages.All()[0].text.find_first_of("\n\t\x7f"), std::string::npos) << messages.All()[0].text;
+  }
+}
+
+// A real generic takes every value of the reals, written with or without a
+// point (the host's F"..." notation passes its number as written).
+TEST_F(VhdlElaboration, RealOverridesKeepTheirValue) {
+  ASSERT_TRUE(Analyze(R"(
+entity reals is
+  generic (R : real := 1.0);
+  port (big, small : out bit);
+end entity;
+architecture a of reals is
+begin
+  big <= '1' when R > 1.0e19 and R < 1.0e21 else '0';
+  small <= '1' when R > 0.0 and R < 1.0e-5 else '0';
+end architecture;
+)"));
+  const struct {
+    const char* value;
+    int big, small;
+  } cases[] = {{"1e20", 1, 0}, {"1.0e20", 1, 0}, {"100000000000000000000", 1, 0}, {"2.5e-6", 0, 1}, {"1e3", 0, 0}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    Netlist* top = ElaborateTop("reals", {{"R", c.value}});
+    ASSERT_NE(top, nullptr) << c.value << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.Get("big"), c.big) << c.value;
+    EXPECT_EQ(eval.Get("small"), c.small) << c.value;
   }
 }
 
@@ -1520,23 +1567,26 @@ library ieee;
 use ieee.std_logic_1164.all;
 entity chars is
   generic (S : string := "ab"; V : std_logic_vector(7 downto 0) := x"00");
-  port (upper, lower, rest : out std_logic; is_v : out std_logic_vector(8 downto 0));
+  port (upper, lower, hex, rest : out std_logic; is_v : out std_logic_vector(8 downto 0));
 end entity;
 architecture a of chars is
   constant values : std_ulogic_vector(0 to 8) := "UX01ZWLH-";
 begin
   upper <= '1' when S = "AB" else '0';
   lower <= '1' when S = "ab" else '0';
+  hex <= '1' when S = "x""41""" else '0';
   rest <= '1' when V(7 downto 1) = "0000111" else '0';
   g : for k in 0 to 8 generate
     is_v(k) <= '1' when V(0) = values(k) else '0';
   end generate;
 end architecture;
 )")) << ::testing::PrintToString(Reported());
+  // A string that the engine's command line would read as a hexadecimal
+  // bit string (x"...") reaches the design as its characters too.
   const struct {
     const char* s;
-    int upper, lower;
-  } strings[] = {{"\"AB\"", 1, 0}, {"\"ab\"", 0, 1}, {"\"Ab\"", 0, 0}};
+    int upper, lower, hex;
+  } strings[] = {{"\"AB\"", 1, 0, 0}, {"\"ab\"", 0, 1, 0}, {"\"Ab\"", 0, 0, 0}, {"\"x\"\"41\"\"\"", 0, 0, 1}};
   for (const auto& c : strings) {
     Netlist* top = ElaborateTop("chars", {{"S", c.s}});
     ASSERT_NE(top, nullptr) << c.s << ::testing::PrintToString(Reported());
@@ -1544,6 +1594,7 @@ end architecture;
     eval.Settle();
     EXPECT_EQ(eval.Get("upper"), c.upper) << c.s;
     EXPECT_EQ(eval.Get("lower"), c.lower) << c.s;
+    EXPECT_EQ(eval.Get("hex"), c.hex) << c.s;
   }
   const std::string metas = "UX01ZWLH-";
   for (size_t k = 0; k < metas.size(); ++k)

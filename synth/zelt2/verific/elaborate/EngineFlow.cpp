@@ -26,12 +26,14 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
 
 namespace {
 
-// The steps of the engine's proc. Debian's Yosys 0.23 has proc_dff order a
-// register's asynchronous controls by the values they load, not by the
-// source; the plugin's pass builds those registers first.
+// The steps of the engine's proc. The plugin's passes take the asynchronous
+// controls of a loop and of a condition that joins them, and place what
+// stops them at its process; and they build the registers with several
+// controls, which Debian's Yosys 0.23 has proc_dff order by the values they
+// load, not by the source.
 std::string process_steps(const VERILOG_ENGINE& engine) {
   if (engine.plugin.empty()) return "proc\n";
-  return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nproc_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
+  return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nkovane_async_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
          "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
 }
 
@@ -54,8 +56,18 @@ std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& to
     script += std::string("fsm_detect\nfsm_extract\nfsm_opt\njson -o ") + fsm_codes_file +
               " t:$fsm %ci1:+$fsm[CLK,ARST]\nfsm_recode -encoding one-hot\njson -o " + fsm_one_hot_file +
               " t:$fsm\nfsm_map\nopt_clean\n";
+  // (the netlist keeps a parameter value's bits only; the plugin names the
+  // signed ones)
+  if (!engine.plugin.empty()) script += "kovane_parameter_signs\n";
   script += std::string("check\nwrite_json ") + netlist_file + "\n";
   return script;
+}
+
+bool WriteEngineScript(const ENGINE_DIRECTORY& directory, const VERILOG_ENGINE& engine, const std::string& script,
+                       std::string* failure) {
+  if (engine.plugin.empty()) return directory.Write(kEngineScript, script, failure);
+  return directory.Link(kEnginePluginLink, engine.plugin, failure) &&
+         directory.Write(kEngineScript, std::string("plugin -i ./") + kEnginePluginLink + "\n" + script, failure);
 }
 
 std::string EngineProgram(const char* flag, const char* default_program) {

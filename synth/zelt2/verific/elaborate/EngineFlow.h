@@ -14,6 +14,8 @@ namespace Verific {
 // files the script writes.
 inline constexpr const char* kEngineWrapperName = "kovane_elaboration_top";
 inline constexpr const char* kEngineScript = "run.ys";
+// The link to the Verilog engine's plugin beside the script a replay loads.
+inline constexpr const char* kEnginePluginLink = "kovane_passes.so";
 inline constexpr const char* kEngineNetlistFile = "design.json";
 inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
 inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
@@ -38,6 +40,13 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
 // for registers with several asynchronous controls when the engine loads it.
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file);
+
+// Writes the script into the directory as a run replayed by hand reads it
+// (`yosys -s run.ys` there): with a plugin, its first line loads it through a
+// link beside it, as the kit's command line loads it for the engine (loading
+// it twice is loading it once). False, with why in failure, when it cannot.
+bool WriteEngineScript(const ENGINE_DIRECTORY& directory, const VERILOG_ENGINE& engine, const std::string& script,
+                       std::string* failure);
 
 // Kit ids of an engine run that did not finish as it should.
 struct ENGINE_RUN_IDS {

@@ -15,8 +15,10 @@
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/GhdlMemoryOrder.h"
 #include "verific/elaborate/VhdlText.h"
+#include "verific/util/DataFileHooks.h"
 #include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
 
 namespace Verific {
 
@@ -611,6 +613,17 @@ bool opens_message(const std::string& line, const LinePattern& located, const Li
   return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
 }
 
+// The engine's note of a file the design reads while it is elaborated (the
+// engine opens it itself, in the tool's working directory): no output of
+// the run may replace it. True when the message is that note.
+bool notes_data_file(const std::string& kind, const std::string& text) {
+  static const LinePattern reads(R"re(^reads file "(.*)"$)re");
+  LineMatch match;
+  if (kind != "note:" || !reads.Match(text, match)) return false;
+  zelt2_kit_note_data_file(PathUtil::AbsoluteNormalPath(match[1].str().c_str()).c_str());
+  return true;
+}
+
 void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
   while (message.text.size() > 1 && message.text.back() == '\n') message.text.pop_back();
   const char severity = message.severity;
@@ -668,7 +681,7 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       const std::string kind = match[4];
       const std::string severity = match[5];
-      if (dropped(kind, match[6])) continue;
+      if (dropped(kind, match[6]) || notes_data_file(kind, match[6])) continue;
       pending.linefile = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       pending.text = match[6];
       pending.from_design = !severity.empty();

@@ -33,6 +33,7 @@ constexpr const char* kEngineAttributes[] = {
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
     "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
+    kSignedParametersAttribute,
 };
 
 constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};
@@ -55,7 +56,7 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
 // Whether a unit of another language has the port with no bits (names in
 // any case, as VHDL's).
 bool IsNullPort(const Netlist& view, const std::string& port) {
-  const char* names = view.AttributeValue(" null_ports");
+  const char* names = view.AttributeValue(kNullPortsAttribute);
   if (!names) return false;
   const std::string wanted = Strings::ToLower(port);
   for (std::string_view rest = names; !rest.empty();) {

@@ -316,7 +316,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
                              EngineFlowScript(VerilogEngine(), kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
   std::string failure;
   bool written = m_directory.Write(kDesignFile, design, &failure) && m_directory.Write("wrapper.v", wrapper, &failure) &&
-                 m_directory.Write(kEngineScript, script, &failure);
+                 WriteEngineScript(m_directory, VerilogEngine(), script, &failure);
   for (const GHDL_DATA_FILE& file : m_data_files) written = written && m_directory.Write(file.name, file.text, &failure);
   if (!written) {
     MessageHandler::Error("VHDL-9215", 0, failure.c_str());
