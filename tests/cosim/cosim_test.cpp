@@ -104,6 +104,17 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRegistersWithSeveralAsyncControls", "vasync_regs", {"vasync_regs.vhd"}, {}, true},
       // RAMs of records and of arrays written and read field by field.
       {"VhdlRamsWrittenAndReadInParts", "vram_parts", {"vram_parts.vhd"}, {}, true},
+      // Matching cases and selected assignments: a choice's '-' bits match
+      // anything, also where the elaboration runs the case on a constant.
+      {"VhdlMatchingCases", "vcase_match", {"vcase_match.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlMatchingCaseOnAConstant", "vcase_match", {"vcase_match.vhd"},
+       {kVhdl2008[0], kVhdl2008[1], "--generic='MODE=\"011\"'"}, true},
+      // One entity with a generic type instanced with three types.
+      {"VhdlGenericTypes", "vgeneric_type", {"vgeneric_type.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // A bidirectional port compared from the first sample.
+      {"VhdlBidirectionalPortFromStart", "vtristate", {"vtristate.vhd"}, {"--from-start"}, true},
+      // A child's ports named input and output, two instances on slices.
+      {"VhdlPortsNamedLikeVerilogKeywords", "vkeyword_ports", {"vkeyword_ports.vhd"}, {}, true},
   };
   return table;
 }

@@ -446,6 +446,28 @@ end architecture;
   EXPECT_EQ(messages.All()[0].id, "VHDL-9212");
 }
 
+// The wrapper's instance takes a label that no generic or port of the entity
+// has (they share one declarative region).
+TEST_F(VhdlElaboration, WrapperInstanceLabelIsNoNameOfTheEntity) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.numeric_std.all;
+entity labels is
+  generic (U : real := 1.0; U0 : natural := 2);
+  port (u1 : out unsigned(7 downto 0));
+end entity;
+architecture a of labels is
+begin
+  u1 <= to_unsigned(integer(U * 2.0) + U0, 8);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("labels", {{"U", "2.5"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("u1", 8), 7u);
+}
+
 // Assertions on signals make no hardware: the engine's checks of them are
 // left out of the netlist the next engine reads.
 TEST_F(VhdlElaboration, AssertionsOnSignalsElaborate) {
