@@ -37,7 +37,11 @@ const std::vector<COSIM_CASE>& cases() {
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      // Indexed at both ends of the integers; compared from the start for
+      // the initial word.
+      {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
       {"InitialValuesTheKitGives", "initial_values", {"initial_values.v"}, {}},
       {"InitialValuesTheKitGivesOtherBranches", "initial_values", {"initial_values.v"},
        {"--generic=INIT=0", "--generic=USE=1"}},
@@ -47,6 +51,12 @@ const std::vector<COSIM_CASE>& cases() {
       {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
        {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
+      // Bounded recursions through values the kit does not fold, in each
+      // language and from a Verilog parent into VHDL.
+      {"RecursionsThroughLoopsAndFunctions", "rectree", {"rectree.v"}, {}},
+      {"VhdlRecursionsThroughFunctions", "vrectree", {"vrectree.vhd"}, {"--from-start"}, true},
+      {"VerilogOverRecursiveVhdl", "vrecparent", {"vrecparent.v", "vrectree.vhd"},
+       {"--netlist-for=vxortree", "--netlist-for=vstages"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
@@ -58,6 +68,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRomAndRamOfOneBitWords", "vbitrom", {"vbitrom.vhd"}, {"--from-start"}, true},
+      {"VhdlConstantOf100000BitsIndexedBySignal", "vbigconst", {"vbigconst.vhd"}, {}, true},
       {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
@@ -95,6 +107,17 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRegistersWithSeveralAsyncControls", "vasync_regs", {"vasync_regs.vhd"}, {}, true},
       // RAMs of records and of arrays written and read field by field.
       {"VhdlRamsWrittenAndReadInParts", "vram_parts", {"vram_parts.vhd"}, {}, true},
+      // Matching cases and selected assignments: a choice's '-' bits match
+      // anything, also where the elaboration runs the case on a constant.
+      {"VhdlMatchingCases", "vcase_match", {"vcase_match.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlMatchingCaseOnAConstant", "vcase_match", {"vcase_match.vhd"},
+       {kVhdl2008[0], kVhdl2008[1], "--generic='MODE=\"011\"'"}, true},
+      // One entity with a generic type instanced with three types.
+      {"VhdlGenericTypes", "vgeneric_type", {"vgeneric_type.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // A bidirectional port compared from the first sample.
+      {"VhdlBidirectionalPortFromStart", "vtristate", {"vtristate.vhd"}, {"--from-start"}, true},
+      // A child's ports named input and output, two instances on slices.
+      {"VhdlPortsNamedLikeVerilogKeywords", "vkeyword_ports", {"vkeyword_ports.vhd"}, {}, true},
   };
   return table;
 }

@@ -61,6 +61,7 @@ bool LOWERING::Run() {
   RewriteTypeExpressions();
   LowerInitialLoops();
   RewriteReadmems();
+  BalanceLongChains();
   DropModportSelections();
   NamePositionalConnections();
   WidenPassedModportPorts();
@@ -958,6 +959,22 @@ bool LOWERING::SetAfterCallIntoRegisters(const std::string& memory, size_t from,
   return false;
 }
 
+// Whether the memory's words reach index 2^30: the engine's $readmem then
+// runs without end (and near the top of the integers loads other words);
+// a memory of constant indexes tells, one whose indexes depend on the
+// instance's values is left to the engine.
+bool LOWERING::IndexedPastEngineReadmem(const std::string& memory) const {
+  constexpr int kEngineReadmemIndexes = 1 << 30;
+  for (const DECLARATOR& d : m_declarators) {
+    if (d.name != memory || d.unpacked_to <= d.name_at + 1) continue;
+    std::vector<std::pair<int, int>> bounds;
+    if (EvaluateDimensions(JoinText(m_tokens, d.name_at + 1, d.unpacked_to), nullptr, bounds) && !bounds.empty() &&
+        std::max(bounds[0].first, bounds[0].second) >= kEngineReadmemIndexes)
+      return true;
+  }
+  return false;
+}
+
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
@@ -978,6 +995,12 @@ void LOWERING::RewriteReadmems() {
     if (comma >= close) continue;
     const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
     const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
+    if (IndexedPastEngineReadmem(memory)) {
+      Refuse("a $readmem into a memory indexed at 2**30 or beyond, which the Verilog engine does not load,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
     // (only the plugin places the words; a memory named by a path keeps the
     // engine's order)
     const bool anchored = m_context.runs_initial_loops && i < procedure_end && !always && close + 1 < Size() &&
