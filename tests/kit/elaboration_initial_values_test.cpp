@@ -497,3 +497,42 @@ TEST_F(InitialValues, ReadmemIntoRegistersBeforeOtherWordsOfItsBlockIsRefused) {
     }
   }
 }
+
+// A $readmem that runs more than once (in a loop) keeps the source's order
+// where nothing else sets the memory between its runs, and is refused at the
+// call where something does: its words cannot all take one place.
+TEST_F(InitialValues, ReadmemRunInALoopKeepsItsPlaceOrIsRefused) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("words.mem", "a0 a1 a2\n");
+  const struct {
+    const char* what;
+    const char* block;
+    const char* reported;  // the first message, or null
+    const char* words;
+  } cases[] = {
+      {"runs one after another", "begin mem[1] = 8'h11; for (i = 0; i < 2; i = i + 1) $readmemh(FILE, mem, i * 8, "
+       "i * 8 + 1); mem[8] = 8'h88; end",
+       nullptr, "a0 a1 00 00 00 00 00 00 88 a1 00 00 00 00 00 00"},
+      {"runs between statements", "begin for (i = 0; i < 2; i = i + 1) begin mem[i * 8 + 1] = 8'h11;\n"
+       "    $readmemh(FILE, mem, i * 8, i * 8 + 1); end end",
+       "VERI-9211@5", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string n = std::to_string(++m_sources);
+    std::string block = c.block;
+    block.replace(block.find("FILE"), 4, "\"" + file + "\"");
+    const std::string text = "module m" + n + " (input clk, we, input [3:0] a, input [7:0] d, output reg [7:0] q);\n" +
+                             "  reg [7:0] mem [0:15];\n  integer i;\n  initial " + block +
+                             "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n" +
+                             "module top" + n + " (input clk, we, input [3:0] a, input [7:0] d, output [7:0] q);\n" +
+                             "  m" + n + " u (clk, we, a, d, q);\nendmodule\n";
+    const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str(), c.reported == nullptr);
+    if (c.reported) {
+      ASSERT_FALSE(kit.reported.empty()) << c.what;
+      EXPECT_EQ(kit.reported[0], c.reported) << c.what;
+      continue;
+    }
+    ASSERT_EQ(kit.memories.size(), 1u) << c.what;
+    EXPECT_EQ(kit.memories.begin()->second, memory_value(c.words)) << c.what;
+  }
+}
