@@ -118,6 +118,13 @@ class InitialValues : public ElaborationTest {
     return forms;
   }
 
+  // Elaborates a module of the memory declared so, its words of 8 bits, and
+  // one initial block in which FILE is the data file; checks the first
+  // message where one is expected, else the words the memory starts with,
+  // as a read port shows them address by address.
+  void CheckInitialBlock(const char* what, const std::string& memory, std::string block, const std::string& file,
+                         const char* reported, const std::vector<unsigned>& words);
+
   unsigned m_sources = 0;
 };
 
@@ -465,8 +472,8 @@ TEST_F(InitialValues, ReadmemIntoRegistersBeforeOtherWordsOfItsBlockIsRefused) {
   const struct {
     const char* what;
     const char* block;
-    const char* reported;     // the first message, or null
-    unsigned words[4];        // else the words the memory starts with
+    const char* reported;         // the first message, or null
+    std::vector<unsigned> words;  // else the words the memory starts with
   } cases[] = {
       {"a statement after the call", "begin $readmemh(FILE, mem); mem[1] = 8'hc1; end", "VERI-9211@4", {}},
       {"a loop after the call", "begin $readmemh(FILE, mem); for (i = 2; i < 4; i = i + 1) mem[i] = i; end",
@@ -474,28 +481,8 @@ TEST_F(InitialValues, ReadmemIntoRegistersBeforeOtherWordsOfItsBlockIsRefused) {
       {"statements before the call", "begin mem[1] = 8'hc1; mem[3] = 8'hc3; $readmemh(FILE, mem, 2, 2); end",
        nullptr, {0x00, 0xc1, 0xa0, 0xc3}},
   };
-  for (const auto& c : cases) {
-    const std::string n = std::to_string(++m_sources);
-    std::string block = c.block;
-    block.replace(block.find("FILE"), 4, "\"" + file + "\"");
-    const std::string text = "module top" + n + " (input clk, we, input [1:0] a, input [7:0] d, output reg [7:0] q);\n" +
-                             "  (* mem2reg *) reg [7:0] mem [0:3];\n  integer i;\n  initial " + block +
-                             "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n";
-    const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str(), c.reported == nullptr);
-    if (c.reported) {
-      ASSERT_FALSE(kit.reported.empty()) << c.what;
-      EXPECT_EQ(kit.reported[0], c.reported) << c.what;
-      continue;
-    }
-    Netlist* top = NetlistNamed("top" + n);
-    ASSERT_NE(top, nullptr) << c.what;
-    NetlistEvaluator evaluator(top);
-    for (unsigned address = 0; address < 4; ++address) {
-      evaluator.SetBus("a", 2, address);
-      evaluator.ClockEdge();
-      EXPECT_EQ(evaluator.GetBus("q", 8), c.words[address]) << c.what << " " << address;
-    }
-  }
+  for (const auto& c : cases)
+    CheckInitialBlock(c.what, "(* mem2reg *) reg [7:0] mem [0:3];", c.block, file, c.reported, c.words);
 }
 
 // A $readmem that runs more than once (in a loop) keeps the source's order
@@ -504,35 +491,37 @@ TEST_F(InitialValues, ReadmemIntoRegistersBeforeOtherWordsOfItsBlockIsRefused) {
 TEST_F(InitialValues, ReadmemRunInALoopKeepsItsPlaceOrIsRefused) {
   TEMP_DIR dir;
   const std::string file = dir.write("words.mem", "a0 a1 a2\n");
-  const struct {
-    const char* what;
-    const char* block;
-    const char* reported;  // the first message, or null
-    const char* words;
-  } cases[] = {
-      {"runs one after another", "begin mem[1] = 8'h11; for (i = 0; i < 2; i = i + 1) $readmemh(FILE, mem, i * 8, "
-       "i * 8 + 1); mem[8] = 8'h88; end",
-       nullptr, "a0 a1 00 00 00 00 00 00 88 a1 00 00 00 00 00 00"},
-      {"runs between statements", "begin for (i = 0; i < 2; i = i + 1) begin mem[i * 8 + 1] = 8'h11;\n"
-       "    $readmemh(FILE, mem, i * 8, i * 8 + 1); end end",
-       "VERI-9211@5", nullptr},
-  };
-  for (const auto& c : cases) {
-    const std::string n = std::to_string(++m_sources);
-    std::string block = c.block;
-    block.replace(block.find("FILE"), 4, "\"" + file + "\"");
-    const std::string text = "module m" + n + " (input clk, we, input [3:0] a, input [7:0] d, output reg [7:0] q);\n" +
-                             "  reg [7:0] mem [0:15];\n  integer i;\n  initial " + block +
-                             "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n" +
-                             "module top" + n + " (input clk, we, input [3:0] a, input [7:0] d, output [7:0] q);\n" +
-                             "  m" + n + " u (clk, we, a, d, q);\nendmodule\n";
-    const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str(), c.reported == nullptr);
-    if (c.reported) {
-      ASSERT_FALSE(kit.reported.empty()) << c.what;
-      EXPECT_EQ(kit.reported[0], c.reported) << c.what;
-      continue;
-    }
-    ASSERT_EQ(kit.memories.size(), 1u) << c.what;
-    EXPECT_EQ(kit.memories.begin()->second, memory_value(c.words)) << c.what;
+  const std::vector<unsigned> words = {0xa0, 0xa1, 0, 0, 0, 0, 0, 0, 0x88, 0xa1, 0, 0, 0, 0, 0, 0};
+  CheckInitialBlock("runs one after another", "reg [7:0] mem [0:15];",
+                      "begin mem[1] = 8'h11; for (i = 0; i < 2; i = i + 1) $readmemh(FILE, mem, i * 8, i * 8 + 1);\n"
+                      "    mem[8] = 8'h88; end",
+                      file, nullptr, words);
+  CheckInitialBlock("runs between statements", "reg [7:0] mem [0:15];",
+                      "begin for (i = 0; i < 2; i = i + 1) begin mem[i * 8 + 1] = 8'h11;\n"
+                      "    $readmemh(FILE, mem, i * 8, i * 8 + 1); end end",
+                      file, "VERI-9211@5", {});
+}
+
+void InitialValues::CheckInitialBlock(const char* what, const std::string& memory, std::string block,
+                                      const std::string& file, const char* reported,
+                                      const std::vector<unsigned>& words) {
+  const std::string n = std::to_string(++m_sources);
+  block.replace(block.find("FILE"), 4, "\"" + file + "\"");
+  const std::string text = "module top" + n + " (input clk, we, input [3:0] a, input [7:0] d, output reg [7:0] q);\n" +
+                           "  " + memory + "\n  integer i;\n  initial " + block +
+                           "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n";
+  const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str(), reported == nullptr);
+  if (reported) {
+    ASSERT_FALSE(kit.reported.empty()) << what;
+    EXPECT_EQ(kit.reported[0], reported) << what;
+    return;
+  }
+  Netlist* top = NetlistNamed("top" + n);
+  ASSERT_NE(top, nullptr) << what;
+  NetlistEvaluator evaluator(top);
+  for (unsigned address = 0; address < words.size(); ++address) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 8), words[address]) << what << " " << address;
   }
 }
