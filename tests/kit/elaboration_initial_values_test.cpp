@@ -408,9 +408,17 @@ std::string memory_value(const std::string& words) {
 // own loops, the file a parameter names) and the engine's agree.
 TEST_F(InitialValues, EachWordHoldsWhatTheSourceSetsLast) {
   const ORDER_SHAPE cases[] = {
-      {"a loop, then a file", "initial begin\n    for (i = 0; i < 16; i = i + 1) mem[i] = 8'h13;\n"
+      {"a loop, then a file", "initial begin\n    {{for (i = 0; i < 16; i = i + 1) mem[i] = 8'h13;}}\n"
        "    $readmemh(FILE, mem);\n  end",
        "a0 a1 a2 a3 a4 a5 13 13 13 13 13 13 13 13 13 13"},
+      {"a file, then loops and a statement",
+       "initial begin $readmemh(FILE, mem, 2);\n    {{for (i = 4; i < 8; i++) mem[i] = i;}} mem[5] = 8'h55;\n"
+       "    {{for (i = 15; i > 6; i = i - 2) mem[i] = ~i;}} end",
+       "00 00 a0 a1 04 55 06 f8 00 f6 00 f4 00 f2 00 f0"},
+      {"a loop whose variable the block reads after",
+       "initial begin {{for (i = 0; i < 4; i = i + 1) mem[i] = i;}} mem[i] = 8'h44;\n"
+       "    $readmemh(FILE, mem, 10); end",
+       "00 01 02 03 44 00 00 00 00 00 a0 a1 a2 a3 a4 a5"},
       {"a file, then statements", "initial begin $readmemh(FILE, mem); mem[1] = 8'hc1; mem[7] = 8'hc7; end",
        "a0 c1 a2 a3 a4 a5 00 c7 00 00 00 00 00 00 00 00"},
       {"statements around a range", "initial begin mem[5] = 8'h55; mem[9] = 8'h99;\n"
@@ -446,6 +454,11 @@ TEST_F(InitialValues, EachWordHoldsWhatTheSourceSetsLast) {
       unsigned labels = 0;
       for (size_t at; (at = body.find("LABEL")) != std::string::npos;)
         body.replace(at, 5, engine ? ": e" + std::to_string(++labels) : "");
+      // (a loop among a block's statements: alone in a labelled block of
+      // its own in the engine's form)
+      for (size_t at; (at = body.find("{{")) != std::string::npos;)
+        body.replace(at, 2, engine ? "begin : e" + std::to_string(++labels) + " " : "");
+      for (size_t at; (at = body.find("}}")) != std::string::npos;) body.replace(at, 2, engine ? " end" : "");
       const std::string text = "module m" + n + " #(parameter FILE = \"" + file + "\", HI = 7) (input clk, we, " +
                                "input [3:0] a, input [7:0] d, output reg [7:0] q);\n  reg [7:0] mem [0:15];\n" +
                                "  integer i;\n  " + body +

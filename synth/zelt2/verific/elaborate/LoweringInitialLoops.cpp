@@ -360,7 +360,7 @@ void LOWERING::LowerInitialLoops() {
   // A memory that any other initial block reads keeps all its loops the
   // engine's: that block would read the marker's word.
   struct LOOP {
-    size_t keyword, end;
+    size_t from, end;  // the tokens the marker replaces
     READMEM_FACT fact;
   };
   std::vector<LOOP> loops;
@@ -369,10 +369,22 @@ void LOWERING::LowerInitialLoops() {
     if (!At(i).Is(VK_INITIAL)) continue;
     const size_t end = SkipStatement(m_tokens, i + 1);
     READMEM_FACT fact;
-    if (InitialLoop(i, end, fact))
-      loops.push_back({i, end, std::move(fact)});
-    else
+    if (InitialLoop(i, end, fact)) {
+      loops.push_back({i + 1, end, std::move(fact)});
+    } else {
+      // A loop among the statements of a block without a name (one that
+      // clears a memory before a $readmem loads it), where nothing in the
+      // block reads the memory.
+      const bool block = i + 2 < end && At(i + 1).Is(VK_BEGIN) && !At(i + 2).Is(VT_COLON);
+      for (size_t s = i + 2, next = 0; block && s + 1 < end; s = next) {
+        next = std::max(s + 1, SkipStatement(m_tokens, s));
+        if (!At(s).Is(VK_FOR) || !InitialLoop(s - 1, next, fact)) continue;
+        fact.linefile = At(s).linefile;
+        loops.push_back({s, next, std::move(fact)});
+        fact = READMEM_FACT();
+      }
       NamesReadInInitial(i, end, read_elsewhere);
+    }
     i = end - 1;
   }
   TOKEN_EDITS edits;
@@ -383,7 +395,7 @@ void LOWERING::LowerInitialLoops() {
     ELAB_TOKENS marker{EngineMarkerDirective(loop.fact.linefile, m_context.first_marker + m_facts.readmems.size())};
     for (ELAB_TOKEN& token : ReadTextTokens(loop.fact.memory + "[0] = 1'b0;", m_context.dialect, 0))
       marker.push_back(std::move(token));
-    edits.Replace(loop.keyword + 1, loop.end, std::move(marker));
+    edits.Replace(loop.from, loop.end, std::move(marker));
     MarkPlaceholderMemory(loop.fact.memory, marked, edits);
     m_facts.readmems.push_back(std::move(loop.fact));
   }

@@ -948,15 +948,15 @@ ELAB_TOKENS LOWERING::AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const
 // engine makes that memory registers: it then sets the call's words after
 // every statement of the block, so the call's words would win.
 bool LOWERING::SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const {
-  const bool registers = std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
-    return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
-  });
-  for (size_t k = from; registers && k + 1 < to; ++k)
+  bool set = false;
+  for (size_t k = from; !set && k + 1 < to; ++k)
     if (IsIdentifier(At(k)) && At(k).text == memory && StartsStatement(m_tokens, k) && At(k + 1).Is(VT_LBRACKET)) {
       const size_t after = SkipGroup(m_tokens, k + 1);
-      if (after < to && At(after).Is(VT_ASSIGN_OP)) return true;
+      set = after < to && At(after).Is(VT_ASSIGN_OP);
     }
-  return false;
+  return set && std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
+           return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
+         });
 }
 
 // Whether the memory's words reach index 2^30: the engine's $readmem then
