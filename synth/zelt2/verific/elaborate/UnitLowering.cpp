@@ -1017,9 +1017,9 @@ void LOWERING::RewriteReadmems() {
       const std::string replacement =
           m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile, hex)
                               : std::string();
-      if (replacement.empty()) m_ok = false;
       call[2] = MakeToken(VT_STRING, "\"" + replacement + "\"", At(i));
-      if (replacement.empty() || !anchored) edits.Replace(i + 2, comma, {call[2]});
+      if (replacement.empty()) m_ok = false;
+      else if (!anchored) edits.Replace(i + 2, comma, {call[2]});
       else edits.Replace(i, close + 2, AnchoredCall(EngineAnchorDirective(At(i).linefile, anchors++), call, memory));
       i = close;
       continue;
