@@ -10,6 +10,7 @@
 
 #include "kit/support/elaboration_fixture.h"
 #include "kit/support/netlist_evaluator.h"
+#include "support/sanitizer_build.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -253,7 +254,11 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
     SetUp();
     messages.Clear();
     EXPECT_EQ(Elaborate("module deep(output [31:0] y);\n  assign y = " + expression + ";\nendmodule\n", "deep"), nullptr);
-    EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
+    // A sanitizer build's larger stack frames run the reader's own stack
+    // check short on nested groups first: refused at the line all the same.
+    const bool nested = expression.find('(') != std::string::npos;
+    EXPECT_EQ(Reported(),
+              std::vector<std::string>{nested && kAddressSanitizerBuild ? "VERI-9002@2" : "VERI-9211@2"});
   }
 }
 
