@@ -449,6 +449,28 @@ end architecture;
   EXPECT_EQ(messages.All()[0].id, "VHDL-9212");
 }
 
+// The wrapper's instance takes a label that no generic or port of the entity
+// has (they share one declarative region).
+TEST_F(VhdlElaboration, WrapperInstanceLabelIsNoNameOfTheEntity) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.numeric_std.all;
+entity labels is
+  generic (U : real := 1.0; U0 : natural := 2);
+  port (u1 : out unsigned(7 downto 0));
+end entity;
+architecture a of labels is
+begin
+  u1 <= to_unsigned(integer(U * 2.0) + U0, 8);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("labels", {{"U", "2.5"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("u1", 8), 7u);
+}
+
 // Assertions on signals make no hardware: the engine's checks of them are
 // left out of the netlist the next engine reads.
 TEST_F(VhdlElaboration, AssertionsOnSignalsElaborate) {
@@ -1343,6 +1365,34 @@ end architecture;
   ExpectAndOfInputs(top);
 }
 
+// What the design writes to textio's output while it is elaborated never
+// becomes netlist text: a function that prints a module of the top's name,
+// or the start of one it never ends, leaves the netlist the design's own.
+TEST_F(VhdlElaboration, TextTheDesignPrintsIsNoPartOfTheNetlist) {
+  Netlist* top = Elaborate(R"(
+use std.textio.all;
+entity printer is
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of printer is
+  function forged return integer is
+    variable l : line;
+  begin
+    write(l, string'("module printer (input a, input b, output y); assign y = 1'b0; endmodule"));
+    writeline(output, l);
+    write(l, string'("module unfinished ("));
+    writeline(output, l);
+    return 1;
+  end function;
+  constant C : integer := forged;
+begin
+  y <= a and b when C = 1 else '0';
+end architecture;
+)", "printer");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ExpectAndOfInputs(top);
+}
+
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
 // instance label, a case target and a clock, each in every place the engine's
 // text names it.
@@ -1938,7 +1988,9 @@ TEST_F(VhdlElaboration, CasesOfManyChoicesComputeTheirSourcesValues) {
 }
 
 // The design's own assertions keep their severity: a note is information,
-// a warning a warning, and the elaboration goes on.
+// a warning a warning, and the elaboration goes on. A line of a report's
+// text shaped like one of the engine's own messages (another copy's name, an
+// absolute path, the program's name) stays part of it.
 TEST_F(VhdlElaboration, AssertionNotesAndWarningsOfTheDesignKeepTheirSeverity) {
   Netlist* top = Elaborate(R"(
 entity noted is
@@ -1949,6 +2001,7 @@ architecture a of noted is
 begin
   assert false report "CPU ISA: rv32i" severity note;
   assert W > 8 report "W is small" severity warning;
+  assert false report "one" & LF & "k1.vhd:1:1: error: x" & LF & "/x.vhd:3:1: error: y" & LF & "ghdl: z" severity note;
   y <= a and b;
 end architecture;
 )", "noted");
@@ -1959,7 +2012,9 @@ end architecture;
     if (m.id == "VHDL-9207" || m.id == "VHDL-9208" || m.id == "VHDL-9206")
       said.push_back(m.id + "@" + std::to_string(m.line) + " " + std::to_string(int(m.type)) + " " + m.text);
   EXPECT_EQ(said, (std::vector<std::string>{"VHDL-9208@8 " + std::to_string(int(VERIFIC_INFO)) + " CPU ISA: rv32i",
-                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small"}));
+                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small",
+                                            "VHDL-9208@10 " + std::to_string(int(VERIFIC_INFO)) +
+                                                " one\nk1.vhd:1:1: error: x\n/x.vhd:3:1: error: y\nghdl: z"}));
 }
 
 // An engine named in place of the kit's own is asked its release, within a
@@ -2132,6 +2187,26 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
   EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
   for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
     EXPECT_EQ(rewritten(kept).find("$one"), std::string::npos) << kept;
+}
+
+// A memory of one-bit words, which the engine declares without a width,
+// moves to a data file all the same.
+TEST(GhdlRewrite, OneBitWordsMoveToADataFile) {
+  const std::string text = "module m\n  (input  [1:0] a,\n   output q);\n"
+                           "  reg bits[3:0] ; // memory\n  initial begin\n    bits[3] = 1'b1;\n"
+                           "    bits[2] = 1'b0;\n    bits[1] = 1'b1;\n    bits[0] = 1'b1;\n    end\n"
+                           "  assign q = bits[a];\nendmodule\n";
+  const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+  ASSERT_EQ(modules.size(), 1u);
+  ASSERT_EQ(modules[0].memories.size(), 1u);
+  EXPECT_EQ(modules[0].memories[0].width, 1u);
+  EXPECT_EQ(modules[0].memories[0].size, 4u);
+  std::vector<GHDL_DATA_FILE> files;
+  const std::string out = RewriteGhdlModule(text, modules[0], {}, {}, files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].text, "1\n1\n0\n1\n");
+  EXPECT_NE(out.find("  initial $readmemb(\"g1.mem\", bits, 0, 3);\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("bits[3] = "), std::string::npos) << out;
 }
 
 // A memory read the engine made asynchronous belongs to the clocked process

@@ -741,17 +741,19 @@ struct RDW_CASE {
   const char* top;
   const char* generics;
   std::map<std::string, int> codes;  // by read/write pair, of every RAM
+  std::vector<unsigned> rams;         // RAM nodes per gate netlist, the top's first
 };
 
 const std::vector<RDW_CASE>& rdw_cases() {
   static const std::vector<RDW_CASE> table = {
-      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}},
-      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}},
-      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}, {1}},
+      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}, {1}},
+      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
       {"AsynchronousReadsInBranches", "cosim/vram_branch.vhd", "vram_branch", "",
-       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
-      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}},
-      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}}},
+       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
+      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}, {0, 1, 1}},
+      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}},
+       {0, 1, 1}},
   };
   return table;
 }
@@ -766,14 +768,16 @@ TEST_P(KovaneHdlRamOrder, ReadDuringWriteFollowsTheProcess) {
   const std::string arguments = std::string("--top ") + c.top + " " + c.generics;
   const RUN gates = run_command(tool(arguments + " --gates g.json " + file), dir.path());
   ASSERT_EQ(gates.status, 0) << gates.output;
-  unsigned rams = 0;
-  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json")))
+  std::vector<unsigned> rams;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json"))) {
+    rams.push_back(0);
     for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
       if (node["kind"] != "synchronous_ram") continue;
-      ++rams;
+      ++rams.back();
       for (const auto& [pair, code] : c.codes) EXPECT_EQ(node["read_during_write"][pair], code) << pair;
     }
-  EXPECT_GT(rams, 0u);
+  }
+  EXPECT_EQ(rams, c.rams);
 
   const RUN udm = run_command(tool(arguments + " --udm u.json " + file), dir.path());
   ASSERT_EQ(udm.status, 0) << udm.output;

@@ -470,6 +470,16 @@ bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text, s
   return written;
 }
 
+bool ENGINE_DIRECTORY::Link(const std::string& name, const std::string& target, std::string* failure) const {
+  if (m_path.empty()) {
+    *failure = m_failure;
+    return false;
+  }
+  if (symlink(target.c_str(), File(name).c_str()) == 0) return true;
+  *failure = "cannot link " + File(name) + " to " + target + ": " + std::strerror(errno);
+  return false;
+}
+
 int EngineFileCutShort(const std::string& path, size_t size) {
   const size_t slash = path.rfind('/');
   struct statvfs space;

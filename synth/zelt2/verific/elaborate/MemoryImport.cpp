@@ -170,6 +170,8 @@ class MEMORY_IMPORT {
   void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
+  void Rebase();
+  Net* InBlock(const CELL& cell);
   Net* Clock(const CELL& cell);
   void ReadPort(const CELL& cell);
   void WritePort(const CELL& cell, unsigned lane_width);
@@ -192,7 +194,8 @@ class MEMORY_IMPORT {
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
   MODULE_MEMORIES& m_shared;
-  int m_left = 0, m_right = 0;           // the word dimension
+  int m_left = 0, m_right = 0;           // the word dimension (its block's, see Rebase)
+  long long m_base = 0;                  // the first index of the block the RAM holds
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
   RamNet* m_ram = nullptr;
@@ -200,7 +203,7 @@ class MEMORY_IMPORT {
 
 void MEMORY_IMPORT::Dimensions() {
   m_left = m_memory.offset;
-  m_right = m_memory.offset + int(m_memory.size) - 1;
+  m_right = int(m_memory.offset + (long long)m_memory.size - 1);
   m_word_left = int(m_memory.width) - 1;
   m_word_right = 0;
   if (!m_module.unit) return;
@@ -216,6 +219,48 @@ void MEMORY_IMPORT::Dimensions() {
     m_word_left = left;
     m_word_right = right;
   }
+}
+
+namespace {
+
+// Whether words of width bits hold 2^limit_log2 bits or more.
+bool holds_too_much(long long words, unsigned width, unsigned long limit_log2) {
+  return limit_log2 < 62 && width && words >= ((1LL << limit_log2) + width - 1) / width;
+}
+
+}  // namespace
+
+// A memory whose indexes lie far from 0 ([2147483640:2147483647]): its RAM
+// as declared would reach from address 0 up to them (with a negative bound,
+// over the whole space of its addresses), a RAM too large to hold, though
+// its words are few. It is held in the smallest aligned block of addresses
+// around its words instead: the RAM's range is the words' place in the
+// block, a port's address the low bits of the index, and a write outside
+// the block (where the engine writes no word) writes none.
+void MEMORY_IMPORT::Rebase() {
+  const long long low = std::min(m_left, m_right), high = std::max(m_left, m_right);
+  const unsigned long limit = RuntimeVariables::GetValue("veri_max_array_size");
+  const long long reach =
+      low < 0 ? 1LL << TypeRangeArray("", m_left, m_right, nullptr).IndexWidth() : high + 1;
+  if (!holds_too_much(reach, m_memory.width, limit) || holds_too_much(m_memory.size, m_memory.width, limit)) return;
+  long long block = 1;
+  const auto aligned = [&] { return low - (((low % block) + block) % block); };
+  while (high - aligned() >= block) block *= 2;
+  m_base = aligned();
+  m_left = int(m_left - m_base);
+  m_right = int(m_right - m_base);
+}
+
+// 1 while a write port's address lies in the RAM's block: its bits above
+// the block's equal the block's, in the engine's width of addresses.
+Net* MEMORY_IMPORT::InBlock(const CELL& cell) {
+  const unsigned width = TypeRangeArray("", m_left, m_right, nullptr).IndexWidth();
+  const NETS address = m.Bits(cell.Connection("ADDR"));
+  NETS same;
+  for (size_t k = width; k < address.size(); ++k)
+    same.push_back(k < 63 && ((m_base >> k) & 1) ? address[k] : m.Gate(PRIM_INV, {address[k]}, cell));
+  if (same.empty()) return m.Constant(BIT_1);
+  return same.size() == 1 ? same[0] : m.Reduce(OPER_REDUCE_AND, same, cell);
 }
 
 // The widest group of bits that every write port enables together.
@@ -443,6 +488,8 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   for (unsigned lane = 0; lane < m_lanes; ++lane) {
     const int enable_bit = lane * lane_width < enable.size() ? m.Resolve(enable[lane * lane_width]) : BIT_0;
     if (enable_bit == BIT_0 || enable_bit == BIT_X) continue;  // this port never writes the lane
+    Net* enabled = m.BitNet(enable_bit);
+    if (m_base) enabled = m.Gate(PRIM_AND, {enabled, InBlock(cell)}, cell);
     const NETS address = Address(cell, lane, m_lanes > 1 ? lane_bits : 0);
     Instance* port =
         m.Oper(Oper::WritePort(RamRange(), unsigned(address.size()), lane_width, clocked), cell);
@@ -451,7 +498,7 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
     for (size_t k = size_t(lane) * lane_width; k < size_t(lane + 1) * lane_width; ++k)
       lane_data.push_back(k < data.size() ? data[k] : m.Constant(BIT_X));
     m.ConnectBus(port, "write_data", lane_data);
-    m.ConnectPin(port, "write_enable", m.BitNet(enable_bit));
+    m.ConnectPin(port, "write_enable", enabled);
     if (clock) m.ConnectPin(port, "clk", clock);
     m.ConnectPin(port, "ram", m_ram);
     Tag(port, cell, true);
@@ -512,6 +559,7 @@ void MEMORY_IMPORT::Ports(unsigned lane_width) {
 
 void MEMORY_IMPORT::Build() {
   Dimensions();
+  Rebase();
   const unsigned lane_width = LaneWidth();
   m_lanes = m_memory.width / lane_width;
   const std::string initial = InitialValue();

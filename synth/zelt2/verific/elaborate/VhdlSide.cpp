@@ -38,6 +38,17 @@ const VhdlIdDef* named_object(const VhdlExpression* name) {
 // connects the port to the signal as if the function were not there, a wrong
 // netlist, so such a map is refused. A type conversion converts no bit, and a
 // function of constants is a value the engine computes: both stay.
+// The label of the wrapper's instance: one no generic or port of the entity
+// has, as they share the architecture's region.
+std::string wrapper_instance_label(const VhdlEntityDecl& entity) {
+  std::set<std::string> taken;
+  for (const Array<VhdlIdDef*>& ids : {entity.Generics(), entity.Ports()})
+    for (const VhdlIdDef* id : ids) taken.insert(Strings::ToLower(id->IdName()));
+  std::string label = "u";
+  for (unsigned k = 0; taken.count(label); ++k) label = "u" + std::to_string(k);
+  return label;
+}
+
 bool is_conversion_function(const VhdlExpression* side) {
   if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
   const auto* call = static_cast<const VhdlIndexedName*>(side);
@@ -423,7 +434,8 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // The wrapper is read into the top's own library: "work" names it. The
   // engine cannot synthesise an instance of a configuration: the wrapper
   // names the architecture the configuration chose.
-  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  u : ";
+  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
+          wrapper_instance_label(*state.choice.entity) + " : ";
   text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {

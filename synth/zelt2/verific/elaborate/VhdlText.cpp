@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 
+#include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -281,16 +283,36 @@ std::string generic_clause(const char* text, const std::vector<TOKEN>& tokens, s
 
 }  // namespace
 
+namespace {
+
+// "-TOKEN.vhd", ending every copy's name.
+const std::string& copy_suffix() {
+  static const std::string suffix = "-" + EngineRunToken() + ".vhd";
+  return suffix;
+}
+
+}  // namespace
+
 std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal) {
-  return "k" + std::to_string(file_index) + (ordinal ? "_" + std::to_string(ordinal + 1) : std::string()) + ".vhd";
+  return "k" + std::to_string(file_index) + (ordinal ? "_" + std::to_string(ordinal + 1) : std::string()) +
+         copy_suffix();
 }
 
 uint64_t VhdlEngineFileIndex(const std::string& name) {
-  if (name.size() < 2 || name[0] != 'k') return 0;
+  const std::string& suffix = copy_suffix();
+  if (name.size() < 2 + suffix.size() || name[0] != 'k' ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string_view stem(name.data() + 1, name.size() - suffix.size() - 1);  // "12" or "12_2"
+  const size_t ordinal = stem.find('_');
+  const std::string_view digits = stem.substr(0, ordinal);
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  if (ordinal != std::string_view::npos &&
+      (ordinal + 1 == stem.size() || stem.find_first_not_of("0123456789", ordinal + 1) != std::string_view::npos))
+    return 0;
   uint64_t index = 0;
-  size_t k = 1;
-  for (; k < name.size() && name[k] >= '0' && name[k] <= '9'; ++k) index = index * 10 + uint64_t(name[k] - '0');
-  if (k == 1 || (k < name.size() && name[k] != '_' && name[k] != '.')) return 0;
+  for (char c : digits) index = index * 10 + uint64_t(c - '0');
   return index;
 }
 

@@ -455,8 +455,10 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
     }
     if (!named) ++position;
     if (actual->KindCode() == VhdlKind::KEYWORD_VALUE) continue;
-    // A formal of a generic type, subprogram or package takes no value.
-    if (formal && (formal->IdKind() == VhdlIdKind::GENERIC_TYPE || !formal->SubtypeIndication())) formal = nullptr;
+    // A generic type's actual is a subtype indication, no expression.
+    if (formal && formal->IdKind() == VhdlIdKind::GENERIC_TYPE) continue;
+    // A formal of a generic subprogram or package takes no value.
+    if (formal && !formal->SubtypeIndication()) formal = nullptr;
     CheckComplete(actual, formal ? Base(formal->Type()) : nullptr);
     if (ports) CheckStaticActual(actual, formal ? formal->IdName() : FormalName(item));
     if (ports && formal && (formal->Mode() == VT_IN || formal->Mode() == VT_INOUT || formal->Mode() == VT_EOF))
