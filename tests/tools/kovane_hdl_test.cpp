@@ -303,9 +303,9 @@ uint64_t tied_output(const nlohmann::json& record, const std::string& bus) {
   return value;
 }
 
-// -G with an enumeration literal gives its value in every notation, a word
-// that names nothing is text, and a parameter without a range keeps a value
-// of any width; a value outside an enumeration parameter's type and one
+// -G with an enumeration literal gives its value in every notation to a
+// parameter of its type, a plain word given to another parameter is text,
+// and a parameter without a range keeps a value of any width; a value outside an enumeration parameter's type and one
 // that makes a port absurdly wide fail the run with a located message.
 TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
   TEMP_DIR dir;
@@ -328,6 +328,9 @@ TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
       {"'$root.en.MODE'=MODE_C", "y", 3},
       {"C=BLUE", "c", 4},
       {"T=slow", "t", 0x736c6f77},
+      {"T=MODE_C", "t", 0x4d4f44455f43},  // a name given to a parameter of no enumeration type is text
+      {"T=1e3", "t", 1000},               // a number with an exponent is the number
+      {"T=-2.5e1", "t", uint64_t(-25)},
       {"\"T=64'h123456789\"", "t", 0x123456789ull},
       {"T=4294967296", "t", 0x100000000ull},
   };
@@ -738,17 +741,19 @@ struct RDW_CASE {
   const char* top;
   const char* generics;
   std::map<std::string, int> codes;  // by read/write pair, of every RAM
+  std::vector<unsigned> rams;         // RAM nodes per gate netlist, the top's first
 };
 
 const std::vector<RDW_CASE>& rdw_cases() {
   static const std::vector<RDW_CASE> table = {
-      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}},
-      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}},
-      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}, {1}},
+      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}, {1}},
+      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
       {"AsynchronousReadsInBranches", "cosim/vram_branch.vhd", "vram_branch", "",
-       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
-      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}},
-      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}}},
+       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
+      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}, {0, 1, 1}},
+      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}},
+       {0, 1, 1}},
   };
   return table;
 }
@@ -763,14 +768,16 @@ TEST_P(KovaneHdlRamOrder, ReadDuringWriteFollowsTheProcess) {
   const std::string arguments = std::string("--top ") + c.top + " " + c.generics;
   const RUN gates = run_command(tool(arguments + " --gates g.json " + file), dir.path());
   ASSERT_EQ(gates.status, 0) << gates.output;
-  unsigned rams = 0;
-  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json")))
+  std::vector<unsigned> rams;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json"))) {
+    rams.push_back(0);
     for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
       if (node["kind"] != "synchronous_ram") continue;
-      ++rams;
+      ++rams.back();
       for (const auto& [pair, code] : c.codes) EXPECT_EQ(node["read_during_write"][pair], code) << pair;
     }
-  EXPECT_GT(rams, 0u);
+  }
+  EXPECT_EQ(rams, c.rams);
 
   const RUN udm = run_command(tool(arguments + " --udm u.json " + file), dir.path());
   ASSERT_EQ(udm.status, 0) << udm.output;

@@ -3,6 +3,7 @@
 #include "verific/util/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -15,8 +16,9 @@ namespace {
 // Nesting the engine never writes past a few levels; values the reader
 // skips are walked no deeper than this.
 constexpr unsigned kMaxSkippedDepth = 64;
-// Offsets and widths stay well inside int, so sums of them cannot overflow.
-constexpr long long kMaxOffset = 1LL << 30;
+// A vector's or a memory's indexes are the language's integers: its first
+// index and its last (checked, so that an offset plus a width less one fits).
+constexpr long long kMinIndex = std::numeric_limits<int>::min(), kMaxIndex = std::numeric_limits<int>::max();
 constexpr long long kMaxMemoryWidth = 1LL << 24;
 constexpr size_t kChunkBytes = 64 * 1024;
 // The bits all memories of a netlist may claim: the import allocates for
@@ -240,6 +242,15 @@ class JSON_CURSOR {
     }
     return code;
   }
+  bool SignExtendedByte() {
+    const std::string_view rest = m_text.substr(m_at, 4);
+    if (rest.size() < 4 || (rest[0] != 'F' && rest[0] != 'f') || (rest[1] != 'F' && rest[1] != 'f') ||
+        std::string_view("89abcdefABCDEF").find(rest[2]) == std::string_view::npos ||
+        !std::isxdigit(static_cast<unsigned char>(rest[3])))
+      return false;
+    m_scratch += char(Hex4() & 0xFF);
+    return true;
+  }
   void Escape() {
     const size_t start = m_at++;
     const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
@@ -250,6 +261,9 @@ class JSON_CURSOR {
     }
     if (c != 'u') fault(start, "an unknown escape in a string");
     unsigned code = Hex4();
+    // The Verilog engine writes a byte past 0x7F of a string as its char
+    // sign-extended, \uFFFFFFxx: the byte itself.
+    if (code == 0xFFFF && SignExtendedByte()) return;
     if (code >= 0xDC00 && code <= 0xDFFF) fault(start, "a lone surrogate in a string");
     if (code >= 0xD800 && code <= 0xDBFF) {
       if (m_text.substr(m_at, 2) != "\\u") fault(start, "a lone surrogate in a string");
@@ -406,15 +420,18 @@ class MODULE_READER {
 
   void Wires(std::vector<ENGINE_WIRE>& wires, bool ports) {
     Named(wires, ports ? "the ports" : "the netnames", [&](ENGINE_WIRE& wire) {
+      const size_t at = m_in.At();
       m_in.Object("a port or wire", [&](std::string_view key, size_t) {
         if (key == "bits") wire.bits = Bits();
-        else if (key == "offset") wire.offset = int(m_in.Integer(-kMaxOffset, kMaxOffset, "an offset"));
+        else if (key == "offset") wire.offset = int(m_in.Integer(kMinIndex, kMaxIndex, "an offset"));
         else if (key == "upto") wire.upto = Flag("upto");
         else if (key == "hide_name") wire.hide_name = Flag("hide_name");
         else if (key == "direction" && ports) wire.direction = Direction();
         else if (key == "attributes") wire.attributes = Values("attributes");
         else m_in.Skip();
       });
+      if (!wire.bits.empty() && wire.offset + (long long)wire.bits.size() - 1 > kMaxIndex)
+        fault(at, "a vector whose last index is past the range of an integer");
     });
   }
 
@@ -477,13 +494,15 @@ class MODULE_READER {
       m_in.Object("a memory", [&](std::string_view key, size_t) {
         if (key == "width") memory.width = unsigned(m_in.Integer(0, kMaxMemoryWidth, "a memory width"));
         else if (key == "size") memory.size = unsigned(m_in.Integer(0, std::numeric_limits<unsigned>::max(), "a memory size"));
-        else if (key == "start_offset") memory.start_offset = int(m_in.Integer(-kMaxOffset, kMaxOffset, "an offset"));
+        else if (key == "start_offset") memory.start_offset = int(m_in.Integer(kMinIndex, kMaxIndex, "an offset"));
         else if (key == "hide_name") memory.hide_name = Flag("hide_name");
         else if (key == "attributes") memory.attributes = Values("attributes");
         else m_in.Skip();
       });
       const uint64_t bits = uint64_t(memory.width) * memory.size;
       if (bits > std::numeric_limits<unsigned>::max()) fault(at, "a memory of more than 2^32 bits");
+      if (memory.size && memory.start_offset + (long long)memory.size - 1 > kMaxIndex)
+        fault(at, "a memory whose last word's index is past the range of an integer");
       if (bits > m_memory_bits_left)
         fault(at, "a memory of " + std::to_string(memory.width) + " x " + std::to_string(memory.size) +
                       " bits, more than a netlist of this size can hold");

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -35,6 +36,8 @@ namespace {
 // Output beyond this is dropped: the engine runs quietly, so only a runaway
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
+// How long the engine's output may gather before it is read again.
+constexpr int kGatherMilliseconds = 5;
 
 // What a signal handler must end or remove, kept where it can read them
 // without allocating or locking: the process groups of the engines alive
@@ -177,9 +180,11 @@ int start_child(void* argument) {
 }
 
 // Starts the child on a stack of its own; returns once it runs the program
-// or failed to. The parent's signals wait meanwhile: none may reach a
-// handler on the child's side.
-pid_t start(CHILD_SETUP& setup) {
+// or failed to, its group listed in slot. The parent's signals wait
+// meanwhile: none may reach a handler on the child's side, nor one that
+// would not know the child's group yet (a signal that came while the child
+// started is handled as the mask opens).
+pid_t start(CHILD_SETUP& setup, int& slot) {
   constexpr size_t kStack = 64 * 1024;
   std::unique_ptr<char[]> stack(new char[kStack]);
   sigset_t all, previous;
@@ -187,6 +192,7 @@ pid_t start(CHILD_SETUP& setup) {
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   const pid_t child = clone(start_child, stack.get() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
   const int error = errno;
+  if (child > 0) slot = list_group(child);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (child < 0) setup.error = error;
   return child;
@@ -253,6 +259,11 @@ COLLECTED collect(int fd, int& script_fd, std::string_view script, CLOCK::time_p
     const size_t before = run.output.size();
     if (before < kMaxOutput) run.output.append(buffer, size_t(got));
     if (script_fd < 0 && line_at(run.output, before, done_line) != std::string::npos) return COLLECTED::DONE;
+    // An engine that writes a line at a time (the VHDL engine's notes, one
+    // per memory of a design) would wake the tool for each: a short pause
+    // after a read that left the pipe empty lets its lines gather.
+    if (script_fd < 0 && size_t(got) < sizeof buffer)
+      poll(nullptr, 0, std::min(kGatherMilliseconds, milliseconds_left(deadline)));
   }
   if (script_fd >= 0) close(script_fd);
   script_fd = -1;
@@ -300,20 +311,21 @@ pid_t launch(const std::vector<std::string>& argv, const std::string& working_di
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
   CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1],
                     input,           getpid()};
-  const pid_t child = start(setup);
+  const pid_t child = start(setup, slot);
   close(pipe_ends[1]);
   if (setup.error != 0) {
     close(pipe_ends[0]);
     if (child > 0)
       while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
       }
+    unlist_group(slot);
+    slot = -1;
     const int error = setup.error;
     run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
     return -1;
   }
   run.outcome = ENGINE_RUN::EXITED;
   output_fd = pipe_ends[0];
-  slot = list_group(child);
   return child;
 }
 
@@ -456,6 +468,16 @@ bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text, s
   }
   if (!written) *failure = "cannot write " + File(name) + ": " + std::strerror(error);
   return written;
+}
+
+bool ENGINE_DIRECTORY::Link(const std::string& name, const std::string& target, std::string* failure) const {
+  if (m_path.empty()) {
+    *failure = m_failure;
+    return false;
+  }
+  if (symlink(target.c_str(), File(name).c_str()) == 0) return true;
+  *failure = "cannot link " + File(name) + " to " + target + ": " + std::strerror(errno);
+  return false;
 }
 
 int EngineFileCutShort(const std::string& path, size_t size) {

@@ -1,5 +1,6 @@
 #include "verific/elaborate/UnitTokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +185,55 @@ ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_typ
 
 std::string EngineFileName(linefile_type linefile) { return "k" + std::to_string(FileIndexOf(linefile)); }
 
-linefile_type KitLinefile(std::string_view engine_file, unsigned line) {
-  if (engine_file.size() < 2 || engine_file[0] != 'k') return 0;
-  uint64_t index = 0;
-  for (char c : engine_file.substr(1)) {
-    if (!digit(c)) return 0;
-    index = index * 10 + uint64_t(c - '0');
+namespace {
+
+// "k<n>[m<marker>|o<anchor>]": the source file's index, the kind of the
+// number after it (0: none) and that number.
+bool engine_file_parts(std::string_view engine_file, uint64_t& index, char& kind, size_t& number) {
+  if (engine_file.size() < 2 || engine_file[0] != 'k') return false;
+  index = 0;
+  kind = 0;
+  size_t at = 1;
+  for (; at < engine_file.size() && digit(engine_file[at]); ++at) index = index * 10 + uint64_t(engine_file[at] - '0');
+  if (at == 1 || at > 20) return false;
+  if (at == engine_file.size()) return true;
+  kind = engine_file[at];
+  if ((kind != 'm' && kind != 'o') || at + 1 == engine_file.size() || engine_file.size() - at > 12) return false;
+  number = 0;
+  for (const char c : engine_file.substr(at + 1)) {
+    if (!digit(c)) return false;
+    number = number * 10 + size_t(c - '0');
   }
-  return index ? MakeLineFile(index, line) : 0;
+  return true;
+}
+
+ELAB_TOKEN numbered_file_directive(linefile_type linefile, char kind, size_t number) {
+  const std::string file = EngineFileName(linefile) + kind + std::to_string(number);
+  const std::string line = std::to_string(std::max(1u, LineOf(linefile)));
+  return ELAB_TOKEN{ELAB_DIRECTIVE, true, "`line " + line + " \"" + file + "\" 0", 0};
+}
+
+}  // namespace
+
+linefile_type KitLinefile(std::string_view engine_file, unsigned line) {
+  uint64_t index = 0;
+  char kind = 0;
+  size_t number = 0;
+  return engine_file_parts(engine_file, index, kind, number) && index ? MakeLineFile(index, line) : 0;
+}
+
+ELAB_TOKEN EngineMarkerDirective(linefile_type linefile, size_t marker) {
+  return numbered_file_directive(linefile, 'm', marker);
+}
+
+ELAB_TOKEN EngineAnchorDirective(linefile_type linefile, size_t anchor) {
+  return numbered_file_directive(linefile, 'o', anchor);
+}
+
+bool EngineMarkerOf(std::string_view position, size_t& marker) {
+  uint64_t index = 0;
+  char kind = 0;
+  return engine_file_parts(position.substr(0, position.find(':')), index, kind, marker) && kind == 'm';
 }
 
 void TOKEN_WRITER::EndLine() {
@@ -230,6 +272,12 @@ void TOKEN_WRITER::Separate(const ELAB_TOKEN& token) {
 }
 
 void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
+  if (token.Is(ELAB_DIRECTIVE)) {
+    WriteLine(token.text);
+    StartAfresh();
+    m_glued = false;
+    return;
+  }
   // A name after "::" or "." stays on their line and against them: the engine
   // reads package-qualified and hierarchical names only without blanks there.
   if (!m_glued) Separate(token);

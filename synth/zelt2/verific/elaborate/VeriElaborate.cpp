@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,11 +21,13 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/OverrideValues.h"
+#include "verific/elaborate/OverrideWidths.h"
 #include "verific/elaborate/PackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/DataFileHooks.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
@@ -400,14 +403,15 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   const CONST_VALUE constant = OverrideValue(module, *parameter, text);
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
-    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
+    MessageHandler::Error("VERI-9213", module.Linefile(), PrintableName(text).c_str(), name.c_str());
     return false;
   }
   // The engine converts the value to the parameter's range or type, as the
   // language does; set bits lost on the way are worth a word.
   unsigned bits = 0;
   if (!FitsParameter(*parameter, constant, bits))
-    MessageHandler::Warning("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
+    MessageHandler::Warning("VERI-9216", module.Linefile(), PrintableName(text).c_str(), name.c_str(),
+                            int(bits));
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
@@ -424,7 +428,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   named.value = EvaluateConstant(text);
   if (named.value.kind == CONST_VALUE::NONE) {
     if (!IsOverrideName(text)) {
-      MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), parameter.Name());
+      MessageHandler::Error("VERI-9213", top.Linefile(), PrintableName(text).c_str(), parameter.Name());
       return {};
     }
     named = names.Lookup(top, text);
@@ -435,7 +439,8 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   }
   ENUM_TYPE type;
   if (names.EnumTypeOf(top, parameter, type) && !IsValueOfType(named, named.value, type)) {
-    MessageHandler::Error("VERI-9217", top.Linefile(), text.c_str(), parameter.Name(), type.name.c_str());
+    MessageHandler::Error("VERI-9217", top.Linefile(), PrintableName(text).c_str(), parameter.Name(),
+                          type.name.c_str());
     return {};
   }
   return named.value;
@@ -447,9 +452,9 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
-  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
-  const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
-                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
+  WALK_UNIT_TEXTS texts;
+  const linefile_type at = AbsurdWidth(texts, module, UnitParameterValues(texts, module, top.overrides),
+                                       UnitParameterValues(texts, module, {}));
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
 }
@@ -467,14 +472,16 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   const std::string path = ResolveDataFile(name, linefile);
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
+  std::vector<READMEM_WORD> words = ReadmemWords(content);
+  if (!CheckReadmemWords(words, hex, linefile, path)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   std::string failure;
-  if (!directory.Write(copy, content, &failure)) {
+  if (!directory.Write(copy, ReadmemText(words), &failure)) {
     MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
   m_design.data_files[copy] = path;
-  m_design.data_file_calls.push_back({linefile, path, hex, ReadmemWords(content)});
+  m_design.data_file_calls.push_back({linefile, path, hex, std::move(words)});
   return copy;
 }
 
@@ -569,6 +576,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
                                   : unit.engine_name;
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
+    context.runs_initial_loops = !m_engine_command.plugin.empty();
     context.packages = &packages;
     context.interfaces = &interfaces;
     context.interfaces_lowered = &interfaces_lowered;
@@ -655,9 +663,15 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ELAB_TOKENS tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
     InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
-    // A unit's facts come from its first variant; the others' are the same.
+    // A unit's facts come from its first variant; the others' are the same,
+    // but for the initial values the kit gives: each variant's markers name
+    // its own.
     UNIT_FACTS other_facts;
-    ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
+    const bool first = facts_taken.insert(&unit).second;
+    context.first_marker = unit.facts.readmems.size();
+    ok &= LowerUnit(module, tokens, context, first ? unit.facts : other_facts);
+    if (!first)
+      std::move(other_facts.readmems.begin(), other_facts.readmems.end(), std::back_inserter(unit.facts.readmems));
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
@@ -806,7 +820,8 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text, &failure)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text, &failure)) &&
                        directory.Write("wrapper.v", Wrapper(), &failure) &&
-                       directory.Write(kPlaceholderFile, "0\n", &failure) && directory.Write(kEngineScript, script, &failure);
+                       directory.Write(kPlaceholderFile, "0\n", &failure) &&
+                       WriteEngineScript(directory, m_engine_command, script, &failure);
   if (!written) MessageHandler::Error("VERI-9208", 0, failure.c_str());
   return written;
 }
@@ -951,6 +966,13 @@ VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from
   if (from.GetLibrary())
     if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
   return veri_file::LookupModule(name.c_str());
+}
+
+bool VerilogParameterTakesNames(const VeriModule& module, const std::string& parameter) {
+  const VeriIdDef* id = module.FindParameter(parameter.c_str());
+  if (!id) return false;
+  UNIT_TOKEN_CACHE tokens;
+  return OVERRIDE_NAMES(tokens, ResolveVerilogModule).TakesEnumLiterals(module, *id);
 }
 
 }  // namespace Verific

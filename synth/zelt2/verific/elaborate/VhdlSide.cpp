@@ -10,6 +10,7 @@
 #include "verific/elaborate/VhdlModule.h"
 #include "verific/elaborate/VhdlText.h"
 #include "verific/elaborate/VerilogEntityStub.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
@@ -37,6 +38,17 @@ const VhdlIdDef* named_object(const VhdlExpression* name) {
 // connects the port to the signal as if the function were not there, a wrong
 // netlist, so such a map is refused. A type conversion converts no bit, and a
 // function of constants is a value the engine computes: both stay.
+// The label of the wrapper's instance: one no generic or port of the entity
+// has, as they share the architecture's region.
+std::string wrapper_instance_label(const VhdlEntityDecl& entity) {
+  std::set<std::string> taken;
+  for (const Array<VhdlIdDef*>& ids : {entity.Generics(), entity.Ports()})
+    for (const VhdlIdDef* id : ids) taken.insert(Strings::ToLower(id->IdName()));
+  std::string label = "u";
+  for (unsigned k = 0; taken.count(label); ++k) label = "u" + std::to_string(k);
+  return label;
+}
+
 bool is_conversion_function(const VhdlExpression* side) {
   if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
   const auto* call = static_cast<const VhdlIndexedName*>(side);
@@ -132,6 +144,12 @@ std::vector<std::string>::const_iterator find_literal(const std::vector<std::str
   return std::find(literals.begin(), literals.end(), Strings::ToLower(literal));
 }
 
+// Whether the engine reads an array's characters on its command line as a
+// hexadecimal bit string (x"..."), not as themselves.
+bool reads_as_hex_string(const std::string& chars) {
+  return chars.size() >= 3 && (chars[0] == 'x' || chars[0] == 'X') && chars[1] == '"' && chars.back() == '"';
+}
+
 // How the engine takes a generic value on its command line, or false when
 // it cannot (the kit's wrapper passes it then).
 bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, std::string& text) {
@@ -141,16 +159,27 @@ bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, s
     case VHDL_VALUE::ARRAY: {
       // Strings and vectors of bits: the characters themselves.
       if (!subtype.element || !subtype.element->IsEnum() || subtype.index.size() != 1) return false;
-      return value.AsChars(text);
+      return value.AsChars(text) && !reads_as_hex_string(text);
     }
     default: return false;
   }
 }
 
+bool holds_control_character(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 // The value an override text gives a generic of the subtype; NONE when the
 // text is no literal of its type.
 VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, const VHDL_DECLARED_VALUES& declared) {
+  // A text that is no expression is reported once, by the caller, at the
+  // override's place: the reader's own errors would have none.
+  MessageHandler::Mute();
   VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(text.c_str(), 3, nullptr);
+  MessageHandler::Unmute();
   if (!expression) return {};
   const VHDL_ENV none;
   VHDL_EVALUATOR evaluator(declared, none);
@@ -168,6 +197,7 @@ VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, 
   // The elements of a vector must be literals of its element type.
   if (subtype.IsArray() && subtype.element && subtype.element->IsEnum()) {
     const std::vector<std::string> literals = subtype.element->Literals();
+    value.Unpack();
     for (VHDL_VALUE& element : value.elements) {
       auto found = element.kind == VHDL_VALUE::ENUM ? find_literal(literals, element.literal) : literals.end();
       if (found == literals.end()) return {};
@@ -354,7 +384,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
       case VhdlKind::BLOCK_STATEMENT: {
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
         VHDL_REGION inner = region;
-        inner.declarations.push_back(&block->Declarations());
+        inner.Enter(block->Declarations());
         inner.configuration = BlockConfigurationFor(region.configuration, statement);
         declared.AddDeclarations(block->Declarations());
         ok &= WalkStatements(block->Statements(), inner);
@@ -364,7 +394,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
         for (const VhdlGenerateBody* body : generate->Bodies()) {
           VHDL_REGION inner = region;
-          inner.declarations.push_back(&body->Declarations());
+          inner.Enter(body->Declarations());
           inner.configuration = BlockConfigurationFor(region.configuration, statement);
           declared.AddDeclarations(body->Declarations());
           ok &= WalkStatements(body->Statements(), inner);
@@ -385,7 +415,7 @@ bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
   VHDL_REGION region;
   region.unit = choice.architecture;
   region.configuration = choice.configuration;
-  region.declarations.push_back(&choice.architecture->Declarations());
+  region.Enter(choice.architecture->Declarations());
   return WalkStatements(choice.architecture->Statements(), region);
 }
 
@@ -404,7 +434,8 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // The wrapper is read into the top's own library: "work" names it. The
   // engine cannot synthesise an instance of a configuration: the wrapper
   // names the architecture the configuration chose.
-  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  u : ";
+  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
+          wrapper_instance_label(*state.choice.entity) + " : ";
   text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
@@ -453,22 +484,26 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     VHDL_EVALUATOR evaluator(declared, given);
     const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(generic);
     const std::string given_text = top.engine_values ? from_engine_value(literal, subtype) : literal;
-    const VHDL_VALUE value = override_value(given_text, subtype, declared);
-    if (!value.Known()) {
-      MessageHandler::Error("VHDL-9212", at, given_text.c_str(), generic->IdName(),
-                            subtype.MarkName().c_str());
+    const std::string shown = PrintableName(given_text);
+    if (holds_control_character(given_text)) {
+      MessageHandler::Error("VHDL-9218", at, shown.c_str(), generic->IdName());
       ok = false;
       continue;
     }
-    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.elements.size()) != length) {
-      MessageHandler::Error("VHDL-9219", at, given_text.c_str(), generic->IdName(),
-                            std::to_string(value.elements.size()).c_str(), std::to_string(length).c_str());
+    const VHDL_VALUE value = override_value(given_text, subtype, declared);
+    if (!value.Known()) {
+      MessageHandler::Error("VHDL-9212", at, shown.c_str(), generic->IdName(), subtype.MarkName().c_str());
+      ok = false;
+      continue;
+    }
+    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.Size()) != length) {
+      MessageHandler::Error("VHDL-9219", at, shown.c_str(), generic->IdName(),
+                            std::to_string(value.Size()).c_str(), std::to_string(length).c_str());
       ok = false;
       continue;
     }
     if (!in_range(value, subtype)) {
-      MessageHandler::Error("VHDL-9211", at, given_text.c_str(), generic->IdName(),
-                            range_text(subtype).c_str());
+      MessageHandler::Error("VHDL-9211", at, shown.c_str(), generic->IdName(), range_text(subtype).c_str());
       ok = false;
       continue;
     }
