@@ -98,6 +98,9 @@ const std::vector<COSIM_CASE>& cases() {
       // '1 fills its context also where the value is a constant:
       // parameters of every type, values instances give, functions.
       {"FillLiteralsInConstants", "fill_literals", {"fill_literals.sv"}, {"--verilator"}},
+      // Constants of functions the kit works out, sized as the language
+      // sizes them (carries kept, fills filling), and fills as arguments.
+      {"ConstantsSizedByTheirContext", "const_sizing", {"const_sizing.sv"}, {}},
       // Parameters typed by a type parameter bound to a struct; a type an
       // instance gives from a struct parameter's member.
       {"TypeParameterStructsAsParameterTypes", "typeparam_struct_params", {"typeparam_struct_params.sv"}, {"--verilator"}},

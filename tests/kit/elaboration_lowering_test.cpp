@@ -744,12 +744,6 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
        "  (input logic i, output logic signed [7:0] y);\n  assign y = W[i];\nendmodule\n"
        "module top(input logic i, output logic signed [7:0] y);\n  c u(.i(i), .y(y));\nendmodule\n",
        "VERI-9211@2", "signed type"},
-      // '1 given to a parameter whose width follows a default that names
-      // another parameter: the engine would take it as one bit
-      {"module c #(parameter int M = 2, parameter int N = M * 2, parameter logic [N-1:0] P = '0)\n"
-       "  (output logic [N-1:0] y);\n  assign y = P;\nendmodule\n"
-       "module top(output logic [3:0] y);\n  c #(.P('1)) u(.y(y));\nendmodule\n",
-       "VERI-9211@6", "parameter 'P' of 'c'"},
   };
   for (const CASE& c : cases) {
     messages.Clear();

@@ -235,10 +235,8 @@ class LOWERING {
   // Fill literals ('1, 'x, 'z) in the forms the engine widens right
   // (LoweringFills.cpp).
   void SizeFillLiterals();
-  void SizeFillOverrides(const TYPE_WIDTHS& widths,
-                         const std::function<void(size_t at, const std::string& width, const std::string& what)>& size);
-  bool ParameterTerm(const std::string& name, const std::vector<PARAMETER_DECLARATION>& parameters,
-                     const std::unordered_map<std::string, std::string>& given, std::string& term) const;
+  void SizeFillOverrides(const std::function<void(size_t at)>& fill_whole);
+  void SizeFillArguments(const std::function<void(size_t at)>& fill_whole);
   bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const;
   void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
   // Casts the engine has no form for: to a real type, const, string.

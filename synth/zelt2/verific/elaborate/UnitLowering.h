@@ -159,10 +159,10 @@ struct UNIT_PORTS {
   bool interfaces = false;
 };
 
-// A unit's overridable parameter as declared: its data type and default
-// value as text (empty: none written; a type parameter has neither).
+// A unit's overridable parameter as declared: its data type as text
+// (empty: none written; a type parameter has none).
 struct PARAMETER_DECLARATION {
-  std::string name, type, value;
+  std::string name, type;
 };
 
 // What lowering needs from the elaboration around it.

@@ -742,7 +742,6 @@ const std::vector<PARAMETER_DECLARATION>* VERI_ELABORATION::ParameterTypesOf(con
       declared.name = parameter->Name();
       if (parameter->IsTypeParam()) continue;
       if (parameter->DeclaredDataType()) parameter->DeclaredDataType()->Print(declared.type);
-      if (parameter->InitialValue()) parameter->InitialValue()->Print(declared.value);
     }
   return &found->second;
 }
