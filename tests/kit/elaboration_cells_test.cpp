@@ -254,11 +254,12 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
     SetUp();
     messages.Clear();
     EXPECT_EQ(Elaborate("module deep(output [31:0] y);\n  assign y = " + expression + ";\nendmodule\n", "deep"), nullptr);
-    // A sanitizer build's larger stack frames run the reader's own stack
+    // A sanitizer build's larger stack frames may run the reader's own stack
     // check short on nested groups first: refused at the line all the same.
     const bool nested = expression.find('(') != std::string::npos;
-    EXPECT_EQ(Reported(),
-              std::vector<std::string>{nested && kAddressSanitizerBuild ? "VERI-9002@2" : "VERI-9211@2"});
+    const std::vector<std::string> reported = Reported();
+    if (nested && kAddressSanitizerBuild && reported == std::vector<std::string>{"VERI-9002@2"}) continue;
+    EXPECT_EQ(reported, std::vector<std::string>{"VERI-9211@2"});
   }
 }
 
