@@ -35,11 +35,21 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
          "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
 }
 
+// The units are read deferred, so that a module is built only for the
+// parameters it is used with. hierarchy then derives one level per round and
+// walks the whole hierarchy each round (a deep hierarchy costs it the square
+// of its depth); the plugin's pass makes the same derivations in the same
+// order reaching each module once, and hierarchy finds them done.
+std::string hierarchy_steps(const VERILOG_ENGINE& engine, const std::string& top) {
+  const std::string steps = "hierarchy -top " + top + "\n";
+  return engine.plugin.empty() ? steps : "kovane_hierarchy_rounds -top " + top + "\n" + steps;
+}
+
 }  // namespace
 
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file) {
-  std::string script = "hierarchy -top " + top + "\n";
+  std::string script = hierarchy_steps(engine, top);
   script += process_steps(engine) + "tribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
     // (memories a file named by the instance fills keep out of it: the

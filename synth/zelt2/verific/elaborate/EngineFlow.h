@@ -34,8 +34,9 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
 
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
-// check, and the netlist file. The processes go through the plugin's pass
-// for registers with several asynchronous controls when the engine loads it.
+// check, and the netlist file. When the engine loads the plugin, its pass
+// derives the hierarchy before hierarchy does, and the processes go through
+// its pass for registers with several asynchronous controls.
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file);
 
