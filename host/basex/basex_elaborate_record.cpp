@@ -22,7 +22,10 @@ const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const ch
   const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
   const size_t size = length + suffix_length + 1;
   if (size > m_left) {
-    const size_t block = std::max(size, osi_pool_chunk_bytes(m_blocks.size()));
+    // A small first block: a design of many small instances has a record
+    // each, most of them with a few names.
+    const size_t chunk = m_blocks.empty() ? kFirstNameBlock : osi_pool_chunk_bytes(m_blocks.size() - 1);
+    const size_t block = std::max(size, chunk);
     m_cursor = m_blocks.emplace_back(block).data();
     m_left = block;
   }

@@ -176,6 +176,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
     const char* copy(const char* text, const char* suffix);
 
    private:
+    static constexpr size_t kFirstNameBlock = 2048;
     std::vector<OSI_HUGE_BLOCK> m_blocks;
     char* m_cursor = nullptr;
     size_t m_left = 0;
