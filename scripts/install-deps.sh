@@ -24,8 +24,9 @@ packages=(cmake ninja-build g++ make python3 libgtest-dev libgmock-dev
           # links zlib.
           gnat zlib1g-dev
           # The simulator the co-simulation tests run gate netlists and Verilog
-          # sources in.
-          iverilog)
+          # sources in, and the one that runs the SystemVerilog sources Icarus
+          # cannot read.
+          iverilog verilator)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,13 +29,17 @@ A bit that is x (VHDL: U, X, W, -) in the source's trace is not compared.
 `--generic NAME=VALUE` gives the top's parameter (generic) a value: the tool
 gets it as `-G NAME=VALUE`, the source's instance in its bench as a generic
 map (VHDL) or a defparam (Verilog), so VALUE is text both read (`8`, `true`).
+`--kovane-arg=-IDIR` is an include folder of the source's simulator too.
 `--library NAME` analyses the VHDL sources into library NAME (for designs
-that name their own library) instead of `work`.
+that name their own library) instead of `work`. `--verilator` runs the
+Verilog source in Verilator instead, for SystemVerilog that Icarus 11 cannot
+read (type parameters, interface ports); it has two states only, so a case
+run so leaves no bit of its source unknown.
 
 usage: cosim.py --kovane PATH --top NAME [--vhdl] [--ghdl PATH] [--cycles N]
                 [--seed N] [--corrupt invert|swap_mux] [--netlist-for UNIT]
                 [--generic NAME=VALUE]... [--library NAME] [--from-start]
-                [--kovane-arg ARG]... --work DIR FILE...
+                [--kovane-arg ARG]... [--verilator] --work DIR FILE...
 Exit status 0 when the traces agree, 1 when they differ, 2 on a failure.
 """
 import argparse
@@ -59,8 +63,17 @@ class Failure(Exception):
     pass
 
 
+# A netlist with a combinational loop never settles: its simulation is ended
+# rather than left to run for ever.
+STEP_SECONDS = 600
+
+
 def run(command, cwd, env=None):
-    done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=STEP_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("%s did not finish within %d seconds" % (" ".join(command), STEP_SECONDS))
     if done.returncode != 0:
         raise Failure("%s failed:\n%s" % (" ".join(command), done.stdout[-4000:]))
     return done.stdout
@@ -325,8 +338,9 @@ VHDL_UNKNOWN = str.maketrans({"U": "x", "X": "x", "W": "x", "-": "x", "L": "0", 
 
 def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 * WARMUP):
     """The number of samples (half cycles) from `first` on in which some
-    output differs, and the first `limit` differing output values."""
-    mismatches, reports = 0, []
+    output differs, the first `limit` differing output values, and per output
+    the number of samples in which it differs."""
+    mismatches, reports, per_output = 0, [], {}
     for k, (src, net) in enumerate(zip(source_lines, netlist_lines)):
         if k < first:
             continue
@@ -335,13 +349,14 @@ def compare(source_lines, netlist_lines, names, half_period, limit=10, first=2 *
             s, n = s.translate(VHDL_UNKNOWN).lower(), n.lower()
             if any(a != "x" and a != b for a, b in zip(s, n)) or len(s) != len(n):
                 differs = True
+                per_output[name] = per_output.get(name, 0) + 1
                 if len(reports) < limit:
                     reports.append("  time %d ns (cycle %d, %s half): %s source %s netlist %s"
                                    % ((k + 1) * half_period, k // 2, "low" if k % 2 == 0 else "high", name, s, n))
         mismatches += differs
     if len(source_lines) != len(netlist_lines):
         raise Failure("the traces differ in length: %d and %d" % (len(source_lines), len(netlist_lines)))
-    return mismatches, reports
+    return mismatches, reports, per_output
 
 
 # The flow.
@@ -364,14 +379,27 @@ def corrupt(records, how):
     raise Failure("nothing to corrupt: " + how)
 
 
-def simulate_verilog(files, work, name):
-    run(["iverilog", "-g2012", "-o", name + ".vvp"] + files, work)
+def simulate_verilog(files, work, name, includes=()):
+    run(["iverilog", "-g2012", "-o", name + ".vvp"] + list(includes) + files, work)
     run(["vvp", "-n", name + ".vvp"], work)
     return read_trace(work)
 
 
+def simulate_verilator(files, work, widths, includes=()):
+    run(["verilator", "--binary", "--timing", "-Wno-fatal", "-Wno-lint", "-Wno-style", "--top-module", "cosim_tb",
+         "-Mdir", "verilated"] + list(includes) + files, work)
+    run([os.path.join(work, "verilated", "Vcosim_tb")], work)
+    # It prints an output it folded to a constant 32 bits wide, zeros in front.
+    def sized(value, width):
+        extra = len(value) - width
+        return value[extra:] if extra > 0 and value[:extra] == "0" * extra else value
+    return [" ".join(sized(v, w) for v, w in zip(line.split(), widths)) for line in read_trace(work)]
+
+
 def simulate_vhdl(ghdl, files, bench, work, library):
-    flags = ["--std=08", "-frelaxed", "--workdir=" + work]
+    # As the kit has the engine synthesise: the Synopsys packages
+    # (std_logic_arith, std_logic_unsigned, ...) are in library ieee.
+    flags = ["--std=08", "-fsynopsys", "-frelaxed", "--workdir=" + work]
     # Imported, then made: GHDL analyses the sources in dependency order.
     run([ghdl, "-i"] + flags + ["--work=" + library] + files, work)
     run([ghdl, "-i"] + flags + [bench], work)
@@ -436,15 +464,24 @@ def cosimulate(options):
         with open(source_bench, "w") as f:
             f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics,
                                       options.from_start))
-        source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source")
+        # The include folders the tool is given (-IDIR) are the simulator's too.
+        includes = ["-I" + os.path.abspath(a[2:]) for a in options.kovane_arg if a.startswith("-I") and len(a) > 2]
+        if options.verilator:
+            source_trace = simulate_verilator(verilog + extra + ["source_bench.v"], work,
+                                              [w for _, w in observed(ports)], includes)
+        else:
+            source_trace = simulate_verilog(verilog + extra + ["source_bench.v"], work, "source", includes)
 
     names = [n for n, _ in observed(ports)]
     first = 0 if options.from_start else 2 * WARMUP
-    mismatches, reports = compare(source_trace, netlist_trace, names, half, first=first)
+    mismatches, reports, per_output = compare(source_trace, netlist_trace, names, half, first=first)
     print("%s: %d cycles, %d samples, %d mismatching samples" % (options.top, options.cycles, len(source_trace),
                                                                  mismatches))
     for line in reports:
         print(line)
+    for name in names:
+        if name in per_output:
+            print("  output %s: %d mismatching samples" % (name, per_output[name]))
     return 1 if mismatches else 0
 
 
@@ -480,6 +517,7 @@ def main():
     parser.add_argument("--generic", action="append", default=[])
     parser.add_argument("--library", default="work")
     parser.add_argument("--from-start", action="store_true")
+    parser.add_argument("--verilator", action="store_true")
     parser.add_argument("--work", required=True)
     parser.add_argument("files", nargs="+")
     options = parser.parse_args()

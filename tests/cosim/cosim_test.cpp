@@ -23,6 +23,8 @@ struct COSIM_CASE {
   const char* skip = nullptr;        // why the case waits, while it does
 };
 
+constexpr const char* kVhdl2008[] = {"--kovane-arg=--vhdl-version", "--kovane-arg=2008"};
+
 const std::vector<COSIM_CASE>& cases() {
   static const std::vector<COSIM_CASE> table = {
       {"Combinational", "comb", {"comb.v"}, {}},
@@ -36,6 +38,11 @@ const std::vector<COSIM_CASE>& cases() {
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      {"InitialValuesTheKitGives", "initial_values", {"initial_values.v"}, {}},
+      {"InitialValuesTheKitGivesOtherBranches", "initial_values", {"initial_values.v"},
+       {"--generic=INIT=0", "--generic=USE=1"}},
+      {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
+       {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
@@ -48,6 +55,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
       {"VhdlRamNodeReadBeforeWrite", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"RBW\"'"}, true},
@@ -59,6 +67,31 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlWriteFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {}, true},
       {"VhdlWriteFirstChildRamWord", "vram_lanes", {"vram_lanes.vhd"}, {"--generic=ByteEnables=false"}, true},
       {"VhdlReadFirstChildRamByteLanes", "vram_lanes", {"vram_lanes.vhd"}, {"--generic='Behavior=\"RBW\"'"}, true},
+      // SystemVerilog that Icarus 11 cannot read, run in Verilator.
+      // Packed dimensions after a type parameter or a typedef the kit
+      // writes out (parameters, ports, localparams, types given by an
+      // instance, an interface's types) are the outer ones.
+      {"TypeParameterWithPackedDimensions", "typeparam_dims", {"typeparam_dims.sv"}, {"--verilator"}},
+      // Type parameters beside interface ports, two of them in one
+      // declaration; assignment patterns into part-selects.
+      {"TypeParameterAndInterfacePorts", "typeparam_ifport", {"typeparam_ifport.sv"}, {"--verilator"}},
+      {"AssignmentPatternsIntoPartSelects", "pattern_slices", {"pattern_slices.sv"}, {"--verilator"}},
+      // Types written as attributes ('subtype of an object and of a record
+      // element, 'element).
+      {"VhdlTypesWrittenAsAttributes", "vsubtype", {"vsubtype.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // Tables of operators as VHDL defines them, one output per operator
+      // and operand types, negative values and differing widths.
+      {"VhdlNumericStdOperators", "vops_nstd", {"vops_nstd.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicArithOperators", "vops_arith", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicUnsignedOperators", "vops_unsigned", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlStdLogicSignedOperators", "vops_signed", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlNumericStdUnsignedOperators", "vops_nsu", {"vops_slv.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlNumericBitShiftsAndRotations", "vops_nbit", {"vops_nbit.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // Several asynchronous controls, each loading all or part of a vector,
+      // a record or an enumeration.
+      {"VhdlRegistersWithSeveralAsyncControls", "vasync_regs", {"vasync_regs.vhd"}, {}, true},
+      // RAMs of records and of arrays written and read field by field.
+      {"VhdlRamsWrittenAndReadInParts", "vram_parts", {"vram_parts.vhd"}, {}, true},
   };
   return table;
 }
@@ -68,7 +101,8 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 // Runs the runner; answers its status and report.
 RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& extra = "") {
   const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
-  std::filesystem::copy_file(fixtures + "ram_init.hex", work / "ram_init.hex");
+  for (const char* data : {"ram_init.hex", "initial_values.hex"})
+    std::filesystem::copy_file(fixtures + data, work / data);
   std::string command = quoted(ZELT2_PYTHON) + " " + quoted(std::string(ZELT2_SOURCE_DIR) + "/tests/cosim/cosim.py") +
                         " --kovane " + quoted(KOVANE_HDL_PATH) + " --ghdl " + quoted(ZELT2_GHDL_PATH) +
                         " --top " + c.top + " --work " + quoted(work.path()) + (c.vhdl ? " --vhdl" : "") + extra;

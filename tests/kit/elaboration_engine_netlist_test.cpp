@@ -108,7 +108,8 @@ TEST(EngineNetlistReader, ReadsTheEnginesFormsIntoRecords) {
       "attributes": {"src": "k1:2.3-4.5", "n": 7},
       "ports": {"a": {"direction": "input", "bits": [2, "0", "1", "x", "z"], "offset": -2, "upto": 1}},
       "cells": {"\\c\u00e9\ud83d\ude00": {"hide_name": 1, "type": "$and", "port_directions": {"Y": "output"},
-                "connections": {"Y": [3], "A": [2]}, "parameters": {"W": "0101", "N": 12, "R": 1.5}}},
+                "connections": {"Y": [3], "A": [2]}, "parameters": {"W": "0101", "N": 12, "R": 1.5,
+                "S": "a\uFFFFFFC3\uffffffa9\n\uFFFF\u0041"}}},
       "memories": {"ram": {"width": 8, "size": 16, "start_offset": 4}}}}})",
                            fault))
       << fault;
@@ -131,6 +132,8 @@ TEST(EngineNetlistReader, ReadsTheEnginesFormsIntoRecords) {
   EXPECT_EQ(c.connections[1].direction, ENGINE_OUTPUT);
   EXPECT_EQ(EngineValueNumber(c.parameters.Find("W")), 5u);
   EXPECT_EQ(c.parameters.Find("R")->kind, ENGINE_VALUE::NUMBER);
+  // A byte past 0x7F comes as its char sign-extended.
+  EXPECT_EQ(std::string(c.parameters.Find("S")->text), "a\xc3\xa9\n\xef\xbf\xbf" "A");
   EXPECT_EQ(m.Memory("ram")->size, 16u);
   EXPECT_EQ(m.Memory("ram")->start_offset, 4);
 }

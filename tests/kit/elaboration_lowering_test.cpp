@@ -738,6 +738,12 @@ TEST_F(ElaborationLowering, WhatCannotBeHandedOverIsAnErrorNamingIt) {
        "module top(input logic [3:0] a, output logic [3:0] z);\n  typedef logic [1:0] nib_t;\n"
        "  assign z = $unit::nib_t'(a);\nendmodule\n",
        "VERI-9211@4", "$unit::nib_t"},
+      // a packed array of a signed type parameter among the header's
+      // parameters: written out, its elements would lose their sign
+      {"module c #(parameter type S = logic signed [5:0],\n  parameter S [1:0] W = '0)\n"
+       "  (input logic i, output logic signed [7:0] y);\n  assign y = W[i];\nendmodule\n"
+       "module top(input logic i, output logic signed [7:0] y);\n  c u(.i(i), .y(y));\nendmodule\n",
+       "VERI-9211@2", "signed type"},
   };
   for (const CASE& c : cases) {
     messages.Clear();

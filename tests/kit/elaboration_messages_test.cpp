@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/support/elaboration_fixture.h"
+#include "support/process_state.h"
 #include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -89,6 +90,13 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
                                      "module top(input clk, bus_if.s in, bus_if.m out);\n"
                                      "  always_ff @(posedge clk) out.data <= in.data;\nendmodule\n",
        {"VERI-9211@6", "VERI-9211@6"}, false},
+      // The engine takes the interface type for the first name only.
+      {"two interface ports in one declaration",
+       "interface bus_if;\n  logic [7:0] data;\n  modport m(output data);\n  modport s(input data);\nendinterface\n"
+       "module pass(bus_if.s a, b, bus_if.m y);\n  assign y.data = a.data ^ b.data;\nendmodule\n"
+       "module top(input [7:0] p, q, output [7:0] r);\n  bus_if x();\n  bus_if z();\n  bus_if w();\n"
+       "  assign x.data = p;\n  assign z.data = q;\n  assign r = w.data;\n  pass u(.a(x), .b(z), .y(w));\nendmodule\n",
+       {}, true},
       {"interface port of the top after a directed port",
        "interface bus_if;\n  logic [7:0] data;\nendinterface\n"
        "module top(input clk, input logic [7:0] d, bus_if out);\n"
@@ -135,6 +143,18 @@ TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
        "endmodule\n`default_nettype wire\nmodule c(input [7:0] a, output [7:0] y);\n  parameter string T;\n"
        "  assign y = a;\nendmodule\n",
        {"VERI-1137@7"}, false},
+      // The engine says so past the unit's end, at the next unit's first line.
+      {"a port the header names and no declaration directs",
+       "module c(a, b,\n  y);\n  input a;\n  output y;\n  assign y = a;\nendmodule\n"
+       "module top(input a, output y);\n  c u(.a(a), .b(), .y(y));\nendmodule\n",
+       {"VERI-9206@1"}, false},
+      // The header of a unit with type parameters is written anew: its
+      // parameters and ports keep their lines.
+      {"in the header of a unit with type parameters",
+       "module c #(parameter type T = logic [7:0],\n  parameter int N = 2,\n  parameter string S = \"x\")\n"
+       "  (input T a,\n  output T y);\n  assign y = a;\nendmodule\n"
+       "module top(input [7:0] a, output [7:0] y);\n  c u(.a(a), .y(y));\nendmodule\n",
+       {"VERI-1137@3"}, false},
   };
   for (const ENGINE_MESSAGE_CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -547,15 +567,7 @@ TEST(EngineProcess, AnEngineStartedAheadGetsItsScriptOrIsEnded) {
     while (!(std::ifstream(dir / "child") >> left)) usleep(10000);
   }
   // The engine's own child went with it (a zombie at most, until its new parent reaps it).
-  for (int tries = 0; tries < 200 && kill(left, 0) == 0; ++tries) {
-    std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    if (text.find(") Z ") != std::string::npos) break;
-    usleep(10000);
-  }
-  std::ifstream stat("/proc/" + std::to_string(left) + "/stat");
-  const std::string state((std::istreambuf_iterator<char>(stat)), {});
-  EXPECT_TRUE(state.empty() || state.find(") Z ") != std::string::npos) << state;
+  EXPECT_TRUE(process_state::ends_within(left, std::chrono::seconds(30)));
 
   ENGINE_START deaf_start({deaf}, dir.path());
   usleep(1200000);  // longer than its limit, before the hand-over

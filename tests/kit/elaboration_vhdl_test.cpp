@@ -1233,6 +1233,58 @@ end architecture;
   }
 }
 
+// Operators the engine does not synthesise stay refused with the engine's
+// own message, placed at the operator's line.
+TEST_F(VhdlElaboration, OperatorsTheEngineRefusesKeepItsMessageAtTheirLine) {
+  const struct {
+    const char* name;
+    const char* package;
+    const char* value;  // of y, from s (signed), u (unsigned), n (natural), l (a bit)
+    const char* message;
+  } cases[] = {
+      {"rotation of a signed by a signal", "numeric_std", "std_logic_vector(rotate_right(s, n))",
+       "unhandled dyn operation: IIR_PREDEFINED_IEEE_NUMERIC_STD_ROT_RIGHT_SGN_NAT"},
+      {"a bit plus an unsigned", "numeric_std", "std_logic_vector(l + u)",
+       "unhandled dyn operation: IIR_PREDEFINED_IEEE_NUMERIC_STD_ADD_LOG_UNS"},
+      {"absolute value of an integer", "numeric_std", "std_logic_vector(to_signed(abs to_integer(s), 4))",
+       "unhandled dyn operation: IIR_PREDEFINED_INTEGER_ABSOLUTE"},
+      {"numeric_bit's sum", "numeric_bit", "to_stdlogicvector(bit_vector(u + u))",
+       "unhandled predefined IEEE operator"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhdl_test::ResetKit();
+    Libset::Reset();
+    ASSERT_TRUE(vhdl_test::AnalyzeStandardLibraries("2008", 3));
+    const bool bit = std::string(c.package) == "numeric_bit";
+    ASSERT_TRUE(Analyze(std::string(R"(
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.)") + c.package + R"(.all;
+entity refused is
+  port (a : in std_logic_vector(3 downto 0); e : in std_logic; y : out std_logic_vector(3 downto 0));
+end entity;
+architecture rtl of refused is
+  signal s : signed(3 downto 0);
+  signal u : unsigned(3 downto 0);
+  signal n : natural range 0 to 15;
+  signal l : )" + (bit ? "bit" : "std_logic") + R"(;
+begin
+  s <= signed()" + (bit ? "to_bitvector(a)" : "a") + R"();
+  u <= unsigned(s);
+  n <= to_integer(u);
+  l <= )" + (bit ? "to_bit(e)" : "e") + R"(;
+  y <= )" + c.value + R"(;
+end architecture;
+)", 3)) << ::testing::PrintToString(Reported());
+    EXPECT_EQ(ElaborateTop("refused"), nullptr);
+    bool placed = false;
+    for (const kit_test::KitMessage& m : messages.All())
+      placed = placed || (m.type == VERIFIC_ERROR && m.line == 18 && m.text.find(c.message) != std::string::npos);
+    EXPECT_TRUE(placed) << ::testing::PrintToString(Reported());
+  }
+}
+
 // Names spelled is_x that are no calls (a port, a signal) keep their names in
 // the netlist.
 TEST_F(VhdlElaboration, PortsNamedIsXKeepTheirNames) {
@@ -1412,11 +1464,14 @@ end architecture;
   EXPECT_EQ(unassigned, 1u) << ::testing::PrintToString(Reported());
 }
 
-// Overrides the kit refuses before the engine runs, each with its message.
+// Overrides the kit refuses before the engine runs, each with its one
+// message at the unit: a text that is no expression, a control character
+// that no literal holds, a number past the reals' range (refused at once,
+// however large its exponent).
 TEST_F(VhdlElaboration, BadOverridesAreKitErrors) {
   ASSERT_TRUE(Analyze(R"(
 entity small is
-  generic (N : natural range 0 to 9 := 1; B : boolean := false);
+  generic (N : natural range 0 to 9 := 1; B : boolean := false; R : real := 1.0; S : string := "ab");
   port (o : out bit);
 end entity;
 architecture a of small is
@@ -1428,12 +1483,56 @@ end architecture;
     const char* name;
     const char* value;
     const char* id;
-  } cases[] = {{"N", "12", "VHDL-9211"}, {"N", "true", "VHDL-9212"}, {"B", "3", "VHDL-9212"}, {"Q", "1", "VHDL-9210"}};
+  } cases[] = {{"N", "12", "VHDL-9211"},
+               {"N", "true", "VHDL-9212"},
+               {"B", "3", "VHDL-9212"},
+               {"Q", "1", "VHDL-9210"},
+               {"N", "1 +", "VHDL-9212"},
+               {"S", "\"a\nb\"", "VHDL-9218"},
+               {"S", "\"a\tb\"", "VHDL-9218"},
+               {"B", "\x7f", "VHDL-9218"},
+               {"R", "1e999", "VHDL-9212"},
+               {"R", "1.0e999", "VHDL-9212"},
+               {"R", "1e999999999999", "VHDL-9212"},
+               {"R", "16#F#E999", "VHDL-9212"},
+               {"N", "99999999999999999999", "VHDL-9212"}};
   for (const auto& c : cases) {
     messages.Clear();
     EXPECT_EQ(ElaborateTop("small", {{c.name, c.value}}), nullptr) << c.name << "=" << c.value;
-    ASSERT_FALSE(messages.All().empty()) << c.name << "=" << c.value;
+    ASSERT_EQ(messages.All().size(), 1u) << c.name << "=" << c.value << ::testing::PrintToString(Reported());
     EXPECT_EQ(messages.All()[0].id, c.id) << c.name << "=" << c.value;
+    EXPECT_EQ(messages.All()[0].line, 2u) << c.name << "=" << c.value;
+    // The message stays on one line, whatever the value holds.
+    EXPECT_EQ(messages.All()[0].text.find_first_of("\n\t\x7f"), std::string::npos) << messages.All()[0].text;
+  }
+}
+
+// A real generic takes every value of the reals, written with or without a
+// point (the host's F"..." notation passes its number as written).
+TEST_F(VhdlElaboration, RealOverridesKeepTheirValue) {
+  ASSERT_TRUE(Analyze(R"(
+entity reals is
+  generic (R : real := 1.0);
+  port (big, small : out bit);
+end entity;
+architecture a of reals is
+begin
+  big <= '1' when R > 1.0e19 and R < 1.0e21 else '0';
+  small <= '1' when R > 0.0 and R < 1.0e-5 else '0';
+end architecture;
+)"));
+  const struct {
+    const char* value;
+    int big, small;
+  } cases[] = {{"1e20", 1, 0}, {"1.0e20", 1, 0}, {"100000000000000000000", 1, 0}, {"2.5e-6", 0, 1}, {"1e3", 0, 0}};
+  for (const auto& c : cases) {
+    messages.Clear();
+    Netlist* top = ElaborateTop("reals", {{"R", c.value}});
+    ASSERT_NE(top, nullptr) << c.value << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.Settle();
+    EXPECT_EQ(eval.Get("big"), c.big) << c.value;
+    EXPECT_EQ(eval.Get("small"), c.small) << c.value;
   }
 }
 
@@ -1446,23 +1545,26 @@ library ieee;
 use ieee.std_logic_1164.all;
 entity chars is
   generic (S : string := "ab"; V : std_logic_vector(7 downto 0) := x"00");
-  port (upper, lower, rest : out std_logic; is_v : out std_logic_vector(8 downto 0));
+  port (upper, lower, hex, rest : out std_logic; is_v : out std_logic_vector(8 downto 0));
 end entity;
 architecture a of chars is
   constant values : std_ulogic_vector(0 to 8) := "UX01ZWLH-";
 begin
   upper <= '1' when S = "AB" else '0';
   lower <= '1' when S = "ab" else '0';
+  hex <= '1' when S = "x""41""" else '0';
   rest <= '1' when V(7 downto 1) = "0000111" else '0';
   g : for k in 0 to 8 generate
     is_v(k) <= '1' when V(0) = values(k) else '0';
   end generate;
 end architecture;
 )")) << ::testing::PrintToString(Reported());
+  // A string that the engine's command line would read as a hexadecimal
+  // bit string (x"...") reaches the design as its characters too.
   const struct {
     const char* s;
-    int upper, lower;
-  } strings[] = {{"\"AB\"", 1, 0}, {"\"ab\"", 0, 1}, {"\"Ab\"", 0, 0}};
+    int upper, lower, hex;
+  } strings[] = {{"\"AB\"", 1, 0, 0}, {"\"ab\"", 0, 1, 0}, {"\"Ab\"", 0, 0, 0}, {"\"x\"\"41\"\"\"", 0, 0, 1}};
   for (const auto& c : strings) {
     Netlist* top = ElaborateTop("chars", {{"S", c.s}});
     ASSERT_NE(top, nullptr) << c.s << ::testing::PrintToString(Reported());
@@ -1470,6 +1572,7 @@ end architecture;
     eval.Settle();
     EXPECT_EQ(eval.Get("upper"), c.upper) << c.s;
     EXPECT_EQ(eval.Get("lower"), c.lower) << c.s;
+    EXPECT_EQ(eval.Get("hex"), c.hex) << c.s;
   }
   const std::string metas = "UX01ZWLH-";
   for (size_t k = 0; k < metas.size(); ++k)

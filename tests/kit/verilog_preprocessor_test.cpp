@@ -491,6 +491,8 @@ TEST_F(VerilogTest, RecursiveIncludeAndIncludeDepthAreRefused) {
   EXPECT_EQ(messages.Find("VERI-1244")->text, "stack overflow on recursion via 'd4.vh', limit of 4 has exceeded");
 }
 
+// Macros that fan out, each using the next twice, make more expansions than
+// any text needs; there is no loop among them, and the message says so.
 TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {
   std::string source = "`define M0 x\n";
   for (int i = 1; i <= 30; ++i)
@@ -498,16 +500,18 @@ TEST_F(VerilogTest, MacroExpansionLimitStopsExponentialMacros) {
   source += "module m; localparam P = `M30; endmodule\n";
   RuntimeVariables::Assign("veri_macro_expansion_limit", 1000);
   EXPECT_EQ(Analyze(source), 0u);
-  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+  EXPECT_EQ(messages.Count("VERI-1244"), 0u);
+  ASSERT_EQ(messages.Count("VERI-9260"), 1u);
+  EXPECT_EQ(messages.Find("VERI-9260")->text, "macro 'M30' makes more than 1000 macro expansions from one use");
 }
 
 // The limit counts the expansions of one macro use: each use starts again.
 TEST_F(VerilogTest, MacroExpansionLimitIsPerUse) {
   RuntimeVariables::Assign("veri_macro_expansion_limit", 3);
   EXPECT_EQ(Analyze("`define A 1\n`define B (`A + `A)\nmodule m; localparam P = `B + `B + `B; endmodule\n"), 1u);
-  EXPECT_EQ(messages.Count("VERI-1244"), 0u);
+  EXPECT_EQ(messages.Count("VERI-9260"), 0u);
   EXPECT_EQ(Analyze("`define A 1\n`define C (`A + `A + `A)\nmodule n; localparam P = `C; endmodule\n"), 0u);
-  EXPECT_EQ(messages.Count("VERI-1244"), 1u);
+  EXPECT_EQ(messages.Count("VERI-9260"), 1u);
 }
 
 // Macros fanning out make text by the gigabyte from a few lines: the text
@@ -556,6 +560,53 @@ TEST_F(VerilogTest, MacroTextFromRepeatedArgumentsIsBounded) {
   EXPECT_EQ(messages.Count("VERI-9235"), 1u) << ::testing::PrintToString(messages.IdsAndLines());
   ASSERT_NE(messages.Find("VERI-9235"), nullptr);
   EXPECT_EQ(messages.IdsAndLines().front(), "VERI-9235@8");
+}
+
+// An actual handed on makes no new text: 300 KB passed down a hundred macros
+// that only forward it (30 MB of copies, past the bound for the file), and a use nested thousands deep in its own
+// actual (each level reads its actual where it stands), are read whole; a
+// second use of an actual in a body still counts.
+TEST_F(VerilogTest, ActualsHandedOnAreCountedOnce) {
+  const std::string terms = [] {
+    std::string text = "a";
+    for (int i = 1; i < 150000; ++i) text += "+a";
+    return text;
+  }();
+  std::string forwarders = "`define F0(x) x\n";
+  for (int level = 1; level <= 100; ++level)
+    forwarders += "`define F" + std::to_string(level) + "(x) `F" + std::to_string(level - 1) + "(x)\n";
+  EXPECT_EQ(Analyze(forwarders + "module m(input a, output [31:0] y);\n  assign y = `F100(" + terms + ");\nendmodule\n"),
+            1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+
+  constexpr int kDepth = 20000;
+  std::string nested = "`define ID(a) a\nmodule n;\n  localparam P = ";
+  for (int i = 0; i < kDepth; ++i) nested += "`ID(";
+  nested += "7";
+  nested += std::string(kDepth, ')') + ";\nendmodule\n";
+  RuntimeVariables::Assign("veri_macro_expansion_limit", 100000);
+  EXPECT_EQ(Analyze(nested), 1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(value_of_p("n"), "7");
+
+  messages.Clear();
+  std::string doubling = "`define D0(x) x\n";
+  for (int level = 1; level <= 7; ++level)
+    doubling += "`define D" + std::to_string(level) + "(x) `D" + std::to_string(level - 1) + "({x,x})\n";
+  EXPECT_EQ(Analyze(doubling + "module d(input a, output y);\n  assign y = ^`D7(" + terms + ");\nendmodule\n"), 0u);
+  EXPECT_EQ(messages.IdsAndLines(), std::vector<std::string>{"VERI-9235@10"});
+}
+
+// Actuals read in place keep their positions' meaning: a macro in its own
+// actual is no loop, one whose body leads back through the actual is.
+TEST_F(VerilogTest, ActualsReadInPlaceStillShowLoops) {
+  EXPECT_EQ(Analyze("`define ID(a) a\n`define TWO(a) `ID(`ID(a))\nmodule m; localparam P = `ID(`TWO(`ID(3)) + 1); "
+                    "endmodule\n"),
+            1u);
+  EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(messages.IdsAndLines());
+  EXPECT_EQ(value_of_p(), "3 + 1");
+  EXPECT_EQ(Analyze("`define ID(a) a\n`define R `ID(`ID(`R))\nmodule r; localparam P = `ID(`R); endmodule\n"), 0u);
+  EXPECT_EQ(messages.Count("VERI-1228"), 1u);
 }
 
 // A chain of macros, each using the one before, is read in time linear in

@@ -805,3 +805,27 @@ TEST_F(VerilogTest, KeptExpressionsPrintAndStandAsTheirTreeWould) {
     }
   }
 }
+
+// A kept expression far longer than the parser reads ahead at once keeps its
+// value, and one that turns out to need the tree (a condition after a million
+// terms) is read by the tree from its start; the unit's text stays whole.
+TEST_F(VerilogTest, LongKeptExpressionsKeepTheirValueAndTheUnitItsText) {
+  const auto terms = [](int n) {
+    std::string chain = "1";
+    for (int i = 1; i < n; ++i) chain += "+1";
+    return chain;
+  };
+  const std::string source = "module m #(parameter P = " + terms(300000) + " > 5 ? 3 : 4, parameter Q = (" +
+                             terms(300001) + ") % 1000) (output y);\n  localparam R = Q + 1;\n  assign y = 1'b1;\n" +
+                             "endmodule\nmodule after; endmodule\n";
+  ASSERT_EQ(Analyze(source), 1u) << ::testing::PrintToString(messages.IdsAndLines());
+  ASSERT_NE(Unit("after"), nullptr);
+  VeriModule* m = Unit("m");
+  EXPECT_EQ(m->FindParameter("P")->InitialValue()->ToInteger(), 3);
+  EXPECT_EQ(m->FindParameter("Q")->InitialValue()->ToInteger(), 1);
+  EXPECT_EQ(ExpressionText(m->FindParameter("R")->InitialValue()), "Q + 1");
+  ASSERT_TRUE(m->ElabText());
+  const std::string_view text = m->ElabText()->Text();
+  EXPECT_EQ(text.substr(text.size() - std::string_view("endmodule").size()), "endmodule");
+  EXPECT_NE(text.find("assign y = 1'b1;"), std::string_view::npos);
+}

@@ -293,6 +293,36 @@ TEST(VhdlSemantics, Vhdl2008Features) {
   for (const CASE& c : cases) RunCase(c);
 }
 
+// A type written as an attribute (an object's or a record element's
+// 'subtype, a type's 'base, an array's 'element) has the type it denotes:
+// what its objects are selected and indexed by, and the operators they take.
+TEST(VhdlSemantics, TypesWrittenAsAttributes) {
+  const char* record =
+      "type hf is record sign : std_logic; exponent : signed; mantissa : unsigned; end record;\n"
+      "constant zero : hf := (sign => '0', exponent => (2 downto 0 => '0'), mantissa => (5 downto 0 => '0'));\n";
+  auto with = [&](const char* more) { return std::string(record) + more; };
+  const std::string function = with(
+      "function spread(ref : hf) return hf is\n"
+      "  variable r : ref'subtype;\n"
+      "begin\n"
+      "  for i in -4 to -1 loop if r.mantissa'high + i >= 0 then r.mantissa(r.mantissa'high + i) := '1'; end if; end loop;\n"
+      "  return r;\n"
+      "end function;");
+  const std::string element = with(
+      "type exp_array is array (natural range <>) of zero.exponent'subtype;\n"
+      "signal pipe : exp_array(1 downto 0);");
+  const std::string types = with(
+      "subtype byte_t is mem_t'element;\nsignal v : byte_t;\nsignal w : u'subtype;\nsignal q : natural'base;");
+  const CASE cases[] = {
+      {"an element's bound plus a loop parameter", 3, function.c_str(), "", {}},
+      {"an array of a record element's subtype", 3, element.c_str(),
+       "o <= std_logic_vector(to_unsigned(to_integer(pipe(1) + 1 - n * 2), 4));", {}},
+      {"element, subtype and base", 3, types.c_str(), "bv <= v(3 downto 0); w <= u + 1; q <= n - 1;", {}},
+      {"the subtype's type still checked", 3, types.c_str(), "w <= a;", {"VHDL-1235"}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+}
+
 // Before VHDL-2008 a port's actual is a name (a conversion of one too) or a
 // globally static expression; an expression of signals is warned of, as the
 // netlist engine refuses it in those versions.
@@ -377,6 +407,40 @@ TEST(VhdlSemantics, SubprogramsWithTheSameProfileInOneRegionAreHomographs) {
        "", {}},
   };
   for (const CASE& c : cases) RunCase(c);
+}
+
+// An architecture's declarations and statement labels share one
+// declarative region with its entity's generics and ports; a region of its
+// own (a process, a generate) may hide them.
+TEST(VhdlSemantics, AnArchitectureGoesOnInItsEntitysRegion) {
+  const CASE cases[] = {
+      {"a generate labelled like a port", 0, "", "a : for i in 0 to 1 generate end generate;", {"VHDL-1223"}},
+      {"a process labelled like a port", 0, "", "clk : process begin wait; end process;", {"VHDL-1223"}},
+      {"a block labelled like a port", 3, "", "o : block begin end block;", {"VHDL-1223"}},
+      {"a signal named like a port", 0, "signal b : bit;", "", {"VHDL-1223"}},
+      {"a function named like a port", 0, "function u return bit is begin return '0'; end;", "", {"VHDL-1223"}},
+      {"a loop in a process labelled like a port", 0, "",
+       "process begin a : for i in 0 to 1 loop end loop; wait; end process;", {}},
+      {"a generate's parameter named like a port", 0, "", "g : for a in 0 to 1 generate end generate;", {}},
+      {"a generate's own signal named like a port", 0, "",
+       "g : for i in 0 to 1 generate signal b : bit; begin end generate;", {}},
+  };
+  for (const CASE& c : cases) RunCase(c);
+  // A generic's name, reported at the label.
+  ResetKit();
+  ASSERT_TRUE(AnalyzeStandardLibraries("1993", 0));
+  MessageCapture messages;
+  const std::string text =
+      "entity gl is generic (N : natural := 2); port (a : in bit_vector(1 downto 0); y : out bit_vector(1 downto 0));\n"
+      "end entity;\n"
+      "architecture rtl of gl is\n"
+      "begin\n"
+      "  n : for i in 0 to 1 generate y(i) <= not a(i); end generate;\n"
+      "end architecture;\n";
+  EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("gl.vhd", text).c_str(), "work", 0), 0u);
+  ASSERT_FALSE(messages.All().empty());
+  EXPECT_EQ(messages.All()[0].id, "VHDL-1223");
+  EXPECT_EQ(messages.All()[0].line, 5u);
 }
 
 TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {

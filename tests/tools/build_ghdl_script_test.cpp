@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "test_paths.h"
@@ -56,8 +57,6 @@ std::string contents(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
 // Whether nobody holds the lock on the file.
 bool lock_free(const std::string& path) {
@@ -256,9 +255,7 @@ TEST(BuildGhdlScript, ASignalEndsTheWholeBuild) {
     EXPECT_TRUE(contains(run.output, "status " + std::to_string(128 + signal))) << run.output;
     EXPECT_TRUE(lock_free(recipe_lock_of(scratch.run("--path", environment))));
     const pid_t build = pid_t(std::stol(contents(pids)));
-    for (int waited = 0; alive(build) && waited < 100; ++waited)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(alive(build));
+    EXPECT_TRUE(process_state::ends_within(build, std::chrono::seconds(30)));
     if (signal == SIGTERM) {
       EXPECT_TRUE(entries_starting(cache, ".build-ghdl-").empty());
       EXPECT_TRUE(fs::is_empty(scratch.temporary));

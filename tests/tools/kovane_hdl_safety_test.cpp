@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "tools/kovane_hdl_tool.h"
@@ -205,9 +206,7 @@ TEST(KovaneHdlSafety, ASignalDuringElaborationLeavesNothingBehind) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_TRUE(names_in(project.temporary).empty());
-    bool ended = false;
-    for (int wait = 0; wait < 200 && !ended; ++wait, usleep(10000)) ended = kill(sleeper, 0) != 0;
-    EXPECT_TRUE(ended) << "the engine's child still runs";
+    EXPECT_TRUE(process_state::ends_within(sleeper, std::chrono::seconds(30))) << "the engine's child still runs";
   }
 }
 

@@ -303,9 +303,9 @@ uint64_t tied_output(const nlohmann::json& record, const std::string& bus) {
   return value;
 }
 
-// -G with an enumeration literal gives its value in every notation, a word
-// that names nothing is text, and a parameter without a range keeps a value
-// of any width; a value outside an enumeration parameter's type and one
+// -G with an enumeration literal gives its value in every notation to a
+// parameter of its type, a plain word given to another parameter is text,
+// and a parameter without a range keeps a value of any width; a value outside an enumeration parameter's type and one
 // that makes a port absurdly wide fail the run with a located message.
 TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
   TEMP_DIR dir;
@@ -328,6 +328,9 @@ TEST(KovaneHdl, OverrideValuesNameConstantsAndKeepTheirWidth) {
       {"'$root.en.MODE'=MODE_C", "y", 3},
       {"C=BLUE", "c", 4},
       {"T=slow", "t", 0x736c6f77},
+      {"T=MODE_C", "t", 0x4d4f44455f43},  // a name given to a parameter of no enumeration type is text
+      {"T=1e3", "t", 1000},               // a number with an exponent is the number
+      {"T=-2.5e1", "t", uint64_t(-25)},
       {"\"T=64'h123456789\"", "t", 0x123456789ull},
       {"T=4294967296", "t", 0x100000000ull},
   };
@@ -575,15 +578,18 @@ TEST(KovaneHdl, IpxactFilePerSourceFile) {
 }
 
 // A module instantiated twice is converted once and its gate netlist handed
-// to the second instance as a copy: each shows under its own path.
+// to the second instance as a copy: each shows under its own path, and so
+// do the instances below the copy.
 TEST(KovaneHdl, EachInstanceOfASharedModuleHasItsOwnGatePath) {
   TEMP_DIR dir;
   dir.write("twice.v", "module leaf(input a, output y);\n  assign y = ~a;\nendmodule\n"
-                       "module top(input a, b, output y, z);\n  leaf u1(.a(a), .y(y));\n  leaf u2(.a(b), .y(z));\n"
+                       "module mid(input a, output y);\n  leaf g(.a(a), .y(y));\nendmodule\n"
+                       "module top(input a, b, output y, z);\n  mid u1(.a(a), .y(y));\n  mid u2(.a(b), .y(z));\n"
                        "endmodule\n");
   const RUN run = run_command(tool("--top top --elaborate twice.v"), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
-  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: "});
+  expect_lines(run.output, {"gate netlist top|u1: ", "gate netlist top|u2: ", "gate netlist top|u1|g: ",
+                            "gate netlist top|u2|g: "});
 }
 
 // A stub is taken from the elaborated design, so asking for one elaborates

@@ -20,13 +20,17 @@ HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units
 }
 
 // The instance a component node stands for: its name without the cell the
-// host put before it ("cell:instance").
+// host put before it ("cell:instance"). A netlist converted for an earlier
+// place had its names made by that place's record: the cell is then the
+// unit's name the component's parameters give.
 std::string instance_of(const CDB_SGATE_COMPONENT& component, const BASEX_ELABORATE_RECORD& parent) {
   const char* name = component.get_string_name();
   if (!name) return {};
   const std::string text(name);
   const char* cell = parent.second_text_of(name);
-  const std::string prefix = cell ? std::string(cell) + ":" : std::string();
+  const char* unit = component.get_parameter_value(" verific_full_inst_name");
+  std::string prefix = cell ? std::string(cell) : unit ? std::string(unit).substr(0, std::string(unit).find('(')) : "";
+  if (!prefix.empty()) prefix += ":";
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }
 

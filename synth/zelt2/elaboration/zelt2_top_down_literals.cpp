@@ -9,6 +9,7 @@
 
 #include "analysis/zelt2_utility.h"
 #include "host/hdb/hdb_acf.h"
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/vhdl/VhdlIdDef.h"
 
 using Verific::VhdlIdDef;
@@ -26,15 +27,6 @@ std::optional<std::string> quoted_after(const std::string& text, std::string_vie
   if (text.size() < 3 || letters.find(text[0]) == std::string_view::npos || text[1] != '"' || text.back() != '"')
     return std::nullopt;
   return text.substr(2, text.size() - 3);
-}
-
-std::string verilog_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
 }
 
 // VHDL doubles a quote inside a string literal.
@@ -120,6 +112,13 @@ std::optional<ZELT2_LITERAL> verilog_based(const std::string& text) {
 bool is_scope_name(const std::string& text) {
   static const std::regex name("[A-Za-z_][A-Za-z0-9_$]*(::[A-Za-z_][A-Za-z0-9_$]*)?");
   return std::regex_match(text, name);
+}
+
+// A number as Verilog writes a real with an exponent (1e3, -2.5E-3,
+// 1_000.5e+2): its letter makes it no text.
+bool is_exponent_number(const std::string& text) {
+  static const std::regex number("-?[0-9][0-9_]*(\\.[0-9][0-9_]*)?[eE][+-]?[0-9][0-9_]*");
+  return std::regex_match(text, number);
 }
 
 bool holds_letter(const std::string& text) {
@@ -434,27 +433,29 @@ ZELT2_LITERAL aggregate_of_elements(const std::string& text, const VhdlIdDef* ob
 
 }  // namespace
 
-ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind) {
+ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind, bool names_constants) {
   std::string text = value;
   if (kind == ACF_PARAM_BINARY) {
     if (text.empty()) return ZELT2_LITERAL::refuse();
     text = sized_binary(text);
   }
-  if (text.empty()) return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
+  if (text.empty()) return ZELT2_LITERAL::of(Verific::VerilogStringLiteral(text), ACF_PARAM_STRING);
   if (text[0] == '"' || text[0] == '\'') return ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "Ss"))
-    return ZELT2_LITERAL::of(verilog_string(*inner), ACF_PARAM_STRING);
+    return ZELT2_LITERAL::of(Verific::VerilogStringLiteral(*inner), ACF_PARAM_STRING);
   if (std::optional<ZELT2_LITERAL> based = verilog_based(text)) return *based;
-  if (text.front() == '{' && text.back() == '}') return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
+  const ZELT2_LITERAL as_text = ZELT2_LITERAL::of(Verific::VerilogStringLiteral(text), ACF_PARAM_STRING);
+  if (text.front() == '{' && text.back() == '}') return as_text;
   if (text.find('\'') != std::string::npos) return ZELT2_LITERAL::of(text, kind);
   if (is_digit(text[0]) || text[0] == '-')
-    return holds_letter(text) ? ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING)
-                              : ZELT2_LITERAL::of(text, kind);
+    return holds_letter(text) && !is_exponent_number(text) ? as_text : ZELT2_LITERAL::of(text, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "DdFf")) return ZELT2_LITERAL::of(*inner, kind);
   if (const std::optional<std::string> inner = quoted_after(text, "Ee"); inner && is_scope_name(*inner))
     return ZELT2_LITERAL::of(*inner, ACF_PARAM_ENUMERATION);
-  if (kind != ACF_PARAM_STRING && is_scope_name(text)) return ZELT2_LITERAL::of(text, kind);
-  return ZELT2_LITERAL::of(verilog_string(text), ACF_PARAM_STRING);
+  // (a kind that says enumeration literal is E"..." written without its letter)
+  if ((names_constants || kind == ACF_PARAM_ENUMERATION) && kind != ACF_PARAM_STRING && is_scope_name(text))
+    return ZELT2_LITERAL::of(text, kind);
+  return as_text;
 }
 
 ZELT2_LITERAL zelt2_classify_vhdl_text(const std::string& text, const VhdlIdDef* object) {

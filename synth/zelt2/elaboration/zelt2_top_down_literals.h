@@ -29,11 +29,15 @@ struct ZELT2_LITERAL {
 
 // The Verilog literal of a value of that kind. A digit outside the base of
 // a hexadecimal or octal notation counts as 0 (with a debug line); refused
-// only for such a notation, or a binary one, without digits. A name (NAME,
-// PACKAGE::NAME, E"NAME") stays a name unless the kind says text: the kit
-// resolves it in the top's scope, and takes one that names nothing as text.
-// A quoted text stays text.
-ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind);
+// only for such a notation, or a binary one, without digits. A number with
+// an exponent (1e3, -2.5E-3) stays the number. E"NAME" (or a name of the
+// enumeration-literal kind) stays a name, for the kit to resolve in the
+// top's scope (one that names nothing is text there); so does a plain NAME
+// or PACKAGE::NAME where names_constants (the parameter's type takes
+// enumeration literals) and the kind does not say text, and any other plain
+// name is text. A quoted text stays text; a text's control characters are
+// written as escapes.
+ZELT2_LITERAL zelt2_verilog_literal(const std::string& value, unsigned kind, bool names_constants = false);
 
 // The VHDL literal of a value of that kind for the generic (its type decides
 // between readings); the generic may be null only for texts that need no

@@ -16,6 +16,8 @@
 #include "host/hdb/hdb_design_unit.h"
 #include "host/hdb/hdb_source_file.h"
 #include "host/msg/msg_internal_error.h"
+#include "verific/elaborate/VeriElaborate.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -92,7 +94,7 @@ using LITERAL_OF = std::function<ZELT2_LITERAL(size_t position, const std::strin
 // "ignored" messages would not).
 void report_refusal(const HDB_DESIGN_UNIT* unit, const std::string& value, const std::string& name,
                     const ZELT2_LITERAL& literal, const char* language) {
-  std::string text = std::string("value ") + value + " given for parameter \"" + name + "\" gives no " + language +
+  std::string text = std::string("value ") + PrintableName(value) + " given for parameter \"" + name + "\" gives no " + language +
                      " literal" + (literal.why.empty() ? "" : " (" + literal.why + ")") + ", so \"" +
                      unit->get_name() + "\" is not elaborated";
   post_at_unit(make_EZELT2_GENERIC_ERROR_WITH_LOC(text, unit_place(unit)), unit);
@@ -187,9 +189,15 @@ void zelt2_expected_generics_vhdl(const char* unit_name, const char* library_nam
 
 bool zelt2_fill_verilog_overrides(const std::vector<std::string>& expected, ZELT2_OVERRIDES* overrides,
                                   BASEX_ELABORATE_INFO* info) {
+  const HDB_DESIGN_UNIT* unit = info->get_entity();
+  const VeriModule* module =
+      unit ? veri_file::LookupModule(unit->get_name().c_str(), unit->get_library().c_str()) : nullptr;
   return fill_overrides(
       expected, overrides, info,
-      [](size_t, const std::string& value, unsigned kind) { return zelt2_verilog_literal(value, kind); },
+      [module, &expected](size_t i, const std::string& value, unsigned kind) {
+        const bool names_constants = module && VerilogParameterTakesNames(*module, expected[i]);
+        return zelt2_verilog_literal(value, kind, names_constants);
+      },
       "Verilog");
 }
 

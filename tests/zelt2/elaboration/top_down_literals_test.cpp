@@ -22,6 +22,7 @@ struct VERILOG_CASE {
   const char* value;
   unsigned kind;
   const char* literal;
+  bool names_constants = false;  // the parameter's type takes enumeration literals
 };
 
 TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
@@ -42,17 +43,37 @@ TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
       {"'b1", ACF_PARAM_UNTYPED, "'b1"},
       {"D\"-5\"", ACF_PARAM_UNTYPED, "-5"},
       {"F\"1.5\"", ACF_PARAM_UNTYPED, "1.5"},
-      // Names stay names, for the kit to resolve in the top's scope (a word
-      // that names nothing is text there); anything else is text.
-      {"hello", ACF_PARAM_UNTYPED, "hello"},
-      {"pkg::MODE_C", ACF_PARAM_UNTYPED, "pkg::MODE_C"},
+      // A plain name is text, except for a parameter whose type takes
+      // enumeration literals: there it stays a name, for the kit to resolve
+      // in the top's scope (a word that names nothing is text there), as
+      // E"NAME" does for any parameter.
+      {"hello", ACF_PARAM_UNTYPED, "\"hello\""},
+      {"pkg::MODE_C", ACF_PARAM_UNTYPED, "\"pkg::MODE_C\""},
+      {"hello", ACF_PARAM_UNTYPED, "hello", true},
+      {"pkg::MODE_C", ACF_PARAM_UNTYPED, "pkg::MODE_C", true},
       {"E\"MODE_C\"", ACF_PARAM_UNTYPED, "MODE_C"},
+      {"E\"pkg::MODE_C\"", ACF_PARAM_UNTYPED, "pkg::MODE_C"},
       {"MODE_C", ACF_PARAM_ENUMERATION, "MODE_C"},
-      {"hello", ACF_PARAM_STRING, "\"hello\""},
-      {"a b", ACF_PARAM_UNTYPED, "\"a b\""},
+      {"hello", ACF_PARAM_STRING, "\"hello\"", true},
+      {"a b", ACF_PARAM_UNTYPED, "\"a b\"", true},
       {"E\"a b\"", ACF_PARAM_UNTYPED, "\"E\\\"a b\\\"\""},
       {"say \"hi\"", ACF_PARAM_STRING, "\"say \\\"hi\\\"\""},
       {"", ACF_PARAM_STRING, "\"\""},
+      // A text's control characters become escapes: the literal holds them
+      // and stays on one line.
+      {"a\nb", ACF_PARAM_UNTYPED, "\"a\\012b\""},
+      {"S\"a\tb\x7f\"", ACF_PARAM_UNTYPED, "\"a\\011b\\177\""},
+      {"\r", ACF_PARAM_STRING, "\"\\015\""},
+      // A number with an exponent, as Verilog writes a real, stays a number;
+      // other digits with letters are text.
+      {"1e3", ACF_PARAM_UNTYPED, "1e3"},
+      {"2.5E-3", ACF_PARAM_UNTYPED, "2.5E-3"},
+      {"-2.5e-3", ACF_PARAM_UNTYPED, "-2.5e-3"},
+      {"1_000.5e+1", ACF_PARAM_UNTYPED, "1_000.5e+1"},
+      {"1e", ACF_PARAM_UNTYPED, "\"1e\""},
+      {"1.e3", ACF_PARAM_UNTYPED, "\"1.e3\""},
+      {"1e3x", ACF_PARAM_UNTYPED, "\"1e3x\""},
+      {"2.5e-3.1", ACF_PARAM_UNTYPED, "\"2.5e-3.1\""},
       // A digit outside the base counts as 0; a notation without digits is
       // refused.
       {"X\"1G\"", ACF_PARAM_UNTYPED, "8'b00010000"},
@@ -61,7 +82,8 @@ TEST(VerilogLiteral, HostNotationsBecomeVerilogLiterals) {
       {"", ACF_PARAM_BINARY, "<refused>"},
   };
   for (const VERILOG_CASE& c : cases)
-    EXPECT_EQ(outcome(zelt2_verilog_literal(c.value, c.kind)), c.literal) << c.value << " kind " << c.kind;
+    EXPECT_EQ(outcome(zelt2_verilog_literal(c.value, c.kind, c.names_constants)), c.literal)
+        << c.value << " kind " << c.kind << (c.names_constants ? " names constants" : "");
 }
 
 // The generics of gen_top (tests/fixtures/projects/request/gen_top.vhd),

@@ -46,26 +46,39 @@ std::string string_characters(const std::string& text) {
   return out;
 }
 
+// The characters as a string literal: a byte `plain` takes as it is (a
+// quote and a backslash escaped by a backslash), any other as its octal
+// escape.
+std::string string_literal(const std::string& characters, bool (*plain)(unsigned char byte)) {
+  std::string out = "\"";
+  for (const char c : characters) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (plain(byte)) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\%03o", unsigned(byte));
+    out += escape;
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+std::string VerilogStringLiteral(const std::string& characters) {
+  return string_literal(characters, [](unsigned char byte) { return byte >= 0x20 && byte != 0x7F; });
+}
 
 std::string ConstantLiteral(const CONST_VALUE& value) {
   switch (value.kind) {
     case CONST_VALUE::BITS: return value.bits.BinaryImage();
-    case CONST_VALUE::TEXT: {
-      std::string out = "\"";
-      for (const char c : string_characters(value.text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        // (a backquote too: a preprocessor may read a directive in a string)
-        if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\' && c != '`') {
-          out += c;
-        } else {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\%03o", unsigned(byte));
-          out += escape;
-        }
-      }
-      return out + "\"";
-    }
+    case CONST_VALUE::TEXT:
+      // (a backquote too: a preprocessor may read a directive in a string)
+      return string_literal(string_characters(value.text), [](unsigned char byte) {
+        return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\' && byte != '`';
+      });
     case CONST_VALUE::REAL: {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "%.17g", value.real);

@@ -15,4 +15,9 @@ namespace Verific {
 // and the backquote) escaped. Empty for NONE.
 std::string ConstantLiteral(const CONST_VALUE& value);
 
+// The characters as a Verilog string literal that reads back as them: a
+// quote and a backslash escaped, control characters as octal escapes, other
+// bytes as they are.
+std::string VerilogStringLiteral(const std::string& characters);
+
 }  // namespace Verific

@@ -22,10 +22,7 @@ bool ends_scope(const ELAB_TOKEN& token) {
 
 UNIT_SCOPES::UNIT_SCOPES(const ELAB_TOKENS& tokens) : m_tokens(tokens) {
   m_scopes.push_back({"", 0, false, "", 0, tokens.size()});
-  size_t body = 0;
-  while (body < tokens.size() && !(tokens[body].Is(VK_MODULE) || tokens[body].Is(VK_MACROMODULE) ||
-                                   tokens[body].Is(VK_INTERFACE) || tokens[body].Is(VK_PROGRAM)))
-    ++body;
+  const size_t body = UnitKeywordAt(tokens);
   if (body < tokens.size()) Items(UnitHeaderEnd(tokens, body) + 1, 0);
 }
 

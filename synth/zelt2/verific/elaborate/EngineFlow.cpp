@@ -64,6 +64,9 @@ std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& to
     script += std::string("fsm_detect\nfsm_extract\nfsm_opt\njson -o ") + fsm_codes_file +
               " t:$fsm %ci1:+$fsm[CLK,ARST]\nfsm_recode -encoding one-hot\njson -o " + fsm_one_hot_file +
               " t:$fsm\nfsm_map\nopt_clean\n";
+  // (the netlist keeps a parameter value's bits only; the plugin names the
+  // signed ones)
+  if (!engine.plugin.empty()) script += "kovane_parameter_signs\n";
   script += std::string("check\nwrite_json ") + netlist_file + "\n";
   return script;
 }

@@ -35,6 +35,9 @@ struct MESSAGE_RULE {
   int listed_group = 0;
   bool unless_system_verilog = false;  // dropped where it points into SystemVerilog, which allows it
   int wire_group = 0;  // a wire named without its module, which locates it
+  // A port named without its module, which locates it: the engine says so
+  // once past the unit's end, where its position is the next unit's.
+  int port_group = 0;
 };
 
 // First match wins. Texts the engine prints about its own limits or
@@ -54,6 +57,7 @@ const MESSAGE_RULE kRules[] = {
     {R"(multiple conflicting drivers for ([^:]*):.*)", "VDB-1000", KIND::ERROR, "n", {1}, 1},
     {R"(Wire (.*) is used but has no driver\.)", "VDB-1002", KIND::WARNING, "n", {1}, 1, true},
     {R"(found logic loop in module ([^:]*):(.*))", "VERI-1931", KIND::WARNING, "", {}, 1, false, 2},
+    {R"((Missing details for module port `(.*)'\.))", "VERI-9206", KIND::ERROR, "s", {1}, 0, false, 0, false, 0, 2},
     {R"(Literal has a width of (\d+) bit, but value requires \d+ bit\.)", "VERI-1208", KIND::WARNING, "d", {1}, 0},
     // An engine without the kit's plugin keeps a register's asynchronous
     // controls in an order of its own; it names the register's wire only.
@@ -262,6 +266,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
       return;
     if (!lf && named && objects.locate) lf = objects.locate(module, object);
     if (!lf && rule.wire_group && objects.locate_wire) lf = objects.locate_wire(engine_name(match[rule.wire_group]));
+    if (rule.port_group && objects.locate_undeclared_port)
+      if (const linefile_type port = objects.locate_undeclared_port(engine_name(match[rule.port_group]))) lf = port;
     std::vector<std::string> args;
     std::string kinds = rule.arguments;
     for (size_t k = 0; k < kinds.size(); ++k) {

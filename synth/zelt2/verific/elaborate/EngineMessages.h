@@ -58,6 +58,9 @@ struct ENGINE_OBJECTS {
   // Whether a name is an interface port or instance: "name.member" is then
   // no cross-module reference.
   std::function<bool(const std::string& name)> is_interface;
+  // The position of a port a unit's header names but no declaration gives a
+  // direction; 0 when none.
+  std::function<linefile_type(const std::string& port)> locate_undeclared_port;
   // Whether a source position lies in a SystemVerilog unit.
   std::function<bool(linefile_type)> is_system_verilog;
   // The first $readmem call of a source file (the index of file) whose data

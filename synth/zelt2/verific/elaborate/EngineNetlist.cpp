@@ -3,6 +3,7 @@
 #include "verific/util/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -240,6 +241,15 @@ class JSON_CURSOR {
     }
     return code;
   }
+  bool SignExtendedByte() {
+    const std::string_view rest = m_text.substr(m_at, 4);
+    if (rest.size() < 4 || (rest[0] != 'F' && rest[0] != 'f') || (rest[1] != 'F' && rest[1] != 'f') ||
+        std::string_view("89abcdefABCDEF").find(rest[2]) == std::string_view::npos ||
+        !std::isxdigit(static_cast<unsigned char>(rest[3])))
+      return false;
+    m_scratch += char(Hex4() & 0xFF);
+    return true;
+  }
   void Escape() {
     const size_t start = m_at++;
     const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
@@ -250,6 +260,9 @@ class JSON_CURSOR {
     }
     if (c != 'u') fault(start, "an unknown escape in a string");
     unsigned code = Hex4();
+    // The Verilog engine writes a byte past 0x7F of a string as its char
+    // sign-extended, \uFFFFFFxx: the byte itself.
+    if (code == 0xFFFF && SignExtendedByte()) return;
     if (code >= 0xDC00 && code <= 0xDFFF) fault(start, "a lone surrogate in a string");
     if (code >= 0xD800 && code <= 0xDBFF) {
       if (m_text.substr(m_at, 2) != "\\u") fault(start, "a lone surrogate in a string");

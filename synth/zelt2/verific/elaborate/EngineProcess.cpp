@@ -177,9 +177,11 @@ int start_child(void* argument) {
 }
 
 // Starts the child on a stack of its own; returns once it runs the program
-// or failed to. The parent's signals wait meanwhile: none may reach a
-// handler on the child's side.
-pid_t start(CHILD_SETUP& setup) {
+// or failed to, its group listed in slot. The parent's signals wait
+// meanwhile: none may reach a handler on the child's side, nor one that
+// would not know the child's group yet (a signal that came while the child
+// started is handled as the mask opens).
+pid_t start(CHILD_SETUP& setup, int& slot) {
   constexpr size_t kStack = 64 * 1024;
   std::unique_ptr<char[]> stack(new char[kStack]);
   sigset_t all, previous;
@@ -187,6 +189,7 @@ pid_t start(CHILD_SETUP& setup) {
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   const pid_t child = clone(start_child, stack.get() + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
   const int error = errno;
+  if (child > 0) slot = list_group(child);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (child < 0) setup.error = error;
   return child;
@@ -300,20 +303,21 @@ pid_t launch(const std::vector<std::string>& argv, const std::string& working_di
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
   CHILD_SETUP setup{program.c_str(), args.data(), working_directory.c_str(), output_file.c_str(), pipe_ends[1],
                     input,           getpid()};
-  const pid_t child = start(setup);
+  const pid_t child = start(setup, slot);
   close(pipe_ends[1]);
   if (setup.error != 0) {
     close(pipe_ends[0]);
     if (child > 0)
       while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
       }
+    unlist_group(slot);
+    slot = -1;
     const int error = setup.error;
     run.outcome = error == ENOENT || error == EACCES || error == ENOTDIR ? ENGINE_RUN::NOT_FOUND : ENGINE_RUN::NOT_STARTED;
     return -1;
   }
   run.outcome = ENGINE_RUN::EXITED;
   output_fd = pipe_ends[0];
-  slot = list_group(child);
   return child;
 }
 

@@ -61,10 +61,7 @@ class VERILOG_SITES {
       : m_module(module), m_env(env), m_out(out), m_tokens(walk_texts().Tokens(module)) {}
 
   void Walk() {
-    size_t body = 0;
-    while (body < m_tokens.size() && !m_tokens[body].Is(VK_MODULE) && !m_tokens[body].Is(VK_MACROMODULE) &&
-           !m_tokens[body].Is(VK_INTERFACE) && !m_tokens[body].Is(VK_PROGRAM))
-      ++body;
+    const size_t body = UnitKeywordAt(m_tokens);
     if (body >= m_tokens.size()) return;
     const size_t header_end = UnitHeaderEnd(m_tokens, body);
     PortWidths(body, header_end);
@@ -299,27 +296,15 @@ class VERILOG_SITES {
   // loop variable's, or one the kit cannot evaluate, is unknown.
   void Parameters(const VeriModule* module, size_t from, size_t to, PARAMETER_VALUES& given,
                   std::unordered_set<std::string>& unknown, std::vector<std::string>& written) {
-    size_t position = 0;
-    for (size_t k = from; k < to; ++position) {
-      const size_t comma = std::min(FindAtDepth0(m_tokens, k, VT_COMMA, to), to);
-      std::string parameter;
-      size_t value_from = k, value_to = comma;
-      if (At(k).Is(VT_DOT) && IsIdentifier(At(k + 1)) && At(k + 2).Is(VT_LPAREN)) {
-        parameter = At(k + 1).text;
-        value_from = k + 3;
-        value_to = SkipGroup(m_tokens, k + 2) - 1;
-      } else if (module && position < module->GetParameters().Size()) {
-        parameter = module->GetParameters()[position]->Name();
-      }
-      k = comma + 1;
-      if (parameter.empty()) continue;
+    for (const INSTANCE_VALUE& item : InstanceValueList(m_tokens, from, to, module)) {
+      const std::string& parameter = item.parameter;
       written.push_back(parameter);
-      const bool loop_dependent = std::any_of(m_tokens.begin() + long(value_from), m_tokens.begin() + long(value_to),
+      const bool loop_dependent = std::any_of(m_tokens.begin() + long(item.from), m_tokens.begin() + long(item.to),
                                               [&](const ELAB_TOKEN& t) {
                                                 return std::find(m_loop_variables.begin(), m_loop_variables.end(),
                                                                  t.text) != m_loop_variables.end();
                                               });
-      const CONST_VALUE value = loop_dependent ? CONST_VALUE{} : Fold(value_from, value_to, m_env);
+      const CONST_VALUE value = loop_dependent ? CONST_VALUE{} : Fold(item.from, item.to, m_env);
       if (value.kind == CONST_VALUE::NONE) unknown.insert(parameter);
       else given[parameter] = ConstantLiteral(value);
     }

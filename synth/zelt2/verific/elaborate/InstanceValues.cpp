@@ -143,6 +143,23 @@ CONST_VALUE FoldUnitValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const 
   return folded.empty() ? value : EvaluateConstant(folded);
 }
 
+std::vector<INSTANCE_VALUE> InstanceValueList(const ELAB_TOKENS& tokens, size_t from, size_t to, const VeriModule* module) {
+  std::vector<INSTANCE_VALUE> values;
+  size_t position = 0;
+  for (size_t k = from; k < to; ++position) {
+    const size_t comma = std::min(FindAtDepth0(tokens, k, VT_COMMA, to), to);
+    INSTANCE_VALUE value{{}, k, comma};
+    if (tokens[k].Is(VT_DOT) && k + 2 < to && IsIdentifier(tokens[k + 1]) && tokens[k + 2].Is(VT_LPAREN)) {
+      value = {tokens[k + 1].text, k + 3, SkipGroup(tokens, k + 2) - 1};
+    } else if (module && position < module->GetParameters().Size()) {
+      value.parameter = module->GetParameters()[position]->Name();
+    }
+    k = comma + 1;
+    if (!value.parameter.empty()) values.push_back(std::move(value));
+  }
+  return values;
+}
+
 void AddDeclaredWidths(const ELAB_TOKENS& t, size_t from, size_t to, const PARAMETER_VALUES& env,
                        OBJECT_WIDTHS& widths) {
   unsigned long long width = 0;

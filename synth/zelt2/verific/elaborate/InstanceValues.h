@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/UnitTokens.h"
@@ -36,6 +37,17 @@ class WALK_UNIT_TEXTS {
 // NONE when the kit cannot fold it.
 CONST_VALUE FoldUnitValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const ELAB_TOKENS& tokens, size_t from,
                           size_t to, const PARAMETER_VALUES& env, const OBJECT_WIDTHS& widths);
+
+// One value of an instance's parameter list #(...): the parameter it goes
+// to and its tokens [from, to).
+struct INSTANCE_VALUE {
+  std::string parameter;
+  size_t from, to;
+};
+// The values of the list [from, to), named (.NAME(value)) or by position
+// among the module's parameters (null module: named ones only); a value by
+// position past them is left out.
+std::vector<INSTANCE_VALUE> InstanceValueList(const ELAB_TOKENS& tokens, size_t from, size_t to, const VeriModule* module);
 
 // Adds the widths of the objects of the declaration [from, to) (a net or
 // variable declaration without its keyword's statement end, or one port

@@ -294,6 +294,8 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
         offset = "(" + offset + ")+" + times(position(dimension, RewrittenText(k + 1, close, widths)), element_width);
         width = element_width;
         type = element;
+        // An element of a named type is signed when the type is.
+        if (signed_member) *signed_member = IsIdentifier(element[0]) && widths.IsSigned(element, 0, element.size());
       }
       selected = true;
       k = close + 1;

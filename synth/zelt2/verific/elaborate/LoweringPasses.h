@@ -51,6 +51,17 @@ inline bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER ||
 // Data types as token lists: where the packed dimensions start, a bare type
 // name's definition, a struct's members, an array's element.
 size_t TypeHeadEnd(const ELAB_TOKENS& type);
+// Past the packed dimensions written right after a type name at `at`.
+size_t DimensionsEnd(const ELAB_TOKENS& tokens, size_t at, size_t to);
+// A named type written out as its definition where its use adds packed
+// dimensions ([from, to) of `tokens`): those are the outer ones, so they go
+// after the definition's base, before its own dimensions.
+ELAB_TOKENS WithOuterDimensions(const ELAB_TOKENS& definition, const ELAB_TOKENS& tokens, size_t from, size_t to);
+// A packed array of a named signed type has signed elements and is unsigned
+// as a whole, which no written-out type says: whether the definition is one
+// such (its base is declared signed).
+bool SignedBase(const ELAB_TOKENS& definition);
+inline constexpr const char* kSignedElements = "packed dimensions over a signed type that the kit writes out";
 ELAB_TOKENS ResolvedType(ELAB_TOKENS type, const TYPE_WIDTHS& widths);
 struct TYPE_MEMBER {
   std::string name;
@@ -115,6 +126,7 @@ class LOWERING {
   // VK_INPUT (VT_EOF: none).
   void WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), unsigned first,
                                  TOKEN_EDITS& edits) const;
+  void WriteOutInheritedInterfaces(size_t open, TOKEN_EDITS& edits) const;
   bool IsPackageType(const std::string& package, const std::string& name) const;
   void DropIfQualifiers();
   void DropLifetimes();
@@ -281,10 +293,13 @@ class LOWERING {
   // variant's types, and the types this unit's instances give turned into
   // variants of the units they instantiate.
   void BindTypeParameters();
+  bool MovePortDeclarations(size_t open, size_t close, ELAB_TOKENS& names, ELAB_TOKENS& declarations);
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
   void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;
-  std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth = 0) const;
+  // signed_elements: set when it writes out a signed type with dimensions
+  // of its own.
+  std::string TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, bool& signed_elements) const;
   std::string PlaceholderValue(const std::string& name) const;
   bool TypeDimensions(const TYPE_WIDTHS& widths, const ELAB_TOKENS& type,
                       std::vector<std::pair<std::string, std::string>>& out, unsigned depth = 0) const;
@@ -325,10 +340,18 @@ class LOWERING {
   // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
   // is filled per instance as a $readmem of a file the instance names is.
   void LowerInitialLoops();
+  // Localparams an expression names (READMEM_FACT::constants).
+  using CONSTANT_NAMES = std::vector<std::pair<std::string, std::string>>;
   bool InitialLoop(size_t keyword, size_t end, READMEM_FACT& fact) const;
   bool LoopVariableFree(const std::string& variable, size_t keyword, size_t end) const;
-  bool ConstantTokens(size_t from, size_t to, const std::string& variable) const;
+  const DECLARATOR* UnitConstant(const std::string& name) const;
+  bool KnownConstant(const DECLARATOR& d, CONSTANT_NAMES& localparams, unsigned depth) const;
+  bool ConstantTokens(size_t from, size_t to, const std::string& variable, CONSTANT_NAMES& localparams,
+                      unsigned depth = 0) const;
   bool WordOperandsFit(size_t from, size_t to, const DECLARATOR& memory) const;
+  const DECLARATOR* LoopMemory(const std::string& name) const;
+  bool KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) const;
+  void MarkPlaceholderMemory(const std::string& name, std::unordered_set<size_t>& marked, TOKEN_EDITS& edits) const;
   // The engine's names of this unit and of the units it instantiates.
   void RenameUnits();
   // An instantiation starts at i: a unit name followed by parameters, or by

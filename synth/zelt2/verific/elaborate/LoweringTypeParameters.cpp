@@ -27,6 +27,39 @@ bool is_declarator(const ELAB_TOKENS& tokens, size_t k, size_t to, int brace_dep
   return next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RBRACE || next == VT_LBRACKET;
 }
 
+// [from, to) with each name `bound` knows written out as its type, the
+// packed dimensions after the name put inside it (`T [N-1:0]` is N of T).
+// signed_elements: where a signed type gets dimensions of the use's own
+// (the first such place; 0: none).
+ELAB_TOKENS written_out(const ELAB_TOKENS& tokens, size_t from, size_t to,
+                        const std::function<const ELAB_TOKENS*(size_t)>& bound, linefile_type& signed_elements) {
+  ELAB_TOKENS out;
+  for (size_t k = from; k < to; ++k) {
+    const ELAB_TOKENS* type = bound(k);
+    if (!type) {
+      out.push_back(tokens[k]);
+      continue;
+    }
+    const size_t dimensions = DimensionsEnd(tokens, k + 1, to);
+    if (!signed_elements && dimensions > k + 1 && SignedBase(*type)) signed_elements = tokens[k].linefile;
+    ELAB_TOKENS definition = *type;
+    for (ELAB_TOKEN& token : definition) token.linefile = tokens[k].linefile;
+    const ELAB_TOKENS outer = written_out(tokens, k + 1, dimensions, bound, signed_elements);
+    const ELAB_TOKENS whole = WithOuterDimensions(definition, outer, 0, outer.size());
+    out.insert(out.end(), whole.begin(), whole.end());
+    k = dimensions - 1;
+  }
+  return out;
+}
+
+// Appends one item of a list, a comma before it when it is not the first.
+void append_item(ELAB_TOKENS& list, ELAB_TOKENS item, const ELAB_TOKEN& at) {
+  if (item.empty()) return;
+  if (!list.empty()) list.push_back(MakeToken(VT_COMMA, ",", at));
+  item.front().gap = true;
+  list.insert(list.end(), item.begin(), item.end());
+}
+
 }  // namespace
 
 void LOWERING::BindTypeParameters() {
@@ -51,15 +84,17 @@ void LOWERING::BindTypeParameters() {
     if (const std::string* text = given(name)) type = MakeTokens(*text, m_context.dialect, At(from < Size() ? from : 0));
     else type.assign(m_tokens.begin() + long(from), m_tokens.begin() + long(to));
     if (type.empty()) Refuse("type parameter '" + name + "' without a type", At(from < Size() ? from : 0).linefile);
-    ELAB_TOKENS out;
-    for (size_t k = 0; k < type.size(); ++k) {
-      const BOUND* match = nullptr;
-      if (IsIdentifier(type[k]) && !is_scoped(type, k, 0, type.size()))
-        for (const BOUND& b : earlier)
-          if (b.name == type[k].text) match = &b;
-      if (match) out.insert(out.end(), match->type.begin(), match->type.end());
-      else out.push_back(type[k]);
-    }
+    linefile_type signed_elements = 0;
+    ELAB_TOKENS out = written_out(
+        type, 0, type.size(),
+        [&](size_t k) -> const ELAB_TOKENS* {
+          if (!IsIdentifier(type[k]) || is_scoped(type, k, 0, type.size())) return nullptr;
+          for (const BOUND& b : earlier)
+            if (b.name == type[k].text) return &b.type;
+          return nullptr;
+        },
+        signed_elements);
+    if (signed_elements) Refuse(kSignedElements, signed_elements);
     return out;
   };
   TOKEN_EDITS edits;
@@ -70,7 +105,7 @@ void LOWERING::BindTypeParameters() {
   while (hash + 1 < header_end && !(At(hash).Is(VT_HASH) && At(hash + 1).Is(VT_LPAREN))) ++hash;
   if (hash + 1 < header_end) {
     const size_t open = hash + 1, close = SkipGroup(m_tokens, open) - 1;
-    std::string kept;
+    ELAB_TOKENS kept;  // the value parameters, each token where it was written
     bool type_kind = false;
     for (size_t s = open + 1; s < close;) {
       const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
@@ -88,14 +123,14 @@ void LOWERING::BindTypeParameters() {
         const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
         header_bound.push_back({At(k).text, bind(At(k).text, assign < e ? assign + 1 : e, e, header_bound)});
       } else {
-        kept += (kept.empty() ? "" : ", ") + JoinText(m_tokens, s, e);
+        append_item(kept, ELAB_TOKENS(m_tokens.begin() + long(s), m_tokens.begin() + long(e)), At(s));
       }
       s = e + 1;
     }
-    if (!placeholders.empty()) kept += (kept.empty() ? "" : ", ") + placeholders;
+    if (!placeholders.empty()) append_item(kept, MakeTokens(placeholders, m_context.dialect, At(close)), At(close));
     if (!header_bound.empty() || !placeholders.empty()) {
       if (kept.empty()) edits.Remove(hash, close + 1);
-      else edits.Replace(open + 1, close, MakeTokens(kept, m_context.dialect, At(open)));
+      else edits.Replace(open + 1, close, std::move(kept));
     }
   } else if (!placeholders.empty()) {
     size_t name = keyword + 1;
@@ -141,57 +176,107 @@ void LOWERING::BindTypeParameters() {
   while (ports < header_end && (At(ports).Is(VK_STATIC) || At(ports).Is(VK_AUTOMATIC))) ++ports;
   ++ports;  // the unit's name
   if (ports + 1 < header_end && At(ports).Is(VT_HASH)) ports = SkipGroup(m_tokens, ports + 1);
-  std::string declarations;
+  ELAB_TOKENS declarations;
   if (ports < header_end && At(ports).Is(VT_LPAREN)) {
     const size_t close = SkipGroup(m_tokens, ports) - 1;
     bool uses = false;
     for (size_t k = ports + 1; k < close; ++k) uses |= bound_at(k) != nullptr;
-    std::string names, prefix, direction;
-    for (size_t s = ports + 1; uses && s < close;) {
-      const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
-      const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
-      size_t name = stop;
-      for (size_t k = s; k < stop;) {
-        if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
-          k = SkipGroup(m_tokens, k);
-          continue;
-        }
-        if (IsIdentifier(At(k))) name = k;
-        ++k;
-      }
-      if (name >= stop) {
-        Refuse("a port of a unit with type parameters that the kit cannot declare", At(s).linefile);
-        return;
-      }
-      size_t first = s;
-      while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
-      std::string own = JoinText(m_tokens, first, name);
-      if (first < name && is_direction(At(first).kind)) direction = At(first).text;
-      if (own.empty()) own = prefix;
-      else if (!(first < name && is_direction(At(first).kind))) own = direction + " " + own;
-      prefix = own;
-      names += (names.empty() ? "" : ", ") + At(name).text;
-      declarations += JoinText(m_tokens, s, first) + " " + own + " " + JoinText(m_tokens, name, e) + "; ";
-      s = e + 1;
-    }
-    if (uses) edits.Replace(ports + 1, close, MakeTokens(names, m_context.dialect, At(ports)));
+    ELAB_TOKENS names;
+    if (uses && !MovePortDeclarations(ports, close, names, declarations)) return;
+    if (uses) edits.Replace(ports + 1, close, std::move(names));
   }
-  for (size_t k = keyword + 1; k < std::min(ports, header_end); ++k)
-    if (const BOUND* b = bound_at(k)) {
-      ELAB_TOKENS type = b->type;
-      for (ELAB_TOKEN& token : type) token.linefile = At(k).linefile;
-      edits.Replace(k, k + 1, std::move(type));
-    }
+  const size_t parameters_end = std::min(ports, header_end);
+  bool header_uses = false;
+  for (size_t k = keyword + 1; k < parameters_end; ++k) header_uses |= bound_at(k) != nullptr;
+  if (header_uses) {
+    linefile_type signed_elements = 0;
+    edits.Replace(keyword + 1, parameters_end, written_out(
+                                                   m_tokens, keyword + 1, parameters_end,
+                                                   [&](size_t k) {
+                                                     const BOUND* b = bound_at(k);
+                                                     return b ? &b->type : nullptr;
+                                                   },
+                                                   signed_elements));
+    if (signed_elements) Refuse(kSignedElements, signed_elements);
+  }
   std::string typedefs;
   for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
-  edits.Insert(header_end + 1, MakeTokens(typedefs + declarations, m_context.dialect, At(header_end)));
+  ELAB_TOKENS body = MakeTokens(typedefs, m_context.dialect, At(header_end));
+  body.insert(body.end(), declarations.begin(), declarations.end());
+  edits.Insert(header_end + 1, std::move(body));
   edits.Apply(m_tokens);
+}
+
+// The ports of a header list (open, close: its parentheses): their names
+// for the header, and their declarations for the body, each token where it
+// was written. Interface ports stay in the header, which the engine reads
+// beside the body's declarations; a port without a type of its own after
+// one is one too. False when a port has no name the kit can find.
+bool LOWERING::MovePortDeclarations(size_t open, size_t close, ELAB_TOKENS& names, ELAB_TOKENS& declarations) {
+  ELAB_TOKENS prefix;
+  const ELAB_TOKEN* direction = nullptr;
+  auto range = [&](size_t from, size_t to) { return ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to)); };
+  bool interface_port = false;
+  auto is_interface_type = [&](size_t first, size_t name) {
+    return At(first).Is(VK_INTERFACE) ||
+           (IsIdentifier(At(first)) && ((first + 1 < name && At(first + 1).Is(VT_DOT)) ||
+                                        (m_context.interfaces && m_context.interfaces->count(At(first).text))));
+  };
+  for (size_t s = open + 1; s < close;) {
+    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
+    const size_t stop = std::min(FindAtDepth0(m_tokens, s, VT_ASSIGN_OP, e), e);
+    size_t name = stop;
+    for (size_t k = s; k < stop;) {
+      if (At(k).Is(VT_LBRACKET) || At(k).Is(VT_LPAREN)) {
+        k = SkipGroup(m_tokens, k);
+        continue;
+      }
+      if (IsIdentifier(At(k))) name = k;
+      ++k;
+    }
+    if (name >= stop) {
+      Refuse("a port of a unit with type parameters that the kit cannot declare", At(s).linefile);
+      return false;
+    }
+    size_t first = s;
+    while (first < name && At(first).Is(ELAB_ATTRIBUTE)) ++first;
+    if (first < name) interface_port = is_interface_type(first, name);
+    ELAB_TOKENS item = range(s, first);  // its attributes
+    if (first < name) {
+      prefix = range(first, name);
+      if (interface_port) {  // interface.modport, as the engine reads it: one word
+        for (size_t k = 1; k < prefix.size(); ++k) prefix[k].gap = !prefix[k].Is(VT_DOT) && !prefix[k - 1].Is(VT_DOT);
+      } else if (is_direction(At(first).kind)) {
+        direction = &At(first);
+      } else if (direction) {
+        prefix.insert(prefix.begin(), MakeToken(direction->kind, direction->text, At(first)));
+      }
+    }
+    for (ELAB_TOKEN token : prefix) {  // a port without a type of its own takes the one before it
+      if (first == name) token.linefile = At(name).linefile;
+      item.push_back(std::move(token));
+    }
+    if (!prefix.empty()) item[item.size() - prefix.size()].gap = true;
+    const ELAB_TOKENS declarator = range(name, e);
+    item.insert(item.end(), declarator.begin(), declarator.end());
+    item[item.size() - declarator.size()].gap = true;
+    if (interface_port) {
+      append_item(names, std::move(item), At(s));
+    } else {
+      append_item(names, {At(name)}, At(s));
+      item.push_back(MakeToken(VT_SEMI, ";", At(e - 1)));
+      declarations.insert(declarations.end(), item.begin(), item.end());
+    }
+    s = e + 1;
+  }
+  return true;
 }
 
 // A type an instance gives, written for the unit it instantiates: this
 // unit's typedefs written out, its values as placeholders (`values` holds
 // what each placeholder stands for here).
-std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values, unsigned depth) const {
+std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::string>& values,
+                                       bool& signed_elements) const {
   std::function<std::string(const ELAB_TOKENS&, size_t, size_t, unsigned)> write =
       [&](const ELAB_TOKENS& tokens, size_t begin, size_t end, unsigned level) {
         std::string text;
@@ -204,7 +289,15 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
           if (IsIdentifier(token) && !is_scoped(tokens, k, begin, end) && !is_declarator(tokens, k, end, braces)) {
             auto local = m_typedefs.find(token.text);
             if (local != m_typedefs.end() && level < 8) {
-              piece = write(local->second, 0, local->second.size(), level + 1);
+              // The dimensions after the name are the outer ones.
+              const ELAB_TOKENS& definition = local->second;
+              const size_t head = TypeHeadEnd(definition), outer = DimensionsEnd(tokens, k + 1, end);
+              signed_elements |= outer > k + 1 && SignedBase(definition);
+              piece = write(definition, 0, head, level + 1);
+              for (const std::string& part : {write(tokens, k + 1, outer, level),
+                                              write(definition, head, definition.size(), level + 1)})
+                if (!part.empty()) piece += " " + part;
+              k = outer - 1;
             } else if (local == m_typedefs.end() && !IsTypeName(token.text)) {
               auto found = std::find(values.begin(), values.end(), token.text);
               if (found == values.end()) found = values.insert(values.end(), token.text);
@@ -215,7 +308,7 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
         }
         return text;
       };
-  return write(m_tokens, from, to, depth);
+  return write(m_tokens, from, to, 0);
 }
 
 // What a placeholder is set to: the name of a value; for an object (a type
@@ -288,8 +381,10 @@ void LOWERING::RewriteTypeArguments() {
         bool is_type = false;
         for (const auto& [parameter, type] : *parameters)
           if (parameter == name) is_type = type;
-        if (is_type && from < to) types.emplace_back(name, TypeArgumentText(from, to, values));
+        bool signed_elements = false;
+        if (is_type && from < to) types.emplace_back(name, TypeArgumentText(from, to, values, signed_elements));
         else if (!name.empty() && from < to) list += (list.empty() ? "." : ", .") + name + "(" + JoinText(m_tokens, from, to) + ")";
+        if (signed_elements) Refuse(kSignedElements, At(from).linefile);
         s = e + 1;
       }
       end = close + 1;

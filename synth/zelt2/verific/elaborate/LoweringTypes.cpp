@@ -28,6 +28,24 @@ size_t TypeHeadEnd(const ELAB_TOKENS& t) {
   return at;
 }
 
+size_t DimensionsEnd(const ELAB_TOKENS& tokens, size_t at, size_t to) {
+  while (at < to && tokens[at].Is(VT_LBRACKET)) at = SkipGroup(tokens, at);
+  return std::min(at, to);
+}
+
+ELAB_TOKENS WithOuterDimensions(const ELAB_TOKENS& definition, const ELAB_TOKENS& tokens, size_t from, size_t to) {
+  const size_t head = TypeHeadEnd(definition);
+  ELAB_TOKENS out(definition.begin(), definition.begin() + long(head));
+  out.insert(out.end(), tokens.begin() + long(from), tokens.begin() + long(to));
+  out.insert(out.end(), definition.begin() + long(head), definition.end());
+  return out;
+}
+
+bool SignedBase(const ELAB_TOKENS& definition) {
+  const size_t head = TypeHeadEnd(definition);
+  return std::any_of(definition.begin(), definition.begin() + long(head), [](const ELAB_TOKEN& t) { return t.Is(VK_SIGNED); });
+}
+
 // A type written as a bare name stands for its definition.
 ELAB_TOKENS ResolvedType(ELAB_TOKENS t, const TYPE_WIDTHS& widths) {
   for (unsigned guard = 0; guard < 32 && !t.empty(); ++guard) {
@@ -315,11 +333,22 @@ bool LOWERING::LvalueType(size_t from, size_t to, const TYPE_WIDTHS& widths, ELA
   }
   while (at < to) {
     if (At(at).Is(VT_LBRACKET)) {
+      const size_t open = at;
       at = SkipGroup(m_tokens, at);
       ELAB_TOKENS element;
       ARRAY_DIMENSION dimension;
       if (!ArrayElement(type, widths, element, dimension)) return false;
       type = element;
+      // A part-select keeps the dimension, with its own range.
+      const size_t close = at - 1, colon = FindRangeColon(m_tokens, open + 1);
+      const size_t up = FindAtDepth0(m_tokens, open + 1, VT_PLUS_COLON, close);
+      const size_t down = FindAtDepth0(m_tokens, open + 1, VT_MINUS_COLON, close);
+      const size_t indexed = std::min(up, down);
+      if (colon >= close && indexed >= close) continue;
+      const ELAB_TOKENS range =
+          colon < close ? ELAB_TOKENS(m_tokens.begin() + long(open), m_tokens.begin() + long(at))
+                        : MakeTokens("[(" + JoinText(m_tokens, indexed + 1, close) + ")-1:0]", m_context.dialect, At(open));
+      type = WithOuterDimensions(element, range, 0, range.size());
     } else if (At(at).Is(VT_DOT) && at + 1 < to && IsIdentifier(At(at + 1))) {
       bool found = false;
       for (const TYPE_MEMBER& member : TypeMembers(type, widths))
@@ -549,32 +578,42 @@ void LOWERING::WriteOutInterfaceTypedefs() {
   std::unordered_map<std::string, ELAB_TOKENS> defined;
   ELAB_TOKENS out;
   out.reserve(Size());
-  // Appends the token at k, or the type it names; answers the tokens used.
-  auto append = [&](size_t k, ELAB_TOKENS& to) -> size_t {
+  // Appends the token at k, or the type it names with the packed dimensions
+  // after it; answers the tokens used.
+  std::function<size_t(size_t, ELAB_TOKENS&)> append = [&](size_t k, ELAB_TOKENS& to) -> size_t {
     const bool after_dot = k > 0 && (At(k - 1).Is(VT_DOT) || At(k - 1).Is(VT_SCOPE));
+    ELAB_TOKENS type;
+    size_t used = 0;
     if (IsIdentifier(At(k)) && !after_dot && k + 2 < Size() && At(k + 1).Is(VT_SCOPE) && IsIdentifier(At(k + 2))) {
-      const ELAB_TOKENS* type = widths.Find(At(k + 2).text, At(k).text);
-      const bool vector_or_enum = type && (is_vector(*type, 0, type->size()) || (!type->empty() && type->front().Is(VK_ENUM)));
+      const ELAB_TOKENS* found = widths.Find(At(k + 2).text, At(k).text);
+      const bool vector_or_enum =
+          found && (is_vector(*found, 0, found->size()) || (!found->empty() && found->front().Is(VK_ENUM)));
       const std::string width = vector_or_enum ? widths.Width(m_tokens, k, k + 3) : "";
       if (!width.empty()) {
-        const ELAB_TOKENS vector = MakeTokens(std::string("logic ") + (widths.IsSigned(m_tokens, k, k + 3) ? "signed " : "") +
-                                                  "[(" + width + ")-1:0]",
-                                              m_context.dialect, At(k));
-        to.insert(to.end(), vector.begin(), vector.end());
-        return 3;
+        type = MakeTokens(std::string("logic ") + (widths.IsSigned(m_tokens, k, k + 3) ? "signed " : "") + "[(" +
+                              width + ")-1:0]",
+                          m_context.dialect, At(k));
+        used = 3;
       }
     }
     const bool plain = IsIdentifier(At(k)) && !after_dot && !(k + 1 < Size() && At(k + 1).Is(VT_SCOPE));
-    auto found = plain ? defined.find(At(k).text) : defined.end();
-    if (found == defined.end()) {
+    auto found = plain && !used ? defined.find(At(k).text) : defined.end();
+    if (found != defined.end()) {
+      type = found->second;
+      for (ELAB_TOKEN& token : type) token.linefile = At(k).linefile;
+      used = 1;
+    }
+    if (!used) {
       to.push_back(At(k));
       return 1;
     }
-    for (ELAB_TOKEN token : found->second) {
-      token.linefile = At(k).linefile;
-      to.push_back(std::move(token));
-    }
-    return 1;
+    const size_t dimensions = DimensionsEnd(m_tokens, k + used, Size());
+    if (dimensions > k + used && SignedBase(type)) Refuse(kSignedElements, At(k).linefile);
+    ELAB_TOKENS outer;
+    for (size_t j = k + used; j < dimensions;) j += append(j, outer);
+    const ELAB_TOKENS whole = WithOuterDimensions(type, outer, 0, outer.size());
+    to.insert(to.end(), whole.begin(), whole.end());
+    return dimensions - k;
   };
   for (size_t i = 0; i < Size();) {
     const size_t semi = At(i).Is(VK_TYPEDEF) ? FindAtDepth0(m_tokens, i, VT_SEMI) : Size();
@@ -643,8 +682,11 @@ void LOWERING::LocalizeMemberTypes() {
       if (width.empty()) continue;
       const bool is_signed = widths.IsSigned(m_tokens, k, k + 3);
       localized = true;
-      edits.Replace(k, k + 3, MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]",
-                                         m_context.dialect, At(k)));
+      const size_t dimensions = DimensionsEnd(m_tokens, k + 3, close);
+      if (dimensions > k + 3 && is_signed) Refuse(kSignedElements, At(k).linefile);
+      const ELAB_TOKENS vector =
+          MakeTokens(std::string("logic ") + (is_signed ? "signed " : "") + "[(" + width + ")-1:0]", m_context.dialect, At(k));
+      edits.Replace(k, dimensions, WithOuterDimensions(vector, m_tokens, k + 3, dimensions));
     }
     // The kit keeps the typedef as written: selections of its members go
     // on into the other package's types.

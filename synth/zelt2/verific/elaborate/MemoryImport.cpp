@@ -27,6 +27,7 @@
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/ReadmemData.h"
+#include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
@@ -114,9 +115,10 @@ class MEMORY_IMPORT {
   unsigned LaneWidth();
   std::string InitialValue();
   void ApplyInit(const CELL& init, std::vector<char>& words);
-  void ApplyReadmem(std::vector<char>& words);
+  // The fact whose marker the cell is, or null.
+  const READMEM_FACT* MarkerFact(const CELL& init) const;
+  void ApplyFact(const CELL& marker, const READMEM_FACT& fact, std::vector<char>& words);
   void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
-  bool HasReadmem() const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
   Net* Clock(const CELL& cell);
@@ -212,37 +214,50 @@ void MEMORY_IMPORT::ApplyInit(const CELL& init, std::vector<char>& words) {
   }
 }
 
-bool MEMORY_IMPORT::HasReadmem() const {
-  return m_module.unit && std::any_of(m_module.unit->facts.readmems.begin(), m_module.unit->facts.readmems.end(),
-                                      [this](const READMEM_FACT& fact) { return fact.memory == m_memory.name; });
+const READMEM_FACT* MEMORY_IMPORT::MarkerFact(const CELL& init) const {
+  size_t marker = 0;
+  if (!m_module.unit || !EngineMarkerOf(init.body.attributes.Text("src"), marker)) return nullptr;
+  const std::vector<READMEM_FACT>& facts = m_module.unit->facts.readmems;
+  return marker < facts.size() ? &facts[marker] : nullptr;
 }
 
-// A $readmem whose file the parameters name: the engine read a placeholder;
-// the kit reads the file the instance names. An initial loop the engine was
-// not given: the kit runs it with the instance's values.
-void MEMORY_IMPORT::ApplyReadmem(std::vector<char>& words) {
-  if (!m_module.unit) return;
-  for (const READMEM_FACT& fact : m_module.unit->facts.readmems) {
-    if (fact.memory != m_memory.name) continue;
-    std::vector<std::pair<long long, std::string>> data;
-    if (!fact.loop.variable.empty()) {
-      // (a loop that writes each word a few times over is still a fill)
-      std::string fault;
-      if (!RunInitLoop(fact.loop, m_module.parameters, m_memory.width, 4ULL * m_memory.size + 16, data, fault))
-        MessageHandler::Error("VERI-9211", fact.linefile, fault.c_str());
-      StoreWords(data, words);
-      continue;
-    }
-    const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
-    if (file.kind != CONST_VALUE::TEXT) {
-      MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
-      continue;
-    }
-    // No file: the read stands under a condition such as FILE != "".
-    if (file.text.empty()) continue;
-    if (ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, std::min(m_left, m_right), data))
-      StoreWords(data, words);
+// Where the engine ran a marker of the kit's, the kit gives the memory its
+// words: a $readmem's, whose file the instance's parameters name, from the
+// address the engine put the marker's word at, or an initial loop's, run
+// with the instance's values.
+void MEMORY_IMPORT::ApplyFact(const CELL& marker, const READMEM_FACT& fact, std::vector<char>& words) {
+  const long long low = m_memory.offset, high = m_memory.offset + (long long)m_memory.size - 1;
+  const PARAMETER_VALUES values = EngineParameterValues(*m_module.body);
+  std::vector<std::pair<long long, std::string>> data;
+  std::string fault;
+  if (!fact.loop.variable.empty()) {
+    if (!RunInitLoop(fact, values, m_memory.width, low, high, data, fault))
+      MessageHandler::Error("VERI-9211", fact.linefile, fault.c_str());
+    StoreWords(data, words);
+    return;
   }
+  const CONST_VALUE file = EvaluateConstant(fact.file, &m_module.parameters);
+  if (file.kind != CONST_VALUE::TEXT) {
+    MessageHandler::Error("VERI-9211", fact.linefile, "a $readmem file name that is not a constant string");
+    return;
+  }
+  // The engine's int of the start address.
+  uint32_t start = 0;
+  const ENGINE_BITS address = marker.Connection("ADDR");
+  for (size_t b = 0; b < address.size() && b < 32; ++b) start |= uint32_t(address[b] == BIT_1) << b;
+  READMEM_SPAN span{int32_t(start), high + 1, low, high};
+  if (!fact.finish_known) fault = "a $readmem whose end address the kit cannot tell";
+  if (!fault.empty() || (!fact.finish.empty() && !ReadmemFinish(fact, values, span.finish, fault))) {
+    MessageHandler::Error("VERI-9211", fact.linefile, fault.c_str());
+    return;
+  }
+  // (an end address below 0 is the engine's default)
+  if (span.finish < 0) span.finish = high + 1;
+  if (file.text.empty()) {
+    MessageHandler::Error("VDB-1027", fact.linefile, "");
+    return;
+  }
+  if (ReadReadmemFile(file.text, fact.linefile, fact.hex, m_memory.width, span, data)) StoreWords(data, words);
 }
 
 void MEMORY_IMPORT::StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const {
@@ -259,13 +274,16 @@ std::string MEMORY_IMPORT::InitialValue() {
   // A memory too large to carry its value is not filled in to learn so.
   const unsigned long limit_log2 = RuntimeVariables::GetValue("veri_max_array_size");
   const size_t bits = size_t(m_memory.size) * m_memory.width;
-  if (limit_log2 < 63 && bits >= (size_t(1) << limit_log2)) return m_memory.inits.empty() && !HasReadmem() ? "" : "0'b";
+  if (limit_log2 < 63 && bits >= (size_t(1) << limit_log2)) return m_memory.inits.empty() ? "" : "0'b";
   std::vector<char> words(bits, 'x');
   std::vector<const CELL*> inits = m_memory.inits;
   std::stable_sort(inits.begin(), inits.end(),
                    [](const CELL* a, const CELL* b) { return a->Param("PRIORITY") < b->Param("PRIORITY"); });
-  for (const CELL* init : inits) ApplyInit(*init, words);
-  ApplyReadmem(words);
+  for (const CELL* init : inits) {
+    const READMEM_FACT* fact = MarkerFact(*init);
+    if (fact) ApplyFact(*init, *fact, words);
+    else ApplyInit(*init, words);
+  }
   if (std::all_of(words.begin(), words.end(), [](char c) { return c == 'x'; })) return {};
   std::string text = std::to_string(words.size()) + "'b";
   text.reserve(text.size() + words.size());

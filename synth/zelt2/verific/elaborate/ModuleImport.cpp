@@ -33,6 +33,7 @@ constexpr const char* kEngineAttributes[] = {
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
     "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
+    kSignedParametersAttribute,
 };
 
 constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};

@@ -101,27 +101,22 @@ bool SignedDefault(const VeriIdDef& declaration) {
   return value.kind != CONST_VALUE::BITS || value.bits.IsSigned();
 }
 
+// The engine writes a string bare, with one blank added where it reads like
+// bits, and a number as its bits: a string's literal, or empty for bits.
+std::string engine_string_literal(std::string text) {
+  if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) text.pop_back();
+  else if (!text.empty() && is_bits(text)) return {};
+  return VerilogStringLiteral(text);
+}
+
 // A parameter value as a Verilog literal: integers the way the kit writes
 // them (a plain 32-bit integer in decimal, other widths as sized binary),
 // strings quoted.
 std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declaration) {
   if (value.kind != ENGINE_VALUE::TEXT)
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
-  std::string text(value.text);
-  // A quote or a backslash in a string is escaped in its literal.
-  const auto quoted = [](const std::string& characters) {
-    std::string literal = "\"";
-    for (const char c : characters) {
-      if (c == '"' || c == '\\') literal += '\\';
-      literal += c;
-    }
-    return literal + "\"";
-  };
-  if (!text.empty() && text.back() == ' ' && is_bits(text.substr(0, text.size() - 1))) {
-    text.pop_back();  // the engine marks a string that looks like bits
-    return quoted(text);
-  }
-  if (text.empty() || !is_bits(text)) return quoted(text);
+  const std::string text(value.text);
+  if (std::string string = engine_string_literal(text); !string.empty()) return string;
   const VeriDataType* type = declaration.DeclaredDataType();
   const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
                                type->Type() == VK_INTEGER || type->Type() == VK_INT);
@@ -458,6 +453,14 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
 // The engine lists the positions an object comes from, '|' between them;
 // a generated one reads line 0 ("k3:0.0-0.0|k3:12.5-40.9"): the first real
 // one is the object's.
+std::string EngineParameterLiteral(const ENGINE_VALUE& value, bool is_signed) {
+  if (value.kind != ENGINE_VALUE::TEXT)
+    return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
+  const std::string text(value.text);
+  if (std::string string = engine_string_literal(text); !string.empty()) return string;
+  return std::to_string(text.size()) + (is_signed ? "'sb" : "'b") + text;
+}
+
 linefile_type EngineSourcePosition(std::string_view src) {
   for (size_t from = 0; from < src.size();) {
     const size_t end = std::min(src.find('|', from), src.size());

@@ -34,6 +34,9 @@ Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, ENGINE_NETLIST& netl
 linefile_type EngineSourcePosition(std::string_view src);
 // A user's attribute value as the HDL wrote it, from the engine's form of it.
 std::string AttributeText(const ENGINE_VALUE& value);
+// A parameter's value as the engine computed with it, as a Verilog literal:
+// its bits sized, signed where the engine says so, or its string quoted.
+std::string EngineParameterLiteral(const ENGINE_VALUE& value, bool is_signed);
 // The position of a cell or wire of an engine module; 0 when unknown.
 linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& object);
 

@@ -62,11 +62,13 @@ constexpr std::array<KEYWORD_BITS, 9> kKeywordBits = {{{VK_INTEGER, 32},
                                                       {VK_REG, 1}}};
 
 // What a scope's text declares: its constants with their values as written,
-// the type of each enumeration literal, the literals of each named enumeration.
+// the type of each enumeration literal, the literals of each named
+// enumeration, the names of typedefs of other types.
 struct ENUM_SCAN {
   std::unordered_map<std::string, std::string>& constants;
   std::unordered_map<std::string, std::string>& literal_types;
   std::unordered_map<std::string, std::vector<std::string>>& enum_types;
+  std::unordered_set<std::string>& other_types;
 };
 
 // parameter [type] A = value, B = value: each name's value as written, up
@@ -125,6 +127,19 @@ void scan_enum(const ELAB_TOKENS& tokens, size_t at, ENUM_SCAN& scan) {
   if (named) scan.enum_types.emplace(type, std::move(literals));
 }
 
+// typedef TYPE NAME [dimensions]; where TYPE is a keyword type or a struct
+// or union: the name of a type no enumeration literal belongs to. A typedef
+// of an enumeration is scan_enum's, one of another named type is left
+// untold.
+void scan_other_typedef(const ELAB_TOKENS& tokens, size_t at, std::unordered_set<std::string>& other_types) {
+  if (at + 1 >= tokens.size() || tokens[at + 1].Is(VK_ENUM) || IsIdentifier(tokens[at + 1])) return;
+  const size_t semi = FindAtDepth0(tokens, at + 1, VT_SEMI);
+  const std::string* name = nullptr;
+  for (size_t k = at + 1; k < semi; k = OpensGroup(tokens[k].kind) ? SkipGroup(tokens, k) : k + 1)
+    if (IsIdentifier(tokens[k])) name = &tokens[k].text;
+  if (name) other_types.insert(*name);
+}
+
 // import a::b, c::*;
 void scan_import(const ELAB_TOKENS& tokens, size_t at, std::vector<std::pair<std::string, std::string>>& imports) {
   for (size_t k = at + 1; k + 2 < tokens.size() && !tokens[k].Is(VT_SEMI); ++k)
@@ -143,6 +158,8 @@ void scan_scope(const ELAB_TOKENS& tokens, ENUM_SCAN& scan, std::vector<std::pai
       scan_parameters(tokens, k, scan.constants);
     } else if (token.Is(VK_ENUM)) {
       scan_enum(tokens, k, scan);
+    } else if (token.Is(VK_TYPEDEF)) {
+      scan_other_typedef(tokens, k, scan.other_types);
     } else if (token.Is(VK_IMPORT)) {
       scan_import(tokens, k, imports);
     }
@@ -184,21 +201,6 @@ bool same_bits(const VeriBits& a, const VeriBits& b) {
   return true;
 }
 
-// A range bound as an integer; one past 62 bits stands as a huge one.
-bool bound_value(const std::string& text, const PARAMETER_VALUES& values, long long& out) {
-  const CONST_VALUE value = EvaluateConstant(text, &values);
-  if (value.kind != CONST_VALUE::BITS || value.bits.HasUnknown()) return false;
-  const VeriBits& bits = value.bits;
-  const bool negative = bits.IsSigned() && bits.Width() && bits.Bit(bits.Width() - 1) == 1;
-  for (unsigned i = 62; i < bits.Width(); ++i)
-    if (bits.Bit(i) != (negative ? 1 : 0)) {
-      out = negative ? -(1LL << 62) : (1LL << 62);
-      return true;
-    }
-  out = bits.ToInteger();
-  return true;
-}
-
 }  // namespace
 
 bool IsOverrideName(const std::string& text) {
@@ -221,23 +223,6 @@ bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const E
   for (const CONST_VALUE& literal : type.values)
     if (literal.kind == CONST_VALUE::BITS && same_bits(literal.bits, value.bits)) return true;
   return false;
-}
-
-linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults) {
-  const auto absurd = [&](size_t open, size_t colon, size_t close, const PARAMETER_VALUES& with) {
-    long long left = 0, right = 0;
-    return bound_value(JoinText(tokens, open + 1, colon), with, left) &&
-           bound_value(JoinText(tokens, colon + 1, close), with, right) &&
-           (left > right ? left - right : right - left) >= (long long)VeriConst::kMaxWidth;
-  };
-  for (size_t k = 0; k < tokens.size(); ++k) {
-    if (!tokens[k].Is(VT_LBRACKET)) continue;
-    const size_t close = SkipGroup(tokens, k) - 1;
-    const size_t colon = FindRangeColon(tokens, k + 1);
-    if (close >= tokens.size() || colon >= close || colon == k + 1) continue;
-    if (absurd(k, colon, close, values) && !absurd(k, colon, close, defaults)) return tokens[k].linefile;
-  }
-  return 0;
 }
 
 bool OVERRIDE_NAMES::DeclaresConstant(const SCOPE& scope, const std::string& name) {
@@ -276,24 +261,15 @@ bool OVERRIDE_NAMES::EnumTypeOf(const VeriModule& top, const VeriIdDef& paramete
   return true;
 }
 
-PARAMETER_VALUES OVERRIDE_NAMES::TopValues(const VeriModule& top,
-                                           const std::vector<std::pair<std::string, std::string>>& overrides) {
-  PARAMETER_VALUES values;
-  for (const VeriIdDef* parameter : top.AllParameters()) {
-    const VeriDataType* type = parameter->DeclaredDataType();
-    if (type && (type->Type() != VERI_TYPE_IMPLICIT || type->PackedRange())) continue;
-    const std::string name = parameter->Name();
-    const auto given = std::find_if(overrides.begin(), overrides.end(), [&](const auto& o) { return o.first == name; });
-    if (given != overrides.end()) {
-      values[name] = given->second;
-      continue;
-    }
-    std::string text;
-    if (parameter->InitialValue()) parameter->InitialValue()->Print(text);
-    const CONST_VALUE value = EvaluateConstant(text, &values);
-    if (value.kind == CONST_VALUE::BITS) values[name] = ConstantLiteral(value);
-  }
-  return values;
+bool OVERRIDE_NAMES::TakesEnumLiterals(const VeriModule& top, const VeriIdDef& parameter) {
+  const VeriDataType* type = parameter.DeclaredDataType();
+  if (!type) return false;
+  if (type->Type() == VERI_TYPE_ENUM || type->Type() == VERI_TYPE_TYPE_OF) return true;
+  if (type->Type() != VERI_TYPE_NAMED) return false;
+  ENUM_TYPE enumeration;
+  if (EnumTypeOf(top, parameter, enumeration)) return true;
+  return !Declaring(top, type->PackageName(), type->TypeName(),
+                    [](const SCOPE& s, const std::string& n) { return s.other_types.count(n) != 0; });
 }
 
 // The compilation unit's items come after the unit's own: the unit's
@@ -302,7 +278,7 @@ const OVERRIDE_NAMES::SCOPE& OVERRIDE_NAMES::ScopeOf(const VeriModule& unit) {
   auto [found, added] = m_scopes.try_emplace(&unit);
   if (!added) return found->second;
   SCOPE& scope = found->second;
-  ENUM_SCAN scan{scope.constants, scope.literal_types, scope.enum_types};
+  ENUM_SCAN scan{scope.constants, scope.literal_types, scope.enum_types, scope.other_types};
   if (unit.ElabText()) scan_scope(m_tokens.Tokens(*unit.ElabText(), unit.Dialect()), scan, scope.imports);
   for (const auto& item : unit.CompilationUnitItems())
     if (item) scan_scope(m_tokens.Tokens(*item, unit.Dialect()), scan, scope.imports);

@@ -4,14 +4,13 @@
 // such a name in the top's scope, since the engine sees the override outside
 // it; a word that names nothing is text. A parameter of an enumeration type
 // takes only values of its type. A parameter with a range or an integer type
-// keeps what its bits hold of a value (the engine converts it), and a value
-// that makes a vector of the top wider than the kit holds never reaches the
-// engine, which would wrap or exhaust itself on it.
+// keeps what its bits hold of a value (the engine converts it).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,11 +51,6 @@ struct ENUM_TYPE {
 // constant) equal to one of its literals, but never another enumeration's literal.
 bool IsValueOfType(const OVERRIDE_NAME& named, const CONST_VALUE& value, const ENUM_TYPE& type);
 
-// The first range [a:b] of the tokens that the parameter values make wider
-// than the kit holds a vector (2**20 bits) where the defaults do not: its
-// place; 0 when none.
-linefile_type AbsurdRange(const ELAB_TOKENS& tokens, const PARAMETER_VALUES& values, const PARAMETER_VALUES& defaults);
-
 class OVERRIDE_NAMES {
  public:
   // The unit a name stands for, as `from` sees it (null: none).
@@ -68,16 +62,18 @@ class OVERRIDE_NAMES {
   // The enumeration type the parameter is declared with (a typedef's name,
   // or package::name) as `top` sees it; false when it has none the kit sees.
   bool EnumTypeOf(const VeriModule& top, const VeriIdDef& parameter, ENUM_TYPE& out);
-  // The top's parameter values as literals, in declaration order: each
-  // override, else its default; a parameter with a type or a range, which
-  // converts its value, and one that is no constant are left out.
-  PARAMETER_VALUES TopValues(const VeriModule& top, const std::vector<std::pair<std::string, std::string>>& overrides);
+  // Whether the parameter's type may take an enumeration literal: an
+  // enumeration, or a type the kit cannot tell (a type parameter, type(x),
+  // a typedef of another named type); not a keyword type, a range, a struct
+  // or a typedef of one of those.
+  bool TakesEnumLiterals(const VeriModule& top, const VeriIdDef& parameter);
 
  private:
   struct SCOPE {
     std::unordered_map<std::string, std::string> constants;  // name -> value as written
     std::unordered_map<std::string, std::string> literal_types;  // enumeration literal -> its type's name
     std::unordered_map<std::string, std::vector<std::string>> enum_types;  // typedef name -> its literals
+    std::unordered_set<std::string> other_types;  // typedefs of types that are no enumeration
     std::vector<std::pair<std::string, std::string>> imports;  // package, name or "*"
   };
   using DECLARES = bool (*)(const SCOPE& scope, const std::string& name);

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
+#include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/UnitTokens.h"
@@ -18,42 +20,56 @@ namespace Verific {
 
 namespace {
 
-// The bits of one word of the file, least significant first, width long.
-std::string word_bits(const std::string& digits, bool hex, unsigned width) {
-  std::string bits;
-  for (size_t k = digits.size(); k-- > 0 && bits.size() < width;) {
-    const char c = char(std::tolower(static_cast<unsigned char>(digits[k])));
-    if (c == '_') continue;
-    const unsigned per_digit = hex ? 4 : 1;
-    if (c == 'x' || c == 'z' || c == '?') {
-      bits.append(per_digit, 'x');
-      continue;
-    }
-    const unsigned value = unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
-    for (unsigned b = 0; b < per_digit; ++b) bits += (value >> b) & 1 ? '1' : '0';
+// A word of a data file as the engine reads it, a literal "<width>'h<word>":
+// the digits of the base, x and z (also ?) kept, any other character passed
+// over, the value cut or extended to the width (x or z at the top extends as
+// itself). bits: least significant first, '0', '1' or 'x'; required: the
+// bits the value needs. False for a digit a binary word cannot hold.
+bool data_word(const std::string& word, bool hex, unsigned width, std::string& bits, unsigned& required) {
+  std::string data;  // least significant first, z as 'z'
+  for (size_t k = word.size(); k-- > 0;) {
+    const char c = char(std::tolower(static_cast<unsigned char>(word[k])));
+    const bool unknown = c == 'x' || c == 'z' || c == '?';
+    const bool digit = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+    if (!unknown && !digit) continue;
+    const unsigned value = unknown ? 0 : unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+    if (!hex && value > 1) return false;
+    for (unsigned b = 0; b < (hex ? 4u : 1u); ++b)
+      data += unknown ? (c == 'x' ? 'x' : 'z') : (value >> b) & 1 ? '1' : '0';
   }
-  bits.resize(width, '0');
-  return bits;
+  const char top = data.empty() ? '0' : data.back();
+  const size_t one = data.find_last_of('1');
+  const bool known_top = top == '0' || top == '1';
+  required = unsigned(one == std::string::npos ? 0 : one + 1) + (known_top ? 0 : 1);
+  data.resize(width, known_top ? '0' : top);
+  for (char& bit : data)
+    if (bit == 'z') bit = 'x';
+  bits = std::move(data);
+  return true;
 }
 
-// Skips blanks and comments, counting lines; false at the end.
-bool skip_space(const std::string& text, size_t& at, unsigned& line) {
-  while (at < text.size()) {
-    if (std::isspace(static_cast<unsigned char>(text[at]))) {
-      line += text[at++] == '\n';
-    } else if (text.compare(at, 2, "//") == 0) {
-      at = text.find('\n', at);
-      if (at == std::string::npos) at = text.size();
-    } else if (text.compare(at, 2, "/*") == 0) {
-      const size_t end = text.find("*/", at + 2);
-      const size_t to = end == std::string::npos ? text.size() : end + 2;
-      line += unsigned(std::count(text.begin() + long(at), text.begin() + long(to), '\n'));
-      at = to;
-    } else {
-      return true;
+// The engine's reading of a data file's line: comments blanked out (a block
+// comment may go on over lines), then words between blanks and tabs; a word
+// that starts a line comment ends the line.
+std::vector<std::string> line_words(std::string& line, bool& in_comment) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (in_comment && line.compare(i, 2, "*/") == 0) {
+      line[i] = line[i + 1] = ' ';
+      in_comment = false;
+      continue;
     }
+    if (!in_comment && line.compare(i, 2, "/*") == 0) in_comment = true;
+    if (in_comment) line[i] = ' ';
   }
-  return false;
+  std::vector<std::string> words;
+  constexpr const char* kBlanks = " \t\r\n";
+  for (size_t at = line.find_first_not_of(kBlanks); at != std::string::npos; at = line.find_first_not_of(kBlanks, at)) {
+    const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    if (line.compare(at, 2, "//") == 0) break;
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
 }
 
 }  // namespace
@@ -85,39 +101,82 @@ bool ReadKitDataFile(const std::string& path, linefile_type linefile, std::strin
 
 std::vector<READMEM_WORD> ReadmemWords(const std::string& text) {
   std::vector<READMEM_WORD> words;
-  unsigned line = 1;
-  for (size_t at = 0; skip_space(text, at, line);) {
-    const size_t from = at;
-    while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])) && text.compare(at, 2, "//") != 0 &&
-           text.compare(at, 2, "/*") != 0)
-      ++at;
-    words.push_back({text.substr(from, at - from), line});
+  bool in_comment = false;
+  unsigned number = 1;
+  for (size_t at = 0; at <= text.size(); ++number) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    for (std::string& word : line_words(line, in_comment)) words.push_back({std::move(word), number});
   }
   return words;
 }
 
 unsigned ReadmemWordBits(const std::string& word, bool hex) {
-  const std::string bits = word_bits(word, hex, unsigned(word.size()) * 4);
-  const size_t top = bits.find_last_not_of('0');
-  return top == std::string::npos ? 0 : unsigned(top + 1);
+  std::string bits;
+  unsigned required = 0;
+  return data_word(word, hex, 1, bits, required) ? required : 0;
 }
 
-bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
-                     std::vector<std::pair<long long, std::string>>& words) {
+namespace {
+
+// An "@address" of a data file, as the engine takes it: hexadecimal digits
+// after an optional sign and "0x", all of the word, as a 32-bit integer.
+bool data_address(const std::string& text, long long& address) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 16);
+  if (*end) return false;
+  address = int32_t(uint32_t(uint64_t(value)));
+  return true;
+}
+
+void report_data_word(bool error, linefile_type call, const std::string& path, unsigned line, const std::string& text) {
+  MessageHandler::Report(error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", call, KitMessageFormat("VERI-9236"),
+                         path.c_str(), int(line), text.c_str());
+}
+
+}  // namespace
+
+bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width,
+                     const READMEM_SPAN& span, std::vector<std::pair<long long, std::string>>& words) {
+  const std::string path = ResolveDataFile(name, linefile);
   std::string text;
-  if (!ReadKitDataFile(ResolveDataFile(name, linefile), linefile, text)) return false;
-  long long address = start;
+  if (!ReadKitDataFile(path, linefile, text)) return false;
+  const long long step = span.start <= span.finish ? 1 : -1;
+  long long cursor = span.start;
   for (const READMEM_WORD& word : ReadmemWords(text)) {
     if (word.text[0] == '@') {
-      address = std::strtoll(word.text.c_str() + 1, nullptr, 16);
+      if (!data_address(word.text.substr(1), cursor)) {
+        report_data_word(true, linefile, path, word.line,
+                         "Can not parse address `" + word.text.substr(1) + "` for \\$readmem" + (hex ? "h." : "b."));
+        return false;
+      }
       continue;
     }
-    words.emplace_back(address++, word_bits(word.text, hex, width));
+    std::string bits;
+    unsigned required = 0;
+    if (!data_word(word.text, hex, width, bits, required)) {
+      report_data_word(true, linefile, path, word.line, "Digit larger than 1 used in in base-2 constant.");
+      return false;
+    }
+    if (required > width)
+      report_data_word(false, linefile, path, word.line,
+                       "Literal has a width of " + std::to_string(width) + " bit, but value requires " +
+                           std::to_string(required) + " bit.");
+    words.emplace_back(cursor, std::move(bits));
+    cursor = int32_t(uint32_t(uint64_t(cursor + step)));
+    if (cursor == span.finish + step || (step > 0 && cursor > span.high) || (step < 0 && cursor < span.low))
+      return true;
   }
   return true;
 }
 
 namespace {
+
+// Iterations of an initial loop the kit runs at most (besides four per word
+// of the memory): the engine would not finish such a loop in hours.
+constexpr unsigned long long kLoopIterations = 1ULL << 20;
 
 // The value an integer variable takes from a constant: its low 32 bits,
 // sign- or zero-extended first as the constant is signed or not.
@@ -131,7 +190,7 @@ bool integer_value(const CONST_VALUE& value, long long& out) {
 // whole expression by its widest operand and the target, and extends every
 // operand to that width (with the sign only where all operands are signed),
 // while the kit's evaluator sizes each operation by its own operands. So the
-// operands outside concatenations (literals, parameters' values) are written
+// operands outside concatenations (literals, constants' values) are written
 // out at the expression's width, and the variable is given at it too.
 struct LOOP_EXPRESSION {
   std::string text;
@@ -139,10 +198,9 @@ struct LOOP_EXPRESSION {
   bool is_signed = true;
 };
 
-// The operand's value: the variable is a 32-bit integer. The engine keeps a
-// parameter's bits but not whether the value it was given was signed: a
-// value other than a plain 32-bit one reads as its unsigned literal, as in
-// the kit's other evaluations of the instance.
+// The operand's value: the variable is a 32-bit integer, a constant has the
+// value the instance gives it (its bits and sign as the engine computed with
+// them), a string is its characters' bits.
 bool operand_bits(const ELAB_TOKEN& token, const PARAMETER_VALUES& parameters, const std::string& variable,
                   VeriBits& bits) {
   if (token.text == variable) {
@@ -150,13 +208,18 @@ bool operand_bits(const ELAB_TOKEN& token, const PARAMETER_VALUES& parameters, c
     return true;
   }
   auto found = token.Is(VT_IDENTIFIER) ? parameters.find(token.text) : parameters.end();
+  if (token.Is(VT_IDENTIFIER) && found == parameters.end()) return false;
   CONST_VALUE value = EvaluateConstant(found != parameters.end() ? found->second : token.text);
-  if (value.kind != CONST_VALUE::BITS || value.bits.Width() == 0) return false;
+  if (value.kind == CONST_VALUE::TEXT) value.bits.SetSigned(false);
+  else if (value.kind != CONST_VALUE::BITS) return false;
+  if (value.bits.Width() == 0) return false;
   bits = std::move(value.bits);
   return true;
 }
 
-bool is_operand(const ELAB_TOKEN& token) { return token.Is(VT_NUMBER) || token.Is(VT_IDENTIFIER); }
+bool is_operand(const ELAB_TOKEN& token) {
+  return token.Is(VT_NUMBER) || token.Is(VT_IDENTIFIER) || token.Is(VT_STRING);
+}
 
 // The tokens outside the expression's context: a shift amount, an exponent
 // and a system function's arguments are sized by themselves.
@@ -183,6 +246,10 @@ bool sized_expression(const std::string& text, const PARAMETER_VALUES& parameter
   for (size_t t = 0; t < tokens.size(); ++t) {
     const ELAB_TOKEN& token = tokens[t];
     braces += int(token.Is(VT_LBRACE)) - int(token.Is(VT_RBRACE));
+    if (is_operand(token) && !operand_bits(token, parameters, variable, operands[t])) {
+      fault = "an initial value whose operand '" + token.text + "' is no integer";
+      return false;
+    }
     if (own[t] || braces > 0 || token.Is(VT_RBRACE) || token.Is(VT_LPAREN) || token.Is(VT_RPAREN)) continue;
     // A system function's result is a 32-bit integer.
     if (token.Is(VT_SYSTEM_ID)) {
@@ -194,28 +261,29 @@ bool sized_expression(const std::string& text, const PARAMETER_VALUES& parameter
       operators = true;
       continue;
     }
-    if (!operand_bits(token, parameters, variable, operands[t])) {
-      fault = "an initial loop whose operand '" + token.text + "' is no number";
-      return false;
-    }
     width = std::max(width, operands[t].Width());
     all_signed = all_signed && operands[t].IsSigned();
   }
-  out = LOOP_EXPRESSION{text, 32, true};
+  out = LOOP_EXPRESSION{{}, 32, true};
   // A lone operand or concatenation is sized by its assignment alike.
-  if (!operators) return true;
-  out.width = width;
-  out.is_signed = all_signed;
-  out.text.clear();
+  if (operators) {
+    out.width = width;
+    out.is_signed = all_signed;
+  }
   braces = 0;
   for (size_t t = 0; t < tokens.size(); ++t) {
     const ELAB_TOKEN& token = tokens[t];
     braces += int(token.Is(VT_LBRACE)) - int(token.Is(VT_RBRACE));
     std::string piece = token.text;
-    if (!own[t] && braces == 0 && is_operand(token) && token.text != variable) {
+    if (is_operand(token) && token.text != variable) {
+      // (every operand is its bits; those in the expression's context are
+      // extended to its width)
       VeriBits bits = operands[t];
-      bits.SetSigned(all_signed && bits.IsSigned());
-      piece = bits.Resized(width).BinaryImage();
+      if (operators && !own[t] && braces == 0) {
+        bits.SetSigned(all_signed && bits.IsSigned());
+        bits = bits.Resized(width);
+      }
+      piece = bits.BinaryImage();
     }
     out.text += (out.text.empty() ? "" : " ") + piece;
   }
@@ -236,28 +304,87 @@ CONST_VALUE evaluate_at(const LOOP_EXPRESSION& expression, const std::string& na
   return EvaluateConstant(expression.text, &values);
 }
 
+// The instance's values of the fact's constants: the engine's for its
+// parameters, the kit's own for the localparams the fact names, each
+// computed as the source sizes it by itself.
+bool fact_values(const READMEM_FACT& fact, const PARAMETER_VALUES& parameters, PARAMETER_VALUES& values,
+                 std::string& fault) {
+  values = parameters;
+  for (const auto& [name, text] : fact.constants) {
+    LOOP_EXPRESSION expression;
+    if (!sized_expression(text, values, "", 0, expression, fault)) return false;
+    const CONST_VALUE value = EvaluateConstant(expression.text, &values);
+    if (value.kind != CONST_VALUE::BITS) {
+      fault = "an initial value whose constant '" + name + "' is no integer";
+      return false;
+    }
+    values[name] = value.bits.BinaryImage();
+  }
+  return true;
+}
+
 }  // namespace
 
-bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsigned width,
-                 unsigned long long max_iterations, std::vector<std::pair<long long, std::string>>& words,
-                 std::string& fault) {
+PARAMETER_VALUES EngineParameterValues(const ENGINE_MODULE& body) {
+  std::unordered_set<std::string> signed_names;
+  const std::string_view listed = body.attributes.Text(kSignedParametersAttribute);
+  for (size_t at = 0; at < listed.size();) {
+    const size_t end = std::min(listed.find(' ', at), listed.size());
+    signed_names.emplace(listed.substr(at, end - at));
+    at = end + 1;
+  }
+  PARAMETER_VALUES values;
+  for (const ENGINE_NAMED_VALUE& entry : body.parameter_default_values) {
+    const std::string name(entry.name);
+    std::string literal = EngineParameterLiteral(entry.value, signed_names.count(name) != 0);
+    if (!literal.empty()) values[name] = std::move(literal);
+  }
+  return values;
+}
+
+bool ReadmemFinish(const READMEM_FACT& fact, const PARAMETER_VALUES& parameters, long long& finish,
+                   std::string& fault) {
+  PARAMETER_VALUES values;
+  LOOP_EXPRESSION expression;
+  if (!fact_values(fact, parameters, values, fault) ||
+      !sized_expression(fact.finish, values, "", 0, expression, fault))
+    return false;
+  const CONST_VALUE value = EvaluateConstant(expression.text, &values);
+  if (value.kind != CONST_VALUE::BITS) {
+    fault = "a $readmem whose end address '" + fact.finish + "' is no integer";
+    return false;
+  }
+  // The engine takes the address's low 32 bits as an integer (x as 0).
+  uint32_t low = 0;
+  for (unsigned b = 0; b < 32 && b < value.bits.Width(); ++b) low |= uint32_t(value.bits.Bit(b) == 1) << b;
+  finish = int32_t(low);
+  return true;
+}
+
+bool RunInitLoop(const READMEM_FACT& fact, const PARAMETER_VALUES& parameters, unsigned width, long long low,
+                 long long high, std::vector<std::pair<long long, std::string>>& words, std::string& fault) {
+  const INIT_LOOP& loop = fact.loop;
+  PARAMETER_VALUES values;
+  if (!fact_values(fact, parameters, values, fault)) return false;
   // The variable is a 32-bit integer: its start and step are sized at least
   // so; the word at least as the memory's word.
   LOOP_EXPRESSION first, condition, step, value;
-  if (!sized_expression(loop.first, parameters, loop.variable, 32, first, fault) ||
-      !sized_expression(loop.condition, parameters, loop.variable, 0, condition, fault) ||
-      !sized_expression(loop.step, parameters, loop.variable, 32, step, fault) ||
-      !sized_expression(loop.value, parameters, loop.variable, width, value, fault))
+  if (!sized_expression(loop.first, values, loop.variable, 32, first, fault) ||
+      !sized_expression(loop.condition, values, loop.variable, 0, condition, fault) ||
+      !sized_expression(loop.step, values, loop.variable, 32, step, fault) ||
+      !sized_expression(loop.value, values, loop.variable, width, value, fault))
     return false;
   // The assignment's width takes part in sizing the value, as in the source.
   value.text = std::to_string(width) + "'sd0 + (" + value.text + ")";
-  PARAMETER_VALUES values = parameters;
   values.erase(loop.variable);
   long long variable = 0;
   if (!integer_value(EvaluateConstant(first.text, &values), variable)) {
     fault = "an initial loop whose start '" + loop.first + "' is not a constant integer";
     return false;
   }
+  // Words past the memory's ends are not computed: they set nothing. A loop
+  // that runs on past any memory's size would not end in the engine either.
+  const unsigned long long max_iterations = std::max<unsigned long long>(4ULL * (high - low + 1) + 16, kLoopIterations);
   for (unsigned long long iteration = 0;; ++iteration) {
     const CONST_VALUE holds_now = evaluate_at(condition, loop.variable, variable, values);
     if (holds_now.kind != CONST_VALUE::BITS) {
@@ -271,17 +398,19 @@ bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsi
       fault = "an initial loop of more than " + std::to_string(max_iterations) + " iterations";
       return false;
     }
-    const CONST_VALUE word = evaluate_at(value, loop.variable, variable, values);
-    if (word.kind != CONST_VALUE::BITS) {
-      fault = "an initial loop whose word '" + loop.value + "' is not constant";
-      return false;
+    if (variable >= low && variable <= high) {
+      const CONST_VALUE word = evaluate_at(value, loop.variable, variable, values);
+      if (word.kind != CONST_VALUE::BITS) {
+        fault = "an initial loop whose word '" + loop.value + "' is not constant";
+        return false;
+      }
+      std::string bits(width, '0');
+      for (unsigned b = 0; b < width; ++b) {
+        const char bit = word.bits.Bit(b);
+        bits[b] = bit == 1 ? '1' : bit == 0 ? '0' : 'x';
+      }
+      words.emplace_back(variable, std::move(bits));
     }
-    std::string bits(width, '0');
-    for (unsigned b = 0; b < width; ++b) {
-      const char bit = word.bits.Bit(b);
-      bits[b] = bit == 1 ? '1' : bit == 0 ? '0' : 'x';
-    }
-    words.emplace_back(variable, std::move(bits));
     if (!integer_value(evaluate_at(step, loop.variable, variable, values), variable)) {
       fault = "an initial loop whose step is not a constant integer";
       return false;

@@ -13,7 +13,8 @@
 
 namespace Verific {
 
-struct INIT_LOOP;
+struct ENGINE_MODULE;
+struct READMEM_FACT;
 
 // The absolute normalised path of a data file named in the source at
 // linefile: relative names are looked for from the working directory, then
@@ -28,19 +29,36 @@ struct READMEM_WORD {
   unsigned line;
 };
 std::vector<READMEM_WORD> ReadmemWords(const std::string& text);
-// The bits a word's value needs (x and z digits count whole).
+// The bits a word's value needs, as the engine counts them.
 unsigned ReadmemWordBits(const std::string& word, bool hex);
-// Reads and parses a data file: (address, bits least significant first) per
-// word, addresses counted from start unless the file gives them (@address).
-bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width, long long start,
-                     std::vector<std::pair<long long, std::string>>& words);
 
-// Runs a memory's initial loop with an instance's parameter values: (address,
-// bits least significant first) per word it writes, in order. False, with
-// what stopped it in `fault`, when a value is no constant or the loop runs
-// past max_iterations.
-bool RunInitLoop(const INIT_LOOP& loop, const PARAMETER_VALUES& parameters, unsigned width,
-                 unsigned long long max_iterations, std::vector<std::pair<long long, std::string>>& words,
-                 std::string& fault);
+// Where a $readmem puts a data file's words, as the engine does it: from
+// start on towards finish (down where finish is below start), each
+// "@address" moving on from there, until an address past finish or past the
+// memory's addresses low..high.
+struct READMEM_SPAN {
+  long long start, finish, low, high;
+};
+// Reads and parses a data file as the engine would: (address, bits least
+// significant first) per word. False (reported at linefile, naming the
+// file and its line) where the engine would stop.
+bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width,
+                     const READMEM_SPAN& span, std::vector<std::pair<long long, std::string>>& words);
+
+// A module's parameter values as the engine computed with them: its
+// netlist's bits, signed where its plugin names them so, and strings. A
+// parameter the netlist holds no value for (a real) is left out.
+PARAMETER_VALUES EngineParameterValues(const ENGINE_MODULE& body);
+// A $readmem's end address with an instance's values, as the engine takes
+// it (its low 32 bits as an integer). False, with what stopped it in
+// `fault`, when it is no integer.
+bool ReadmemFinish(const READMEM_FACT& fact, const PARAMETER_VALUES& parameters, long long& finish,
+                   std::string& fault);
+// Runs a memory's initial loop with an instance's values: (address, bits
+// least significant first) per word it writes within the memory's
+// addresses low..high, in order. False, with what stopped it in `fault`,
+// when a value is no constant or the loop runs on past any memory's size.
+bool RunInitLoop(const READMEM_FACT& fact, const PARAMETER_VALUES& parameters, unsigned width, long long low,
+                 long long high, std::vector<std::pair<long long, std::string>>& words, std::string& fault);
 
 }  // namespace Verific

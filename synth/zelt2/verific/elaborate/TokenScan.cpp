@@ -142,9 +142,17 @@ size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at) {
   return tokens.size();
 }
 
+size_t UnitKeywordAt(const ELAB_TOKENS& tokens) {
+  size_t at = 0;
+  while (at < tokens.size() && !tokens[at].Is(VK_MODULE) && !tokens[at].Is(VK_MACROMODULE) &&
+         !tokens[at].Is(VK_INTERFACE) && !tokens[at].Is(VK_PROGRAM))
+    ++at;
+  return at;
+}
+
 size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at) {
   const size_t n = tokens.size();
-  while (at < n && tokens[at].Is(ELAB_ATTRIBUTE)) ++at;
+  while (at < n && (tokens[at].Is(ELAB_ATTRIBUTE) || tokens[at].Is(ELAB_DIRECTIVE))) ++at;
   if (at >= n) return n;
   const unsigned kind = tokens[at].kind;
   switch (kind) {

@@ -27,6 +27,9 @@ size_t FindAtDepth0(const ELAB_TOKENS& tokens, size_t at, unsigned kind, size_t 
 // labelled item (a pattern's key, a case item), past the colons of
 // conditional operators: [c ? x : y : 0] splits after y.
 size_t FindRangeColon(const ELAB_TOKENS& tokens, size_t at);
+// The index of the keyword of the module (macromodule, interface, program)
+// the tokens hold; tokens.size() when none.
+size_t UnitKeywordAt(const ELAB_TOKENS& tokens);
 // The ';' closing the header of the unit whose keyword (module, interface,
 // ...) is at `keyword`: package imports written before the parameter list end
 // in ';' of their own and are passed over.

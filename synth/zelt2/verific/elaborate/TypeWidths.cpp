@@ -162,6 +162,9 @@ bool TYPE_WIDTHS::IsSigned(const ELAB_TOKENS& tokens, size_t from, size_t to, un
   if (const BASE_WIDTH* base = base_of(tokens[from].kind)) return base->is_signed;
   if (!IsIdentifier(tokens[from])) return false;
   const bool scoped = from + 2 < to && tokens[from + 1].Is(VT_SCOPE);
+  // A packed array of a named type is unsigned, whatever its elements are.
+  const size_t after = from + (scoped ? 3 : 1);
+  if (after < to && tokens[after].Is(VT_LBRACKET)) return false;
   const ELAB_TOKENS* definition = Find(scoped ? tokens[from + 2].text : tokens[from].text, scoped ? tokens[from].text : "");
   return definition && IsSigned(*definition, 0, definition->size(), depth + 1);
 }

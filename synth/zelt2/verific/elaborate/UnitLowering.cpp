@@ -145,6 +145,7 @@ void LOWERING::WriteOutHeaderKeywords() {
     if (parameters) ++open;
     WriteOutInheritedKeywords(open, parameters ? is_parameter_keyword : is_direction,
                               parameters ? VK_PARAMETER : VT_EOF, edits);
+    if (!parameters) WriteOutInheritedInterfaces(open, edits);
     open = SkipGroup(m_tokens, open) - 1;
   }
   for (size_t i = end; i < Size(); ++i) {
@@ -181,6 +182,40 @@ void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kin
     ELAB_TOKEN moved = At(k);
     moved.gap = true;
     edits.Replace(k, k + 1, {std::move(written), std::move(moved)});
+  }
+}
+
+// The engine takes an interface port's type for the first name only
+// ("bus_if.master a, b"): the ports after it without a type of their own
+// get it written out.
+void LOWERING::WriteOutInheritedInterfaces(size_t open, TOKEN_EDITS& edits) const {
+  const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(m_unit).PortList();
+  if (!ports) return;
+  const size_t close = SkipGroup(m_tokens, open) - 1;
+  bool after_interface = false;  // the last port with a type of its own is an interface port
+  for (size_t item = open + 1; item < close; item = std::min(FindAtDepth0(m_tokens, item, VT_COMMA, close), close) + 1) {
+    size_t k = item;
+    while (k < close && At(k).Is(ELAB_ATTRIBUTE)) ++k;
+    if (k >= close) break;
+    const bool bare = IsIdentifier(At(k)) && (At(k + 1).Is(VT_COMMA) || At(k + 1).Is(VT_LBRACKET) || k + 1 == close);
+    if (!bare) {
+      after_interface = At(k).Is(VK_INTERFACE) ||
+                        (IsIdentifier(At(k)) && (At(k + 1).Is(VT_DOT) || IsIdentifier(At(k + 1))));
+      continue;
+    }
+    if (!after_interface) continue;
+    const VeriIdDef* port = nullptr;
+    for (const VeriIdDef* candidate : *ports)
+      if (candidate->Name() == At(k).text) port = candidate;
+    if (!port || !port->IsInterfacePort()) continue;
+    std::string type;
+    port->DeclaredDataType()->Print(type);
+    ELAB_TOKENS written = MakeTokens(type, m_context.dialect, At(k));
+    if (written.empty()) continue;
+    written.front().gap = At(k).gap;
+    written.push_back(At(k));
+    written.back().gap = true;
+    edits.Replace(k, k + 1, std::move(written));
   }
 }
 
@@ -893,30 +928,70 @@ void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
-  for (size_t i = 0; i + 1 < Size(); ++i) {
+  // A call in an always procedure writes the memory each time it runs: its
+  // words are no initial values the kit can give.
+  size_t procedure_end = 0;
+  bool always = false;
+  for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
+    if (i >= procedure_end && among(At(i).kind, kProcessKeywords)) {
+      procedure_end = SkipStatement(m_tokens, i + 1);
+      always = !At(i).Is(VK_INITIAL);
+    }
     const bool hex = At(i).IsWord("$readmemh");
     if (!(hex || At(i).IsWord("$readmemb")) || !At(i + 1).Is(VT_LPAREN)) continue;
     const size_t close = SkipGroup(m_tokens, i + 1) - 1;
     const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
     if (comma >= close) continue;
-    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
-    std::string replacement;
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
-      replacement = m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile, hex)
-                                        : std::string();
+      const std::string replacement =
+          m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile, hex)
+                              : std::string();
       if (replacement.empty()) m_ok = false;
-    } else {
-      const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
-      m_facts.readmems.push_back({memory, JoinText(m_tokens, i + 2, comma), hex, At(i).linefile, {}});
-      replacement = m_context.placeholder_data_file;
-      // The placeholder's words must not let the engine fold the memory
-      // into constants: it keeps such memories out of its memory clean-up.
-      for (const DECLARATOR& d : m_declarators)
-        if (d.name == memory && marked.insert(d.base).second)
-          edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
+      else edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
+      i = close;
+      continue;
     }
-    if (!replacement.empty()) edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
+    if (i < procedure_end && always) {
+      Refuse("a $readmem of a file the instance's parameters name, in an always procedure,", At(i).linefile);
+      i = close;
+      continue;
+    }
+    // The file only the instance's parameters name: the kit reads it per
+    // instance where the engine ran a placeholder's call in its place.
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
+    const size_t start_end =
+        memory_end < close ? std::min(FindAtDepth0(m_tokens, memory_end + 1, VT_COMMA, close), close) : close;
+    READMEM_FACT fact;
+    fact.memory = JoinText(m_tokens, comma + 1, memory_end);
+    // (registers take the placeholder's words from the engine alone)
+    const bool registers = std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
+      return d.name == fact.memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
+    });
+    if (registers) {
+      Refuse("a $readmem of a file the instance's parameters name, into a memory the engine makes registers,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
+    fact.file = JoinText(m_tokens, i + 2, comma);
+    fact.hex = hex;
+    fact.linefile = At(i).linefile;
+    if (start_end < close) {
+      fact.finish = JoinText(m_tokens, start_end + 1, close);
+      // (the sign of an operand changes what operators compute; the engine
+      // names signed values only through the plugin)
+      fact.finish_known = ConstantTokens(start_end + 1, close, "", fact.constants) &&
+                          (m_context.runs_initial_loops || close == start_end + 2);
+    }
+    ELAB_TOKENS marker{EngineMarkerDirective(fact.linefile, m_context.first_marker + m_facts.readmems.size())};
+    marker.insert(marker.end(), m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
+    marker[3] = MakeToken(VT_STRING, "\"" + m_context.placeholder_data_file + "\"", At(i));
+    marker.erase(marker.begin() + 4, marker.begin() + 4 + long(comma - (i + 2) - 1));
+    for (ELAB_TOKEN& token : marker) token.linefile = 0;
+    edits.Replace(i, close + 1, std::move(marker));
+    MarkPlaceholderMemory(fact.memory, marked, edits);
+    m_facts.readmems.push_back(std::move(fact));
     i = close;
   }
   edits.Apply(m_tokens);

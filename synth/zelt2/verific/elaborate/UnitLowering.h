@@ -67,18 +67,28 @@ struct DECLARATION_FACT {
 // A counted loop of an initial block that fills a memory word by word,
 // "for (variable = first; condition; variable = step) memory[variable] = value;",
 // with a 32-bit signed variable: the expressions' text, which name only the
-// variable, the unit's parameters and literals. The engine takes minutes over
+// variable, the unit's constants and literals. The engine takes minutes over
 // such a loop of many words; the kit runs it per instance instead.
 struct INIT_LOOP {
   std::string variable, first, condition, step, value;
 };
 
+// Initial contents the kit gives a memory itself, per instance: a $readmem
+// of a file the instance's parameters name, or a counted initial loop. The
+// engine is given a marker in its place (EngineMarkerDirective, numbered by
+// the fact's place in UNIT_FACTS::readmems), whose initialisation cells say
+// whether the instance runs it, which memory it fills and when.
 struct READMEM_FACT {
   std::string memory;       // the memory's name
   std::string file;         // the file argument's text (an expression), evaluated per instance
+  std::string finish;       // a $readmem's end address as written, or empty
+  bool finish_known = true;  // false: an end address the kit cannot evaluate
   bool hex = true;
   linefile_type linefile = 0;
   INIT_LOOP loop;           // no variable: a $readmem call
+  // The unit's localparams the loop or the end address names, with their
+  // values as written, each after the ones its value names.
+  std::vector<std::pair<std::string, std::string>> constants;
 };
 
 struct UNIT_FACTS {
@@ -169,6 +179,12 @@ struct LOWERING_CONTEXT {
   // The name of a placeholder data file for $readmem calls whose file only
   // the instance's parameters give.
   std::string placeholder_data_file;
+  // The engine names the parameters whose values are signed: the kit can
+  // run a memory's initial loops itself.
+  bool runs_initial_loops = false;
+  // The number of the unit's first marker (READMEM_FACT) in this lowering:
+  // the facts of the unit's earlier variants come before.
+  size_t first_marker = 0;
   // Names declared by packages, by package name: filled as packages are
   // lowered, which come before their users.
   std::unordered_map<std::string, PACKAGE_SCOPE>* packages = nullptr;
@@ -212,6 +228,9 @@ struct LOWERING_CONTEXT {
 inline constexpr const char* kTypePlaceholder = "kovane_tp_";
 // The attribute of memories a $readmem fills from a file its instance names.
 inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
+// The module attribute where the engine's plugin names the parameters whose
+// values are signed.
+inline constexpr const char* kSignedParametersAttribute = "kovane_signed_parameters";
 
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).

@@ -1,5 +1,6 @@
 #include "verific/elaborate/UnitTokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +185,43 @@ ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_typ
 
 std::string EngineFileName(linefile_type linefile) { return "k" + std::to_string(FileIndexOf(linefile)); }
 
-linefile_type KitLinefile(std::string_view engine_file, unsigned line) {
-  if (engine_file.size() < 2 || engine_file[0] != 'k') return 0;
-  uint64_t index = 0;
-  for (char c : engine_file.substr(1)) {
-    if (!digit(c)) return 0;
-    index = index * 10 + uint64_t(c - '0');
+namespace {
+
+// "k<n>[m<marker>]": the source file's index and the marker (SIZE_MAX: none).
+bool engine_file_parts(std::string_view engine_file, uint64_t& index, size_t& marker) {
+  if (engine_file.size() < 2 || engine_file[0] != 'k') return false;
+  index = 0;
+  marker = SIZE_MAX;
+  size_t at = 1;
+  for (; at < engine_file.size() && digit(engine_file[at]); ++at) index = index * 10 + uint64_t(engine_file[at] - '0');
+  if (at == 1 || at > 20) return false;
+  if (at == engine_file.size()) return true;
+  if (engine_file[at] != 'm' || at + 1 == engine_file.size() || engine_file.size() - at > 12) return false;
+  marker = 0;
+  for (const char c : engine_file.substr(at + 1)) {
+    if (!digit(c)) return false;
+    marker = marker * 10 + size_t(c - '0');
   }
-  return index ? MakeLineFile(index, line) : 0;
+  return true;
+}
+
+}  // namespace
+
+linefile_type KitLinefile(std::string_view engine_file, unsigned line) {
+  uint64_t index = 0;
+  size_t marker = 0;
+  return engine_file_parts(engine_file, index, marker) && index ? MakeLineFile(index, line) : 0;
+}
+
+ELAB_TOKEN EngineMarkerDirective(linefile_type linefile, size_t marker) {
+  const std::string file = EngineFileName(linefile) + "m" + std::to_string(marker);
+  const std::string line = std::to_string(std::max(1u, LineOf(linefile)));
+  return ELAB_TOKEN{ELAB_DIRECTIVE, true, "`line " + line + " \"" + file + "\" 0", 0};
+}
+
+bool EngineMarkerOf(std::string_view position, size_t& marker) {
+  uint64_t index = 0;
+  return engine_file_parts(position.substr(0, position.find(':')), index, marker) && marker != SIZE_MAX;
 }
 
 void TOKEN_WRITER::EndLine() {
@@ -230,6 +260,12 @@ void TOKEN_WRITER::Separate(const ELAB_TOKEN& token) {
 }
 
 void TOKEN_WRITER::Write(const ELAB_TOKEN& token) {
+  if (token.Is(ELAB_DIRECTIVE)) {
+    WriteLine(token.text);
+    StartAfresh();
+    m_glued = false;
+    return;
+  }
   // A name after "::" or "." stays on their line and against them: the engine
   // reads package-qualified and hierarchical names only without blanks there.
   if (!m_glued) Separate(token);

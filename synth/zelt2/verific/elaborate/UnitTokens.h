@@ -19,6 +19,9 @@ namespace Verific {
 
 // A "(* ... *)" attribute, kept as one token.
 constexpr uint16_t ELAB_ATTRIBUTE = VT_COUNT + 1;
+// A `line directive of the kit's own, written on a line of its own; the
+// tokens after it that have a line-file get a `line directive of theirs.
+constexpr uint16_t ELAB_DIRECTIVE = VT_COUNT + 2;
 
 struct ELAB_TOKEN {
   uint16_t kind = VT_EOF;
@@ -54,8 +57,17 @@ ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_typ
 
 // Engine file names of source files: "k<index of the kit's source-file table>".
 std::string EngineFileName(linefile_type linefile);
-// The kit's handle for an engine position "k<n>:<line>"; 0 for other names.
+// The kit's handle for an engine position "k<n>:<line>" (or a marker's,
+// "k<n>m<marker>:<line>"); 0 for other names.
 linefile_type KitLinefile(std::string_view engine_file, unsigned line);
+
+// Where the kit does a piece of the engine's work itself, it leaves the
+// engine a marker in its place, so that the engine's netlist tells where the
+// piece takes effect: a directive before the marker's tokens (which have no
+// line-file) names the marker's file, "k<n>m<marker>", at the source's line.
+ELAB_TOKEN EngineMarkerDirective(linefile_type linefile, size_t marker);
+// The marker of an engine position ("k3m2:0.0-0.0"); false for another.
+bool EngineMarkerOf(std::string_view position, size_t& marker);
 
 // Appends the tokens to out as source text, with `line directives wherever
 // the next token's line is not where the text stands.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,11 +21,13 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/OverrideValues.h"
+#include "verific/elaborate/OverrideWidths.h"
 #include "verific/elaborate/PackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/DataFileHooks.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/RuntimeVariables.h"
 #include "verific/util/SourceFileTable.h"
@@ -126,6 +129,7 @@ class VERI_ELABORATION {
                  std::vector<ENGINE_MESSAGE>& messages, ENGINE_NETLIST& netlist);
   bool ReadJson(const ENGINE_DIRECTORY& directory, const char* file, ENGINE_NETLIST& out, bool required);
   std::unordered_set<uint64_t> SystemVerilogFiles() const;
+  linefile_type UndeclaredPort(const std::string& name) const;
   linefile_type InterfaceInstanceAt(const std::string& module, const std::string& object) const;
 
   const StringMap<const char*>* m_overrides;
@@ -215,12 +219,12 @@ void VERI_ELABORATION::MarkInterfacePorts(const VeriModule& module) const {
   Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList();
   if (!ports) return;
   for (VeriIdDef* port : *ports) {
-    VeriDataType* type = port->IsInterfacePort() ? nullptr : port->DeclaredDataType();
-    if (!type || type->Type() != VERI_TYPE_NAMED || !type->PackageName().empty() || type->PackedRange()) continue;
-    const VeriModule* unit = ResolveVerilogModule(type->TypeName(), module);
-    if (!unit || !unit->IsInterface()) continue;
-    type->SetType(VERI_TYPE_INTERFACE);
-    port->SetDir(VERI_DIR_NONE);
+    VeriDataType* type = port->DeclaredDataType();
+    const bool named = type && type->Type() == VERI_TYPE_NAMED && type->PackageName().empty() && !type->PackedRange();
+    const VeriModule* unit = named ? ResolveVerilogModule(type->TypeName(), module) : nullptr;
+    if (unit && unit->IsInterface()) type->SetType(VERI_TYPE_INTERFACE);
+    // Also a port that shares the type of the one before it ("bus_if a, b").
+    if (port->IsInterfacePort()) port->SetDir(VERI_DIR_NONE);
   }
 }
 
@@ -397,14 +401,15 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   const CONST_VALUE constant = OverrideValue(module, *parameter, text);
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
-    MessageHandler::Error("VERI-9213", module.Linefile(), text.c_str(), name.c_str());
+    MessageHandler::Error("VERI-9213", module.Linefile(), PrintableName(text).c_str(), name.c_str());
     return false;
   }
   // The engine converts the value to the parameter's range or type, as the
   // language does; set bits lost on the way are worth a word.
   unsigned bits = 0;
   if (!FitsParameter(*parameter, constant, bits))
-    MessageHandler::Warning("VERI-9216", module.Linefile(), text.c_str(), name.c_str(), int(bits));
+    MessageHandler::Warning("VERI-9216", module.Linefile(), PrintableName(text).c_str(), name.c_str(),
+                            int(bits));
   // The engine reads the value the kit parsed, never the text as typed: a
   // comment or a directive in it would change what the engine reads.
   top.overrides.emplace_back(name, ConstantLiteral(constant));
@@ -421,7 +426,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   named.value = EvaluateConstant(text);
   if (named.value.kind == CONST_VALUE::NONE) {
     if (!IsOverrideName(text)) {
-      MessageHandler::Error("VERI-9213", top.Linefile(), text.c_str(), parameter.Name());
+      MessageHandler::Error("VERI-9213", top.Linefile(), PrintableName(text).c_str(), parameter.Name());
       return {};
     }
     named = names.Lookup(top, text);
@@ -432,7 +437,8 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
   }
   ENUM_TYPE type;
   if (names.EnumTypeOf(top, parameter, type) && !IsValueOfType(named, named.value, type)) {
-    MessageHandler::Error("VERI-9217", top.Linefile(), text.c_str(), parameter.Name(), type.name.c_str());
+    MessageHandler::Error("VERI-9217", top.Linefile(), PrintableName(text).c_str(), parameter.Name(),
+                          type.name.c_str());
     return {};
   }
   return named.value;
@@ -444,9 +450,9 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
-  OVERRIDE_NAMES names(m_design.unit_tokens, ResolveVerilogModule);
-  const linefile_type at = AbsurdRange(m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()),
-                                       names.TopValues(module, top.overrides), names.TopValues(module, {}));
+  WALK_UNIT_TEXTS texts;
+  const linefile_type at = AbsurdWidth(texts, module, UnitParameterValues(texts, module, top.overrides),
+                                       UnitParameterValues(texts, module, {}));
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
 }
@@ -566,6 +572,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
                                   : unit.engine_name;
     context.mark_state_registers = one_hot;
     context.placeholder_data_file = kPlaceholderFile;
+    context.runs_initial_loops = !m_engine_command.plugin.empty();
     context.packages = &packages;
     context.interfaces = &interfaces;
     context.interfaces_lowered = &interfaces_lowered;
@@ -651,9 +658,15 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     ELAB_TOKENS tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
     InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
-    // A unit's facts come from its first variant; the others' are the same.
+    // A unit's facts come from its first variant; the others' are the same,
+    // but for the initial values the kit gives: each variant's markers name
+    // its own.
     UNIT_FACTS other_facts;
-    ok &= LowerUnit(module, tokens, context, facts_taken.insert(&unit).second ? unit.facts : other_facts);
+    const bool first = facts_taken.insert(&unit).second;
+    context.first_marker = unit.facts.readmems.size();
+    ok &= LowerUnit(module, tokens, context, first ? unit.facts : other_facts);
+    if (!first)
+      std::move(other_facts.readmems.begin(), other_facts.readmems.end(), std::back_inserter(unit.facts.readmems));
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
@@ -829,6 +842,16 @@ linefile_type VERI_ELABORATION::InterfaceInstanceAt(const std::string& module, c
   return 0;
 }
 
+// A port of a unit's header that no declaration gives a direction (nor an
+// interface type); 0 when no unit handed to the engine has one so named.
+linefile_type VERI_ELABORATION::UndeclaredPort(const std::string& name) const {
+  for (const auto& unit : m_design.units)
+    if (const Array<VeriIdDef*>* ports = unit->module->PortList())
+      for (const VeriIdDef* port : *ports)
+        if (name == port->Name() && port->Dir() == VERI_DIR_NONE && !port->IsInterfacePort()) return port->Linefile();
+  return 0;
+}
+
 // The files of the units analysed as SystemVerilog.
 std::unordered_set<uint64_t> VERI_ELABORATION::SystemVerilogFiles() const {
   std::unordered_set<uint64_t> files;
@@ -864,6 +887,7 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   objects.data_file_word = [this](linefile_type file, const DATA_WORD_TEST& test, DATA_FILE_PLACE& place) {
     return DataFileWord(file, test, place);
   };
+  objects.locate_undeclared_port = [this](const std::string& name) { return UndeclaredPort(name); };
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       const linefile_type found = LocateEngineObject(netlist, module, object);
@@ -920,6 +944,13 @@ VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from
   if (from.GetLibrary())
     if (VeriModule* own = from.GetLibrary()->FindModuleByName(name.c_str())) return own;
   return veri_file::LookupModule(name.c_str());
+}
+
+bool VerilogParameterTakesNames(const VeriModule& module, const std::string& parameter) {
+  const VeriIdDef* id = module.FindParameter(parameter.c_str());
+  if (!id) return false;
+  UNIT_TOKEN_CACHE tokens;
+  return OVERRIDE_NAMES(tokens, ResolveVerilogModule).TakesEnumLiterals(module, *id);
 }
 
 }  // namespace Verific

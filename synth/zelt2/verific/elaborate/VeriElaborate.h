@@ -5,6 +5,7 @@
 // into the netlist database.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "verific/containers/Array.h"
@@ -19,6 +20,12 @@ class VeriModule;
 // The Verilog module a unit names: its own library's first, then the
 // search libraries', then any library's.
 VeriModule* ResolveVerilogModule(const std::string& name, const VeriModule& from);
+
+// Whether a plain name (NAME, PACKAGE::NAME) given to the module's parameter
+// names a constant of the module's scope: it does for a parameter of an
+// enumeration type, or of a type the kit cannot tell (a type parameter, an
+// alias of another type); any other parameter takes a name as text.
+bool VerilogParameterTakesNames(const VeriModule& module, const std::string& parameter);
 
 // Every netlist of the hierarchies under the tops, the tops' first (a new
 // array the caller deletes; the netlists belong to the database), or null

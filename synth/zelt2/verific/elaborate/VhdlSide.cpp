@@ -10,6 +10,7 @@
 #include "verific/elaborate/VhdlModule.h"
 #include "verific/elaborate/VhdlText.h"
 #include "verific/elaborate/VerilogEntityStub.h"
+#include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
@@ -132,6 +133,12 @@ std::vector<std::string>::const_iterator find_literal(const std::vector<std::str
   return std::find(literals.begin(), literals.end(), Strings::ToLower(literal));
 }
 
+// Whether the engine reads an array's characters on its command line as a
+// hexadecimal bit string (x"..."), not as themselves.
+bool reads_as_hex_string(const std::string& chars) {
+  return chars.size() >= 3 && (chars[0] == 'x' || chars[0] == 'X') && chars[1] == '"' && chars.back() == '"';
+}
+
 // How the engine takes a generic value on its command line, or false when
 // it cannot (the kit's wrapper passes it then).
 bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, std::string& text) {
@@ -141,16 +148,27 @@ bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, s
     case VHDL_VALUE::ARRAY: {
       // Strings and vectors of bits: the characters themselves.
       if (!subtype.element || !subtype.element->IsEnum() || subtype.index.size() != 1) return false;
-      return value.AsChars(text);
+      return value.AsChars(text) && !reads_as_hex_string(text);
     }
     default: return false;
   }
 }
 
+bool holds_control_character(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 // The value an override text gives a generic of the subtype; NONE when the
 // text is no literal of its type.
 VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, const VHDL_DECLARED_VALUES& declared) {
+  // A text that is no expression is reported once, by the caller, at the
+  // override's place: the reader's own errors would have none.
+  MessageHandler::Mute();
   VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(text.c_str(), 3, nullptr);
+  MessageHandler::Unmute();
   if (!expression) return {};
   const VHDL_ENV none;
   VHDL_EVALUATOR evaluator(declared, none);
@@ -453,22 +471,26 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     VHDL_EVALUATOR evaluator(declared, given);
     const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(generic);
     const std::string given_text = top.engine_values ? from_engine_value(literal, subtype) : literal;
+    const std::string shown = PrintableName(given_text);
+    if (holds_control_character(given_text)) {
+      MessageHandler::Error("VHDL-9218", at, shown.c_str(), generic->IdName());
+      ok = false;
+      continue;
+    }
     const VHDL_VALUE value = override_value(given_text, subtype, declared);
     if (!value.Known()) {
-      MessageHandler::Error("VHDL-9212", at, given_text.c_str(), generic->IdName(),
-                            subtype.MarkName().c_str());
+      MessageHandler::Error("VHDL-9212", at, shown.c_str(), generic->IdName(), subtype.MarkName().c_str());
       ok = false;
       continue;
     }
     if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.elements.size()) != length) {
-      MessageHandler::Error("VHDL-9219", at, given_text.c_str(), generic->IdName(),
+      MessageHandler::Error("VHDL-9219", at, shown.c_str(), generic->IdName(),
                             std::to_string(value.elements.size()).c_str(), std::to_string(length).c_str());
       ok = false;
       continue;
     }
     if (!in_range(value, subtype)) {
-      MessageHandler::Error("VHDL-9211", at, given_text.c_str(), generic->IdName(),
-                            range_text(subtype).c_str());
+      MessageHandler::Error("VHDL-9211", at, shown.c_str(), generic->IdName(), range_text(subtype).c_str());
       ok = false;
       continue;
     }

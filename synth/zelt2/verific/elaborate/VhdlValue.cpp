@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +80,36 @@ int64_t literal_position(const VhdlIdDef* type, const std::string& literal) {
   return -1;
 }
 
-// A decimal or based literal ("1_000", "16#FF#", "2#1010#E2", "1.5E3").
+// A decimal integer literal (digits, an exponent without sign or with +)
+// while it fits 64 bits; false past them or for another exponent.
+bool decimal_integer(const std::string& text, int64_t& integer) {
+  const size_t e = text.find_first_of("eE");
+  const std::string digits = text.substr(0, e);
+  if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const unsigned long long mantissa = std::strtoull(digits.c_str(), nullptr, 10);
+  if (mantissa > uint64_t(INT64_MAX)) return false;
+  integer = int64_t(mantissa);
+  if (e == std::string::npos) return true;
+  std::string exponent = text.substr(e + 1);
+  if (!exponent.empty() && exponent[0] == '+') exponent.erase(0, 1);
+  if (exponent.empty() || exponent.find_first_not_of("0123456789") != std::string::npos) return false;
+  // Each power of ten either keeps 0 or brings the value nearer the limit:
+  // the loop ends within 19 rounds whatever the exponent.
+  for (size_t k = 0; k < exponent.size(); ++k)
+    if (exponent[k] != '0') {
+      for (unsigned long long left = std::strtoull(exponent.c_str() + k, nullptr, 10); left > 0 && integer; --left) {
+        if (integer > INT64_MAX / 10) return false;
+        integer *= 10;
+      }
+      break;
+    }
+  return true;
+}
+
+// A decimal or based literal ("1_000", "16#FF#", "2#1010#E2", "1.5E3"). A
+// decimal literal too large for 64 bits reads as the real it writes (a
+// real generic's value may be written without a point); a value past the
+// reals' range, or a based integer past 64 bits, is none.
 bool parse_number(const std::string& written, bool& is_real, int64_t& integer, double& real) {
   std::string text;
   for (char c : written)
@@ -87,16 +117,9 @@ bool parse_number(const std::string& written, bool& is_real, int64_t& integer, d
   const size_t hash = text.find_first_of("#:");
   is_real = false;
   if (hash == std::string::npos) {
-    is_real = text.find('.') != std::string::npos;
-    if (is_real) {
-      real = std::strtod(text.c_str(), nullptr);
-      return true;
-    }
-    const size_t e = text.find_first_of("eE");
-    integer = std::strtoll(text.substr(0, e).c_str(), nullptr, 10);
-    if (e != std::string::npos)
-      for (long k = std::strtol(text.c_str() + e + 1, nullptr, 10); k > 0; --k) integer *= 10;
-    return true;
+    is_real = text.find('.') != std::string::npos || !decimal_integer(text, integer);
+    if (is_real) real = std::strtod(text.c_str(), nullptr);
+    return !is_real || std::isfinite(real);
   }
   const int base = int(std::strtol(text.substr(0, hash).c_str(), nullptr, 10));
   const size_t close = text.find(text[hash], hash + 1);
@@ -122,6 +145,7 @@ bool parse_number(const std::string& written, bool& is_real, int64_t& integer, d
   if (close + 1 < text.size() && (text[close + 1] == 'e' || text[close + 1] == 'E'))
     exponent = std::strtol(text.c_str() + close + 2, nullptr, 10);
   value *= std::pow(double(base), double(exponent));
+  if (!std::isfinite(value) || (!is_real && !(std::fabs(value) < 0x1p63))) return false;
   if (is_real) real = value;
   else integer = int64_t(value);
   return true;
@@ -659,7 +683,7 @@ bool logic_bit(VhdlToken op, bool a, bool b) {
 
 bool truth(const VHDL_VALUE& v, bool& known) {
   known = v.kind == VHDL_VALUE::ENUM;
-  return v.literal == "true" || v.literal == "'1'" || v.literal == "'h'";
+  return v.literal == "true" || v.literal == "'1'" || v.literal == "'H'";
 }
 
 VHDL_VALUE with_truth(const VHDL_VALUE& like, bool value) {
@@ -1101,7 +1125,8 @@ std::string VhdlValueText(const VHDL_VALUE& value) {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
       std::string text = buffer;
-      if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+      // A real literal has a point in its mantissa: 1e+20 would be an integer's.
+      if (text.find_first_of(".n") == std::string::npos) text.insert(std::min(text.find('e'), text.size()), ".0");
       return text;
     }
     case VHDL_VALUE::ENUM: return value.literal;
@@ -1193,8 +1218,9 @@ std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) 
     case VHDL_VALUE::ENUM: {
       if (width == 1 && (is_std_logic_like(subtype.base) || subtype.BaseName() == "boolean")) {
         const std::string& l = value.literal;
-        if (l == "'1'" || l == "'h'" || l == "true") return "1";
-        if (l == "'0'" || l == "'l'" || l == "false") return "0";
+        // (character literals keep their case: the weak values are 'H' and 'L')
+        if (l == "'1'" || l == "'H'" || l == "true") return "1";
+        if (l == "'0'" || l == "'L'" || l == "false") return "0";
         return "x";
       }
       if (subtype.BaseName() == "character" && value.literal.size() == 3)

@@ -70,6 +70,9 @@ class KitReporter {
     m_stop_id = stop_id;
   }
   bool Stopped() const { return m_stopped; }
+  // The reading cannot go on usefully (the error that says why is reported):
+  // it ends as at the error limit, and later messages are dropped.
+  void StopReading() { m_stopped = true; }
 
   // Whatever the reported type, a message that ends up an error (a warning
   // the program raised to an error, say) counts; it counts while the handler

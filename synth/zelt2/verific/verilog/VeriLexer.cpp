@@ -166,7 +166,18 @@ VeriLexer::Frame& VeriLexer::PushString(FrameKind kind, std::string text) {
 }
 
 VeriLexer::Frame& VeriLexer::PushMacroText(std::string_view text) {
-  return PushFrame(FrameKind::MACRO, nullptr, m_macro_texts.Keep(text));
+  Frame& frame = PushFrame(FrameKind::MACRO, nullptr, m_macro_texts.Keep(text));
+  frame.own_text_kept = true;
+  return frame;
+}
+
+VeriLexer::Frame& VeriLexer::PushInPlace(std::string_view text) {
+  const size_t below = m_frames.size() - 1;
+  const size_t floor = m_frames[below]->in_place_floor;
+  Frame& frame = PushFrame(FrameKind::MACRO, nullptr, text);
+  frame.own_text_kept = true;
+  frame.in_place_floor = floor == Frame::kNotInPlace ? below : floor;
+  return frame;
 }
 
 std::string_view VeriLexer::MACRO_TEXTS::Keep(std::string_view text) {
@@ -251,7 +262,10 @@ bool VeriLexer::PopFrame() {
   if (f.kind == FrameKind::MACRO) {
     const auto active = m_active_macros.find(f.name);
     if (active != m_active_macros.end() && --active->second == 0) m_active_macros.erase(active);
-    if (--m_macro_frames == 0) m_expansions = 0;
+    if (--m_macro_frames == 0) {
+      m_expansions = 0;
+      m_matched.clear();  // the texts they point into go
+    }
   }
   f.Reset();
   m_spare_frames.push_back(std::move(m_frames.back()));

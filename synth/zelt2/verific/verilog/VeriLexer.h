@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,8 @@ class VeriLexer {
   Frame& PushString(FrameKind kind, std::string text);
   // A macro's expansion, copied into the macro texts.
   Frame& PushMacroText(std::string_view text);
+  // A macro's expansion that is text of the input below, read where it is.
+  Frame& PushInPlace(std::string_view text);
   bool PopFrame();
   // Whether text is among the last few retired.
   bool RetiredLately(const std::shared_ptr<const void>& text) const;
@@ -235,23 +238,37 @@ class VeriLexer {
 
   // Macros and includes.
   void ExpandMacro(std::string_view name, linefile_type lf);
-  // pieces: where each actual's text came from.
-  bool CollectArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<ArgumentPieces>& pieces,
-                        linefile_type lf);
-  // Fills the missing actuals with their defaults; defaulted says which.
-  bool BindArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<bool>& defaulted,
-                     linefile_type lf);
+  // The actuals of a macro use: their texts (in the input, in owned, or a
+  // formal's default), where each came from, and which are defaults.
+  struct ACTUALS {
+    std::vector<std::string_view> texts;
+    std::vector<ArgumentPieces> pieces;
+    std::vector<bool> defaulted;
+    std::deque<std::string> owned;  // actuals that are no one piece of the input
+  };
+  bool CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf);
+  // The actual "( ... )" at open, one piece of the scanner's own text whose
+  // brackets an earlier reading matched; false when no such reading did.
+  bool MatchedArgument(const char* open, ACTUALS& actuals);
+  // Fills the missing actuals with their defaults.
+  bool BindArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf);
   // spans: where the user's actuals landed (defaults are the macro's own
   // text). False, with out cut short, once out would grow past limit bytes:
   // a few actuals used many times must not build gigabytes before the
-  // macro-text bound is checked.
-  static bool Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                         const std::vector<ArgumentPieces>& pieces, const std::vector<bool>& defaulted,
-                         size_t limit, std::vector<ArgumentSpan>& spans, std::string& out);
+  // macro-text bound is checked. forwarded: the bytes of out that are the
+  // first copy of an actual; the limit is on the others, the text the
+  // expansion makes.
+  static bool Substitute(const VeriMacro& macro, const ACTUALS& actuals, size_t limit,
+                         std::vector<ArgumentSpan>& spans, std::string& out, size_t& forwarded);
+  // Where a macro whose body is one of its actuals may be read in place (the
+  // actual is one piece of the scanner's own text, which ends it with a NUL
+  // where the use's text was read), or nothing.
+  std::string_view InPlaceActual(const VeriMacro& macro, const ACTUALS& actuals);
   static ArgumentPieces TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces);
   // The macro text the reading may still make.
   size_t MacroTextLeft() const;
   bool InsideMacro(std::string_view name) const;
+  std::string OutermostMacroName(const char* innermost) const;
   bool TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf);
   std::string ExpandIncludeName();
   bool OpenInclude(const std::string& name, bool angle, linefile_type lf);
@@ -294,6 +311,24 @@ class VeriLexer {
   };
   MACRO_TEXTS m_macro_texts;
   std::string m_expansion;  // built for a macro with arguments, then kept
+  // The parenthesized actuals of macro uses that reading a longer actual
+  // (in the scanner's own text) passed over, by their opening parenthesis:
+  // an actual handed down through nested uses is read once, not once per
+  // level. Kept while a macro is being read.
+  struct MATCHED {
+    const char* close;
+    bool one_piece;  // no comma of its own, no comment inside
+    unsigned lines;  // line ends inside
+  };
+  std::unordered_map<const char*, MATCHED> m_matched;
+  struct OPEN_BRACKET {
+    const char* at;
+    bool comma;
+    bool call;  // opens a macro use's actuals
+    size_t comments;
+    unsigned line;
+  };
+  std::vector<OPEN_BRACKET> m_open_brackets;
   VeriToken m_pending;  // read ahead after a bare size, with PENDING
   unsigned m_state = NO_INPUT;
   std::vector<Conditional> m_conditionals;

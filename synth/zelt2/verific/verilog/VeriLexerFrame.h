@@ -35,6 +35,14 @@ struct VeriLexer::Frame {
   std::vector<ArgumentSpan> arguments;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
   bool read_before = false;      // includes: the text is shared with earlier units
+  // Macros: the text is the scanner's own (among its macro texts), which an
+  // expansion that is one of its actuals may be read in place from.
+  bool own_text_kept = false;
+  // Macros read in place: the nearest input below that is no such macro.
+  // The text of each lies in its text, as itself: a loop is looked for
+  // there at once.
+  size_t in_place_floor = kNotInPlace;
+  static constexpr size_t kNotInPlace = ~size_t(0);
 
   // Clears the frame for another input; the buffers stay for it.
   void Reset() {
@@ -52,6 +60,8 @@ struct VeriLexer::Frame {
     arguments.clear();
     conditional_depth = 0;
     read_before = false;
+    own_text_kept = false;
+    in_place_floor = kNotInPlace;
   }
 
   // Every token of the input gets the handle lf.

@@ -48,6 +48,10 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
   const char* at = name.data();
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
+    if (frame.in_place_floor != Frame::kNotInPlace) {
+      i = frame.in_place_floor + 1;
+      continue;
+    }
     if (frame.kind != FrameKind::MACRO) return false;
     const size_t offset = size_t(at - frame.begin);
     const auto span = std::find_if(frame.arguments.begin(), frame.arguments.end(), [offset](const ArgumentSpan& s) {
@@ -63,6 +67,13 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
   return false;
 }
 
+// The name of the macro whose use the expansions being read came from.
+std::string VeriLexer::OutermostMacroName(const char* innermost) const {
+  for (const auto& frame : m_frames)
+    if (frame->kind == FrameKind::MACRO) return std::string(frame->name);
+  return innermost;
+}
+
 void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   const VeriMacro* macro = m_options.macros->Find(name);
   if (!macro) {
@@ -73,27 +84,33 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     m_reporter.Error("VERI-1228", lf, macro->NameText());
     return;
   }
+  // Uses that fan out (each body using the next macro twice) make more
+  // expansions than any text could need, with no loop among them.
+  // The reading ends there, as at the bound on macro text.
   if (++m_expansions > m_macro_expansion_limit) {
     if (m_expansions == m_macro_expansion_limit + 1)
-      m_reporter.Error("VERI-1244", lf, macro->NameText(), int(m_macro_expansion_limit));
+      m_reporter.Error("VERI-9260", lf, OutermostMacroName(macro->NameText()).c_str(), int(m_macro_expansion_limit));
+    m_reporter.StopReading();
     return;
   }
-  std::vector<std::string> args;
-  std::vector<ArgumentPieces> pieces;
-  std::vector<bool> defaulted;
-  if (macro->HasFormals() &&
-      !(CollectArguments(*macro, args, pieces, lf) && BindArguments(*macro, args, defaulted, lf)))
-    return;
+  ACTUALS actuals;
+  if (macro->HasFormals() && !(CollectArguments(*macro, actuals, lf) && BindArguments(*macro, actuals, lf))) return;
   std::vector<ArgumentSpan> spans;
   // Most macros are constants: their body is the expansion.
   std::string_view text = macro->Body();
   bool within = true;
-  if (!args.empty() || text.find('`') != std::string_view::npos) {
-    within = Substitute(*macro, args, pieces, defaulted, MacroTextLeft(), spans, m_expansion);
+  size_t forwarded = 0;  // an actual's text passed on makes no new text
+  const std::string_view in_place = InPlaceActual(*macro, actuals);
+  if (!in_place.empty()) {
+    text = in_place;
+    forwarded = text.size();
+    spans.push_back({0, text.size(), text.data()});
+  } else if (!actuals.texts.empty() || text.find('`') != std::string_view::npos) {
+    within = Substitute(*macro, actuals, MacroTextLeft(), spans, m_expansion, forwarded);
     text = m_expansion;
   }
-  if (!TakeMacroText(within ? text.size() : SIZE_MAX, *macro, lf)) return;
-  Frame& frame = PushMacroText(text);
+  if (!TakeMacroText(within ? text.size() - forwarded : SIZE_MAX, *macro, lf)) return;
+  Frame& frame = in_place.empty() ? PushMacroText(text) : PushInPlace(text);
   ++m_macro_frames;
   ++m_active_macros[name];
   frame.SetFixed(lf);
@@ -102,13 +119,14 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   frame.arguments = std::move(spans);
 }
 
-// False, reported once, when the expansion would take the reading past its
-// limit of macro text; nothing is expanded after that.
 size_t VeriLexer::MacroTextLeft() const {
   const size_t limit = kMacroTextFloor + kMacroTextPerSourceByte * m_source_bytes;
   return m_macro_text_overflow ? 0 : limit - std::min(limit, m_macro_text);
 }
 
+// False, reported once, when the expansion would take the reading past its
+// limit of macro text. The reading ends there: the text around the missing
+// expansion means nothing, and parsing it would cost what the limit spares.
 bool VeriLexer::TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf) {
   const size_t limit = kMacroTextFloor + kMacroTextPerSourceByte * m_source_bytes;
   if (!m_macro_text_overflow && bytes <= MacroTextLeft()) {
@@ -117,12 +135,42 @@ bool VeriLexer::TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_typ
   }
   if (!m_macro_text_overflow) m_reporter.Error("VERI-9235", lf, macro.NameText(), int(limit >> 20));
   m_macro_text_overflow = true;
+  m_reporter.StopReading();
   return false;
 }
 
-// Reads the actual arguments "( a, b )" that follow a macro name.
-bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string>& args,
-                                 std::vector<ArgumentPieces>& pieces, linefile_type lf) {
+namespace {
+
+// Whether the parenthesis at open follows a macro's name: "`NAME(", blanks
+// between allowed.
+bool opens_macro_actuals(const char* begin, const char* open) {
+  const char* p = open;
+  while (p > begin && Is(p[-1], kSpace)) --p;
+  const char* name_end = p;
+  while (p > begin && Is(p[-1], kIdChar)) --p;
+  return p < name_end && p > begin && p[-1] == '`';
+}
+
+}  // namespace
+
+bool VeriLexer::MatchedArgument(const char* open, ACTUALS& actuals) {
+  const Frame& f = Top();
+  if (!f.own_text_kept) return false;
+  const auto found = m_matched.find(open);
+  if (found == m_matched.end() || !found->second.one_piece || found->second.close >= f.end) return false;
+  const std::string_view text = TrimmedView(std::string_view(open + 1, size_t(found->second.close - open - 1)));
+  actuals.texts.push_back(text);
+  actuals.pieces.emplace_back();
+  if (!text.empty()) actuals.pieces.back().push_back({0, text.data()});
+  Top().cur = found->second.close + 1;
+  Top().line += found->second.lines;
+  return true;
+}
+
+// Reads the actual arguments "( a, b )" that follow a macro name. In the
+// scanner's own text it notes where the parentheses of the macro uses inside
+// close, for the uses an actual hands down.
+bool VeriLexer::CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf) {
   Frame& f = Top();
   const char* p = f.cur;
   unsigned lines = 0;
@@ -131,69 +179,97 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, std::vector<std::string
     m_reporter.Error("VERI-1067", lf, macro.NameText());
     return false;
   }
-  f.cur = p + 1;
   f.line += lines;
+  if (MatchedArgument(p, actuals)) return true;
+  f.cur = p + 1;
+  const bool note = f.own_text_kept;
+  m_open_brackets.clear();
+  size_t comments = 0;
   std::string current;
   ArgumentPieces current_pieces;
-  const char* copied_to = nullptr;  // where the text copied last ended
-  // Appends [from, to) of the input, noting where a new piece starts.
-  const auto copy = [&](const char* from, const char* to) {
-    if (from != copied_to) current_pieces.push_back({current.size(), from});
-    current.append(from, to);
-    copied_to = to;
+  // The input is copied a run at a time: from run up to where the run ends.
+  const char* run = nullptr;
+  const auto copy_run = [&](const char* to) {
+    if (!run) return;
+    current_pieces.push_back({current.size(), run});
+    current.append(run, to);
+    run = nullptr;
+  };
+  // One actual read: the text itself where it is one piece of the input.
+  const auto finish = [&] {
+    ArgumentPieces pieces = TrimmedPieces(current, current_pieces);
+    const std::string_view trimmed = TrimmedView(current);
+    if (pieces.size() == 1) {
+      actuals.texts.emplace_back(pieces.front().origin, trimmed.size());
+    } else {
+      actuals.owned.emplace_back(trimmed);
+      actuals.texts.push_back(actuals.owned.back());
+    }
+    actuals.pieces.push_back(std::move(pieces));
+    current.clear();
+    current_pieces.clear();
   };
   int depth = 0;
   while (f.cur < f.end) {
     const char c = *f.cur;
     if (c == '"') {
-      const char* start = f.cur;
+      if (!run) run = f.cur;
       SkipString();
-      copy(start, f.cur);
       continue;
     }
     if (c == '/' && f.cur + 1 < f.end && (f.cur[1] == '/' || f.cur[1] == '*')) {
       const char* start = f.cur;
+      copy_run(start);
       if (f.cur[1] == '/') SkipLineComment();
       else SkipBlockComment();
+      ++comments;
       current_pieces.push_back({current.size(), start});  // the blank stands for the comment
       current += ' ';
-      copied_to = nullptr;
       continue;
     }
     const char* at = f.cur++;
     if (c == '\n') ++f.line;
     if ((c == ',' || c == ')') && depth == 0) {
-      args.push_back(Trimmed(current));
-      pieces.push_back(TrimmedPieces(current, current_pieces));
-      current.clear();
-      current_pieces.clear();
-      copied_to = nullptr;
+      copy_run(at);
+      finish();
       if (c == ')') return true;
       continue;
     }
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
-    copy(at, at + 1);
+    if (!run) run = at;
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+      if (note) m_open_brackets.push_back({at, false, c == '(' && opens_macro_actuals(f.begin, at), comments, f.line});
+    } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+      --depth;
+      if (note && !m_open_brackets.empty()) {
+        const OPEN_BRACKET open = m_open_brackets.back();
+        m_open_brackets.pop_back();
+        if (open.call && c == ')')
+          m_matched[open.at] = {at, !open.comma && open.comments == comments, f.line - open.line};
+      }
+    } else if (c == ',' && note && !m_open_brackets.empty()) {
+      m_open_brackets.back().comma = true;
+    }
   }
   m_reporter.Error("VERI-1790", lf, macro.NameText());
   return false;
 }
 
 // Fills missing actuals from the defaults; false when the counts cannot match.
-bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& args, std::vector<bool>& defaulted,
-                              linefile_type lf) {
+bool VeriLexer::BindArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf) {
+  std::vector<std::string_view>& args = actuals.texts;
   const std::vector<VeriMacroFormal>& formal_list = macro.Formals();
   const size_t formals = formal_list.size();
   if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
   bool ok = args.size() <= formals;
-  defaulted.assign(formals, false);
+  actuals.defaulted.assign(formals, false);
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
     if (formal_list[i].default_text) {
       if (i >= args.size()) args.resize(i + 1);
       args[i] = *formal_list[i].default_text;
-      defaulted[i] = true;
+      actuals.defaulted[i] = true;
     } else if (i >= args.size()) {
       ok = false;
     }
@@ -203,14 +279,17 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, std::vector<std::string>& 
 }
 
 // The macro's body with formals replaced by actuals; `` joins, `" quotes.
-bool VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string>& args,
-                           const std::vector<ArgumentPieces>& pieces, const std::vector<bool>& defaulted,
-                           size_t limit, std::vector<ArgumentSpan>& spans, std::string& out) {
+bool VeriLexer::Substitute(const VeriMacro& macro, const ACTUALS& actuals, size_t limit,
+                           std::vector<ArgumentSpan>& spans, std::string& out, size_t& forwarded) {
+  const std::vector<std::string_view>& args = actuals.texts;
   const std::string_view body = macro.Body();
   const std::vector<VeriMacroFormal>& formals = macro.Formals();
   out.clear();
+  forwarded = 0;
+  std::vector<bool> passed_on(args.size(), false);
+  const auto made = [&] { return out.size() - forwarded; };
   for (size_t i = 0; i < body.size();) {
-    if (out.size() > limit) return false;
+    if (made() > limit) return false;
     const char c = body[i];
     if (c == '`' && i + 1 < body.size()) {
       const char n = body[i + 1];
@@ -250,10 +329,17 @@ bool VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
                                       [&](const VeriMacroFormal& formal) { return formal.name == word; });
       const size_t at = size_t(found - formals.begin());
       if (found != formals.end() && at < args.size()) {
-        if (args[at].size() > limit - std::min(limit, out.size())) return false;
+        // A user's actual passed on the first time is text read already.
+        const bool user = at >= actuals.defaulted.size() || !actuals.defaulted[at];
+        const bool first = user && !passed_on[at];
+        if (!first && args[at].size() > limit - std::min(limit, made())) return false;
+        if (first) {
+          passed_on[at] = true;
+          forwarded += args[at].size();
+        }
         // A default is the macro's own text: a use of the macro in it is a loop.
-        if ((at >= defaulted.size() || !defaulted[at]) && at < pieces.size()) {
-          const ArgumentPieces& from = pieces[at];
+        if (user && at < actuals.pieces.size()) {
+          const ArgumentPieces& from = actuals.pieces[at];
           for (size_t k = 0; k < from.size(); ++k) {
             const size_t end = k + 1 < from.size() ? from[k + 1].offset : args[at].size();
             spans.push_back({out.size() + from[k].offset, out.size() + end, from[k].origin});
@@ -272,7 +358,26 @@ bool VeriLexer::Substitute(const VeriMacro& macro, const std::vector<std::string
     out.append(body, i, j - i);
     i = j;
   }
-  return out.size() <= limit;
+  return made() <= limit;
+}
+
+std::string_view VeriLexer::InPlaceActual(const VeriMacro& macro, const ACTUALS& actuals) {
+  const std::string_view body = TrimmedView(macro.Body());
+  const std::vector<VeriMacroFormal>& formals = macro.Formals();
+  const auto found = std::find_if(formals.begin(), formals.end(),
+                                  [&](const VeriMacroFormal& formal) { return formal.name == body; });
+  const size_t at = size_t(found - formals.begin());
+  if (found == formals.end() || at >= actuals.texts.size() || actuals.defaulted[at] ||
+      actuals.texts[at].empty() || actuals.pieces[at].size() != 1)
+    return {};
+  // The actual's text is read already: the NUL goes where a blank, a comma
+  // or the closing parenthesis after it was.
+  const Frame& f = Top();
+  const std::string_view text = actuals.texts[at];
+  if (!f.own_text_kept || text.data() < f.begin || text.data() + text.size() >= f.cur) return {};
+  char* origin = const_cast<char*>(text.data());
+  origin[text.size()] = 0;
+  return text;
 }
 
 std::string_view VeriLexer::IncludeDirectoryOf() const {

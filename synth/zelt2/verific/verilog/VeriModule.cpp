@@ -133,7 +133,7 @@ void VeriDataType::Print(std::string& out) const {
   }
 }
 
-bool VeriIdDef::IsInterfacePort() const { return m_owns_type && m_type->Type() == VERI_TYPE_INTERFACE; }
+bool VeriIdDef::IsInterfacePort() const { return m_type && m_type->Type() == VERI_TYPE_INTERFACE; }
 
 VeriInstance::~VeriInstance() {
   for (VeriPortConnect* c : m_ports) delete c;

@@ -455,7 +455,9 @@ void VeriParser::ParseAnsiPort(veri_port_dir& dir, VeriDataType*& last_type) {
   auto port = std::make_unique<VeriIdDef>(lf, ExpectIdentifier(), VERI_ID_PORT);
   port->SetUnpackedRange(ParseDimensions());
   if (Accept(VT_ASSIGN_OP)) port->SetInitialValue(ParseKept(false));
-  if (type && type->Type() == VERI_TYPE_INTERFACE) {
+  // "bus_if.master a, b": b is an interface port too.
+  const bool inherits = !type && !explicit_dir && last_type;
+  if ((type && type->Type() == VERI_TYPE_INTERFACE) || (inherits && last_type->Type() == VERI_TYPE_INTERFACE)) {
     dir = VERI_DIR_NONE;
   } else if (dir == VERI_DIR_NONE) {
     dir = VERI_DIR_INOUT;  // the first port of an ANSI list defaults to inout

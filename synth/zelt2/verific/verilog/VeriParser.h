@@ -254,12 +254,16 @@ class VeriParser {
   VeriKeptExpression ParseKept(bool value_or_type);
   bool LoneOperandImage(const VeriToken& t, std::string* out);
   // Reading a kept expression's tokens ahead (see VeriParserKept.cpp): the
-  // tokens read so far, how deep its brackets go, and its text.
+  // tokens read so far, how deep its brackets go, and its text. A long one
+  // gives up the tokens it read as it goes (committed, whose text is the
+  // first committed_text bytes of text): the buffer does not hold it whole.
   struct KEPT_SCAN {
     size_t at;
     unsigned nesting;
     unsigned max_nesting;
     std::string& text;
+    size_t committed = 0;
+    size_t committed_text = 0;
     // Past an opening bracket, inside a Nested; false when it goes too deep.
     bool Open(char bracket);
     class Nested {  // one bracket deeper while it lasts
@@ -290,6 +294,8 @@ class VeriParser {
   bool ScanKeptConcatenation(KEPT_SCAN& scan);
   bool ScanKeptList(KEPT_SCAN& scan, KEPT_SHAPE& shape);
   bool ScanKeptClose(KEPT_SCAN& scan, unsigned kind);
+  void CommitKept(KEPT_SCAN& scan);
+  void RestoreKept(const KEPT_SCAN& scan, linefile_type lf);
   VeriExprPtr ParseMinTypMax();
   void ParseEventExpression();
   bool StartsDataType();
@@ -323,6 +329,26 @@ class VeriParser {
   std::vector<VeriUnitReference> m_unit_scope_references;  // $unit imports
   std::vector<VeriScopeName> m_unit_scope_names;           // of $unit items
   std::string m_kept_text;  // the text of a kept expression being read
+  // Scanners of the texts RestoreKept read again: its tokens point into them.
+  struct RELEXED;
+  std::vector<std::unique_ptr<RELEXED>> m_relexed;
+};
+
+// A scanner of a text the parser printed itself: no macros, no directives,
+// nothing to report.
+struct VeriParser::RELEXED {
+  VeriMacroTable macros;
+  VeriDirectiveState directives;
+  KitReporter quiet{true};
+  VeriLexer lexer;
+  explicit RELEXED(unsigned dialect) : lexer(Options(dialect, macros, directives), quiet) {}
+  static VeriLexOptions Options(unsigned dialect, VeriMacroTable& macros, VeriDirectiveState& directives) {
+    VeriLexOptions options;
+    options.dialect = dialect;
+    options.macros = &macros;
+    options.directives = &directives;
+    return options;
+  }
 };
 
 }  // namespace Verific

@@ -3,6 +3,8 @@
 // selects, calls, concatenations, unary and left-associative binary
 // operators, parentheses) are printed straight from their tokens without
 // making the tree; any other shape goes through the tree.
+#include <algorithm>
+
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTokenClasses.h"
@@ -18,6 +20,10 @@ constexpr unsigned kMaxKeptNesting = 16;
 // Stack the tree needs for kMaxKeptNesting levels, with room to spare: where
 // less is left, the tree's own depth check decides.
 constexpr uintptr_t kKeptStackMargin = 64 * 1024;
+// Tokens a kept expression holds read ahead at most: past them it gives up
+// those it read to their text. A generated or macro-made expression of
+// millions of terms then takes the memory of its text, not of its tokens.
+constexpr size_t kKeptWindow = size_t(1) << 16;
 
 bool is_kept_unary(unsigned kind) { return Has(kind, UNARY_OPERATOR) && kind != VT_INC && kind != VT_DEC; }
 
@@ -43,12 +49,15 @@ VeriKeptExpression VeriParser::ParseKept(bool value_or_type) {
     KEPT_SCAN scan{0, 0, 0, m_kept_text};
     scan.text.clear();
     KEPT_SHAPE shape;
+    const linefile_type first = Peek().linefile;
     if (ScanKeptExpression(scan, shape) && Has(PeekKind(scan.at), ENDS_LONE_OPERAND) &&
         m_depth + scan.max_nesting + 1 <= kMaxDepth && !BelowStackFloor(m_stack_floor + kKeptStackMargin)) {
       DepthGuard guard(*this);  // as deep as the primary it stands for
       m_cur += scan.at;         // all of them read ahead
       return VeriKeptExpression(scan.text, shape.linefile, m_dialect);
     }
+    // A reading that stopped ends at its next token: nothing to read again.
+    if (scan.committed && !m_reporter.Stopped()) RestoreKept(scan, first);
   }
   VeriExprPtr e = value_or_type ? ParseValueOrType() : ParseExpression();
   return m_keep ? VeriKeptExpression(std::move(e), m_dialect) : VeriKeptExpression();
@@ -74,6 +83,7 @@ bool VeriParser::ScanKeptExpression(KEPT_SCAN& scan, KEPT_SHAPE& shape) {
     scan.text += ' ';
     ++scan.at;
     ++operators;
+    CommitKept(scan);
   }
   if (operators) shape.parenthesized_only = false;
   return true;
@@ -186,6 +196,7 @@ bool VeriParser::ScanKeptConcatenation(KEPT_SCAN& scan) {
     while (PeekKind(scan.at) == VT_COMMA) {
       scan.text += ", ";
       ++scan.at;
+      CommitKept(scan);
       if (!ScanKeptExpression(scan, item)) return false;
     }
   }
@@ -199,7 +210,38 @@ bool VeriParser::ScanKeptList(KEPT_SCAN& scan, KEPT_SHAPE& shape) {
     if (PeekKind(scan.at) != VT_COMMA) return true;
     scan.text += ", ";
     ++scan.at;
+    CommitKept(scan);
   }
+}
+
+// Past the window the tokens read so far are taken: the text stands for them.
+void VeriParser::CommitKept(KEPT_SCAN& scan) {
+  if (scan.at < kKeptWindow) return;
+  m_cur += scan.at;
+  scan.committed += scan.at;
+  scan.at = 0;
+  scan.committed_text = scan.text.size();
+}
+
+// The expression is no kept shape after all: the tokens it gave up come back,
+// read from their text again (at the expression's first position), in front
+// of those still held, for the tree to read from the start. The count of
+// tokens taken is right again once they are.
+void VeriParser::RestoreKept(const KEPT_SCAN& scan, linefile_type lf) {
+  m_relexed.push_back(std::make_unique<RELEXED>(m_dialect));
+  VeriLexer& lexer = m_relexed.back()->lexer;
+  lexer.PushText(scan.text.substr(0, scan.committed_text), lf);
+  std::vector<VeriToken> tokens;
+  for (VeriToken t = lexer.Next(); t.kind != VT_EOF; t = lexer.Next()) tokens.push_back(t);
+  const size_t taken = Taken(), relexed = tokens.size();
+  const size_t held = size_t(m_filled - m_cur), seen = size_t(m_end - m_cur);
+  tokens.insert(tokens.end(), m_cur, m_filled);
+  tokens.resize(std::max(tokens.size(), m_tokens.size()));
+  m_tokens = std::move(tokens);
+  m_cur = m_tokens.data();
+  m_end = m_cur + relexed + seen;
+  m_filled = m_cur + relexed + held;
+  m_dropped = taken - std::min(taken, relexed);
 }
 
 bool VeriParser::ScanKeptClose(KEPT_SCAN& scan, unsigned kind) {

@@ -7,6 +7,7 @@
 #include "verific/containers/Set.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlLibrary.h"
+#include "verific/vhdl/VhdlTypeChecker.h"
 #include "verific/vhdl/VhdlTypeDef.h"
 #include "verific/vhdl/VhdlVerilogModules.h"
 #include "verific/verilog/VeriModule.h"
@@ -266,8 +267,12 @@ VhdlScope* VhdlAnalyzer::UnitScope(VhdlDesignUnit* unit) {
       }
       VhdlScope* scope = NewScope(ContextScope(unit, entity ? entity->LocalScope() : nullptr));
       if (ContextFailed()) return scope;
+      m_architecture_region = scope;
+      m_entity_region = entity ? entity->LocalScope() : nullptr;
       AnalyzeDeclarations(architecture->Declarations(), scope);
       AnalyzeStatements(architecture->Statements(), scope);
+      m_architecture_region = nullptr;
+      m_entity_region = nullptr;
       return scope;
     }
     case VhdlKind::PACKAGE_DECL: {
@@ -348,7 +353,11 @@ void VhdlAnalyzer::CheckBinding(const VhdlBindingIndication* binding, VhdlScope*
 // ---------------------------------------------------------------- declarations
 
 void VhdlAnalyzer::Declare(VhdlIdDef* id, VhdlScope* scope) {
-  if (scope->Declare(id)) m_diagnostics.ErrorAt(VhdlMsg::kAlreadyDeclared, id->Linefile(), id->IdName());
+  const VhdlIdDef* earlier = scope->Declare(id);
+  if (!earlier && scope == m_architecture_region && m_entity_region)
+    if (const VhdlIdDef* entity = m_entity_region->FindLocal(id->IdName()))
+      if (!(entity->IsOverloadable() && id->IsOverloadable())) earlier = entity;
+  if (earlier) m_diagnostics.ErrorAt(VhdlMsg::kAlreadyDeclared, id->Linefile(), id->IdName());
 }
 
 void VhdlAnalyzer::AnalyzeInterfaceList(const VhdlInterfaceList* list, VhdlScope* scope) {
@@ -877,13 +886,48 @@ VhdlIdDef* VhdlAnalyzer::ResolveName(VhdlExpression* name, VhdlScope* scope) {
   return id;
 }
 
+// A name, or an element of a record object (c.exponent, c.a.b), which
+// names no declaration a scope holds.
+VhdlIdDef* VhdlAnalyzer::ResolveObjectOrElement(VhdlExpression* name, VhdlScope* scope) {
+  if (!IsName(name)) return nullptr;
+  if (VhdlIdDef* id = ResolveName(name, scope)) return id;
+  if (name->KindCode() != VhdlKind::SELECTED_NAME) return nullptr;
+  const auto* selected = static_cast<VhdlSelectedName*>(name);
+  const VhdlIdDef* record = ResolveObjectOrElement(selected->Prefix(), scope);
+  if (!record || record->IsType()) return nullptr;
+  for (unsigned k = 0; k < record->NumRecordElements(); ++k)
+    if (VhdlIdDef* element = record->GetElementAt(k); element && std::strcmp(element->IdName(), selected->Suffix()) == 0)
+      return element;
+  return nullptr;
+}
+
+// The type a type-valued attribute denotes: an object's or a type's
+// subtype, a type's base type, an array's element subtype; null for any
+// other attribute or prefix.
+VhdlIdDef* VhdlAnalyzer::DenotedType(const char* attribute, VhdlIdDef* prefix) {
+  const bool object = prefix && !prefix->IsType() && prefix->Type() &&
+                      (prefix->IdKind() == VhdlIdKind::CONSTANT || prefix->IdKind() == VhdlIdKind::SIGNAL ||
+                       prefix->IdKind() == VhdlIdKind::VARIABLE || prefix->IdKind() == VhdlIdKind::GENERIC ||
+                       prefix->IdKind() == VhdlIdKind::PORT || prefix->IdKind() == VhdlIdKind::PARAMETER ||
+                       prefix->IdKind() == VhdlIdKind::ELEMENT);
+  if (!prefix || !(object || prefix->IsType()) || !attribute) return nullptr;
+  const std::string_view name = attribute;
+  if (name == "subtype") return prefix->Type();
+  if (name == "base" && prefix->IsType()) return VhdlTypeChecker::Base(prefix);
+  if (name == "element") return prefix->ElementType();
+  return nullptr;
+}
+
 VhdlIdDef* VhdlAnalyzer::ResolveTypeMark(VhdlExpression* name, VhdlScope* scope) {
   if (!IsName(name)) {  // t'subtype, t'base and the like
-    if (name->KindCode() == VhdlKind::ATTRIBUTE_NAME) {
-      VhdlExpression* prefix = static_cast<VhdlAttributeName*>(name)->Prefix();
-      if (IsName(prefix)) ResolveName(prefix, scope);
-    }
-    return nullptr;
+    if (name->KindCode() != VhdlKind::ATTRIBUTE_NAME) return nullptr;
+    auto* attribute = static_cast<VhdlAttributeName*>(name);
+    VhdlExpression* prefix = attribute->Prefix();
+    VhdlIdDef* denoted = prefix->KindCode() == VhdlKind::ATTRIBUTE_NAME ? ResolveTypeMark(prefix, scope)
+                                                                        : ResolveObjectOrElement(prefix, scope);
+    VhdlIdDef* type = DenotedType(attribute->Attribute(), denoted);
+    attribute->SetDenotedType(type);
+    return type;
   }
   VhdlIdDef* id = ResolveName(name, scope);
   if (id && (id->IsType() || id->IdKind() == VhdlIdKind::ALIAS)) return id->IsType() ? id : nullptr;

@@ -112,6 +112,8 @@ class VhdlAnalyzer {
   // Names.
   VhdlIdDef* ResolveName(VhdlExpression* name, VhdlScope* scope);
   VhdlIdDef* ResolveTypeMark(VhdlExpression* name, VhdlScope* scope);
+  VhdlIdDef* ResolveObjectOrElement(VhdlExpression* name, VhdlScope* scope);
+  static VhdlIdDef* DenotedType(const char* attribute, VhdlIdDef* prefix);
 
   VhdlLibrary* m_work;
   VhdlDiagnostics& m_diagnostics;
@@ -122,6 +124,10 @@ class VhdlAnalyzer {
   VhdlArena* m_regions = nullptr;  // where new regions go
   std::vector<VhdlScope*> m_lasting;  // regions of the unit that outlive its analysis
   VhdlScope* m_standard = nullptr;  // std.standard, visible everywhere
+  // An architecture's region goes on from its entity's: one declarative
+  // region, so their names must differ.
+  VhdlScope* m_architecture_region = nullptr;
+  const VhdlScope* m_entity_region = nullptr;
   // The libraries every unit sees, made once in the file's arena.
   VhdlIdDef* m_std = nullptr;
   VhdlIdDef* m_work_id = nullptr;

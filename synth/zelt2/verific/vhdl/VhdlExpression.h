@@ -204,6 +204,10 @@ class VhdlAttributeName : public VhdlExpression {
   VhdlExpression* Argument() const { return m_argument; }
   void SetSignature(const char* signature) { m_signature = signature; }
   void SetArgument(VhdlExpression* argument) { m_argument = argument; }
+  // Where it stands for a type mark (x'subtype, t'base, a'element): the
+  // type it denotes, once analysed.
+  VhdlIdDef* ResolvedId() const override { return m_denoted_type; }
+  void SetDenotedType(VhdlIdDef* type) { m_denoted_type = type; }
   void PrintText(std::ostream& out, unsigned indent) const override;
   // What follows the prefix: [signature]'attribute[(argument)].
   void PrintSuffix(std::ostream& out, unsigned indent) const;
@@ -213,6 +217,7 @@ class VhdlAttributeName : public VhdlExpression {
   const char* m_attribute;
   const char* m_signature = nullptr;  // printed as written
   VhdlExpression* m_argument = nullptr;
+  VhdlIdDef* m_denoted_type = nullptr;
 };
 
 // << signal .top.u.s : std_logic >> (VHDL-2008); the path is kept as written.

@@ -1,0 +1,47 @@
+// The widths a top's parameter values give the vectors its elaboration
+// builds, checked before the engine runs: a value that makes one wider than
+// the kit holds a vector (2**20 bits) never reaches the engine, which would
+// wrap the width around or exhaust itself building it. The check walks the
+// hierarchy's items as the elaboration does, with every parameter's value as
+// its type holds it: a declaration in a generate branch the values do not take,
+// in a function, or under a condition the kit cannot evaluate is not known
+// to be built and stays the engine's; a memory's depth is no vector's width.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/InstanceValues.h"
+#include "verific/util/LineFile.h"
+
+namespace Verific {
+
+class VeriModule;
+
+// The value as a parameter whose type is written in tokens [from, to) (as
+// the declaration writes it, keywords, signing and packed dimensions) holds
+// it: an integer type or a packed range cuts or extends it to its bits,
+// signed as the type is; a real type keeps a real, string a text; without a
+// type the value stays as it is. NONE for a type the kit does not size.
+CONST_VALUE TypedParameterValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const ELAB_TOKENS& tokens, size_t from,
+                                size_t to, const CONST_VALUE& value, const PARAMETER_VALUES& env);
+
+// A unit's parameter values in declaration order, each as its type holds
+// it: the value given (name, value as a Verilog literal) for a parameter,
+// else its default; one of unknown's, and a value the kit cannot fold or
+// type, is left out.
+PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& unit,
+                                     const std::vector<std::pair<std::string, std::string>>& given,
+                                     const std::unordered_set<std::string>& unknown = {});
+
+// The place of the first packed range of a declaration the elaboration of
+// the top with `values` builds, in the top or a unit below it, that makes a
+// vector wider than 2**20 bits where the top's `defaults` do not; 0 when
+// there is none.
+linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top, const PARAMETER_VALUES& values,
+                          const PARAMETER_VALUES& defaults);
+
+}  // namespace Verific
