@@ -17,14 +17,17 @@ HDB_OPTION* HDB_OPTION_TARGET::add_option(std::unique_ptr<HDB_OPTION> option,
 // The names from the root down, joined with "|", made in one piece: put
 // together a level at a time, the path of an instance N deep cost N copies.
 std::string HDB_INSTANCE_NAME::path_from_root() const {
-  size_t length = m_name.size();
-  for (const HDB_INSTANCE_NAME* up = m_parent; up; up = up->m_parent) length += up->m_name.size() + 1;
-  std::string path(length, '|');
-  size_t end = length;
+  std::vector<const std::string*> names;
+  size_t length = 0;
   for (const HDB_INSTANCE_NAME* at = this; at; at = at->m_parent) {
-    end -= at->m_name.size();
-    at->m_name.copy(path.data() + end, at->m_name.size());
-    if (at->m_parent) --end;  // its separator, there already
+    names.push_back(&at->m_name);
+    length += at->m_name.size() + 1;
+  }
+  std::string path;
+  path.reserve(length);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (name != names.rbegin()) path += '|';
+    path += **name;
   }
   return path;
 }

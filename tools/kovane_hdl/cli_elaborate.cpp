@@ -202,7 +202,9 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   }
   CLI_GATE_HIERARCHY hierarchy(std::move(record));
   result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &index});
-  note_instance_units(hierarchy, &result);
+  // Only stubs look them up: a path per instance is the square of a deep
+  // hierarchy's depth.
+  if (!options.stubs.empty()) note_instance_units(hierarchy, &result);
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
   if (!options.udm_from_gates.empty())
     result.outputs_written =
