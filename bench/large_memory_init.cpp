@@ -1,6 +1,7 @@
 // Elaborating initialised memories of 64 Kibit and more through the
 // command-line host, each run a child process: a VHDL ROM of 8192 x 8 filled
-// by a function, a VHDL RAM of 64K x 32 filled by an aggregate, a Verilog
+// by a function, one of 16384 x 1 (words the engine declares without a
+// width), a VHDL RAM of 64K x 32 filled by an aggregate, a Verilog
 // RAM of 64K x 32 filled by a counted loop of an initial block, and beside
 // them the same Verilog RAM filled by $readmemh, the engine's fast road.
 // Goal: each elaborates in under a minute of processor time (the engines
@@ -50,6 +51,7 @@ fs::path directory() {
     fs::create_directories(dir);
     const auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
     fs::copy_file(fs::path(ZELT2_FIXTURES_DIR) / "cosim" / "vbigrom.vhd", dir / "bigrom.vhd");
+    fs::copy_file(fs::path(ZELT2_FIXTURES_DIR) / "cosim" / "vbitrom.vhd", dir / "bitrom.vhd");
     write("bigram.vhd", kVhdlRam);
     write("loop.v", verilog_ram("initial for (i = 0; i < DEPTH; i = i + 1) mem[i] = i * 32'h9E3779B9;"));
     write("readmem.v", verilog_ram("initial $readmemh(\"words.hex\", mem);"));
@@ -78,11 +80,13 @@ void elaborate(benchmark::State& state, const char* top, const char* file) {
 }
 
 void BM_VhdlRomByFunction(benchmark::State& state) { elaborate(state, "vbigrom", "bigrom.vhd"); }
+void BM_VhdlRomOfOneBitWords(benchmark::State& state) { elaborate(state, "vbitrom", "bitrom.vhd"); }
 void BM_VhdlRamByAggregate(benchmark::State& state) { elaborate(state, "bigram", "bigram.vhd"); }
 void BM_VerilogRamByInitialLoop(benchmark::State& state) { elaborate(state, "bigram", "loop.v"); }
 void BM_VerilogRamByReadmemh(benchmark::State& state) { elaborate(state, "bigram", "readmem.v"); }
 
 BENCHMARK(BM_VhdlRomByFunction)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VhdlRomOfOneBitWords)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VhdlRamByAggregate)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VerilogRamByInitialLoop)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_VerilogRamByReadmemh)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

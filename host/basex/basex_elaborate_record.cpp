@@ -17,15 +17,18 @@
 using nlohmann::json;
 
 
+namespace {
+
+size_t name_block_bytes(size_t n) { return n < 4 ? size_t(4096) << n : osi_pool_chunk_bytes(n - 4); }
+
+}  // namespace
+
 const char* BASEX_ELABORATE_RECORD::NAME_BLOCKS::copy(const char* text, const char* suffix) {
   const size_t length = std::strlen(text);
   const size_t suffix_length = suffix ? std::strlen(suffix) : 0;
   const size_t size = length + suffix_length + 1;
   if (size > m_left) {
-    // A small first block: a design of many small instances has a record
-    // each, most of them with a few names.
-    const size_t chunk = m_blocks.empty() ? kFirstNameBlock : osi_pool_chunk_bytes(m_blocks.size() - 1);
-    const size_t block = std::max(size, chunk);
+    const size_t block = std::max(size, name_block_bytes(m_blocks.size()));
     m_cursor = m_blocks.emplace_back(block).data();
     m_left = block;
   }

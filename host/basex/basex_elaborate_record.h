@@ -170,13 +170,14 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
 
   // Made names, in blocks freed with the context.
   // Names of a large netlist run to megabytes: their blocks grow to huge
-  // pages, as the pools' chunks do.
+  // pages, as the pools' chunks do. Most netlists name a few nodes, and a
+  // design of many small ones keeps a record of each: the first blocks are
+  // a page or a few.
   class NAME_BLOCKS {
    public:
     const char* copy(const char* text, const char* suffix);
 
    private:
-    static constexpr size_t kFirstNameBlock = 2048;
     std::vector<OSI_HUGE_BLOCK> m_blocks;
     char* m_cursor = nullptr;
     size_t m_left = 0;

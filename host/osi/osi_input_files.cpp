@@ -18,9 +18,14 @@ struct INPUT_KEY_HASH {
   size_t operator()(const INPUT_KEY& key) const { return std::hash<ino_t>()(key.inode) ^ (size_t(key.device) << 1); }
 };
 
+struct INPUT_ENTRY {
+  std::string path;  // the first path it was read or made by
+  bool made;
+};
+
 struct INPUT_RECORD {
   std::mutex lock;
-  std::unordered_map<INPUT_KEY, std::string, INPUT_KEY_HASH> paths;  // the first path each was read by
+  std::unordered_map<INPUT_KEY, INPUT_ENTRY, INPUT_KEY_HASH> paths;
 };
 
 INPUT_RECORD& input_record() {
@@ -28,14 +33,43 @@ INPUT_RECORD& input_record() {
   return r;
 }
 
-void note_input(const struct stat& info, const std::string& path) {
+void note_input(const struct stat& info, const std::string& path, bool made = false) {
   if (!S_ISREG(info.st_mode)) return;
   INPUT_RECORD& r = input_record();
   const std::lock_guard<std::mutex> held(r.lock);
-  r.paths.try_emplace({info.st_dev, info.st_ino}, path);
+  auto [entry, added] = r.paths.try_emplace({info.st_dev, info.st_ino}, INPUT_ENTRY{path, made});
+  if (added) return;
+  // An entry of a file since removed, whose inode this one took, is taken
+  // over; a file both read and made is read: no writer replaces it.
+  struct stat recorded;
+  if (::stat(entry->second.path.c_str(), &recorded) != 0 || recorded.st_dev != info.st_dev ||
+      recorded.st_ino != info.st_ino)
+    entry->second = INPUT_ENTRY{path, made};
+  else
+    entry->second.made = entry->second.made && made;
 }
 
 bool input_status(const std::string& path, struct stat* info) { return !path.empty() && ::stat(path.c_str(), info) == 0; }
+
+// The record of the file at path, when it still leads to the file.
+bool recorded_entry(const std::string& path, INPUT_ENTRY& out) {
+  struct stat info;
+  if (!input_status(path, &info) || !S_ISREG(info.st_mode)) return false;
+  INPUT_RECORD& r = input_record();
+  const std::lock_guard<std::mutex> held(r.lock);
+  const auto found = r.paths.find({info.st_dev, info.st_ino});
+  if (found == r.paths.end()) return false;
+  // An inode freed by a file the run read and removed (an engine's private
+  // file) may come back as another file: the record holds only while its
+  // own path still leads to it.
+  struct stat recorded;
+  if (input_status(found->second.path, &recorded) && recorded.st_dev == info.st_dev && recorded.st_ino == info.st_ino) {
+    out = found->second;
+    return true;
+  }
+  r.paths.erase(found);
+  return false;
+}
 
 }  // namespace
 
@@ -49,24 +83,19 @@ void osi_note_input_path(const std::string& path) {
   if (input_status(path, &info)) note_input(info, path);
 }
 
-std::string osi_input_file_at(const std::string& path) {
+void osi_note_made_path(const std::string& path) {
   struct stat info;
-  if (!input_status(path, &info) || !S_ISREG(info.st_mode)) return {};
-  INPUT_RECORD& r = input_record();
-  const std::lock_guard<std::mutex> held(r.lock);
-  const auto found = r.paths.find({info.st_dev, info.st_ino});
-  if (found == r.paths.end()) return {};
-  // An inode freed by a file the run read and removed (an engine's private
-  // file) may come back as another file: the record holds only while its
-  // own path still leads to it.
-  struct stat recorded;
-  if (input_status(found->second, &recorded) && recorded.st_dev == info.st_dev && recorded.st_ino == info.st_ino)
-    return found->second;
-  r.paths.erase(found);
-  return {};
+  if (input_status(path, &info)) note_input(info, path, true);
 }
 
-std::string osi_input_file_refusal(const std::string& path) {
-  const std::string read_as = osi_input_file_at(path);
-  return read_as.empty() ? read_as : "the run reads that file (as " + read_as + "), so it is left as it was";
+std::string osi_input_file_at(const std::string& path, bool made_too) {
+  INPUT_ENTRY entry;
+  return recorded_entry(path, entry) && (made_too || !entry.made) ? entry.path : std::string();
+}
+
+std::string osi_input_file_refusal(const std::string& path, bool made_too) {
+  INPUT_ENTRY entry;
+  if (!recorded_entry(path, entry) || (entry.made && !made_too)) return {};
+  return std::string(entry.made ? "a netlist of the run names that file" : "the run reads that file") + " (as " +
+         entry.path + "), so it is left as it was";
 }

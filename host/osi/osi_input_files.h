@@ -13,9 +13,17 @@
 void osi_note_input_file(int descriptor, const std::string& path);
 // Records the file at path, when it is a regular file.
 void osi_note_input_path(const std::string& path);
+// Records the file at path, when it is a regular file, as one the run made
+// and hands on (a RAM's initialisation file a netlist names): the writer
+// that made it may write it again (OSI_OUTPUT_FILE::REPLACE_MADE), no other
+// output.
+void osi_note_made_path(const std::string& path);
 // The path under which the run read the file path leads to (the same file as
-// the system knows it, links followed), else empty.
-std::string osi_input_file_at(const std::string& path);
+// the system knows it, links followed), else empty; made files count when
+// asked.
+std::string osi_input_file_at(const std::string& path, bool made_too = true);
 // Why an output must not be written at path: "the run reads that file (as
-// PATH), so it is left as it was", or empty when the run reads no such file.
-std::string osi_input_file_refusal(const std::string& path);
+// PATH), so it is left as it was", "a netlist of the run names that file
+// (as PATH), ...", or empty when the run reads or made no such file (or
+// made it, for its own writer).
+std::string osi_input_file_refusal(const std::string& path, bool made_too = true);

@@ -223,7 +223,7 @@ bool OSI_OUTPUT_FILE::commit() {
 // never replaces anything.
 bool OSI_OUTPUT_FILE::reads_target() {
   if (m_mode == CREATE_NEW) return false;
-  const std::string refusal = osi_input_file_refusal(m_path);
+  const std::string refusal = osi_input_file_refusal(m_path, m_mode != REPLACE_MADE);
   if (refusal.empty()) return false;
   if (m_error.empty()) m_error = refusal;
   return true;
@@ -232,7 +232,7 @@ bool OSI_OUTPUT_FILE::reads_target() {
 // A new name is taken by a link, which fails when the name exists: the file
 // appears whole or not at all.
 bool OSI_OUTPUT_FILE::move_onto_target() {
-  if (m_mode == REPLACE) {
+  if (m_mode != CREATE_NEW) {
     if (std::rename(m_temporary.c_str(), m_path.c_str()) == 0) return true;
     fail(errno);
     return false;

@@ -42,8 +42,9 @@ class OSI_OUTPUT_BUFFER : public std::streambuf {
 class OSI_OUTPUT_FILE : public std::ostream {
  public:
   enum MODE {
-    REPLACE,     // the new file replaces an existing one
-    CREATE_NEW,  // the file takes a name nothing has yet: see taken()
+    REPLACE,       // the new file replaces an existing one
+    CREATE_NEW,    // the file takes a name nothing has yet: see taken()
+    REPLACE_MADE,  // as REPLACE, also a file the run made (osi_note_made_path)
   };
   // Opens the temporary file (or the special file) for path; see is_open and
   // error.

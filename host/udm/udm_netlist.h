@@ -88,6 +88,10 @@ struct UDM_LINK {
 template <class T, UDM_LINK<T> T::*LINK>
 class UDM_LIST {
  public:
+  UDM_LIST() = default;
+  // (a copy would share the objects' links with this list)
+  UDM_LIST(const UDM_LIST&) = delete;
+  UDM_LIST& operator=(const UDM_LIST&) = delete;
   class iterator {
    public:
     explicit iterator(T* at) : m_at(at) {}

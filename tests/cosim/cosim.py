@@ -183,7 +183,9 @@ def verilog_testbench(top, ports, inputs, bidirs, cycles, stim_width, half, gene
     for name, direction, bounds in ports:
         kind = "reg" if direction == "input" else "wire"
         start = ""
-        if from_start and name in kinds:
+        # A bidirectional port is a net its drivers share: an initial value
+        # there would be one more driver.
+        if from_start and direction == "input" and name in kinds:
             start = " = %d'd%d" % (kinds[name][0], initial_value(name, kinds[name][0], kinds[name][1], True))
         lines.append("  %s %s%s%s;" % (kind, declaration(bounds), gate_to_verilog.ident(name), start))
         connections.append(".%s(%s)" % (gate_to_verilog.ident(name), gate_to_verilog.ident(name)))

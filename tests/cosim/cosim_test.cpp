@@ -37,15 +37,30 @@ const std::vector<COSIM_CASE>& cases() {
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
+      {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      // Indexed at both ends of the integers; compared from the start for
+      // the initial word.
+      {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
       {"InitialValuesTheKitGives", "initial_values", {"initial_values.v"}, {}},
       {"InitialValuesTheKitGivesOtherBranches", "initial_values", {"initial_values.v"},
        {"--generic=INIT=0", "--generic=USE=1"}},
+      // Compared from the first sample: every word starts as the source
+      // sets it last, $readmemh calls and statements in one block and in two.
+      {"MemoryInitialValuesInSourceOrder", "meminit_order", {"meminit_order.v"}, {"--from-start"}},
       {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
        {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
+      // Bounded recursions through values the kit does not fold, in each
+      // language and from a Verilog parent into VHDL.
+      {"RecursionsThroughLoopsAndFunctions", "rectree", {"rectree.v"}, {}},
+      {"VhdlRecursionsThroughFunctions", "vrectree", {"vrectree.vhd"}, {"--from-start"}, true},
+      {"VerilogOverRecursiveVhdl", "vrecparent", {"vrecparent.v", "vrectree.vhd"},
+       {"--netlist-for=vxortree", "--netlist-for=vstages"}},
       {"VhdlPartialDefault", "v4", {"v4.vhd"}, {}, true},
       {"VhdlPartialDefaultCase", "v4case", {"v4case.vhd"}, {}, true},
+      // Cases of many choices: one bit tested per choice.
+      {"VhdlWideCases", "vcase_wide", {"vcase_wide.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
       // Compared from the first sample: registers start at their initial
@@ -55,6 +70,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},
+      {"VhdlRomAndRamOfOneBitWords", "vbitrom", {"vbitrom.vhd"}, {"--from-start"}, true},
+      {"VhdlConstantOf100000BitsIndexedBySignal", "vbigconst", {"vbigconst.vhd"}, {}, true},
       {"VhdlRamWeakInitialValues", "vram_weak", {"vram_weak.vhd"}, {}, true},
       // A RAM node of each order: read-during-write codes 1 and 0.
       {"VhdlRamNodeWriteBeforeRead", "spram", {"../vhdl_ram/spram.vhd"}, {"--generic='MODE=\"WBR\"'"}, true},
@@ -92,6 +109,17 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlRegistersWithSeveralAsyncControls", "vasync_regs", {"vasync_regs.vhd"}, {}, true},
       // RAMs of records and of arrays written and read field by field.
       {"VhdlRamsWrittenAndReadInParts", "vram_parts", {"vram_parts.vhd"}, {}, true},
+      // Matching cases and selected assignments: a choice's '-' bits match
+      // anything, also where the elaboration runs the case on a constant.
+      {"VhdlMatchingCases", "vcase_match", {"vcase_match.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      {"VhdlMatchingCaseOnAConstant", "vcase_match", {"vcase_match.vhd"},
+       {kVhdl2008[0], kVhdl2008[1], "--generic='MODE=\"011\"'"}, true},
+      // One entity with a generic type instanced with three types.
+      {"VhdlGenericTypes", "vgeneric_type", {"vgeneric_type.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},
+      // A bidirectional port compared from the first sample.
+      {"VhdlBidirectionalPortFromStart", "vtristate", {"vtristate.vhd"}, {"--from-start"}, true},
+      // A child's ports named input and output, two instances on slices.
+      {"VhdlPortsNamedLikeVerilogKeywords", "vkeyword_ports", {"vkeyword_ports.vhd"}, {}, true},
   };
   return table;
 }
@@ -101,7 +129,7 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 // Runs the runner; answers its status and report.
 RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& extra = "") {
   const std::string fixtures = std::string(ZELT2_FIXTURES_DIR) + "/cosim/";
-  for (const char* data : {"ram_init.hex", "initial_values.hex"})
+  for (const char* data : {"ram_init.hex", "initial_values.hex", "meminit_order.hex", "meminit_order_at.hex"})
     std::filesystem::copy_file(fixtures + data, work / data);
   std::string command = quoted(ZELT2_PYTHON) + " " + quoted(std::string(ZELT2_SOURCE_DIR) + "/tests/cosim/cosim.py") +
                         " --kovane " + quoted(KOVANE_HDL_PATH) + " --ghdl " + quoted(ZELT2_GHDL_PATH) +

@@ -340,4 +340,33 @@ TEST(OsiOutputFile, FilesTheRunReadsAreNeverWritten) {
             std::vector<std::string>{});
 }
 
+// A file the run made and a netlist names (a RAM's initialisation file) is
+// written again by its own writer alone: another output is refused, saying
+// so; a made file the run also reads is read, and no writer replaces it.
+TEST(OsiOutputFile, AFileTheRunMadeIsWrittenAgainOnlyByItsOwnWriter) {
+  TEMP_DIR dir;
+  const std::string made = dir.write("ram0.hdl.mif", "words\n");
+  osi_note_made_path(made);
+  {
+    OSI_OUTPUT_FILE other(made);
+    EXPECT_FALSE(other.commit());
+    EXPECT_EQ(other.error(), "cannot write " + made + ": a netlist of the run names that file (as " + made +
+                                 "), so it is left as it was");
+  }
+  EXPECT_EQ(read_file(made), "words\n");
+  {
+    OSI_OUTPUT_FILE own(made, OSI_OUTPUT_FILE::REPLACE_MADE);
+    own << "new words\n";
+    EXPECT_TRUE(own.commit()) << own.error();
+  }
+  EXPECT_EQ(read_file(made), "new words\n");
+  const std::string read = dir.write("init.mif", "kept\n");
+  osi_note_made_path(read);
+  osi_note_input_path(read);
+  OSI_OUTPUT_FILE own(read, OSI_OUTPUT_FILE::REPLACE_MADE);
+  EXPECT_FALSE(own.commit());
+  EXPECT_NE(own.error().find("the run reads that file"), std::string::npos) << own.error();
+  EXPECT_EQ(read_file(read), "kept\n");
+}
+
 }  // namespace

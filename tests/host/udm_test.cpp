@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,43 @@ TEST(UdmNetlist, NetsKeepTheirConnectionOrderAsPinsLeaveAndNetsMerge) {
   n->deallocate();
   EXPECT_EQ(bus->get_net(5), nullptr);
   EXPECT_EQ(u[3]->get_inst_port_by_index(0)->get_net(), nullptr);
+}
+
+// Pins and ports leave a net in every order (its first, last or one between)
+// and rejoin at its end: after each step the net lists exactly the ones
+// still on it, in the order they joined, and the teardown of the database
+// that follows finds consistent lists.
+TEST(UdmNetlist, ConnectionsLeaveInAnyOrderAndRejoinAtTheEnd) {
+  std::vector<size_t> order{0, 1, 2, 3};
+  do {
+    UDM_DB db;
+    UDM_MODULE* leaf = make_module(&db, "leaf", {"a"});
+    UDM_MODULE* top = make_module(&db, "top", {"x", "y"});
+    UDM_NET* n = UDM_NET::allocate(top, "n");
+    std::vector<UDM_INST_PORT*> pins;
+    for (const char* name : {"u0", "u1", "u2", "u3"}) {
+      pins.push_back(make_instance(top, name, leaf)->get_inst_port_by_index(0));
+      pins.back()->connect(n);
+    }
+    top->get_port(0)->connect(n);
+    top->get_port(1)->connect(n);
+    std::vector<std::string> expected{"x", "y", "u0.a", "u1.a", "u2.a", "u3.a"};
+    for (const size_t k : order) {
+      pins[k]->disconnect();
+      std::erase(expected, "u" + std::to_string(k) + ".a");
+      EXPECT_EQ(connection_names(n), expected);
+    }
+    EXPECT_TRUE(n->iter_inst_ports().empty());
+    EXPECT_EQ(n->iter_inst_ports().front(), nullptr);
+    top->get_port(order[0] % 2)->connect(nullptr);
+    EXPECT_EQ(connection_names(n), (std::vector<std::string>{order[0] % 2 ? "x" : "y"}));
+    for (auto k = order.rbegin(); k != order.rend(); ++k) pins[*k]->connect(n);
+    top->get_port(order[0] % 2)->connect(n);
+    expected = {order[0] % 2 ? "x" : "y", order[0] % 2 ? "y" : "x"};
+    for (auto k = order.rbegin(); k != order.rend(); ++k) expected.push_back("u" + std::to_string(*k) + ".a");
+    EXPECT_EQ(connection_names(n), expected);
+    for (size_t k = 0; k < pins.size(); ++k) EXPECT_EQ(pins[k]->get_net(), n) << k;
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 // An element moved within its bus, or left behind by a new range, leaves

@@ -3,12 +3,14 @@
 // the engine's own evaluation of the source computes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "kit/support/elaboration_fixture.h"
 #include "kit/support/netlist_evaluator.h"
+#include "support/sanitizer_build.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -87,6 +89,30 @@ uint64_t read_output(NetlistEvaluator& evaluator, const OUTPUT& output) {
   return output.width == 1 ? uint64_t(evaluator.Get(output.name)) : evaluator.GetBus(output.name, output.width);
 }
 
+// The netlist's outputs against the engine's own evaluation of the source
+// text, vector by vector (inputs of one bit by name, the others of the width
+// given, else 8 bits).
+void expect_what_the_engine_computes(Netlist* netlist, const std::string& text, const char* top,
+                                     const std::vector<std::map<std::string, uint64_t>>& vectors,
+                                     const std::vector<OUTPUT>& outputs,
+                                     const std::map<std::string, unsigned>& input_widths) {
+  std::vector<std::string> names;
+  for (const OUTPUT& output : outputs) names.push_back(output.name);
+  const auto reference = EngineEvaluate(text, top, vectors, names);
+  ASSERT_EQ(reference.size(), vectors.size());
+  NetlistEvaluator evaluator(netlist);
+  for (size_t v = 0; v < vectors.size(); ++v) {
+    for (const auto& [name, value] : vectors[v]) {
+      const auto width = input_widths.find(name);
+      if (width != input_widths.end() && width->second == 1) evaluator.Set(name.c_str(), int(value));
+      else evaluator.SetBus(name.c_str(), width == input_widths.end() ? 8 : width->second, unsigned(value));
+    }
+    evaluator.Settle();
+    for (const OUTPUT& output : outputs)
+      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
+  }
+}
+
 // Case items that overlap where s is 11?? (the first and the second) and
 // where s is 0011 (the first and the third), as a plain, a priority and a
 // unique case; a casez item reads ? as any bit.
@@ -154,19 +180,86 @@ TEST_F(ElaboratedCells, OperatorsLandOnTheTableViewsAndComputeWhatTheEngineCompu
   // Equality is xnor per bit under a reduce-and; inequality a reduce-nand.
   EXPECT_GT(Count(ops, OPER_REDUCE_NAND), 0u);
 
-  std::vector<std::string> names;
-  for (const OUTPUT& output : kOperatorOutputs) names.push_back(output.name);
-  const auto reference = EngineEvaluate(kOperators, "ops", kVectors, names);
-  ASSERT_EQ(reference.size(), kVectors.size());
-  NetlistEvaluator evaluator(ops);
-  for (size_t v = 0; v < kVectors.size(); ++v) {
-    for (const auto& [name, value] : kVectors[v]) {
-      if (name == "s") evaluator.Set("s", int(value));
-      else evaluator.SetBus(name.c_str(), name == "k" ? 3 : 8, unsigned(value));
-    }
-    evaluator.Settle();
-    for (const OUTPUT& output : kOperatorOutputs)
-      EXPECT_EQ(read_output(evaluator, output), reference[v].at(output.name)) << output.name << " vector " << v;
+  expect_what_the_engine_computes(ops, kOperators, "ops", kVectors,
+                                  std::vector<OUTPUT>(std::begin(kOperatorOutputs), std::end(kOperatorOutputs)),
+                                  {{"s", 1}, {"k", 3}});
+}
+
+// A chain of `count` operands joined by op, the k-th operand made by term(k).
+std::string chain(const char* op, size_t count, const std::function<std::string(size_t)>& term) {
+  std::string text = term(0);
+  for (size_t k = 1; k < count; ++k) text += std::string(" ") + op + " " + term(k);
+  return text;
+}
+
+std::string cycle(const std::vector<std::string>& terms, size_t k) { return terms[k % terms.size()]; }
+
+// Long chains of one associative operator reach the engine as balanced
+// trees: the netlist computes what the engine computes from the chain as
+// written, for literals of mixed sizes and signs under +, *, and operands of
+// other widths, tighter operators, comparisons before them and conditionals
+// around them under the bitwise and logical operators. A chain of 65,536
+// literals elaborates; an expression the engine would nest too deep (a chain
+// that cannot be regrouped, groups within groups) is refused at its line.
+TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWritten) {
+  constexpr size_t n = 300;
+  auto each = [](const char* op, std::vector<std::string> terms) {
+    return chain(op, n, [terms](size_t k) { return cycle(terms, k); });
+  };
+  const std::string text =
+      "module chains (input [7:0] a, input [7:0] b, input [3:0] c, input s,\n"
+      "  output [11:0] y_add, output [15:0] y_mul, output [7:0] y_and, y_or, y_xor, y_xnor, y_cond, y_proc,\n"
+      "  output y_land, y_lor, y_cmp);\n"
+      "  assign y_add = " + each("+", {"4'sd7", "8'hF0", "3", "12'd100", "5'b10101"}) + ";\n"
+      "  assign y_mul = " + each("*", {"3", "1", "2'sd1", "7", "16'd5"}) + ";\n"
+      "  assign y_and = " + each("&", {"~a", "b", "c", "a + b", "8'hF7", "8'hFF"}) + ";\n"
+      "  assign y_or = " + each("|", {"a & b", "c", "b << 1", "8'h00"}) + ";\n"
+      "  assign y_xor = " + each("^", {"a", "b", "c", "a[3:0]", "~b", "a"}) + ";\n"
+      "  assign y_xnor = " + each("~^", {"a", "b", "c"}) + ";\n"
+      "  assign y_land = " + each("&&", {"a[0]", "b != 0", "s", "|c", "1'b1"}) + ";\n"
+      "  assign y_lor = " + each("||", {"a == 8'd3", "b[7]", "c < 4", "1'b0"}) + ";\n"
+      "  assign y_cmp = a == b | " + each("|", {"c[0]", "s"}) + ";\n"
+      "  assign y_cond = s ? " + each("^", {"a", "b", "c", "8'h3C"}) + " : b;\n"
+      "  reg [7:0] r;\n"
+      "  always @* if (s) r = " + each("|", {"a & 8'h0F", "c"}) + "; else r = 8'h00;\n"
+      "  assign y_proc = r;\n"
+      "endmodule\n";
+  const std::vector<OUTPUT> outputs = {{"y_add", 12}, {"y_mul", 16}, {"y_and", 8},  {"y_or", 8},
+                                       {"y_xor", 8},  {"y_xnor", 8}, {"y_cond", 8}, {"y_proc", 8},
+                                       {"y_land", 1}, {"y_lor", 1},  {"y_cmp", 1}};
+  const std::vector<std::map<std::string, uint64_t>> vectors = {{{"a", 0x5A}, {"b", 0xC3}, {"c", 9}, {"s", 1}},
+                                                                {{"a", 0xFF}, {"b", 0x00}, {"c", 0}, {"s", 0}},
+                                                                {{"a", 0x01}, {"b", 0x80}, {"c", 15}, {"s", 1}},
+                                                                {{"a", 0x03}, {"b", 0x03}, {"c", 2}, {"s", 0}}};
+  Netlist* chains = Elaborate(text, "chains");
+  ASSERT_NE(chains, nullptr) << ::testing::PrintToString(Reported());
+  expect_what_the_engine_computes(chains, text, "chains", vectors, outputs, {{"s", 1}, {"c", 4}});
+
+  TearDown();
+  SetUp();
+  Netlist* sum = Elaborate("module sum(output [31:0] y);\n  assign y = " +
+                               chain("+", 65536, [](size_t) { return std::string("1"); }) + ";\nendmodule\n",
+                           "sum");
+  ASSERT_NE(sum, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator total(sum);
+  total.Settle();
+  EXPECT_EQ(total.GetBus("y", 32), 65536u);
+
+  // Nested past what the engine takes (it crashes within a stack of 8 MiB).
+  const std::string too_deep[] = {chain("-", 5000, [](size_t) { return std::string("1"); }),
+                                  std::string(4500, '(') + "1" + std::string(4500, ')') + " + 1",
+                                  chain("+ (", 4501, [](size_t) { return std::string("1"); }) + std::string(4500, ')')};
+  for (const std::string& expression : too_deep) {
+    TearDown();
+    SetUp();
+    messages.Clear();
+    EXPECT_EQ(Elaborate("module deep(output [31:0] y);\n  assign y = " + expression + ";\nendmodule\n", "deep"), nullptr);
+    // A sanitizer build's larger stack frames may run the reader's own stack
+    // check short on nested groups first: refused at the line all the same.
+    const bool nested = expression.find('(') != std::string::npos;
+    const std::vector<std::string> reported = Reported();
+    if (nested && kAddressSanitizerBuild && reported == std::vector<std::string>{"VERI-9002@2"}) continue;
+    EXPECT_EQ(reported, std::vector<std::string>{"VERI-9211@2"});
   }
 }
 

@@ -173,6 +173,44 @@ TEST_F(CrossReferences, AnIndexByParameterNeedsOneValue) {
   EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9230@6"});
 }
 
+// A defparam names a parameter, no net: the engine sets it. Beside one, a
+// reference whose width or index rests on a parameter the kit would take
+// at a value the defparam may have changed is refused at the reference; one
+// of a fixed width is not.
+TEST_F(CrossReferences, DefparamsAreTheEnginesAndBesideThemOnlyFixedWidthsAreTaken) {
+  const std::string leaf = "module s #(parameter W = 2) (input [7:0] a);\n  wire [W-1:0] w = a[W-1:0];\n"
+                           "  wire [3:0] f = a[3:0];\nendmodule\n";
+  const struct {
+    const char* name;
+    const char* reference;
+    std::vector<std::string> reported;
+  } cases[] = {
+      {"fixed width", "u.f[0]", {}},
+      {"width by a parameter", "u.w[0]", {"VERI-9230@8"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(leaf + "module top(input [7:0] a, output z);\n  s u(.a(a));\n  defparam u.W = 5;\n"
+                                    "  assign z = " + c.reference + ";\nendmodule\n",
+                             "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.reported.empty());
+    if (!top) {
+      const kit_test::KitMessage* error = messages.Find("VERI-9230");
+      ASSERT_NE(error, nullptr);
+      EXPECT_NE(error->text.find("its width depends on parameter 'W', which a defparam may set"), std::string::npos)
+          << error->text;
+      continue;
+    }
+    Netlist* s = nullptr;  // the module's netlist with the defparam's value
+    for (Netlist* netlist : *Netlists())
+      if (std::string(netlist->CellName()).rfind("s(", 0) == 0) s = netlist;
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->CellName(), "s(W=5)");
+  }
+}
+
 // A reference into one instance of a module that has others gives that
 // instance a netlist of its own (the database's name for a taken cell name),
 // and so every instance on a deeper path; the other instances keep the

@@ -56,6 +56,11 @@ TEST(EngineNetlistReader, FaultsAreLocatedAndNamed) {
       {module_text(R"("netnames": {"n": {"bits": [-3]}})"), "a bit number out of range"},
       {module_text(R"("netnames": {"n": {"bits": ["q"]}})"), "a bit that is neither"},
       {module_text(R"("netnames": {"n": {"bits": [2], "offset": 4000000000}})"), "an offset out of range"},
+      {module_text(R"("netnames": {"n": {"bits": [2], "offset": -2147483649}})"), "an offset out of range"},
+      {module_text(R"("netnames": {"n": {"bits": [2, 3], "offset": 2147483647}})"),
+       "a vector whose last index is past the range of an integer"},
+      {module_text(R"("memories": {"ram": {"width": 8, "size": 9, "start_offset": 2147483640}})"),
+       "a memory whose last word's index is past the range of an integer"},
       {module_text(R"("memories": {"ram": {"width": 65536, "size": 4294967295}})"), "a memory of more than 2^32 bits"},
       {module_text(R"("memories": {"ram": {"width": 1e9}})"), "expected a memory width"},
       // Memories claim bits the text does not hold: the budget grows with the text only.
@@ -110,7 +115,10 @@ TEST(EngineNetlistReader, ReadsTheEnginesFormsIntoRecords) {
       "cells": {"\\c\u00e9\ud83d\ude00": {"hide_name": 1, "type": "$and", "port_directions": {"Y": "output"},
                 "connections": {"Y": [3], "A": [2]}, "parameters": {"W": "0101", "N": 12, "R": 1.5,
                 "S": "a\uFFFFFFC3\uffffffa9\n\uFFFF\u0041"}}},
-      "memories": {"ram": {"width": 8, "size": 16, "start_offset": 4}}}}})",
+      "memories": {"ram": {"width": 8, "size": 16, "start_offset": 4},
+                   "top": {"width": 8, "size": 8, "start_offset": 2147483640},
+                   "bottom": {"width": 8, "size": 8, "start_offset": -2147483648}},
+      "netnames": {"w": {"bits": [2], "offset": 2147483647}}}}})",
                            fault))
       << fault;
   ASSERT_EQ(netlist.Modules().size(), 2u);
@@ -136,6 +144,10 @@ TEST(EngineNetlistReader, ReadsTheEnginesFormsIntoRecords) {
   EXPECT_EQ(std::string(c.parameters.Find("S")->text), "a\xc3\xa9\n\xef\xbf\xbf" "A");
   EXPECT_EQ(m.Memory("ram")->size, 16u);
   EXPECT_EQ(m.Memory("ram")->start_offset, 4);
+  // Indexes are the language's integers, at both ends of their range.
+  EXPECT_EQ(m.Memory("top")->start_offset, 2147483640);
+  EXPECT_EQ(m.Memory("bottom")->start_offset, -2147483647 - 1);
+  EXPECT_EQ(m.Netname("w")->offset, 2147483647);
 }
 
 // Real engine netlists of the replay design import cleanly; cut short or

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,13 @@ class InitialValues : public ElaborationTest {
     return forms;
   }
 
+  // Elaborates a module of the memory declared so, its words of 8 bits, and
+  // one initial block in which FILE is the data file; checks the first
+  // message where one is expected, else the words the memory starts with,
+  // as a read port shows them address by address.
+  void CheckInitialBlock(const char* what, const std::string& memory, std::string block, const std::string& file,
+                         const char* reported, const std::vector<unsigned>& words);
+
   unsigned m_sources = 0;
 };
 
@@ -126,7 +135,7 @@ TEST_F(InitialValues, LoopsInGenerateScopesHoldTheEnginesWords) {
       {"a taken generate branch", "if (INIT) begin : g\n    initial LOOP\n  end",
        "for (i = 0; i < 16; i = i + 1) mem[i] = i + 100;", "#(.INIT(0))", true},
       {"both branches of a generate if", "if (INIT) begin : g\n    initial LOOP\n  end else begin : h\n"
-       "    initial for (i = 0; i < 16; i = i + 2) mem[i] = i * 3;\n  end",
+       "    initial begin LABEL for (i = 0; i < 16; i = i + 2) mem[i] = i * 3; end\n  end",
        "for (i = 0; i < 16; i = i + 1) mem[i] = i + 100;", "#(.INIT(0))", true},
       {"a generate case", "case (INIT) 0: begin : z initial LOOP end\n  default: begin : d end\n  endcase",
        "for (i = 4; i < 12; i++) mem[i] = ~i;", "#(.INIT(0))", true},
@@ -156,6 +165,9 @@ TEST_F(InitialValues, LoopsInGenerateScopesHoldTheEnginesWords) {
       const std::string n = std::to_string(++m_sources);
       std::string body = c.body;
       body.replace(body.find("LOOP"), 4, (labelled ? "begin : fill " : "begin ") + std::string(c.loop) + " end");
+      // (another loop of the case: the engine's in its form too)
+      if (const size_t label = body.find("LABEL"); label != std::string::npos)
+        body.replace(label, 5, labelled ? ": other" : "");
       // (the cases that read no memory of a block leave r 0)
       if (body.find(" r <=") == std::string::npos) body += "\n  always @(posedge clk) r <= 0;";
       const std::string text =
@@ -363,5 +375,166 @@ TEST_F(InitialValues, LoopsOfMemoriesTheEngineMakesRegistersStayTheEngines) {
       evaluator.ClockEdge();
       EXPECT_EQ(evaluator.GetBus("q", 8), address * 3 + 64) << c.what << " " << address;
     }
+  }
+}
+
+namespace {
+
+// A case of initial values set in the source's order: the module's items, in
+// which FILE is the data file (a parameter in the kit's form, written in in
+// the engine's) and LABEL stands after the `begin` of a loop's own block
+// (nothing in the kit's form, which the kit then runs itself; a label in
+// the engine's), and the words the source leaves, from address 0.
+struct ORDER_SHAPE {
+  const char* what;
+  const char* body;
+  const char* words;
+};
+
+// The initial value the kit gives a memory of 8-bit words [0:15].
+std::string memory_value(const std::string& words) {
+  std::istringstream in(words);
+  std::string value = "128'b", word;
+  while (in >> word) value += std::bitset<8>(std::stoul(word, nullptr, 16)).to_string();
+  return value;
+}
+
+}  // namespace
+
+// Each word of a memory holds the value the source sets last, whether a
+// statement, a loop or a $readmem sets it, in one initial block (in the
+// order it runs) or in several (the later block's; the language leaves that
+// order open, the engine and Icarus keep the source's); the kit's form (its
+// own loops, the file a parameter names) and the engine's agree.
+TEST_F(InitialValues, EachWordHoldsWhatTheSourceSetsLast) {
+  const ORDER_SHAPE cases[] = {
+      {"a loop, then a file", "initial begin\n    {{for (i = 0; i < 16; i = i + 1) mem[i] = 8'h13;}}\n"
+       "    $readmemh(FILE, mem);\n  end",
+       "a0 a1 a2 a3 a4 a5 13 13 13 13 13 13 13 13 13 13"},
+      {"a file, then loops and a statement",
+       "initial begin $readmemh(FILE, mem, 2);\n    {{for (i = 4; i < 8; i++) mem[i] = i;}} mem[5] = 8'h55;\n"
+       "    {{for (i = 15; i > 6; i = i - 2) mem[i] = ~i;}} end",
+       "00 00 a0 a1 04 55 06 f8 00 f6 00 f4 00 f2 00 f0"},
+      {"a loop whose variable the block reads after",
+       "initial begin {{for (i = 0; i < 4; i = i + 1) mem[i] = i;}} mem[i] = 8'h44;\n"
+       "    $readmemh(FILE, mem, 10); end",
+       "00 01 02 03 44 00 00 00 00 00 a0 a1 a2 a3 a4 a5"},
+      {"a file, then statements", "initial begin $readmemh(FILE, mem); mem[1] = 8'hc1; mem[7] = 8'hc7; end",
+       "a0 c1 a2 a3 a4 a5 00 c7 00 00 00 00 00 00 00 00"},
+      {"statements around a range", "initial begin mem[5] = 8'h55; mem[9] = 8'h99;\n"
+       "    $readmemh(FILE, mem, 4, 7); mem[6] = 8'h66; end",
+       "00 00 00 00 a0 a1 66 a3 00 99 00 00 00 00 00 00"},
+      {"two files", "initial begin $readmemh(FILE, mem, 2); $readmemh(FILE, mem, 5, 3); end",
+       "00 00 a0 a2 a1 a0 a4 a5 00 00 00 00 00 00 00 00"},
+      {"a loop's block, then a file's",
+       "initial begin LABEL for (i = 0; i < 16; i = i + 1) mem[i] = i + 8'h40; end\n"
+       "  initial $readmemh(FILE, mem, 10);",
+       "40 41 42 43 44 45 46 47 48 49 a0 a1 a2 a3 a4 a5"},
+      {"a file's block, then a loop's",
+       "initial $readmemh(FILE, mem, 10);\n"
+       "  initial begin LABEL for (i = 0; i < 16; i = i + 2) mem[i] = i + 8'h40; end",
+       "40 00 42 00 44 00 46 00 48 00 4a a1 4c a3 4e a5"},
+      {"a loop's block, then statements",
+       "initial begin LABEL for (i = 0; i < 16; i = i + 1) mem[i] = 8'h07; end\n  initial mem[5] = 8'h09;",
+       "07 07 07 07 07 09 07 07 07 07 07 07 07 07 07 07"},
+      {"a file under a condition, then a loop's block",
+       "initial if (HI == 7) $readmemh(FILE, mem, 12);\n"
+       "  initial begin LABEL for (i = 0; i < 14; i = i + 1) mem[i] = 8'h20; end",
+       "20 20 20 20 20 20 20 20 20 20 20 20 20 20 a2 a3"},
+  };
+  TEMP_DIR dir;
+  const std::string file = dir.write("words.mem", "a0 a1 a2 a3 a4 a5\n");
+  for (const ORDER_SHAPE& c : cases) {
+    std::vector<INITIAL_VALUES> forms;
+    for (const bool engine : {false, true}) {
+      const std::string n = std::to_string(++m_sources);
+      std::string body = c.body;
+      if (engine)
+        for (size_t at; (at = body.find("FILE")) != std::string::npos;) body.replace(at, 4, "\"" + file + "\"");
+      unsigned labels = 0;
+      for (size_t at; (at = body.find("LABEL")) != std::string::npos;)
+        body.replace(at, 5, engine ? ": e" + std::to_string(++labels) : "");
+      // (a loop among a block's statements: alone in a labelled block of
+      // its own in the engine's form)
+      for (size_t at; (at = body.find("{{")) != std::string::npos;)
+        body.replace(at, 2, engine ? "begin : e" + std::to_string(++labels) + " " : "");
+      for (size_t at; (at = body.find("}}")) != std::string::npos;) body.replace(at, 2, engine ? " end" : "");
+      const std::string text = "module m" + n + " #(parameter FILE = \"" + file + "\", HI = 7) (input clk, we, " +
+                               "input [3:0] a, input [7:0] d, output reg [7:0] q);\n  reg [7:0] mem [0:15];\n" +
+                               "  integer i;\n  " + body +
+                               "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n" +
+                               "module top" + n + " (input clk, we, input [3:0] a, input [7:0] d, output [7:0] q);\n" +
+                               "  m" + n + " u (clk, we, a, d, q);\nendmodule\n";
+      forms.push_back(Elaborated(text, ("top" + n).c_str()));
+    }
+    EXPECT_EQ(forms[0].memories, forms[1].memories) << c.what;
+    EXPECT_EQ(forms[0].reported, forms[1].reported) << c.what;
+    ASSERT_EQ(forms[1].memories.size(), 1u) << c.what;
+    EXPECT_EQ(forms[1].memories.begin()->second, memory_value(c.words)) << c.what;
+    EXPECT_NE(forms[0].markers, 0u) << c.what;
+  }
+}
+
+// A memory the engine makes registers gets the words of a $readmem after
+// every statement of its block: a statement after the call that sets the
+// memory is refused at the call; statements before it, and other blocks,
+// keep the source's order.
+TEST_F(InitialValues, ReadmemIntoRegistersBeforeOtherWordsOfItsBlockIsRefused) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("words.mem", "a0 a1 a2 a3\n");
+  const struct {
+    const char* what;
+    const char* block;
+    const char* reported;         // the first message, or null
+    std::vector<unsigned> words;  // else the words the memory starts with
+  } cases[] = {
+      {"a statement after the call", "begin $readmemh(FILE, mem); mem[1] = 8'hc1; end", "VERI-9211@4", {}},
+      {"a loop after the call", "begin $readmemh(FILE, mem); for (i = 2; i < 4; i = i + 1) mem[i] = i; end",
+       "VERI-9211@4", {}},
+      {"statements before the call", "begin mem[1] = 8'hc1; mem[3] = 8'hc3; $readmemh(FILE, mem, 2, 2); end",
+       nullptr, {0x00, 0xc1, 0xa0, 0xc3}},
+  };
+  for (const auto& c : cases)
+    CheckInitialBlock(c.what, "(* mem2reg *) reg [7:0] mem [0:3];", c.block, file, c.reported, c.words);
+}
+
+// A $readmem that runs more than once (in a loop) keeps the source's order
+// where nothing else sets the memory between its runs, and is refused at the
+// call where something does: its words cannot all take one place.
+TEST_F(InitialValues, ReadmemRunInALoopKeepsItsPlaceOrIsRefused) {
+  TEMP_DIR dir;
+  const std::string file = dir.write("words.mem", "a0 a1 a2\n");
+  const std::vector<unsigned> words = {0xa0, 0xa1, 0, 0, 0, 0, 0, 0, 0x88, 0xa1, 0, 0, 0, 0, 0, 0};
+  CheckInitialBlock("runs one after another", "reg [7:0] mem [0:15];",
+                      "begin mem[1] = 8'h11; for (i = 0; i < 2; i = i + 1) $readmemh(FILE, mem, i * 8, i * 8 + 1);\n"
+                      "    mem[8] = 8'h88; end",
+                      file, nullptr, words);
+  CheckInitialBlock("runs between statements", "reg [7:0] mem [0:15];",
+                      "begin for (i = 0; i < 2; i = i + 1) begin mem[i * 8 + 1] = 8'h11;\n"
+                      "    $readmemh(FILE, mem, i * 8, i * 8 + 1); end end",
+                      file, "VERI-9211@5", {});
+}
+
+void InitialValues::CheckInitialBlock(const char* what, const std::string& memory, std::string block,
+                                      const std::string& file, const char* reported,
+                                      const std::vector<unsigned>& words) {
+  const std::string n = std::to_string(++m_sources);
+  block.replace(block.find("FILE"), 4, "\"" + file + "\"");
+  const std::string text = "module top" + n + " (input clk, we, input [3:0] a, input [7:0] d, output reg [7:0] q);\n" +
+                           "  " + memory + "\n  integer i;\n  initial " + block +
+                           "\n  always @(posedge clk) begin if (we) mem[a] <= d; q <= mem[a]; end\nendmodule\n";
+  const INITIAL_VALUES kit = Elaborated(text, ("top" + n).c_str(), reported == nullptr);
+  if (reported) {
+    ASSERT_FALSE(kit.reported.empty()) << what;
+    EXPECT_EQ(kit.reported[0], reported) << what;
+    return;
+  }
+  Netlist* top = NetlistNamed("top" + n);
+  ASSERT_NE(top, nullptr) << what;
+  NetlistEvaluator evaluator(top);
+  for (unsigned address = 0; address < words.size(); ++address) {
+    evaluator.SetBus("a", 4, address);
+    evaluator.ClockEdge();
+    EXPECT_EQ(evaluator.GetBus("q", 8), words[address]) << what << " " << address;
   }
 }

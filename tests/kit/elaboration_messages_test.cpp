@@ -17,6 +17,7 @@
 
 #include "kit/support/elaboration_fixture.h"
 #include "support/process_state.h"
+#include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Libset.h"
@@ -25,6 +26,7 @@
 #include "verific/elaborate/EngineProcess.h"
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/VeriElaborate.h"
+#include "verific/elaborate/VhdlText.h"
 #include "verific/util/RuntimeVariables.h"
 
 using namespace Verific;
@@ -167,10 +169,46 @@ TEST_F(ElaborationMessages, EngineErrorsKeepTheirLinesAroundTheKitsOwnText) {
   }
 }
 
-// The engine says what is wrong with a $readmem data file at no line of the
-// source: the message goes to the call that read the file and names the file
-// and the word's line, also where one unit reads two files; a literal of the
-// source keeps its own place.
+// The engine's $readmem runs without end into a memory indexed at 2^30 or
+// beyond (and near the top of the integers loads other words): such a call
+// is refused where it stands; below that index, or with other initial
+// values, a memory far from 0 elaborates.
+TEST_F(ElaborationMessages, AReadmemTheEngineCannotLoadIsRefusedAtTheCall) {
+  const struct {
+    const char* name;
+    const char* range;
+    const char* initial;
+    std::vector<std::string> reported;
+  } cases[] = {
+      {"near the top of the integers", "2147483640:2147483647", "$readmemh(\"FILE\", m)", {"VERI-9211@3"}},
+      {"at 2**30", "1073741831:1073741824", "$readmemh(\"FILE\", m)", {"VERI-9211@3"}},
+      {"below 2**30", "1073741816:1073741823", "$readmemh(\"FILE\", m)", {}},
+      {"at the negative end", "-2147483648:-2147483641", "$readmemh(\"FILE\", m)", {}},
+      {"a word set on its own", "2147483640:2147483647", "m[2147483641] = 8'h5a", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string file = dir.write("w.mem", "11\n22\n");
+    std::string initial = c.initial;
+    if (initial.find("FILE") != std::string::npos) initial.replace(initial.find("FILE"), 4, file);
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("module top(input clk, input [2:0] a, output reg [7:0] q);\n  reg [7:0] m [") +
+                                 c.range + "];\n  initial " + initial + ";\n"
+                                 "  always @(posedge clk) q <= m[a];\nendmodule\n",
+                             "top");
+    EXPECT_EQ(Reported(), c.reported);
+    EXPECT_EQ(top != nullptr, c.reported.empty());
+    TearDown();
+    SetUp();
+  }
+}
+
+// What is wrong with a $readmem data file goes to the call that read the file
+// and names the file and the word's line, also where one unit reads two
+// files; a literal of the source keeps its own place. A word that is no
+// number of its base stops the run before the engine, which would take a
+// character no digit of the base without a word.
 TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   struct DATA_FILE_CASE {
     const char* name;
@@ -184,8 +222,12 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
   const DATA_FILE_CASE cases[] = {
       {"a word wider than the memory", "11\n// note\n1FF\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 3, true},
       {"a binary word wider than the memory", "11\n", "0\n101010101\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 2, true},
-      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-1208@4", "VERI-9236@6"}, "b.mem", 4, false},
-      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-1208@4", "VERI-9236@5"}, "h.mem", 2, false},
+      {"a digit the base lacks", "11\n", "0\n1\n/* two\nlines */ 12\n", {"VERI-9236@6"}, "b.mem", 4, false},
+      {"a letter no hexadecimal digit", "11\n2g\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a letter no binary digit", "11\n", "0\n1g\n", {"VERI-9236@6"}, "b.mem", 2, false},
+      {"an address that is no number", "11\n@1x\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"an address of no digits", "11\n@\n22\n", "0\n", {"VERI-9236@5"}, "h.mem", 2, false},
+      {"a comment inside a word ends it", "11//x\n22\n", "0\n", {"VERI-1208@4"}, "", 0, true},
       {"too few and too many words", "1 2\n", "0 1 0 1 0 1 0 1 0 1 0 1\n", {"VERI-1208@4"}, "", 0, true},
   };
   for (const DATA_FILE_CASE& c : cases) {
@@ -210,6 +252,45 @@ TEST_F(ElaborationMessages, DataFileMessagesArePlacedAtTheirReadmemCall) {
       EXPECT_NE(m.text.find("data file '" + (dir / c.file) + "', line " + std::to_string(c.line) + ": "),
                 std::string::npos) << m.text;
     }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A file the instance's parameters name is read by the kit itself: its
+// words are checked alike, and one wider than the memory's words is warned
+// of, as the engine warns of it where it reads the file.
+TEST_F(ElaborationMessages, DataFilesTheKitReadsAreCheckedAlike) {
+  struct KIT_FILE_CASE {
+    const char* name;
+    const char* words;
+    bool hex;
+    std::vector<std::string> reported;
+    unsigned line;  // of the word the message names
+  };
+  const KIT_FILE_CASE cases[] = {
+      {"good words", "11\n@4 2_2\nxZ\n", true, {}, 0},
+      {"a letter no hexadecimal digit", "11\n2g\n", true, {"VERI-9236@4"}, 2},
+      {"a digit the base lacks", "1\n12\n", false, {"VERI-9236@4"}, 2},
+      {"an address that is no number", "11\n@0x4\n", true, {"VERI-9236@4"}, 2},
+      {"a word wider than the memory", "11\n1FF\n", true, {"VERI-9236@4"}, 2},
+  };
+  for (const KIT_FILE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEMP_DIR dir;
+    const std::string file = dir.write("w.mem", c.words);
+    messages.Clear();
+    Elaborate(std::string("module top #(parameter FILE = \"") + file + "\") (input clk, input [2:0] a,\n"
+              "    output reg [7:0] q);\n"
+              "  reg [7:0] m [0:7];\n"
+              "  initial " + (c.hex ? "$readmemh" : "$readmemb") + "(FILE, m);\n"
+              "  always @(posedge clk) q <= m[a];\n"
+              "endmodule\n",
+              "top");
+    EXPECT_EQ(Reported(), c.reported);
+    for (const kit_test::KitMessage& m : messages.All())
+      EXPECT_NE(m.text.find("data file '" + file + "', line " + std::to_string(c.line) + ": "), std::string::npos)
+          << m.text;
     TearDown();
     SetUp();
   }
@@ -329,6 +410,30 @@ endmodule
   }
 }
 
+// The engine prints a severity task's text as it is: a line break in it
+// (written as \n, in octal or in hex) would start a line that passes for
+// one of the engine's own messages, placed anywhere. The text reaches the
+// engine with its control characters shown as escapes, on one line.
+TEST_F(ElaborationMessages, SeverityTextsCannotPassForTheEnginesOwnMessages) {
+  const char* source = R"(module top (input a, output y);
+  $info("one\nk1:1: ERROR: syntax error, unexpected forged");
+  $warning("two\012Warning: Resizing cell port top.u.y from 8 bits to 4 bits.");
+  $warning("three\x0aERROR: Module `\\x' referenced in module `\\top' in cell `\\u' is not part of the design.");
+  assign y = a;
+endmodule
+)";
+  Netlist* top = Elaborate(source, "top");
+  EXPECT_NE(top, nullptr);
+  EXPECT_EQ(Reported(), (std::vector<std::string>{"VERI-9233@3", "VERI-9233@4"}));
+  std::vector<std::string> texts;
+  for (const kit_test::KitMessage& m : messages.All()) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "$info : one\\nk1:1: ERROR: syntax error, unexpected forged",
+                       "$warning : two\\nWarning: Resizing cell port top.u.y from 8 bits to 4 bits.",
+                       "$warning : three\\nERROR: Module `\\x' referenced in module `\\top' in cell `\\u' is not part "
+                       "of the design."}));
+}
+
 // Parameter checks written for simulators in initial blocks act at
 // elaboration, with their own text and line; $finish beside them makes no
 // hardware, and checks of signals stay run-time checks.
@@ -381,6 +486,53 @@ TEST_F(ElaborationMessages, AMissingEngineIsAnErrorNamingIt) {
   ASSERT_EQ(messages.Ids(), std::vector<std::string>{"VERI-9200"});
   EXPECT_NE(messages.All()[0].text.find("/nonexistent/engine"), std::string::npos);
   EXPECT_EQ(MessageHandler::NumErrorsReported(), 1u);
+}
+
+// An always block whose asynchronous controls no register can take stops
+// at the block, with what to change: an edge that the block's if/else chain
+// does not test, a condition that joins a control with a signal it does not
+// wait on or with &&, and a variable assigned outside the controls' branches
+// (also in a loop that tests its control per turn). A loop or a || of
+// controls alone is taken (the co-simulation checks what they compute).
+TEST_F(ElaborationMessages, AsynchronousControlsNoRegisterTakesArePlacedAtTheirBlock) {
+  struct ASYNC_CASE {
+    const char* name;
+    const char* block;  // on lines 4 and 5
+    const char* message;  // a part of the text; null: elaborated
+  };
+  const ASYNC_CASE cases[] = {
+      {"an edge no condition tests", "always @(posedge clk or posedge r1)\n    q <= d;",
+       "always block waits on posedge clk, posedge r1: each edge but its clock's must be"},
+      {"a signal the block does not wait on", "always @(posedge clk or posedge r1)\n    if (r1 || x) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1:"},
+      {"controls joined by &&", "always @(posedge clk or posedge r1 or posedge r2)\n    if (r1 && r2) q <= 0; else q <= d;",
+       "always block waits on posedge clk, posedge r1, posedge r2:"},
+      {"a variable outside the branches",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) begin t = d[i]; if (r1) q[i] <= 0; else q[i] <= t; end",
+       "'t' takes no constant value while asynchronous control 'r1' acts"},
+      {"a loop testing its control per turn",
+       "always @(posedge clk or posedge r1)\n    for (i = 0; i < 4; i = i + 1) if (r1) q[i] <= 0; else q[i] <= d[i];", nullptr},
+      {"controls joined by ||", "always @(posedge clk or posedge r1 or negedge r2)\n    if (r1 || !r2) q <= 0; else q <= d;",
+       nullptr},
+  };
+  for (const ASYNC_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.Clear();
+    Netlist* top = Elaborate(std::string("module top(input clk, input r1, input r2, input x, input [3:0] d,\n"
+                                         "           output reg [3:0] q);\n"
+                                         "  integer i; reg t;\n  ") + c.block + "\nendmodule\n",
+                             "top");
+    EXPECT_EQ(top != nullptr, c.message == nullptr);
+    if (!c.message) {
+      EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+    } else {
+      ASSERT_EQ(messages.All().size(), 1u) << ::testing::PrintToString(Reported());
+      EXPECT_EQ(messages.All()[0].line, 4u);
+      EXPECT_NE(messages.All()[0].text.find(c.message), std::string::npos) << messages.All()[0].text;
+    }
+    TearDown();
+    SetUp();
+  }
 }
 
 // An engine named in place of the default loads no plugin of the kit and
@@ -489,6 +641,11 @@ TEST_F(ElaborationMessages, AnEngineStartedAheadServesTheNextElaboration) {
   RuntimeVariables::Assign("veri_elaboration_keep_files", 0);
   const std::vector<std::string> kept = names_of(temporary.path());
   ASSERT_EQ(kept.size(), 1u);  // the folder made ahead, kept
+  EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
+  // The kept folder replays as it stands: its script loads the kit's passes.
+  std::filesystem::remove(temporary / (kept[0] + "/design.json"));
+  const RUN replay = run_command("yosys -q -s run.ys", temporary / kept[0]);
+  EXPECT_EQ(replay.status, 0) << replay.output;
   EXPECT_TRUE(std::filesystem::exists(temporary / (kept[0] + "/design.json")));
   std::filesystem::remove_all(temporary / kept[0]);
 
@@ -753,12 +910,13 @@ TEST_F(ElaborationMessages, ClassesNamedThroughTypedefsOrTypeParametersAreNoMiss
 
 // The VHDL engine stopping on an internal error: said at the place in the
 // user's file that its last words name (its own copy of the text is named
-// kN.vhd after the kit's file N), else with what its report says it raised
-// (a note or warning just before it is no such place), and where it says
-// nothing of a place, at the unit it was elaborating (its crash on a
-// runaway recursion).
+// after the kit's file N, with the run's token), else with what its report
+// says it raised (a note or warning just before it is no such place), and
+// where it says nothing of a place, at the unit it was elaborating (its
+// crash on a runaway recursion).
 TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
-  const char* bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
+  const std::string bug = "\n******************** GHDL Bug occurred ***************************\nPlease report\n";
+  const std::string k63 = VhdlEngineFileName(63, 0), k7 = VhdlEngineFileName(7, 1);
   const struct {
     const char* name;
     std::string output;
@@ -766,63 +924,79 @@ TEST(VhdlEngineMessages, AnInternalErrorIsSaidWhereTheEngineStopped) {
     std::string text;
     unsigned unit_line = 0;  // the line of the unit elaborated, when given
   } cases[] = {
-      {"place after the words", std::string("exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (k63.vhd:378:26)") + bug,
+      {"place after the words", "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME (" + k63 + ":378:26)" + bug,
        378, "exec_name_subtype: cannot handle IIR_KIND_INDEXED_NAME"},
-      {"place before the words", std::string("k7_2.vhd:45:3: unhandled function: F") + bug, 45, "unhandled function: F",
-       9},
-      {"no place but the unit's", std::string(bug) + "Exception information:\nraised STORAGE_ERROR : stack overflow\n", 9,
+      {"place before the words", k7 + ":45:3: unhandled function: F" + bug, 45, "unhandled function: F", 9},
+      {"no place but the unit's", bug + "Exception information:\nraised STORAGE_ERROR : stack overflow\n", 9,
        "raised STORAGE_ERROR : stack overflow", 9},
-      {"no place", std::string("something odd") + bug, 0, "something odd"},
-      {"nothing said first", std::string(bug) + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
+      {"no place", "something odd" + bug, 0, "something odd"},
+      {"nothing said first", bug + "Exception information:\nraised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794\n",
        0, "raised ADA.ASSERTIONS.ASSERTION_ERROR : n.adb:794"},
-      {"a remark said first", std::string("k7_2.vhd:286:18:note: found RAM \"m\", width: 32 bits, depth: 32") + bug +
+      {"a remark said first", k7 + ":286:18:note: found RAM \"m\", width: 32 bits, depth: 32" + bug +
            "Exception information:\nraised CONSTRAINT_ERROR : o.adb:565 access check failed\n",
        0, "raised CONSTRAINT_ERROR : o.adb:565 access check failed"},
+      {"a design's banner before the crash", VhdlEngineFileName(1, 0) + ":5:5:(report note): a" + bug + k7 +
+           ":45:3: unhandled function: F" + bug,
+       45, "unhandled function: F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit_test::MessageCapture messages;
-    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl", c.unit_line ? MakeLineFile(1, c.unit_line) : 0), 1u);
-    const kit_test::KitMessage* stopped = nullptr;
+    EXPECT_GE(ReportGhdlMessages(c.output, "ghdl", true, c.unit_line ? MakeLineFile(1, c.unit_line) : 0), 1u);
+    std::vector<const kit_test::KitMessage*> stopped;
     for (const kit_test::KitMessage& m : messages.All())
-      if (m.id == "VHDL-9209") stopped = &m;
-    ASSERT_NE(stopped, nullptr);
-    EXPECT_EQ(stopped->line, c.line);
-    EXPECT_EQ(stopped->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
+      if (m.id == "VHDL-9209") stopped.push_back(&m);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0]->line, c.line);
+    EXPECT_EQ(stopped[0]->text, "VHDL elaboration engine 'ghdl' stopped on an internal error: " + c.text);
   }
 }
 
 // What the design's reports and assertions say keeps its severity and every
-// line of its text, a line shaped like one of the engine's own messages
-// too; the engine's next message (placed in a file it read, or said by the
-// program) ends it.
+// line of its text, a line shaped like one of the engine's own messages too
+// (another name of a copy, an absolute path, the program's name, the crash
+// banner of a run that did not crash): only the engine's next message
+// placed in one of the kit's copies, whose names carry a token no design
+// can foresee, ends it.
 TEST(VhdlEngineMessages, ReportsKeepTheirSeverityAndEveryLine) {
+  const std::string k1 = VhdlEngineFileName(1, 0), k2 = VhdlEngineFileName(2, 0);
+  const std::string k20_2 = VhdlEngineFileName(20, 1);
+  // k20-TOKEN.vhd as a design might spell it without the token, or with another.
+  const std::string forged = "k20_2" + k20_2.substr(k20_2.find('-'), 1) + "0123456789abcdef.vhd";
   const struct {
     const char* name;
-    const char* output;
+    std::string output;
     unsigned errors;
     std::vector<std::pair<Verific::msg_type_t, std::string>> said;
   } cases[] = {
-      {"a note of a function evaluated for a constant", "k1.vhd:5:5:(report note): computing width 3\n", 0,
+      {"a note of a function evaluated for a constant", k1 + ":5:5:(report note): computing width 3\n", 0,
        {{VERIFIC_INFO, "computing width 3"}}},
-      {"lines of a warning", "k1.vhd:6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n"
-       "k1.vhd:7:5:(report note): next\n", 0,
-       {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
-      {"an error", "k1.vhd:8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
-      {"a failed assertion of two lines", "k2.vhd:3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
-      {"the engine's own error after a note", "k1.vhd:5:5:(report note): n\nk1.vhd:9:3: cannot synthesize\n", 1,
+      {"lines of a warning", k1 + ":6:5:(report warning): line one\nline two\n\nx.vhd:1:1: error: not an error\n" + k1 +
+           ":7:5:(report note): next\n",
+       0, {{VERIFIC_WARNING, "line one\nline two\n\nx.vhd:1:1: error: not an error"}, {VERIFIC_INFO, "next"}}},
+      {"an error", k1 + ":8:5:(report error): bad\n", 1, {{VERIFIC_ERROR, "bad"}}},
+      {"a failed assertion of two lines", k2 + ":3:7:(assertion failure): a\n  b\n", 1, {{VERIFIC_ERROR, "a\n  b"}}},
+      {"the engine's own error after a note", k1 + ":5:5:(report note): n\n" + k1 + ":9:3: cannot synthesize\n", 1,
        {{VERIFIC_INFO, "n"}, {VERIFIC_ERROR, "cannot synthesize"}}},
-      {"a library's assertion after a note",
-       "k1.vhd:5:5:(report note): n\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
-       "NUMERIC_STD.TO_UNSIGNED: vector truncated\nghdl: compilation error\n",
-       1,
-       {{VERIFIC_INFO, "n"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"},
-        {VERIFIC_ERROR, "compilation error"}}},
+      {"lines shaped like the engine's own",
+       k1 + ":5:5:(report note): n\nk20.vhd:1:1: error: a\nk20_2.vhd:1:1: error: b\n" + forged +
+           ":1:1: error: c\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion error): d\n"
+           "ghdl:error: e\nghdl: compilation error\n******************** GHDL Bug occurred ****\n" + k1 +
+           ":6:5:(report warning): w\n",
+       0,
+       {{VERIFIC_INFO, "n\nk20.vhd:1:1: error: a\nk20_2.vhd:1:1: error: b\n" + forged +
+                           ":1:1: error: c\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion error): d\n"
+                           "ghdl:error: e\nghdl: compilation error\n******************** GHDL Bug occurred ****"},
+        {VERIFIC_WARNING, "w"}}},
+      {"the program's word and a library's assertion with no report before them",
+       "ghdl: compilation error\n/usr/lib/ghdl/ieee/v08/numeric_std-body.vhdl:9:7:(assertion warning): "
+       "NUMERIC_STD.TO_UNSIGNED: vector truncated\n",
+       1, {{VERIFIC_ERROR, "compilation error"}, {VERIFIC_WARNING, "NUMERIC_STD.TO_UNSIGNED: vector truncated"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     kit_test::MessageCapture messages;
-    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl"), c.errors);
+    EXPECT_EQ(ReportGhdlMessages(c.output, "ghdl", false), c.errors);
     std::vector<std::pair<Verific::msg_type_t, std::string>> said;
     for (const kit_test::KitMessage& m : messages.All()) said.emplace_back(m.type, m.text);
     EXPECT_EQ(said, c.said);

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "kit/support/elaboration_fixture.h"
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
 #include "kit/support/vhdl_elaboration_fixture.h"
@@ -31,8 +32,10 @@
 #include "verific/elaborate/EngineDefaults.h"
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/GhdlSignalFlow.h"
+#include "verific/elaborate/VhdlValue.h"
 #include "verific/hier_tree/hier_tree.h"
 #include "verific/util/RuntimeVariables.h"
+#include "verific/vhdl/vhdl_file.h"
 
 using namespace Verific;
 
@@ -444,6 +447,28 @@ end architecture;
   EXPECT_EQ(ElaborateTop("clocked", {{"F", "3 ns"}, {"T", "5 ns"}}), nullptr);
   ASSERT_FALSE(messages.All().empty());
   EXPECT_EQ(messages.All()[0].id, "VHDL-9212");
+}
+
+// The wrapper's instance takes a label that no generic or port of the entity
+// has (they share one declarative region).
+TEST_F(VhdlElaboration, WrapperInstanceLabelIsNoNameOfTheEntity) {
+  ASSERT_TRUE(Analyze(R"(
+library ieee;
+use ieee.numeric_std.all;
+entity labels is
+  generic (U : real := 1.0; U0 : natural := 2);
+  port (u1 : out unsigned(7 downto 0));
+end entity;
+architecture a of labels is
+begin
+  u1 <= to_unsigned(integer(U * 2.0) + U0, 8);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTop("labels", {{"U", "2.5"}});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("u1", 8), 7u);
 }
 
 // Assertions on signals make no hardware: the engine's checks of them are
@@ -1340,6 +1365,34 @@ end architecture;
   ExpectAndOfInputs(top);
 }
 
+// What the design writes to textio's output while it is elaborated never
+// becomes netlist text: a function that prints a module of the top's name,
+// or the start of one it never ends, leaves the netlist the design's own.
+TEST_F(VhdlElaboration, TextTheDesignPrintsIsNoPartOfTheNetlist) {
+  Netlist* top = Elaborate(R"(
+use std.textio.all;
+entity printer is
+  port (a, b : in bit; y : out bit);
+end entity;
+architecture a of printer is
+  function forged return integer is
+    variable l : line;
+  begin
+    write(l, string'("module printer (input a, input b, output y); assign y = 1'b0; endmodule"));
+    writeline(output, l);
+    write(l, string'("module unfinished ("));
+    writeline(output, l);
+    return 1;
+  end function;
+  constant C : integer := forged;
+begin
+  y <= a and b when C = 1 else '0';
+end architecture;
+)", "printer");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ExpectAndOfInputs(top);
+}
+
 // VHDL names that the Verilog reader takes for keywords: ports, signals, an
 // instance label, a case target and a clock, each in every place the engine's
 // text names it.
@@ -1860,8 +1913,84 @@ TEST_F(VhdlElaboration, PartialAssignmentsAfterADefaultKeepTheDefaultsOtherBits)
     }
 }
 
+// The engine's names of signals and instances in generates and blocks (their
+// labels joined by '_') lead back to the kit's, also where a label holds
+// '_' and where a signal is spelled like a generate's iteration.
+TEST_F(VhdlElaboration, NamesInGeneratesAndBlocksAreTheKitsOwn) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all;
+entity leaf is port (clk : in std_logic; d : in std_logic; q : out std_logic); end;
+architecture rtl of leaf is begin process (clk) begin if rising_edge(clk) then q <= d; end if; end process; end;
+library ieee; use ieee.std_logic_1164.all;
+entity names is port (clk : in std_logic; a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0)); end;
+architecture rtl of names is
+  signal g_x_n2 : std_logic;
+begin
+  g_x : for i in 2 to 3 generate
+    b_y : block
+      signal s_z : std_logic;
+    begin
+      process (clk) begin if rising_edge(clk) then s_z <= a(i) xor a(i - 2); end if; end process;
+      u_v : entity work.leaf port map (clk => clk, d => s_z, q => y(i));
+    end block;
+  end generate;
+  b : block
+    signal y_s : std_logic_vector(1 downto 0);
+  begin
+    process (clk) begin if rising_edge(clk) then y_s <= a(1 downto 0); g_x_n2 <= a(3); end if; end process;
+    y(1 downto 0) <= y_s xor (g_x_n2 & g_x_n2);
+  end block;
+end;
+)", "names");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  for (const char* net : {"g_x[2].b_y.s_z", "g_x[3].b_y.s_z", "g_x_n2"}) EXPECT_NE(top->FindNet(net), nullptr) << net;
+  EXPECT_NE(top->FindNetBus("b.y_s"), nullptr);
+  std::set<std::string> instances;
+  for (Instance* instance : top->Instances())
+    if (!instance->View()->IsPrimitive()) instances.insert(instance->Name());
+  EXPECT_EQ(instances, (std::set<std::string>{"g_x[2].b_y.u_v", "g_x[3].b_y.u_v"}));
+}
+
+// A case of many choices (the engine's one-hot selection, which the kit
+// rewrites to test one bit per choice) computes its source's values, with
+// selectors, whose selects exclude each other: alternatives, others, several
+// outputs per choice and slices of a default.
+TEST_F(VhdlElaboration, CasesOfManyChoicesComputeTheirSourcesValues) {
+  std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/vcase_wide.vhd");
+  Netlist* top = Elaborate(std::string(std::istreambuf_iterator<char>(in), {}), "vcase_wide");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_GT(Count(top, OPER_SELECTOR), 0u);
+  EXPECT_EQ(Count(top, OPER_PRIO_SELECTOR), 0u);
+  NetlistEvaluator eval(top);
+  for (unsigned s = 0; s < 16; ++s)
+    for (const unsigned a : {0x00u, 0x5au, 0xc3u, 0xffu})
+      for (const unsigned b : {0x00u, 0x96u, 0x3fu}) {
+        unsigned y = a, z = 0;
+        switch (s) {
+          case 0: case 3: y = b, z = a; break;
+          case 1: y = (a & 0xf0) | b >> 4, z = b; break;
+          case 2: z = ~a & 0xff; break;
+          case 4: y = 0x80 | (a & 0x3f), z = a & b; break;
+          case 5: z = a | b; break;
+          case 6: case 14: y = a | 1, z = a ^ b; break;
+          case 7: z = 0x3c; break;
+          case 8: y = 0x55, z = 0xaa; break;
+          case 9: z = (b & 0xf) << 4 | a >> 4; break;
+          default: break;
+        }
+        eval.SetBus("s", 4, s);
+        eval.SetBus("a", 8, a);
+        eval.SetBus("b", 8, b);
+        eval.Settle();
+        EXPECT_EQ(eval.GetBus("y", 8), y) << s << " " << a << " " << b;
+        EXPECT_EQ(eval.GetBus("z", 8), z) << s << " " << a << " " << b;
+      }
+}
+
 // The design's own assertions keep their severity: a note is information,
-// a warning a warning, and the elaboration goes on.
+// a warning a warning, and the elaboration goes on. A line of a report's
+// text shaped like one of the engine's own messages (another copy's name, an
+// absolute path, the program's name) stays part of it.
 TEST_F(VhdlElaboration, AssertionNotesAndWarningsOfTheDesignKeepTheirSeverity) {
   Netlist* top = Elaborate(R"(
 entity noted is
@@ -1872,6 +2001,7 @@ architecture a of noted is
 begin
   assert false report "CPU ISA: rv32i" severity note;
   assert W > 8 report "W is small" severity warning;
+  assert false report "one" & LF & "k1.vhd:1:1: error: x" & LF & "/x.vhd:3:1: error: y" & LF & "ghdl: z" severity note;
   y <= a and b;
 end architecture;
 )", "noted");
@@ -1882,7 +2012,9 @@ end architecture;
     if (m.id == "VHDL-9207" || m.id == "VHDL-9208" || m.id == "VHDL-9206")
       said.push_back(m.id + "@" + std::to_string(m.line) + " " + std::to_string(int(m.type)) + " " + m.text);
   EXPECT_EQ(said, (std::vector<std::string>{"VHDL-9208@8 " + std::to_string(int(VERIFIC_INFO)) + " CPU ISA: rv32i",
-                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small"}));
+                                            "VHDL-9207@9 " + std::to_string(int(VERIFIC_WARNING)) + " W is small",
+                                            "VHDL-9208@10 " + std::to_string(int(VERIFIC_INFO)) +
+                                                " one\nk1.vhd:1:1: error: x\n/x.vhd:3:1: error: y\nghdl: z"}));
 }
 
 // An engine named in place of the kit's own is asked its release, within a
@@ -1980,6 +2112,101 @@ TEST(GhdlRewrite, MemoryWordsMoveToADataFileAndLongLiteralsSplit) {
   EXPECT_NE(out.find("    two[1] = 4'b0001;\n    mem[0] = 4'b0001;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("w = {4096'b" + std::string(4096, '1') + ", 904'b" + std::string(903, '1') + "0};"),
             std::string::npos);
+}
+
+// Strings and bit strings kept as characters compute as their elements
+// do: concatenation, logic, comparison with an aggregate of the same
+// characters, and the bits the engine lays out.
+TEST(VhdlValues, StringsAndBitStringsComputeAsTheirElements) {
+  const struct {
+    const char* expression;
+    const char* text;
+  } cases[] = {
+      {"x\"3c\"", "\"00111100\""},
+      {"\"01\" & x\"f\"", "\"011111\""},
+      {"'1' & \"00\" & '0'", "\"1000\""},
+      {"not \"0110\"", "\"1001\""},
+      {"\"1100\" and \"1010\"", "\"1000\""},
+      {"\"1100\" xor x\"a\"", "\"0110\""},
+      {"\"0011\" = ('0', '0', '1', '1')", "true"},
+      {"('0', '1') /= \"01\"", "false"},
+      {"\"abc\" = \"abd\"", "false"},
+  };
+  const VHDL_DECLARED_VALUES declared;
+  const VHDL_ENV none;
+  for (const auto& c : cases) {
+    VhdlExpression* expression = vhdl_file::AnalyzeExpressionText(c.expression, 3, nullptr);
+    ASSERT_NE(expression, nullptr) << c.expression;
+    VHDL_EVALUATOR evaluator(declared, none);
+    EXPECT_EQ(VhdlValueText(evaluator.Value(expression)), c.text) << c.expression;
+    vhdl_file::ReleaseExpression(expression);
+  }
+}
+
+// A case the engine writes over a one-hot vector of many choices tests one
+// bit per item, of the vector cleared where two or more of its bits are set:
+// for every value of the vector, also those the engine's own logic never
+// makes, the engine computes from the rewritten text what it computes from
+// the engine's; the logic is made once for the cases over one vector. A
+// case of few choices, or whose items test a bit twice, stays as written.
+TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
+  auto text_of = [](unsigned width, bool repeated) {
+    const std::string w = std::to_string(width);
+    std::string text = "module onehot\n  (input  [" + std::to_string(width - 1) +
+                       ":0] sel,\n   input  [3:0] a,\n   output [3:0] y,\n   output [1:0] z);\n  wire [" +
+                       std::to_string(width - 1) + ":0] n9_o;\n  reg [3:0] n10_o;\n  reg [1:0] n11_o;\n"
+                       "  assign y = n10_o;\n  assign z = n11_o;\n  assign n9_o = sel;\n";
+    for (const bool second : {false, true}) {
+      text += "  always @*\n    case (n9_o)\n";
+      for (unsigned k = 0; k < width; ++k) {
+        std::string label(width, '0');
+        label[repeated && k == 1 ? 0 : k] = '1';
+        text += "      " + w + "'b" + label + ": " +
+                (second ? "n11_o = 2'd" + std::to_string(k % 4) : "n10_o = a ^ 4'd" + std::to_string(k % 16)) + ";\n";
+      }
+      text += second ? "      default: n11_o = 2'b11;\n" : "      default: n10_o = a;\n";
+      text += "    endcase\n";
+    }
+    return text + "endmodule\n";
+  };
+  auto rewritten = [](const std::string& text) {
+    const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+    std::vector<GHDL_DATA_FILE> files;
+    return modules.size() == 1 ? RewriteGhdlModule(text, modules[0], {}, {}, files) : std::string();
+  };
+  const unsigned width = 9;
+  const std::string text = text_of(width, false), out = rewritten(text);
+  EXPECT_EQ(out.find("case (n9_o)"), std::string::npos) << out;
+  EXPECT_NE(out.find("case (1'b1)\n      \\n9_o$one [8]: n10_o"), std::string::npos) << out;
+  EXPECT_NE(out.find("      \\n9_o$one [0]: n11_o"), std::string::npos) << out;
+  EXPECT_EQ(out.find("wire [8:0] \\n9_o$one"), out.rfind("wire [8:0] \\n9_o$one")) << out;
+  std::vector<std::map<std::string, uint64_t>> vectors;
+  for (uint64_t sel = 0; sel < (1u << width); ++sel) vectors.push_back({{"sel", sel}, {"a", sel * 7 % 16}});
+  const auto expected = EngineEvaluate(text, "onehot", vectors, {"y", "z"});
+  ASSERT_EQ(expected.size(), vectors.size());
+  EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
+  for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
+    EXPECT_EQ(rewritten(kept).find("$one"), std::string::npos) << kept;
+}
+
+// A memory of one-bit words, which the engine declares without a width,
+// moves to a data file all the same.
+TEST(GhdlRewrite, OneBitWordsMoveToADataFile) {
+  const std::string text = "module m\n  (input  [1:0] a,\n   output q);\n"
+                           "  reg bits[3:0] ; // memory\n  initial begin\n    bits[3] = 1'b1;\n"
+                           "    bits[2] = 1'b0;\n    bits[1] = 1'b1;\n    bits[0] = 1'b1;\n    end\n"
+                           "  assign q = bits[a];\nendmodule\n";
+  const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+  ASSERT_EQ(modules.size(), 1u);
+  ASSERT_EQ(modules[0].memories.size(), 1u);
+  EXPECT_EQ(modules[0].memories[0].width, 1u);
+  EXPECT_EQ(modules[0].memories[0].size, 4u);
+  std::vector<GHDL_DATA_FILE> files;
+  const std::string out = RewriteGhdlModule(text, modules[0], {}, {}, files);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].text, "1\n1\n0\n1\n");
+  EXPECT_NE(out.find("  initial $readmemb(\"g1.mem\", bits, 0, 3);\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("bits[3] = "), std::string::npos) << out;
 }
 
 // A memory read the engine made asynchronous belongs to the clocked process

@@ -165,8 +165,12 @@ TEST_F(IpxactWriter, UnknownLibrariesAndUnwritableFilesFail) {
   EXPECT_EQ(messages.Ids(), (std::vector<std::string>{"VERI-1518"}));
   EXPECT_EQ(vhdl_file::WriteIpxactFile(out.c_str(), nullptr, "nolib", "v", "1", kUri, source.c_str()), 0u);
   EXPECT_EQ(messages.Ids().size(), 1u) << "the VHDL writer says nothing of a missing library";
+  // A file that cannot be written says why, at the unit the document describes.
   EXPECT_EQ(veri_file::WriteIpxactFile("/no/such/dir/m.xml", nullptr, "lib", "v", "1", kUri, source.c_str()), 0u);
-  EXPECT_EQ(messages.Count("VDB-1027"), 1u);
+  EXPECT_EQ(messages.IdsAndLines().back(), "VDB-9200@1");
+  EXPECT_NE(messages.All().back().text.find("cannot write file '/no/such/dir/m.xml': No such file or directory"),
+            std::string::npos)
+      << messages.All().back().text;
 }
 
 }  // namespace

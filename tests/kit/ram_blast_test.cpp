@@ -173,3 +173,17 @@ TEST_F(RamBlast, RamPortViewsNameTheirPinsFromTheMostSignificantBit) {
   EXPECT_STREQ(read->ReadDataPort(0)->Name(), "read_data[7]");
   EXPECT_EQ(read->ClockPort(), nullptr);
 }
+
+// Each RAM port view takes the first number its kind's views leave free,
+// also one a deleted or renamed view gave back.
+TEST_F(RamBlast, RamPortViewsTakeTheFirstFreeNumber) {
+  std::vector<Netlist*> reads;
+  for (int k = 0; k < 4; ++k) reads.push_back(Oper::ReadPort(memory_range(), 4, 8));
+  EXPECT_STREQ(reads[0]->Name(), "read_port_1");
+  EXPECT_STREQ(reads[3]->Name(), "read_port_4");
+  delete reads[1];
+  EXPECT_STREQ(Oper::ReadPort(memory_range(), 4, 8)->Name(), "read_port_2");
+  EXPECT_STREQ(Oper::ReadPort(memory_range(), 4, 8)->Name(), "read_port_5");
+  ASSERT_TRUE(reads[0]->Rename("kept_read"));
+  EXPECT_STREQ(Oper::ReadPort(memory_range(), 4, 8)->Name(), "read_port_1");
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/support/netlist_fixture.h"
+#include "support/temp_dir.h"
 #include "verific/database/Instance.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
@@ -67,7 +68,8 @@ TEST_F(VerilogWriter, WritesANetlistAndWhatItInstantiates) {
 }
 
 TEST_F(VerilogWriter, WritesFilesAndReportsThoseItCannotOpen) {
-  const std::string path = ::testing::TempDir() + "/veri_write_test.v";
+  TEMP_DIR dir;
+  const std::string path = dir / "veri_write_test.v";
   EXPECT_EQ(VeriWrite().WriteNetlistFile(path.c_str(), two_levels()), 1);
   std::ifstream in(path);
   std::stringstream text;
@@ -75,7 +77,7 @@ TEST_F(VerilogWriter, WritesFilesAndReportsThoseItCannotOpen) {
   EXPECT_EQ(text.str(), kExpected);
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", Netlist::CurrentTopNetlist()), 0);
   EXPECT_EQ(VeriWrite().WriteNetlistFile("/no/such/dir/x.v", two_levels()), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-1027: cannot open file '/no/such/dir/x.v'"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"VDB-9200: cannot write file '/no/such/dir/x.v': No such file or directory"});
   // The text fits the stream's buffer: the full device fails only when it goes out.
   if (std::ofstream("/dev/full").is_open()) {
     EXPECT_EQ(VeriWrite().WriteNetlistFile("/dev/full", two_levels()), 0);

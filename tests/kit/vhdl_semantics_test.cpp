@@ -166,6 +166,15 @@ TEST(VhdlSemantics, OperatorsAndCallsResolveByTheirCompleteContext) {
       {"universal expressions", 0, "constant k : integer := 2 ** 4 - 1;",
        "n <= k * 2 + width / 2 mod 3; y <= a(width - 1);", {}},
       {"physical arithmetic", 0, "constant t1 : time := 10 ns * 2 + 1 ps;", "n <= t1 / 1 ns;", {}},
+      // A universal real times or over a universal integer; 2 ** n is one
+      // whatever n's type, so is what universal operands make.
+      {"universal real by universal integer", 0,
+       "constant k : integer := integer(0.607 * (2 ** (width - 1)));\n"
+       "constant q : real := 1.5 / 3 + 2 * 0.25 + 0.5 * 2 ** width - (4 / 2 ** width) * 1.0;",
+       "", {}},
+      {"real by a typed integer", 0, "constant q : real := 0.5 * width;", "", {"VHDL-1052"}},
+      {"real by a product of a typed integer", 0, "constant q : real := 0.5 * (2 * width);", "", {"VHDL-1052"}},
+      {"universal integer over a universal real", 0, "constant q : real := 3 / 1.5;", "", {"VHDL-1052"}},
   };
   for (const CASE& c : cases) RunCase(c);
 }
@@ -455,12 +464,20 @@ TEST(VhdlSemantics, GenericPackagesTypesAndSubprograms) {
       "  function same(a, b : t) return boolean is begin return eq(a, b) and n > 0; end;\n"
       "end package body;\n"
       "package ip is new work.gp generic map (t => integer, eq => \"=\");\n"
+      "library ieee; use ieee.numeric_std.all;\n"
+      "entity reg is generic (type data_t; init : data_t); port (d : in data_t; q : out data_t); end;\n"
+      "architecture a of reg is begin q <= d; end;\n"
+      "library ieee; use ieee.std_logic_1164.all, ieee.numeric_std.all;\n"
       "use work.ip.all;\n"
       "entity g is end;\n"
       "architecture a of g is\n"
       "  signal ok : boolean;\n"
+      "  signal u : unsigned(5 downto 0);\n"
       "begin\n"
       "  ok <= same(1, 2);\n"
+      // A generic type's actual is a subtype indication, not a conversion.
+      "  r : entity work.reg generic map (data_t => unsigned(5 downto 0), init => \"000101\") port map (u, u);\n"
+      "  b : entity work.reg generic map (boolean, false) port map (ok, ok);\n"
       "end;\n";
   EXPECT_EQ(vhdl_file::AnalyzeSourceFile(WriteFile("generic.vhd", text).c_str(), "work", 3), 1u);
   EXPECT_EQ(Ids(messages), std::vector<std::string>{});

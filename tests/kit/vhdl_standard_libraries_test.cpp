@@ -94,6 +94,7 @@ TEST_P(VhdlStandardPackageUsers, AnalyseWithoutDiagnostics) {
 
 constexpr DESIGN_CASE kDesigns[] = {
     {"2008", 3, "numeric_std_unsigned_user"},
+    {"2008", 3, "numeric_bit_user"},
     {"2008", 3, "fixed_pkg_user"},
     {"2008", 3, "float_pkg_user"},
     {"2008", 3, "generic_pkg_user"},
@@ -112,12 +113,14 @@ constexpr DESIGN_CASE kDesigns[] = {
     {"1993", 0, "std_logic_signed_user"},
     {"1993", 0, "std_logic_misc_user"},
     {"1993", 0, "std_logic_1164_user"},
+    {"1993", 0, "numeric_std_user"},
     {"1987", 1, "math_complex_user"},
     {"1987", 1, "std_logic_textio_user"},
     {"1987", 1, "std_logic_arith_user"},
     {"1987", 1, "std_logic_unsigned_user"},
     {"1987", 1, "std_logic_signed_user"},
     {"1987", 1, "std_logic_misc_user"},
+    {"1987", 1, "numeric_std_user"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, VhdlStandardPackageUsers, ::testing::ValuesIn(kDesigns), [](const auto& info) {

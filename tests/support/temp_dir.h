@@ -6,7 +6,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+
+// The folders of the TEMP_DIRs alive in this process. A death test's child
+// ends without running destructors (it runs the test again in a process of
+// its own, fixtures and all), so it removes these itself before it ends. The
+// set outlives every TEMP_DIR, static ones too.
+inline std::set<std::string>& live_temp_dirs() {
+  static std::set<std::string>* dirs = new std::set<std::string>;
+  return *dirs;
+}
+
+inline void remove_live_temp_dirs() {
+  std::error_code ignored;
+  for (const std::string& dir : live_temp_dirs()) std::filesystem::remove_all(dir, ignored);
+  live_temp_dirs().clear();
+}
 
 class TEMP_DIR {
  public:
@@ -14,10 +30,13 @@ class TEMP_DIR {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelt2-test-XXXXXX").string();
     // Canonical, so it compares equal to what the working directory reports.
     if (mkdtemp(pattern.data())) m_path = std::filesystem::canonical(pattern).string();
+    if (!m_path.empty()) live_temp_dirs().insert(m_path);
   }
   ~TEMP_DIR() {
     std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    if (m_path.empty()) return;
+    std::filesystem::remove_all(m_path, ignored);
+    live_temp_dirs().erase(m_path);
   }
   TEMP_DIR(const TEMP_DIR&) = delete;
   TEMP_DIR& operator=(const TEMP_DIR&) = delete;

@@ -268,6 +268,100 @@ TEST(KovaneHdlOutputs, AnOutputOverAFileTheRunFindsIsRefusedAtItsWrite) {
   }
 }
 
+// Files the run makes or an engine opens itself are kept alike: the file a
+// VHDL design reads through textio while it is elaborated (declared with its
+// name, or opened with file_open, with or without a status), the .mif of a
+// RAM's initial words that a gate netlist names, and a file the design
+// writes while it is elaborated, which no file of the user's becomes.
+TEST(KovaneHdlOutputs, FilesTheEnginesReadOrTheRunMakesAreKept) {
+  const std::string reader =
+      "library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all; use std.textio.all;\n"
+      "entity rd is port (clk : in std_logic; a : in unsigned(1 downto 0); q : out std_logic_vector(7 downto 0));\n"
+      "end entity;\n"
+      "architecture rtl of rd is\n"
+      "  type mem_t is array (0 to 3) of std_logic_vector(7 downto 0);\n"
+      "  impure function load(name : string) return mem_t is\n"
+      "    OPEN_AND_READ\n"
+      "    for i in 0 to 3 loop readline(f, l); read(l, v); m(i) := std_logic_vector(to_unsigned(v, 8)); end loop;\n"
+      "    return m;\n"
+      "  end function;\n"
+      "  signal mem : mem_t := load(\"words.txt\");\n"
+      "begin\n"
+      "  process (clk) begin if rising_edge(clk) then q <= mem(to_integer(a)); end if; end process;\n"
+      "end architecture;\n";
+  const std::string declared = "file f : text open read_mode is name; variable l : line; variable v : integer;\n"
+                               "    variable m : mem_t;\n  begin";
+  const std::string opened = "file f : text; variable l : line; variable v : integer; variable m : mem_t;\n"
+                             "  begin\n    file_open(f, name, read_mode);";
+  const std::string with_status = "file f : text; variable l : line; variable v : integer; variable m : mem_t;\n"
+                                  "    variable s : file_open_status;\n  begin\n    file_open(s, f, name, read_mode);";
+  const std::string writer =
+      "library ieee; use ieee.std_logic_1164.all; use std.textio.all;\n"
+      "entity wr is port (a : in std_logic; y : out std_logic); end entity;\n"
+      "architecture rtl of wr is\n"
+      "  impure function note return boolean is\n"
+      "    file f : text open write_mode is \"words.txt\"; variable l : line;\n"
+      "  begin write(l, string'(\"written\")); writeline(f, l); return true; end function;\n"
+      "  constant done : boolean := note;\n"
+      "begin y <= a; end architecture;\n";
+  auto with_open = [&](const std::string& open) {
+    std::string text = reader;
+    return text.replace(text.find("OPEN_AND_READ"), 13, open);
+  };
+  const struct {
+    const char* name;
+    std::string source;
+    const char* file;
+    const char* arguments;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"a file declared with its name", with_open(declared), "rd.vhd", "--top rd --gates words.txt", 1,
+       "Gate netlists not written to words.txt: the run reads that file (as "},
+      {"file_open", with_open(opened), "rd.vhd", "--top rd --udm words.txt", 1,
+       "UDM database not written to words.txt: the run reads that file (as "},
+      {"file_open with a status", with_open(with_status), "rd.vhd", "--top rd --gates ./words.txt", 1,
+       "Gate netlists not written to ./words.txt: the run reads that file (as "},
+      {"a file the design writes", writer, "wr.vhd", "--top wr --elaborate", 0,
+       "Warning 13228: Verilog HDL or VHDL warning at wr.vhd(5): file \"words.txt\" is not written while the design is "
+       "elaborated"},
+      {"the .mif of a RAM", "", "top.v", "--top top --gates MIF", 1, "Gate netlists not written to MIF: a netlist of the run names that file"},
+      {"the .mif of a RAM to a UDM database", "", "top.v", "--top top --gates g.json --udm-from-gates MIF", 1,
+       "UDM netlist: cannot write MIF: a netlist of the run names that file"},
+  };
+  const std::string rom = "module top(input clk, input [3:0] a, output reg [7:0] q);\n"
+                          "  reg [7:0] mem [0:15];\n"
+                          "  initial $readmemh(\"words.txt\", mem);\n"
+                          "  always @(posedge clk) q <= mem[a];\n"
+                          "endmodule\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OUTPUT_RUN project;
+    const TEMP_DIR& dir = project.dir;
+    const std::string words = "11\n22\n33\n44\n";
+    dir.write("words.txt", words);
+    dir.write(c.file, c.source.empty() ? rom : c.source);
+    std::string arguments = c.arguments, said = c.said;
+    std::string mif;
+    if (arguments.find("MIF") != std::string::npos) {
+      // The name the run gives the file of the RAM's words.
+      ASSERT_EQ(project.run("--top top --gates first.json top.v").status, 0);
+      for (const std::string& name : entries(dir.path()))
+        if (name.ends_with(".hdl.mif")) mif = name;
+      ASSERT_FALSE(mif.empty());
+      arguments.replace(arguments.find("MIF"), 3, mif);
+      said.replace(said.find("MIF"), 3, mif);
+    }
+    const std::string before = mif.empty() ? std::string() : contents(dir / mif);
+    const RUN run = project.run(arguments + " " + c.file);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_TRUE(contains(run.output, said)) << run.output;
+    EXPECT_EQ(contents(dir / "words.txt"), words);
+    if (!mif.empty()) EXPECT_EQ(contents(dir / mif), before);
+    EXPECT_TRUE(fs::is_empty(project.temporary));
+  }
+}
+
 // Names as long as the folder allows are written, the old file replaced:
 // the temporary beside the target takes a shorter name.
 TEST(KovaneHdlOutputs, TheLongestLegalNamesAreWritten) {

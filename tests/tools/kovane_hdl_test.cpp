@@ -462,6 +462,24 @@ TEST(KovaneHdl, ATopThatNoFileDefinesFailsTheRun) {
   EXPECT_EQ(run_command(tool("--top A_TOP a.v"), dir.path()).status, 1);
 }
 
+// Units named on the command line for elaboration are found by their
+// language's rules: a VHDL entity in any case, a Verilog module only as
+// written.
+TEST(KovaneHdl, ElaboratedUnitsAreFoundByTheirLanguagesNameRules) {
+  TEMP_DIR dir;
+  dir.write("a.v", "module a_top(input i, output o);\n  assign o = ~i;\nendmodule\nmodule Probe;\nendmodule\n");
+  dir.write("e.vhd", "entity E_Probe is end;\narchitecture rtl of E_Probe is begin end;\n");
+  for (const char* secondary : {"Probe", "e_probe", "E_PROBE"}) {
+    const RUN found = run_command(tool(std::string("--top a_top --elaborate --secondary-top ") + secondary + " a.v e.vhd"),
+                                  dir.path());
+    EXPECT_EQ(found.status, 0) << secondary << "\n" << found.output;
+    EXPECT_FALSE(contains(found.output, "no design unit named")) << secondary << "\n" << found.output;
+  }
+  const RUN verilog_case = run_command(tool("--top a_top --elaborate --secondary-top PROBE a.v e.vhd"), dir.path());
+  EXPECT_EQ(verilog_case.status, 1) << verilog_case.output;
+  EXPECT_TRUE(contains(verilog_case.output, "no design unit named PROBE was analysed")) << verilog_case.output;
+}
+
 // A file found in the working directory for the top also defines a unit of a
 // file on the command line: the given file's unit is the one elaborated, with
 // no warning about a replaced definition, and a given file is not read again.
@@ -741,17 +759,19 @@ struct RDW_CASE {
   const char* top;
   const char* generics;
   std::map<std::string, int> codes;  // by read/write pair, of every RAM
+  std::vector<unsigned> rams;         // RAM nodes per gate netlist, the top's first
 };
 
 const std::vector<RDW_CASE>& rdw_cases() {
   static const std::vector<RDW_CASE> table = {
-      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}},
-      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}},
-      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
+      {"ReadFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=RBW", {{"read_a_write_a", 0}}, {1}},
+      {"WriteFirst", "vhdl_ram/spram.vhd", "spram", "-G MODE=WBR", {{"read_a_write_a", 1}}, {1}},
+      {"ReadWriteRead", "cosim/vram_rwr.vhd", "vram_rwr", "", {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
       {"AsynchronousReadsInBranches", "cosim/vram_branch.vhd", "vram_branch", "",
-       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}},
-      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}},
-      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}}},
+       {{"read_a_write_a", 0}, {"read_b_write_a", 1}}, {1}},
+      {"WriteFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "", {{"read_a_write_a", 1}}, {0, 1, 1}},
+      {"ReadFirstChildByteLanes", "cosim/vram_lanes.vhd", "vram_lanes", "-G Behavior=RBW", {{"read_a_write_a", 0}},
+       {0, 1, 1}},
   };
   return table;
 }
@@ -766,14 +786,16 @@ TEST_P(KovaneHdlRamOrder, ReadDuringWriteFollowsTheProcess) {
   const std::string arguments = std::string("--top ") + c.top + " " + c.generics;
   const RUN gates = run_command(tool(arguments + " --gates g.json " + file), dir.path());
   ASSERT_EQ(gates.status, 0) << gates.output;
-  unsigned rams = 0;
-  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json")))
+  std::vector<unsigned> rams;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "g.json"))) {
+    rams.push_back(0);
     for (const nlohmann::json& node : record["hierarchy"]["nodes"]) {
       if (node["kind"] != "synchronous_ram") continue;
-      ++rams;
+      ++rams.back();
       for (const auto& [pair, code] : c.codes) EXPECT_EQ(node["read_during_write"][pair], code) << pair;
     }
-  EXPECT_GT(rams, 0u);
+  }
+  EXPECT_EQ(rams, c.rams);
 
   const RUN udm = run_command(tool(arguments + " --udm u.json " + file), dir.path());
   ASSERT_EQ(udm.status, 0) << udm.output;

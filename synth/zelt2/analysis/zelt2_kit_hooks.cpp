@@ -10,6 +10,7 @@
 #include "host/fio/cpt_ruvel_file.h"
 #include "host/fio/cpt_ruvel_ifstream.h"
 #include "host/osi/osi_file.h"
+#include "host/osi/osi_input_files.h"
 #include "verific/util/KitReporter.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
@@ -214,6 +215,10 @@ int zelt2_kit_fread(void* buffer, int n, FILE* file) {
 
 void zelt2_kit_fclose(FILE* file) {
   if (file) cpt_ruvel_f7(file);
+}
+
+void zelt2_kit_note_data_file(const char* path) {
+  if (path) osi_note_input_path(path);
 }
 
 // ---- the kit's verific_ifstream ----

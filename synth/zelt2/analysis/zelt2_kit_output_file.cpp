@@ -5,13 +5,17 @@
 #include "host/osi/osi_output_file.h"
 #include "verific/util/KitOutputFile.h"
 
-std::ostream* Verific::OpenKitOutputFile(const char* path) {
+std::ostream* Verific::OpenKitOutputFile(const char* path, std::string& reason) {
   auto file = std::make_unique<OSI_OUTPUT_FILE>(path ? path : "");
-  return file->is_open() ? file.release() : nullptr;
+  if (file->is_open()) return file.release();
+  reason = file->reason();
+  return nullptr;
 }
 
-bool Verific::CloseKitOutputFile(std::ostream* stream) {
+bool Verific::CloseKitOutputFile(std::ostream* stream, std::string& reason) {
   std::unique_ptr<std::ostream> owned(stream);
   auto* file = dynamic_cast<OSI_OUTPUT_FILE*>(owned.get());
-  return file && file->commit();
+  if (file && file->commit()) return true;
+  reason = file ? file->reason() : std::string("no file");
+  return false;
 }

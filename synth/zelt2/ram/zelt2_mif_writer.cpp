@@ -9,6 +9,7 @@
 #include "host/gen/gen_project.h"
 #include "host/gen/stl_sprintf.h"
 #include "host/gen/sutil_synthesis.h"
+#include "host/osi/osi_input_files.h"
 #include "host/osi/osi_output_file.h"
 #include "host/osi/osi_read_file.h"
 #include "verific/util/Strings.h"
@@ -162,7 +163,7 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
     if (complete && signature == unique_name) {
       zelt2_kit_debug_print("Found existing MIF %s with the correct signature - it's safe to rewrite the file",
                             candidate.fullpath().c_str());
-      if (write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::REPLACE, content) != WRITTEN::YES) return nullptr;
+      if (write_whole(candidate.fullpath(), OSI_OUTPUT_FILE::REPLACE_MADE, content) != WRITTEN::YES) return nullptr;
       break;
     }
     if (!complete)
@@ -177,6 +178,8 @@ char* write_mif_file(const ZELT2_MIF_ENTRIES& entries, unsigned width, unsigned 
   }
   const std::string path = candidate.fullpath();
   zelt2_kit_debug_print("Using %s for auto-generated MIF", path.c_str());
+  // The RAM node names it: no other output of the run may replace it.
+  osi_note_made_path(path);
   return Verific::Strings::Duplicate(gen_get_relative_path_if_starts_with_project_dir(path).c_str());
 }
 

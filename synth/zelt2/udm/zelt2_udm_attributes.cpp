@@ -185,6 +185,7 @@ bool has_no_instance_of_its_own(const Instance* instance) {
 template <class OBJECT>
 void copy_attribute_property(OBJECT* object, const Attribute* attribute) {
   if (!attribute) zelt2_report_broken("att", __LINE__);
+  if (attribute->IsKitPrivate()) return;
   object->set_property(std::string("GTN:ATTR:") + attribute->Name(), std::string(value_of(attribute)));
 }
 

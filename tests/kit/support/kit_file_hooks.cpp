@@ -120,3 +120,4 @@ int zelt2_kit_fread(void* buffer, int n, FILE* file) {
 void zelt2_kit_fclose(FILE* file) {
   if (file) std::fclose(file);
 }
+void zelt2_kit_note_data_file(const char*) {}

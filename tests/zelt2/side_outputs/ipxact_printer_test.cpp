@@ -74,9 +74,12 @@ TEST_F(IpxactPrinter, WritesOneDocumentPerSourceFile) {
 
 TEST_F(IpxactPrinter, OtherFilesAndUnwritableOutputsFail) {
   dir().write("data.hex", "00\n");
-  dir().write("m.v", "module m; endmodule\n");
+  dir().write("m.v", "`include \"n.v.xml\"\nmodule m; endmodule\n");
+  dir().write("n.v.xml", "// read by m.v\n");
+  dir().write("n.v", "module n; endmodule\n");
   HDB_SOURCE_FILE* data = ns.create_source_file("data.hex", HDB_SOURCE_FILE::MEMORY_INIT_FILE);
   HDB_SOURCE_FILE* verilog = add_file("m.v");
+  HDB_SOURCE_FILE* included = add_file("n.v");
   new_verific::ZELT2_ANALYZER analyzer(false);
   ASSERT_TRUE(analyze(analyzer)) << ::testing::PrintToString(message_lines());
   msg_get_default_report()->clear_log();
@@ -85,12 +88,20 @@ TEST_F(IpxactPrinter, OtherFilesAndUnwritableOutputsFail) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "data.hex.xml"));
   EXPECT_TRUE(message_lines().empty());
 
-  // Something that is no file stands where the document goes: it stays, and
-  // the user is told.
+  // Something that is no file stands where the document goes, or the run
+  // reads the file there: it stays, and the user is told why, at the unit
+  // the document describes.
   std::filesystem::create_directory(dir() / "m.v.xml");
   EXPECT_FALSE(printer.print_ipxact(verilog));
   EXPECT_TRUE(std::filesystem::is_directory(dir() / "m.v.xml"));
-  EXPECT_EQ(message_ids(), (std::vector<unsigned>{17828}));
+  EXPECT_FALSE(printer.print_ipxact(included));
+  EXPECT_EQ(read_file(dir() / "n.v.xml"), "// read by m.v\n");
+  EXPECT_EQ(message_lines(),
+            (std::vector<std::string>{
+                "Error 13224: Verilog HDL or VHDL error at m.v(2): cannot write file '" + (dir() / "m.v.xml") +
+                    "': Is a directory",
+                "Error 13224: Verilog HDL or VHDL error at n.v(1): cannot write file '" + (dir() / "n.v.xml") +
+                    "': the run reads that file (as n.v.xml), so it is left as it was"}));
 
   EXPECT_THROW(printer.print_ipxact(nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
 }

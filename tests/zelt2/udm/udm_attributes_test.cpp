@@ -128,6 +128,19 @@ TEST_F(UdmAttributes, EachObjectKindKeepsItsAttributesAndTheirStatements) {
   }
 }
 
+// The kit's own bookkeeping (a unit's ports of no bits) is no attribute of
+// the design: the UDM objects keep the kit's public names but not it.
+TEST_F(UdmAttributes, TheKitsPrivateAttributesStayInTheKit) {
+  NetlistBuilder b = small_design();
+  b.Attribute(b.netlist(), " language", "vhdl");
+  b.Attribute(b.netlist(), kNullPortsAttribute, "be");
+  ASSERT_TRUE(convert(b.netlist()));
+  const UDM_MODULE* top = module("top");
+  EXPECT_EQ(property<std::string>(top, "GTN:ATTR: language"), "vhdl");
+  EXPECT_FALSE(top->has_property((std::string("GTN:ATTR:") + kNullPortsAttribute).c_str()));
+  EXPECT_TRUE(statements_of(db()).empty());
+}
+
 TEST_F(UdmAttributes, StatementsTakeTheirArgumentsInReverseOrder) {
   NetlistBuilder b = small_design();
   b.Attribute(b.netlist()->FindInstance("r1"), "preserve", "1");

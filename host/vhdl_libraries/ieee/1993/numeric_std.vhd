@@ -119,6 +119,7 @@ package numeric_std is
   function std_match (l, r : unsigned) return boolean;
   function std_match (l, r : signed) return boolean;
   function std_match (l, r : std_logic_vector) return boolean;
+  function std_match (l, r : std_ulogic_vector) return boolean;
   function to_01 (s : unsigned; xmap : std_logic := '0') return unsigned;
   function to_01 (s : signed; xmap : std_logic := '0') return signed;
 end numeric_std;

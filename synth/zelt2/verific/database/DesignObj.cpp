@@ -146,6 +146,8 @@ void DesignObj::CopyAttributes(const DesignObj& other) {
   for (const Attribute* attribute : other.Attributes()) PutAttribute(attribute->Name(), attribute->Value());
 }
 
+bool Attribute::IsKitPrivate() const { return Strings::EqualNoCase(m_name, kNullPortsAttribute); }
+
 bool DesignObj::IsVerilogLanguage() const { return Strings::EqualNoCase(AttributeValue(" language"), "verilog"); }
 bool DesignObj::IsVhdlLanguage() const { return Strings::EqualNoCase(AttributeValue(" language"), "vhdl"); }
 

@@ -15,6 +15,9 @@
 
 namespace Verific {
 
+// A netlist's ports of no bits, their names separated by blanks.
+inline constexpr const char* kNullPortsAttribute = " null_ports";
+
 class Attribute {
  public:
   // Copies both texts; the value may be null.
@@ -26,6 +29,9 @@ class Attribute {
   const char* Name() const { return m_name; }
   const char* Value() const { return m_value; }
   void SetValue(const char* value);
+  // One the kit keeps for its own steps alone (a unit's ports of no bits,
+  // which a parent of another language reads): no output carries it.
+  bool IsKitPrivate() const;
 
  private:
   char* m_name;

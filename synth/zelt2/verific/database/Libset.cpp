@@ -73,6 +73,15 @@ Cell::~Cell() {
   if (m_library) m_library->m_cells.Remove(this);
 }
 
+std::string Cell::FirstFreeNumberedName() {
+  const std::string prefix = std::string(Name() ? Name() : "") + "_";
+  for (unsigned n = m_numbered_taken + 1;; ++n) {
+    std::string name = prefix + std::to_string(n);
+    if (!m_netlists.Find(name.c_str())) return name;
+    m_numbered_taken = n;
+  }
+}
+
 Netlist* Cell::AddNetlist(Netlist* netlist) {
   if (!netlist || netlist->m_cell) return nullptr;
   if (m_netlists.Find(netlist->Name())) return nullptr;

@@ -3,6 +3,8 @@
 // holds. The primitive and operator views live in a library of their own.
 #pragma once
 
+#include <string>
+
 #include "verific/database/DesignObj.h"
 #include "verific/database/NameTable.h"
 
@@ -59,12 +61,19 @@ class Cell : public DesignObj {
   Netlist* AddNetlist(Netlist* netlist);
   Netlist* GetNetlist(const char* name) const;
   auto Netlists() { return m_netlists.Objects(); }
+  // The first "<cell name>_<n>", n from 1, that names none of its views.
+  std::string FirstFreeNumberedName();
 
  private:
   friend class Library;
   friend class Netlist;
+  // A view left or was renamed: numbers below the hint may be free again.
+  void ViewNameFreed() { m_numbered_taken = 0; }
   Library* m_library = nullptr;
   NameTable<Netlist> m_netlists;
+  // Every "<cell name>_<n>" with n up to this names a view: a cell of
+  // numbered views (one per RAM port) is searched from there.
+  unsigned m_numbered_taken = 0;
 };
 
 }  // namespace Verific

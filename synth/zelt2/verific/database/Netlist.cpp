@@ -114,6 +114,7 @@ Netlist::~Netlist() {
   if (current_top() == this) current_top() = nullptr;
   if (m_cell) {
     m_cell->m_netlists.Remove(this);
+    m_cell->ViewNameFreed();
     m_cell = nullptr;
   }
   DeleteContents();
@@ -203,6 +204,7 @@ const char* Netlist::DesignCellName() const {
 
 bool Netlist::Rename(const char* name) {
   if (!name) return false;
+  if (m_cell) m_cell->ViewNameFreed();
   return RenameInTable(m_cell ? &m_cell->m_netlists : nullptr, this, name,
                        [this](const char* text) { SetName(text); });
 }
@@ -314,9 +316,18 @@ void Netlist::AddParameter(const char* name, const char* value, const char* type
 }
 
 const NetlistParameter* Netlist::FindParameter(const char* name) const {
-  for (const NetlistParameter* parameter : m_parameters)
-    if (parameter->Name() && Strings::Equal(parameter->Name(), name)) return parameter;
-  return nullptr;
+  constexpr unsigned kScanned = 16;  // fewer parameters are scanned
+  if (m_parameters.Size() <= kScanned || !name) {
+    for (const NetlistParameter* parameter : m_parameters)
+      if (parameter->Name() && Strings::Equal(parameter->Name(), name)) return parameter;
+    return nullptr;
+  }
+  if (!m_parameter_index) m_parameter_index = std::make_unique<PARAMETER_INDEX>();
+  for (; m_parameters_indexed < m_parameters.Size(); ++m_parameters_indexed) {
+    const NetlistParameter* parameter = m_parameters[m_parameters_indexed];
+    if (parameter->Name()) m_parameter_index->Insert(parameter->Name(), parameter);
+  }
+  return m_parameter_index->GetValue(name);
 }
 
 const char* Netlist::FindParameterValue(const char* name) const {

@@ -15,6 +15,8 @@
 // as references while they are in a netlist.
 #pragma once
 
+#include <memory>
+
 #include "verific/containers/Array.h"
 #include "verific/containers/Map.h"
 #include "verific/database/DesignObj.h"
@@ -235,6 +237,12 @@ class Netlist : public DesignObj {
   unsigned m_ref_count = 0;
   unsigned m_next_instance_number = 1;
   Array<NetlistParameter*> m_parameters;
+  // The first parameter of each name, for netlists of many (an entity of
+  // thousands of generics is asked for each): made when first needed, and
+  // covering the first m_parameters_indexed parameters.
+  using PARAMETER_INDEX = Map<const char*, const NetlistParameter*, CStringHash, CStringEqual>;
+  mutable std::unique_ptr<PARAMETER_INDEX> m_parameter_index;
+  mutable unsigned m_parameters_indexed = 0;
   TYPE_RANGE_TABLE m_type_ranges;
   Array<Fsm*> m_fsms;
   TypeRange* m_port_type_range = nullptr;

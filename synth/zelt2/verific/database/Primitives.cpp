@@ -95,12 +95,8 @@ std::string shape_name(unsigned type, std::initializer_list<unsigned> widths, bo
 // A RAM port view of its own, named after the first free number.
 Netlist* make_ram_port(unsigned type, TypeRange* ram, const std::vector<Pin>& pins) {
   Library* library = Libset::Global()->PrimitiveLibrary();
-  const Cell* cell = library->GetCell(Prim::KindName(type));
-  std::string name;
-  for (unsigned n = 1;; ++n) {
-    name = shape_name(type, {n});
-    if (!cell || !cell->GetNetlist(name.c_str())) break;
-  }
+  Cell* cell = library->GetCell(Prim::KindName(type));
+  const std::string name = cell ? cell->FirstFreeNumberedName() : shape_name(type, {1});
   Netlist* view = make_view(type, name, pins, false);
   view->SetPortTypeRange(ram);
   return view;

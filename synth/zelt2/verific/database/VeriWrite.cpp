@@ -248,14 +248,9 @@ const char* stub_name(const Netlist* netlist) {
 
 int VeriWrite::WriteNetlistFile(const char* path, Netlist* netlist) {
   if (!netlist) return 0;
-  std::ostream* out = path ? OpenKitOutputFile(path) : nullptr;
-  if (!out) {
-    MessageHandler::Error("VDB-1027", 0, path ? path : "");
-    return 0;
-  }
-  const int written = WriteNetlist(*out, netlist);
-  // A full disk shows only when the buffered text goes out.
-  return CloseKitOutputFile(out) && written ? 1 : 0;
+  return WriteKitOutputFile(path, netlist->Linefile(), [&](std::ostream& out) { return WriteNetlist(out, netlist) != 0; })
+             ? 1
+             : 0;
 }
 
 int VeriWrite::WriteNetlist(std::ostream& out, Netlist* netlist) {

@@ -23,7 +23,7 @@ class Netlist;
 class VeriWrite {
  public:
   // Writes the netlist and every user netlist it instantiates, directly or
-  // below, to path; 1 on success, 0 (with VDB-1027) when the file cannot be
+  // below, to path; 1 on success, 0 (with VDB-9200) when the file cannot be
   // opened, 0 when the netlist is null or the text cannot be written.
   int WriteNetlistFile(const char* path, Netlist* netlist);
   // The same into a stream.

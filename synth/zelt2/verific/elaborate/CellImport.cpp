@@ -8,6 +8,7 @@
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/Primitives.h"
+#include "verific/elaborate/GhdlOneHotCase.h"
 #include "verific/elaborate/ModuleImport.h"
 #include "verific/elaborate/SelectOverlap.h"
 
@@ -240,13 +241,16 @@ bool mux(MODULE_IMPORT& m, const CELL& c, unsigned) {
 // make a selector per result bit, with "no select bit" choosing A. Selects
 // that may overlap (a unique case's items) make a priority selector, so the
 // first matching item wins, as in simulation, and A takes what none matches.
+// The kit's rewrite of the VHDL engine's one-hot cases makes selects that
+// exclude each other by construction.
 bool pmux(MODULE_IMPORT& m, const CELL& c, unsigned) {
   const ENGINE_BITS a = c.Connection("A");
   const NETS s = m.Bits(c.Connection("S")), b = m.Bits(c.Connection("B")), y = m.Bits(c.Connection("Y"));
   const size_t width = y.size();
   bool default_used = false;
   for (const int bit : a) default_used |= m.Resolve(bit) != BIT_X;
-  const bool priority = c.body.attributes.Find("parallel_case") && !SelectsExclusive(m, c);
+  const bool built_exclusive = m.FromVhdlEngine() && c.body.attributes.Find(kOneHotCaseAttribute);
+  const bool priority = c.body.attributes.Find("parallel_case") && !built_exclusive && !SelectsExclusive(m, c);
   Net* none = !default_used ? nullptr : priority ? m.Constant(BIT_1) : m.Reduce(OPER_REDUCE_NOR, s, c);
   for (size_t j = 0; j < width; ++j) {
     Array<Net*> selects, data;

@@ -91,4 +91,26 @@ std::string ConstantLiteral(const CONST_VALUE& value) {
   return {};
 }
 
+std::string OneLineStringLiteral(const std::string& text) {
+  static constexpr struct {
+    char meant, shown;
+  } kShown[] = {{'\n', 'n'}, {'\r', 'r'}, {'\v', 'v'}, {'\f', 'f'}, {'\a', 'a'}};
+  std::string shown;
+  for (const char c : string_characters(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 || c == '\t') {
+      shown += c;
+      continue;
+    }
+    // A backslash the engine prints, then the escape's letter or digits.
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\%03o", unsigned(byte));
+    for (const auto& known : kShown)
+      if (known.meant == c) std::snprintf(escape, sizeof escape, "\\%c", known.shown);
+    shown += escape;
+  }
+  // (a backquote escaped too: a preprocessor may read a directive in a string)
+  return string_literal(shown, [](unsigned char byte) { return byte >= 0x20 && byte < 0x7F && byte != '`'; });
+}
+
 }  // namespace Verific

@@ -20,4 +20,11 @@ std::string ConstantLiteral(const CONST_VALUE& value);
 // bytes as they are.
 std::string VerilogStringLiteral(const std::string& characters);
 
+// A string literal of which the engine prints the characters that text (a
+// string literal's text between its quotes) stands for, each control
+// character but the tab shown as its escape ("\n" as a backslash and an n):
+// what it prints stays on one line, so no line of the design's text can
+// pass for one of the engine's own messages.
+std::string OneLineStringLiteral(const std::string& text);
+
 }  // namespace Verific

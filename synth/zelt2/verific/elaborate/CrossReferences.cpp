@@ -134,10 +134,14 @@ class PARAMETER_SCOPES {
     const VeriModule& module = *m_scopes[level].module;
     ELAB_TOKENS tokens = ReadTextTokens(text, module.Dialect(), 0);
     for (ELAB_TOKEN& token : tokens)
-      if (token.Is(VT_IDENTIFIER) && module.FindParameter(token.text.c_str()))
+      if (token.Is(VT_IDENTIFIER) && module.FindParameter(token.text.c_str())) {
+        if (m_substituted.empty()) m_substituted = token.text;
         token.text = "(" + ValueOf(token.text, level, depth + 1) + ")";
+      }
     return JoinText(tokens, 0, tokens.size());
   }
+  // The first parameter of a deeper scope a text needed; empty when none.
+  const std::string& Substituted() const { return m_substituted; }
 
  private:
   std::string ValueOf(const std::string& name, size_t level, unsigned depth) const {
@@ -158,6 +162,7 @@ class PARAMETER_SCOPES {
   }
 
   const std::vector<SCOPE>& m_scopes;
+  mutable std::string m_substituted;
 };
 
 class REFERENCE_FINDER {
@@ -203,6 +208,7 @@ class REFERENCE_FINDER {
                       const VeriInstance*& instance);
   bool ConstantIndex(const ELAB_TOKENS& tokens, size_t open, long long& value);
   bool Overridden(const VeriModule& module);
+  static std::string DefparamProblem(const char* what, const std::string& parameter);
   std::string IndexProblem(const std::string& what);
   void Span(const ELAB_TOKENS& tokens, size_t at, size_t from, CROSS_REFERENCE& reference) const;
   DECLARATION Declaration(const VeriModule& module, size_t scope, const std::string& name);
@@ -246,6 +252,9 @@ class REFERENCE_FINDER {
   const VeriModule* m_path_unit = nullptr;  // the unit a path stands in
   size_t m_taps = 0;
   std::string m_index_problem;  // why the last index could not be settled
+  // A defparam of the design may set any parameter of an instance: the
+  // kit cannot tell a width or an index that depends on one.
+  bool m_defparams = false;
 };
 
 const ELAB_TOKENS& REFERENCE_FINDER::Tokens(const VeriModule& module) {
@@ -303,6 +312,10 @@ std::string REFERENCE_FINDER::Dimensions(const DECLARATION& declaration, const s
     PARAMETER_SCOPES parameters(scopes);
     for (const std::string& dimension : declaration.packed)
       dimensions.push_back(parameters.InScope(dimension, scopes.size() - 1));
+    if (m_defparams && !parameters.Substituted().empty()) {
+      m_width_problem = DefparamProblem("width", parameters.Substituted());
+      return {};
+    }
   }
   if (dimensions.size() == 1) return dimensions[0];
   std::string width = "1";
@@ -380,6 +393,10 @@ bool REFERENCE_FINDER::UpwardDimensions(const DECLARATION& declaration, const st
         return false;
       evaluated.push_back("[" + std::to_string(bounds[0].first) + ":" + std::to_string(bounds[0].second) + "]");
     }
+    if (m_defparams && !parameters.Substituted().empty()) {
+      m_width_problem = DefparamProblem("width", parameters.Substituted());
+      return false;
+    }
     if (first_path.empty()) {
       dimensions = evaluated;
       first_path = chain.path;
@@ -452,6 +469,10 @@ std::string REFERENCE_FINDER::IndexProblem(const std::string& what) {
 }
 
 // Whether an instance of the unit gives its parameters values.
+std::string REFERENCE_FINDER::DefparamProblem(const char* what, const std::string& parameter) {
+  return std::string("its ") + what + " depends on parameter '" + parameter + "', which a defparam may set";
+}
+
 bool REFERENCE_FINDER::Overridden(const VeriModule& module) {
   for (const auto& unit : m_design.units)
     for (const auto& [name, instance] : Instances(*unit->module))
@@ -467,9 +488,11 @@ bool REFERENCE_FINDER::ConstantIndex(const ELAB_TOKENS& tokens, size_t open, lon
   const size_t close = SkipGroup(tokens, open);
   if (close > tokens.size() || close < open + 3) return false;
   for (size_t k = open + 1; k + 1 < close; ++k)
-    if (IsIdentifier(tokens[k]) && m_referring->FindParameter(tokens[k].text.c_str()) && Overridden(*m_referring)) {
-      m_index_problem = "its index depends on parameter '" + tokens[k].text + "', which an instance of '" +
-                        m_referring->ModuleName() + "' sets";
+    if (IsIdentifier(tokens[k]) && m_referring->FindParameter(tokens[k].text.c_str()) &&
+        (m_defparams || Overridden(*m_referring))) {
+      m_index_problem = m_defparams ? DefparamProblem("index", tokens[k].text)
+                                    : "its index depends on parameter '" + tokens[k].text + "', which an instance of '" +
+                                          m_referring->ModuleName() + "' sets";
       return false;
     }
   PARAMETER_VALUES values;
@@ -897,6 +920,11 @@ bool REFERENCE_FINDER::Find(const ENGINE_UNIT& unit) {
   const auto& instances = Instances(module);
   bool ok = true;
   for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+    // A defparam's target names a parameter, which the engine sets itself.
+    if (tokens[i].Is(VK_DEFPARAM)) {
+      i = FindAtDepth0(tokens, i, VT_SEMI);
+      continue;
+    }
     const bool absolute = tokens[i].Is(VT_SYSTEM_ID) && tokens[i].text == "$root";
     if (!(tokens[i].Is(VT_IDENTIFIER) || absolute) || (i > 0 && (tokens[i - 1].Is(VT_DOT) || tokens[i - 1].Is(VT_SCOPE))))
       continue;
@@ -976,6 +1004,11 @@ void REFERENCE_FINDER::Add(const ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, C
 }
 
 bool REFERENCE_FINDER::Run() {
+  for (const auto& unit : m_design.units)
+    if (!unit->module->IsPackage() && unit->module->ElabText()) {
+      const ELAB_TOKENS& tokens = Tokens(*unit->module);
+      m_defparams |= std::any_of(tokens.begin(), tokens.end(), [](const ELAB_TOKEN& t) { return t.Is(VK_DEFPARAM); });
+    }
   for (const auto& unit : m_design.units)
     for (const auto& [name, instance] : Instances(*unit->module)) {
       m_parents[instance.module].push_back(unit->module);

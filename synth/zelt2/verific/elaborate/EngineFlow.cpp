@@ -5,6 +5,7 @@
 #include <random>
 
 #include "verific/elaborate/EngineDefaults.h"
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/PathUtil.h"
@@ -26,30 +27,35 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
 
 namespace {
 
-// The steps of the engine's proc. Debian's Yosys 0.23 has proc_dff order a
-// register's asynchronous controls by the values they load, not by the
-// source; the plugin's pass builds those registers first.
+// The steps of the engine's proc. The plugin's passes take the asynchronous
+// controls of a loop and of a condition that joins them, and place what
+// stops them at its process; and they build the registers with several
+// controls, which Debian's Yosys 0.23 has proc_dff order by the values they
+// load, not by the source.
 std::string process_steps(const VERILOG_ENGINE& engine) {
   if (engine.plugin.empty()) return "proc\n";
-  return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nproc_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
+  return "proc_clean\nproc_rmdead\nproc_prune\nproc_init\nkovane_async_arst\nproc_rom\nproc_mux\nproc_dlatch\n"
          "kovane_async_order\nproc_dff\nproc_memwr\nproc_clean\nopt_expr -keepdc\n";
 }
 
-// The units are read deferred, so that a module is built only for the
-// parameters it is used with. hierarchy then derives one level per round and
-// walks the whole hierarchy each round (a deep hierarchy costs it the square
-// of its depth); the plugin's pass makes the same derivations in the same
-// order reaching each module once, and hierarchy finds them done.
-std::string hierarchy_steps(const VERILOG_ENGINE& engine, const std::string& top) {
-  const std::string steps = "hierarchy -top " + top + "\n";
-  return engine.plugin.empty() ? steps : "kovane_hierarchy_rounds -top " + top + "\n" + steps;
+// The engine's hierarchy. Its own pass has no end on a recursive
+// instantiation whose values the kit could not tell (it derives one more
+// level per round, or crashes on a module that instantiates itself); the
+// plugin's ends such a recursion at its instance.
+std::string hierarchy_step(const VERILOG_ENGINE& engine, const std::string& top) {
+  if (engine.plugin.empty()) return "hierarchy -top " + top + "\n";
+  return "kovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top + "\n";
 }
 
 }  // namespace
 
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file) {
-  std::string script = hierarchy_steps(engine, top);
+  std::string script = hierarchy_step(engine, top);
+  // (the engine puts a $readmem's words before every other initial value of
+  // the memory; the plugin's pass puts them where the kit's anchor shows the
+  // call ran)
+  if (!engine.plugin.empty()) script += "kovane_meminit_order\n";
   script += process_steps(engine) + "tribuf\nopt_clean\n";
   if (RuntimeVariables::GetValue("veri_extract_multiport_rams"))
     // (memories a file named by the instance fills keep out of it: the
@@ -71,6 +77,13 @@ std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& to
   return script;
 }
 
+bool WriteEngineScript(const ENGINE_DIRECTORY& directory, const VERILOG_ENGINE& engine, const std::string& script,
+                       std::string* failure) {
+  if (engine.plugin.empty()) return directory.Write(kEngineScript, script, failure);
+  return directory.Link(kEnginePluginLink, engine.plugin, failure) &&
+         directory.Write(kEngineScript, std::string("plugin -i ./") + kEnginePluginLink + "\n" + script, failure);
+}
+
 std::string EngineProgram(const char* flag, const char* default_program) {
   const char* named = RuntimeVariables::GetString(flag);
   std::string program = named && *named ? named : default_program;
@@ -79,12 +92,14 @@ std::string EngineProgram(const char* flag, const char* default_program) {
   return program;
 }
 
-std::string EngineDoneLine() {
+std::string EngineRunToken() {
   std::random_device random;
   char token[17];
   std::snprintf(token, sizeof token, "%08x%08x", unsigned(random()), unsigned(random()));
-  return std::string("kovane_netlist_written_") + token;
+  return token;
 }
+
+std::string EngineDoneLine() { return "kovane_netlist_written_" + EngineRunToken(); }
 
 unsigned EngineTimeout() {
   const unsigned set = unsigned(RuntimeVariables::GetValue("veri_elaboration_engine_timeout"));

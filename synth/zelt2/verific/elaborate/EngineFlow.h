@@ -14,6 +14,8 @@ namespace Verific {
 // files the script writes.
 inline constexpr const char* kEngineWrapperName = "kovane_elaboration_top";
 inline constexpr const char* kEngineScript = "run.ys";
+// The link to the Verilog engine's plugin beside the script a replay loads.
+inline constexpr const char* kEnginePluginLink = "kovane_passes.so";
 inline constexpr const char* kEngineNetlistFile = "design.json";
 inline constexpr const char* kEngineFsmCodesFile = "fsm_codes.json";
 inline constexpr const char* kEngineFsmOneHotFile = "fsm_onehot.json";
@@ -34,11 +36,17 @@ std::vector<std::string> VerilogEngineCommand(const VERILOG_ENGINE& engine, cons
 
 // Hierarchy from top, processes, tri-states, memories, state machines (as
 // the runtime flags ask; their facts in fsm_codes and fsm_one_hot), the
-// check, and the netlist file. When the engine loads the plugin, its pass
-// derives the hierarchy before hierarchy does, and the processes go through
-// its pass for registers with several asynchronous controls.
+// check, and the netlist file. The processes go through the plugin's pass
+// for registers with several asynchronous controls when the engine loads it.
 std::string EngineFlowScript(const VERILOG_ENGINE& engine, const std::string& top, const char* netlist_file,
                              const char* fsm_codes_file, const char* fsm_one_hot_file);
+
+// Writes the script into the directory as a run replayed by hand reads it
+// (`yosys -s run.ys` there): with a plugin, its first line loads it through a
+// link beside it, as the kit's command line loads it for the engine (loading
+// it twice is loading it once). False, with why in failure, when it cannot.
+bool WriteEngineScript(const ENGINE_DIRECTORY& directory, const VERILOG_ENGINE& engine, const std::string& script,
+                       std::string* failure);
 
 // Kit ids of an engine run that did not finish as it should.
 struct ENGINE_RUN_IDS {
@@ -51,9 +59,13 @@ struct ENGINE_RUN_IDS {
 // Those of the Verilog engine.
 inline constexpr ENGINE_RUN_IDS kVerilogEngineIds{"VERI-9200", "VERI-9201", "VERI-9202", "VERI-9203"};
 
+// Sixteen random hex digits: a token no design can foresee, so that no text
+// of the design an engine prints passes for the engine's own.
+std::string EngineRunToken();
+
 // The line the Verilog engine's script writes last, once the netlist is
-// written: its run is then done. A token no design can foresee ends it, so
-// that no message of the engine passes for it.
+// written: its run is then done. A token of the run ends it, so that no
+// message of the engine passes for it.
 std::string EngineDoneLine();
 
 // The kit's time bound of an engine run, in seconds.

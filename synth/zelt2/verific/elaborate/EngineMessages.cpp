@@ -62,7 +62,15 @@ const MESSAGE_RULE kRules[] = {
     // An engine without the kit's plugin keeps a register's asynchronous
     // controls in an order of its own; it names the register's wire only.
     {R"((Complex async reset for dff `(.*)'\.))", "VERI-9207", KIND::WARNING, "s", {1}, 0, false, 0, false, 2},
+    // A variable an always block with asynchronous controls assigns outside
+    // the branches of its controls (the plugin places it at the block).
+    {R"(Async reset (\S+) yields non-constant value \S+ for signal (\S+)(?: \[[^]]*\])?\.)", "VERI-9237", KIND::ERROR,
+     "nn", {2, 1}, 0},
     {R"(System task `(.*)' outside initial block is unsupported\.)", "VERI-1142", KIND::WARNING, "s", {1}, 0},
+    // The plugin's: a call whose words it cannot place in the order they
+    // are read.
+    {R"((a \$readmem call run more than once between other initial values of its memory))", "VERI-9211", KIND::ERROR,
+     "s", {1}, 0},
     // SystemVerilog lets one continuous assignment drive a variable.
     {R"(reg '(.*)' is assigned in a continuous assignment\.?)", "VERI-1195", KIND::WARNING, "n", {1}, 0, false, 0, true},
     // Severity tasks of generate regions, as the lowering hands them over
@@ -71,6 +79,10 @@ const MESSAGE_RULE kRules[] = {
     {R"(\$error : (.*?)\.?)", "VERI-2468", KIND::ERROR, "s", {1}, 0},
     {R"(\$warning : (.*?)\.?)", "VERI-9233", KIND::WARNING, "s", {1}, 0},
     {R"(\$info : (.*?)\.?)", "VERI-9234", KIND::INFO, "s", {1}, 0},
+    // The plugin's hierarchy pass ends a recursion the kit could not tell.
+    {R"(Module `(.*)' instantiates itself through cell `(.*)'\.)", "VERI-1261", KIND::ERROR, "ss", {2, 1}, 0},
+    {R"(Cell `(.*)' instantiates module `.*' inside its own hierarchy\.)", "VERI-1236", KIND::ERROR, "s", {1}, 0},
+    {R"(Recursive instantiation through cell `(.*)' is deeper than (\d+) levels\.)", "VERI-1244", KIND::ERROR, "sd", {1, 2}, 0},
     // The engine's own invariant broke: say so, so the design is not blamed.
     {R"((Assert .* failed in .*))", "VERI-9215", KIND::ERROR, "s", {1}, 0},
     {R"(Replacing floating point parameter .*)", nullptr, KIND::DROP, "", {}, 0},
@@ -82,54 +94,31 @@ const MESSAGE_RULE kRules[] = {
 };
 
 // What the engine says of a $readmem data file, placed at the file of the
-// call but at no line of it: the word it means tells the call.
-enum class DATA_WORD { WIDER, NOT_BINARY, ADDRESS };
-struct DATA_FILE_RULE {
-  const char* pattern;
-  DATA_WORD word;
-};
-const DATA_FILE_RULE kDataFileRules[] = {
-    {R"(Literal has a width of \d+ bit, but value requires (\d+) bit\.)", DATA_WORD::WIDER},
-    {R"(Digit larger than 1 used in in base-2 constant\.)", DATA_WORD::NOT_BINARY},
-    {R"(Can not parse address `(.*)` for \\\$readmem[hb]\.)", DATA_WORD::ADDRESS},
-};
+// call but at no line of it: the word it means tells the call. (The kit has
+// refused the words that are no numbers before the engine ran.)
+const LinePattern& wider_word_pattern() {
+  static const LinePattern pattern(R"(Literal has a width of \d+ bit, but value requires (\d+) bit\.)");
+  return pattern;
+}
 
-DATA_WORD_TEST data_word_test(DATA_WORD word, const std::string& value) {
-  switch (word) {
-    case DATA_WORD::WIDER: {
-      const unsigned bits = unsigned(std::strtoul(value.c_str(), nullptr, 10));
-      return [bits](const std::string& text, bool hex) { return text[0] != '@' && ReadmemWordBits(text, hex) == bits; };
-    }
-    case DATA_WORD::NOT_BINARY:
-      return [](const std::string& text, bool hex) {
-        return !hex && text[0] != '@' && text.find_first_of("23456789abcdefABCDEF") != std::string::npos;
-      };
-    case DATA_WORD::ADDRESS: return [value](const std::string& text, bool) { return text == "@" + value; };
-  }
-  return {};
+DATA_WORD_TEST wider_word_test(const std::string& value) {
+  const unsigned bits = unsigned(std::strtoul(value.c_str(), nullptr, 10));
+  return [bits](const std::string& text, bool hex) { return text[0] != '@' && ReadmemWordBits(text, hex) == bits; };
 }
 
 // Reports a message about a data file at the $readmem call that read it,
 // naming the file and the word's line; false when it is no such message.
 bool report_data_file_message(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, unsigned& errors) {
-  static const std::vector<std::unique_ptr<LinePattern>> patterns = [] {
-    std::vector<std::unique_ptr<LinePattern>> compiled;
-    for (const DATA_FILE_RULE& rule : kDataFileRules) compiled.push_back(std::make_unique<LinePattern>(rule.pattern));
-    return compiled;
-  }();
   const linefile_type file = KitLinefile(message.file, 0);
-  if (!objects.data_file_word || message.line > 1 || !file) return false;
-  for (size_t r = 0; r < std::size(kDataFileRules); ++r) {
-    LineMatch match;
-    if (!patterns[r]->Match(message.text, match)) continue;
-    DATA_FILE_PLACE place;
-    if (!objects.data_file_word(file, data_word_test(kDataFileRules[r].word, match[1]), place)) return false;
-    errors += message.error;
-    MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", place.call,
-                           KitMessageFormat("VERI-9236"), place.path.c_str(), int(place.line), message.text.c_str());
-    return true;
-  }
-  return false;
+  LineMatch match;
+  if (!objects.data_file_word || message.line > 1 || !file || !wider_word_pattern().Match(message.text, match))
+    return false;
+  DATA_FILE_PLACE place;
+  if (!objects.data_file_word(file, wider_word_test(match[1]), place)) return false;
+  errors += message.error;
+  MessageHandler::Report(message.error ? VERIFIC_ERROR : VERIFIC_WARNING, "VERI-9236", place.call,
+                         KitMessageFormat("VERI-9236"), place.path.c_str(), int(place.line), message.text.c_str());
+  return true;
 }
 
 // "k3:12: " in front of the text, " (k3:12)" behind it, or " at k3:12.5-12.9."
@@ -197,6 +186,8 @@ void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& 
   if (kinds == "dds")
     return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]), number(args[1]), args[2].c_str());
   if (kinds == "d") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]));
+  if (kinds == "ss") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str());
+  if (kinds == "sd") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), number(args[1]));
   return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
 }
 
@@ -298,6 +289,8 @@ void report_one(const ENGINE_MESSAGE& message, const ENGINE_OBJECTS& objects, un
 std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
   std::vector<ENGINE_MESSAGE> messages;
   static const LinePattern head(R"(^(.*?)(ERROR|Warning): (.*)$)");
+  // The plugin's word on where the engine was when it stopped unplaced.
+  static const LinePattern process_at(R"(^kovane_process_at ([^ :]+):(\d+)\..*$)");
   size_t at = 0;
   bool continuing = false;
   while (at < output.size()) {
@@ -315,6 +308,12 @@ std::vector<ENGINE_MESSAGE> ParseEngineLog(const std::string& output) {
       message.text = text;
       messages.push_back(std::move(message));
       continuing = true;
+    } else if (process_at.Match(line, match)) {
+      if (!messages.empty() && messages.back().file.empty()) {
+        messages.back().file = match[1];
+        messages.back().line = unsigned(std::strtoul(match[2].str().c_str(), nullptr, 10));
+      }
+      continuing = false;
     } else if (continuing && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
       std::string& text = messages.back().text;
       const size_t words = line.find_first_not_of(" \t");

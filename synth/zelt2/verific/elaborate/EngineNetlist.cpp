@@ -16,8 +16,9 @@ namespace {
 // Nesting the engine never writes past a few levels; values the reader
 // skips are walked no deeper than this.
 constexpr unsigned kMaxSkippedDepth = 64;
-// Offsets and widths stay well inside int, so sums of them cannot overflow.
-constexpr long long kMaxOffset = 1LL << 30;
+// A vector's or a memory's indexes are the language's integers: its first
+// index and its last (checked, so that an offset plus a width less one fits).
+constexpr long long kMinIndex = std::numeric_limits<int>::min(), kMaxIndex = std::numeric_limits<int>::max();
 constexpr long long kMaxMemoryWidth = 1LL << 24;
 constexpr size_t kChunkBytes = 64 * 1024;
 // The bits all memories of a netlist may claim: the import allocates for
@@ -419,15 +420,18 @@ class MODULE_READER {
 
   void Wires(std::vector<ENGINE_WIRE>& wires, bool ports) {
     Named(wires, ports ? "the ports" : "the netnames", [&](ENGINE_WIRE& wire) {
+      const size_t at = m_in.At();
       m_in.Object("a port or wire", [&](std::string_view key, size_t) {
         if (key == "bits") wire.bits = Bits();
-        else if (key == "offset") wire.offset = int(m_in.Integer(-kMaxOffset, kMaxOffset, "an offset"));
+        else if (key == "offset") wire.offset = int(m_in.Integer(kMinIndex, kMaxIndex, "an offset"));
         else if (key == "upto") wire.upto = Flag("upto");
         else if (key == "hide_name") wire.hide_name = Flag("hide_name");
         else if (key == "direction" && ports) wire.direction = Direction();
         else if (key == "attributes") wire.attributes = Values("attributes");
         else m_in.Skip();
       });
+      if (!wire.bits.empty() && wire.offset + (long long)wire.bits.size() - 1 > kMaxIndex)
+        fault(at, "a vector whose last index is past the range of an integer");
     });
   }
 
@@ -490,13 +494,15 @@ class MODULE_READER {
       m_in.Object("a memory", [&](std::string_view key, size_t) {
         if (key == "width") memory.width = unsigned(m_in.Integer(0, kMaxMemoryWidth, "a memory width"));
         else if (key == "size") memory.size = unsigned(m_in.Integer(0, std::numeric_limits<unsigned>::max(), "a memory size"));
-        else if (key == "start_offset") memory.start_offset = int(m_in.Integer(-kMaxOffset, kMaxOffset, "an offset"));
+        else if (key == "start_offset") memory.start_offset = int(m_in.Integer(kMinIndex, kMaxIndex, "an offset"));
         else if (key == "hide_name") memory.hide_name = Flag("hide_name");
         else if (key == "attributes") memory.attributes = Values("attributes");
         else m_in.Skip();
       });
       const uint64_t bits = uint64_t(memory.width) * memory.size;
       if (bits > std::numeric_limits<unsigned>::max()) fault(at, "a memory of more than 2^32 bits");
+      if (memory.size && memory.start_offset + (long long)memory.size - 1 > kMaxIndex)
+        fault(at, "a memory whose last word's index is past the range of an integer");
       if (bits > m_memory_bits_left)
         fault(at, "a memory of " + std::to_string(memory.width) + " x " + std::to_string(memory.size) +
                       " bits, more than a netlist of this size can hold");

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -35,6 +36,8 @@ namespace {
 // Output beyond this is dropped: the engine runs quietly, so only a runaway
 // child writes that much.
 constexpr size_t kMaxOutput = 8u << 20;
+// How long the engine's output may gather before it is read again.
+constexpr int kGatherMilliseconds = 5;
 
 // What a signal handler must end or remove, kept where it can read them
 // without allocating or locking: the process groups of the engines alive
@@ -256,6 +259,11 @@ COLLECTED collect(int fd, int& script_fd, std::string_view script, CLOCK::time_p
     const size_t before = run.output.size();
     if (before < kMaxOutput) run.output.append(buffer, size_t(got));
     if (script_fd < 0 && line_at(run.output, before, done_line) != std::string::npos) return COLLECTED::DONE;
+    // An engine that writes a line at a time (the VHDL engine's notes, one
+    // per memory of a design) would wake the tool for each: a short pause
+    // after a read that left the pipe empty lets its lines gather.
+    if (script_fd < 0 && size_t(got) < sizeof buffer)
+      poll(nullptr, 0, std::min(kGatherMilliseconds, milliseconds_left(deadline)));
   }
   if (script_fd >= 0) close(script_fd);
   script_fd = -1;
@@ -460,6 +468,16 @@ bool ENGINE_DIRECTORY::Write(const std::string& name, const std::string& text, s
   }
   if (!written) *failure = "cannot write " + File(name) + ": " + std::strerror(error);
   return written;
+}
+
+bool ENGINE_DIRECTORY::Link(const std::string& name, const std::string& target, std::string* failure) const {
+  if (m_path.empty()) {
+    *failure = m_failure;
+    return false;
+  }
+  if (symlink(target.c_str(), File(name).c_str()) == 0) return true;
+  *failure = "cannot link " + File(name) + " to " + target + ": " + std::strerror(errno);
+  return false;
 }
 
 int EngineFileCutShort(const std::string& path, size_t size) {

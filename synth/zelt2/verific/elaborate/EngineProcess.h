@@ -80,6 +80,8 @@ class ENGINE_DIRECTORY {
   // Writes a file in it; false on failure, with the file and the system's
   // reason in failure.
   bool Write(const std::string& name, const std::string& text, std::string* failure) const;
+  // Makes a symbolic link in it to target; false on failure, as Write.
+  bool Link(const std::string& name, const std::string& target, std::string* failure) const;
 
  private:
   std::string m_path;

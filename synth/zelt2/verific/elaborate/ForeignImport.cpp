@@ -54,7 +54,7 @@ void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module) {
   if (!source.null_ports.empty()) {
     std::string names;
     for (const std::string& port : source.null_ports) names += (names.empty() ? "" : " ") + port;
-    netlist->PutAttribute(" null_ports", names.c_str());
+    netlist->PutAttribute(kNullPortsAttribute, names.c_str());
   }
   for (const MODULE_PARAMETER& parameter : source.parameters)
     netlist->AddParameter(parameter.name.c_str(), parameter.value.c_str(), parameter.type.c_str());

@@ -1,9 +1,12 @@
 #include "verific/elaborate/GhdlMemoryOrder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <memory>
+#include <limits>
 #include <set>
+#include <unordered_map>
 
 #include "verific/elaborate/GhdlOutput.h"
 #include "verific/elaborate/GhdlSignalFlow.h"
@@ -55,48 +58,114 @@ bool names(const std::string& line, const std::string& memory) {
   return false;
 }
 
+// The module's memories by name: a module of many memories has each line
+// looked up, not compared with every memory.
+class MEMORY_INDEX {
+ public:
+  explicit MEMORY_INDEX(const std::vector<GHDL_MEMORY>& memories) : m_memories(memories) {
+    for (size_t k = 0; k < memories.size(); ++k) {
+      m_by_name.emplace(memories[k].name, k);
+      const bool plain = std::all_of(memories[k].name.begin(), memories[k].name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+      });
+      if (!plain) m_other_names.push_back(k);
+    }
+  }
+
+  // The first memory, in the module's order, that the whole expression
+  // "MEM[ADDR]" indexes (its name before the '[', or escaped before the
+  // blank), as indexed() reads it; kNone for none.
+  size_t Indexed(std::string_view expression) const {
+    size_t found = kNone;
+    const size_t open = expression.find('[');
+    const size_t blank = expression.find(' ');
+    for (const std::string_view name :
+         {expression.substr(0, open), expression.size() > 1 && expression[0] == '\\'
+                                          ? expression.substr(1, blank == std::string_view::npos ? 0 : blank - 1)
+                                          : std::string_view()}) {
+      const size_t k = Find(name);
+      std::string written, address;
+      if (k < found && indexed(expression, m_memories[k].name, written, address)) found = k;
+    }
+    return found;
+  }
+
+  // The memories the line names, as names() reads it: a name before a
+  // '[' (or escaped, before " ["), and those whose names are no plain
+  // identifiers, tried on every line.
+  template <class CALL>
+  void Named(const std::string& line, CALL call) const {
+    std::vector<size_t> candidates = m_other_names;
+    for (size_t open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
+      size_t from = open;
+      while (from > 0 && is_name_char(line[from - 1])) --from;
+      candidates.push_back(Find(std::string_view(line).substr(from, open - from)));
+      if (open < 2 || line[open - 1] != ' ') continue;
+      const size_t escape = line.rfind('\\', open - 2);
+      if (escape != std::string::npos && line.find(' ', escape) == open - 1)
+        candidates.push_back(Find(std::string_view(line).substr(escape + 1, open - 2 - escape)));
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const size_t k : candidates)
+      if (k != kNone && names(line, m_memories[k].name)) call(m_memories[k]);
+  }
+
+  const GHDL_MEMORY& operator[](size_t k) const { return m_memories[k]; }
+  size_t Find(std::string_view name) const {
+    auto found = m_by_name.find(name);
+    return found == m_by_name.end() ? kNone : found->second;
+  }
+  static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+ private:
+  static bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+  const std::vector<GHDL_MEMORY>& m_memories;
+  std::unordered_map<std::string_view, size_t> m_by_name;  // the first of each name
+  std::vector<size_t> m_other_names;
+};
+
 // The memory a block's last line writes or reads, with the block's parts;
 // null when it is no such line.
-const GHDL_MEMORY* port_of(const std::string& last, const std::vector<GHDL_MEMORY>& memories, PORT_BLOCK& block) {
+const GHDL_MEMORY* port_of(const std::string& last, const MEMORY_INDEX& memories, PORT_BLOCK& block) {
   static const LinePattern assignment(R"(^      (\S.*\S) <= (\S.*);$)");
   LineMatch match;
   if (!assignment.Match(last, match)) return nullptr;
   const std::string left = match[1], right = match[2];
-  for (const GHDL_MEMORY& memory : memories) {
-    if (indexed(left, memory.name, block.memory, block.address)) {
-      block.write = true;
-      block.data = right;
-      return &memory;
-    }
-    if (indexed(right, memory.name, block.memory, block.address) && left.find('[') == std::string::npos) {
-      block.target = left;
-      return &memory;
-    }
+  // The first memory either side names; a write where both do.
+  const size_t written = memories.Indexed(left);
+  const size_t read = left.find('[') == std::string::npos ? memories.Indexed(right) : MEMORY_INDEX::kNone;
+  if (written == MEMORY_INDEX::kNone && read == MEMORY_INDEX::kNone) return nullptr;
+  const GHDL_MEMORY& memory = memories[std::min(written, read)];
+  indexed(written <= read ? left : right, memory.name, block.memory, block.address);
+  if (written <= read) {
+    block.write = true;
+    block.data = right;
+  } else {
+    block.target = left;
   }
-  return nullptr;
+  return &memory;
 }
 
 // The memory an asynchronous read reads, with the block's parts; null when
 // the line is no such read.
-const GHDL_MEMORY* asynchronous_read_of(const std::string& line, const std::vector<GHDL_MEMORY>& memories,
-                                        PORT_BLOCK& block) {
+const GHDL_MEMORY* asynchronous_read_of(const std::string& line, const MEMORY_INDEX& memories, PORT_BLOCK& block) {
   static const LinePattern read(R"(^  assign (\S.*\S) = (\S.*);$)");
   LineMatch match;
   if (!read.Match(line, match)) return nullptr;
   const std::string left = match[1], right = match[2];
   if (left.find('[') != std::string::npos) return nullptr;
-  for (const GHDL_MEMORY& memory : memories)
-    if (indexed(right, memory.name, block.memory, block.address)) {
-      block.target = left;
-      block.asynchronous = true;
-      return &memory;
-    }
-  return nullptr;
+  const size_t k = memories.Indexed(right);
+  if (k == MEMORY_INDEX::kNone) return nullptr;
+  indexed(right, memories[k].name, block.memory, block.address);
+  block.target = left;
+  block.asynchronous = true;
+  return &memories[k];
 }
 
 // Clocked port blocks by memory.
-std::map<std::string, MEMORY_PORTS> port_blocks(const std::vector<std::string>& lines,
-                                                const std::vector<GHDL_MEMORY>& memories) {
+std::map<std::string, MEMORY_PORTS> port_blocks(const std::vector<std::string>& lines, const MEMORY_INDEX& memories) {
   static const LinePattern always(R"(^  always @\(((posedge|negedge) .+)\)$)");
   static const LinePattern condition(R"(^    if \((.+)\)$)");
   std::map<std::string, MEMORY_PORTS> by_memory;
@@ -125,8 +194,7 @@ std::map<std::string, MEMORY_PORTS> port_blocks(const std::vector<std::string>& 
       // A block of a form the rewrite does not know leaves the memories it
       // names as the engine wrote them.
       for (size_t j = k + 1; j < end; ++j)
-        for (const GHDL_MEMORY& m : memories)
-          if (names(lines[j], m.name)) by_memory[m.name].readable = false;
+        memories.Named(lines[j], [&](const GHDL_MEMORY& m) { by_memory[m.name].readable = false; });
       continue;
     }
     block.enable = enable[1];
@@ -189,19 +257,23 @@ void add_port_edits(const MEMORY_PORTS& ports, unsigned width, std::map<size_t, 
   }
 }
 
+// The last memory of the name, as the engine declared it.
+const GHDL_MEMORY& last_named(const std::vector<GHDL_MEMORY>& memories, const std::string& name) {
+  auto found = std::find_if(memories.rbegin(), memories.rend(), [&](const GHDL_MEMORY& m) { return m.name == name; });
+  return *found;
+}
+
 }  // namespace
 
 std::map<size_t, GHDL_PORT_EDIT> GhdlMemoryPortEdits(const std::vector<std::string>& lines,
                                                      const std::vector<GHDL_MEMORY>& memories) {
   std::map<size_t, GHDL_PORT_EDIT> edits;
   if (memories.empty()) return edits;
-  for (const auto& [name, ports] : port_blocks(lines, memories)) {
+  const MEMORY_INDEX index(memories);
+  for (const auto& [name, ports] : port_blocks(lines, index)) {
     if (!ports.readable) continue;
-    const GHDL_MEMORY* memory = nullptr;
-    for (const GHDL_MEMORY& m : memories)
-      if (m.name == name) memory = &m;
     std::map<size_t, GHDL_PORT_EDIT> added;
-    add_port_edits(ports, memory->width, added);
+    add_port_edits(ports, last_named(memories, name).width, added);
     for (auto& [line, edit] : added) edits[line] = std::move(edit);
   }
   return edits;

@@ -14,9 +14,12 @@
 #include "verific/elaborate/QuotedText.h"
 #include "verific/elaborate/EngineMessages.h"
 #include "verific/elaborate/GhdlMemoryOrder.h"
+#include "verific/elaborate/GhdlOneHotCase.h"
 #include "verific/elaborate/VhdlText.h"
+#include "verific/util/DataFileHooks.h"
 #include "verific/util/LinePattern.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/PathUtil.h"
 
 namespace Verific {
 
@@ -24,16 +27,22 @@ namespace {
 
 // An identifier of the engine's output: plain, or escaped up to a blank.
 constexpr const char* kIdentifier = R"((\\\S+ |[A-Za-z_][A-Za-z0-9_$]*))";
-// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1.
+// "  reg [7:0] mem[15:0] ; // memory": width - 1, the name, size - 1; a
+// memory of one-bit words has no width ("  reg mem[15:0] ; // memory").
 // "    mem[3] = 8'b00010010;": the name, the address, the width.
 constexpr const char* kMemoryWord = R"(^    (\\\S+ |[A-Za-z_][A-Za-z0-9_$]*)\[(\d+)\] = (\d+)'b[01xz]+;$)";
 // The engine writes a signal's synthesis attributes before its declaration.
 constexpr const char* kMemoryDeclaration =
-    R"(^  (?:\(\*.*\*\) )?reg \[(\d+):0\] (\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
+    R"(^  (?:\(\*.*\*\) )?reg (?:\[(\d+):0\] )?(\\(\S+) |([A-Za-z_][A-Za-z0-9_$]*))\[(\d+):0\] ; // memory$)";
 
 struct LINE {
   size_t begin, end;  // without the line end
 };
+
+// The width of the words of a memory kMemoryDeclaration matched.
+unsigned declared_word_width(const LineMatch& match) {
+  return match[1].matched ? unsigned(std::atoi(match[1].str().c_str())) + 1 : 1;
+}
 
 std::vector<LINE> lines_of(const std::string& text, size_t from, size_t to) {
   std::vector<LINE> lines;
@@ -338,8 +347,7 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     if (!line.empty()) empty = false;
     if (holds_empty_value(line)) current->empty_value = true;
     if (memory.Match(line, match)) {
-      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(),
-                                   unsigned(std::atoi(match[1].str().c_str())) + 1,
+      current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(), declared_word_width(match),
                                    unsigned(std::atoi(match[5].str().c_str())) + 1});
     } else if (!current->memories.empty() && memory_word.Match(line, match)) {
       if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
@@ -403,6 +411,14 @@ std::vector<std::string> memory_lines(const std::string& text, const std::vector
   return out;
 }
 
+// The module's lines as the engine wrote them.
+std::vector<std::string_view> raw_lines(const std::string& text, const std::vector<LINE>& lines) {
+  std::vector<std::string_view> out;
+  out.reserve(lines.size());
+  for (const LINE& l : lines) out.push_back(std::string_view(text).substr(l.begin, l.end - l.begin));
+  return out;
+}
+
 }  // namespace
 
 std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module, const GHDL_MODULE_EDIT& edit,
@@ -439,6 +455,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
   bool name_line_next = false;
   const std::vector<LINE> lines = lines_of(text, module.begin, module.end);
   const std::map<size_t, GHDL_PORT_EDIT> port_edits = GhdlMemoryPortEdits(memory_lines(text, lines, module), module.memories);
+  const std::map<size_t, GHDL_LINE_EDIT> case_edits = GhdlOneHotCaseEdits(raw_lines(text, lines));
   for (size_t k = 0; k < lines.size(); ++k) {
     std::string line = text.substr(lines[k].begin, lines[k].end - lines[k].begin);
     LineMatch match;
@@ -465,7 +482,11 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
       for (const std::string& port_line : header) out += EscapeKeywordNames(port_line, true) + "\n";
       continue;
     }
+    auto case_edit = case_edits.find(k);
+    const bool label_edit = case_edit != case_edits.end() && case_edit->second.label;
+    if (label_edit) line = case_edit->second.start + line.substr(line.find(':') + 1);
     line = SplitLongLiterals(EscapeKeywordNames(line, false));
+    if (case_edit != case_edits.end() && !label_edit && !case_edit->second.start.empty()) line = case_edit->second.start;
     if (position.Match(line, match)) {
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       if (file) {
@@ -495,7 +516,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     if (memory.Match(line, match)) {
       auto init = edit.memory_inits.find(match[3].matched ? match[3].str() : match[4].str());
       memory_init = init != edit.memory_inits.end() ? &init->second : nullptr;
-      declared = {match[2].str(), unsigned(std::atoi(match[1].str().c_str())) + 1,
+      declared = {match[2].str(), declared_word_width(match),
                   size_t(std::atoll(match[5].str().c_str())) + 1};
     } else if (memory_init && memory_word.Match(line, match)) {
       line = MemoryWordLine(line, match, *memory_init);
@@ -539,6 +560,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
         in_comb = false;
       }
     }
+    if (case_edit != case_edits.end()) out += case_edit->second.before;
     auto port_edit = port_edits.find(k);
     if (port_edit != port_edits.end()) {
       out += port_edit->second.declarations;
@@ -600,15 +622,27 @@ struct GHDL_MESSAGE {
   bool from_design = false;  // a report or assertion of the design: its text may run over lines
 };
 
-// Whether a line opens a message of the engine: one placed in a file it
-// read (the kit's copies of the sources, or its own libraries by their
-// absolute paths), or one of the program itself. Lines of a design's
-// report that only look like that (a relative "x.vhd:1:1: error: ...")
-// continue the report.
-bool opens_message(const std::string& line, const LinePattern& located, const LinePattern& program) {
+// Whether a line after a design's report opens the engine's next message:
+// one placed in one of the kit's copies, whose names no design can foresee.
+// Every other line continues the report, whatever it looks like (a design
+// may print an absolute path, "ghdl: ...", another copy's name or the
+// engine's crash banner); a message of the engine's own that follows a
+// report of several lines (one of its libraries, say) is then read as part
+// of the report, and a run that failed with it still fails.
+bool opens_message(const std::string& line, const LinePattern& located) {
   LineMatch match;
-  if (located.Match(line, match)) return VhdlEngineFileIndex(match[1]) != 0 || match[1].str()[0] == '/';
-  return program.Match(line, match) || line.find("GHDL Bug occurred") != std::string::npos;
+  return located.Match(line, match) && VhdlEngineFileIndex(match[1]) != 0;
+}
+
+// The engine's note of a file the design reads while it is elaborated (the
+// engine opens it itself, in the tool's working directory): no output of
+// the run may replace it. True when the message is that note.
+bool notes_data_file(const std::string& kind, const std::string& text) {
+  static const LinePattern reads(R"re(^reads file "(.*)"$)re");
+  LineMatch match;
+  if (kind != "note:" || !reads.Match(text, match)) return false;
+  zelt2_kit_note_data_file(PathUtil::AbsoluteNormalPath(match[1].str().c_str()).c_str());
+  return true;
 }
 
 void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
@@ -634,24 +668,28 @@ void post_engine_message(GHDL_MESSAGE& message, unsigned& errors) {
 
 }  // namespace
 
-unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, linefile_type unplaced) {
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, bool crashed, linefile_type unplaced) {
   // A design's reports and assertions name their severity in parentheses.
   static const LinePattern located(R"(^([^:\s]+):(\d+):(\d+):)"
                                    R"((warning:|note:|\((?:assert(?:ion)?|report) (note|warning|error|failure)\):)?\s?(.*)$)");
   static const LinePattern program(R"(^(\S*ghdl\S*): (.*)$)");
+  // The banner of a crash is the last thing the engine prints; one a design
+  // printed comes before it, or is all there is in a run that did not crash.
+  const size_t banner = crashed ? output.rfind("GHDL Bug occurred") : std::string::npos;
   unsigned errors = 0;
   std::string previous;
   GHDL_MESSAGE pending;
   for (const LINE& l : lines_of(output, 0, output.size())) {
     std::string line = output.substr(l.begin, std::min(l.end - l.begin, kEngineMessageLineBytes));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (pending.severity && pending.from_design && !opens_message(line, located, program)) {
+    const bool crash = banner != std::string::npos && l.begin <= banner && banner < l.end;
+    if (pending.severity && pending.from_design && !crash && !opens_message(line, located)) {
       if (pending.text.size() < kEngineMessageLineBytes) pending.text += "\n" + line;
       continue;
     }
     post_engine_message(pending, errors);
     LineMatch match;
-    if (line.find("GHDL Bug occurred") != std::string::npos) {
+    if (crash) {
       ENGINE_PLACE place = engine_place(previous, located);
       // Said nothing before it stopped: its report names what went wrong.
       const size_t raised = output.find("\nraised ", l.end);
@@ -668,7 +706,7 @@ unsigned ReportGhdlMessages(const std::string& output, const std::string& engine
       const uint64_t file = VhdlEngineFileIndex(match[1]);
       const std::string kind = match[4];
       const std::string severity = match[5];
-      if (dropped(kind, match[6])) continue;
+      if (dropped(kind, match[6]) || notes_data_file(kind, match[6])) continue;
       pending.linefile = file ? MakeLineFile(file, std::strtoull(match[2].str().c_str(), nullptr, 10)) : 0;
       pending.text = match[6];
       pending.from_design = !severity.empty();

@@ -73,9 +73,11 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
                               std::vector<GHDL_DATA_FILE>& data_files);
 
 // Reports the engine's messages through the message handler; answers the
-// number of errors. engine names the program for its internal errors, which
-// go to unplaced when the engine does not say where it was (the unit it was
+// number of errors. crashed: the engine stopped on an internal error (its
+// status tells). engine names the program for such an error, which goes to
+// unplaced when the engine does not say where it was (the unit it was
 // elaborating: its crash on a runaway recursion, say).
-unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, linefile_type unplaced = 0);
+unsigned ReportGhdlMessages(const std::string& output, const std::string& engine, bool crashed,
+                            linefile_type unplaced = 0);
 
 }  // namespace Verific

@@ -57,8 +57,12 @@ CONST_VALUE unit_value(const VeriModule& unit, const std::string& text, const PA
 // The instances of one Verilog module with one set of parameter values.
 class VERILOG_SITES {
  public:
-  VERILOG_SITES(const VeriModule& module, const PARAMETER_VALUES& env, std::vector<HIER_SITE>& out)
-      : m_module(module), m_env(env), m_out(out), m_tokens(walk_texts().Tokens(module)) {}
+  VERILOG_SITES(const VeriModule& module, const PARAMETER_VALUES& env, bool overridden, std::vector<HIER_SITE>& out)
+      : m_module(module), m_env(env), m_out(out), m_tokens(walk_texts().Tokens(module)) {
+    // A defparam may set any value below the unit: none of them is known.
+    m_overridden = overridden || std::any_of(m_tokens.begin(), m_tokens.end(),
+                                             [](const ELAB_TOKEN& t) { return t.Is(VK_DEFPARAM); });
+  }
 
   void Walk() {
     const size_t body = UnitKeywordAt(m_tokens);
@@ -244,14 +248,16 @@ class VERILOG_SITES {
         Integer(assign + 1, first_semi, first)) {
       PARAMETER_VALUES env = m_env;
       env[At(assign - 1).text] = std::to_string(first);
-      if (second_semi < close && Integer(first_semi + 1, second_semi, holds, &env)) body = holds ? UNDECIDED : DEAD;
-      if (body == UNDECIDED) m_loop_variables.push_back(At(assign - 1).text);
+      if (second_semi < close && Integer(first_semi + 1, second_semi, holds, &env)) body = holds ? DECIDED : DEAD;
     }
+    const bool named = assign > at + 2 && assign < first_semi && IsIdentifier(At(assign - 1));
+    if (body != DEAD && named) m_loop_variables.push_back(At(assign - 1).text);
+    // The variable's name stands for it alone inside, whatever else it names.
+    const PARAMETER_VALUES outer = m_env;
+    if (named) m_env.erase(At(assign - 1).text);
     const size_t end = Block(close, under(state, body));
-    if (body == UNDECIDED && assign < first_semi && assign > at + 2) {
-      auto found = std::find(m_loop_variables.begin(), m_loop_variables.end(), At(assign - 1).text);
-      if (found != m_loop_variables.end()) m_loop_variables.erase(found);
-    }
+    m_env = outer;
+    if (body != DEAD && named) m_loop_variables.pop_back();
     return end;
   }
 
@@ -281,11 +287,12 @@ class VERILOG_SITES {
       if (!At(p).Is(VT_LPAREN)) return;
       p = SkipGroup(m_tokens, p);
       HIER_SITE site;
-      site.child = module ? VerilogHierUnit(module, given, unknown)
+      site.child = module ? VerilogHierUnit(module, given, unknown, m_overridden)
                           : VhdlHierUnitByName(library, name, {written.begin(), written.end()});
       site.instance = instance.text;
       site.linefile = instance.linefile;
       site.unconditional = state == ALWAYS;
+      site.certain = state != UNDECIDED;
       if (site.child) m_out.push_back(std::move(site));
       if (!At(p).Is(VT_COMMA)) return;
       ++p;
@@ -317,18 +324,19 @@ class VERILOG_SITES {
   const ELAB_TOKENS& m_tokens;
   std::vector<std::string> m_loop_variables;
   unsigned m_block_depth = 0;
+  bool m_overridden = false;
 };
 
 class VERILOG_HIER_UNIT : public HIER_UNIT {
  public:
   VERILOG_HIER_UNIT(const VeriModule* module, const PARAMETER_VALUES& given,
-                    const std::unordered_set<std::string>& unknown)
-      : m_module(module) {
+                    const std::unordered_set<std::string>& unknown, bool overridden)
+      : m_module(module), m_overridden(overridden) {
     m_key = "v" + std::to_string(reinterpret_cast<uintptr_t>(module));
     for (const VeriIdDef* parameter : module->AllParameters()) {
       const std::string name = parameter->Name();
       std::string value;
-      if (parameter->IsTypeParam() || unknown.count(name)) {
+      if (parameter->IsTypeParam() || unknown.count(name) || (overridden && !parameter->IsLocalParam())) {
         m_known = false;
       } else if (auto found = given.find(name); found != given.end() && !parameter->IsLocalParam()) {
         value = found->second;
@@ -350,28 +358,31 @@ class VERILOG_HIER_UNIT : public HIER_UNIT {
   std::string Name() const override { return m_module->ModuleName(); }
   std::vector<HIER_SITE> Sites() const override {
     std::vector<HIER_SITE> sites;
-    if (m_module->ElabText()) VERILOG_SITES(*m_module, m_env, sites).Walk();
+    if (m_module->ElabText()) VERILOG_SITES(*m_module, m_env, m_overridden, sites).Walk();
     return sites;
   }
 
  private:
   const VeriModule* m_module;
+  bool m_overridden;
   PARAMETER_VALUES m_env;
   std::string m_key;
   bool m_known = true;
 };
 
-// The walk over (unit, values) pairs, each pair's hierarchy walked once.
-// Only a unit met again on its own path counts towards the depth bound: a
-// nest of distinct units is no recursion, however deep. The path is kept
-// on a stack of its own, so a deep nest cannot exhaust the process's.
+// The walk over (unit, values) pairs, each pair's hierarchy walked once
+// (once more when a path whose every instance exists meets a pair first
+// met on one that may not). Only a unit met again on its own path counts
+// towards the depth bound: a nest of distinct units is no recursion,
+// however deep. The path is kept on a stack of its own, so a deep nest
+// cannot exhaust the process's.
 class RECURSION_WALK {
  public:
   // False after a report.
   bool Top(std::unique_ptr<HIER_UNIT> top) {
     if (!top) return true;
     const std::unique_ptr<HIER_UNIT> root = std::move(top);
-    if (!Enter(*root, nullptr)) return false;
+    Push(*root, true, true);
     while (!m_path.empty()) {
       ON_PATH& here = m_path.back();
       if (here.next == here.sites.size()) {
@@ -381,18 +392,28 @@ class RECURSION_WALK {
       const HIER_SITE& site = here.sites[here.next++];
       const HIER_UNIT& unit = *here.unit;
       const HIER_UNIT& child = *site.child;
+      // Every instance from the top down to this one exists: what the walk
+      // finds on such a path holds for the engine's elaboration too.
+      const bool certain = here.certain && site.certain;
       // A pair walked before is not walked again; its chain of its own
       // unit below tells whether this path takes it past the bound.
-      if (auto done = m_chains.find(child.Key()); done != m_chains.end()) {
-        if (m_entries[child.Unit()] + done->second > kMaxInstanceDepth) return Deep(child, &site);
-        if (child.Unit() == unit.Unit()) here.chain = std::max(here.chain, done->second + 1);
+      if (auto done = m_chains.find(MemoKey(child, certain)); done != m_chains.end()) {
+        if (certain && m_entries[child.Unit()] + done->second > kMaxInstanceDepth) return Deep(child, &site);
+        if (certain && child.Unit() == unit.Unit()) here.chain = std::max(here.chain, done->second + 1);
         continue;
       }
-      // Met again with every value known, through instances that exist
-      // whatever the values, or with values the kit cannot tell: the kit
-      // cannot show that it ends, and the engine would not end either.
-      if (Recursive(child, site) || m_keys_on_path.count(child.Key())) return Report(child, site, unit);
-      if (!Enter(child, &site)) return false;
+      // Met again through instances that exist whatever the values, or
+      // with every value known: it never ends. Met again with values the
+      // kit cannot tell, it may end or not: the engine decides.
+      const bool again = m_keys_on_path.count(child.Key()) != 0;
+      const bool recursive = Recursive(child, site);
+      if (certain && (recursive || (again && child.ValuesKnown()))) return Report(child, site, unit);
+      if (again || recursive) continue;
+      if (m_entries[child.Unit()] >= kMaxInstanceDepth) {
+        if (certain) return Deep(child, &site);
+        continue;
+      }
+      Push(child, site.unconditional, certain);
     }
     return true;
   }
@@ -401,28 +422,29 @@ class RECURSION_WALK {
   struct ON_PATH {
     const HIER_UNIT* unit;
     bool reached_unconditionally;
+    bool certain;
     std::vector<HIER_SITE> sites;
     size_t next = 0;
     unsigned chain = 1;  // the most entries of the unit on one path down from here
   };
 
-  bool Enter(const HIER_UNIT& unit, const HIER_SITE* from) {
-    unsigned& entries = m_entries[unit.Unit()];
-    if (entries >= kMaxInstanceDepth) return Deep(unit, from);
-    ++entries;
+  static std::string MemoKey(const HIER_UNIT& unit, bool certain) { return (certain ? "c" : "u") + unit.Key(); }
+
+  void Push(const HIER_UNIT& unit, bool unconditional, bool certain) {
+    ++m_entries[unit.Unit()];
     ++m_keys_on_path[unit.Key()];
-    m_path.push_back({&unit, !from || from->unconditional, unit.Sites()});
-    return true;
+    m_path.push_back({&unit, unconditional, certain, unit.Sites()});
   }
 
   void Leave() {
     const HIER_UNIT& unit = *m_path.back().unit;
     const unsigned chain = m_path.back().chain;
-    m_chains[unit.Key()] = chain;
+    const bool certain = m_path.back().certain;
+    m_chains[MemoKey(unit, certain)] = chain;
     --m_entries[unit.Unit()];
     if (--m_keys_on_path[unit.Key()] == 0) m_keys_on_path.erase(unit.Key());
     m_path.pop_back();
-    if (!m_path.empty() && m_path.back().unit->Unit() == unit.Unit())
+    if (certain && !m_path.empty() && m_path.back().unit->Unit() == unit.Unit())
       m_path.back().chain = std::max(m_path.back().chain, chain + 1);
   }
 
@@ -463,9 +485,9 @@ class RECURSION_WALK {
 }  // namespace
 
 std::unique_ptr<HIER_UNIT> VerilogHierUnit(const VeriModule* module, const PARAMETER_VALUES& given,
-                                           const std::unordered_set<std::string>& unknown) {
+                                           const std::unordered_set<std::string>& unknown, bool overridden) {
   if (!module || module->IsPackage() || module->IsConfiguration() || module->IsPrimitive()) return nullptr;
-  return std::make_unique<VERILOG_HIER_UNIT>(module, given, unknown);
+  return std::make_unique<VERILOG_HIER_UNIT>(module, given, unknown, overridden);
 }
 
 namespace {

@@ -1,12 +1,13 @@
-// Recursive instantiation, found in the kit's own parse before any engine
-// runs: the engines have no guard against it (one crashes, one overflows its
-// stack, a generate that grows its parameter runs until the time limit).
-// The walk follows each top's hierarchy as (unit, parameter values) pairs,
-// in both languages, evaluating generate conditions where the kit can:
-// a pair met again on its own path (values the kit cannot tell included:
-// it could not show that the recursion ends), or a unit met again through
-// instances outside any generate construct, is a recursion; a unit entered
-// more than kMaxInstanceDepth times on one path is reported as one.
+// Recursive instantiation that never ends, found in the kit's own parse
+// before any engine runs. The walk follows each top's hierarchy as (unit,
+// parameter values) pairs, in both languages, evaluating generate
+// conditions where the kit can, and refuses only what it proves: on a path
+// whose every instance exists (outside generate constructs, or under
+// conditions it found true), a unit met again through instances outside
+// any generate construct, a pair met again with every value known, or a
+// unit entered more than kMaxInstanceDepth times. Whatever rests on a value
+// or a condition the kit cannot tell is left to the engines, which end
+// such a recursion themselves with a message at its instance.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,9 @@ namespace Verific {
 class VeriModule;
 
 // The engines elaborate a recursion 1,000 levels deep in seconds (2,000 in
-// about twice that); deeper ones are refused before they start.
+// about twice that); deeper ones are refused: by the walk before they start
+// where it knows the values, else by the Verilog engine's hierarchy pass and
+// between the two languages' runs.
 inline constexpr unsigned kMaxInstanceDepth = 1000;
 
 class HIER_UNIT;
@@ -35,6 +38,7 @@ struct HIER_SITE {
   std::string instance;
   linefile_type linefile = 0;
   bool unconditional = true;  // outside every generate construct
+  bool certain = true;        // exists whatever the values the kit cannot tell
 };
 
 // A unit with its parameter values, as far as the kit knows them.
@@ -56,9 +60,10 @@ class HIER_UNIT {
 };
 
 // A Verilog module with the values given (names in unknown have values the
-// kit cannot tell; the rest default).
+// kit cannot tell; the rest default). overridden: a defparam above may set
+// its values and those below it, so none of them is known.
 std::unique_ptr<HIER_UNIT> VerilogHierUnit(const VeriModule* module, const PARAMETER_VALUES& given,
-                                           const std::unordered_set<std::string>& unknown);
+                                           const std::unordered_set<std::string>& unknown, bool overridden = false);
 // A VHDL entity by name in a library, its generics those of unknown_generics
 // unknown and the rest default; null when there is none.
 std::unique_ptr<HIER_UNIT> VhdlHierUnitByName(const std::string& library, const std::string& name,

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/LoweringPasses.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/verilog/VeriModule.h"
@@ -215,7 +216,7 @@ void LOWERING::LowerSeverityTasks() {
       const std::string text = task + " : " + (call ? severity_text(m_tokens, i + 2, end - 1, task == "$fatal") : "");
       const bool stops = task == "$fatal" || task == "$error";
       edits.Replace(i, end, {MakeToken(VT_SYSTEM_ID, stops ? "$error" : "$warning", At(i)),
-                             MakeToken(VT_LPAREN, "(", At(i)), MakeToken(VT_STRING, "\"" + text + "\"", At(i)),
+                             MakeToken(VT_LPAREN, "(", At(i)), MakeToken(VT_STRING, OneLineStringLiteral(text), At(i)),
                              MakeToken(VT_RPAREN, ")", At(i))});
     }
     i = end;

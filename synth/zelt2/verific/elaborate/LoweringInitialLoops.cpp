@@ -332,39 +332,70 @@ void LOWERING::MarkPlaceholderMemory(const std::string& name, std::unordered_set
       edits.Insert(d.base, MakeTokens(std::string("(* ") + kPlaceholderMemory + " *)", m_context.dialect, At(d.base)));
 }
 
+// The names an initial block reads or passes on, from keyword to end: not
+// a word it sets by a statement (`mem[k] = value`) nor a $readmem's memory,
+// whose words the engine puts in the order the source sets them, around
+// the marker of a loop as around the loop's own words.
+void LOWERING::NamesReadInInitial(size_t keyword, size_t end, std::unordered_set<std::string>& names) const {
+  std::unordered_set<size_t> written;
+  for (size_t k = keyword + 1; k < end; ++k) {
+    if ((At(k).IsWord("$readmemh") || At(k).IsWord("$readmemb")) && k + 1 < end && At(k + 1).Is(VT_LPAREN)) {
+      const size_t close = SkipGroup(m_tokens, k + 1) - 1;
+      const size_t comma = FindAtDepth0(m_tokens, k + 2, VT_COMMA, close);
+      if (comma + 2 <= close && (At(comma + 2).Is(VT_COMMA) || comma + 2 == close)) written.insert(comma + 1);
+    } else if (IsIdentifier(At(k)) && StartsStatement(m_tokens, k) && k + 1 < end && At(k + 1).Is(VT_LBRACKET)) {
+      const size_t after = SkipGroup(m_tokens, k + 1);
+      if (after < end && At(after).Is(VT_ASSIGN_OP)) written.insert(k);
+    }
+  }
+  for (size_t k = keyword + 1; k < end; ++k)
+    if (IsIdentifier(At(k)) && !written.count(k)) names.insert(At(k).text);
+}
+
 void LOWERING::LowerInitialLoops() {
   // Without RAM inference the engine makes the memory registers, whose
   // initial values only it can give; an engine that does not name its signed
   // parameter values leaves the kit unsure of what a loop computes.
   if (!RuntimeVariables::GetValue("veri_extract_multiport_rams") || !m_context.runs_initial_loops) return;
-  // A memory that any other initial block names keeps all its loops the
-  // engine's, so that they run in the source's order.
+  // A memory that any other initial block reads keeps all its loops the
+  // engine's: that block would read the marker's word.
   struct LOOP {
-    size_t keyword, end;
+    size_t from, end;  // the tokens the marker replaces
     READMEM_FACT fact;
   };
   std::vector<LOOP> loops;
-  std::unordered_set<std::string> named_elsewhere;
+  std::unordered_set<std::string> read_elsewhere;
   for (size_t i = BodyStart(); i < Size(); ++i) {
     if (!At(i).Is(VK_INITIAL)) continue;
     const size_t end = SkipStatement(m_tokens, i + 1);
     READMEM_FACT fact;
-    if (InitialLoop(i, end, fact))
-      loops.push_back({i, end, std::move(fact)});
-    else
-      for (size_t k = i + 1; k < end; ++k)
-        if (IsIdentifier(At(k))) named_elsewhere.insert(At(k).text);
+    if (InitialLoop(i, end, fact)) {
+      loops.push_back({i + 1, end, std::move(fact)});
+    } else {
+      // A loop among the statements of a block without a name (one that
+      // clears a memory before a $readmem loads it), where nothing in the
+      // block reads the memory.
+      const bool block = i + 2 < end && At(i + 1).Is(VK_BEGIN) && !At(i + 2).Is(VT_COLON);
+      for (size_t s = i + 2, next = 0; block && s + 1 < end; s = next) {
+        next = std::max(s + 1, SkipStatement(m_tokens, s));
+        if (!At(s).Is(VK_FOR) || !InitialLoop(s - 1, next, fact)) continue;
+        fact.linefile = At(s).linefile;
+        loops.push_back({s, next, std::move(fact)});
+        fact = READMEM_FACT();
+      }
+      NamesReadInInitial(i, end, read_elsewhere);
+    }
     i = end - 1;
   }
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
   for (LOOP& loop : loops) {
-    if (named_elsewhere.count(loop.fact.memory)) continue;
+    if (read_elsewhere.count(loop.fact.memory)) continue;
     // The marker: one word of the memory, set where the loop stood.
     ELAB_TOKENS marker{EngineMarkerDirective(loop.fact.linefile, m_context.first_marker + m_facts.readmems.size())};
     for (ELAB_TOKEN& token : ReadTextTokens(loop.fact.memory + "[0] = 1'b0;", m_context.dialect, 0))
       marker.push_back(std::move(token));
-    edits.Replace(loop.keyword + 1, loop.end, std::move(marker));
+    edits.Replace(loop.from, loop.end, std::move(marker));
     MarkPlaceholderMemory(loop.fact.memory, marked, edits);
     m_facts.readmems.push_back(std::move(loop.fact));
   }

@@ -333,9 +333,32 @@ class LOWERING {
   std::string PatternText(size_t open, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
   std::string SizedValue(size_t from, size_t to, const ELAB_TOKENS* type, const TYPE_WIDTHS& widths);
   void Refuse(const std::string& what, linefile_type linefile);
+  // Long chains of one associative operator become balanced trees of
+  // parentheses; an expression the engine would still nest too deep is
+  // refused (LoweringChains.cpp).
+  struct CHAIN_OPERATOR {
+    size_t at;
+    unsigned kind;
+    unsigned precedence;
+  };
+  struct CHAIN_STATE {
+    TOKEN_EDITS edits;
+    bool refused = false;
+  };
+  void BalanceLongChains();
+  void BalanceSegment(size_t from, size_t to, size_t outer, unsigned depth, CHAIN_STATE& state);
+  size_t BalanceChains(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators, size_t lo, size_t hi,
+                       CHAIN_STATE& state);
+  size_t BalanceRun(size_t from, size_t to, const std::vector<CHAIN_OPERATOR>& operators, const std::vector<size_t>& run,
+                    CHAIN_STATE& state);
+  size_t GroupNesting(size_t at) const;
+  void Deepest(size_t levels, size_t at, CHAIN_STATE& state);
   // $readmemh("file", mem ...): the file is the kit's private copy; a file
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
+  bool SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const;
+  ELAB_TOKENS AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const std::string& memory) const;
+  bool IndexedPastEngineReadmem(const std::string& memory) const;
   // Initial blocks that fill a memory by a counted loop the kit can run
   // itself (LoweringInitialLoops.cpp) leave the engine's text; the memory
   // is filled per instance as a $readmem of a file the instance names is.
@@ -351,6 +374,7 @@ class LOWERING {
   bool WordOperandsFit(size_t from, size_t to, const DECLARATOR& memory) const;
   const DECLARATOR* LoopMemory(const std::string& name) const;
   bool KeptMemory(const DECLARATOR& memory, size_t keyword, size_t end) const;
+  void NamesReadInInitial(size_t keyword, size_t end, std::unordered_set<std::string>& names) const;
   void MarkPlaceholderMemory(const std::string& name, std::unordered_set<size_t>& marked, TOKEN_EDITS& edits) const;
   // The engine's names of this unit and of the units it instantiates.
   void RenameUnits();

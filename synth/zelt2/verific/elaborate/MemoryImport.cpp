@@ -101,16 +101,65 @@ class ENABLE_BITS {
   std::unordered_map<int, DRIVER> m_drivers;
 };
 
+// What each memory of a module looks up among the module's cells and wires,
+// gathered once for all of them.
+class MODULE_MEMORIES {
+ public:
+  MODULE_MEMORIES(const MODULE_IMPORT& m, const ENGINE_MODULE& body) : m_enables(m, body.cells), m_cells(body.cells) {
+    for (const ENGINE_WIRE& wire : body.netnames) {
+      const std::string_view order = wire.attributes.Text(kMemoryReadOrderAttribute);
+      if (!order.empty() && !wire.bits.empty()) m_read_orders.emplace(wire.bits[0], order);
+    }
+  }
+
+  const ENABLE_BITS& Enables() const { return m_enables; }
+  bool HasReadOrders() const { return !m_read_orders.empty(); }
+  // The order the rewrite of the VHDL engine's output left on the wire that
+  // starts at the bit; empty for none.
+  std::string_view ReadOrder(int first_bit) const {
+    auto found = m_read_orders.find(first_bit);
+    return found == m_read_orders.end() ? std::string_view() : found->second;
+  }
+
+  // The outputs of the multiplexers that take any of the bits in, in the
+  // order of the module's cells.
+  std::vector<int> Multiplexed(const std::vector<int>& bits) {
+    if (!m_inputs_made) {
+      for (size_t c = 0; c < m_cells.size(); ++c) {
+        if (m_cells[c].type != "$mux" && m_cells[c].type != "$pmux") continue;
+        for (const char* port : {"A", "B"})
+          for (const int bit : m_cells[c].Connection(port)) m_takers[bit].push_back(c);
+      }
+      m_inputs_made = true;
+    }
+    std::vector<size_t> taking;
+    for (const int bit : bits)
+      if (auto found = m_takers.find(bit); found != m_takers.end())
+        taking.insert(taking.end(), found->second.begin(), found->second.end());
+    std::sort(taking.begin(), taking.end());
+    taking.erase(std::unique(taking.begin(), taking.end()), taking.end());
+    std::vector<int> out;
+    for (const size_t c : taking)
+      for (const int bit : m_cells[c].Connection("Y")) out.push_back(bit);
+    return out;
+  }
+
+ private:
+  ENABLE_BITS m_enables;
+  const std::vector<ENGINE_CELL>& m_cells;
+  std::unordered_map<int, std::string_view> m_read_orders;  // by the wire's first bit
+  std::unordered_map<int, std::vector<size_t>> m_takers;    // multiplexers by input bit, made when first asked
+  bool m_inputs_made = false;
+};
+
 class MEMORY_IMPORT {
  public:
-  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, const ENABLE_BITS& enables,
-                const std::vector<ENGINE_CELL>& cells)
-      : m(m), m_module(module), m_memory(memory), m_enables(enables), m_cells(cells) {}
+  MEMORY_IMPORT(MODULE_IMPORT& m, const IMPORTED_MODULE& module, MEMORY& memory, MODULE_MEMORIES& shared)
+      : m(m), m_module(module), m_memory(memory), m_shared(shared) {}
   void Build();
 
  private:
   std::string Name() const;
-  std::vector<int> Multiplexed(const std::vector<int>& bits) const;
   void Dimensions();
   unsigned LaneWidth();
   std::string InitialValue();
@@ -121,6 +170,8 @@ class MEMORY_IMPORT {
   void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
   TypeRange* RamRange() const;
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
+  void Rebase();
+  Net* InBlock(const CELL& cell);
   Net* Clock(const CELL& cell);
   void ReadPort(const CELL& cell);
   void WritePort(const CELL& cell, unsigned lane_width);
@@ -142,9 +193,9 @@ class MEMORY_IMPORT {
   MODULE_IMPORT& m;
   const IMPORTED_MODULE& m_module;
   MEMORY& m_memory;
-  const ENABLE_BITS& m_enables;
-  const std::vector<ENGINE_CELL>& m_cells;
-  int m_left = 0, m_right = 0;           // the word dimension
+  MODULE_MEMORIES& m_shared;
+  int m_left = 0, m_right = 0;           // the word dimension (its block's, see Rebase)
+  long long m_base = 0;                  // the first index of the block the RAM holds
   int m_word_left = 0, m_word_right = 0;  // the word's bits
   unsigned m_lanes = 1;
   RamNet* m_ram = nullptr;
@@ -152,7 +203,7 @@ class MEMORY_IMPORT {
 
 void MEMORY_IMPORT::Dimensions() {
   m_left = m_memory.offset;
-  m_right = m_memory.offset + int(m_memory.size) - 1;
+  m_right = int(m_memory.offset + (long long)m_memory.size - 1);
   m_word_left = int(m_memory.width) - 1;
   m_word_right = 0;
   if (!m_module.unit) return;
@@ -170,13 +221,55 @@ void MEMORY_IMPORT::Dimensions() {
   }
 }
 
+namespace {
+
+// Whether words of width bits hold 2^limit_log2 bits or more.
+bool holds_too_much(long long words, unsigned width, unsigned long limit_log2) {
+  return limit_log2 < 62 && width && words >= ((1LL << limit_log2) + width - 1) / width;
+}
+
+}  // namespace
+
+// A memory whose indexes lie far from 0 ([2147483640:2147483647]): its RAM
+// as declared would reach from address 0 up to them (with a negative bound,
+// over the whole space of its addresses), a RAM too large to hold, though
+// its words are few. It is held in the smallest aligned block of addresses
+// around its words instead: the RAM's range is the words' place in the
+// block, a port's address the low bits of the index, and a write outside
+// the block (where the engine writes no word) writes none.
+void MEMORY_IMPORT::Rebase() {
+  const long long low = std::min(m_left, m_right), high = std::max(m_left, m_right);
+  const unsigned long limit = RuntimeVariables::GetValue("veri_max_array_size");
+  const long long reach =
+      low < 0 ? 1LL << TypeRangeArray("", m_left, m_right, nullptr).IndexWidth() : high + 1;
+  if (!holds_too_much(reach, m_memory.width, limit) || holds_too_much(m_memory.size, m_memory.width, limit)) return;
+  long long block = 1;
+  const auto aligned = [&] { return low - (((low % block) + block) % block); };
+  while (high - aligned() >= block) block *= 2;
+  m_base = aligned();
+  m_left = int(m_left - m_base);
+  m_right = int(m_right - m_base);
+}
+
+// 1 while a write port's address lies in the RAM's block: its bits above
+// the block's equal the block's, in the engine's width of addresses.
+Net* MEMORY_IMPORT::InBlock(const CELL& cell) {
+  const unsigned width = TypeRangeArray("", m_left, m_right, nullptr).IndexWidth();
+  const NETS address = m.Bits(cell.Connection("ADDR"));
+  NETS same;
+  for (size_t k = width; k < address.size(); ++k)
+    same.push_back(k < 63 && ((m_base >> k) & 1) ? address[k] : m.Gate(PRIM_INV, {address[k]}, cell));
+  if (same.empty()) return m.Constant(BIT_1);
+  return same.size() == 1 ? same[0] : m.Reduce(OPER_REDUCE_AND, same, cell);
+}
+
 // The widest group of bits that every write port enables together.
 unsigned MEMORY_IMPORT::LaneWidth() {
   unsigned lane = m_memory.width;
   for (const CELL* write : m_memory.writes) {
     const ENGINE_BITS enable = write->Connection("EN");
     for (size_t k = 1; k < enable.size() && k < m_memory.width; ++k)
-      if (!m_enables.Same(enable[k], enable[k - 1])) lane = std::gcd(lane, unsigned(k));
+      if (!m_shared.Enables().Same(enable[k], enable[k - 1])) lane = std::gcd(lane, unsigned(k));
   }
   return lane ? lane : m_memory.width;
 }
@@ -312,17 +405,12 @@ NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits)
 // The order the rewrite of the VHDL engine's output left on each clocked
 // read's memory wire.
 void MEMORY_IMPORT::ReadOrders() {
-  std::unordered_map<int, std::string_view> orders;  // by the wire's first bit
-  for (const ENGINE_WIRE& wire : m_module.body->netnames) {
-    const std::string_view order = wire.attributes.Text(kMemoryReadOrderAttribute);
-    if (!order.empty() && !wire.bits.empty()) orders.emplace(wire.bits[0], order);
-  }
-  if (orders.empty()) return;
+  if (!m_shared.HasReadOrders()) return;
   for (const CELL* read : m_memory.reads) {
     const ENGINE_BITS data = read->Connection("DATA");
-    auto found = data.empty() ? orders.end() : orders.find(data[0]);
+    const std::string_view text = data.empty() ? std::string_view() : m_shared.ReadOrder(data[0]);
     MEMORY_READ_ORDER order;
-    if (found == orders.end() || !ParseMemoryReadOrder(found->second, order)) continue;
+    if (text.empty() || !ParseMemoryReadOrder(text, order)) continue;
     m_write_groups = order.write_groups;
     m_read_after.insert(order.writes_before.begin(), order.writes_before.end());
     m_read_orders.emplace(read, std::move(order));
@@ -400,6 +488,8 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
   for (unsigned lane = 0; lane < m_lanes; ++lane) {
     const int enable_bit = lane * lane_width < enable.size() ? m.Resolve(enable[lane * lane_width]) : BIT_0;
     if (enable_bit == BIT_0 || enable_bit == BIT_X) continue;  // this port never writes the lane
+    Net* enabled = m.BitNet(enable_bit);
+    if (m_base) enabled = m.Gate(PRIM_AND, {enabled, InBlock(cell)}, cell);
     const NETS address = Address(cell, lane, m_lanes > 1 ? lane_bits : 0);
     Instance* port =
         m.Oper(Oper::WritePort(RamRange(), unsigned(address.size()), lane_width, clocked), cell);
@@ -408,26 +498,11 @@ void MEMORY_IMPORT::WritePort(const CELL& cell, unsigned lane_width) {
     for (size_t k = size_t(lane) * lane_width; k < size_t(lane + 1) * lane_width; ++k)
       lane_data.push_back(k < data.size() ? data[k] : m.Constant(BIT_X));
     m.ConnectBus(port, "write_data", lane_data);
-    m.ConnectPin(port, "write_enable", m.BitNet(enable_bit));
+    m.ConnectPin(port, "write_enable", enabled);
     if (clock) m.ConnectPin(port, "clk", clock);
     m.ConnectPin(port, "ram", m_ram);
     Tag(port, cell, true);
   }
-}
-
-// The outputs of the multiplexers that take any of the bits in.
-std::vector<int> MEMORY_IMPORT::Multiplexed(const std::vector<int>& bits) const {
-  const std::unordered_set<int> wanted(bits.begin(), bits.end());
-  std::vector<int> out;
-  for (const ENGINE_CELL& cell : m_cells) {
-    if (cell.type != "$mux" && cell.type != "$pmux") continue;
-    bool takes = false;
-    for (const char* port : {"A", "B"})
-      for (const int bit : cell.Connection(port)) takes = takes || wanted.count(bit);
-    if (takes)
-      for (const int bit : cell.Connection("Y")) out.push_back(bit);
-  }
-  return out;
 }
 
 // A memory the engine made itself (a ROM of a case statement's constant
@@ -440,7 +515,7 @@ std::string MEMORY_IMPORT::Name() const {
   std::vector<int> bits;
   for (const CELL* read : m_memory.reads)
     for (const int bit : read->Connection("DATA")) bits.push_back(bit);
-  for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = Multiplexed(bits))
+  for (unsigned depth = 0; depth < kDepth && !bits.empty(); ++depth, bits = m_shared.Multiplexed(bits))
     for (int bit : bits) {
       const Net* net = bit > BIT_1 ? m.BitNet(bit) : nullptr;
       if (!net || !net->Name()) continue;
@@ -484,6 +559,7 @@ void MEMORY_IMPORT::Ports(unsigned lane_width) {
 
 void MEMORY_IMPORT::Build() {
   Dimensions();
+  Rebase();
   const unsigned lane_width = LaneWidth();
   m_lanes = m_memory.width / lane_width;
   const std::string initial = InitialValue();
@@ -526,11 +602,11 @@ void MODULE_IMPORT::ImportMemories() {
     else if (type.rfind("$memwr", 0) == 0) found->second.writes.push_back(&cell);
     else found->second.inits.push_back(&cell);
   }
-  std::unique_ptr<ENABLE_BITS> enables;
+  std::unique_ptr<MODULE_MEMORIES> shared;
   for (auto& [id, memory] : memories) {
     if (!memory.width || !memory.size) continue;
-    if (!enables) enables = std::make_unique<ENABLE_BITS>(*this, m_body.cells);
-    MEMORY_IMPORT(*this, m_module, memory, *enables, m_body.cells).Build();
+    if (!shared) shared = std::make_unique<MODULE_MEMORIES>(*this, m_body);
+    MEMORY_IMPORT(*this, m_module, memory, *shared).Build();
   }
 }
 

@@ -18,8 +18,11 @@
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/elaborate/VhdlUnits.h"
+#include "verific/util/MessageHandler.h"
+#include "verific/util/StackReserve.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/verilog/VeriTokenClasses.h"
@@ -35,6 +38,7 @@ struct INSTANCE_SET {
   std::string key;  // the parameters as the engine wrote them
   std::vector<std::pair<std::string, std::string>> parameters;
   linefile_type location = 0;  // of the first instance
+  std::string instance;        // its name, without the generate blocks around it
 };
 
 std::vector<INSTANCE_SET> instance_sets(const ENGINE_NETLIST& netlist,
@@ -45,7 +49,9 @@ std::vector<INSTANCE_SET> instance_sets(const ENGINE_NETLIST& netlist,
     for (const ENGINE_CELL& cell : body.cells) {
       const std::string type(cell.type);
       if (type.empty() || type[0] == '$' || !wanted(type)) continue;
-      INSTANCE_SET set{type, cell.ParameterKey(), {}, EngineSourcePosition(cell.attributes.Text("src"))};
+      const std::string name(cell.name);
+      INSTANCE_SET set{type, cell.ParameterKey(), {}, EngineSourcePosition(cell.attributes.Text("src")),
+                       name.substr(name.rfind('.') + 1)};
       if (!seen.insert(type + '\n' + set.key).second) continue;
       for (const ENGINE_NAMED_VALUE& entry : cell.parameters)
         set.parameters.emplace_back(entry.name, entry.value.kind == ENGINE_VALUE::INTEGER
@@ -136,6 +142,10 @@ struct MADE_IN_SCOPE {
   unsigned depth = 0;
   std::unordered_map<std::string, Netlist*> netlists;  // by language, unit and engine values
   std::unordered_map<std::string, Netlist*> by_identity;
+  // What the runs nested now are making, by the same key, and how many of
+  // them make each unit.
+  std::unordered_set<std::string> making;
+  std::unordered_map<std::string, unsigned> making_unit;
 };
 
 MADE_IN_SCOPE& made_for_cells() {
@@ -158,6 +168,50 @@ std::string identity_of(Netlist& netlist) {
   }
   return key;
 }
+
+// A unit with its values being made by one of the runs nested now, for as
+// long as it lives. Each language's engine ends a recursion inside its own
+// units; across the two, each level is a run of its own, and the kit ends
+// it: a unit met again with the values it is being made with would be made
+// without end, and one made by more than kMaxInstanceDepth nested runs at
+// once is past the depth every elaboration keeps to (or, on a thread of a
+// small stack, past what its stack holds: the depth reached is named).
+class MAKING {
+ public:
+  // Stack a nested run takes, with room to spare (a few KiB are measured).
+  static constexpr uintptr_t kNestedRunStack = 64 * 1024;
+
+  MAKING(std::string key, std::string unit) : m_key(std::move(key)), m_unit(std::move(unit)) {}
+  MAKING(const MAKING&) = delete;
+  MAKING& operator=(const MAKING&) = delete;
+  ~MAKING() {
+    if (!m_started) return;
+    MADE_IN_SCOPE& made = made_for_cells();
+    made.making.erase(m_key);
+    if (--made.making_unit[m_unit] == 0) made.making_unit.erase(m_unit);
+  }
+  // False after reporting why the set cannot be made.
+  bool Start(const INSTANCE_SET& set) {
+    MADE_IN_SCOPE& made = made_for_cells();
+    if (made.making.count(m_key)) {
+      MessageHandler::Error("VERI-1236", set.location, set.instance.c_str());
+      return false;
+    }
+    const unsigned depth = made.making_unit[m_unit];
+    if (depth >= kMaxInstanceDepth || (StackFloor() && BelowStackFloor(StackFloor() + kNestedRunStack))) {
+      MessageHandler::Error("VERI-1244", set.location, set.instance.c_str(), int(std::min(depth, kMaxInstanceDepth)));
+      return false;
+    }
+    made.making.insert(m_key);
+    ++made.making_unit[m_unit];
+    m_started = true;
+    return true;
+  }
+
+ private:
+  std::string m_key, m_unit;
+  bool m_started = false;
+};
 
 // The netlists of fresh that start reaches through instances, start too.
 void reach(Netlist* start, const std::unordered_set<Netlist*>& fresh, std::unordered_set<Netlist*>& reached) {
@@ -212,12 +266,16 @@ bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design
   MIXED_ELABORATION_SCOPE scope;
   std::vector<VHDL_TOP> tops;
   std::vector<const INSTANCE_SET*> elaborated;
+  std::deque<MAKING> making;
   for (const INSTANCE_SET& set : sets) {
-    auto known = made_for_cells().netlists.find("vhdl\n" + Strings::ToLower(set.type) + "\n" + set.key);
+    const std::string unit = "vhdl\n" + Strings::ToLower(set.type);
+    auto known = made_for_cells().netlists.find(unit + "\n" + set.key);
     if (known != made_for_cells().netlists.end()) {
       design.other_language[set.type][set.key] = known->second;
       continue;
     }
+    making.emplace_back(unit + "\n" + set.key, unit);
+    if (!making.back().Start(set)) return false;
     elaborated.push_back(&set);
     VHDL_TOP top;
     top.unit = LookupVhdlUnit(design.vhdl_units[set.type], set.type);
@@ -253,12 +311,15 @@ bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<
   MIXED_ELABORATION_SCOPE scope;
   for (const INSTANCE_SET& set : sets) {
     const VHDL_VERILOG_MODULE& bound = by_lower[Strings::ToLower(set.type)];
-    const std::string made_key = "verilog\n" + bound.library + "\n" + bound.name + "\n" + set.key;
+    const std::string unit = "verilog\n" + bound.library + "\n" + bound.name;
+    const std::string made_key = unit + "\n" + set.key;
     auto known = made_for_cells().netlists.find(made_key);
     if (known != made_for_cells().netlists.end()) {
       design.other_language[set.type][set.key] = known->second;
       continue;
     }
+    MAKING making(made_key, unit);
+    if (!making.Start(set)) return false;
     VeriModule* module = veri_file::LookupModule(bound.name.c_str(), bound.library.empty() ? nullptr : bound.library.c_str());
     if (!module) return false;
     std::deque<std::string> texts;  // the map keeps the pointers

@@ -14,6 +14,7 @@
 #include "verific/database/Primitives.h"
 #include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/CellImport.h"
+#include "verific/elaborate/GhdlOneHotCase.h"
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
@@ -33,7 +34,7 @@ constexpr const char* kEngineAttributes[] = {
     "wand",        "wor",          "promoted_if",   "nomem2reg",        "mem2reg",         "nomeminit",
     "full_case",   "parallel_case", kPlaceholderMemory, "via_celltype", "via_celltype_defparam_", "abc9_box", "noblackbox",
     "parameter",   "localparam",   "port_id",       "hierconn",         "no_ram",          "unique",
-    kSignedParametersAttribute,
+    kOneHotCaseAttribute, kSignedParametersAttribute,
 };
 
 constexpr unsigned kConstantKinds[] = {PRIM_GND, PRIM_PWR, PRIM_X, PRIM_Z};
@@ -56,7 +57,7 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
 // Whether a unit of another language has the port with no bits (names in
 // any case, as VHDL's).
 bool IsNullPort(const Netlist& view, const std::string& port) {
-  const char* names = view.AttributeValue(" null_ports");
+  const char* names = view.AttributeValue(kNullPortsAttribute);
   if (!names) return false;
   const std::string wanted = Strings::ToLower(port);
   for (std::string_view rest = names; !rest.empty();) {
@@ -302,7 +303,7 @@ void MODULE_IMPORT::NameVector(const std::string& name, const ENGINE_WIRE& entry
   const bool upto = entry.upto;
   const ENGINE_VALUES& user_attributes = entry.attributes;
   const linefile_type linefile = EngineSourcePosition(src.Text("src"));
-  auto index_of = [&](int k) { return upto ? offset + width - 1 - k : offset + k; };
+  auto index_of = [&](int k) { return upto ? offset + (width - 1 - k) : offset + k; };
   // The engine writes the initial value most significant bit first.
   auto init_of = [&](int k) {
     const size_t at = init.size() >= size_t(width) ? init.size() - 1 - size_t(k) : std::string::npos;
@@ -332,11 +333,11 @@ void MODULE_IMPORT::NameVector(const std::string& name, const ENGINE_WIRE& entry
     PutUserAttributes(*net, user_attributes);
   }
   if (!vector || width == 0 || m_netlist->FindNetBus(name.c_str())) return;
-  const int left = upto ? offset : offset + width - 1, right = upto ? offset + width - 1 : offset;
+  const int left = upto ? offset : offset + (width - 1), right = upto ? offset + (width - 1) : offset;
   NetBus* bus = m_netlist->AddNetBus(new NetBus(name.c_str(), left, right, linefile));
   for (int position = 0; position < width; ++position) {
     const int index = bus->IndexAtPosition(size_t(position));
-    const int k = upto ? offset + width - 1 - index : index - offset;
+    const int k = upto ? offset + (width - 1) - index : index - offset;
     bus->AddNet(made[size_t(k)]);
   }
 }

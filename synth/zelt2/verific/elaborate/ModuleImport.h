@@ -92,6 +92,8 @@ class MODULE_IMPORT {
   const char* RegisterName(const Net* q) const;
   bool IsFolded(int bit) const;
   int Resolve(int bit) const;
+  // A module of the VHDL engine, whose text the kit rewrote.
+  bool FromVhdlEngine() const { return m_module.source != nullptr; }
   // The cell whose output Y holds the bit, or null.
   const ENGINE_CELL* Driver(int bit);
   void CopyAttributes(const CELL& cell, Instance* instance);

@@ -307,7 +307,7 @@ void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
       attribute(module.netlist->AddPort(new Port(name.c_str(), dir, linefile)));
       continue;
     }
-    const int left = upto ? offset : offset + width - 1, right = upto ? offset + width - 1 : offset;
+    const int left = upto ? offset : offset + (width - 1), right = upto ? offset + (width - 1) : offset;
     PortBus* bus = module.netlist->AddPortBus(new PortBus(name.c_str(), left, right, linefile));
     attribute(bus);
     for (int position = 0; position < width; ++position) {

@@ -24,8 +24,9 @@ namespace {
 // the digits of the base, x and z (also ?) kept, any other character passed
 // over, the value cut or extended to the width (x or z at the top extends as
 // itself). bits: least significant first, '0', '1' or 'x'; required: the
-// bits the value needs. False for a digit a binary word cannot hold.
-bool data_word(const std::string& word, bool hex, unsigned width, std::string& bits, unsigned& required) {
+// bits the value needs. (CheckReadmemWords refuses the words whose
+// characters are not all digits of the base.)
+void data_word(const std::string& word, bool hex, unsigned width, std::string& bits, unsigned& required) {
   std::string data;  // least significant first, z as 'z'
   for (size_t k = word.size(); k-- > 0;) {
     const char c = char(std::tolower(static_cast<unsigned char>(word[k])));
@@ -33,7 +34,6 @@ bool data_word(const std::string& word, bool hex, unsigned width, std::string& b
     const bool digit = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
     if (!unknown && !digit) continue;
     const unsigned value = unknown ? 0 : unsigned(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
-    if (!hex && value > 1) return false;
     for (unsigned b = 0; b < (hex ? 4u : 1u); ++b)
       data += unknown ? (c == 'x' ? 'x' : 'z') : (value >> b) & 1 ? '1' : '0';
   }
@@ -45,12 +45,13 @@ bool data_word(const std::string& word, bool hex, unsigned width, std::string& b
   for (char& bit : data)
     if (bit == 'z') bit = 'x';
   bits = std::move(data);
-  return true;
 }
 
-// The engine's reading of a data file's line: comments blanked out (a block
+// A data file's line as the engine reads it: comments blanked out (a block
 // comment may go on over lines), then words between blanks and tabs; a word
-// that starts a line comment ends the line.
+// that starts a line comment ends the line. A line comment inside a word
+// ends the word and the line, as the language has it (the engine would read
+// "44//e" as 44e: it is handed the words alone, ReadmemText).
 std::vector<std::string> line_words(std::string& line, bool& in_comment) {
   for (size_t i = 0; i < line.size(); ++i) {
     if (in_comment && line.compare(i, 2, "*/") == 0) {
@@ -65,7 +66,12 @@ std::vector<std::string> line_words(std::string& line, bool& in_comment) {
   constexpr const char* kBlanks = " \t\r\n";
   for (size_t at = line.find_first_not_of(kBlanks); at != std::string::npos; at = line.find_first_not_of(kBlanks, at)) {
     const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-    if (line.compare(at, 2, "//") == 0) break;
+    const size_t comment = line.find("//", at);
+    if (comment == at) break;
+    if (comment < end) {
+      words.push_back(line.substr(at, comment - at));
+      break;
+    }
     words.push_back(line.substr(at, end - at));
     at = end;
   }
@@ -115,20 +121,32 @@ std::vector<READMEM_WORD> ReadmemWords(const std::string& text) {
 unsigned ReadmemWordBits(const std::string& word, bool hex) {
   std::string bits;
   unsigned required = 0;
-  return data_word(word, hex, 1, bits, required) ? required : 0;
+  data_word(word, hex, 1, bits, required);
+  return required;
 }
 
 namespace {
 
-// An "@address" of a data file, as the engine takes it: hexadecimal digits
-// after an optional sign and "0x", all of the word, as a 32-bit integer.
-bool data_address(const std::string& text, long long& address) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 16);
-  if (*end) return false;
-  address = int32_t(uint32_t(uint64_t(value)));
-  return true;
+// An "@address" of a data file, hexadecimal digits, as the engine takes it:
+// a 32-bit integer.
+long long data_address(const std::string& text) {
+  return int32_t(uint32_t(uint64_t(std::strtol(text.c_str(), nullptr, 16))));
+}
+
+// A word as a message shows it: a long one by its start.
+std::string shown_word(const std::string& word) { return word.size() <= 40 ? word : word.substr(0, 37) + "..."; }
+
+// What is wrong with a word of a data file; empty when it is a number. An
+// address is hexadecimal digits alone.
+std::string word_fault(const std::string& word, bool hex) {
+  const bool address = word[0] == '@';
+  const std::string digits = address ? "0123456789abcdefABCDEF" : hex ? "0123456789abcdefABCDEF_xXzZ?" : "01_xXzZ?";
+  const std::string number = word.substr(address ? 1 : 0);
+  if (address && number.empty()) return "address '@' names no address";
+  const size_t bad = number.find_first_not_of(digits);
+  if (bad == std::string::npos) return {};
+  return std::string(address ? "address '" : "word '") + shown_word(word) + "' holds '" + number[bad] +
+         "', which is no " + (address || hex ? "hexadecimal" : "binary") + " digit";
 }
 
 void report_data_word(bool error, linefile_type call, const std::string& path, unsigned line, const std::string& text) {
@@ -138,28 +156,40 @@ void report_data_word(bool error, linefile_type call, const std::string& path, u
 
 }  // namespace
 
+std::string ReadmemText(const std::vector<READMEM_WORD>& words) {
+  std::string text;
+  for (const READMEM_WORD& word : words) text += word.text + "\n";
+  return text;
+}
+
+bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, linefile_type call, const std::string& path) {
+  bool numbers = true;
+  for (const READMEM_WORD& word : words) {
+    const std::string fault = word_fault(word.text, hex);
+    if (fault.empty()) continue;
+    report_data_word(true, call, path, word.line, fault);
+    numbers = false;
+  }
+  return numbers;
+}
+
 bool ReadReadmemFile(const std::string& name, linefile_type linefile, bool hex, unsigned width,
                      const READMEM_SPAN& span, std::vector<std::pair<long long, std::string>>& words) {
   const std::string path = ResolveDataFile(name, linefile);
   std::string text;
   if (!ReadKitDataFile(path, linefile, text)) return false;
+  const std::vector<READMEM_WORD> read = ReadmemWords(text);
+  if (!CheckReadmemWords(read, hex, linefile, path)) return false;
   const long long step = span.start <= span.finish ? 1 : -1;
   long long cursor = span.start;
-  for (const READMEM_WORD& word : ReadmemWords(text)) {
+  for (const READMEM_WORD& word : read) {
     if (word.text[0] == '@') {
-      if (!data_address(word.text.substr(1), cursor)) {
-        report_data_word(true, linefile, path, word.line,
-                         "Can not parse address `" + word.text.substr(1) + "` for \\$readmem" + (hex ? "h." : "b."));
-        return false;
-      }
+      cursor = data_address(word.text.substr(1));
       continue;
     }
     std::string bits;
     unsigned required = 0;
-    if (!data_word(word.text, hex, width, bits, required)) {
-      report_data_word(true, linefile, path, word.line, "Digit larger than 1 used in in base-2 constant.");
-      return false;
-    }
+    data_word(word.text, hex, width, bits, required);
     if (required > width)
       report_data_word(false, linefile, path, word.line,
                        "Literal has a width of " + std::to_string(width) + " bit, but value requires " +

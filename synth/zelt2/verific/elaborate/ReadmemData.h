@@ -31,6 +31,13 @@ struct READMEM_WORD {
 std::vector<READMEM_WORD> ReadmemWords(const std::string& text);
 // The bits a word's value needs, as the engine counts them.
 unsigned ReadmemWordBits(const std::string& word, bool hex);
+// Reports, at the call that reads the file and naming the file and the
+// word's line, each word that is no number of the file's base: a character
+// no digit of it (which the engine passes over without a word), an address
+// that is no hexadecimal number. False when there is one.
+bool CheckReadmemWords(const std::vector<READMEM_WORD>& words, bool hex, linefile_type call, const std::string& path);
+// The words one per line: what the engine is handed of a data file.
+std::string ReadmemText(const std::vector<READMEM_WORD>& words);
 
 // Where a $readmem puts a data file's words, as the engine does it: from
 // start on towards finish (down where finish is below start), each

@@ -61,6 +61,7 @@ bool LOWERING::Run() {
   RewriteTypeExpressions();
   LowerInitialLoops();
   RewriteReadmems();
+  BalanceLongChains();
   DropModportSelections();
   NamePositionalConnections();
   WidenPassedModportPorts();
@@ -925,6 +926,55 @@ void LOWERING::Refuse(const std::string& what, linefile_type linefile) {
   m_ok = false;
 }
 
+// The call's statement behind a directive naming a file of its own, after
+// an anchor: an initial value of the memory that sets nothing, by which the
+// engine's plugin puts the call's words where the call ran among the
+// memory's other initial values (the engine alone would put them before
+// all of them). The call's tokens take the directive's file.
+ELAB_TOKENS LOWERING::AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const std::string& memory) const {
+  ELAB_TOKENS out{MakeToken(VK_BEGIN, "begin", call.front()), std::move(directive)};
+  for (ELAB_TOKEN& token : ReadTextTokens(memory + "[32'hffffffff] = 'bx;", m_context.dialect, 0))
+    out.push_back(std::move(token));
+  for (ELAB_TOKEN& token : call) {
+    token.linefile = 0;
+    out.push_back(std::move(token));
+  }
+  for (ELAB_TOKEN& token : ReadTextTokens("; end", m_context.dialect, 0)) out.push_back(std::move(token));
+  return out;
+}
+
+// Whether a statement of the block after a $readmem call sets a word of
+// the memory it reads into, from `from` to the block's end, where the
+// engine makes that memory registers: it then sets the call's words after
+// every statement of the block, so the call's words would win.
+bool LOWERING::SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const {
+  bool set = false;
+  for (size_t k = from; !set && k + 1 < to; ++k)
+    if (IsIdentifier(At(k)) && At(k).text == memory && StartsStatement(m_tokens, k) && At(k + 1).Is(VT_LBRACKET)) {
+      const size_t after = SkipGroup(m_tokens, k + 1);
+      set = after < to && At(after).Is(VT_ASSIGN_OP);
+    }
+  return set && std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
+           return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
+         });
+}
+
+// Whether the memory's words reach index 2^30: the engine's $readmem then
+// runs without end (and near the top of the integers loads other words);
+// a memory of constant indexes tells, one whose indexes depend on the
+// instance's values is left to the engine.
+bool LOWERING::IndexedPastEngineReadmem(const std::string& memory) const {
+  constexpr int kEngineReadmemIndexes = 1 << 30;
+  for (const DECLARATOR& d : m_declarators) {
+    if (d.name != memory || d.unpacked_to <= d.name_at + 1) continue;
+    std::vector<std::pair<int, int>> bounds;
+    if (EvaluateDimensions(JoinText(m_tokens, d.name_at + 1, d.unpacked_to), nullptr, bounds) && !bounds.empty() &&
+        std::max(bounds[0].first, bounds[0].second) >= kEngineReadmemIndexes)
+      return true;
+  }
+  return false;
+}
+
 void LOWERING::RewriteReadmems() {
   TOKEN_EDITS edits;
   std::unordered_set<size_t> marked;
@@ -932,6 +982,7 @@ void LOWERING::RewriteReadmems() {
   // words are no initial values the kit can give.
   size_t procedure_end = 0;
   bool always = false;
+  size_t anchors = 0;
   for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
     if (i >= procedure_end && among(At(i).kind, kProcessKeywords)) {
       procedure_end = SkipStatement(m_tokens, i + 1);
@@ -942,13 +993,34 @@ void LOWERING::RewriteReadmems() {
     const size_t close = SkipGroup(m_tokens, i + 1) - 1;
     const size_t comma = FindAtDepth0(m_tokens, i + 2, VT_COMMA);
     if (comma >= close) continue;
+    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
+    const std::string memory = JoinText(m_tokens, comma + 1, memory_end);
+    if (IndexedPastEngineReadmem(memory)) {
+      Refuse("a $readmem into a memory indexed at 2**30 or beyond, which the Verilog engine does not load,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
+    // (only the plugin places the words; a memory named by a path keeps the
+    // engine's order)
+    const bool anchored = m_context.runs_initial_loops && i < procedure_end && !always && close + 1 < Size() &&
+                          At(close + 1).Is(VT_SEMI) && memory_end == comma + 2 && IsIdentifier(At(comma + 1));
+    ELAB_TOKENS call(m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
+    if (i < procedure_end && !always && SetAfterCallIntoRegisters(memory, close, procedure_end)) {
+      Refuse("a $readmem into a memory the engine makes registers, before other initial values of it in its block,",
+             At(i).linefile);
+      i = close;
+      continue;
+    }
     if (comma == i + 3 && At(i + 2).Is(VT_STRING)) {
       const std::string& literal = At(i + 2).text;
       const std::string replacement =
           m_context.data_file ? m_context.data_file(literal.substr(1, literal.size() - 2), At(i).linefile, hex)
                               : std::string();
+      call[2] = MakeToken(VT_STRING, "\"" + replacement + "\"", At(i));
       if (replacement.empty()) m_ok = false;
-      else edits.Replace(i + 2, comma, {MakeToken(VT_STRING, "\"" + replacement + "\"", At(i))});
+      else if (!anchored) edits.Replace(i + 2, comma, {call[2]});
+      else edits.Replace(i, close + 2, AnchoredCall(EngineAnchorDirective(At(i).linefile, anchors++), call, memory));
       i = close;
       continue;
     }
@@ -959,11 +1031,10 @@ void LOWERING::RewriteReadmems() {
     }
     // The file only the instance's parameters name: the kit reads it per
     // instance where the engine ran a placeholder's call in its place.
-    const size_t memory_end = std::min(FindAtDepth0(m_tokens, comma + 1, VT_COMMA, close), close);
     const size_t start_end =
         memory_end < close ? std::min(FindAtDepth0(m_tokens, memory_end + 1, VT_COMMA, close), close) : close;
     READMEM_FACT fact;
-    fact.memory = JoinText(m_tokens, comma + 1, memory_end);
+    fact.memory = memory;
     // (registers take the placeholder's words from the engine alone)
     const bool registers = std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
       return d.name == fact.memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
@@ -984,12 +1055,16 @@ void LOWERING::RewriteReadmems() {
       fact.finish_known = ConstantTokens(start_end + 1, close, "", fact.constants) &&
                           (m_context.runs_initial_loops || close == start_end + 2);
     }
-    ELAB_TOKENS marker{EngineMarkerDirective(fact.linefile, m_context.first_marker + m_facts.readmems.size())};
-    marker.insert(marker.end(), m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
-    marker[3] = MakeToken(VT_STRING, "\"" + m_context.placeholder_data_file + "\"", At(i));
-    marker.erase(marker.begin() + 4, marker.begin() + 4 + long(comma - (i + 2) - 1));
-    for (ELAB_TOKEN& token : marker) token.linefile = 0;
-    edits.Replace(i, close + 1, std::move(marker));
+    call[2] = MakeToken(VT_STRING, "\"" + m_context.placeholder_data_file + "\"", At(i));
+    call.erase(call.begin() + 3, call.begin() + 3 + long(comma - (i + 2) - 1));
+    ELAB_TOKEN directive = EngineMarkerDirective(fact.linefile, m_context.first_marker + m_facts.readmems.size());
+    if (anchored) {
+      edits.Replace(i, close + 2, AnchoredCall(std::move(directive), std::move(call), memory));
+    } else {
+      for (ELAB_TOKEN& token : call) token.linefile = 0;
+      call.insert(call.begin(), std::move(directive));
+      edits.Replace(i, close + 1, std::move(call));
+    }
     MarkPlaceholderMemory(fact.memory, marked, edits);
     m_facts.readmems.push_back(std::move(fact));
     i = close;

@@ -187,41 +187,53 @@ std::string EngineFileName(linefile_type linefile) { return "k" + std::to_string
 
 namespace {
 
-// "k<n>[m<marker>]": the source file's index and the marker (SIZE_MAX: none).
-bool engine_file_parts(std::string_view engine_file, uint64_t& index, size_t& marker) {
+// "k<n>[m<marker>|o<anchor>]": the source file's index, the kind of the
+// number after it (0: none) and that number.
+bool engine_file_parts(std::string_view engine_file, uint64_t& index, char& kind, size_t& number) {
   if (engine_file.size() < 2 || engine_file[0] != 'k') return false;
   index = 0;
-  marker = SIZE_MAX;
+  kind = 0;
   size_t at = 1;
   for (; at < engine_file.size() && digit(engine_file[at]); ++at) index = index * 10 + uint64_t(engine_file[at] - '0');
   if (at == 1 || at > 20) return false;
   if (at == engine_file.size()) return true;
-  if (engine_file[at] != 'm' || at + 1 == engine_file.size() || engine_file.size() - at > 12) return false;
-  marker = 0;
+  kind = engine_file[at];
+  if ((kind != 'm' && kind != 'o') || at + 1 == engine_file.size() || engine_file.size() - at > 12) return false;
+  number = 0;
   for (const char c : engine_file.substr(at + 1)) {
     if (!digit(c)) return false;
-    marker = marker * 10 + size_t(c - '0');
+    number = number * 10 + size_t(c - '0');
   }
   return true;
+}
+
+ELAB_TOKEN numbered_file_directive(linefile_type linefile, char kind, size_t number) {
+  const std::string file = EngineFileName(linefile) + kind + std::to_string(number);
+  const std::string line = std::to_string(std::max(1u, LineOf(linefile)));
+  return ELAB_TOKEN{ELAB_DIRECTIVE, true, "`line " + line + " \"" + file + "\" 0", 0};
 }
 
 }  // namespace
 
 linefile_type KitLinefile(std::string_view engine_file, unsigned line) {
   uint64_t index = 0;
-  size_t marker = 0;
-  return engine_file_parts(engine_file, index, marker) && index ? MakeLineFile(index, line) : 0;
+  char kind = 0;
+  size_t number = 0;
+  return engine_file_parts(engine_file, index, kind, number) && index ? MakeLineFile(index, line) : 0;
 }
 
 ELAB_TOKEN EngineMarkerDirective(linefile_type linefile, size_t marker) {
-  const std::string file = EngineFileName(linefile) + "m" + std::to_string(marker);
-  const std::string line = std::to_string(std::max(1u, LineOf(linefile)));
-  return ELAB_TOKEN{ELAB_DIRECTIVE, true, "`line " + line + " \"" + file + "\" 0", 0};
+  return numbered_file_directive(linefile, 'm', marker);
+}
+
+ELAB_TOKEN EngineAnchorDirective(linefile_type linefile, size_t anchor) {
+  return numbered_file_directive(linefile, 'o', anchor);
 }
 
 bool EngineMarkerOf(std::string_view position, size_t& marker) {
   uint64_t index = 0;
-  return engine_file_parts(position.substr(0, position.find(':')), index, marker) && marker != SIZE_MAX;
+  char kind = 0;
+  return engine_file_parts(position.substr(0, position.find(':')), index, kind, marker) && kind == 'm';
 }
 
 void TOKEN_WRITER::EndLine() {

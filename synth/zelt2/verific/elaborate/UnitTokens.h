@@ -58,7 +58,8 @@ ELAB_TOKENS ReadTextTokens(std::string_view text, unsigned dialect, linefile_typ
 // Engine file names of source files: "k<index of the kit's source-file table>".
 std::string EngineFileName(linefile_type linefile);
 // The kit's handle for an engine position "k<n>:<line>" (or a marker's,
-// "k<n>m<marker>:<line>"); 0 for other names.
+// "k<n>m<marker>:<line>", or an anchor's, "k<n>o<anchor>:<line>"); 0 for
+// other names.
 linefile_type KitLinefile(std::string_view engine_file, unsigned line);
 
 // Where the kit does a piece of the engine's work itself, it leaves the
@@ -66,6 +67,13 @@ linefile_type KitLinefile(std::string_view engine_file, unsigned line);
 // piece takes effect: a directive before the marker's tokens (which have no
 // line-file) names the marker's file, "k<n>m<marker>", at the source's line.
 ELAB_TOKEN EngineMarkerDirective(linefile_type linefile, size_t marker);
+// The engine places the words of a $readmem call of an initial block among
+// the memory's other initial values where the call ran, not before them all,
+// only when an anchor stands in front of the call (an initial value of the
+// memory at the address of all ones, of unknown bits, which sets nothing)
+// and both are written under a file name of their own: "k<n>o<anchor>", or
+// the call's marker's.
+ELAB_TOKEN EngineAnchorDirective(linefile_type linefile, size_t anchor);
 // The marker of an engine position ("k3m2:0.0-0.0"); false for another.
 bool EngineMarkerOf(std::string_view position, size_t& marker);
 

@@ -470,14 +470,16 @@ std::string VERI_ELABORATION::DataFile(const ENGINE_DIRECTORY& directory, const 
   const std::string path = ResolveDataFile(name, linefile);
   std::string content;
   if (!ReadKitDataFile(path, linefile, content)) return {};
+  std::vector<READMEM_WORD> words = ReadmemWords(content);
+  if (!CheckReadmemWords(words, hex, linefile, path)) return {};
   const std::string copy = "m" + std::to_string(++m_data_files) + ".dat";
   std::string failure;
-  if (!directory.Write(copy, content, &failure)) {
+  if (!directory.Write(copy, ReadmemText(words), &failure)) {
     MessageHandler::Error("VERI-9208", linefile, failure.c_str());
     return {};
   }
   m_design.data_files[copy] = path;
-  m_design.data_file_calls.push_back({linefile, path, hex, ReadmemWords(content)});
+  m_design.data_file_calls.push_back({linefile, path, hex, std::move(words)});
   return copy;
 }
 
@@ -799,7 +801,8 @@ bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::strin
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text, &failure)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text, &failure)) &&
                        directory.Write("wrapper.v", Wrapper(), &failure) &&
-                       directory.Write(kPlaceholderFile, "0\n", &failure) && directory.Write(kEngineScript, script, &failure);
+                       directory.Write(kPlaceholderFile, "0\n", &failure) &&
+                       WriteEngineScript(directory, m_engine_command, script, &failure);
   if (!written) MessageHandler::Error("VERI-9208", 0, failure.c_str());
   return written;
 }

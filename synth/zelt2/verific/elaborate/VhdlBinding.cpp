@@ -1,6 +1,8 @@
 #include "verific/elaborate/VhdlBinding.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriLibrary.h"
@@ -104,28 +106,29 @@ bool bind_indication(const VhdlBindingIndication* indication, const VhdlDesignUn
   }
 }
 
+// A generic interface object and its default.
+struct GENERIC_FORMAL {
+  VhdlIdDef* id;
+  const VhdlExpression* default_value;
+};
+
 // Generic interface objects in declaration order.
-std::vector<VhdlIdDef*> generic_ids(const VhdlInterfaceList* list) {
-  std::vector<VhdlIdDef*> ids;
-  if (!list) return ids;
+std::vector<GENERIC_FORMAL> generic_formals(const VhdlInterfaceList* list) {
+  std::vector<GENERIC_FORMAL> formals;
+  if (!list) return formals;
   for (const VhdlInterfaceDecl* decl : *list)
     if (decl->ObjectClass() == VT_EOF || decl->ObjectClass() == VT_CONSTANT)
-      for (VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
-  return ids;
+      for (VhdlIdDef* id : *decl->IdList()) formals.push_back({id, decl->DefaultValue()});
+  return formals;
 }
 
-const VhdlExpression* default_of(const VhdlInterfaceList* list, const VhdlIdDef* id) {
-  if (!list) return nullptr;
-  for (const VhdlInterfaceDecl* decl : *list)
-    for (const VhdlIdDef* candidate : *decl->IdList())
-      if (candidate == id) return decl->DefaultValue();
-  return nullptr;
-}
-
-// The actual of each formal of a generic map, by formal.
-std::vector<const VhdlExpression*> actuals_of(const VhdlExpressionList* map, const std::vector<VhdlIdDef*>& formals) {
+// The actual of each formal of a generic map, by formal; named actuals
+// found by name (an entity may have thousands of generics).
+std::vector<const VhdlExpression*> actuals_of(const VhdlExpressionList* map, const std::vector<GENERIC_FORMAL>& formals) {
   std::vector<const VhdlExpression*> actuals(formals.size(), nullptr);
   if (!map) return actuals;
+  std::unordered_map<std::string_view, std::vector<size_t>> by_name;
+  for (size_t k = 0; k < formals.size(); ++k) by_name[formals[k].id->IdName()].push_back(k);
   size_t position = 0;
   for (const VhdlExpression* element : *map) {
     if (element->KindCode() != VhdlKind::ASSOCIATION) {
@@ -136,8 +139,8 @@ std::vector<const VhdlExpression*> actuals_of(const VhdlExpressionList* map, con
     const auto* association = static_cast<const VhdlAssociation*>(element);
     if (association->Choices().Empty()) continue;
     const char* formal = association->Choices()[0]->Designator();
-    for (size_t k = 0; k < formals.size(); ++k)
-      if (formal && std::strcmp(formals[k]->IdName(), formal) == 0) actuals[k] = association->Actual();
+    if (auto found = formal ? by_name.find(formal) : by_name.end(); found != by_name.end())
+      for (const size_t k : found->second) actuals[k] = association->Actual();
   }
   for (const VhdlExpression*& actual : actuals)
     if (actual && actual->KindCode() == VhdlKind::KEYWORD_VALUE) actual = nullptr;  // open
@@ -149,27 +152,26 @@ std::vector<const VhdlExpression*> actuals_of(const VhdlExpressionList* map, con
 VHDL_ENV associate(const VhdlInterfaceList* list, const VhdlExpressionList* map, const VHDL_DECLARED_VALUES& declared,
                    const VHDL_ENV& parent, const VHDL_ENV* by_name = nullptr) {
   VHDL_ENV env;
-  const std::vector<VhdlIdDef*> formals = generic_ids(list);
+  const std::vector<GENERIC_FORMAL> formals = generic_formals(list);
   const std::vector<const VhdlExpression*> actuals = actuals_of(map, formals);
+  // The values given by name: of several of one name, the last one met.
+  std::unordered_map<std::string_view, const VHDL_VALUE*> named;
+  if (by_name)
+    for (const auto& [id, v] : *by_name) named[id->IdName()] = &v;
   for (size_t k = 0; k < formals.size(); ++k) {
     VHDL_EVALUATOR own(declared, env);
-    const VHDL_SUBTYPE subtype = own.SubtypeOf(formals[k]);
+    const VHDL_SUBTYPE subtype = own.SubtypeOf(formals[k].id);
     VHDL_VALUE value;
+    auto given = named.find(formals[k].id->IdName());
     if (actuals[k]) {
       VHDL_EVALUATOR outer(declared, parent);
       value = outer.Value(actuals[k], &subtype);
-    } else if (by_name) {
-      bool found = false;
-      for (const auto& [id, v] : *by_name)
-        if (std::strcmp(id->IdName(), formals[k]->IdName()) == 0) {
-          value = v;
-          found = true;
-        }
-      if (!found) value = own.Value(default_of(list, formals[k]), &subtype);
+    } else if (given != named.end()) {
+      value = *given->second;
     } else {
-      value = own.Value(default_of(list, formals[k]), &subtype);
+      value = own.Value(formals[k].default_value, &subtype);
     }
-    env[formals[k]] = value;
+    env[formals[k].id] = value;
   }
   return env;
 }
@@ -202,6 +204,14 @@ const VhdlBlockConfiguration* BlockConfigurationFor(const VhdlBlockConfiguration
     if (same_name(block->BlockSpecification(), label)) return block;
   }
   return nullptr;
+}
+
+VHDL_SPECIFICATIONS ConfigurationSpecifications(const VhdlDeclarationList& declarations) {
+  VHDL_SPECIFICATIONS specifications;
+  for (const VhdlDeclaration* declaration : declarations)
+    if (declaration && declaration->KindCode() == VhdlKind::CONFIGURATION_SPEC)
+      specifications.push_back(static_cast<const VhdlConfigurationSpec*>(declaration));
+  return specifications;
 }
 
 VhdlEntityDecl* FindEntity(const char* name, const char* library) {
@@ -304,11 +314,9 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
         break;
       }
   }
-  for (size_t k = region.declarations.size(); k-- > 0 && !bound;)
+  for (size_t k = region.specifications.size(); k-- > 0 && !bound;)
     for (int pass = 0; pass < 2 && !bound; ++pass)
-      for (const VhdlDeclaration* declaration : *region.declarations[k]) {
-        if (declaration->KindCode() != VhdlKind::CONFIGURATION_SPEC) continue;
-        const auto* spec = static_cast<const VhdlConfigurationSpec*>(declaration);
+      for (const VhdlConfigurationSpec* spec : region.specifications[k]) {
         bool explicit_label = false;
         if (!same_name(spec->Component(), component) || !names_instance(spec->Instances(), label, explicit_label))
           continue;
@@ -351,15 +359,15 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
 
 VHDL_ENV EntityGenerics(const VhdlInterfaceList* generics, const VHDL_DECLARED_VALUES& declared, const VHDL_ENV& given) {
   VHDL_ENV env;
-  for (VhdlIdDef* id : generic_ids(generics)) {
-    auto found = given.find(id);
+  for (const GENERIC_FORMAL& formal : generic_formals(generics)) {
+    auto found = given.find(formal.id);
     if (found != given.end()) {
-      env[id] = found->second;
+      env[formal.id] = found->second;
       continue;
     }
     VHDL_EVALUATOR own(declared, env);
-    const VHDL_SUBTYPE subtype = own.SubtypeOf(id);
-    env[id] = own.Value(default_of(generics, id), &subtype);
+    const VHDL_SUBTYPE subtype = own.SubtypeOf(formal.id);
+    env[formal.id] = own.Value(formal.default_value, &subtype);
   }
   return env;
 }

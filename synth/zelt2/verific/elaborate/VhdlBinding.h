@@ -26,12 +26,22 @@ struct VHDL_CHOICE {
   }
 };
 
-// The declarative parts around a statement (innermost last) and the block
-// configuration that applies to its region.
+// The configuration specifications of a declarative part, in order.
+using VHDL_SPECIFICATIONS = std::vector<const VhdlConfigurationSpec*>;
+VHDL_SPECIFICATIONS ConfigurationSpecifications(const VhdlDeclarationList& declarations);
+
+// The configuration specifications of the declarative parts around a
+// statement (innermost last), each part read once as its region is entered
+// rather than for each instance in it, and the block configuration that
+// applies to its region.
 struct VHDL_REGION {
-  std::vector<const VhdlDeclarationList*> declarations;
+  std::vector<VHDL_SPECIFICATIONS> specifications;
   const VhdlBlockConfiguration* configuration = nullptr;
   const VhdlDesignUnit* unit = nullptr;  // the architecture
+
+  void Enter(const VhdlDeclarationList& declarations) {
+    specifications.push_back(ConfigurationSpecifications(declarations));
+  }
 };
 
 struct VHDL_BINDING {

@@ -24,6 +24,9 @@ constexpr const char* kDesignFile = "vhdl.v";
 
 constexpr ENGINE_RUN_IDS kVhdlEngineIds{"VHDL-9200", "VHDL-9201", "VHDL-9202", "VHDL-9203"};
 
+// The status the engine ends with when it stopped on an internal error.
+constexpr int kGhdlCrashStatus = 2;
+
 // The output of one synthesis run.
 struct JOB_OUTPUT {
   std::string text;
@@ -86,7 +89,7 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
-  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, unplaced);
+  const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, run.status == kGhdlCrashStatus, unplaced);
   if (run.status == 0) return errors == 0;
   if (!errors)
     MessageHandler::Error("VHDL-9204", 0, m_ghdl.c_str(), run.status, EngineFailureReason(run.output).c_str());
@@ -120,16 +123,20 @@ bool VHDL_ELABORATION::Analyse() {
 
 // The design runs in the tool's working directory: the files it opens while
 // elaborating (memory images named by a generic, say) are named as the user
-// sees them from there.
+// sees them from there. What it writes to its standard output (textio's
+// `output`) goes to a file of its own, beside the netlist the engine writes:
+// the design's text never becomes part of the netlist.
 bool VHDL_ELABORATION::Synthesise(size_t job_index, JOB_OUTPUT& output) {
   const VHDL_SYNTH_JOB& job = m_side.Jobs()[job_index];
+  const std::string file = "job" + std::to_string(job_index) + ".v";
   std::vector<std::string> arguments = engine_options("--synth", m_standard, job.library);
-  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog"});
+  arguments.insert(arguments.end(), {"--workdir=" + m_directory.Path(), "-P" + m_directory.Path(), "--out=verilog",
+                                     "-o=" + m_directory.File(file)});
   for (const auto& [name, value] : job.generics) arguments.push_back("-g" + name + "=" + value);
   arguments.push_back(job.unit);
   if (!job.architecture.empty()) arguments.push_back(job.architecture);
-  const std::string file = "job" + std::to_string(job_index) + ".v";
-  if (!GhdlRun(arguments, ".", job.location, m_directory.File(file))) return false;
+  const std::string printed = "job" + std::to_string(job_index) + ".out";
+  if (!GhdlRun(arguments, ".", job.location, m_directory.File(printed))) return false;
   if (!ReadWholeFile(m_directory.File(file), output.text)) {
     MessageHandler::Error("VHDL-9205", 0, m_ghdl.c_str(), EngineFileFault(m_directory.File(file)).c_str());
     return false;
@@ -316,7 +323,7 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
                              EngineFlowScript(VerilogEngine(), kEngineWrapperName, kEngineNetlistFile, kEngineFsmCodesFile, kEngineFsmOneHotFile);
   std::string failure;
   bool written = m_directory.Write(kDesignFile, design, &failure) && m_directory.Write("wrapper.v", wrapper, &failure) &&
-                 m_directory.Write(kEngineScript, script, &failure);
+                 WriteEngineScript(m_directory, VerilogEngine(), script, &failure);
   for (const GHDL_DATA_FILE& file : m_data_files) written = written && m_directory.Write(file.name, file.text, &failure);
   if (!written) {
     MessageHandler::Error("VHDL-9215", 0, failure.c_str());

@@ -9,10 +9,12 @@
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/elaborate/VhdlSide.h"
 #include "verific/elaborate/VhdlUnits.h"
+#include "verific/elaborate/VhdlValue.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriModule.h"
 #include "verific/verilog/veri_file.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
+#include "verific/vhdl/VhdlExpression.h"
 #include "verific/vhdl/VhdlIdDef.h"
 #include "verific/vhdl/VhdlLibrary.h"
 #include "verific/vhdl/VhdlStatement.h"
@@ -92,7 +94,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
     VHDL_REGION region;
     region.unit = m_choice.architecture;
     region.configuration = m_choice.configuration;
-    region.declarations.push_back(&m_choice.architecture->Declarations());
+    region.Enter(m_choice.architecture->Declarations());
     Statements(m_choice.architecture->Statements(), region, m_env, V_ALWAYS, sites);
     return sites;
   }
@@ -108,7 +110,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
         case VhdlKind::BLOCK_STATEMENT: {
           const auto* block = static_cast<const VhdlBlockStatement*>(statement);
           VHDL_REGION inner = region;
-          inner.declarations.push_back(&block->Declarations());
+          inner.Enter(block->Declarations());
           inner.configuration = BlockConfigurationFor(region.configuration, statement);
           Statements(block->Statements(), inner, env, state, sites);
           break;
@@ -121,14 +123,20 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
     }
   }
 
-  // if-generate: the first body whose condition holds; others: each body
-  // may exist, its parameter unknown.
+  // if-generate: the first body whose condition holds; for-generate: the
+  // body exists when its range is known and not null, its parameter
+  // unknown; case-generate: each body may exist.
   void Generate(const VhdlGenerateStatement& generate, const VHDL_REGION& region, const VHDL_ENV& env,
                 VHDL_ITEM_STATE state, std::vector<HIER_SITE>& sites) const {
     VHDL_ITEM_STATE rest = state;
     for (const VhdlGenerateBody* body : generate.Bodies()) {
       VHDL_ITEM_STATE here = std::max(rest, V_UNDECIDED);
-      if (generate.Scheme() == VT_IF) {
+      if (generate.Scheme() == VT_FOR && generate.SchemeExpression()) {
+        VHDL_EVALUATOR evaluator(declared_values(), env);
+        const VHDL_RANGE range =
+            evaluator.Range(static_cast<const VhdlDiscreteRange*>(generate.SchemeExpression()));
+        here = std::max(rest, !range.known ? V_UNDECIDED : range.Length() > 0 ? V_DECIDED : V_DEAD);
+      } else if (generate.Scheme() == VT_IF) {
         here = rest;
         if (body->Condition()) {
           VHDL_EVALUATOR evaluator(declared_values(), env);
@@ -140,7 +148,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
       }
       if (here == V_DEAD) continue;
       VHDL_REGION inner = region;
-      inner.declarations.push_back(&body->Declarations());
+      inner.Enter(body->Declarations());
       inner.configuration = BlockConfigurationFor(region.configuration, &generate);
       declared_values().AddDeclarations(body->Declarations());
       Statements(body->Statements(), inner, env, here, sites);
@@ -168,6 +176,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
     site.instance = statement.Label() ? statement.Label()->IdName() : "";
     site.linefile = statement.Linefile();
     site.unconditional = state == V_ALWAYS;
+    site.certain = state != V_UNDECIDED;
     sites.push_back(std::move(site));
   }
 

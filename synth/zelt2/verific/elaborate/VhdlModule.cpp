@@ -133,27 +133,33 @@ VHDL_SUBTYPE completed_port(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned 
 
 }  // namespace
 
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out) {
-  const unsigned width = VhdlSubtypeWidth(subtype);
+namespace {
+
+// VhdlLeaves, answering the subtype's width: a record's comes from its
+// fields' as they are laid out, so a record nested deep is measured once.
+unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset,
+                        linefile_type linefile, std::vector<NAME_LEAF>& out) {
   if (subtype.IsRecord()) {
     unsigned at = offset;
+    bool measured = true;
     for (const auto& [name, field] : subtype.fields) {
-      VhdlLeaves(field, base + "." + name, at, linefile, out);
-      at += VhdlSubtypeWidth(field);
+      const unsigned width = lay_out_leaves(field, base + "." + name, at, linefile, out);
+      measured = measured && width;
+      at += width;
     }
-    return;
+    return measured ? at - offset : 0;
   }
+  const unsigned width = VhdlSubtypeWidth(subtype);
   if (subtype.IsArray() && has_record(subtype) && !subtype.index.empty() && subtype.index[0].known) {
     const VHDL_SUBTYPE element = first_dimension_element(subtype);
     const unsigned element_width = VhdlSubtypeWidth(element);
     const int64_t count = subtype.index[0].Length();
     for (int64_t p = 0; p < count; ++p) {
       const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
-      VhdlLeaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
-                 linefile, out);
+      lay_out_leaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
+                     linefile, out);
     }
-    return;
+    return width;
   }
   NAME_LEAF leaf;
   leaf.name = base;
@@ -171,6 +177,14 @@ void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned o
     leaf.right = 0;
   }
   out.push_back(leaf);
+  return width;
+}
+
+}  // namespace
+
+void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
+                std::vector<NAME_LEAF>& out) {
+  lay_out_leaves(subtype, base, offset, linefile, out);
 }
 
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
@@ -288,6 +302,7 @@ void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
     else if (unknown)
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
+    m_port_index.try_emplace(engine_name, m_ports.size());
     m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
   };
   for (const VhdlInterfaceDecl* decl : *ports)
@@ -318,20 +333,46 @@ void VHDL_MODULE::CollectAttributes(const VhdlDeclarationList& declarations) {
   }
 }
 
+std::vector<unsigned> VHDL_MODULE::REGION_NAMES::Candidates(std::string_view name) const {
+  std::vector<unsigned> positions;
+  auto add = [&](std::string_view label) {
+    auto found = labels.find(label);
+    if (found != labels.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
+  };
+  add(name);
+  for (size_t at = name.find('_'); at != std::string_view::npos; at = name.find('_', at + 1)) add(name.substr(0, at));
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+const VHDL_MODULE::REGION_NAMES& VHDL_MODULE::NamesOf(const VhdlStatementList& statements,
+                                                      const VhdlDeclarationList* declarations) const {
+  auto [entry, made] = m_names.try_emplace(&statements);
+  REGION_NAMES& names = entry->second;
+  if (!made) return names;
+  for (const VhdlIdDef* id : signals_of(declarations)) names.signals.try_emplace(id->IdName(), id);
+  if (declarations) names.specifications = ConfigurationSpecifications(*declarations);
+  for (unsigned k = 0; k < statements.Size(); ++k)
+    if (const VhdlIdDef* label = statements[k]->Label()) names.labels[label->IdName()].push_back(k);
+  return names;
+}
+
 bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& statements,
                           const VhdlDeclarationList* declarations, const VHDL_MATCH& path, bool signal,
                           VHDL_MATCH& out) const {
-  if (signal)
-    for (const VhdlIdDef* id : signals_of(declarations))
-      if (name == id->IdName()) {
-        out = path;
-        out.signal = id;
-        out.kit_name = path.kit_name + id->IdName();
-        return true;
-      }
-  for (const VhdlStatement* statement : statements) {
-    const char* label = statement->Label() ? statement->Label()->IdName() : nullptr;
-    if (!label) continue;
+  const REGION_NAMES& names = NamesOf(statements, declarations);
+  if (signal) {
+    auto found = names.signals.find(name);
+    if (found != names.signals.end()) {
+      out = path;
+      out.signal = found->second;
+      out.kit_name = path.kit_name + found->second->IdName();
+      return true;
+    }
+  }
+  for (const unsigned position : names.Candidates(name)) {
+    const VhdlStatement* statement = statements[position];
+    const char* label = statement->Label()->IdName();
     const std::string prefix = std::string(label) + "_";
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION:
@@ -344,7 +385,7 @@ bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& stat
         if (!starts_with(name, prefix)) break;
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
         VHDL_MATCH inner = path;
-        inner.region.declarations.push_back(&block->Declarations());
+        inner.region.specifications.push_back(NamesOf(block->Statements(), &block->Declarations()).specifications);
         inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
         inner.kit_name += std::string(label) + ".";
         if (MatchIn(name.substr(prefix.size()), block->Statements(), &block->Declarations(), inner, signal, out))
@@ -379,7 +420,7 @@ bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& stat
             if (condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue()) continue;
           }
           VHDL_MATCH in_body = inner;
-          in_body.region.declarations.push_back(&body->Declarations());
+          in_body.region.specifications.push_back(NamesOf(body->Statements(), &body->Declarations()).specifications);
           if (MatchIn(rest, body->Statements(), &body->Declarations(), in_body, signal, out)) return true;
         }
         break;
@@ -395,7 +436,8 @@ bool VHDL_MODULE::Match(const std::string& engine_name, bool signal, VHDL_MATCH&
   VHDL_MATCH path;
   path.region.unit = m_choice.architecture;
   path.region.configuration = m_choice.configuration;
-  path.region.declarations.push_back(&m_choice.architecture->Declarations());
+  path.region.specifications.push_back(
+      NamesOf(m_choice.architecture->Statements(), &m_choice.architecture->Declarations()).specifications);
   path.env = m_env;
   return MatchIn(engine_name, m_choice.architecture->Statements(), &m_choice.architecture->Declarations(), path, signal,
                  match);
@@ -408,8 +450,9 @@ bool VHDL_MODULE::Leaves(const std::string& engine_name, bool is_port, unsigned 
   VHDL_SUBTYPE subtype;
   linefile_type lf = 0;
   if (is_port) {
-    auto port = std::find_if(m_ports.begin(), m_ports.end(), [&](const PORT& p) { return p.engine_name == engine_name; });
-    if (port == m_ports.end()) return false;
+    auto found = m_port_index.find(engine_name);
+    if (found == m_port_index.end()) return false;
+    const PORT* port = &m_ports[found->second];
     kit_name = port->kit_name;
     VHDL_EVALUATOR evaluator(m_declared, m_env);
     subtype = port->kit_name == port->id->IdName() ? completed_port(port->subtype, *port->id, width, evaluator)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -56,17 +57,32 @@ class VHDL_MODULE : public FOREIGN_MODULE {
     VHDL_SUBTYPE subtype;
   };
 
+  // The signals and statement labels of one region, found by name: an
+  // engine name is looked up once per region it passes, not against every
+  // declaration and statement.
+  struct REGION_NAMES {
+    std::unordered_map<std::string_view, const VhdlIdDef*> signals;  // the first of each name
+    std::unordered_map<std::string_view, std::vector<unsigned>> labels;  // statement positions
+    VHDL_SPECIFICATIONS specifications;  // of the region's declarations
+    // Positions, in order, of the statements labelled name or a part of
+    // name before one of its '_'.
+    std::vector<unsigned> Candidates(std::string_view name) const;
+  };
+
   void MakePorts(const VhdlInterfaceList* ports);
   void Describe(const std::string& engine_name);
   void CollectAttributes(const VhdlDeclarationList& declarations);
   bool MatchIn(const std::string& name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
                const VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
+  const REGION_NAMES& NamesOf(const VhdlStatementList& statements, const VhdlDeclarationList* declarations) const;
 
   const VHDL_DECLARED_VALUES& m_declared;
   VHDL_CHOICE m_choice;
   const VhdlComponentDecl* m_component;
   VHDL_ENV m_env;
   std::vector<PORT> m_ports;
+  std::unordered_map<std::string, size_t> m_port_index;  // by engine name, the first
+  mutable std::unordered_map<const VhdlStatementList*, REGION_NAMES> m_names;  // made as regions are searched
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_attributes;
 };
 

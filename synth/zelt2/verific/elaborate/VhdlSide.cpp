@@ -38,6 +38,17 @@ const VhdlIdDef* named_object(const VhdlExpression* name) {
 // connects the port to the signal as if the function were not there, a wrong
 // netlist, so such a map is refused. A type conversion converts no bit, and a
 // function of constants is a value the engine computes: both stay.
+// The label of the wrapper's instance: one no generic or port of the entity
+// has, as they share the architecture's region.
+std::string wrapper_instance_label(const VhdlEntityDecl& entity) {
+  std::set<std::string> taken;
+  for (const Array<VhdlIdDef*>& ids : {entity.Generics(), entity.Ports()})
+    for (const VhdlIdDef* id : ids) taken.insert(Strings::ToLower(id->IdName()));
+  std::string label = "u";
+  for (unsigned k = 0; taken.count(label); ++k) label = "u" + std::to_string(k);
+  return label;
+}
+
 bool is_conversion_function(const VhdlExpression* side) {
   if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
   const auto* call = static_cast<const VhdlIndexedName*>(side);
@@ -186,6 +197,7 @@ VHDL_VALUE override_value(const std::string& text, const VHDL_SUBTYPE& subtype, 
   // The elements of a vector must be literals of its element type.
   if (subtype.IsArray() && subtype.element && subtype.element->IsEnum()) {
     const std::vector<std::string> literals = subtype.element->Literals();
+    value.Unpack();
     for (VHDL_VALUE& element : value.elements) {
       auto found = element.kind == VHDL_VALUE::ENUM ? find_literal(literals, element.literal) : literals.end();
       if (found == literals.end()) return {};
@@ -372,7 +384,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
       case VhdlKind::BLOCK_STATEMENT: {
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
         VHDL_REGION inner = region;
-        inner.declarations.push_back(&block->Declarations());
+        inner.Enter(block->Declarations());
         inner.configuration = BlockConfigurationFor(region.configuration, statement);
         declared.AddDeclarations(block->Declarations());
         ok &= WalkStatements(block->Statements(), inner);
@@ -382,7 +394,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
         for (const VhdlGenerateBody* body : generate->Bodies()) {
           VHDL_REGION inner = region;
-          inner.declarations.push_back(&body->Declarations());
+          inner.Enter(body->Declarations());
           inner.configuration = BlockConfigurationFor(region.configuration, statement);
           declared.AddDeclarations(body->Declarations());
           ok &= WalkStatements(body->Statements(), inner);
@@ -403,7 +415,7 @@ bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
   VHDL_REGION region;
   region.unit = choice.architecture;
   region.configuration = choice.configuration;
-  region.declarations.push_back(&choice.architecture->Declarations());
+  region.Enter(choice.architecture->Declarations());
   return WalkStatements(choice.architecture->Statements(), region);
 }
 
@@ -422,7 +434,8 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // The wrapper is read into the top's own library: "work" names it. The
   // engine cannot synthesise an instance of a configuration: the wrapper
   // names the architecture the configuration chose.
-  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  u : ";
+  text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
+          wrapper_instance_label(*state.choice.entity) + " : ";
   text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
@@ -483,9 +496,9 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
       ok = false;
       continue;
     }
-    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.elements.size()) != length) {
+    if (const int64_t length = fixed_length(subtype); length >= 0 && int64_t(value.Size()) != length) {
       MessageHandler::Error("VHDL-9219", at, shown.c_str(), generic->IdName(),
-                            std::to_string(value.elements.size()).c_str(), std::to_string(length).c_str());
+                            std::to_string(value.Size()).c_str(), std::to_string(length).c_str());
       ok = false;
       continue;
     }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 
+#include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/VhdlBinding.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -15,45 +17,91 @@ namespace Verific {
 
 namespace {
 
+// 12 bytes: a unit of many declarations (a package of many constants) has
+// millions of tokens. A token's line, which only messages need, is counted
+// when asked (token_linefile).
 struct TOKEN {
+  uint32_t begin, end;  // offsets in the text
   VhdlToken kind;
-  size_t begin, end;  // offsets in the text
-  unsigned line;      // counted from 1 at the text's start
 };
 
-// The tokens of a kept unit text, as the unit's analysis saw them.
-std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
-  std::vector<TOKEN> tokens;
+// Units of this much text or more are not lexed here: a token's offsets
+// would not fit.
+constexpr size_t kMaxUnitText = UINT32_MAX;
+
+// Calls each token of a kept unit text, as the unit's analysis saw them.
+template <class CALL>
+void for_each_token(const VhdlDesignUnit& unit, CALL call) {
   const std::string_view source = unit.SourceText();
-  if (source.empty()) return tokens;
+  if (source.empty() || source.size() >= kMaxUnitText) return;
   const char* text = source.data();
   VhdlDiagnostics quiet(0, true);
   VhdlLexer lexer(text, source.size(), unit.SourceLevel(), quiet, unit.SourceIgnoredTranslateOff());
   for (;;) {
     const VhdlTokenInfo token = lexer.Next();
     if (token.kind == VT_EOF) break;
-    tokens.push_back({token.kind, size_t(token.text - text), size_t(token.text - text) + token.length, token.line});
+    const auto begin = uint32_t(token.text - text);
+    call(TOKEN{begin, begin + token.length, token.kind});
   }
+}
+
+std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
+  std::vector<TOKEN> tokens;
+  // Room for a token per two characters, about what dense text has: the
+  // vector seldom grows, and what stays unused is never touched.
+  tokens.reserve(unit.SourceText().size() / 2 + 1);
+  for_each_token(unit, [&](const TOKEN& token) { tokens.push_back(token); });
   return tokens;
 }
 
-// The text between tokens with everything but line ends blanked: comments,
-// translate_off regions, and the tokens marked as left out; the tokens in
-// replaced are written as given there.
-std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
-                    const std::vector<bool>& left_out = {}, const std::map<size_t, std::string>& replaced = {}) {
+// Where a token of the unit's text is in its file: the lexer counts the
+// lines of the text, which no token spans.
+linefile_type token_linefile(const VhdlDesignUnit& unit, const TOKEN& token) {
+  const char* text = unit.SourceText().data();
+  const auto line = unsigned(std::count(text, text + token.begin, '\n'));
+  return MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + line);
+}
+
+// Writes the text from one token on with everything but line ends blanked
+// between tokens (comments, translate_off regions) and in the tokens marked
+// as left out; the tokens in replaced are written as given there.
+class BLANKED_WRITER {
+ public:
+  BLANKED_WRITER(std::string& out, const char* text, const std::vector<bool>& left_out,
+                 const std::map<size_t, std::string>& replaced)
+      : m_out(out), m_text(text), m_left_out(left_out), m_replaced(replaced) {}
+
+  // The token at index k of the unit's tokens, the first one written
+  // first.
+  void Write(size_t k, const TOKEN& token) {
+    if (!m_started) m_at = token.begin;
+    m_started = true;
+    const bool blank = k < m_left_out.size() && m_left_out[k];
+    const size_t end = blank ? token.end : token.begin;
+    for (; m_at < end; ++m_at) m_out += m_text[m_at] == '\n' ? '\n' : ' ';
+    const auto replacement = m_replaced.find(k);
+    if (!blank && replacement != m_replaced.end()) m_out += replacement->second;
+    else m_out.append(m_text + m_at, token.end - m_at);
+    m_at = token.end;
+  }
+
+ private:
+  std::string& m_out;
+  const char* m_text;
+  const std::vector<bool>& m_left_out;
+  const std::map<size_t, std::string>& m_replaced;
+  size_t m_at = 0;
+  bool m_started = false;
+};
+
+// The text of the tokens [from, to), blanked.
+std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to) {
+  static const std::vector<bool> none;
+  static const std::map<size_t, std::string> unchanged;
   std::string out;
   if (from >= to || to > tokens.size()) return out;
-  size_t at = tokens[from].begin;
-  for (size_t k = from; k < to; ++k) {
-    const bool blank = k < left_out.size() && left_out[k];
-    const size_t end = blank ? tokens[k].end : tokens[k].begin;
-    for (; at < end; ++at) out += text[at] == '\n' ? '\n' : ' ';
-    const auto replacement = replaced.find(k);
-    if (!blank && replacement != replaced.end()) out += replacement->second;
-    else out.append(text + at, tokens[k].end - at);
-    at = tokens[k].end;
-  }
+  BLANKED_WRITER writer(out, text, none, unchanged);
+  for (size_t k = from; k < to; ++k) writer.Write(k, tokens[k]);
   return out;
 }
 
@@ -64,8 +112,7 @@ bool refuse_external_names(const VhdlDesignUnit& unit, const std::vector<TOKEN>&
     if (tokens[k].kind != VT_DLT) continue;
     const VhdlToken next = tokens[k + 1].kind;
     if (next != VT_SIGNAL && next != VT_CONSTANT && next != VT_VARIABLE) continue;
-    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + tokens[k].line - 1);
-    MessageHandler::Error("VHDL-9213", lf, "an external name");
+    MessageHandler::Error("VHDL-9213", token_linefile(unit, tokens[k]), "an external name");
     return true;
   }
   return false;
@@ -78,7 +125,7 @@ bool refuse_extended_identifiers(const VhdlDesignUnit& unit, const std::vector<T
   const char* text = unit.SourceText().data();
   for (const TOKEN& token : tokens) {
     if (token.kind != VT_EXTENDED_IDENTIFIER) continue;
-    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + token.line - 1);
+    const linefile_type lf = token_linefile(unit, token);
     std::string shown;
     for (size_t at = token.begin; at < token.end; ++at) {
       const auto c = static_cast<unsigned char>(text[at]);
@@ -236,16 +283,36 @@ std::string generic_clause(const char* text, const std::vector<TOKEN>& tokens, s
 
 }  // namespace
 
+namespace {
+
+// "-TOKEN.vhd", ending every copy's name.
+const std::string& copy_suffix() {
+  static const std::string suffix = "-" + EngineRunToken() + ".vhd";
+  return suffix;
+}
+
+}  // namespace
+
 std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal) {
-  return "k" + std::to_string(file_index) + (ordinal ? "_" + std::to_string(ordinal + 1) : std::string()) + ".vhd";
+  return "k" + std::to_string(file_index) + (ordinal ? "_" + std::to_string(ordinal + 1) : std::string()) +
+         copy_suffix();
 }
 
 uint64_t VhdlEngineFileIndex(const std::string& name) {
-  if (name.size() < 2 || name[0] != 'k') return 0;
+  const std::string& suffix = copy_suffix();
+  if (name.size() < 2 + suffix.size() || name[0] != 'k' ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string_view stem(name.data() + 1, name.size() - suffix.size() - 1);  // "12" or "12_2"
+  const size_t ordinal = stem.find('_');
+  const std::string_view digits = stem.substr(0, ordinal);
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return 0;
+  if (ordinal != std::string_view::npos &&
+      (ordinal + 1 == stem.size() || stem.find_first_not_of("0123456789", ordinal + 1) != std::string_view::npos))
+    return 0;
   uint64_t index = 0;
-  size_t k = 1;
-  for (; k < name.size() && name[k] >= '0' && name[k] <= '9'; ++k) index = index * 10 + uint64_t(name[k] - '0');
-  if (k == 1 || (k < name.size() && name[k] != '_' && name[k] != '.')) return 0;
+  for (char c : digits) index = index * 10 + uint64_t(c - '0');
   return index;
 }
 
@@ -257,9 +324,16 @@ std::string lower_text(const char* text, size_t length) {
   return out;
 }
 
+// A kit error found while a unit's tokens are at hand, posted later in the
+// order the checks run over all units.
+struct UNIT_REFUSAL {
+  linefile_type linefile = 0;
+  std::string what;  // empty: none
+};
+
 // A name of a unit of an earlier level spelled as a word the engine reserves
 // when it reads the design as VHDL-2008.
-bool refuse_later_reserved_words(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+UNIT_REFUSAL later_reserved_word(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
   static const std::set<std::string> reserved = {"assume",   "context",  "cover",     "default", "force",
                                                  "parameter", "property", "protected", "release", "restrict",
                                                  "sequence", "vmode",    "vprop",     "vunit"};
@@ -267,13 +341,10 @@ bool refuse_later_reserved_words(const VhdlDesignUnit& unit, const std::vector<T
   for (const TOKEN& token : tokens) {
     if (token.kind != VT_IDENTIFIER) continue;
     const std::string word = lower_text(text + token.begin, token.end - token.begin);
-    if (!reserved.count(word)) continue;
-    const linefile_type lf = MakeLineFile(FileIndexOf(unit.Linefile()), unit.SourceLine() + token.line - 1);
-    const std::string what = "the name '" + word + "', a reserved word of VHDL-2008, which the design is elaborated as,";
-    MessageHandler::Error("VHDL-9213", lf, what.c_str());
-    return true;
+    if (reserved.count(word))
+      return {token_linefile(unit, token), "the name '" + word + "', a reserved word of VHDL-2008, which the design is elaborated as,"};
   }
-  return false;
+  return {};
 }
 
 // The units in an order the engine can analyse them one after the other:
@@ -281,7 +352,7 @@ bool refuse_later_reserved_words(const VhdlDesignUnit& unit, const std::vector<T
 // instantiations, contexts), a secondary unit after its primary unit, a
 // configuration after its entity; else in file and line order.
 std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& units,
-                                   const std::vector<std::vector<TOKEN>>& tokens) {
+                                   const std::vector<std::vector<std::string>>& named) {
   std::multimap<std::string, size_t> primaries;  // by lower-case name
   for (size_t k = 0; k < units.size(); ++k)
     if (units[k]->IsPrimaryUnit()) primaries.emplace(lower_text(units[k]->UnitName(), std::strlen(units[k]->UnitName())), k);
@@ -292,30 +363,52 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
       if (it->second != unit) needs[unit].push_back(it->second);
   };
   for (size_t k = 0; k < units.size(); ++k) {
-    const char* text = units[k]->SourceText().data();
     if (!units[k]->IsPrimaryUnit()) {
       const char* primary = static_cast<const VhdlSecondaryUnit*>(units[k])->PrimaryName();
       if (primary) need(k, lower_text(primary, std::strlen(primary)));
     }
-    const std::vector<TOKEN>& list = tokens[k];
-    for (size_t t = 1; t < list.size(); ++t) {
-      if (list[t].kind != VT_IDENTIFIER) continue;
-      const bool selected = list[t - 1].kind == VT_DOT;
-      const bool configured = list[t - 1].kind == VT_OF && units[k]->KindCode() == VhdlKind::CONFIGURATION_DECL;
-      if (selected || configured) need(k, lower_text(text + list[t].begin, list[t].end - list[t].begin));
-    }
+    for (const std::string& name : named[k]) need(k, name);
   }
+  // Each unit after those it needs, depth first; a stack of its own, as a
+  // chain of units may be as long as the design.
   std::vector<size_t> order;
   std::vector<unsigned char> state(units.size(), 0);  // 1 visiting, 2 placed
-  std::function<void(size_t)> place = [&](size_t k) {
-    if (state[k]) return;
-    state[k] = 1;
-    for (size_t n : needs[k]) place(n);
-    state[k] = 2;
-    order.push_back(k);
-  };
-  for (size_t k = 0; k < units.size(); ++k) place(k);
+  std::vector<std::pair<size_t, size_t>> stack;       // unit, next of its needs
+  for (size_t root = 0; root < units.size(); ++root) {
+    if (state[root]) continue;
+    state[root] = 1;
+    stack.emplace_back(root, 0);
+    while (!stack.empty()) {
+      const auto [k, next] = stack.back();
+      if (next < needs[k].size()) {
+        ++stack.back().second;
+        const size_t n = needs[k][next];
+        if (!state[n]) {
+          state[n] = 1;
+          stack.emplace_back(n, 0);
+        }
+        continue;
+      }
+      state[k] = 2;
+      order.push_back(k);
+      stack.pop_back();
+    }
+  }
   return order;
+}
+
+// The units a unit names by selected name, or in a configuration by "of"
+// (lower case).
+std::vector<std::string> named_units(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+  std::vector<std::string> names;
+  const char* text = unit.SourceText().data();
+  for (size_t t = 1; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_IDENTIFIER) continue;
+    const bool selected = tokens[t - 1].kind == VT_DOT;
+    const bool configured = tokens[t - 1].kind == VT_OF && unit.KindCode() == VhdlKind::CONFIGURATION_DECL;
+    if (selected || configured) names.push_back(lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin));
+  }
+  return names;
 }
 
 // The libraries a unit's library clauses name (lower case), but for work and
@@ -406,28 +499,20 @@ bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const 
   return true;
 }
 
-using TOKEN_REPLACEMENTS = std::vector<std::map<size_t, std::string>>;  // by unit
+// A rewrite for one of the kit's packages: a unit's tokens replaced, or
+// false when the unit keeps every text as written, and then no unit's text
+// is rewritten for that package (an entity and its architectures must see
+// the same package).
+using TOKEN_REPLACEMENTS = std::map<size_t, std::string>;
 
-// The rewritten clauses of every unit, or none of them when one unit names
-// more of the package than the stand-in holds (an entity and its
-// architectures must see the same package).
-TOKEN_REPLACEMENTS stand_in_packages(const std::vector<const VhdlDesignUnit*>& units,
-                                     const std::vector<std::vector<TOKEN>>& tokens, const IEEE_STAND_IN& package) {
-  TOKEN_REPLACEMENTS replaced(units.size());
-  for (size_t k = 0; k < units.size(); ++k)
-    if (!stand_in_clauses(units[k]->SourceText().data(), tokens[k], package, replaced[k])) return {};
-  return replaced;
-}
-
-TOKEN_REPLACEMENTS misc_reductions(const std::vector<const VhdlDesignUnit*>& units,
-                                   const std::vector<std::vector<TOKEN>>& tokens, bool) {
+bool misc_reductions(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool, TOKEN_REPLACEMENTS& replaced) {
   static const IEEE_STAND_IN misc{"std_logic_misc",
                                   kMiscPackage,
                                   {"strength", "minomax", "strength_map", "strength_map_z", "drive", "sense",
                                    "std_logic_vectortobit_vector", "std_ulogic_vectortobit_vector", "std_ulogictobit",
                                    "fun_buf3s", "fun_buf3sl", "fun_mux2x1", "fun_maj23", "fun_wiredx"},
                                   "strn_"};
-  return stand_in_packages(units, tokens, misc);
+  return stand_in_clauses(unit.SourceText().data(), tokens, misc, replaced);
 }
 
 // The engine cannot work out std_logic_unsigned's operators on constant
@@ -497,10 +582,10 @@ std::string unsigned_package_text(bool) {
          " is\n" + helpers + bodies + "end package body;\n";
 }
 
-TOKEN_REPLACEMENTS unsigned_operators(const std::vector<const VhdlDesignUnit*>& units,
-                                      const std::vector<std::vector<TOKEN>>& tokens, bool) {
+bool unsigned_operators(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool,
+                        TOKEN_REPLACEMENTS& replaced) {
   static const IEEE_STAND_IN unsigned_package{"std_logic_unsigned", kUnsignedPackage, {}, ""};
-  return stand_in_packages(units, tokens, unsigned_package);
+  return stand_in_clauses(unit.SourceText().data(), tokens, unsigned_package, replaced);
 }
 
 // Likewise the engine stops on is_x of numeric_std's vectors (2008), which
@@ -552,41 +637,37 @@ std::string conv_signed_package_text(bool) {
 // name replaced by the stand-in's and the stand-in's package used in front
 // of the unit; none where a unit names the function any other way or names
 // one of the packages in avoid (which declare functions of that name too).
-TOKEN_REPLACEMENTS stand_in_calls(const std::vector<const VhdlDesignUnit*>& units,
-                                  const std::vector<std::vector<TOKEN>>& tokens, const char* function,
-                                  const char* stand_in, const char* package, const std::set<std::string>& avoid) {
-  TOKEN_REPLACEMENTS replaced(units.size());
-  for (size_t k = 0; k < units.size(); ++k) {
-    const char* text = units[k]->SourceText().data();
-    const std::vector<TOKEN>& list = tokens[k];
-    for (size_t t = 0; t < list.size(); ++t) {
-      if (list[t].kind != VT_IDENTIFIER) continue;
-      const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
-      if (avoid.count(word)) return {};
-      if (word != function || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
-      // Only calls: anything else of that name (a port, a signal, a function
-      // of the design's own) keeps every text as written.
-      const bool declared = t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_PROCEDURE);
-      if (declared || t + 1 >= list.size() || list[t + 1].kind != VT_LPAREN) return {};
-      replaced[k][t] = stand_in;
-    }
-    if (!replaced[k].empty() && !list.empty())
-      replaced[k][0] = std::string("use work.") + package + ".all; " +
-                       (replaced[k].count(0) ? replaced[k][0] : std::string(text + list[0].begin, list[0].end - list[0].begin));
+bool stand_in_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& list, const char* function,
+                    const char* stand_in, const char* package, const std::set<std::string>& avoid,
+                    TOKEN_REPLACEMENTS& replaced) {
+  const char* text = unit.SourceText().data();
+  for (size_t t = 0; t < list.size(); ++t) {
+    if (list[t].kind != VT_IDENTIFIER) continue;
+    const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
+    if (avoid.count(word)) return false;
+    if (word != function || (t > 0 && list[t - 1].kind == VT_DOT)) continue;
+    // Only calls: anything else of that name (a port, a signal, a function
+    // of the design's own) keeps every text as written.
+    const bool declared = t > 0 && (list[t - 1].kind == VT_FUNCTION || list[t - 1].kind == VT_PROCEDURE);
+    if (declared || t + 1 >= list.size() || list[t + 1].kind != VT_LPAREN) return false;
+    replaced[t] = stand_in;
   }
-  return replaced;
+  if (!replaced.empty() && !list.empty())
+    replaced[0] = std::string("use work.") + package + ".all; " +
+                  (replaced.count(0) ? replaced[0] : std::string(text + list[0].begin, list[0].end - list[0].begin));
+  return true;
 }
 
-TOKEN_REPLACEMENTS is_x_calls(const std::vector<const VhdlDesignUnit*>& units,
-                              const std::vector<std::vector<TOKEN>>& tokens, bool vhdl2008) {
-  if (!vhdl2008) return {};
-  return stand_in_calls(units, tokens, "is_x", kIsX, kIsXPackage,
-                        {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"});
+bool is_x_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool vhdl2008,
+                TOKEN_REPLACEMENTS& replaced) {
+  if (!vhdl2008) return true;
+  return stand_in_calls(unit, tokens, "is_x", kIsX, kIsXPackage,
+                        {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"}, replaced);
 }
 
-TOKEN_REPLACEMENTS conv_signed_calls(const std::vector<const VhdlDesignUnit*>& units,
-                                     const std::vector<std::vector<TOKEN>>& tokens, bool) {
-  return stand_in_calls(units, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {});
+bool conv_signed_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool,
+                       TOKEN_REPLACEMENTS& replaced) {
+  return stand_in_calls(unit, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {}, replaced);
 }
 
 // The engine cannot work out numeric_std's "/=" on constant values
@@ -682,24 +763,37 @@ std::vector<bool> constant_regions(const std::vector<TOKEN>& tokens) {
   return inside;
 }
 
-void rewrite_not_equal(const char* text, const std::vector<TOKEN>& tokens, const std::vector<bool>& left_out,
-                       std::map<size_t, std::string>& replaced) {
-  std::map<size_t, std::string> before, after;
+// The "/=" of a unit written "not (l = r)": the operators, and the texts
+// before and after the operands' outer tokens, whose own texts it keeps, as
+// the package rewrites may replace them too.
+struct NOT_EQUAL_EDIT {
+  std::vector<size_t> operators;
+  std::map<size_t, std::string> before, after, texts;
+};
+
+NOT_EQUAL_EDIT not_equal_edit(const char* text, const std::vector<TOKEN>& tokens, const std::vector<bool>& left_out) {
+  NOT_EQUAL_EDIT edit;
   const std::vector<bool> regions = constant_regions(tokens);
   for (size_t op = 0; op < tokens.size(); ++op) {
     if (tokens[op].kind != VT_NE || !regions[op] || (op < left_out.size() && left_out[op])) continue;
     const size_t first = operand_end(tokens, op, -1), last = operand_end(tokens, op, 1);
     if (first == std::string::npos || last == std::string::npos) continue;
-    before[first] += "not (";
-    after[last] += ")";
-    replaced[op] = "=";
+    edit.before[first] += "not (";
+    edit.after[last] += ")";
+    edit.operators.push_back(op);
+    for (const size_t t : {first, last}) edit.texts[t] = std::string(text + tokens[t].begin, tokens[t].end - tokens[t].begin);
   }
+  return edit;
+}
+
+void rewrite_not_equal(const NOT_EQUAL_EDIT& edit, TOKEN_REPLACEMENTS& replaced) {
+  for (const size_t op : edit.operators) replaced[op] = "=";
   auto token_text = [&](size_t t) {
     auto found = replaced.find(t);
-    return found != replaced.end() ? found->second : std::string(text + tokens[t].begin, tokens[t].end - tokens[t].begin);
+    return found != replaced.end() ? found->second : edit.texts.at(t);
   };
-  for (const auto& [t, prefix] : before) replaced[t] = prefix + token_text(t);
-  for (const auto& [t, suffix] : after) replaced[t] = token_text(t) + suffix;
+  for (const auto& [t, prefix] : edit.before) replaced[t] = prefix + token_text(t);
+  for (const auto& [t, suffix] : edit.after) replaced[t] = token_text(t) + suffix;
 }
 
 bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
@@ -715,13 +809,46 @@ bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
 struct ENGINE_PACKAGE {
   const char* name;
   std::string (*text)(bool vhdl2008);
-  TOKEN_REPLACEMENTS (*rewrite)(const std::vector<const VhdlDesignUnit*>&, const std::vector<std::vector<TOKEN>>&, bool);
+  bool (*rewrite)(const VhdlDesignUnit&, const std::vector<TOKEN>&, bool vhdl2008, TOKEN_REPLACEMENTS&);
 };
 constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
                                               {kUnsignedPackage, unsigned_package_text, unsigned_operators},
                                               {kIsXPackage, is_x_package_text, is_x_calls},
                                               {kConvSignedPackage, conv_signed_package_text, conv_signed_calls}};
 constexpr size_t kEnginePackageCount = std::size(kEnginePackages);
+
+// What the engine's text of a unit takes from its tokens, found while they
+// are at hand: each unit's tokens are dropped before the next unit's are
+// made, and the unit is lexed again as it is written, so a design's tokens
+// are never all held at once.
+struct UNIT_FACTS {
+  bool refused = false;        // an error was posted
+  UNIT_REFUSAL reserved_word;  // posted after every unit's other errors
+  std::vector<bool> left_out;
+  TOKEN_REPLACEMENTS rewrites[kEnginePackageCount];
+  bool keeps[kEnginePackageCount] = {};  // keeps the package's texts: no unit is rewritten for it
+  NOT_EQUAL_EDIT not_equal;
+  bool declares_not_equal = false;
+  std::vector<std::string> named;      // the units it names (lower case)
+  std::vector<std::string> libraries;  // its library clauses' libraries
+};
+
+UNIT_FACTS unit_facts(const VhdlDesignUnit& unit, bool vhdl2008) {
+  UNIT_FACTS facts;
+  const std::vector<TOKEN> tokens = tokens_of(unit);
+  const char* text = unit.SourceText().data();
+  facts.refused = refuse_external_names(unit, tokens);
+  facts.refused = refuse_extended_identifiers(unit, tokens) || facts.refused;
+  if (vhdl2008 && unit.SourceLevel() < VHDL_2008) facts.reserved_word = later_reserved_word(unit, tokens);
+  for (size_t p = 0; p < kEnginePackageCount; ++p)
+    facts.keeps[p] = !kEnginePackages[p].rewrite(unit, tokens, vhdl2008, facts.rewrites[p]);
+  facts.left_out = left_out_tokens(unit, tokens);
+  facts.declares_not_equal = declares_not_equal(text, tokens);
+  facts.not_equal = not_equal_edit(text, tokens, facts.left_out);
+  facts.named = named_units(unit, tokens);
+  facts.libraries = clause_libraries(unit, tokens);
+  return facts;
+}
 
 }  // namespace
 
@@ -735,11 +862,14 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   std::vector<const VhdlDesignUnit*> units;
   bool ok = true;
   for (const VhdlDesignUnit* unit : given) {
-    if (!unit->SourceText().empty()) {
+    const size_t size = unit->SourceText().size();
+    if (size && size < kMaxUnitText) {
       units.push_back(unit);
       continue;
     }
-    const char* why = unit->HasSourceText() ? "' whose file changed after analysis" : "' without text";
+    const char* why = size                    ? "' of 4 GiB of text or more"
+                      : unit->HasSourceText() ? "' whose file changed after analysis"
+                                              : "' without text";
     MessageHandler::Error("VHDL-9213", unit->Linefile(), (std::string("unit '") + unit->UnitName() + why).c_str());
     ok = false;
   }
@@ -747,46 +877,48 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     const uint64_t fa = FileIndexOf(a->Linefile()), fb = FileIndexOf(b->Linefile());
     return fa != fb ? fa < fb : a->SourceLine() < b->SourceLine();
   });
-  std::vector<std::vector<TOKEN>> tokens;
-  for (const VhdlDesignUnit* unit : units) {
-    tokens.push_back(tokens_of(*unit));
-    if (refuse_external_names(*unit, tokens.back())) ok = false;
-    if (refuse_extended_identifiers(*unit, tokens.back())) ok = false;
-  }
   const bool vhdl2008 = EngineNeedsVhdl2008(units);
-  for (size_t k = 0; k < units.size() && vhdl2008; ++k)
-    if (units[k]->SourceLevel() < VHDL_2008 && refuse_later_reserved_words(*units[k], tokens[k])) ok = false;
+  std::vector<UNIT_FACTS> facts;
+  facts.reserve(units.size());
+  for (const VhdlDesignUnit* unit : units) {
+    facts.push_back(unit_facts(*unit, vhdl2008));
+    if (facts.back().refused) ok = false;
+  }
+  for (const UNIT_FACTS& unit : facts)
+    if (!unit.reserved_word.what.empty()) {
+      MessageHandler::Error("VHDL-9213", unit.reserved_word.linefile, unit.reserved_word.what.c_str());
+      ok = false;
+    }
   if (!ok) return false;
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
-  TOKEN_REPLACEMENTS replaced(units.size());
+  std::vector<TOKEN_REPLACEMENTS> replaced(units.size());
   std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
   for (size_t p = 0; p < kEnginePackageCount; ++p) {
-    const TOKEN_REPLACEMENTS found = kEnginePackages[p].rewrite(units, tokens, vhdl2008);
-    for (size_t k = 0; k < found.size(); ++k) {
-      if (found[k].empty()) continue;
-      for (const auto& [token, text] : found[k]) replaced[k][token] = text;
+    if (std::any_of(facts.begin(), facts.end(), [&](const UNIT_FACTS& unit) { return unit.keeps[p]; })) continue;
+    for (size_t k = 0; k < units.size(); ++k) {
+      if (facts[k].rewrites[p].empty()) continue;
+      for (const auto& [token, text] : facts[k].rewrites[p]) replaced[k][token] = text;
       package_libraries[p].insert(UnitLibrary(units[k]));
     }
   }
-  std::vector<std::vector<bool>> left_out;
-  for (size_t k = 0; k < units.size(); ++k) left_out.push_back(left_out_tokens(*units[k], tokens[k]));
-  bool own_not_equal = false;
-  for (size_t k = 0; k < units.size(); ++k) own_not_equal |= declares_not_equal(units[k]->SourceText().data(), tokens[k]);
-  for (size_t k = 0; k < units.size() && !own_not_equal; ++k)
-    rewrite_not_equal(units[k]->SourceText().data(), tokens[k], left_out[k], replaced[k]);
+  const bool own_not_equal =
+      std::any_of(facts.begin(), facts.end(), [](const UNIT_FACTS& unit) { return unit.declares_not_equal; });
+  for (size_t k = 0; k < units.size() && !own_not_equal; ++k) rewrite_not_equal(facts[k].not_equal, replaced[k]);
   for (const VHDL_SOURCE_FILE& file : files) held.insert(lower_text(file.library.data(), file.library.size()));
+  std::vector<std::vector<std::string>> named;
+  for (UNIT_FACTS& unit : facts) named.push_back(std::move(unit.named));
   // Consecutive units of one file and library, in the order found, share
   // an engine file; each unit stays at its own lines.
   std::map<uint64_t, unsigned> ordinals;  // by file
   unsigned line = 1;
-  for (size_t k : analysis_order(units, tokens)) {
+  for (size_t k : analysis_order(units, named)) {
     const VhdlDesignUnit* unit = units[k];
     const uint64_t file = FileIndexOf(unit->Linefile());
     const std::string library = UnitLibrary(unit);
     held.insert(lower_text(library.data(), library.size()));
-    for (const std::string& named : clause_libraries(*unit, tokens[k]))
-      if (!held.count(named)) early.insert(named);
+    for (const std::string& library_named : facts[k].libraries)
+      if (!held.count(library_named)) early.insert(library_named);
     if (files.empty() || VhdlEngineFileIndex(files.back().name) != file || files.back().library != library ||
         unit->SourceLine() < line) {
       if (!files.empty()) files.back().text += '\n';
@@ -800,10 +932,12 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
     } else if (!text.empty()) {
       text += ' ';
     }
-    const std::string written =
-        blanked(unit->SourceText().data(), tokens[k], 0, tokens[k].size(), left_out[k], replaced[k]);
-    text += written;
-    line += unsigned(std::count(written.begin(), written.end(), '\n'));
+    const size_t written = text.size();
+    // Lexed again as it is written: the unit's tokens are not kept.
+    BLANKED_WRITER writer(text, unit->SourceText().data(), facts[k].left_out, replaced[k]);
+    size_t index = 0;
+    for_each_token(*unit, [&](const TOKEN& token) { writer.Write(index++, token); });
+    line += unsigned(std::count(text.begin() + std::ptrdiff_t(written), text.end(), '\n'));
   }
   if (!files.empty()) files.back().text += '\n';
   add_placeholders(early, first, files);

@@ -16,10 +16,13 @@ namespace Verific {
 class VhdlDesignUnit;
 class VhdlEntityDecl;
 
-// The engine file name of a kit file index and library ordinal: "k12.vhd",
-// "k12_2.vhd" for the same file's units in a second library.
+// The engine file name of a kit file index and library ordinal:
+// "k12-TOKEN.vhd", "k12_2-TOKEN.vhd" for the same file's units in a second
+// library. The engine prints what a design reports as it is, lines and all:
+// TOKEN, the same for every run of the process and foreseen by no design,
+// tells the engine's messages about its copies from the design's text.
 std::string VhdlEngineFileName(uint64_t file_index, unsigned ordinal);
-// The kit's file index of an engine file name; 0 for the kit's own files.
+// The kit's file index of an engine file name; 0 for any other name.
 uint64_t VhdlEngineFileIndex(const std::string& name);
 
 // One file per kit source file and library, in the order of the kit's

@@ -220,9 +220,7 @@ std::string to_bits(int64_t value, unsigned width) {
 }
 
 bool is_std_logic_like(const VhdlIdDef* type) {
-  if (!type) return false;
-  const std::string name = type->IdName();
-  return name == "std_ulogic" || name == "bit";
+  return type && (std::strcmp(type->IdName(), "std_ulogic") == 0 || std::strcmp(type->IdName(), "bit") == 0);
 }
 
 }  // namespace
@@ -260,13 +258,16 @@ VHDL_VALUE VHDL_VALUE::Chars(const std::string& text, const VhdlIdDef* type) {
   v.type = type;
   v.left = 1;
   v.right = int64_t(text.size());
-  v.elements.reserve(text.size());
-  for (char c : text) v.elements.push_back(Enum(std::string("'") + c + "'", -1, nullptr));
+  v.literal = text;
   return v;
 }
 
 bool VHDL_VALUE::AsChars(std::string& out) const {
   if (kind != ARRAY) return false;
+  if (elements.empty()) {
+    out = literal;
+    return true;
+  }
   out.clear();
   out.reserve(elements.size());
   for (const VHDL_VALUE& element : elements) {
@@ -274,6 +275,22 @@ bool VHDL_VALUE::AsChars(std::string& out) const {
     out += element.literal[1];
   }
   return true;
+}
+
+size_t VHDL_VALUE::Size() const { return kind == ARRAY && elements.empty() ? literal.size() : elements.size(); }
+
+VHDL_VALUE VHDL_VALUE::Element(size_t position) const {
+  if (!elements.empty()) return elements[position];
+  return Enum(std::string("'") + literal[position] + "'", -1, nullptr);
+}
+
+void VHDL_VALUE::Unpack() {
+  if (kind != ARRAY || !elements.empty()) return;
+  std::vector<VHDL_VALUE> made;
+  made.reserve(literal.size());
+  for (size_t k = 0; k < literal.size(); ++k) made.push_back(Element(k));
+  elements = std::move(made);
+  literal.clear();
 }
 
 bool VHDL_VALUE::operator==(const VHDL_VALUE& other) const {
@@ -285,6 +302,11 @@ bool VHDL_VALUE::operator==(const VHDL_VALUE& other) const {
     case REAL: return real == other.real;
     case ENUM: return literal == other.literal;
     case ARRAY:
+      if (elements.empty() && other.elements.empty()) return literal == other.literal;
+      if (Size() != other.Size()) return false;
+      for (size_t k = 0; k < Size(); ++k)
+        if (!(Element(k) == other.Element(k))) return false;
+      return true;
     case RECORD: return elements == other.elements;
   }
   return false;
@@ -310,6 +332,9 @@ std::string VHDL_SUBTYPE::BaseName() const { return base ? base->IdName() : std:
 std::string VHDL_SUBTYPE::MarkName() const { return mark ? mark->IdName() : BaseName(); }
 
 void VHDL_DECLARED_VALUES::AddDeclarations(const VhdlDeclarationList& declarations) {
+  // A package of many constants fills the table at once (a reserve at most
+  // doubles it, so many small lists do not rehash it each).
+  if (declarations.Size() > m_values.size()) m_values.reserve(m_values.size() + declarations.Size());
   for (const VhdlDeclaration* declaration : declarations) {
     if (!declaration) continue;
     if (declaration->KindCode() == VhdlKind::OBJECT_DECL) {
@@ -628,7 +653,7 @@ VHDL_VALUE VHDL_EVALUATOR::Name(const VhdlExpression* e, const VHDL_SUBTYPE* tar
       const VHDL_SUBTYPE subtype = SubtypeOf(id);
       VHDL_VALUE v = Value(value, &subtype);
       if (v.kind == VHDL_VALUE::ARRAY && !subtype.index.empty() && subtype.index[0].known &&
-          subtype.index[0].Length() == int64_t(v.elements.size())) {
+          subtype.index[0].Length() == int64_t(v.Size())) {
         v.left = subtype.index[0].left;
         v.right = subtype.index[0].right;
         v.ascending = subtype.index[0].ascending;
@@ -653,7 +678,7 @@ VHDL_VALUE compare(VhdlToken op, const VHDL_VALUE& a, const VHDL_VALUE& b) {
     else if (a.integer >= 0 && b.integer >= 0) order = a.integer < b.integer ? -1 : a.integer > b.integer;
     else return {};
   } else if (a.kind == VHDL_VALUE::ARRAY && b.kind == VHDL_VALUE::ARRAY && (op == VT_EQ || op == VT_NE)) {
-    order = a.elements == b.elements ? 0 : 1;
+    order = a == b ? 0 : 1;
   } else {
     return {};
   }
@@ -693,10 +718,11 @@ VHDL_VALUE with_truth(const VHDL_VALUE& like, bool value) {
 
 VHDL_VALUE logic(VhdlToken op, const VHDL_VALUE& a, const VHDL_VALUE& b) {
   if (a.kind == VHDL_VALUE::ARRAY && b.kind == VHDL_VALUE::ARRAY) {
-    if (a.elements.size() != b.elements.size()) return {};
+    if (a.Size() != b.Size()) return {};
     VHDL_VALUE out = a;
-    for (size_t k = 0; k < a.elements.size(); ++k) {
-      out.elements[k] = logic(op, a.elements[k], b.elements[k]);
+    out.Unpack();
+    for (size_t k = 0; k < out.elements.size(); ++k) {
+      out.elements[k] = logic(op, out.elements[k], b.Element(k));
       if (!out.elements[k].Known()) return {};
     }
     return out;
@@ -769,12 +795,12 @@ VHDL_VALUE concatenate(const VHDL_VALUE& a, const VHDL_VALUE& b) {
   out.kind = VHDL_VALUE::ARRAY;
   out.type = a.kind == VHDL_VALUE::ARRAY ? a.type : b.type;
   auto add = [&](const VHDL_VALUE& v) {
-    if (v.kind == VHDL_VALUE::ARRAY) out.elements.insert(out.elements.end(), v.elements.begin(), v.elements.end());
-    else out.elements.push_back(v);
+    if (v.kind != VHDL_VALUE::ARRAY) return out.elements.push_back(v);
+    for (size_t k = 0; k < v.Size(); ++k) out.elements.push_back(v.Element(k));
   };
   add(a);
   add(b);
-  if (a.kind == VHDL_VALUE::ARRAY && !a.elements.empty()) {
+  if (a.kind == VHDL_VALUE::ARRAY && a.Size()) {
     out.left = a.left;
     out.ascending = a.ascending;
   } else {
@@ -808,6 +834,7 @@ VHDL_VALUE VHDL_EVALUATOR::Operation(const VhdlExpression* e, const VHDL_SUBTYPE
       case VT_NOT: {
         if (v.kind == VHDL_VALUE::ARRAY) {
           VHDL_VALUE out = v;
+          out.Unpack();
           for (VHDL_VALUE& element : out.elements) {
             bool known = false;
             const bool bit = truth(element, known);
@@ -847,7 +874,7 @@ VHDL_VALUE VHDL_EVALUATOR::Operation(const VhdlExpression* e, const VHDL_SUBTYPE
       VHDL_VALUE a = Value(operation->Left(), target), b = Value(operation->Right(), target);
       if (a.kind == VHDL_VALUE::NONE) a = Value(operation->Left(), element);
       if (b.kind == VHDL_VALUE::NONE) b = Value(operation->Right(), element);
-      if (!a.Known() || !b.Known() || int64_t(a.elements.size() + b.elements.size()) > kMaxElements) return {};
+      if (!a.Known() || !b.Known() || int64_t(a.Size() + b.Size()) > kMaxElements) return {};
       return concatenate(a, b);
     }
     default: return arithmetic(op, Value(operation->Left(), target), Value(operation->Right(), target));
@@ -867,7 +894,6 @@ VHDL_VALUE VHDL_EVALUATOR::Aggregate(const VhdlExpression* e, const VHDL_SUBTYPE
     out.kind = VHDL_VALUE::RECORD;
     out.type = target->base;
     out.elements.resize(target->fields.size());
-    for (const auto& field : target->fields) out.field_names.push_back(field.name);
     unsigned position = 0;
     for (const VhdlExpression* element : elements) {
       if (element->KindCode() != VhdlKind::ASSOCIATION) {
@@ -903,6 +929,7 @@ VHDL_VALUE VHDL_EVALUATOR::Aggregate(const VhdlExpression* e, const VHDL_SUBTYPE
   out.kind = VHDL_VALUE::ARRAY;
   out.type = target ? target->base : nullptr;
   if (!named_any) {
+    out.elements.reserve(elements.Size());
     for (const VhdlExpression* element : elements) out.elements.push_back(Value(element, element_type));
     if (!range.known) range = VHDL_RANGE::Of(0, int64_t(out.elements.size()) - 1, true);
     out.left = range.left;
@@ -1007,11 +1034,12 @@ VHDL_VALUE VHDL_EVALUATOR::Call(const VhdlExpression* e, const VHDL_SUBTYPE* tar
       if (!slice.known) return {};
       VHDL_VALUE out = array;
       out.elements.clear();
+      out.literal.clear();
       for (int64_t k = 0; k < slice.Length(); ++k) {
         const int64_t i = slice.ascending ? slice.left + k : slice.left - k;
         const int64_t at = array.ascending ? i - array.left : array.left - i;
-        if (at < 0 || at >= int64_t(array.elements.size())) return {};
-        out.elements.push_back(array.elements[size_t(at)]);
+        if (at < 0 || at >= int64_t(array.Size())) return {};
+        out.elements.push_back(array.Element(size_t(at)));
       }
       out.left = slice.left;
       out.right = slice.right;
@@ -1021,7 +1049,7 @@ VHDL_VALUE VHDL_EVALUATOR::Call(const VhdlExpression* e, const VHDL_SUBTYPE* tar
     const VHDL_VALUE i = Value(index);
     if (i.kind != VHDL_VALUE::INTEGER && !(i.kind == VHDL_VALUE::ENUM && i.integer >= 0)) return {};
     const int64_t at = array.ascending ? i.integer - array.left : array.left - i.integer;
-    return at >= 0 && at < int64_t(array.elements.size()) ? array.elements[size_t(at)] : VHDL_VALUE{};
+    return at >= 0 && at < int64_t(array.Size()) ? array.Element(size_t(at)) : VHDL_VALUE{};
   }
   // The numeric packages' conversions, which generic maps and initial
   // values use most.
@@ -1171,10 +1199,11 @@ unsigned VhdlRangeBits(int64_t low, int64_t high) {
 unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
   if (!subtype.base) return 0;
   if (subtype.IsEnum()) {
-    const std::string name = subtype.BaseName();
-    if (name == "character") return 8;
-    const size_t count = subtype.Literals().size();
-    if (is_std_logic_like(subtype.base) || name == "boolean") return 1;
+    const char* name = subtype.base->IdName();
+    if (std::strcmp(name, "character") == 0) return 8;
+    if (is_std_logic_like(subtype.base) || std::strcmp(name, "boolean") == 0) return 1;
+    const VhdlEnumerationTypeDef* def = enum_def(subtype.base);
+    const size_t count = def ? def->Literals().Size() : 0;
     return count <= 1 ? 1 : VhdlRangeBits(0, int64_t(count) - 1);
   }
   if (subtype.IsInteger()) {
@@ -1238,8 +1267,15 @@ std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype) 
         element.index.erase(element.index.begin());
       }
       std::string bits;
-      for (const VHDL_VALUE& v : value.elements) {
-        const std::string part = VhdlValueBits(v, element);
+      // The characters of a bit string of logic values, as each element's
+      // literal gives its bit.
+      if (value.elements.empty() && is_std_logic_like(element.base) && VhdlSubtypeWidth(element) == 1) {
+        for (const char c : value.literal) bits += c == '1' || c == 'H' ? '1' : c == '0' || c == 'L' ? '0' : 'x';
+        return bits.size() == width ? bits : std::string();
+      }
+      for (size_t k = 0; k < value.Size(); ++k) {
+        const std::string part = value.elements.empty() ? VhdlValueBits(value.Element(k), element)
+                                                        : VhdlValueBits(value.elements[k], element);
         if (part.empty()) return {};
         bits += part;
       }

@@ -25,16 +25,18 @@ class VhdlSubtypeIndication;
 struct VHDL_VALUE {
   enum Kind : unsigned char { NONE, INTEGER, REAL, ENUM, PHYSICAL, ARRAY, RECORD };
   Kind kind = NONE;
+  bool ascending = true;  // ARRAY
   int64_t integer = 0;  // INTEGER; PHYSICAL in the type's base unit; ENUM: the position, -1 when not known
   double real = 0;
-  std::string literal;  // ENUM: the literal ("'1'", "idle")
+  // ENUM: the literal ("'1'", "idle"). ARRAY: a string or bit string kept
+  // as its characters, a byte each (elements then empty): a memory's initial
+  // words would otherwise take a whole value per bit.
+  std::string literal;
   const VhdlIdDef* type = nullptr;  // the base type, where known
-  // ARRAY: the elements from left to right over the index range; RECORD:
-  // the fields in declaration order.
+  // ARRAY: the elements from left to right over the index range, unless
+  // kept as characters; RECORD: the fields in declaration order.
   std::vector<VHDL_VALUE> elements;
-  std::vector<std::string> field_names;  // RECORD
-  int64_t left = 0, right = 0;
-  bool ascending = true;
+  int64_t left = 0, right = 0;  // ARRAY
 
   bool Known() const { return kind != NONE; }
   static VHDL_VALUE Integer(int64_t value);
@@ -45,6 +47,12 @@ struct VHDL_VALUE {
   static VHDL_VALUE Chars(const std::string& text, const VhdlIdDef* type = nullptr);
   // An array of character literals: its characters ("0101"); false otherwise.
   bool AsChars(std::string& out) const;
+  // ARRAY: the number of elements, and the element at a position from the
+  // left; Unpack makes the elements of characters kept as such, for an
+  // operation that changes them one by one.
+  size_t Size() const;
+  VHDL_VALUE Element(size_t position) const;
+  void Unpack();
   bool IsTrue() const { return kind == ENUM && literal == "true"; }
   bool operator==(const VHDL_VALUE& other) const;
 };

@@ -12,3 +12,6 @@ FILE* zelt2_kit_fopen(const char* path, const char* mode);
 int zelt2_kit_fread(void* buffer, int n, FILE* file);
 // Closes a file opened by zelt2_kit_fopen; a null file is ignored.
 void zelt2_kit_fclose(FILE* file);
+// Notes a file the design reads that an engine opens itself (a VHDL file
+// object the engine elaborates): the program writes no output over it.
+void zelt2_kit_note_data_file(const char* path);

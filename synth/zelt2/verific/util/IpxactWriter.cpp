@@ -117,15 +117,11 @@ int WriteIpxactDocument(const char* path, const IpxactDocument& document) {
   for (const IpxactComponent& component : document.components)
     write_component(single ? root : root.append_child("ipxact:component"), component, document);
 
-  std::ostream* out = path ? OpenKitOutputFile(path) : nullptr;
-  if (!out) {
-    MessageHandler::Error("VDB-1027", 0, path ? path : "");
-    return 0;
-  }
-  xml.save(*out, "  ", pugi::format_default, pugi::encoding_utf8);
-  if (CloseKitOutputFile(out)) return 1;
-  MessageHandler::Error("VDB-1027", 0, path);  // the kit's one message for a file it cannot write
-  return 0;
+  const bool written = WriteKitOutputFile(path, document.place, [&xml](std::ostream& out) {
+    xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    return true;
+  });
+  return written ? 1 : 0;
 }
 
 }  // namespace Verific

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "verific/util/LineFile.h"
+
 namespace Verific {
 
 struct IpxactBounds {
@@ -48,11 +50,12 @@ struct IpxactDocument {
   std::string extension_namespace;  // URI of the vendor-extension namespace (prefix "vauldry")
   std::string source_file;          // the file the components were read from, as the caller named it
   std::vector<IpxactComponent> components;
+  linefile_type place = 0;          // the first component's unit, where a failure to write is reported
 };
 
 // Writes the document to path: a component as the root element when there is
 // one; several (or none) inside a vendor element "vauldry:components". 1 on
-// success; 0 with VDB-1027 when the file cannot be opened or written.
+// success; 0 with VDB-9200 when the file cannot be written.
 int WriteIpxactDocument(const char* path, const IpxactDocument& document);
 
 }  // namespace Verific

@@ -81,6 +81,7 @@ unsigned veri_file::WriteIpxactFile(const char* path, const char* unit, const ch
     const char* at = SourceFileTable::AbsoluteFileName(module->Linefile());
     if (!is_component(*module) || !at || file != at) continue;
     if (unit && std::strcmp(unit, module->ModuleName()) != 0) continue;
+    if (document.components.empty()) document.place = module->Linefile();
     document.components.push_back(component_of(*module));
   }
   return unsigned(WriteIpxactDocument(path, document));

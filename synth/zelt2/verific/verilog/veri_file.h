@@ -108,7 +108,7 @@ class veri_file {
   // with its parameters, the ports with their directions and dimensions, and
   // the file. The vendor-extension namespace gets the prefix "vauldry".
   // 1 on success; 0 for an unknown library (VERI-1518) or a file that cannot
-  // be written (VDB-1027).
+  // be written (VDB-9200, at the first module of the file).
   static unsigned WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
                                   const char* version, const char* extension_namespace, const char* source_file);
 

@@ -1,6 +1,7 @@
 // Statements: each expression is checked in its complete context, against
 // the type the statement gives it.
 #include <cstring>
+#include <optional>
 
 #include "verific/vhdl/VhdlPseudoTypes.h"
 #include "verific/vhdl/VhdlTypeChecker.h"
@@ -287,19 +288,25 @@ void VhdlTypeChecker::CheckAlias(VhdlIdDef* alias, VhdlExpression* target, VhdlS
   if (types.Size() == 1 && !types.IsAny()) alias->SetType(types[0]);
 }
 
-namespace {
+VhdlFormals::VhdlFormals(const VhdlInterfaceList& list) {
+  for (const VhdlInterfaceDecl* decl : list)
+    for (VhdlIdDef* id : *decl->IdList()) m_ids.push_back(id);
+  if (m_ids.size() > kScanned)
+    for (VhdlIdDef* id : m_ids) m_by_name.try_emplace(id->IdName(), id);
+}
 
-// The formal an association names, or the one at its position.
-VhdlIdDef* FormalOf(const VhdlInterfaceList& formals, const char* name, unsigned position) {
-  unsigned index = 0;
-  for (const VhdlInterfaceDecl* decl : formals) {
-    for (VhdlIdDef* id : *decl->IdList()) {
-      if (name ? (id->IdName()[0] == name[0] && std::strcmp(id->IdName(), name) == 0) : index == position) return id;
-      ++index;
-    }
+VhdlIdDef* VhdlFormals::Find(const char* name, unsigned position) const {
+  if (!name) return position < m_ids.size() ? m_ids[position] : nullptr;
+  if (m_ids.size() > kScanned) {
+    auto found = m_by_name.find(name);
+    return found == m_by_name.end() ? nullptr : found->second;
   }
+  for (VhdlIdDef* id : m_ids)
+    if (id->IdName()[0] == name[0] && std::strcmp(id->IdName(), name) == 0) return id;
   return nullptr;
 }
+
+namespace {
 
 // The formal an association names as written (a Verilog port, say).
 const char* FormalName(const VhdlExpression* item) {
@@ -385,11 +392,12 @@ void VhdlTypeChecker::CheckReadableArguments(const VhdlIdDef* procedure, const V
   if (m_level >= VHDL_2008 || !procedure || procedure->IdKind() != VhdlIdKind::PROCEDURE || !Parameters(procedure))
     return;
   unsigned position = 0;
+  const VhdlFormals formals(*Parameters(procedure));
   for (const VhdlExpression* arg : args) {
     const bool named = arg->KindCode() == VhdlKind::ASSOCIATION;
     const char* name = named ? FormalName(arg) : nullptr;
     if (named && !name) continue;
-    const VhdlIdDef* formal = FormalOf(*Parameters(procedure), name, position);
+    const VhdlIdDef* formal = formals.Find(name, position);
     if (!named) ++position;
     if (formal && formal->Mode() != VT_OUT) CheckReadable(arg);
   }
@@ -404,16 +412,16 @@ void VhdlTypeChecker::CheckStaticActual(const VhdlExpression* actual, const char
 // f(formal) => actual: the function converts the formal's value on its way
 // out. Its name and the formal are resolved here so that elaboration can
 // tell it from a part of a formal (formal(3) => actual).
-void VhdlTypeChecker::ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals) {
+void VhdlTypeChecker::ResolveFormalConversion(VhdlExpression* formal_name, const VhdlFormals& formals) {
   if (formal_name->KindCode() != VhdlKind::INDEXED_NAME) return;
   auto* call = static_cast<VhdlIndexedName*>(formal_name);
   if (call->Arguments().Size() != 1 || call->Arguments()[0]->KindCode() != VhdlKind::SIMPLE_NAME) return;
   VhdlExpression* prefix = call->Prefix();
   if (prefix->KindCode() != VhdlKind::SIMPLE_NAME && prefix->KindCode() != VhdlKind::SELECTED_NAME) return;
   const VhdlExpression* leftmost = LeftmostName(prefix);
-  if (!leftmost || FormalOf(formals, leftmost->Designator(), 0)) return;  // a part of a formal
+  if (!leftmost || formals.Find(leftmost->Designator(), 0)) return;  // a part of a formal
   auto* argument = static_cast<VhdlSimpleName*>(call->Arguments()[0]);
-  VhdlIdDef* formal = FormalOf(formals, argument->Designator(), 0);
+  VhdlIdDef* formal = formals.Find(argument->Designator(), 0);
   if (!formal) return;
   MEANING meaning;
   Denote(prefix, meaning);
@@ -427,6 +435,7 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
   if (!actuals) return;
   m_scope = scope;
   unsigned position = 0;
+  const std::optional<VhdlFormals> by_name = formals ? std::optional<VhdlFormals>(*formals) : std::nullopt;
   for (VhdlExpression* item : *actuals) {
     VhdlIdDef* formal = nullptr;
     VhdlExpression* actual = ActualOf(item);
@@ -436,9 +445,9 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
       if (named) {
         const VhdlExpressionList& choices = static_cast<VhdlAssociation*>(item)->Choices();
         if (choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) wanted = choices[0]->Designator();
-        if (choices.Size() == 1) ResolveFormalConversion(choices[0], *formals);
+        if (choices.Size() == 1) ResolveFormalConversion(choices[0], *by_name);
       }
-      if (!named || wanted) formal = FormalOf(*formals, wanted, position);
+      if (!named || wanted) formal = by_name->Find(wanted, position);
       if (named && wanted && !formal) {
         Report(VhdlMsg::kFormalNotDeclared, item->Linefile(), wanted);
         continue;
@@ -446,8 +455,10 @@ void VhdlTypeChecker::CheckAssociations(const VhdlExpressionList* actuals, const
     }
     if (!named) ++position;
     if (actual->KindCode() == VhdlKind::KEYWORD_VALUE) continue;
-    // A formal of a generic type, subprogram or package takes no value.
-    if (formal && (formal->IdKind() == VhdlIdKind::GENERIC_TYPE || !formal->SubtypeIndication())) formal = nullptr;
+    // A generic type's actual is a subtype indication, no expression.
+    if (formal && formal->IdKind() == VhdlIdKind::GENERIC_TYPE) continue;
+    // A formal of a generic subprogram or package takes no value.
+    if (formal && !formal->SubtypeIndication()) formal = nullptr;
     CheckComplete(actual, formal ? Base(formal->Type()) : nullptr);
     if (ports) CheckStaticActual(actual, formal ? formal->IdName() : FormalName(item));
     if (ports && formal && (formal->Mode() == VT_IN || formal->Mode() == VT_INOUT || formal->Mode() == VT_EOF))

@@ -86,6 +86,7 @@ unsigned vhdl_file::WriteIpxactFile(const char* path, const char* unit, const ch
     const char* at = SourceFileTable::AbsoluteFileName(entity->Id()->Linefile());
     if (!at || file != at) continue;
     if (unit && !Strings::EqualNoCase(unit, entity->UnitName())) continue;
+    if (document.components.empty()) document.place = entity->Id()->Linefile();
     document.components.push_back(component_of(*entity));
   }
   return unsigned(WriteIpxactDocument(path, document));

@@ -69,6 +69,11 @@ bool IsNumeric(VhdlTypeKind kind) {
   return kind == VhdlTypeKind::INTEGER || kind == VhdlTypeKind::REAL || kind == VhdlTypeKind::PHYSICAL;
 }
 
+bool IsUniversal(const VhdlIdDef* type) {
+  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
+  return type == pseudo.universal_integer || type == pseudo.universal_real;
+}
+
 bool IsPseudoMarker(const VhdlIdDef* type) {
   const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   return type == pseudo.string_literal || type == pseudo.aggregate || type == pseudo.null_value;
@@ -171,6 +176,11 @@ void VhdlTypeChecker::Predefined(VhdlToken op, bool unary, VhdlIdDef* t, VhdlSig
       case RULE::DIVIDE:
         if (kind == VhdlTypeKind::INTEGER || kind == VhdlTypeKind::REAL) {
           out.push_back(Make(t, t, t));
+          if (t == VhdlPseudoTypes::Get().universal_real) {  // a universal real by a universal integer
+            VhdlIdDef* integer = VhdlPseudoTypes::Get().universal_integer;
+            out.push_back(Make(t, t, integer));
+            if (entry.rule == RULE::MULTIPLY) out.push_back(Make(t, integer, t));
+          }
         } else if (kind == VhdlTypeKind::PHYSICAL) {
           out.push_back(Make(t, t, Integer()));
           out.push_back(Make(t, t, StandardType(STD::REAL)));
@@ -296,7 +306,6 @@ unsigned VhdlTypeChecker::FittingOperators(VhdlOperation* operation, VhdlIdDef* 
 
 unsigned VhdlTypeChecker::FitOperators(VhdlToken op, bool unary, const VhdlTypeSet* types, VhdlIdDef* expected,
                                        const VhdlSmallVector<VhdlSignature, 2>& declared, VhdlSignatures& out) {
-  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   const auto fits = [&](const VhdlSignature& s) {
     return Fits(expected, s.result) && FitsAny(s.params[0], types[0]) && (unary || FitsAny(s.params[1], types[1]));
   };
@@ -304,22 +313,25 @@ unsigned VhdlTypeChecker::FitOperators(VhdlToken op, bool unary, const VhdlTypeS
   for (const VhdlSignature& s : declared)
     if (fits(s)) out.push_back(s);
   // Predefined operators of the types at hand; of the universal types only
-  // where nothing else gives a type.
+  // where every operand may be of one (2 ** n is, whatever n's type: the
+  // right operand of ** is an INTEGER).
   VhdlTypeSet candidates;
   if (expected && !IsPseudoMarker(expected)) candidates.Add(expected);
-  bool universal_only = true;
+  bool universal_operands = true;
   for (unsigned i = 0; i < (unary ? 1u : 2u); ++i) {
+    bool typed = false;
+    bool universal = false;
     for (VhdlIdDef* type : types[i]) {
       if (IsPseudoMarker(type)) continue;
-      if (type != pseudo.universal_integer && type != pseudo.universal_real) universal_only = false;
+      typed = true;
+      universal = universal || IsUniversal(type);
       candidates.Add(type);
     }
+    if (typed && !universal && !(op == VT_POWER && i == 1)) universal_operands = false;
   }
   VhdlSignatures predefined;
-  for (VhdlIdDef* type : candidates) {
-    const bool universal = type == pseudo.universal_integer || type == pseudo.universal_real;
-    if (!universal || universal_only) Predefined(op, unary, type, predefined);
-  }
+  for (VhdlIdDef* type : candidates)
+    if (!IsUniversal(type) || universal_operands) Predefined(op, unary, type, predefined);
   generated += predefined.size();
   // An explicit declaration hides the predefined operator of its profile.
   for (const VhdlSignature& s : predefined) {
@@ -335,14 +347,13 @@ unsigned VhdlTypeChecker::FitOperators(VhdlToken op, bool unary, const VhdlTypeS
 // Among several interpretations: homographs count once, and an operator
 // of a universal type only where no other fits.
 void VhdlTypeChecker::ResolveAmbiguity(VhdlSignatures& candidates) const {
-  const VhdlPseudoTypes& pseudo = VhdlPseudoTypes::Get();
   for (size_t i = 0; i < candidates.size(); ++i)
     for (size_t j = candidates.size(); j-- > i + 1;)
       if (SameSignature(candidates[i], candidates[j])) candidates.erase(candidates.begin() + long(j));
   if (candidates.size() < 2) return;
   VhdlSignatures concrete;
   for (const VhdlSignature& s : candidates)
-    if (s.result != pseudo.universal_integer && s.result != pseudo.universal_real) concrete.push_back(s);
+    if (!IsUniversal(s.result)) concrete.push_back(s);
   if (!concrete.empty() && concrete.size() < candidates.size()) candidates.swap(concrete);
 }
 
@@ -354,7 +365,9 @@ VhdlTypeSet VhdlTypeChecker::OperationTypes(VhdlOperation* operation) {
   for (const VhdlSignature& s : fitting) types.Add(s.result);
   if (types.Empty()) return VhdlTypeSet::Any();
   ResolveAmbiguity(fitting);
-  bool settled = fitting.size() == 1 && operation->Operator() != VT_INERTIAL;
+  // Universal operands make a universal value or one of the context's type:
+  // the context decides.
+  bool settled = fitting.size() == 1 && types.Size() == 1 && operation->Operator() != VT_INERTIAL;
   VhdlExpression* operands[2] = {operation->Left() ? operation->Left() : operation->Right(),
                                  operation->Left() ? operation->Right() : nullptr};
   for (unsigned i = 0; i < 2 && settled; ++i)

@@ -127,7 +127,8 @@ void VhdlTypeMemo::Put(const VhdlExpression* e, const VhdlTypeSet& types) {
 }
 
 VhdlTypeSet VhdlTypeChecker::Types(VhdlExpression* e) {
-  // Objects already resolved and numbers: quicker to answer than to look up.
+  // Objects already resolved and literals: quicker to answer than to look
+  // up, and an aggregate of a memory's many words would fill the memo.
   const auto object = [](const VhdlIdDef* id) { return id && IsObject(id) && id->IdKind() != VhdlIdKind::ALIAS; };
   if (e->KindCode() == VhdlKind::SIMPLE_NAME) {
     VhdlIdDef* id = e->ResolvedId();
@@ -143,7 +144,7 @@ VhdlTypeSet VhdlTypeChecker::Types(VhdlExpression* e) {
       if (!object(e->ResolvedId())) m_memo.Put(e, types);
       return types;
     }
-  } else if (e->KindCode() == VhdlKind::LITERAL && static_cast<VhdlLiteral*>(e)->LiteralKind() <= VhdlLiteralKind::BASED) {
+  } else if (e->KindCode() == VhdlKind::LITERAL) {
     return LiteralTypes(static_cast<VhdlLiteral*>(e));
   }
   if (const VhdlTypeSet* known = m_memo.Find(e)) return *known;

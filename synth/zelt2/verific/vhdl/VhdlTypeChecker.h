@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,21 @@ class VhdlTypeMemo {
 // The class of a base type, as the predefined operations see it.
 enum class VhdlTypeKind : unsigned char {
   UNKNOWN, ENUMERATION, INTEGER, REAL, PHYSICAL, ARRAY, RECORD, ACCESS, FILE, PROTECTED,
+};
+
+// The formals of an interface list by name and by position: an association
+// list looks up each of its formals, and an entity may have thousands.
+class VhdlFormals {
+ public:
+  explicit VhdlFormals(const VhdlInterfaceList& list);
+  // The first formal of that name, or the one at the position when name is
+  // null.
+  VhdlIdDef* Find(const char* name, unsigned position) const;
+
+ private:
+  static constexpr size_t kScanned = 16;  // shorter lists are scanned
+  std::vector<VhdlIdDef*> m_ids;
+  std::unordered_map<std::string_view, VhdlIdDef*> m_by_name;  // the first of each name, past kScanned
 };
 
 // One interpretation of an operator or a call: the parameter base types and
@@ -191,7 +207,7 @@ class VhdlTypeChecker {
   };
   void Denote(VhdlExpression* name, MEANING& meaning);
   void MarkUnresolved(VhdlExpression* name);
-  void ResolveFormalConversion(VhdlExpression* formal_name, const VhdlInterfaceList& formals);
+  void ResolveFormalConversion(VhdlExpression* formal_name, const VhdlFormals& formals);
   // Before VHDL-2008 an actual of a port is a name or a globally static
   // expression: an expression of signals is warned of.
   void CheckStaticActual(const VhdlExpression* actual, const char* formal);

@@ -46,7 +46,7 @@ class vhdl_file {
   // directions, index ranges and type names, and the file. The
   // vendor-extension namespace gets the prefix "vauldry". 1 on success; 0 for
   // an unknown library (nothing reported) or a file that cannot be written
-  // (VDB-1027).
+  // (VDB-9200, at the first unit of the file).
   static unsigned WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
                                   const char* version, const char* extension_namespace, const char* source_file);
 

@@ -1,8 +1,9 @@
-// The engine's derivation rounds: the plugin's pass, run before hierarchy on
-// a design read deferred, leaves the design as hierarchy's own rounds would.
-// Each design goes through the engine twice, with and without the pass, and
+// The plugin's hierarchy pass derives a design read deferred from the top
+// down, reaching each module once, where the engine's own pass walks the
+// whole hierarchy once per level; it leaves the design as hierarchy alone
+// would. Each design goes through the engine twice, with either pass, and
 // both runs write the same netlist and print the same messages, byte for
-// byte; the kit's script runs the pass whenever it loads the plugin.
+// byte; the kit's script runs the plugin's pass whenever it loads the plugin.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,6 +22,10 @@ struct ROUNDS_CASE {
   const char* name;
   const char* source;
   bool sv = false;
+  // hierarchy warns, in a round before the interface is made, that it finds
+  // no instance of it; the plugin's pass makes it first (the kit drops that
+  // warning either way)
+  bool same_messages = true;
 };
 
 // A chain of modules, each instantiating the next.
@@ -85,7 +90,7 @@ const std::vector<ROUNDS_CASE>& rounds_cases() {
        "  always_ff @(posedge clk) if (b.valid) q <= b.data;\nendmodule\n"
        "module top(input logic clk, output logic [3:0] q);\n  bus_if b();\n  prod p(.clk(clk), .b(b));\n"
        "  cons c(.clk(clk), .b(b), .q(q));\nendmodule\n",
-       true},
+       true, false},
   };
   return table;
 }
@@ -97,40 +102,47 @@ std::string rounds_file_text(const std::string& path) {
   return text.str();
 }
 
+struct ROUNDS_OUTCOME {
+  std::string messages;
+  std::string netlist;
+};
+
 // The engine's messages and netlist for one script.
-std::string rounds_engine_outcome(const TEMP_DIR& dir, const std::string& script_name, const std::string& script) {
+ROUNDS_OUTCOME rounds_engine_outcome(const TEMP_DIR& dir, const std::string& script_name, const std::string& script) {
   dir.write(script_name, script);
   std::filesystem::remove(dir / "design.json");
   const RUN run = run_command(std::string("yosys -q -m '") + Verific::kDefaultYosysPlugin + "' -s " + script_name,
                               dir.path());
-  return "status " + std::to_string(run.status) + "\n" + run.output + rounds_file_text(dir / "design.json");
+  return {"status " + std::to_string(run.status) + "\n" + run.output, rounds_file_text(dir / "design.json")};
 }
 
-class HierarchyRounds : public ::testing::TestWithParam<size_t> {};
+class HierarchyDerivation : public ::testing::TestWithParam<size_t> {};
 
-TEST_P(HierarchyRounds, LeaveTheDesignAsHierarchysOwnRoundsDo) {
+TEST_P(HierarchyDerivation, LeaveTheDesignAsHierarchyAloneDoes) {
   const ROUNDS_CASE& c = rounds_cases()[GetParam()];
   TEMP_DIR dir;
   const std::string file = c.sv ? "units.sv" : "units.v";
   dir.write(file, c.source);
   const std::string read = std::string("read_verilog -defer ") + (c.sv ? "-sv " : "") + file + "\n";
-  const std::string rest = "hierarchy -top top\nproc\nopt_clean\ncheck\nwrite_json design.json\n";
-  const std::string plain = rounds_engine_outcome(dir, "plain.ys", read + rest);
-  const std::string rounds = rounds_engine_outcome(dir, "rounds.ys", read + "kovane_hierarchy_rounds -top top\n" + rest);
-  ASSERT_NE(plain.find("\"modules\""), std::string::npos) << plain.substr(0, 2000);
-  EXPECT_EQ(rounds, plain);
+  const std::string rest = "proc\nopt_clean\ncheck\nwrite_json design.json\n";
+  const ROUNDS_OUTCOME plain = rounds_engine_outcome(dir, "plain.ys", read + "hierarchy -top top\n" + rest);
+  const ROUNDS_OUTCOME derived =
+      rounds_engine_outcome(dir, "derived.ys", read + "kovane_hierarchy -depth 1000 -top top\n" + rest);
+  ASSERT_NE(plain.netlist.find("\"modules\""), std::string::npos) << plain.messages;
+  EXPECT_EQ(derived.netlist, plain.netlist);
+  if (c.same_messages) EXPECT_EQ(derived.messages, plain.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, HierarchyRounds, ::testing::Range<size_t>(0, rounds_cases().size()),
+INSTANTIATE_TEST_SUITE_P(Designs, HierarchyDerivation, ::testing::Range<size_t>(0, rounds_cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return rounds_cases()[info.param].name; });
 
-TEST(HierarchyRoundsScript, RunBeforeHierarchyWhenThePluginIsLoaded) {
+TEST(HierarchyDerivationScript, ThePluginsPassDerivesWhenThePluginIsLoaded) {
   Verific::VERILOG_ENGINE engine{"yosys", "plugin.so"};
   const std::string with = Verific::EngineFlowScript(engine, "wrap", "n.json", "c.json", "o.json");
-  EXPECT_EQ(with.rfind("kovane_hierarchy_rounds -top wrap\nhierarchy -top wrap\n", 0), 0u) << with;
+  EXPECT_EQ(with.rfind("kovane_hierarchy -depth ", 0), 0u) << with;
   engine.plugin.clear();
   const std::string without = Verific::EngineFlowScript(engine, "wrap", "n.json", "c.json", "o.json");
-  EXPECT_EQ(without.find("kovane_hierarchy_rounds"), std::string::npos) << without;
+  EXPECT_EQ(without.rfind("hierarchy -top wrap\n", 0), 0u) << without;
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// Growth of the tool's own part on the VHDL road and on designs of many
+// units: one entity of N signals and N processes, N entities in one file, a
+// case of N choices, a RAM of N words initialised by an aggregate, a package
+// of N constants, N Verilog modules and a VHDL generate of N instances, each
+// converted to gate netlists at N and 2N.
+#include <string>
+
+#include "growth_runs.h"
+
+namespace {
+
+using growth_runs::PROJECT;
+
+const char* const kLibraries = "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n";
+
+// A value of 4 * hex_digits bits per index, spread over the values.
+std::string word(long k, int hex_digits = 4) {
+  static const char* const digits = "0123456789abcdef";
+  const unsigned long value = (unsigned long)(k) * 40503;
+  std::string text = "x\"";
+  for (int shift = 4 * (hex_digits - 1); shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xf];
+  return text + "\"";
+}
+
+PROJECT vhdl_project(std::string text) {
+  return {{{"top.vhd", std::move(text)}}, {"--top", "top", "--gates", "gates.json", "top.vhd"}};
+}
+
+// A chain of N registers, each a signal of its own written by a process of
+// its own.
+PROJECT signals_and_processes(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (clk : in std_logic; d : in std_logic_vector(7 downto 0);"
+                     " q : out std_logic_vector(7 downto 0)); end;\narchitecture rtl of top is\n";
+  for (long k = 0; k < n; ++k) text += "  signal s" + std::to_string(k) + " : std_logic_vector(7 downto 0);\n";
+  text += "begin\n";
+  for (long k = 0; k < n; ++k)
+    text += "  p" + std::to_string(k) + " : process (clk) begin if rising_edge(clk) then s" + std::to_string(k) +
+            " <= " + (k ? "s" + std::to_string(k - 1) : std::string("d")) + " xor " + word(k, 2) +
+            "; end if; end process;\n";
+  return vhdl_project(text + "  q <= s" + std::to_string(n - 1) + ";\nend;\n");
+}
+
+// N entities of one file, each instantiated once in a chain.
+PROJECT entities_in_one_file(long n) {
+  std::string text;
+  for (long k = 0; k < n; ++k)
+    text += std::string(kLibraries) + "entity e" + std::to_string(k) +
+            " is port (a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0)); end;\n"
+            "architecture rtl of e" + std::to_string(k) + " is begin y <= a xor std_logic_vector(to_unsigned(" +
+            std::to_string(k % 16) + ", 4)); end;\n";
+  text += std::string(kLibraries) +
+          "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0)); end;\n"
+          "architecture rtl of top is\n  type chain is array (0 to " + std::to_string(n) +
+          ") of std_logic_vector(3 downto 0);\n  signal w : chain;\nbegin\n  w(0) <= d;\n";
+  for (long k = 0; k < n; ++k)
+    text += "  u" + std::to_string(k) + " : entity work.e" + std::to_string(k) + " port map (a => w(" +
+            std::to_string(k) + "), y => w(" + std::to_string(k + 1) + "));\n";
+  return vhdl_project(text + "  q <= w(" + std::to_string(n) + ");\nend;\n");
+}
+
+unsigned address_bits(long n) {
+  unsigned bits = 1;
+  while ((1L << bits) < n) ++bits;
+  return bits;
+}
+
+// A lookup table: a case of N choices and others.
+PROJECT case_of_choices(long n) {
+  std::string text = std::string(kLibraries) + "entity top is port (a : in unsigned(" +
+                     std::to_string(address_bits(n) - 1) +
+                     " downto 0); y : out std_logic_vector(15 downto 0)); end;\n"
+                     "architecture rtl of top is\nbegin\n  process (a) begin\n    case to_integer(a) is\n";
+  for (long k = 0; k < n; ++k) text += "      when " + std::to_string(k) + " => y <= " + word(k) + ";\n";
+  return vhdl_project(text + "      when others => y <= (others => '0');\n    end case;\n  end process;\nend;\n");
+}
+
+// A RAM of N words of 16 bits whose initial contents are an aggregate.
+PROJECT ram_initialised_by_aggregate(long n) {
+  std::string text = std::string(kLibraries) + "entity top is port (clk, we : in std_logic; addr : in unsigned(" +
+                     std::to_string(address_bits(n) - 1) +
+                     " downto 0); d : in std_logic_vector(15 downto 0); q : out std_logic_vector(15 downto 0)); end;\n"
+                     "architecture rtl of top is\n  type memory is array (0 to " + std::to_string(n - 1) +
+                     ") of std_logic_vector(15 downto 0);\n  signal mem : memory := (\n";
+  for (long k = 0; k < n; ++k) text += "    " + word(k) + (k + 1 < n ? ",\n" : ");\n");
+  return vhdl_project(text +
+                      "begin\n  process (clk) begin\n    if rising_edge(clk) then\n"
+                      "      if we = '1' then mem(to_integer(addr)) <= d; end if;\n"
+                      "      q <= mem(to_integer(addr));\n    end if;\n  end process;\nend;\n");
+}
+
+// A package of N constants, two of them read.
+PROJECT package_of_constants(long n) {
+  std::string text = std::string(kLibraries) + "package constants is\n";
+  for (long k = 0; k < n; ++k)
+    text += "  constant c" + std::to_string(k) + " : std_logic_vector(15 downto 0) := " + word(k) + ";\n";
+  text += "end package;\n" + std::string(kLibraries) +
+          "use work.constants.all;\nentity top is port (a : in std_logic_vector(15 downto 0);"
+          " y : out std_logic_vector(15 downto 0)); end;\narchitecture rtl of top is begin y <= a xor c0 xor c" +
+          std::to_string(n - 1) + "; end;\n";
+  return vhdl_project(text);
+}
+
+// N Verilog modules, each instantiated once in a chain.
+PROJECT verilog_modules(long n) {
+  std::string text;
+  for (long k = 0; k < n; ++k)
+    text += "module m" + std::to_string(k) + " (input [3:0] a, output [3:0] y);\n  assign y = a ^ 4'd" +
+            std::to_string(k % 16) + ";\nendmodule\n";
+  text += "module top (input [3:0] d, output [3:0] q);\n  wire [3:0] w [0:" + std::to_string(n) +
+          "];\n  assign w[0] = d;\n";
+  for (long k = 0; k < n; ++k)
+    text += "  m" + std::to_string(k) + " u" + std::to_string(k) + " (.a(w[" + std::to_string(k) + "]), .y(w[" +
+            std::to_string(k + 1) + "]));\n";
+  text += "  assign q = w[" + std::to_string(n) + "];\nendmodule\n";
+  return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
+}
+
+// A VHDL generate of N instances of one entity.
+PROJECT vhdl_generate(long n) {
+  return vhdl_project(
+      std::string(kLibraries) +
+      "entity leaf is port (clk : in std_logic; d : in std_logic_vector(3 downto 0);"
+      " q : out std_logic_vector(3 downto 0)); end;\narchitecture rtl of leaf is begin\n"
+      "  process (clk) begin if rising_edge(clk) then q <= std_logic_vector(unsigned(d) + 1); end if; end process;\n"
+      "end;\n" + kLibraries + "entity top is generic (N : natural := " + std::to_string(n) +
+      "); port (clk : in std_logic; d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+      " end;\narchitecture rtl of top is\n  type chain is array (0 to N) of std_logic_vector(3 downto 0);\n"
+      "  signal w : chain;\nbegin\n  w(0) <= d;\n  g : for i in 0 to N - 1 generate\n"
+      "    u : entity work.leaf port map (clk => clk, d => w(i), q => w(i + 1));\n  end generate;\n"
+      "  q <= w(N);\nend;\n");
+}
+
+// Each shape at a size where its growth shows, within a minute or two.
+struct SHAPE {
+  const char* name;
+  PROJECT (*make)(long n);
+  long n;
+};
+constexpr SHAPE kShapes[] = {
+    {"SignalsAndProcesses", signals_and_processes, 6000},
+    {"EntitiesInOneFile", entities_in_one_file, 2000},
+    {"CaseOfChoices", case_of_choices, 800},
+    {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
+    {"PackageOfConstants", package_of_constants, 200000},
+    {"VerilogModules", verilog_modules, 3000},
+    {"VhdlGenerate", vhdl_generate, 6000},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const SHAPE& shape : kShapes)
+    benchmark::RegisterBenchmark(shape.name, [shape](benchmark::State& state) {
+      growth_runs::measure(state, shape.name, state.range(0), shape.make);
+    })->Arg(shape.n)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

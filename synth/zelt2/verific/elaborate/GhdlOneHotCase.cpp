@@ -1,0 +1,153 @@
+#include "verific/elaborate/GhdlOneHotCase.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <unordered_map>
+
+namespace Verific {
+
+namespace {
+
+// Below this many choices the engine's own comparisons are about as small.
+constexpr size_t kMinOneHotChoices = 8;
+
+constexpr std::string_view kOneHotHead = "    case (";
+constexpr std::string_view kOneHotItemIndent = "      ";
+
+// "      W'bBITS: ..." with one bit set: the width and the set bit's
+// position from the left.
+bool one_hot_label(std::string_view line, size_t& width, size_t& set) {
+  if (line.substr(0, kOneHotItemIndent.size()) != kOneHotItemIndent) return false;
+  size_t at = kOneHotItemIndent.size();
+  const size_t digits_from = at;
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == digits_from || at - digits_from > 9 || line.substr(at, 2) != "'b") return false;
+  width = size_t(std::strtoul(std::string(line.substr(digits_from, at - digits_from)).c_str(), nullptr, 10));
+  const size_t bits = at + 2;
+  if (line.size() <= bits + width || line[bits + width] != ':') return false;
+  const std::string_view pattern = line.substr(bits, width);
+  set = pattern.find('1');
+  if (set == std::string_view::npos || pattern.find_first_not_of('0', set + 1) != std::string_view::npos ||
+      pattern.substr(0, set).find_first_not_of('0') != std::string_view::npos)
+    return false;
+  return true;
+}
+
+// A case over a one-hot vector: its head line, the vector, its width and
+// its items (line, set bit).
+struct ONE_HOT_CASE {
+  size_t head = 0;
+  std::string selector;
+  size_t width = 0;
+  struct ITEM {
+    size_t line, set;
+  };
+  std::vector<ITEM> items;
+};
+
+// The case after an "always @*" line at k, when each of its items tests
+// another bit of one vector.
+bool one_hot_case(const std::vector<std::string_view>& lines, size_t k, ONE_HOT_CASE& out) {
+  if (lines[k] != "  always @*" || k + 1 >= lines.size()) return false;
+  const std::string_view head = lines[k + 1];
+  if (head.substr(0, kOneHotHead.size()) != kOneHotHead || head.back() != ')') return false;
+  out.head = k + 1;
+  out.selector = std::string(head.substr(kOneHotHead.size(), head.size() - kOneHotHead.size() - 1));
+  out.items.clear();
+  std::set<size_t> bits;
+  for (size_t j = k + 2; j < lines.size(); ++j) {
+    const std::string_view line = lines[j];
+    if (line == "    endcase") return out.items.size() >= kMinOneHotChoices;
+    if (line.substr(0, kOneHotItemIndent.size()) != kOneHotItemIndent || line[kOneHotItemIndent.size()] == ' ')
+      continue;  // the body of an item
+    if (line.substr(kOneHotItemIndent.size(), 8) == "default:") continue;
+    size_t width = 0, set = 0;
+    if (!one_hot_label(line, width, set) || (out.width && width != out.width) || !bits.insert(set).second)
+      return false;
+    out.width = width;
+    out.items.push_back({j, set});
+  }
+  return false;
+}
+
+// The declared width of each wire "  wire [H:0] name;".
+std::unordered_map<std::string, size_t> vector_widths(const std::vector<std::string_view>& lines) {
+  std::unordered_map<std::string, size_t> widths;
+  for (const std::string_view line : lines) {
+    if (line.substr(0, 8) != "  wire [" || line.back() != ';') continue;
+    const size_t colon = line.find(":0] ", 8);
+    if (colon == std::string_view::npos) continue;
+    const std::string high(line.substr(8, colon - 8));
+    if (high.empty() || high.find_first_not_of("0123456789") != std::string::npos || high.size() > 9) continue;
+    widths[std::string(line.substr(colon + 4, line.size() - colon - 5))] = size_t(std::atol(high.c_str())) + 1;
+  }
+  return widths;
+}
+
+// An escaped name of the rewrite's own beside the vector's.
+std::string one_hot_wire(const std::string& selector, const std::string& suffix) {
+  const std::string plain = selector[0] == '\\' ? selector.substr(1, selector.size() - 2) : selector;
+  return "\\" + plain + "$" + suffix + " ";
+}
+
+std::string bit_range(size_t high, size_t low) { return "[" + std::to_string(high) + ":" + std::to_string(low) + "]"; }
+
+// The vector with only its one set bit, all zero when two or more are set:
+// whether any bit and whether two bits are set, pairwise up a tree (the
+// upper half's bits with the lower half's, an odd top bit carried up).
+std::string one_hot_logic(const std::string& selector, size_t width) {
+  const std::string vector = selector[0] == '\\' ? selector : "\\" + selector + " ";
+  std::string text;
+  std::string any = vector, two;
+  size_t n = width;
+  for (unsigned level = 1; n > 1; ++level) {
+    const size_t half = n / 2, next = half + n % 2;
+    const std::string low = bit_range(half - 1, 0), high = bit_range(2 * half - 1, half);
+    const std::string top = "[" + std::to_string(n - 1) + "], ";
+    const std::string next_any = one_hot_wire(selector, "any" + std::to_string(level));
+    const std::string next_two = one_hot_wire(selector, "two" + std::to_string(level));
+    // (the root's "any" is not needed)
+    text += "  wire " + bit_range(next - 1, 0) + " " + (next > 1 ? next_any + ", " : "") + next_two + ";\n";
+    if (next > 1)
+      text += "  assign " + next_any + " = {" + (n % 2 ? any + top : "") + any + low + " | " + any + high + "};\n";
+    const std::string pair = "(" + any + low + " & " + any + high + ")";
+    text += "  assign " + next_two + " = {" + (n % 2 ? (two.empty() ? "1'b0, " : two + top) : "") +
+            (two.empty() ? pair : two + low + " | " + two + high + " | " + pair) + "};\n";
+    any = next_any;
+    two = next_two;
+    n = next;
+  }
+  const std::string one = one_hot_wire(selector, "one");
+  text += "  wire " + bit_range(width - 1, 0) + " " + one + ";\n";
+  text += "  assign " + one + " = " + vector + " & {" + std::to_string(width) + "{~" + two + "[0]}};\n";
+  return text;
+}
+
+}  // namespace
+
+std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::string_view>& lines) {
+  std::map<size_t, GHDL_LINE_EDIT> edits;
+  std::vector<ONE_HOT_CASE> cases;
+  ONE_HOT_CASE found;
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (one_hot_case(lines, k, found)) cases.push_back(std::move(found));
+  if (cases.empty()) return edits;
+  const std::unordered_map<std::string, size_t> widths = vector_widths(lines);
+  std::set<std::string> declared;
+  for (const ONE_HOT_CASE& c : cases) {
+    auto width = widths.find(c.selector);
+    if (width == widths.end() || width->second != c.width) continue;
+    // The logic of a vector, once, before the first case over it.
+    if (declared.insert(c.selector).second) edits[c.head - 1].before = one_hot_logic(c.selector, c.width);
+    // Each item names its bit: its text stays short where the engine's
+    // held the whole vector.
+    edits[c.head].start = "    (* parallel_case, " + std::string(kOneHotCaseAttribute) + " *) case (1'b1)";
+    const std::string one = one_hot_wire(c.selector, "one");
+    for (const ONE_HOT_CASE::ITEM& item : c.items)
+      edits[item.line] = {{}, std::string(kOneHotItemIndent) + one + "[" + std::to_string(c.width - 1 - item.set) + "]:", true};
+  }
+  return edits;
+}
+
+}  // namespace Verific
