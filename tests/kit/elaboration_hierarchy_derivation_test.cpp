@@ -6,11 +6,11 @@
 // byte; the kit's script runs the plugin's pass whenever it loads the plugin.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "verific/elaborate/EngineDefaults.h"
@@ -95,13 +95,6 @@ const std::vector<ROUNDS_CASE>& rounds_cases() {
   return table;
 }
 
-std::string rounds_file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct ROUNDS_OUTCOME {
   std::string messages;
   std::string netlist;
@@ -113,7 +106,7 @@ ROUNDS_OUTCOME rounds_engine_outcome(const TEMP_DIR& dir, const std::string& scr
   std::filesystem::remove(dir / "design.json");
   const RUN run = run_command(std::string("yosys -q -m '") + Verific::kDefaultYosysPlugin + "' -s " + script_name,
                               dir.path());
-  return {"status " + std::to_string(run.status) + "\n" + run.output, rounds_file_text(dir / "design.json")};
+  return {"status " + std::to_string(run.status) + "\n" + run.output, read_file(dir / "design.json")};
 }
 
 class HierarchyDerivation : public ::testing::TestWithParam<size_t> {};
