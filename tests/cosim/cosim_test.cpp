@@ -67,6 +67,10 @@ const std::vector<COSIM_CASE>& cases() {
       // values, of every kind, and the machine in its first state.
       {"VhdlInitialValues", "vinit", {"vinit.vhd"}, {"--from-start"}, true},
       {"VhdlStateMachinePowerUp", "vfsm", {"vfsm.vhd"}, {"--from-start", "--kovane-arg=--state-machines"}, true},
+      // A record register whose counter's range only the engine computes:
+      // its state fields start at their first literals all the same.
+      {"VhdlRecordFieldRangedThroughAFunction", "vrecord_fill", {"vrecord_fill.vhd"},
+       {"--from-start", kVhdl2008[0], kVhdl2008[1]}, true},
       {"VhdlRamWithAttribute", "vram_attr", {"vram_attr.vhd"}, {}, true},
       {"VhdlWriteFirstRam", "vram", {"vram.vhd"}, {}, true},
       {"VhdlRomOf64KibitFilledByAFunction", "vbigrom", {"vbigrom.vhd"}, {}, true},

@@ -1951,6 +1951,99 @@ end;
   EXPECT_EQ(instances, (std::set<std::string>{"g_x[2].b_y.u_v", "g_x[3].b_y.u_v"}));
 }
 
+// Records whose fields take their ranges through a user's function, which
+// only the engine computes: where one leaf's width is unknown, it has the
+// bits the others leave of the engine's width (an array field with a known
+// bound takes its indices from it), so every field keeps its name and the
+// record its type range, which gives its enumeration fields their first
+// literals at power-up; where two are unknown (also one per element of an
+// array), the record stays one vector of its bits, without a type range.
+TEST_F(VhdlElaboration, RecordFieldsOfRangesThroughAFunctionKeepTheirNames) {
+  EXPECT_TRUE(Analyze(R"(
+library ieee; use ieee.std_logic_1164.all; use ieee.numeric_std.all;
+entity shapes is
+  generic (N : positive := 5);
+  port (clk : in std_logic; d : in std_logic_vector(7 downto 0); y : out std_logic_vector(7 downto 0));
+end entity;
+architecture rtl of shapes is
+  function steps (n : positive) return natural is
+    variable s : natural := 1;
+  begin
+    for i in 1 to n loop s := s + i; end loop;
+    return s;
+  end function;
+  type state_t is (idle, load, run, done);
+  type counted_t is record st : state_t; cnt : natural range 0 to steps(N); sp : state_t; end record;
+  type vector_t is record st : state_t; data : std_logic_vector(steps(N) / steps(N) + 5 downto 3); end record;
+  type loose_t is record st : state_t; data : std_logic_vector(steps(N) + 2 downto steps(N) - 1); end record;
+  type two_t is record
+    st : state_t; cnt : natural range 0 to steps(N); data : std_logic_vector(steps(N) / steps(N) + 5 downto 3);
+  end record;
+  type nested_t is record inner : counted_t; st : state_t; end record;
+  type one_t is array (0 to 0) of counted_t;
+  type pair_t is array (0 to 1) of counted_t;
+  signal counted : counted_t;
+  signal vector : vector_t;
+  signal loose : loose_t;
+  signal two : two_t;
+  signal nested : nested_t;
+  signal one : one_t;
+  signal pair : pair_t;
+  function state (v : std_logic_vector(1 downto 0)) return state_t is
+  begin
+    return state_t'val(to_integer(unsigned(v)));
+  end function;
+begin
+  process (clk) begin
+    if rising_edge(clk) then
+      counted <= (st => state(d(1 downto 0)), cnt => to_integer(unsigned(d(7 downto 4))), sp => state(d(3 downto 2)));
+      vector <= (st => state(d(1 downto 0)), data => d(7 downto 4));
+      loose <= (st => state(d(3 downto 2)), data => d(5 downto 2));
+      two <= (st => state(d(1 downto 0)), cnt => to_integer(unsigned(d(6 downto 3))), data => d(7 downto 4));
+      nested <= (inner => counted, st => state(d(2 downto 1)));
+      one(0) <= nested.inner;
+      pair <= (0 => counted, 1 => one(0));
+    end if;
+  end process;
+  y(0) <= '1' when counted.st = run and counted.sp = load and counted.cnt = 3 else '0';
+  y(1) <= '1' when vector.st = done and vector.data = "1010" else '0';
+  y(2) <= '1' when loose.st = load and loose.data = "0110" else '0';
+  y(3) <= '1' when two.st = run and two.cnt = 5 and two.data = "0011" else '0';
+  y(4) <= '1' when nested.st = idle and nested.inner.cnt = 9 else '0';
+  y(5) <= '1' when one(0).sp = done and one(0).cnt = 2 else '0';
+  y(6) <= '1' when pair(0).st = run and pair(1).cnt = 7 else '0';
+  y(7) <= '1' when pair(1).sp = load and pair(0).cnt = 1 else '0';
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  // N = 5 makes steps 16 (counters of 5 bits), N = 12 makes it 79 (7 bits).
+  for (const auto& [n, counter] : {std::pair{"5", 5u}, {"12", 7u}}) {
+    SCOPED_TRACE(n);
+    Netlist* top = ElaborateTop("shapes", {{"N", n}});
+    ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+    auto bus = [&](const char* name) {
+      const NetBus* found = top->FindNetBus(name);
+      return found ? std::to_string(found->LeftIndex()) + ":" + std::to_string(found->RightIndex()) : "none";
+    };
+    const std::string count = std::to_string(counter - 1) + ":0";
+    EXPECT_EQ(bus("counted.cnt"), count);
+    EXPECT_EQ(bus("counted.sp"), "1:0");
+    EXPECT_EQ(bus("vector.data"), "6:3");
+    EXPECT_EQ(bus("loose.data"), "3:0");
+    EXPECT_EQ(bus("nested.inner.cnt"), count);
+    EXPECT_EQ(bus("nested.st"), "1:0");
+    EXPECT_EQ(bus("one[0].cnt"), count);
+    for (const char* record : {"counted", "vector", "loose", "nested", "one"}) {
+      const TypeRange* range = top->FindTypeRange(record);
+      EXPECT_TRUE(range && (range->IsRecord() || range->IsArray())) << record;
+    }
+    // Two unknown widths: one vector of the record's bits, as the engine's.
+    const unsigned two_width = 2 + counter + 4;
+    EXPECT_EQ(bus("two"), std::to_string(two_width - 1) + ":0");
+    EXPECT_EQ(bus("pair"), std::to_string(2 * (4 + counter) - 1) + ":0");
+    for (const char* record : {"two", "pair"}) EXPECT_EQ(top->FindTypeRange(record), nullptr) << record;
+  }
+}
+
 // A case of many choices (the engine's one-hot selection, which the kit
 // rewrites to test one bit per choice) computes its source's values, with
 // selectors, whose selects exclude each other: alternatives, others, several

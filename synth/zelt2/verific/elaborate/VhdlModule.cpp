@@ -117,15 +117,16 @@ std::vector<const VhdlIdDef*> signals_of(const VhdlDeclarationList* declarations
   return signals;
 }
 
-// A one-dimensional array port whose range the kit could not compute, with
-// the range the engine's width of it gives.
-VHDL_SUBTYPE completed_port(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned width, VHDL_EVALUATOR& evaluator) {
+// A one-dimensional array (a port, signal or record field declared by id)
+// whose range the kit could not compute, with the range the engine's width
+// of it gives.
+VHDL_SUBTYPE completed_range(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned width, VHDL_EVALUATOR& evaluator) {
   const VhdlSubtypeIndication* indication = id.SubtypeIndication();
   const VhdlRangeList* index = indication ? indication->IndexConstraint() : nullptr;
   if (!subtype.IsArray() || subtype.index.size() != 1 || subtype.index[0].known || !subtype.element || !index ||
       index->Size() != 1)
     return subtype;
-  const unsigned element = VhdlSubtypeWidth(*subtype.element);
+  const unsigned element = VhdlSubtypeCertainWidth(*subtype.element);
   if (!element || width % element) return subtype;
   subtype.index[0] = evaluator.RangeOfLength((*index)[0], int64_t(width / element));
   return subtype;
@@ -135,31 +136,54 @@ VHDL_SUBTYPE completed_port(VHDL_SUBTYPE subtype, const VhdlIdDef& id, unsigned 
 
 namespace {
 
-// VhdlLeaves, answering the subtype's width: a record's comes from its
-// fields' as they are laid out, so a record nested deep is measured once.
-unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset,
-                        linefile_type linefile, std::vector<NAME_LEAF>& out) {
+// How an object's leaves are laid out. A leaf whose width the kit cannot
+// tell for certain (an integer or an array whose range comes through a
+// user's function) takes `fill` bits and is counted in `unknown`; given an
+// evaluator, such an array declared with one index range takes the range
+// of that length.
+struct LEAF_LAYOUT {
+  std::vector<NAME_LEAF>& out;
+  unsigned fill = 0;
+  unsigned unknown = 0;
+  VHDL_EVALUATOR* evaluator = nullptr;
+};
+
+// Lays out the leaves of an object of the subtype (declared by `declared`,
+// where known), answering its width: a record's comes from its fields' as
+// they are laid out, so a record nested deep is measured once.
+unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, const std::string& base,
+                        unsigned offset, linefile_type linefile, LEAF_LAYOUT& layout) {
   if (subtype.IsRecord()) {
     unsigned at = offset;
     bool measured = true;
-    for (const auto& [name, field] : subtype.fields) {
-      const unsigned width = lay_out_leaves(field, base + "." + name, at, linefile, out);
+    for (const VHDL_FIELD& field : subtype.fields) {
+      const unsigned width = lay_out_leaves(field.subtype, field.id, base + "." + field.name, at, linefile, layout);
       measured = measured && width;
       at += width;
     }
     return measured ? at - offset : 0;
   }
-  const unsigned width = VhdlSubtypeWidth(subtype);
   if (subtype.IsArray() && has_record(subtype) && !subtype.index.empty() && subtype.index[0].known) {
     const VHDL_SUBTYPE element = first_dimension_element(subtype);
-    const unsigned element_width = VhdlSubtypeWidth(element);
+    const unsigned element_width = VhdlSubtypeCertainWidth(element);
     const int64_t count = subtype.index[0].Length();
+    unsigned width = 0;
     for (int64_t p = 0; p < count; ++p) {
       const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
-      lay_out_leaves(element, base + "[" + std::to_string(index) + "]", offset + unsigned(count - 1 - p) * element_width,
-                     linefile, out);
+      width += lay_out_leaves(element, nullptr, base + "[" + std::to_string(index) + "]",
+                              offset + unsigned(count - 1 - p) * element_width, linefile, layout);
     }
     return width;
+  }
+  unsigned width = VhdlSubtypeCertainWidth(subtype);
+  if (!width && !VhdlSubtypeIsNull(subtype)) {
+    ++layout.unknown;
+    width = layout.fill;
+    if (width && declared && layout.evaluator) {
+      const VHDL_SUBTYPE completed = completed_range(subtype, *declared, width, *layout.evaluator);
+      if (VhdlSubtypeCertainWidth(completed) == width)
+        return lay_out_leaves(completed, nullptr, base, offset, linefile, layout);
+    }
   }
   NAME_LEAF leaf;
   leaf.name = base;
@@ -176,7 +200,7 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const std::string& base, un
     leaf.left = int(width) - 1;
     leaf.right = 0;
   }
-  out.push_back(leaf);
+  layout.out.push_back(leaf);
   return width;
 }
 
@@ -184,16 +208,17 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const std::string& base, un
 
 void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
                 std::vector<NAME_LEAF>& out) {
-  lay_out_leaves(subtype, base, offset, linefile, out);
+  LEAF_LAYOUT layout{out};
+  lay_out_leaves(subtype, nullptr, base, offset, linefile, layout);
 }
 
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
   const std::string name = subtype.MarkName();
   if (subtype.IsRecord()) {
     auto* record = new TypeRangeRecord(name.c_str());
-    for (const auto& [field_name, field] : subtype.fields) {
-      TypeRange* range = VhdlTypeRange(field);
-      record->AddField(field_name.c_str(), range ? range : new TypeRangeScalar(field.MarkName().c_str(), 0, 0));
+    for (const VHDL_FIELD& field : subtype.fields) {
+      TypeRange* range = VhdlTypeRange(field.subtype);
+      record->AddField(field.name.c_str(), range ? range : new TypeRangeScalar(field.subtype.MarkName().c_str(), 0, 0));
     }
     return record;
   }
@@ -297,23 +322,25 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
 void VHDL_MODULE::MakePorts(const VhdlInterfaceList* ports) {
   if (!ports) return;
   VHDL_EVALUATOR evaluator(m_declared, m_env);
-  auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VHDL_SUBTYPE& subtype) {
+  auto add = [&](std::string engine_name, std::string kit_name, const VhdlIdDef* id, const VhdlIdDef* declared,
+                 const VHDL_SUBTYPE& subtype) {
     if (VhdlSubtypeIsNull(subtype)) null_ports.push_back(kit_name);
     else if (unknown)
       box_ports.push_back({engine_name, id->IsInputPort() ? "input" : id->IsOutputPort() ? "output" : "inout",
                            VhdlSubtypeWidth(subtype)});
     m_port_index.try_emplace(engine_name, m_ports.size());
-    m_ports.push_back({std::move(engine_name), std::move(kit_name), id, subtype});
+    m_ports.push_back({std::move(engine_name), std::move(kit_name), id, declared, subtype});
   };
   for (const VhdlInterfaceDecl* decl : *ports)
     for (const VhdlIdDef* id : *decl->IdList()) {
       const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(id);
       // The engine splits a record port into one port per field.
       if (subtype.IsRecord()) {
-        for (const auto& [field_name, field] : subtype.fields)
-          add(std::string(id->IdName()) + "_" + field_name, std::string(id->IdName()) + "." + field_name, id, field);
+        for (const VHDL_FIELD& field : subtype.fields)
+          add(std::string(id->IdName()) + "_" + field.name, std::string(id->IdName()) + "." + field.name, id,
+              field.id, field.subtype);
       } else {
-        add(id->IdName(), id->IdName(), id, subtype);
+        add(id->IdName(), id->IdName(), id, id, subtype);
       }
     }
 }
@@ -448,28 +475,45 @@ bool VHDL_MODULE::Leaves(const std::string& engine_name, bool is_port, unsigned 
   leaves.clear();
   std::string kit_name;
   VHDL_SUBTYPE subtype;
+  const VhdlIdDef* declared = nullptr;
   linefile_type lf = 0;
+  VHDL_MATCH match;
+  const VHDL_ENV* env = &m_env;
   if (is_port) {
     auto found = m_port_index.find(engine_name);
     if (found == m_port_index.end()) return false;
-    const PORT* port = &m_ports[found->second];
-    kit_name = port->kit_name;
-    VHDL_EVALUATOR evaluator(m_declared, m_env);
-    subtype = port->kit_name == port->id->IdName() ? completed_port(port->subtype, *port->id, width, evaluator)
-                                                   : port->subtype;
-    lf = port->id->Linefile();
+    const PORT& port = m_ports[found->second];
+    kit_name = port.kit_name;
+    subtype = port.subtype;
+    declared = port.declared;
+    lf = port.id->Linefile();
   } else {
-    VHDL_MATCH match;
     if (!Match(engine_name, true, match)) return false;
     kit_name = match.kit_name;
-    VHDL_EVALUATOR evaluator(m_declared, match.env);
-    subtype = evaluator.SubtypeOf(match.signal);
-    lf = match.signal->Linefile();
+    env = &match.env;
+    declared = match.signal;
+    lf = declared->Linefile();
   }
-  VhdlLeaves(subtype, kit_name, 0, lf, leaves);
-  unsigned total = 0;
-  for (const NAME_LEAF& leaf : leaves) total += leaf.width;
-  if (total != width || leaves.empty()) {
+  VHDL_EVALUATOR evaluator(m_declared, *env);
+  if (!is_port) subtype = evaluator.SubtypeOf(declared);
+  LEAF_LAYOUT layout{leaves};
+  layout.evaluator = &evaluator;
+  lay_out_leaves(subtype, declared, kit_name, 0, lf, layout);
+  auto total = [&] {
+    unsigned bits = 0;
+    for (const NAME_LEAF& leaf : leaves) bits += leaf.width;
+    return bits;
+  };
+  // One leaf the kit cannot measure has the bits the others leave of the
+  // engine's width; two or more could share them in many ways.
+  const unsigned measured = total();
+  const bool filled = layout.unknown == 1 && measured < width;
+  if (filled) {
+    leaves.clear();
+    layout.fill = width - measured;
+    lay_out_leaves(subtype, declared, kit_name, 0, lf, layout);
+  }
+  if ((layout.unknown && !filled) || total() != width || leaves.empty()) {
     // The kit cannot tell the layout: one object of the engine's width.
     leaves.assign(1, NAME_LEAF{});
     leaves[0].name = kit_name;
@@ -497,7 +541,7 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
     VHDL_EVALUATOR evaluator(m_declared, m_env);
     const PortBus* bus = netlist.FindPortBus(port.id->IdName());
     const unsigned width = bus ? bus->Width() : 0;
-    const VHDL_SUBTYPE subtype = completed_port(evaluator.SubtypeOf(port.id), *port.id, width, evaluator);
+    const VHDL_SUBTYPE subtype = completed_range(evaluator.SubtypeOf(port.id), *port.id, width, evaluator);
     TypeRange* range = VhdlTypeRange(subtype);
     if (!range) continue;
     range->SetPortDirection(port.id->IsInputPort() ? DIR_IN : port.id->IsOutputPort() ? DIR_OUT : DIR_INOUT);

@@ -54,6 +54,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
     std::string engine_name;
     std::string kit_name;
     const VhdlIdDef* id = nullptr;
+    const VhdlIdDef* declared = nullptr;  // what declares its subtype: the port, or a field of its record
     VHDL_SUBTYPE subtype;
   };
 

@@ -392,7 +392,7 @@ VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
     }
     case VhdlTypeClass::RECORD:
       for (const VhdlIdDef* field : static_cast<const VhdlRecordTypeDef*>(def)->Elements())
-        subtype.fields.push_back({field->IdName(), SubtypeOf(field)});
+        subtype.fields.push_back({field->IdName(), SubtypeOf(field), field});
       break;
     default: break;
   }
@@ -1196,7 +1196,10 @@ unsigned VhdlRangeBits(int64_t low, int64_t high) {
   return bits;
 }
 
-unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
+namespace {
+
+// unknown_integer: the width taken for an integer of an unknown range.
+unsigned subtype_width(const VHDL_SUBTYPE& subtype, unsigned unknown_integer) {
   if (!subtype.base) return 0;
   if (subtype.IsEnum()) {
     const char* name = subtype.base->IdName();
@@ -1207,7 +1210,7 @@ unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
     return count <= 1 ? 1 : VhdlRangeBits(0, int64_t(count) - 1);
   }
   if (subtype.IsInteger()) {
-    if (!subtype.range.known) return 32;
+    if (!subtype.range.known) return unknown_integer;
     return VhdlRangeBits(subtype.range.Low(), subtype.range.High());
   }
   if (subtype.IsReal() || subtype.IsPhysical()) return 64;
@@ -1218,13 +1221,13 @@ unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
       if (!range.known) return 0;
       count *= uint64_t(range.Length());
     }
-    const unsigned element = VhdlSubtypeWidth(*subtype.element);
+    const unsigned element = subtype_width(*subtype.element, unknown_integer);
     return element && count * element < (1u << 30) ? unsigned(count * element) : 0;
   }
   if (subtype.IsRecord()) {
     unsigned total = 0;
     for (const auto& field : subtype.fields) {
-      const unsigned width = VhdlSubtypeWidth(field.subtype);
+      const unsigned width = subtype_width(field.subtype, unknown_integer);
       if (!width) return 0;
       total += width;
     }
@@ -1232,6 +1235,12 @@ unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) {
   }
   return 0;
 }
+
+}  // namespace
+
+unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype) { return subtype_width(subtype, 32); }
+
+unsigned VhdlSubtypeCertainWidth(const VHDL_SUBTYPE& subtype) { return subtype_width(subtype, 0); }
 
 bool VhdlSubtypeIsNull(const VHDL_SUBTYPE& subtype) {
   if (!subtype.IsArray()) return false;

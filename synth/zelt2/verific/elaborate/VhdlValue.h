@@ -99,6 +99,7 @@ struct VHDL_SUBTYPE {
 struct VHDL_FIELD {
   std::string name;
   VHDL_SUBTYPE subtype;
+  const VhdlIdDef* id = nullptr;  // its declaration, where the kit read one
 };
 
 // Generics and generate parameters with their values.
@@ -164,8 +165,12 @@ std::string VhdlValueText(const VHDL_VALUE& value);
 // field first, scalars in their subtype's encoding.
 std::string VhdlValueBits(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype);
 // The number of bits the engine gives an object of the subtype; 0 when the
-// kit cannot tell.
+// kit cannot tell. An integer of a range the kit cannot compute (through a
+// user's function) counts as 32 bits, the width of INTEGER.
 unsigned VhdlSubtypeWidth(const VHDL_SUBTYPE& subtype);
+// The same, but 0 also where an integer's range is unknown: the width the
+// kit knows for certain.
+unsigned VhdlSubtypeCertainWidth(const VHDL_SUBTYPE& subtype);
 // Whether a subtype certainly holds no bits: an array with a null index
 // range, or of elements that hold none.
 bool VhdlSubtypeIsNull(const VHDL_SUBTYPE& subtype);
