@@ -69,6 +69,8 @@ RTLIL::Module* derive_cell(RTLIL::Design* design, RTLIL::Cell* cell) {
   RTLIL::Module* module = design->module(type);
   if (module && (module->get_blackbox_attribute() || cell->parameters.empty())) return module;
   if (module && has_interface_ports(module)) return nullptr;
+  // (as the hierarchy pass does for a cell of a module already derived)
+  if (module) cell->attributes.erase(ID::module_not_derived);
   if (!module) module = design->module("$abstract" + type);
   if (!module) return nullptr;
   const RTLIL::IdString derived = module->derive(design, cell->parameters);

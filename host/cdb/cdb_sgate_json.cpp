@@ -89,9 +89,17 @@ struct NODE_FIELD {
 
 class HIERARCHY_WRITER {
  public:
+  // Nodes with more outputs than this have their output positions looked up.
+  static constexpr unsigned kScannedOutputs = 8;
+
   HIERARCHY_WRITER(const CDB_SGATE_HIERARCHY& hierarchy, OSI_JSON_WRITER& out) : m_hierarchy(hierarchy), m_out(out) {
     if (const CDB_SGATE_NETLIST* netlist = hierarchy.get_netlist())
-      for (const CDB_SGATE_NODE* node : netlist->nodes()) m_ids.emplace(node, m_ids.size());
+      for (const CDB_SGATE_NODE* node : netlist->nodes()) {
+        m_ids.emplace(node, m_ids.size());
+        if (node->get_output_count() > kScannedOutputs)
+          for (unsigned i = 0; i < node->get_output_count(); ++i)
+            if (const CDB_SGATE_OTERM* term = node->get_output_term(i)) m_output_positions.emplace(term, i);
+      }
     for (const CDB_STATE_MACHINE* machine : hierarchy.machines()) m_machine_ids.emplace(machine, m_machine_ids.size());
   }
 
@@ -112,16 +120,23 @@ class HIERARCHY_WRITER {
   // The driving node and the driver's position among its outputs.
   void term_ref(const CDB_SGATE_OTERM* term) const {
     const CDB_SGATE_NODE* node = term ? term->get_node() : nullptr;
-    for (unsigned i = 0; node && i < node->get_output_count(); ++i)
-      if (node->get_output_term(i) == term) {
-        m_out.begin_object();
-        m_out.key("node");
-        node_id(node);
-        m_out.member("output", i);
-        m_out.end_object();
-        return;
-      }
-    m_out.null();
+    const long position = node ? output_position(*node, term) : -1;
+    if (position < 0) return m_out.null();
+    m_out.begin_object();
+    m_out.key("node");
+    node_id(node);
+    m_out.member("output", unsigned(position));
+    m_out.end_object();
+  }
+
+  // -1 when the term is none of the node's outputs. The positions of the
+  // outputs of the netlist's wide nodes are known: a component's outputs
+  // scanned for each of its loads would cost their product.
+  long output_position(const CDB_SGATE_NODE& node, const CDB_SGATE_OTERM* term) const {
+    if (const auto found = m_output_positions.find(term); found != m_output_positions.end()) return long(found->second);
+    for (unsigned i = 0; i < node.get_output_count(); ++i)
+      if (node.get_output_term(i) == term) return i;
+    return -1;
   }
 
   void inputs(const CDB_SGATE_NODE& node) const {
@@ -176,6 +191,7 @@ class HIERARCHY_WRITER {
   OSI_JSON_WRITER& m_out;
   std::unordered_map<const CDB_SGATE_NODE*, size_t> m_ids;
   std::unordered_map<const CDB_STATE_MACHINE*, size_t> m_machine_ids;
+  std::unordered_map<const CDB_SGATE_OTERM*, unsigned> m_output_positions;
 };
 
 const auto& as_component(const CDB_SGATE_NODE& node) { return static_cast<const CDB_SGATE_COMPONENT&>(node); }

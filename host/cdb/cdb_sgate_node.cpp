@@ -87,27 +87,21 @@ CDB_SGATE_NODE::~CDB_SGATE_NODE() {
   cdb_free_text(m_name);
 }
 
-unsigned CDB_SGATE_NODE::capacity_for(unsigned count) {
-  return count <= kInlineTerms ? kInlineTerms : std::bit_ceil(count);
-}
-
 void CDB_SGATE_NODE::open_slots(unsigned count, bool outputs) {
   const unsigned old_outputs = get_output_count();
   const unsigned old_inputs = get_input_count();
-  const unsigned used = old_outputs + old_inputs;
-  const unsigned at = outputs ? old_outputs : used;
-  const unsigned old_capacity = capacity_for(used);
-  const unsigned new_capacity = capacity_for(used + count);
+  const unsigned old_capacity = capacity_for(old_outputs + old_inputs);
+  const unsigned new_capacity = capacity_for(old_outputs + old_inputs + count);
   CDB_SGATE_TERM** from = slots();
   CDB_SGATE_TERM** to = from;
   if (new_capacity != old_capacity) {
     to = static_cast<CDB_SGATE_TERM**>(GEN_SMALL_POOL::take(new_capacity * sizeof(CDB_SGATE_TERM*)));
-    std::copy(from, from + at, to);
+    std::copy(from, from + old_outputs, to);
+    std::fill(to + old_outputs, to + new_capacity - old_inputs, nullptr);
+    std::copy(from + old_capacity - old_inputs, from + old_capacity, to + new_capacity - old_inputs);
+    if (old_capacity > kInlineTerms) GEN_SMALL_POOL::give_back(from, old_capacity * sizeof(CDB_SGATE_TERM*));
   }
-  std::copy_backward(from + at, from + used, to + used + count);
-  std::fill(to + at, to + at + count, nullptr);
-  if (new_capacity != old_capacity && old_capacity > kInlineTerms)
-    GEN_SMALL_POOL::give_back(from, old_capacity * sizeof(CDB_SGATE_TERM*));
+  // (The slots between the outputs and the inputs, the free ones, hold null.)
   const unsigned new_outputs = old_outputs + (outputs ? count : 0);
   const unsigned new_inputs = old_inputs + (outputs ? 0 : count);
   if (new_capacity > kInlineTerms) {
@@ -174,7 +168,7 @@ void CDB_SGATE_NODE::set_input_term(CDB_SGATE_ITERM* term, unsigned position) {
   if (position < inputs && get_input_term(position))
     MSG_INTERNAL_ERROR::report("input slot already taken", "CDB", __FILE__, __LINE__);
   if (position >= inputs) open_slots(position + 1 - inputs, false);
-  slots()[get_output_count() + position] = term;
+  slots()[input_slot(position)] = term;
 }
 
 void CDB_SGATE_NODE::set_output_term(CDB_SGATE_OTERM* term, unsigned position) {

@@ -10,6 +10,7 @@
 // their output term (port type DB_OUT) when they are made.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -58,7 +59,7 @@ class CDB_SGATE_NODE {
   unsigned get_output_count() const { return terms_outside() ? m_outside.outputs : unsigned(m_inline_counts & 3); }
   // Null for an empty slot of a fixed pin.
   CDB_SGATE_ITERM* get_input_term(unsigned position) const {
-    return static_cast<CDB_SGATE_ITERM*>(slots()[get_output_count() + position]);
+    return static_cast<CDB_SGATE_ITERM*>(slots()[input_slot(position)]);
   }
   CDB_SGATE_OTERM* get_output_term(unsigned position) const {
     return static_cast<CDB_SGATE_OTERM*>(slots()[position]);
@@ -103,18 +104,24 @@ class CDB_SGATE_NODE {
   void open_term_slots(unsigned inputs, unsigned outputs);
  private:
   friend class CDB_SGATE_NETLIST;
-  // The terms share one array, outputs first: three slots inside the node
-  // (a two-input gate and its output), more in the pool, its capacity the
-  // power of two at or above the count. The counts take the room left: a
-  // byte while the terms are inside, the rest of the union once they are not
-  // (a node is 64 bytes).
+  // The terms share one array: three slots inside the node (a two-input gate
+  // and its output), more in the pool, its capacity the power of two at or
+  // above the count. Outputs fill it from the front, inputs from the back
+  // (input 0 in the last slot), so a term added to either end moves no other
+  // (a component made a port at a time would otherwise shift all its inputs
+  // for each output). The counts take the room left: a byte while the terms
+  // are inside, the rest of the union once they are not (a node is 64 bytes).
   static constexpr unsigned kInlineTerms = 3;
-  static unsigned capacity_for(unsigned count);
+  static unsigned capacity_for(unsigned count) {
+    return count <= kInlineTerms ? kInlineTerms : std::bit_ceil(count);
+  }
+  unsigned input_slot(unsigned position) const {
+    return capacity_for(get_output_count() + get_input_count()) - 1 - position;
+  }
   bool terms_outside() const { return m_inline_counts & kTermsOutside; }
   CDB_SGATE_TERM* const* slots() const { return terms_outside() ? m_outside.slots : m_inline; }
   CDB_SGATE_TERM** slots() { return terms_outside() ? m_outside.slots : m_inline; }
-  // Makes room for count more outputs (or inputs) after the last, shifting
-  // the later slots.
+  // Makes room for count more outputs (or inputs) after the last.
   void open_slots(unsigned count, bool outputs);
 
   union {

@@ -14,17 +14,31 @@ HDB_OPTION* HDB_OPTION_TARGET::add_option(std::unique_ptr<HDB_OPTION> option,
   return m_options.back();
 }
 
+// The names from the root down, joined with "|", made in one piece: put
+// together a level at a time, the path of an instance N deep cost N copies.
+std::string HDB_INSTANCE_NAME::path_from_root() const {
+  std::vector<const std::string*> names;
+  size_t length = 0;
+  for (const HDB_INSTANCE_NAME* at = this; at; at = at->m_parent) {
+    names.push_back(&at->m_name);
+    length += at->m_name.size() + 1;
+  }
+  std::string path;
+  path.reserve(length);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (name != names.rbegin()) path += '|';
+    path += **name;
+  }
+  return path;
+}
+
 void HDB_INSTANCE_NAME::get_hpath_to_root(std::string* path) const {
   MSG_CALL_LOG::record("HDB_INSTANCE_NAME::get_hpath_to_root");
-  if (!path) return;
-  std::string result = m_name;
-  for (const HDB_INSTANCE_NAME* up = m_parent; up; up = up->m_parent) result = up->m_name + "|" + result;
-  *path = result;
+  if (path) *path = path_from_root();
 }
 
 std::string HDB_INSTANCE_NAME::get_hierarchy_path(const std::string& relative_to, bool, int) const {
-  std::string path = m_name;
-  for (const HDB_INSTANCE_NAME* up = m_parent; up; up = up->m_parent) path = up->m_name + "|" + path;
+  std::string path = path_from_root();
   if (!relative_to.empty() && path.size() > relative_to.size() + 1 && path.compare(0, relative_to.size(), relative_to) == 0 &&
       path[relative_to.size()] == '|')
     path.erase(0, relative_to.size() + 1);

@@ -77,6 +77,8 @@ class HDB_INSTANCE_NAME : public HDB_OPTION_TARGET {
   const HDB_SOURCE_COMPONENT* get_source_component() const { return m_source_component; }
 
  private:
+  std::string path_from_root() const;
+
   const HDB_INSTANCE_NAME* m_parent;
   std::string m_name;
   std::set<unsigned> m_disabled;

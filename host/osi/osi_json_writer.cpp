@@ -36,6 +36,8 @@ constexpr std::array<char, kIndentBlanks + 2> kIndent = [] {
   return text;
 }();
 
+constexpr size_t kBlankRun = 16;
+
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The length of the valid UTF-8 sequence at text[at] (its first byte at
@@ -99,6 +101,16 @@ void OSI_JSON_WRITER::put_large(const char* text, size_t size) {
 
 void OSI_JSON_WRITER::indent(bool first) {
   const size_t blanks = 2 * m_levels.size();
+  // Written straight into the buffer, blanks sixteen at a time (a copy of a
+  // fixed size needs no call), when there is room for the last sixteen.
+  if (blanks + 2 + kBlankRun <= kBufferSize - m_used) {
+    char* out = m_buffer.get() + m_used;
+    if (!first) *out++ = ',';
+    *out++ = '\n';
+    for (size_t done = 0; done < blanks; done += kBlankRun) std::memcpy(out + done, kIndent.data() + 2, kBlankRun);
+    m_used = size_t(out - m_buffer.get()) + blanks;
+    return;
+  }
   const size_t head = std::min(blanks, kIndentBlanks);
   put(kIndent.data() + (first ? 1 : 0), head + (first ? 1 : 2));
   for (size_t left = blanks - head; left; left -= std::min(left, kIndentBlanks))
@@ -145,6 +157,22 @@ OSI_JSON_WRITER& OSI_JSON_WRITER::key(std::string_view name) {
 }
 
 void OSI_JSON_WRITER::string(std::string_view text) {
+  // Most strings are short names that need no escape: copied straight into
+  // the buffer when they fit, without a call per piece.
+  if (text.size() + 2 <= kBufferSize - m_used) {
+    char* out = m_buffer.get() + m_used;
+    size_t at = 0;
+    while (at < text.size() && kCare[static_cast<unsigned char>(text[at])] == PLAIN) {
+      out[at + 1] = text[at];
+      ++at;
+    }
+    if (at == text.size()) {
+      out[0] = '"';
+      out[at + 1] = '"';
+      m_used += at + 2;
+      return;
+    }
+  }
   put('"');
   size_t run = 0;
   for (size_t at = 0; at < text.size();) {

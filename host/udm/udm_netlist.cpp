@@ -12,10 +12,12 @@
 
 namespace {
 
+// Searched from the back: a module and the database take their lists apart
+// from the last one made.
 template <class LIST, class T>
 void erase_one(LIST& list, const T* object) {
-  const auto found = std::find(list.begin(), list.end(), object);
-  if (found != list.end()) list.erase(found);
+  const auto found = std::find(list.rbegin(), list.rend(), object);
+  if (found != list.rend()) list.erase(std::next(found).base());
 }
 
 const char* or_empty(const char* text) { return text ? text : ""; }
@@ -59,7 +61,7 @@ void UDM_PORT::set_direction(DIRECTION direction, bool on) {
 
 void UDM_PORT::connect(UDM_NET* net) {
   if (m_net == net) return;
-  if (m_net) erase_one(m_net->m_ports, this);
+  if (m_net) m_net->m_ports.remove(this);
   m_net = net;
   if (net) net->m_ports.push_back(this);
 }
@@ -75,6 +77,23 @@ UDM_BUS<ELEMENT>::UDM_BUS(UDM_MODULE* module, const char* name, int left, int ri
       m_left(left),
       m_right(right),
       m_elements(size_t(left <= right ? long(right) - left : long(left) - right) + 1, nullptr) {}
+
+template <class ELEMENT>
+void UDM_BUS<ELEMENT>::place(size_t position, ELEMENT* element) {
+  if (element && element->m_bus) static_cast<UDM_BUS*>(element->m_bus)->take(element);
+  if (ELEMENT* old = m_elements[position]) old->m_bus = nullptr;
+  m_elements[position] = element;
+  if (!element) return;
+  element->m_bus = static_cast<decltype(element->m_bus)>(this);
+  element->m_bus_position = unsigned(position);
+}
+
+template <class ELEMENT>
+void UDM_BUS<ELEMENT>::take(ELEMENT* element) {
+  if (!element || static_cast<UDM_BUS*>(element->m_bus) != this) return;
+  m_elements[element->m_bus_position] = nullptr;
+  element->m_bus = nullptr;
+}
 
 template class UDM_BUS<UDM_PORT>;
 template class UDM_BUS<UDM_NET>;
@@ -95,17 +114,10 @@ void UDM_PORT_BUS::deallocate() {
 void UDM_PORT_BUS::set_port(int index, UDM_PORT* port) {
   const long position = position_of(index);
   if (position < 0) throw std::out_of_range("UDM_PORT_BUS::set_port: index outside the bus");
-  if (port && port->m_bus) port->m_bus->remove_port(port);
-  if (UDM_PORT* old = m_elements[size_t(position)]) old->m_bus = nullptr;
-  m_elements[size_t(position)] = port;
-  if (port) port->m_bus = this;
+  place(size_t(position), port);
 }
 
-void UDM_PORT_BUS::remove_port(UDM_PORT* port) {
-  for (UDM_PORT*& element : m_elements)
-    if (element == port) element = nullptr;
-  if (port && port->m_bus == this) port->m_bus = nullptr;
-}
+void UDM_PORT_BUS::remove_port(UDM_PORT* port) { take(port); }
 
 std::vector<UDM_PORT*> UDM_PORT_BUS::iter_ports() const {
   std::vector<UDM_PORT*> ports;
@@ -126,10 +138,12 @@ void UDM_PORT_BUS::set_indices(int left, int right) {
     if (!port) continue;
     const int index = old_ascending ? old_left + int(position) : old_left - int(position);
     const long now = position_of(index);
-    if (now < 0)
+    if (now < 0) {
       port->m_bus = nullptr;
-    else
+    } else {
       m_elements[size_t(now)] = port;
+      port->m_bus_position = unsigned(now);
+    }
   }
 }
 
@@ -149,17 +163,10 @@ void UDM_NET_BUS::deallocate() {
 void UDM_NET_BUS::set_net(int index, UDM_NET* net) {
   const long position = position_of(index);
   if (position < 0) throw std::out_of_range("UDM_NET_BUS::set_net: index outside the bus");
-  if (net && net->m_bus) net->m_bus->remove_net(net);
-  if (UDM_NET* old = m_elements[size_t(position)]) old->m_bus = nullptr;
-  m_elements[size_t(position)] = net;
-  if (net) net->m_bus = this;
+  place(size_t(position), net);
 }
 
-void UDM_NET_BUS::remove_net(UDM_NET* net) {
-  for (UDM_NET*& element : m_elements)
-    if (element == net) element = nullptr;
-  if (net && net->m_bus == this) net->m_bus = nullptr;
-}
+void UDM_NET_BUS::remove_net(UDM_NET* net) { take(net); }
 
 // ---- Nets ----
 
@@ -173,6 +180,8 @@ UDM_NET* UDM_NET::allocate(UDM_MODULE* module, const char* name) {
 void UDM_NET::deallocate() {
   for (UDM_PORT* port : m_ports) port->m_net = nullptr;
   for (UDM_INST_PORT* pin : m_inst_ports) pin->m_net = nullptr;
+  m_ports.clear();
+  m_inst_ports.clear();
   if (m_bus) m_bus->remove_net(this);
   UDM_DB* db = m_module->m_db;
   forget_in_cache(db, this);
@@ -183,16 +192,9 @@ void UDM_NET::deallocate() {
 
 void UDM_NET::merge(UDM_NET* other) {
   if (!other || other == this) return;
-  const PORT_LIST ports = other->m_ports;
-  const INST_PORT_LIST pins = other->m_inst_ports;
-  for (UDM_PORT* port : ports) port->connect(this);
-  for (UDM_INST_PORT* pin : pins) pin->connect(this);
-  if (!m_bus && other->m_bus) {
-    UDM_NET_BUS* bus = other->m_bus;
-    const auto& elements = bus->elements();
-    for (size_t position = 0; position < elements.size(); ++position)
-      if (elements[position] == other) bus->set_net(bus->index_at(position), this);
-  }
+  while (!other->m_ports.empty()) other->m_ports.front()->connect(this);
+  while (!other->m_inst_ports.empty()) other->m_inst_ports.front()->connect(this);
+  if (!m_bus && other->m_bus) other->m_bus->set_net(other->m_bus->index_at(other->m_bus_position), this);
   other->deallocate();
 }
 
@@ -208,12 +210,9 @@ UDM_INST_PORT* UDM_INST_PORT::allocate(UDM_INSTANCE* instance, UDM_PORT* master_
 
 void UDM_INST_PORT::connect(UDM_NET* net) {
   if (m_net == net) return;
-  if (m_net) erase_one(m_net->m_inst_ports, this);
+  if (m_net) m_net->m_inst_ports.remove(this);
   m_net = net;
-  if (!net) return;
-  // Most nets have a driver and a few loads: one allocation for them.
-  if (net->m_inst_ports.empty()) net->m_inst_ports.reserve(4);
-  net->m_inst_ports.push_back(this);
+  if (net) net->m_inst_ports.push_back(this);
 }
 
 UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->m_master->get_port(m_index); }

@@ -88,6 +88,10 @@ struct UDM_LINK {
 template <class T, UDM_LINK<T> T::*LINK>
 class UDM_LIST {
  public:
+  UDM_LIST() = default;
+  // (a copy would share the objects' links with this list)
+  UDM_LIST(const UDM_LIST&) = delete;
+  UDM_LIST& operator=(const UDM_LIST&) = delete;
   class iterator {
    public:
     explicit iterator(T* at) : m_at(at) {}
@@ -120,6 +124,16 @@ class UDM_LIST {
     (link.next ? (link.next->*LINK).prev : m_last) = link.prev;
     link = {};
     --m_size;
+  }
+  // Takes every object off.
+  void clear() {
+    for (T* at = m_first; at;) {
+      T* next = (at->*LINK).next;
+      at->*LINK = {};
+      at = next;
+    }
+    m_first = m_last = nullptr;
+    m_size = 0;
   }
 
  private:
@@ -167,16 +181,20 @@ class UDM_PORT : public UDM_PROPERTY_HOLDER {
   friend class UDM_MODULE;
   friend class UDM_NET;
   friend class UDM_PORT_BUS;
+  template <class>
+  friend class UDM_BUS;
   UDM_PORT(UDM_MODULE* module, const char* name, unsigned index) : m_module(module), m_name(name), m_index(index) {}
   void set_direction(DIRECTION direction, bool on);
 
   UDM_MODULE* m_module;
   const char* m_name;
   unsigned m_index;
+  unsigned m_bus_position = 0;  // where it is in its bus, when in one
   DIRECTION m_direction = NONE;
   bool m_inverted = false;
   UDM_NET* m_net = nullptr;
   UDM_PORT_BUS* m_bus = nullptr;
+  UDM_LINK<UDM_PORT> m_net_link;  // among the net's ports
 };
 
 // Port buses and net buses: a named range [left:right] whose elements are
@@ -206,6 +224,12 @@ class UDM_BUS : public UDM_PROPERTY_HOLDER {
     const long position = m_left <= m_right ? long(index) - m_left : long(m_left) - index;
     return position < 0 || size_t(position) >= m_elements.size() ? -1 : position;
   }
+  // Places the element at the position, out of any bus it was in; the
+  // element there before leaves this bus.
+  void place(size_t position, ELEMENT* element);
+  // Takes the element out of this bus. Each element keeps where it is, so
+  // the nets of a wide bus leave it without a search each.
+  void take(ELEMENT* element);
 
   UDM_MODULE* m_module;
   const char* m_name;
@@ -250,43 +274,6 @@ class UDM_NET_BUS : public UDM_BUS<UDM_NET> {
   using UDM_BUS::UDM_BUS;
 };
 
-class UDM_NET : public UDM_PROPERTY_HOLDER {
- public:
-  static UDM_NET* allocate(UDM_MODULE* module, const char* name);
-  // Disconnects every port and instance port, leaves its bus and the module.
-  void deallocate();
-
-  UDM_MODULE* get_parent() const { return m_module; }
-  const char* name() const { return m_name; }
-  std::string get_name(const UDM_NAME_STYLE&) const { return m_name; }
-  UDM_NET_BUS* get_bus() const { return m_bus; }
-  // The module ports and instance ports on the net, in connection order;
-  // short lists, kept in the small-object pool.
-  using PORT_LIST = std::vector<UDM_PORT*, GEN_SMALL_POOL_ALLOCATOR<UDM_PORT*>>;
-  using INST_PORT_LIST = std::vector<UDM_INST_PORT*, GEN_SMALL_POOL_ALLOCATOR<UDM_INST_PORT*>>;
-  const PORT_LIST& iter_ports() const { return m_ports; }
-  const INST_PORT_LIST& iter_inst_ports() const { return m_inst_ports; }
-  // Moves every port and instance port of other onto this net, takes other's
-  // place in its bus when this net has none, and deallocates other.
-  void merge(UDM_NET* other);
-
-  UDM_LINK<UDM_NET> m_link;
-
- private:
-  friend class UDM_INST_PORT;
-  friend class UDM_MODULE;
-  friend class UDM_NET_BUS;
-  friend class UDM_PORT;
-  UDM_NET(UDM_MODULE* module, const char* name) : m_module(module), m_name(name) {}
-  ~UDM_NET() = default;
-
-  UDM_MODULE* m_module;
-  const char* m_name;
-  UDM_NET_BUS* m_bus = nullptr;
-  PORT_LIST m_ports;
-  INST_PORT_LIST m_inst_ports;
-};
-
 // The pin of an instance for one port of its master (the port of the same
 // index).
 class UDM_INST_PORT {
@@ -316,8 +303,50 @@ class UDM_INST_PORT {
   friend class UDM_NET;
   UDM_INSTANCE* m_inst = nullptr;  // null: no pin here yet
   UDM_NET* m_net = nullptr;
+  UDM_LINK<UDM_INST_PORT> m_net_link;  // among the net's instance ports
   unsigned m_index = 0;
   bool m_inverted = false;
+};
+
+class UDM_NET : public UDM_PROPERTY_HOLDER {
+ public:
+  static UDM_NET* allocate(UDM_MODULE* module, const char* name);
+  // Disconnects every port and instance port, leaves its bus and the module.
+  void deallocate();
+
+  UDM_MODULE* get_parent() const { return m_module; }
+  const char* name() const { return m_name; }
+  std::string get_name(const UDM_NAME_STYLE&) const { return m_name; }
+  UDM_NET_BUS* get_bus() const { return m_bus; }
+  // The module ports and instance ports on the net, in connection order;
+  // each port and pin holds its own links, so one leaves a net of any fanout
+  // at once (a list searched for it made a clock's pins cost their square).
+  using PORT_LIST = UDM_LIST<UDM_PORT, &UDM_PORT::m_net_link>;
+  using INST_PORT_LIST = UDM_LIST<UDM_INST_PORT, &UDM_INST_PORT::m_net_link>;
+  const PORT_LIST& iter_ports() const { return m_ports; }
+  const INST_PORT_LIST& iter_inst_ports() const { return m_inst_ports; }
+  // Moves every port and instance port of other onto this net, takes other's
+  // place in its bus when this net has none, and deallocates other.
+  void merge(UDM_NET* other);
+
+  UDM_LINK<UDM_NET> m_link;
+
+ private:
+  friend class UDM_INST_PORT;
+  friend class UDM_MODULE;
+  friend class UDM_NET_BUS;
+  friend class UDM_PORT;
+  template <class>
+  friend class UDM_BUS;
+  UDM_NET(UDM_MODULE* module, const char* name) : m_module(module), m_name(name) {}
+  ~UDM_NET() = default;
+
+  UDM_MODULE* m_module;
+  const char* m_name;
+  UDM_NET_BUS* m_bus = nullptr;
+  unsigned m_bus_position = 0;  // where it is in its bus, when in one
+  PORT_LIST m_ports;
+  INST_PORT_LIST m_inst_ports;
 };
 
 class UDM_INSTANCE : public UDM_PROPERTY_HOLDER {

@@ -141,6 +141,28 @@ TEST(CdbNodes, InputsAndOutputsKeepTheirPositionsWhateverTheOrderTheyComeIn) {
   EXPECT_EQ(CDB_SGATE_OPERATOR(CDB_OPER_DECODER).get_port(CDB_OPER_PORT_B), nullptr);
 }
 
+// Terms set at positions in any order, across the growth of the node's
+// slots: each stays where it was put, and every position never given a term
+// answers none.
+TEST(CdbNodes, TermsSetOutOfOrderStayAtTheirPositionsAndGapsStayEmpty) {
+  CDB_SGATE_COMB node(CDB_COMB_AND, false);
+  std::vector<CDB_SGATE_ITERM*> inputs(40, nullptr);
+  std::vector<CDB_SGATE_OTERM*> outputs(40, nullptr);
+  for (const unsigned position : {5u, 0u, 17u, 2u, 33u, 9u, 39u, 1u}) {
+    inputs[position] = new CDB_SGATE_ITERM(&node);
+    node.set_input_term(inputs[position], position);
+    outputs[39 - position] = new CDB_SGATE_OTERM(&node);
+    node.set_output_term(outputs[39 - position], 39 - position);
+  }
+  ASSERT_EQ(node.get_input_count(), 40u);
+  ASSERT_EQ(node.get_output_count(), 40u);
+  for (unsigned position = 0; position < 40; ++position) {
+    EXPECT_EQ(node.get_input_term(position), inputs[position]) << position;
+    EXPECT_EQ(node.get_output_term(position), outputs[position]) << position;
+  }
+  EXPECT_EQ(node.get_number_of_fanin(), 8u);
+}
+
 TEST(CdbNodes, FixedPinsHaveTheirSlotsAndATakenSlotIsRefused) {
   struct CASE {
     CDB_SGATE_NODE* node;
@@ -392,6 +414,26 @@ TEST(CdbHierarchy, JsonNamesKindsDriversConstantsAndInversions) {
   EXPECT_EQ(out["nodes"][4]["inputs"][0]["bit"], 1);
   EXPECT_EQ(out["state_machines"][0]["states"], json::array({3}));
   EXPECT_EQ(out["state_machines"][0]["clock"]["driver"]["node"], 0);
+}
+
+// A driver among many outputs of its node is named by its own position.
+TEST(CdbHierarchy, JsonDriversOfAWideNodeNameTheirOutputPositions) {
+  CDB_SGATE_HIERARCHY hierarchy;
+  auto* netlist = new CDB_SGATE_NETLIST();
+  auto* wide = new CDB_SGATE_COMB(CDB_COMB_AND, false);
+  std::vector<CDB_SGATE_NODE*> nodes{wide};
+  for (unsigned k = 0; k < 20; ++k) wide->insert_unordered_fanout_term(new CDB_SGATE_OTERM(wide));
+  for (const unsigned k : {13u, 0u, 19u, 7u}) {
+    auto* load = new CDB_SGATE_BUFFER(CDB_BUFFER_PLAIN, true);
+    wide->get_output_term(k)->insert_fanout(add_input(load));
+    nodes.push_back(load);
+  }
+  for (CDB_SGATE_NODE* node : nodes) netlist->add_node(node, true);
+  hierarchy.set_netlist(netlist);
+  const json out = cdb_sgate_hierarchy_to_json(hierarchy);
+  std::vector<int> named;
+  for (size_t n = 1; n < out["nodes"].size(); ++n) named.push_back(out["nodes"][n]["inputs"][0]["driver"]["output"]);
+  EXPECT_EQ(named, (std::vector<int>{13, 0, 19, 7}));
 }
 
 // Each clone handed over stands for the instance of the context it goes to.

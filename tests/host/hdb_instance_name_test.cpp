@@ -14,6 +14,12 @@ TEST(HdbInstanceName, PathJoinsNamesFromTheRootAndDisablingReachesDescendants) {
   top.get_hpath_to_root(&path);
   EXPECT_EQ(path, "top");
   leaf.get_hpath_to_root(nullptr);  // nowhere to write: nothing happens
+  EXPECT_EQ(leaf.get_hierarchy_path("top"), "u1|u2");
+  EXPECT_EQ(leaf.get_hierarchy_path("top|u"), "top|u1|u2");  // not above it
+  const HDB_INSTANCE_NAME unnamed_root(nullptr, "");
+  const HDB_INSTANCE_NAME below_unnamed(&unnamed_root, "u");
+  below_unnamed.get_hpath_to_root(&path);
+  EXPECT_EQ(path, "|u");
 
   mid.disable_message(14000);
   EXPECT_TRUE(HUT_UTIL::is_message_disabled_for_iname(&leaf, 14000));

@@ -76,6 +76,18 @@ TEST(OsiJsonWriter, StreamedTextIsTheWholeTreesDump) {
   for (const json& whole : cases) EXPECT_EQ(streamed(whole), whole.dump(2)) << whole.dump().substr(0, 200);
 }
 
+// A character that needs care (or one next to those that do) at any place
+// of a longer name or text, as a key and as a value, reads as the dump.
+TEST(OsiJsonWriter, CharactersNeedingCareAreFoundAtAnyPlace) {
+  for (const std::string special : {"\x01", "\x1f", "\"", "\\", "\xC3\xA9", "\x7f", " ", "!", "#", "[", "]", "~"})
+    for (size_t at = 0; at <= 24; ++at) {
+      std::string text(24, 'a');
+      text.insert(at, special);
+      const json whole{{text, text}};
+      EXPECT_EQ(streamed(whole), whole.dump(2)) << at;
+    }
+}
+
 // Bytes that start no valid UTF-8 sequence (a Latin-1 file name, a lone
 // continuation byte, an overlong form, a surrogate, a cut-off sequence)
 // become U+FFFD each, and the document stays readable; valid neighbours stay.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +50,7 @@ TEST(UdmNetlist, ObjectsConnectAndLeaveCleanly) {
   u->get_inst_port_by_index(1)->connect(n);
   EXPECT_EQ(n->iter_ports().size(), 1u);
   EXPECT_EQ(n->iter_inst_ports().size(), 1u);
-  EXPECT_STREQ(n->iter_inst_ports()[0]->name(), "b");
+  EXPECT_STREQ(n->iter_inst_ports().front()->name(), "b");
   EXPECT_EQ(leaf->iter_instances_of().size(), 1u);
 
   u->get_inst_port_by_index(1)->connect(nullptr);
@@ -92,6 +94,100 @@ TEST(UdmNetlist, BusesPlaceElementsByTheirIndex) {
   nets->remove_net(w2);
   EXPECT_EQ(w2->get_bus(), nullptr);
   EXPECT_EQ(nets->get_net(2), nullptr);
+}
+
+std::vector<std::string> connection_names(const UDM_NET* net) {
+  std::vector<std::string> names;
+  for (const UDM_PORT* port : net->iter_ports()) names.push_back(port->name());
+  for (const UDM_INST_PORT* pin : net->iter_inst_ports()) names.push_back(std::string(pin->get_inst()->name()) + "." + pin->name());
+  return names;
+}
+
+// Pins leave a net from anywhere in its list, and a merge appends the other
+// net's connections in their order and takes its place in its bus.
+TEST(UdmNetlist, NetsKeepTheirConnectionOrderAsPinsLeaveAndNetsMerge) {
+  UDM_DB db;
+  UDM_MODULE* leaf = make_module(&db, "leaf", {"a", "b"});
+  UDM_MODULE* top = make_module(&db, "top", {"x", "y"});
+  UDM_NET* n = UDM_NET::allocate(top, "n");
+  UDM_NET* m = UDM_NET::allocate(top, "m");
+  std::vector<UDM_INSTANCE*> u;
+  for (const char* name : {"u0", "u1", "u2", "u3"}) u.push_back(make_instance(top, name, leaf));
+  for (UDM_INSTANCE* instance : u) instance->get_inst_port_by_index(0)->connect(n);
+  top->get_port(0)->connect(n);
+  u[1]->get_inst_port_by_index(0)->connect(nullptr);
+  u[3]->get_inst_port_by_index(0)->connect(m);
+  u[1]->get_inst_port_by_index(0)->connect(n);
+  EXPECT_EQ(connection_names(n), (std::vector<std::string>{"x", "u0.a", "u2.a", "u1.a"}));
+  top->get_port(1)->connect(m);
+  u[0]->get_inst_port_by_index(1)->connect(m);
+  UDM_NET_BUS* bus = UDM_NET_BUS::allocate(top, "w", 7, 0);
+  bus->set_net(5, m);
+  n->merge(m);
+  EXPECT_EQ(connection_names(n), (std::vector<std::string>{"x", "y", "u0.a", "u2.a", "u1.a", "u3.a", "u0.b"}));
+  EXPECT_EQ(bus->get_net(5), n);
+  EXPECT_EQ(n->get_bus(), bus);
+  u[2]->deallocate();
+  EXPECT_EQ(connection_names(n), (std::vector<std::string>{"x", "y", "u0.a", "u1.a", "u3.a", "u0.b"}));
+  n->deallocate();
+  EXPECT_EQ(bus->get_net(5), nullptr);
+  EXPECT_EQ(u[3]->get_inst_port_by_index(0)->get_net(), nullptr);
+}
+
+// Pins and ports leave a net in every order (its first, last or one between)
+// and rejoin at its end: after each step the net lists exactly the ones
+// still on it, in the order they joined, and the teardown of the database
+// that follows finds consistent lists.
+TEST(UdmNetlist, ConnectionsLeaveInAnyOrderAndRejoinAtTheEnd) {
+  std::vector<size_t> order{0, 1, 2, 3};
+  do {
+    UDM_DB db;
+    UDM_MODULE* leaf = make_module(&db, "leaf", {"a"});
+    UDM_MODULE* top = make_module(&db, "top", {"x", "y"});
+    UDM_NET* n = UDM_NET::allocate(top, "n");
+    std::vector<UDM_INST_PORT*> pins;
+    for (const char* name : {"u0", "u1", "u2", "u3"}) {
+      pins.push_back(make_instance(top, name, leaf)->get_inst_port_by_index(0));
+      pins.back()->connect(n);
+    }
+    top->get_port(0)->connect(n);
+    top->get_port(1)->connect(n);
+    std::vector<std::string> expected{"x", "y", "u0.a", "u1.a", "u2.a", "u3.a"};
+    for (const size_t k : order) {
+      pins[k]->disconnect();
+      std::erase(expected, "u" + std::to_string(k) + ".a");
+      EXPECT_EQ(connection_names(n), expected);
+    }
+    EXPECT_TRUE(n->iter_inst_ports().empty());
+    EXPECT_EQ(n->iter_inst_ports().front(), nullptr);
+    top->get_port(order[0] % 2)->connect(nullptr);
+    EXPECT_EQ(connection_names(n), (std::vector<std::string>{order[0] % 2 ? "x" : "y"}));
+    for (auto k = order.rbegin(); k != order.rend(); ++k) pins[*k]->connect(n);
+    top->get_port(order[0] % 2)->connect(n);
+    expected = {order[0] % 2 ? "x" : "y", order[0] % 2 ? "y" : "x"};
+    for (auto k = order.rbegin(); k != order.rend(); ++k) expected.push_back("u" + std::to_string(*k) + ".a");
+    EXPECT_EQ(connection_names(n), expected);
+    for (size_t k = 0; k < pins.size(); ++k) EXPECT_EQ(pins[k]->get_net(), n) << k;
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// An element moved within its bus, or left behind by a new range, leaves
+// exactly its own place.
+TEST(UdmNetlist, BusElementsLeaveTheirOwnPlaceAfterMovesAndNewRanges) {
+  UDM_DB db;
+  UDM_MODULE* top = make_module(&db, "top", {"d0", "d1", "d2", "d3"});
+  UDM_PORT_BUS* bus = UDM_PORT_BUS::allocate(top, "d", 0, 3);
+  for (int index = 0; index < 4; ++index) bus->set_port(index, top->get_port(unsigned(index)));
+  bus->set_port(3, top->get_port(0));  // moved: its old place empties, d3 leaves
+  EXPECT_EQ(bus->get_port(0), nullptr);
+  EXPECT_EQ(top->get_port(3)->get_bus(), nullptr);
+  bus->set_indices(1, 5);  // d1 d2 d0 keep their indices 1 2 3
+  bus->remove_port(top->get_port(2));
+  EXPECT_EQ(bus->elements(), (std::vector<UDM_PORT*>{top->get_port(1), nullptr, top->get_port(0), nullptr, nullptr}));
+  bus->set_indices(3, 2);  // d1 falls outside
+  EXPECT_EQ(top->get_port(1)->get_bus(), nullptr);
+  top->get_port(0)->deallocate();
+  EXPECT_EQ(bus->elements(), (std::vector<UDM_PORT*>{nullptr, nullptr}));
 }
 
 // The cache is stale until cleared, like the host's, except that objects

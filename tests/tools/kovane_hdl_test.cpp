@@ -462,6 +462,24 @@ TEST(KovaneHdl, ATopThatNoFileDefinesFailsTheRun) {
   EXPECT_EQ(run_command(tool("--top A_TOP a.v"), dir.path()).status, 1);
 }
 
+// Units named on the command line for elaboration are found by their
+// language's rules: a VHDL entity in any case, a Verilog module only as
+// written.
+TEST(KovaneHdl, ElaboratedUnitsAreFoundByTheirLanguagesNameRules) {
+  TEMP_DIR dir;
+  dir.write("a.v", "module a_top(input i, output o);\n  assign o = ~i;\nendmodule\nmodule Probe;\nendmodule\n");
+  dir.write("e.vhd", "entity E_Probe is end;\narchitecture rtl of E_Probe is begin end;\n");
+  for (const char* secondary : {"Probe", "e_probe", "E_PROBE"}) {
+    const RUN found = run_command(tool(std::string("--top a_top --elaborate --secondary-top ") + secondary + " a.v e.vhd"),
+                                  dir.path());
+    EXPECT_EQ(found.status, 0) << secondary << "\n" << found.output;
+    EXPECT_FALSE(contains(found.output, "no design unit named")) << secondary << "\n" << found.output;
+  }
+  const RUN verilog_case = run_command(tool("--top a_top --elaborate --secondary-top PROBE a.v e.vhd"), dir.path());
+  EXPECT_EQ(verilog_case.status, 1) << verilog_case.output;
+  EXPECT_TRUE(contains(verilog_case.output, "no design unit named PROBE was analysed")) << verilog_case.output;
+}
+
 // A file found in the working directory for the top also defines a unit of a
 // file on the command line: the given file's unit is the one elaborated, with
 // no warning about a replaced definition, and a given file is not read again.

@@ -28,11 +28,11 @@ constexpr int kAssignmentOriginArgument = 9;
 // Quick elaboration asks whether a black box is a unit of the project.
 class CLI_ENTITY_CHECKER : public new_verific::ZELT2_ENTITY_EXISTENCE_CHECKER {
  public:
-  explicit CLI_ENTITY_CHECKER(const std::list<HDB_ENTITY*>& units) : m_units(units) {}
-  bool entity_exists(const char* name, bool) override { return name && cli_find_unit(m_units, name); }
+  explicit CLI_ENTITY_CHECKER(const CLI_UNITS& units) : m_units(units) {}
+  bool entity_exists(const char* name, bool) override { return name && m_units.find(name); }
 
  private:
-  const std::list<HDB_ENTITY*>& m_units;
+  const CLI_UNITS& m_units;
 };
 
 // The parameter a -G name sets on the top: $root.TOP.NAME is NAME when TOP
@@ -147,7 +147,8 @@ void note_instance_units(const CLI_GATE_HIERARCHY& hierarchy, CLI_ELABORATION* r
 CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, const std::list<HDB_ENTITY*>& units,
                               new_verific::ZELT2_ANALYZER* analyzer) {
   CLI_ELABORATION result;
-  HDB_ENTITY* unit = cli_find_unit(units, options.top);
+  const CLI_UNITS index(units);
+  HDB_ENTITY* unit = index.find(options.top);
   if (!unit) {
     result.lines.push_back("no design unit named " + options.top + " was analysed");
     return result;
@@ -176,12 +177,12 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
     info.set_design(&*design);
   }
 
-  CLI_ENTITY_CHECKER checker(units);
+  CLI_ENTITY_CHECKER checker(index);
   new_verific::ZELT2_EXTRACTOR extractor(analyzer);
   extractor.set_entity_existence_checker(&checker);
   std::vector<HDB_ENTITY*> secondary_tops;
   for (const std::string& name : options.secondary_tops) {
-    HDB_ENTITY* secondary = cli_find_unit(units, name);
+    HDB_ENTITY* secondary = index.find(name);
     if (!secondary) {
       result.lines.push_back("no design unit named " + name + " was analysed");
       return result;
@@ -200,8 +201,10 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
     return result;
   }
   CLI_GATE_HIERARCHY hierarchy(std::move(record));
-  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &units});
-  note_instance_units(hierarchy, &result);
+  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &index});
+  // Only stubs look them up: a path per instance is the square of a deep
+  // hierarchy's depth.
+  if (!options.stubs.empty()) note_instance_units(hierarchy, &result);
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
   if (!options.udm_from_gates.empty())
     result.outputs_written =

@@ -24,7 +24,8 @@ struct CLI_ELABORATION {
   // False when a --gates or --udm file could not be written.
   bool outputs_written = true;
   // The unit of each converted instance below the top, by its hierarchy
-  // path from the top (instance names joined with '|').
+  // path from the top (instance names joined with '|'); filled when stubs
+  // are asked for.
   std::map<std::string, HDB_ENTITY*> instance_units;
   // One line per netlist, then one for the gate netlist the host received,
   // per module of the UDM database, and per output written.

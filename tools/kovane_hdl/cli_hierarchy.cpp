@@ -12,11 +12,11 @@ namespace {
 
 // The unit a stored netlist was elaborated from: its cell name, which the
 // elaboration gives a parameter list ("counter(WIDTH=4)"), up to that list.
-HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const std::list<HDB_ENTITY*>& units) {
+HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units) {
   const char* cell = component.get_parameter_value(" verific_full_inst_name");
   if (!cell) return nullptr;
   const std::string name(cell);
-  return cli_find_unit(units, name.substr(0, name.find('(')));
+  return units.find(name.substr(0, name.find('(')));
 }
 
 // The instance a component node stands for: its name without the cell the

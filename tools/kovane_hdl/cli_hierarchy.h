@@ -12,6 +12,7 @@
 #include "host/basex/basex_elaborate_record.h"
 #include "host/hdb/hdb_instance_name.h"
 
+class CLI_UNITS;
 class CMP_FACADE;
 class DMS_DESIGN;
 class HDB_ENTITY;
@@ -27,7 +28,7 @@ struct CLI_CONVERSION_CONTEXT {
   HDB_NAMESPACE* ns;
   CMP_FACADE* facade;
   DMS_DESIGN* design;  // null outside design-model mode
-  const std::list<HDB_ENTITY*>* units;
+  const CLI_UNITS* units;
 };
 
 class CLI_GATE_HIERARCHY {

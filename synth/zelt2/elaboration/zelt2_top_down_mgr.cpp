@@ -50,6 +50,15 @@ ZELT2_TOPDOWN_ENTRY* ZELT2_TOPDOWN_MGR::find_netlist(const ZELT2_TOPDOWN_KEY& ke
   return found == m_entries.end() ? nullptr : found->second.get();
 }
 
+std::unordered_map<const Verific::Netlist*, unsigned long long>& ZELT2_TOPDOWN_MGR::places_counted(
+    unsigned long long version) {
+  if (version != m_places_version) {
+    m_places.clear();
+    m_places_version = version;
+  }
+  return m_places;
+}
+
 ZELT2_TOPDOWN_MGR* get_topdown_mgr() {
   if (!topdown_mgr) topdown_mgr = new ZELT2_TOPDOWN_MGR();
   return topdown_mgr;

@@ -7,8 +7,9 @@
 
 #include <deque>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/cdb/nl_clone_info.h"
@@ -55,12 +56,17 @@ class ZELT2_TOPDOWN_MGR {
   // The number of the next registered component; counts up for the store's life.
   unsigned next_component_number() { return m_component_counter++; }
   size_t size() const { return m_entries.size(); }
+  // The places of netlists in the hierarchy counted so far, kept while the
+  // kit's hierarchy version stays the one given (emptied when it changed).
+  std::unordered_map<const Verific::Netlist*, unsigned long long>& places_counted(unsigned long long version);
 
  private:
   std::map<ZELT2_TOPDOWN_KEY, std::unique_ptr<ZELT2_TOPDOWN_ENTRY>, ZELT2_TOPDOWN_KEY_LESS> m_entries;
   std::vector<std::unique_ptr<ZELT2_TOPDOWN_ENTRY>> m_retired;
   std::deque<std::string> m_key_texts;  // the names the map's keys point to
   unsigned m_component_counter = 0;
+  std::unordered_map<const Verific::Netlist*, unsigned long long> m_places;
+  unsigned long long m_places_version = 0;
 };
 
 // The store, null until its first use.

@@ -27,6 +27,9 @@ bool count_uses() {
 
 // Places of a netlist in the hierarchy, each netlist counted once: shared
 // sub-hierarchies would otherwise be walked again for every path to them.
+// The counts are kept while the hierarchy stays as it is: asked once per
+// converted place, a count made afresh would walk a module's places again
+// for each of them.
 unsigned long long count_places(Netlist* netlist, std::unordered_map<const Netlist*, unsigned long long>* counted) {
   if (const auto known = counted->find(netlist); known != counted->end()) return known->second;
   (*counted)[netlist] = 0;  // a hierarchy that instantiates itself counts no further
@@ -49,8 +52,7 @@ int as_record_count(unsigned long long count) { return count > INT_MAX ? INT_MAX
 }  // namespace
 
 unsigned long long ZELT2_SGATE_CONVERTER::count_netlist_instances(Netlist* netlist) {
-  std::unordered_map<const Netlist*, unsigned long long> counted;
-  return count_places(netlist, &counted);
+  return count_places(netlist, &get_topdown_mgr()->places_counted(Netlist::HierarchyVersion()));
 }
 
 bool ZELT2_SGATE_CONVERTER::netlist_conversion(ZELT2_TOPDOWN_ENTRY* entry) {

@@ -145,6 +145,22 @@ TEST_F(GateCloneTest, PlacesAreCountedThroughTheHierarchy) {
   EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(x.netlist()), 6u);
   EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(y.netlist()), 3u);
   EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(top.netlist()), 0u);
+  // Counted again once the hierarchy changes.
+  y.Add("x3", x.netlist(), {});
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(x.netlist()), 9u);
+  delete top.netlist()->DetachInstance(top.netlist()->FindInstance("y3"));
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(x.netlist()), 6u);
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(y.netlist()), 2u);
+  // The top gains places of its own from above, and an instance taken out
+  // but kept counts no more.
+  NetlistBuilder outer = module("outer");
+  outer.Add("t1", top.netlist(), {});
+  outer.Add("t2", top.netlist(), {});
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(y.netlist()), 4u);
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(x.netlist()), 12u);
+  auto* kept = y.netlist()->DetachInstance(y.netlist()->FindInstance("x1"));
+  EXPECT_EQ(ZELT2_SGATE_CONVERTER::count_netlist_instances(x.netlist()), 8u);
+  delete kept;
 
   // Forty levels, each using the one below twice: every shared level is
   // counted once, and the count needs more than 32 bits.

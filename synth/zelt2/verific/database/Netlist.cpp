@@ -23,6 +23,11 @@ Netlist*& current_top() {
   return top;
 }
 
+unsigned long long& hierarchy_version() {
+  static unsigned long long version = 0;
+  return version;
+}
+
 // The pins of primitive and operator views by role (Primitives.h names them).
 enum ROLE : unsigned {
   ROLE_OUTPUT,
@@ -277,14 +282,20 @@ Instance* Netlist::DetachInstance(Instance* instance) {
   return instance;
 }
 
+unsigned long long Netlist::HierarchyVersion() { return hierarchy_version(); }
+
 void Netlist::AddReference(Instance* instance) {
   ++m_ref_count;
-  if (m_type == NETLIST_USER) m_references.Insert(instance);
+  if (m_type != NETLIST_USER) return;
+  m_references.Insert(instance);
+  ++hierarchy_version();
 }
 
 void Netlist::DropReference(Instance* instance) {
   --m_ref_count;
-  if (m_type == NETLIST_USER) m_references.Remove(instance);
+  if (m_type != NETLIST_USER) return;
+  m_references.Remove(instance);
+  ++hierarchy_version();
 }
 
 void Netlist::Forget(Instance* instance) {

@@ -115,6 +115,9 @@ class Netlist : public DesignObj {
 
   unsigned NumOfRefs() const { return m_ref_count; }
   auto ReferencingInstances() { return ObjectsOf(m_references); }
+  // Counts up whenever a user netlist gains or loses an instance of it:
+  // what was worked out from the hierarchy holds while it stays the same.
+  static unsigned long long HierarchyVersion();
 
   // Parameters (generics) in the order added.
   void AddParameter(const char* name, const char* value, const char* type = nullptr);

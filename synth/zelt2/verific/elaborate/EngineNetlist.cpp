@@ -567,7 +567,10 @@ std::string located(std::string_view text, const READ_FAULT& problem) {
 void* ENGINE_ARENA::Allocate(size_t bytes, size_t align) {
   size_t pad = (align - reinterpret_cast<uintptr_t>(m_next) % align) % align;
   if (!m_next || pad + bytes > m_left) {
-    const size_t size = std::max(kChunkBytes, bytes + align);
+    // Chunks grow to their full size: a design of many small modules has an
+    // arena each.
+    const size_t chunk = m_chunks.size() < 6 ? kChunkBytes >> (6 - m_chunks.size()) : kChunkBytes;
+    const size_t size = std::max(chunk, bytes + align);
     m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
     m_next = m_chunks.back().get();
     m_left = size;

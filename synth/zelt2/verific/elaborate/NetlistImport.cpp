@@ -269,14 +269,18 @@ std::vector<std::pair<std::string, const ENGINE_WIRE*>> ports_in_module_order(co
   std::unordered_map<std::string, size_t> rank;
   if (Array<VeriIdDef*>* list = unit ? unit->PortList() : nullptr)
     for (const VeriIdDef* port : *list) rank.emplace(port->Name(), rank.size());
+  // Each port's rank looked up once, not at every comparison of the sort.
+  std::vector<std::pair<size_t, std::pair<std::string, const ENGINE_WIRE*>>> ranked;
+  ranked.reserve(ports.size());
+  for (const ENGINE_WIRE& entry : ports) {
+    std::string name(entry.name);
+    const auto found = rank.find(name);
+    ranked.push_back({found == rank.end() ? rank.size() : found->second, {std::move(name), &entry}});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::pair<std::string, const ENGINE_WIRE*>> ordered;
-  for (const ENGINE_WIRE& entry : ports) ordered.emplace_back(std::string(entry.name), &entry);
-  auto rank_of = [&](const std::string& name) {
-    auto found = rank.find(name);
-    return found == rank.end() ? rank.size() : found->second;
-  };
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const auto& a, const auto& b) { return rank_of(a.first) < rank_of(b.first); });
+  ordered.reserve(ranked.size());
+  for (auto& entry : ranked) ordered.push_back(std::move(entry.second));
   return ordered;
 }
 
