@@ -39,6 +39,8 @@ const std::vector<COSIM_CASE>& cases() {
       {"AsyncControlsInSourceOrderSv", "async_order_sv", {"async_order_sv.sv"}, {}},
       {"AsyncControlsInLoopsAndJoined", "async_tests", {"async_tests.v"}, {}},
       {"RamFilledByInitialLoops", "loopram", {"loopram.v"}, {}},
+      // Indexes of packed arrays of several dimensions in their own width.
+      {"NarrowIndexesWrap", "narrow_index", {"narrow_index.sv"}, {}},
       // Indexed at both ends of the integers; compared from the start for
       // the initial word.
       {"RamsIndexedFarFromZero", "bigindex", {"bigindex.v"}, {"--from-start"}},
@@ -97,6 +99,17 @@ const std::vector<COSIM_CASE>& cases() {
       // declaration; assignment patterns into part-selects.
       {"TypeParameterAndInterfacePorts", "typeparam_ifport", {"typeparam_ifport.sv"}, {"--verilator"}},
       {"AssignmentPatternsIntoPartSelects", "pattern_slices", {"pattern_slices.sv"}, {"--verilator"}},
+      // '1 fills its context also where the value is a constant:
+      // parameters of every type, values instances give, functions.
+      {"FillLiteralsInConstants", "fill_literals", {"fill_literals.sv"}, {"--verilator"}},
+      // Constants of functions the kit works out, sized as the language
+      // sizes them (carries kept, fills filling), and fills as arguments.
+      {"ConstantsSizedByTheirContext", "const_sizing", {"const_sizing.sv"}, {}},
+      // Parameters typed by a type parameter bound to a struct; a type an
+      // instance gives from a struct parameter's member.
+      {"TypeParameterStructsAsParameterTypes", "typeparam_struct_params", {"typeparam_struct_params.sv"}, {"--verilator"}},
+      // A package's table of structs read by its own functions.
+      {"PackageTablesReadByPackageFunctions", "package_tables", {"package_tables.sv"}, {"--verilator"}},
       // Types written as attributes ('subtype of an object and of a record
       // element, 'element).
       {"VhdlTypesWrittenAsAttributes", "vsubtype", {"vsubtype.vhd"}, {kVhdl2008[0], kVhdl2008[1]}, true},

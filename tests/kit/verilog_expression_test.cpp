@@ -81,6 +81,19 @@ const CONSTANT_CASE kConstants[] = {
     {"4'sb1111 / 8'd5", "4'sb1111 / 8'd5", false, 8, "8'b00000011", 3},
     {"1 ? 4'sb1111 : 8'd0", "1 ? 4'sb1111 : 8'd0", false, 8, "8'b00001111", 15},
     {"4'sb1111 + 8'sd1", "4'sb1111 + 8'sd1", true, 8, "8'sb00000000", 0},
+    // Operands the context sizes are worked out at the whole expression's
+    // width: a sum keeps its carry, '1 fills, a cast sizes its operand as an
+    // assignment does; those of a comparison at the wider side's width.
+    {"(8'hFF + 8'hFF) + 9'd0", "(8'hFF + 8'hFF) + 9'd0", false, 9, "9'b111111110", 510},
+    {"9'(8'hFF + 8'h01)", "9'(8'hFF + 8'h01)", false, 9, "9'b100000000", 256},
+    {"16'(8'hFF * 8'hFF)", "16'(8'hFF * 8'hFF)", false, 16, "16'b1111111000000001", 65025},
+    {"'1 ^ 8'h0F", "'1 ^ 8'h0F", false, 8, "8'b11110000", 240},
+    {"8'hFF == '1", "8'hFF == '1", false, 1, "1'b1", 1},
+    {"1 ? '1 : 8'd0", "1 ? '1 : 8'd0", false, 8, "8'b11111111", 255},
+    {"(8'd200 + 8'd100) > 9'd255", "(8'd200 + 8'd100) > 9'd255", false, 1, "1'b1", 1},
+    {"(4'sb1000 >>> 1) + 8'd0", "(4'sb1000 >>> 1) + 8'd0", false, 8, "8'b00000100", 4},
+    {"(4'sb1000 >>> 1) + 8'sd0", "(4'sb1000 >>> 1) + 8'sd0", true, 8, "8'sb11111100", -4},
+    {"{'1, 2'b00}", "{'1, 2'b00}", false, 3, "3'b100", 4},
 };
 
 }  // namespace
@@ -178,6 +191,12 @@ TEST_F(VerilogTest, ChainsAsLongAsTheSourceArePrintedFoldedAndFreedWithoutExhaus
     EXPECT_EQ(image(*e), text);
     if (std::string(c.start) == "1") {
       EXPECT_EQ(e->ToInteger(), c.count + 1);
+      // Ended by a wider operand, the whole chain is sized again: the right
+      // value or none, never a stack exhausted.
+      const std::unique_ptr<VeriExpression> wider = parse((text + " + 40'd0").c_str());
+      ASSERT_NE(wider, nullptr);
+      const VeriConst* value = wider->AsConstantValue();
+      EXPECT_TRUE(value == nullptr || value->Bits().ToInteger() == c.count + 1);
     }
   }
   std::string dimensions = "module m; wire ";

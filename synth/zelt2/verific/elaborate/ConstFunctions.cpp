@@ -73,6 +73,16 @@ class RUN {
     return value.bits.BinaryImage();
   }
 
+  // The text of [from, to) with its names replaced by their values, for a
+  // place that sizes it (an assignment's value, an argument, a case
+  // item): a + b keeps its carry where the target is wider. Empty when
+  // not constant.
+  std::string Text(const ELAB_TOKENS& t, size_t from, size_t to, const std::string& package) {
+    std::string text;
+    if (from >= to || !Substitute(t, from, to, package, text, 0)) return Fail("a value that is not constant"), "";
+    return "(" + text + ")";
+  }
+
   // Runs function `f` (its tokens, function .. endfunction) of `package`.
   std::string Call(const ELAB_TOKENS& f, const std::string& package, const std::vector<std::string>& arguments) {
     m_package = package;
@@ -107,7 +117,7 @@ class RUN {
       while (from < n - 1 && (f[from].Is(VK_INPUT) || f[from].Is(VK_CONST) || f[from].Is(VK_VAR))) ++from;
       if (from < n - 1) type_from = from, type_to = n - 1;
       std::string value = NextArgument();
-      if (value.empty() && n < end) value = Value(f, n + 1, end, m_package);  // its default
+      if (value.empty() && n < end) value = Text(f, n + 1, end, m_package);  // its default
       if (value.empty()) return Fail("a call that leaves out an argument");
       if (!Declare(f, type_from, type_to, {f[n - 1].text}, {value})) return false;
       a = end + 1;
@@ -215,7 +225,7 @@ class RUN {
     for (size_t a = name + 2; a < close;) {
       const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA, close), close);
       if (t[a].Is(VT_DOT)) return Fail("an argument given by name");
-      arguments.push_back(Value(t, a, end, package));
+      arguments.push_back(Text(t, a, end, package));
       if (arguments.back().empty()) return false;
       a = end + 1;
     }
@@ -298,7 +308,7 @@ class RUN {
   size_t Case(const ELAB_TOKENS& t, size_t at, bool run) {
     if (at + 1 >= t.size() || !t[at + 1].Is(VT_LPAREN)) return Fail("a statement it cannot read"), t.size();
     const size_t close = SkipGroup(t, at + 1);
-    const std::string selector = run ? Value(t, at + 2, close - 1, m_package) : std::string();
+    const std::string selector = run ? Text(t, at + 2, close - 1, m_package) : std::string();
     if (!t[at].Is(VK_CASE)) return Fail("a casez or casex statement"), t.size();
     bool done = !run || selector.empty();
     size_t k = close, default_at = t.size();
@@ -311,7 +321,7 @@ class RUN {
       } else {
         for (size_t a = k; a < colon && !done && !match;) {
           const size_t end = std::min(FindAtDepth0(t, a, VT_COMMA, colon), colon);
-          const std::string label = Value(t, a, end, m_package);
+          const std::string label = Text(t, a, end, m_package);
           match = !label.empty() && !EvaluateConstant("(" + selector + ") === (" + label + ")").bits.IsZero();
           a = end + 1;
         }
@@ -332,7 +342,7 @@ class RUN {
   void Simple(const ELAB_TOKENS& t, size_t from, size_t to) {
     if (from >= to) return;
     if (t[from].Is(VK_RETURN)) {
-      if (from + 1 < to) Assign(m_name, Value(t, from + 1, to, m_package));
+      if (from + 1 < to) Assign(m_name, Text(t, from + 1, to, m_package));
       m_returned = true;
       return;
     }
@@ -341,12 +351,12 @@ class RUN {
       return Step(t[from + 1].text, t[from].Is(VT_INC) ? "+" : "-", "1");
     if (!IsIdentifier(t[from]) || from + 1 >= to) return void(Fail("a statement it does not run"));
     const ELAB_TOKEN& op = t[from + 1];
-    if (op.Is(VT_ASSIGN_OP)) return Assign(t[from].text, Value(t, from + 2, to, m_package));
+    if (op.Is(VT_ASSIGN_OP)) return Assign(t[from].text, Text(t, from + 2, to, m_package));
     for (const COMPOUND& c : kCompounds)
       if (op.Is(c.kind)) {
         const bool step = op.Is(VT_INC) || op.Is(VT_DEC);
         if (step && from + 2 != to) break;
-        return Step(t[from].text, c.op, step ? "1" : Value(t, from + 2, to, m_package));
+        return Step(t[from].text, c.op, step ? "1" : Text(t, from + 2, to, m_package));
       }
     Fail("an assignment to part of a variable, or a call of a task");
   }
@@ -376,7 +386,7 @@ class RUN {
       if (!IsIdentifier(t[k]) || (k + 1 < end && !t[k + 1].Is(VT_ASSIGN_OP)))
         return void(Fail("a declaration it cannot read"));  // an unpacked array, ...
       std::string value = input ? NextArgument() : std::string();
-      if (k + 1 < end) value = Value(t, k + 2, end, m_package);
+      if (k + 1 < end) value = Text(t, k + 2, end, m_package);
       if ((input || k + 1 < end) && value.empty()) return void(Fail("a value that is not constant"));
       if (!Declare(t, type_from + (input ? 1 : 0), first, {t[k].text}, {value})) return;
       k = end + 1;

@@ -92,6 +92,17 @@ std::string position(const ARRAY_DIMENSION& d, const std::string& e) {
 
 std::string times(const std::string& a, const std::string& b) { return "(" + a + ")*(" + b + ")"; }
 
+// Operators whose result is unsigned when one operand is (a shift takes its
+// left operand's, a comparison gives its own).
+constexpr unsigned kOperandSigned[] = {VT_PLUS, VT_MINUS, VT_STAR, VT_TILDE, VT_AMP, VT_PIPE, VT_CARET, VT_LPAREN,
+                                       VT_RPAREN};
+
+bool is_unsigned_literal(const ELAB_TOKEN& token) {
+  const size_t apostrophe = token.text.find('\'');
+  return token.Is(VT_NUMBER) && apostrophe != std::string::npos && apostrophe + 1 < token.text.size() &&
+         token.text[apostrophe + 1] != 's' && token.text[apostrophe + 1] != 'S';
+}
+
 }  // namespace
 
 // Whole, or a part of more than one element: fewer indexes than the
@@ -164,6 +175,14 @@ bool LOWERING::NeedsFlattening(const DECLARATOR& d, const TYPE_WIDTHS& widths) {
 bool LOWERING::FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const {
   if (!IsIdentifier(At(at)) || (at > 0 && (At(at - 1).Is(VT_DOT) || At(at - 1).Is(VT_SCOPE)))) return false;
   if (at + 2 < Size() && At(at + 1).Is(VT_SCOPE) && IsIdentifier(At(at + 2))) {  // pkg::name
+    // A package's own functions name its objects so (they run where they
+    // are called); its flattened objects are not exported yet.
+    if (m_unit.IsPackage() && At(at).text == m_unit.ModuleName() && m_flat.count(At(at + 2).text)) {
+      object = &m_types.at(At(at + 2).text);
+      prefix = At(at).text + "::" + At(at + 2).text;
+      after = at + 3;
+      return true;
+    }
     auto scope = m_context.packages ? m_context.packages->find(At(at).text) : decltype(m_context.packages->end()){};
     if (!m_context.packages || scope == m_context.packages->end()) return false;
     auto found = scope->second.flat.find(At(at + 2).text);
@@ -209,9 +228,12 @@ std::string LOWERING::ObjectKeyAt(size_t at) const {
 // that see the tokens from outside.
 ELAB_TOKENS LOWERING::Qualified(const ELAB_TOKENS& tokens, const PACKAGE_SCOPE& scope) const {
   ELAB_TOKENS qualified;
+  TYPE_BODIES bodies;
   for (size_t k = 0; k < tokens.size(); ++k) {
+    bodies.Step(tokens[k]);
     const bool scoped = (k > 0 && tokens[k - 1].Is(VT_SCOPE)) || (k + 1 < tokens.size() && tokens[k + 1].Is(VT_SCOPE));
-    if (IsIdentifier(tokens[k]) && !scoped && scope.names.count(tokens[k].text)) {
+    // A member or literal named like one of the package's items is no use of it.
+    if (IsIdentifier(tokens[k]) && !scoped && scope.names.count(tokens[k].text) && !bodies.Declares(tokens, k, tokens.size())) {
       qualified.push_back(MakeToken(VT_IDENTIFIER, m_unit.ModuleName(), tokens[k]));
       qualified.push_back(MakeToken(VT_SCOPE, "::", tokens[k]));
     }
@@ -275,7 +297,8 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
       const size_t minus = FindAtDepth0(m_tokens, k + 1, VT_MINUS_COLON);
       const size_t split = std::min({colon, plus, minus});
       if (split < close) {
-        const std::string a = RewrittenText(k + 1, split, widths), b = RewrittenText(split + 1, close, widths);
+        const std::string a = split == colon ? RewrittenText(k + 1, split, widths) : IndexText(k + 1, split, widths);
+        const std::string b = RewrittenText(split + 1, close, widths);
         std::string low, count;
         if (split == colon) {
           low = b;
@@ -291,7 +314,7 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
         width = times(count, element_width);
         open_ended = true;
       } else {
-        offset = "(" + offset + ")+" + times(position(dimension, RewrittenText(k + 1, close, widths)), element_width);
+        offset = "(" + offset + ")+" + times(position(dimension, IndexText(k + 1, close, widths)), element_width);
         width = element_width;
         type = element;
         // An element of a named type is signed when the type is.
@@ -320,6 +343,37 @@ std::string LOWERING::SelectionText(size_t after, const std::string& name, const
   }
   end = k;
   return selected ? prefix + "[(" + offset + ") +: (" + width + ")]" : prefix;
+}
+
+// An index is worked out in its own width: a narrow unsigned one wraps
+// (p - 1'b1 of a one-bit p is 1), which it no longer does inside the
+// offset's integer arithmetic. Such an index is written as a concatenation,
+// which keeps its width: where only names, numbers and the operators above
+// make it and one operand is unsigned (a sized literal, a select, an object
+// of an unsigned type).
+std::string LOWERING::IndexText(size_t from, size_t to, const TYPE_WIDTHS& widths) const {
+  const std::string text = RewrittenText(from, to, widths);
+  bool is_unsigned = false;
+  for (size_t k = from; k < to; ++k) {
+    const ELAB_TOKEN& token = At(k);
+    if (token.Is(VT_LBRACKET)) {
+      is_unsigned = true;  // a select
+      k = SkipGroup(m_tokens, k) - 1;
+    } else if (is_unsigned_literal(token)) {
+      is_unsigned = true;
+    } else if (IsIdentifier(token)) {
+      if (k + 1 < to && At(k + 1).Is(VT_LPAREN)) return text;  // a call
+      if (k + 1 < to && At(k + 1).Is(VT_SCOPE)) continue;
+      auto declared = m_types.find(ObjectKeyAt(k));
+      if (declared == m_types.end() || declared->second.type.empty()) continue;
+      const ELAB_TOKENS& type = declared->second.type;
+      const bool real = among(type[0].kind, kRealKeywords);
+      is_unsigned |= !real && !widths.IsSigned(type, 0, type.size());
+    } else if (!token.Is(VT_NUMBER) && !token.Is(VT_SCOPE) && !among(token.kind, kOperandSigned)) {
+      return text;
+    }
+  }
+  return is_unsigned ? "{" + text + "}" : text;
 }
 
 bool LOWERING::IsReadSelection(size_t at, size_t end) const {
@@ -396,16 +450,14 @@ void LOWERING::FlattenArrays() {
   // flattened, so only the width matters).
   for (size_t i = 0; i < Size(); ++i) {
     if (!At(i).Is(VK_TYPEDEF)) continue;
-    const size_t semi = FindAtDepth0(m_tokens, i, VT_SEMI);
-    size_t name = semi;
-    while (name > i + 1 && !IsIdentifier(At(name - 1))) --name;
-    if (name <= i + 1) continue;
-    const ELAB_TOKENS definition(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name - 1));
+    const size_t name = TypedefNameAt(i);
+    if (name <= i + 1 || name >= Size()) continue;
+    const ELAB_TOKENS definition(m_tokens.begin() + long(i + 1), m_tokens.begin() + long(name));
     if (!shape_of(definition, widths).complex) continue;
     const std::string width = widths.Width(definition, 0, definition.size());
     if (width.empty()) continue;
-    edits.Replace(i + 1, name - 1, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(i)));
-    replaced.emplace_back(i + 1, name - 1);
+    edits.Replace(i + 1, name, MakeTokens("logic [(" + width + ")-1:0]", m_context.dialect, At(i)));
+    replaced.emplace_back(i + 1, name);
   }
   // So do function results of such types, and of a named type with
   // dimensions; the function's locals and its callers' objects are

@@ -45,6 +45,32 @@ inline bool among(unsigned kind, const unsigned (&kinds)[N]) {
   return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
+// The braces of a type written out, stepped through a token at a time:
+// whether the innermost open one holds a struct's or union's members or an
+// enumeration's literals (not a concatenation or a pattern). There a name
+// followed by ; , = } or [ is declared, not used.
+class TYPE_BODIES {
+ public:
+  void Step(const ELAB_TOKEN& token) {
+    if (token.Is(VK_STRUCT) || token.Is(VK_UNION) || token.Is(VK_ENUM)) m_pending = true;
+    if (token.Is(VT_LBRACE) || token.Is(VT_APOS_LBRACE)) {
+      m_open.push_back(m_pending && token.Is(VT_LBRACE));
+      m_pending = false;
+    } else if (token.Is(VT_RBRACE) && !m_open.empty()) {
+      m_open.pop_back();
+    }
+  }
+  bool Declares(const ELAB_TOKENS& tokens, size_t k, size_t to) const {
+    if (m_open.empty() || !m_open.back() || k + 1 >= to) return false;
+    const unsigned next = tokens[k + 1].kind;
+    return next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RBRACE || next == VT_LBRACKET;
+  }
+
+ private:
+  std::vector<bool> m_open;
+  bool m_pending = false;
+};
+
 inline bool is_direction(unsigned kind) { return kind == VK_INPUT || kind == VK_OUTPUT || kind == VK_INOUT || kind == VK_REF; }
 inline bool is_parameter_keyword(unsigned kind) { return kind == VK_PARAMETER || kind == VK_LOCALPARAM || kind == VK_SPECPARAM; }
 
@@ -206,6 +232,11 @@ class LOWERING {
   // where the type is), signed'(x) becomes $signed(x), and $bits of a type
   // its width.
   void RewriteTypeExpressions();
+  // Fill literals ('1, 'x, 'z) in the forms the engine widens right
+  // (LoweringFills.cpp).
+  void SizeFillLiterals();
+  void SizeFillOverrides(const std::function<void(size_t at)>& fill_whole);
+  void SizeFillArguments(const std::function<void(size_t at)>& fill_whole);
   bool IsTypeAt(const TYPE_WIDTHS& widths, size_t at, size_t& type_from) const;
   void RewriteCast(const TYPE_WIDTHS& widths, size_t open, TOKEN_EDITS& edits);
   // Casts the engine has no form for: to a real type, const, string.
@@ -241,6 +272,8 @@ class LOWERING {
   // Whether the selection [at, end) is read, not written (an assignment's
   // target, a port connection, a concatenation that may be one).
   bool IsReadSelection(size_t at, size_t end) const;
+  // An index as the offset's arithmetic reads it in its own width.
+  std::string IndexText(size_t from, size_t to, const TYPE_WIDTHS& widths) const;
   // A flattened object named at `at` (pkg::name included) and its type;
   // false for anything else.
   bool FlatObjectAt(size_t at, size_t& after, std::string& prefix, const OBJECT_TYPE*& object) const;
@@ -294,6 +327,8 @@ class LOWERING {
   // variants of the units they instantiate.
   void BindTypeParameters();
   bool MovePortDeclarations(size_t open, size_t close, ELAB_TOKENS& names, ELAB_TOKENS& declarations);
+  ELAB_TOKENS KeptHeaderParameters(size_t from, size_t to, const std::function<bool(size_t)>& composite,
+                                   ELAB_TOKENS& moved) const;
   void WriteOutTypeAliases();
   void RewriteTypeArguments();
   void DropTypeArguments(size_t i, TOKEN_EDITS& edits) const;

@@ -19,14 +19,6 @@ bool is_scoped(const ELAB_TOKENS& tokens, size_t k, size_t from, size_t to) {
          (k + 1 < to && tokens[k + 1].Is(VT_SCOPE));
 }
 
-// Inside braces (a struct's members, an enumeration's literals) a name
-// followed by ; , = or } is declared there.
-bool is_declarator(const ELAB_TOKENS& tokens, size_t k, size_t to, int brace_depth) {
-  if (brace_depth == 0 || k + 1 >= to) return false;
-  const unsigned next = tokens[k + 1].kind;
-  return next == VT_SEMI || next == VT_COMMA || next == VT_ASSIGN_OP || next == VT_RBRACE || next == VT_LBRACKET;
-}
-
 // [from, to) with each name `bound` knows written out as its type, the
 // packed dimensions after the name put inside it (`T [N-1:0]` is N of T).
 // signed_elements: where a signed type gets dimensions of the use's own
@@ -186,25 +178,77 @@ void LOWERING::BindTypeParameters() {
     if (uses) edits.Replace(ports + 1, close, std::move(names));
   }
   const size_t parameters_end = std::min(ports, header_end);
-  bool header_uses = false;
-  for (size_t k = keyword + 1; k < parameters_end; ++k) header_uses |= bound_at(k) != nullptr;
+  // The engine reads no struct, union or enumeration written out as a
+  // parameter's type: such parameters are declared in the body after the
+  // typedefs (an instance names them, which it may do there too).
+  auto composite = [&](size_t k) {
+    const BOUND* b = bound_at(k);
+    return b && std::any_of(b->type.begin(), b->type.end(), [](const ELAB_TOKEN& t) {
+             return t.Is(VK_STRUCT) || t.Is(VK_UNION) || t.Is(VK_ENUM);
+           });
+  };
+  ELAB_TOKENS moved;
+  const ELAB_TOKENS header = KeptHeaderParameters(keyword + 1, parameters_end, composite, moved);
+  auto header_bound_at = [&](size_t k) -> const ELAB_TOKENS* {
+    if (!IsIdentifier(header[k]) || is_scoped(header, k, 0, header.size())) return nullptr;
+    for (const BOUND& b : header_bound)
+      if (b.name == header[k].text) return &b.type;
+    return nullptr;
+  };
+  bool header_uses = !moved.empty();
+  for (size_t k = 0; k < header.size(); ++k) header_uses |= header_bound_at(k) != nullptr;
   if (header_uses) {
     linefile_type signed_elements = 0;
-    edits.Replace(keyword + 1, parameters_end, written_out(
-                                                   m_tokens, keyword + 1, parameters_end,
-                                                   [&](size_t k) {
-                                                     const BOUND* b = bound_at(k);
-                                                     return b ? &b->type : nullptr;
-                                                   },
-                                                   signed_elements));
+    edits.Replace(keyword + 1, parameters_end, written_out(header, 0, header.size(), header_bound_at, signed_elements));
     if (signed_elements) Refuse(kSignedElements, signed_elements);
   }
   std::string typedefs;
   for (const BOUND& b : header_bound) typedefs += "typedef " + JoinText(b.type, 0, b.type.size()) + " " + b.name + "; ";
   ELAB_TOKENS body = MakeTokens(typedefs, m_context.dialect, At(header_end));
+  body.insert(body.end(), moved.begin(), moved.end());
   body.insert(body.end(), declarations.begin(), declarations.end());
   edits.Insert(header_end + 1, std::move(body));
   edits.Apply(m_tokens);
+}
+
+// The tokens [from, to) of a header with the parameters `composite` marks
+// (at any of their tokens) taken out of its list, the list left out when
+// none stays; those go to `moved` as declarations for the body, a parameter
+// that shares a moved one's declaration with its keyword and type.
+ELAB_TOKENS LOWERING::KeptHeaderParameters(size_t from, size_t to, const std::function<bool(size_t)>& composite,
+                                           ELAB_TOKENS& moved) const {
+  size_t hash = from;
+  while (hash + 1 < to && !(At(hash).Is(VT_HASH) && At(hash + 1).Is(VT_LPAREN))) ++hash;
+  if (hash + 1 >= to) return ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to));
+  const size_t open = hash + 1, close = SkipGroup(m_tokens, open) - 1;
+  ELAB_TOKENS kept, shared;  // shared: the keyword and type of the last moved declaration
+  for (size_t s = open + 1; s < close;) {
+    const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
+    size_t k = s;
+    while (k < e && At(k).Is(ELAB_ATTRIBUTE)) ++k;
+    const bool continues = k < e && IsIdentifier(At(k)) && (k + 1 == e || At(k + 1).Is(VT_ASSIGN_OP));
+    bool move = continues && !shared.empty();
+    for (size_t c = s; c < e && !move; ++c) move = composite(c);
+    ELAB_TOKENS item(m_tokens.begin() + long(s), m_tokens.begin() + long(e));
+    if (!move) {
+      append_item(kept, std::move(item), At(s));
+      shared.clear();
+    } else {
+      if (!continues) {
+        const size_t name = std::min(FindAtDepth0(m_tokens, k, VT_ASSIGN_OP, e), e) - 1;
+        shared.assign(m_tokens.begin() + long(k), m_tokens.begin() + long(name));
+      } else {
+        item.insert(item.begin() + long(k - s), shared.begin(), shared.end());
+      }
+      moved.insert(moved.end(), item.begin(), item.end());
+      moved.push_back(MakeToken(VT_SEMI, ";", At(e - 1)));
+    }
+    s = e + 1;
+  }
+  ELAB_TOKENS out(m_tokens.begin() + long(from), m_tokens.begin() + long(kept.empty() ? hash : open + 1));
+  if (!kept.empty()) out.insert(out.end(), kept.begin(), kept.end());
+  out.insert(out.end(), m_tokens.begin() + long(kept.empty() ? close + 1 : close), m_tokens.begin() + long(to));
+  return out;
 }
 
 // The ports of a header list (open, close: its parentheses): their names
@@ -280,13 +324,12 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
   std::function<std::string(const ELAB_TOKENS&, size_t, size_t, unsigned)> write =
       [&](const ELAB_TOKENS& tokens, size_t begin, size_t end, unsigned level) {
         std::string text;
-        int braces = 0;
+        TYPE_BODIES bodies;
         for (size_t k = begin; k < end; ++k) {
           const ELAB_TOKEN& token = tokens[k];
-          if (token.Is(VT_LBRACE)) ++braces;
-          if (token.Is(VT_RBRACE)) --braces;
+          bodies.Step(token);
           std::string piece = token.text;
-          if (IsIdentifier(token) && !is_scoped(tokens, k, begin, end) && !is_declarator(tokens, k, end, braces)) {
+          if (IsIdentifier(token) && !is_scoped(tokens, k, begin, end) && !bodies.Declares(tokens, k, end)) {
             auto local = m_typedefs.find(token.text);
             if (local != m_typedefs.end() && level < 8) {
               // The dimensions after the name are the outer ones.
@@ -299,8 +342,13 @@ std::string LOWERING::TypeArgumentText(size_t from, size_t to, std::vector<std::
                 if (!part.empty()) piece += " " + part;
               k = outer - 1;
             } else if (local == m_typedefs.end() && !IsTypeName(token.text)) {
-              auto found = std::find(values.begin(), values.end(), token.text);
-              if (found == values.end()) found = values.insert(values.end(), token.text);
+              // A struct's member is one value (the variant's placeholder
+              // has no members).
+              std::string value = token.text;
+              for (; k + 2 < end && tokens[k + 1].Is(VT_DOT) && IsIdentifier(tokens[k + 2]); k += 2)
+                value += "." + tokens[k + 2].text;
+              auto found = std::find(values.begin(), values.end(), value);
+              if (found == values.end()) found = values.insert(values.end(), value);
               piece = kTypePlaceholder + std::to_string(found - values.begin());
             }
           }

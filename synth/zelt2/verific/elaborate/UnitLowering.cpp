@@ -59,6 +59,7 @@ bool LOWERING::Run() {
   FlattenInterfaceStructParameters();
   FlattenArrays();
   RewriteTypeExpressions();
+  SizeFillLiterals();
   LowerInitialLoops();
   RewriteReadmems();
   BalanceLongChains();

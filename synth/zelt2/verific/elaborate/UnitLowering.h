@@ -159,6 +159,12 @@ struct UNIT_PORTS {
   bool interfaces = false;
 };
 
+// A unit's overridable parameter as declared: its data type as text
+// (empty: none written; a type parameter has none).
+struct PARAMETER_DECLARATION {
+  std::string name, type;
+};
+
 // What lowering needs from the elaboration around it.
 struct LOWERING_CONTEXT {
   unsigned dialect = 0;
@@ -216,6 +222,9 @@ struct LOWERING_CONTEXT {
   // The ports of a unit instantiated by the name written (null: no such
   // unit or no port list).
   std::function<const UNIT_PORTS*(const std::string& written)> ports_of;
+  // The overridable parameters of a unit instantiated by the name written,
+  // in order; null: no such unit.
+  std::function<const std::vector<PARAMETER_DECLARATION>*(const std::string& written)> parameter_types_of;
   // The engine's name of the variant of that unit with these types (the
   // elaboration lowers it).
   std::function<std::string(const std::string& written, const std::vector<std::pair<std::string, std::string>>& types,

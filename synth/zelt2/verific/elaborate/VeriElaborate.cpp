@@ -116,6 +116,7 @@ class VERI_ELABORATION {
   bool HasTypeParameters(const VeriModule& module) const;
   const std::vector<std::pair<std::string, bool>>* ParametersOf(const ENGINE_UNIT& from, const std::string& written);
   const UNIT_PORTS* PortsOf(const ENGINE_UNIT& from, const std::string& written);
+  const std::vector<PARAMETER_DECLARATION>* ParameterTypesOf(const ENGINE_UNIT& from, const std::string& written);
   std::string TypeVariant(const ENGINE_UNIT& from, const std::string& written,
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
@@ -143,6 +144,7 @@ class VERI_ELABORATION {
   std::unordered_map<const ENGINE_UNIT*, ELAB_TOKENS> m_joined_tokens;
   std::unordered_map<const VeriModule*, std::vector<std::pair<std::string, bool>>> m_parameters;
   std::unordered_map<const VeriModule*, UNIT_PORTS> m_ports;
+  std::unordered_map<const VeriModule*, std::vector<PARAMETER_DECLARATION>> m_parameter_types;
   std::unordered_map<std::string, std::unique_ptr<TYPE_VARIANT>> m_variants;
   std::string m_engine;
   VERILOG_ENGINE m_engine_command;  // as started
@@ -590,6 +592,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     }
     context.parameters_of = [this, &unit](const std::string& written) { return ParametersOf(unit, written); };
     context.ports_of = [this, &unit](const std::string& written) { return PortsOf(unit, written); };
+    context.parameter_types_of = [this, &unit](const std::string& written) { return ParameterTypesOf(unit, written); };
     context.unit_known = [&unit](const std::string& written) {
       std::string library;
       return ResolveVerilogModule(written, *unit.module) != nullptr || FindVhdlUnit(written, library);
@@ -724,6 +727,21 @@ const UNIT_PORTS* VERI_ELABORATION::PortsOf(const ENGINE_UNIT& from, const std::
     for (const VeriIdDef* port : *ports) {
       found->second.names.push_back(port->Name());
       found->second.interfaces |= port->IsInterfacePort();
+    }
+  return &found->second;
+}
+
+const std::vector<PARAMETER_DECLARATION>* VERI_ELABORATION::ParameterTypesOf(const ENGINE_UNIT& from,
+                                                                            const std::string& written) {
+  VeriModule* module = ResolveVerilogModule(written, *from.module);
+  if (!module) return nullptr;
+  auto [found, added] = m_parameter_types.try_emplace(module);
+  if (added)
+    for (const VeriIdDef* parameter : module->GetParameters()) {
+      PARAMETER_DECLARATION& declared = found->second.emplace_back();
+      declared.name = parameter->Name();
+      if (parameter->IsTypeParam()) continue;
+      if (parameter->DeclaredDataType()) parameter->DeclaredDataType()->Print(declared.type);
     }
   return &found->second;
 }

@@ -97,6 +97,7 @@ class VeriConst : public VeriExpression {
 
  protected:
   void PrintHead(std::string& out) const override;
+  bool SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const override;
 
  private:
   VeriConst(linefile_type lf, veri_const_kind kind);

@@ -217,6 +217,50 @@ VeriConst* fold_relational(linefile_type lf, unsigned op, const Bits& x, const B
 
 }  // namespace
 
+namespace {
+
+// Limit of SizedValue's nesting: deeper operands the context sizes leave
+// the expression not constant (the engine works it out).
+constexpr unsigned kSizedDepth = 2000;
+
+bool sizes_operand(unsigned op) { return op == VT_PLUS || op == VT_MINUS || op == VT_TILDE; }
+
+Bits unary(unsigned op, const Bits& x) {
+  if (op == VT_PLUS) return x;
+  if (op == VT_MINUS) return add(Bits(x.Width(), x.IsSigned()), x, x.Width(), x.IsSigned(), true);
+  Bits out(x.Width(), x.IsSigned());
+  for (unsigned i = 0; i < x.Width(); ++i) {
+    const char b = x.Bit(i);
+    out.SetBit(i, b == 0 ? 1 : b == 1 ? 0 : 'x');
+  }
+  return out;
+}
+
+}  // namespace
+
+bool VeriExpression::SizedValue(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const {
+  const VeriConst* self = AsConstantValue();
+  if (!self || self->IsReal()) return false;
+  if (self->Bits().Width() == width && self->HasSign() == is_signed) {
+    out = self->Bits();
+    return true;
+  }
+  return depth < kSizedDepth && SizeIn(width, is_signed, out, depth + 1);
+}
+
+bool VeriExpression::SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned) const {
+  out = extended(AsConstantValue()->Bits(), width, is_signed);
+  return true;
+}
+
+bool VeriConst::SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const {
+  if (!IsUnbased()) return VeriExpression::SizeIn(width, is_signed, out, depth);
+  out = VeriBits(width, is_signed);
+  const char fill = Bits().Bit(0);
+  for (unsigned i = 0; i < width; ++i) out.SetBit(i, fill);
+  return true;
+}
+
 VeriConst* VeriUnaryOperator::Fold() const {
   const VeriConst* a = m_operand->AsConstantValue();
   if (!a || m_postfix) return nullptr;
@@ -227,17 +271,8 @@ VeriConst* VeriUnaryOperator::Fold() const {
     return m_op == VT_BANG ? from_bits(lf, one_bit(a->RealValue() == 0)) : nullptr;
   }
   const Bits& x = a->Bits();
+  if (sizes_operand(m_op)) return from_bits(lf, unary(m_op, x));
   switch (m_op) {
-    case VT_PLUS: return from_bits(lf, x);
-    case VT_MINUS: return from_bits(lf, add(Bits(x.Width(), x.IsSigned()), x, x.Width(), x.IsSigned(), true));
-    case VT_TILDE: {
-      Bits out(x.Width(), x.IsSigned());
-      for (unsigned i = 0; i < x.Width(); ++i) {
-        const char b = x.Bit(i);
-        out.SetBit(i, b == 0 ? 1 : b == 1 ? 0 : 'x');
-      }
-      return from_bits(lf, out);
-    }
     case VT_BANG: {
       const char t = truth(x);
       return from_bits(lf, one_bit(t == 'x' ? 'x' : t == 1 ? 0 : 1));
@@ -247,6 +282,31 @@ VeriConst* VeriUnaryOperator::Fold() const {
     default: return nullptr;
   }
 }
+
+bool VeriUnaryOperator::SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const {
+  if (!sizes_operand(m_op)) return VeriExpression::SizeIn(width, is_signed, out, depth);
+  Bits x;
+  if (!m_operand->SizedValue(width, is_signed, x, depth)) return false;
+  out = unary(m_op, x);
+  return true;
+}
+
+namespace {
+
+// Operators whose operands the expression's context sizes: both, or the
+// left one only.
+bool sizes_both(unsigned op) {
+  switch (op) {
+    case VT_PLUS: case VT_MINUS: case VT_STAR: case VT_SLASH: case VT_PERCENT:
+    case VT_AMP: case VT_PIPE: case VT_CARET: case VT_XNOR_OP: case VT_XNOR_OP2: return true;
+    default: return false;
+  }
+}
+bool sizes_left(unsigned op) {
+  return op == VT_SHL || op == VT_SHR || op == VT_ASHL || op == VT_ASHR || op == VT_POWER;
+}
+
+}  // namespace
 
 VeriConst* VeriBinaryOperator::Fold() const {
   // A long chain (a + b + c ...) is folded from its far end, so that each
@@ -269,27 +329,46 @@ VeriConst* VeriBinaryOperator::Fold() const {
   const bool is_signed = x.IsSigned() && y.IsSigned();
   const unsigned w = std::max(x.Width(), y.Width());
   Bits out;
+  if (sizes_both(m_op) || sizes_left(m_op))
+    return SizeIn(sizes_both(m_op) ? w : x.Width(), sizes_both(m_op) ? is_signed : x.IsSigned(), out, 0)
+               ? from_bits(lf, out)
+               : nullptr;
   switch (m_op) {
-    case VT_PLUS: return from_bits(lf, add(x, y, w, is_signed, false));
-    case VT_MINUS: return from_bits(lf, add(x, y, w, is_signed, true));
-    case VT_STAR: return from_bits(lf, multiply(x, y, w, is_signed));
-    case VT_SLASH: case VT_PERCENT:
-      return small_arith(m_op, x, y, w, is_signed, out) ? from_bits(lf, out) : nullptr;
-    case VT_POWER:
-      return small_arith(m_op, x, y, x.Width(), x.IsSigned(), out) ? from_bits(lf, out) : nullptr;
-    case VT_AMP: case VT_PIPE: case VT_CARET: case VT_XNOR_OP: case VT_XNOR_OP2:
-      return from_bits(lf, bitwise(m_op, x, y, w, is_signed));
-    case VT_SHL: case VT_SHR: case VT_ASHL: case VT_ASHR: return from_bits(lf, shift(m_op, x, y));
-    case VT_LT: case VT_LE: case VT_GT: case VT_GE: case VT_EQ: case VT_NE:
-      return fold_relational(lf, m_op, x, y, is_signed);
-    case VT_CASE_EQ: return from_bits(lf, one_bit(case_equal(x, y, is_signed)));
-    case VT_CASE_NE: return from_bits(lf, one_bit(!case_equal(x, y, is_signed)));
+    case VT_LT: case VT_LE: case VT_GT: case VT_GE: case VT_EQ: case VT_NE: case VT_CASE_EQ: case VT_CASE_NE: {
+      // Both operands sized to the wider one's width.
+      Bits l, r;
+      if (!m_left->SizedValue(w, is_signed, l) || !m_right->SizedValue(w, is_signed, r)) return nullptr;
+      if (m_op == VT_CASE_EQ || m_op == VT_CASE_NE) return from_bits(lf, one_bit(case_equal(l, r, is_signed) == (m_op == VT_CASE_EQ)));
+      return fold_relational(lf, m_op, l, r, is_signed);
+    }
     case VT_LOG_AND: case VT_LOG_OR: {
       const char l = truth(x), r = truth(y);
       const char v = m_op == VT_LOG_AND ? bit_op(VT_AMP, l, r) : bit_op(VT_PIPE, l, r);
       return from_bits(lf, one_bit(v));
     }
     default: return nullptr;
+  }
+}
+
+bool VeriBinaryOperator::SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const {
+  if (!sizes_both(m_op) && !sizes_left(m_op)) return VeriExpression::SizeIn(width, is_signed, out, depth);
+  Bits x, y;
+  if (!m_left->SizedValue(width, is_signed, x, depth)) return false;
+  if (sizes_both(m_op)) {
+    if (!m_right->SizedValue(width, is_signed, y, depth)) return false;
+  } else {
+    const VeriConst* b = m_right->AsConstantValue();  // the amount or exponent: its own width
+    if (!b || is_real(b)) return false;
+    y = b->Bits();
+  }
+  switch (m_op) {
+    case VT_PLUS: out = add(x, y, width, is_signed, false); return true;
+    case VT_MINUS: out = add(x, y, width, is_signed, true); return true;
+    case VT_STAR: out = multiply(x, y, width, is_signed); return true;
+    case VT_SLASH: case VT_PERCENT: return small_arith(m_op, x, y, width, is_signed, out);
+    case VT_POWER: return small_arith(m_op, x, y, width, is_signed, out);
+    case VT_SHL: case VT_SHR: case VT_ASHL: case VT_ASHR: out = shift(m_op, x, y); return true;
+    default: out = bitwise(m_op, x, y, width, is_signed); return true;
   }
 }
 
@@ -303,15 +382,22 @@ VeriConst* VeriQuestionColon::Fold() const {
     if (t == 'x') return nullptr;
     return new VeriConst(Linefile(), t ? a->RealValue() : b->RealValue());
   }
-  const unsigned w = std::max(a->Bits().Width(), b->Bits().Width());
-  const bool is_signed = a->HasSign() && b->HasSign();
-  if (t != 'x') {
-    return from_bits(Linefile(), extended(t ? a->Bits() : b->Bits(), w, is_signed));
-  }
-  const Bits x = extended(a->Bits(), w, is_signed), y = extended(b->Bits(), w, is_signed);
-  Bits out(w, is_signed);
-  for (unsigned i = 0; i < w; ++i) out.SetBit(i, x.Bit(i) == y.Bit(i) ? x.Bit(i) : 'x');
-  return from_bits(Linefile(), out);
+  Bits out;
+  return SizeIn(std::max(a->Bits().Width(), b->Bits().Width()), a->HasSign() && b->HasSign(), out, 0)
+             ? from_bits(Linefile(), out)
+             : nullptr;
+}
+
+bool VeriQuestionColon::SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const {
+  const VeriConst* c = m_cond->AsConstantValue();
+  if (!c) return false;
+  const char t = is_real(c) ? char(c->RealValue() != 0) : truth(c->Bits());
+  Bits x, y;
+  if (t != 'x') return (t ? m_then : m_else)->SizedValue(width, is_signed, out, depth);
+  if (!m_then->SizedValue(width, is_signed, x, depth) || !m_else->SizedValue(width, is_signed, y, depth)) return false;
+  out = Bits(width, is_signed);
+  for (unsigned i = 0; i < width; ++i) out.SetBit(i, x.Bit(i) == y.Bit(i) ? x.Bit(i) : 'x');
+  return true;
 }
 
 namespace {
@@ -394,29 +480,35 @@ constexpr CAST_TYPE kCastTypes[] = {
 
 }  // namespace
 
+// A cast to a size or an integer type gives what a variable of that width
+// holds once assigned the operand: the operand is worked out at that width
+// where it is narrower.
 VeriConst* VeriCast::Fold() const {
   const VeriConst* a = m_operand->AsConstantValue();
   if (!a || a->IsReal()) return nullptr;
   Bits x = a->Bits();
+  unsigned width = 0;
+  bool is_signed = x.IsSigned();
   if (m_target->Kind() == VERI_EXPR_TYPE) {
     const VeriDataType* type = static_cast<const VeriTypeOperand*>(m_target.get())->DataType();
     if (type->Type() == VK_SIGNED || type->Type() == VK_UNSIGNED) {
       x.SetSigned(type->Type() == VK_SIGNED);
       return from_bits(Linefile(), x);
     }
-    for (const CAST_TYPE& t : kCastTypes) {
-      if (type->Type() != t.kind) continue;
-      Bits out = x.Resized(t.width);
-      out.SetSigned(t.is_signed);
-      return from_bits(Linefile(), out);
-    }
-    return nullptr;
+    for (const CAST_TYPE& t : kCastTypes)
+      if (type->Type() == t.kind) width = t.width, is_signed = t.is_signed;
+    if (!width) return nullptr;
+  } else {
+    const VeriConst* size = m_target->AsConstantValue();
+    if (!size || size->IsReal() || size->Bits().HasUnknown()) return nullptr;
+    const long long n = size->IntegerValue();
+    if (n <= 0 || n > (long long)VeriConst::kMaxWidth) return nullptr;
+    width = unsigned(n);
   }
-  const VeriConst* size = m_target->AsConstantValue();
-  if (!size || size->IsReal() || size->Bits().HasUnknown()) return nullptr;
-  const long long width = size->IntegerValue();
-  if (width <= 0 || width > (long long)VeriConst::kMaxWidth) return nullptr;
-  return from_bits(Linefile(), x.Resized(unsigned(width)));
+  if (!m_operand->SizedValue(std::max(width, x.Width()), x.IsSigned(), x)) return nullptr;
+  Bits out = x.Resized(width);
+  out.SetSigned(is_signed);
+  return from_bits(Linefile(), out);
 }
 
 }  // namespace Verific

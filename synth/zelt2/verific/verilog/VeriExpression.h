@@ -13,6 +13,7 @@
 
 namespace Verific {
 
+class VeriBits;
 class VeriConst;
 class VeriDataType;
 
@@ -62,6 +63,12 @@ class VeriExpression : public VeriPooled {
   // The expression folded to a constant, or null when it is not constant
   // (names, calls, ...). Owned by the expression.
   const VeriConst* AsConstantValue() const;
+  // The value where the context makes the expression `width` bits wide (at
+  // least its own width) and signed or not: the operands the context sizes
+  // are worked out at that width ('1 fills it, a + b keeps its carry).
+  // False when it is not an integral constant or is sized through operands
+  // nested too deeply.
+  bool SizedValue(unsigned width, bool is_signed, VeriBits& out, unsigned depth = 0) const;
   // The constant's value as an integer (exact for values of up to 64 bits,
   // sign-extended when signed); 0 when not constant.
   long long ToInteger() const;
@@ -74,6 +81,9 @@ class VeriExpression : public VeriPooled {
   // A new constant for this expression, or null. Called once.
   virtual VeriConst* Fold() const { return nullptr; }
   bool Folded() const { return m_folded; }
+  // This node's part of SizedValue, for a context other than its own
+  // width and signedness; the default extends its own value.
+  virtual bool SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const;
 
   // Chains as long as the source (a + b + c ..., a.b.c, f(x)(y), a[1][2])
   // grow through one operand of each node: its link. Chains are printed and
@@ -171,6 +181,7 @@ class VeriUnaryOperator : public VeriExpression {
   void PrintHead(std::string& out) const override;
   void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
+  bool SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const override;
 
  private:
   unsigned m_op;
@@ -193,6 +204,7 @@ class VeriBinaryOperator : public VeriExpression {
   void PrintHead(std::string& out) const override;
   void PrintTail(std::string& out) const override;
   VeriConst* Fold() const override;
+  bool SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const override;
 
  private:
   unsigned m_op;
@@ -209,6 +221,7 @@ class VeriQuestionColon : public VeriExpression {
  protected:
   void PrintHead(std::string& out) const override;
   VeriConst* Fold() const override;
+  bool SizeIn(unsigned width, bool is_signed, VeriBits& out, unsigned depth) const override;
 
  private:
   VeriExprPtr m_cond;
