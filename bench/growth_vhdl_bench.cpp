@@ -116,6 +116,15 @@ PROJECT verilog_modules(long n) {
   return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
 }
 
+// One module of N parameters in its header, the last one read: names that
+// differ only in case are looked for among all of them.
+PROJECT verilog_parameters(long n) {
+  std::string text = "module top #(";
+  for (long k = 0; k < n; ++k) text += (k ? ", parameter P" : "parameter P") + std::to_string(k) + " = " + std::to_string(k);
+  text += ") (output [31:0] y);\n  assign y = P" + std::to_string(n - 1) + ";\nendmodule\n";
+  return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
+}
+
 // A VHDL generate of N instances of one entity.
 PROJECT vhdl_generate(long n) {
   return vhdl_project(
@@ -144,6 +153,7 @@ constexpr SHAPE kShapes[] = {
     {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
     {"PackageOfConstants", package_of_constants, 200000},
     {"VerilogModules", verilog_modules, 3000},
+    {"VerilogParameters", verilog_parameters, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},
 };
 

@@ -1,8 +1,10 @@
 #include "elaboration/zelt2_top_down_overrides.h"
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <strings.h>
+#include <unordered_map>
 
 #include "analysis/zelt2_analyzer.h"
 #include "analysis/zelt2_utility.h"
@@ -75,12 +77,18 @@ void report_case_twins(const HDB_DESIGN_UNIT* unit, const std::string& name, con
   post_at_unit(error, unit);
 }
 
-void check_case_twins(const std::vector<std::string>& names, size_t i, const HDB_DESIGN_UNIT* unit) {
-  for (size_t earlier = 0; earlier < i; ++earlier)
-    if (strcasecmp(names[earlier].c_str(), names[i].c_str()) == 0) {
-      report_case_twins(unit, names[i], names[earlier]);
-      return;
-    }
+// Each name that differs from an earlier one only in case is reported
+// against the first of them; one pass, so a unit of many parameters costs
+// no more than their count.
+void check_case_twins(const std::vector<std::string>& names, const HDB_DESIGN_UNIT* unit) {
+  std::unordered_map<std::string, size_t> first;
+  first.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string folded = names[i];
+    for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto [found, added] = first.try_emplace(std::move(folded), i);
+    if (!added) report_case_twins(unit, names[i], names[found->second]);
+  }
 }
 
 bool super_debug_mode() {
@@ -106,9 +114,9 @@ bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* over
                     const LITERAL_OF& literal_of, const char* language) {
   const HDB_DESIGN_UNIT* unit = info->get_entity();
   bool all_taken = true;
+  check_case_twins(names, unit);
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
-    check_case_twins(names, i, unit);
     unsigned kind = ACF_PARAM_UNTYPED;
     const char* value = info->get_parameter_value(name.c_str(), int(i), &kind);
     if (super_debug_mode())
