@@ -513,6 +513,21 @@ void top_values(const VeriModule& top, const std::unordered_map<std::string, std
   }
 }
 
+// Whether the module's body names a unit at all: one that names none
+// instantiates none, so its values need not be folded to walk it.
+bool names_a_unit(const VeriModule& module) {
+  if (!module.ElabText()) return false;
+  const ELAB_TOKENS& tokens = walk_texts().Tokens(module);
+  const size_t body = UnitKeywordAt(tokens);
+  if (body >= tokens.size()) return false;
+  std::string library;
+  for (size_t k = UnitHeaderEnd(tokens, body) + 1; k < tokens.size(); ++k)
+    if (IsIdentifier(tokens[k]) &&
+        (ResolveVerilogModule(tokens[k].text, module) || FindVhdlUnit(tokens[k].text, library)))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
@@ -520,6 +535,7 @@ bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const 
   RECURSION_WALK walk;
   bool ok = true;
   for (const VeriModule* top : verilog_tops) {
+    if (!names_a_unit(*top)) continue;
     PARAMETER_VALUES given;
     std::unordered_set<std::string> unknown;
     top_values(*top, overrides, given, unknown);
