@@ -311,8 +311,11 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   m_outputs.resize(m_side.Jobs().size());
   for (size_t job = 0; job < m_outputs.size(); ++job)
     if (!Synthesise(job, m_outputs[job])) return nullptr;
-  const std::string design = Design();
+  std::string design = Design();
   if (!HasBitsEverywhere()) return nullptr;
+  // The engine's texts live on in the design alone: the import that follows
+  // is the run's peak, which they need not add to.
+  for (JOB_OUTPUT& output : m_outputs) std::string().swap(output.text);
   std::string wrapper = std::string("module ") + kEngineWrapperName + ";\n";
   for (size_t job = 0; job < m_outputs.size(); ++job) {
     wrapper += "  (* keep *) " + m_outputs[job].top + " u" + std::to_string(job) + " ();\n";
@@ -325,6 +328,8 @@ Array<Netlist*>* VHDL_ELABORATION::Run(const std::vector<VHDL_TOP>& tops, std::v
   bool written = m_directory.Write(kDesignFile, design, &failure) && m_directory.Write("wrapper.v", wrapper, &failure) &&
                  WriteEngineScript(m_directory, VerilogEngine(), script, &failure);
   for (const GHDL_DATA_FILE& file : m_data_files) written = written && m_directory.Write(file.name, file.text, &failure);
+  std::string().swap(design);
+  std::vector<GHDL_DATA_FILE>().swap(m_data_files);
   if (!written) {
     MessageHandler::Error("VHDL-9215", 0, failure.c_str());
     return nullptr;
