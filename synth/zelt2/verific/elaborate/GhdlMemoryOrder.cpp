@@ -65,9 +65,7 @@ class MEMORY_INDEX {
   explicit MEMORY_INDEX(const std::vector<GHDL_MEMORY>& memories) : m_memories(memories) {
     for (size_t k = 0; k < memories.size(); ++k) {
       m_by_name.emplace(memories[k].name, k);
-      const bool plain = std::all_of(memories[k].name.begin(), memories[k].name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-      });
+      const bool plain = std::all_of(memories[k].name.begin(), memories[k].name.end(), is_name_char);
       if (!plain) m_other_names.push_back(k);
     }
   }

@@ -169,6 +169,8 @@ class MEMORY_IMPORT {
   void ApplyFact(const CELL& marker, const READMEM_FACT& fact, std::vector<char>& words);
   void StoreWords(const std::vector<std::pair<long long, std::string>>& data, std::vector<char>& words) const;
   TypeRange* RamRange() const;
+  // The bits a word address takes: what the word dimension's range needs.
+  unsigned WordAddressWidth() const { return TypeRangeArray("", m_left, m_right, nullptr).IndexWidth(); }
   NETS Address(const CELL& cell, unsigned lane, unsigned lane_bits);
   void Rebase();
   Net* InBlock(const CELL& cell);
@@ -240,8 +242,7 @@ bool holds_too_much(long long words, unsigned width, unsigned long limit_log2) {
 void MEMORY_IMPORT::Rebase() {
   const long long low = std::min(m_left, m_right), high = std::max(m_left, m_right);
   const unsigned long limit = RuntimeVariables::GetValue("veri_max_array_size");
-  const long long reach =
-      low < 0 ? 1LL << TypeRangeArray("", m_left, m_right, nullptr).IndexWidth() : high + 1;
+  const long long reach = low < 0 ? 1LL << WordAddressWidth() : high + 1;
   if (!holds_too_much(reach, m_memory.width, limit) || holds_too_much(m_memory.size, m_memory.width, limit)) return;
   long long block = 1;
   const auto aligned = [&] { return low - (((low % block) + block) % block); };
@@ -254,7 +255,7 @@ void MEMORY_IMPORT::Rebase() {
 // 1 while a write port's address lies in the RAM's block: its bits above
 // the block's equal the block's, in the engine's width of addresses.
 Net* MEMORY_IMPORT::InBlock(const CELL& cell) {
-  const unsigned width = TypeRangeArray("", m_left, m_right, nullptr).IndexWidth();
+  const unsigned width = WordAddressWidth();
   const NETS address = m.Bits(cell.Connection("ADDR"));
   NETS same;
   for (size_t k = width; k < address.size(); ++k)
@@ -394,7 +395,7 @@ std::string MEMORY_IMPORT::InitialValue() {
 // The address as the RAM port takes it: the word address (the width its
 // dimension needs), below it the lane number.
 NETS MEMORY_IMPORT::Address(const CELL& cell, unsigned lane, unsigned lane_bits) {
-  const unsigned width = TypeRangeArray("", m_left, m_right, nullptr).IndexWidth();
+  const unsigned width = WordAddressWidth();
   NETS address;
   for (unsigned k = 0; k < lane_bits; ++k) address.push_back(m.Constant((lane >> k) & 1 ? BIT_1 : BIT_0));
   const NETS word = m.Extend(m.Bits(cell.Connection("ADDR")), width, false);

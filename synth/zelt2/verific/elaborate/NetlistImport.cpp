@@ -450,9 +450,6 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
 
 }  // namespace
 
-// The engine lists the positions an object comes from, '|' between them;
-// a generated one reads line 0 ("k3:0.0-0.0|k3:12.5-40.9"): the first real
-// one is the object's.
 std::string EngineParameterLiteral(const ENGINE_VALUE& value, bool is_signed) {
   if (value.kind != ENGINE_VALUE::TEXT)
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
@@ -461,6 +458,9 @@ std::string EngineParameterLiteral(const ENGINE_VALUE& value, bool is_signed) {
   return std::to_string(text.size()) + (is_signed ? "'sb" : "'b") + text;
 }
 
+// The engine lists the positions an object comes from, '|' between them;
+// a generated one reads line 0 ("k3:0.0-0.0|k3:12.5-40.9"): the first real
+// one is the object's.
 linefile_type EngineSourcePosition(std::string_view src) {
   for (size_t from = 0; from < src.size();) {
     const size_t end = std::min(src.find('|', from), src.size());

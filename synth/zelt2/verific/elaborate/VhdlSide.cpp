@@ -33,11 +33,6 @@ const VhdlIdDef* named_object(const VhdlExpression* name) {
   return name ? name->ResolvedId() : nullptr;
 }
 
-// A function of a signal or port standing on either side of a port map, a
-// conversion function ("a => to_stdulogic(s)", "to_bit(y) => s"): the engine
-// connects the port to the signal as if the function were not there, a wrong
-// netlist, so such a map is refused. A type conversion converts no bit, and a
-// function of constants is a value the engine computes: both stay.
 // The label of the wrapper's instance: one no generic or port of the entity
 // has, as they share the architecture's region.
 std::string wrapper_instance_label(const VhdlEntityDecl& entity) {
@@ -49,6 +44,11 @@ std::string wrapper_instance_label(const VhdlEntityDecl& entity) {
   return label;
 }
 
+// A function of a signal or port standing on either side of a port map, a
+// conversion function ("a => to_stdulogic(s)", "to_bit(y) => s"): the engine
+// connects the port to the signal as if the function were not there, a wrong
+// netlist, so such a map is refused. A type conversion converts no bit, and a
+// function of constants is a value the engine computes: both stay.
 bool is_conversion_function(const VhdlExpression* side) {
   if (!side || side->KindCode() != VhdlKind::INDEXED_NAME) return false;
   const auto* call = static_cast<const VhdlIndexedName*>(side);
