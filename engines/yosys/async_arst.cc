@@ -25,6 +25,12 @@ bool is_edge(const RTLIL::SyncRule* rule) {
   return rule->type == RTLIL::SyncType::STp || rule->type == RTLIL::SyncType::STn;
 }
 
+int edge_count(const RTLIL::Process* process) {
+  int edges = 0;
+  for (const RTLIL::SyncRule* rule : process->syncs) edges += is_edge(rule);
+  return edges;
+}
+
 // A one-bit test as proc_arst reads it: a signal, high (true) or low.
 struct TEST {
   RTLIL::SigBit signal;
@@ -169,7 +175,7 @@ struct PROCESS_SHAPE {
       RTLIL::SyncRule* rule = EdgeOf(test);
       if (!rule || !rules.insert(rule).second) return;
     }
-    if (Edges() <= GetSize(rules)) return;
+    if (edge_count(process) <= GetSize(rules)) return;
     RTLIL::SyncRule* kept = nullptr;
     std::vector<RTLIL::SyncRule*> syncs;
     for (RTLIL::SyncRule* rule : process->syncs) {
@@ -195,19 +201,13 @@ struct PROCESS_SHAPE {
     return sw->cases[1];
   }
 
-  int Edges() const {
-    int edges = 0;
-    for (const RTLIL::SyncRule* rule : process->syncs) edges += is_edge(rule);
-    return edges;
-  }
-
   void Run() {
     for (const RTLIL::SyncRule* rule : process->syncs)
       if (rule->type == RTLIL::SyncType::ST0 || rule->type == RTLIL::SyncType::ST1) return;  // shaped already
     // Down the if/else chain while a control besides the clock is left
     // (a loop of the clock's branch is proc_dff's, whatever it holds).
     int taken = 0;
-    for (RTLIL::CaseRule* level = &process->root_case; level && Edges() - taken >= 2; ++taken) {
+    for (RTLIL::CaseRule* level = &process->root_case; level && edge_count(process) - taken >= 2; ++taken) {
       if (Mergeable(level->switches)) Merge(level->switches);
       if (level->switches.size() != 1) return;
       RTLIL::SwitchRule* sw = level->switches.front();
@@ -271,12 +271,6 @@ struct KovaneAsyncArstPass : public Pass {
     log("\n");
   }
 
-  static int edges(const RTLIL::Process* process) {
-    int count = 0;
-    for (const RTLIL::SyncRule* rule : process->syncs) count += is_edge(rule);
-    return count;
-  }
-
   void execute(std::vector<std::string> args, RTLIL::Design* design) override {
     log_header(design, "Executing KOVANE_ASYNC_ARST pass (asynchronous controls, placed).\n");
     extra_args(args, 1, design);
@@ -291,7 +285,7 @@ struct KovaneAsyncArstPass : public Pass {
       std::vector<RTLIL::Process*> controlled;
       for (auto& it : module->processes) {
         if (!design->selected(module, it.second)) continue;
-        if (edges(it.second) < 2) {
+        if (edge_count(it.second) < 2) {
           plain.select(module, it.second);
           continue;
         }

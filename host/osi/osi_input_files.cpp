@@ -33,6 +33,16 @@ INPUT_RECORD& input_record() {
   return r;
 }
 
+bool input_status(const std::string& path, struct stat* info) { return !path.empty() && ::stat(path.c_str(), info) == 0; }
+
+// Whether path still leads to the file info describes. An inode freed by a
+// file the run read and removed (an engine's private file) may come back as
+// another file: a record holds only while its own path still leads to it.
+bool leads_to(const std::string& path, const struct stat& info) {
+  struct stat now;
+  return input_status(path, &now) && now.st_dev == info.st_dev && now.st_ino == info.st_ino;
+}
+
 void note_input(const struct stat& info, const std::string& path, bool made = false) {
   if (!S_ISREG(info.st_mode)) return;
   INPUT_RECORD& r = input_record();
@@ -41,15 +51,11 @@ void note_input(const struct stat& info, const std::string& path, bool made = fa
   if (added) return;
   // An entry of a file since removed, whose inode this one took, is taken
   // over; a file both read and made is read: no writer replaces it.
-  struct stat recorded;
-  if (::stat(entry->second.path.c_str(), &recorded) != 0 || recorded.st_dev != info.st_dev ||
-      recorded.st_ino != info.st_ino)
+  if (!leads_to(entry->second.path, info))
     entry->second = INPUT_ENTRY{path, made};
   else
     entry->second.made = entry->second.made && made;
 }
-
-bool input_status(const std::string& path, struct stat* info) { return !path.empty() && ::stat(path.c_str(), info) == 0; }
 
 // The record of the file at path, when it still leads to the file.
 bool recorded_entry(const std::string& path, INPUT_ENTRY& out) {
@@ -59,11 +65,7 @@ bool recorded_entry(const std::string& path, INPUT_ENTRY& out) {
   const std::lock_guard<std::mutex> held(r.lock);
   const auto found = r.paths.find({info.st_dev, info.st_ino});
   if (found == r.paths.end()) return false;
-  // An inode freed by a file the run read and removed (an engine's private
-  // file) may come back as another file: the record holds only while its
-  // own path still leads to it.
-  struct stat recorded;
-  if (input_status(found->second.path, &recorded) && recorded.st_dev == info.st_dev && recorded.st_ino == info.st_ino) {
+  if (leads_to(found->second.path, info)) {
     out = found->second;
     return true;
   }
@@ -88,9 +90,9 @@ void osi_note_made_path(const std::string& path) {
   if (input_status(path, &info)) note_input(info, path, true);
 }
 
-std::string osi_input_file_at(const std::string& path, bool made_too) {
+std::string osi_input_file_at(const std::string& path) {
   INPUT_ENTRY entry;
-  return recorded_entry(path, entry) && (made_too || !entry.made) ? entry.path : std::string();
+  return recorded_entry(path, entry) ? entry.path : std::string();
 }
 
 std::string osi_input_file_refusal(const std::string& path, bool made_too) {

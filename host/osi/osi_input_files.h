@@ -19,9 +19,8 @@ void osi_note_input_path(const std::string& path);
 // output.
 void osi_note_made_path(const std::string& path);
 // The path under which the run read the file path leads to (the same file as
-// the system knows it, links followed), else empty; made files count when
-// asked.
-std::string osi_input_file_at(const std::string& path, bool made_too = true);
+// the system knows it, links followed), made files too, else empty.
+std::string osi_input_file_at(const std::string& path);
 // Why an output must not be written at path: "the run reads that file (as
 // PATH), so it is left as it was", "a netlist of the run names that file
 // (as PATH), ...", or empty when the run reads or made no such file (or

@@ -10,13 +10,19 @@
 
 namespace {
 
-// The unit a stored netlist was elaborated from: its cell name, which the
-// elaboration gives a parameter list ("counter(WIDTH=4)"), up to that list.
-HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units) {
+// The name of the unit a stored netlist was elaborated from: its cell name,
+// which the elaboration gives a parameter list ("counter(WIDTH=4)"), up to
+// that list; empty without one.
+std::string unit_name(const CDB_SGATE_COMPONENT& component) {
   const char* cell = component.get_parameter_value(" verific_full_inst_name");
-  if (!cell) return nullptr;
+  if (!cell) return {};
   const std::string name(cell);
-  return units.find(name.substr(0, name.find('(')));
+  return name.substr(0, name.find('('));
+}
+
+HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units) {
+  const std::string name = unit_name(component);
+  return name.empty() ? nullptr : units.find(name);
 }
 
 // The instance a component node stands for: its name without the cell the
@@ -28,8 +34,7 @@ std::string instance_of(const CDB_SGATE_COMPONENT& component, const BASEX_ELABOR
   if (!name) return {};
   const std::string text(name);
   const char* cell = parent.second_text_of(name);
-  const char* unit = component.get_parameter_value(" verific_full_inst_name");
-  std::string prefix = cell ? std::string(cell) : unit ? std::string(unit).substr(0, std::string(unit).find('(')) : "";
+  std::string prefix = cell ? std::string(cell) : unit_name(component);
   if (!prefix.empty()) prefix += ":";
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
 }

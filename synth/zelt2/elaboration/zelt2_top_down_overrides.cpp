@@ -1,6 +1,5 @@
 #include "elaboration/zelt2_top_down_overrides.h"
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <strings.h>
@@ -12,6 +11,7 @@
 #include "elaboration/zelt2_top_down_literals.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cfg/cfg.h"
+#include "host/gen/gen_string.h"
 #include "host/gen/stl_sprintf.h"
 #include "host/gen/tst_value.h"
 #include "host/hdb/hdb_acf.h"
@@ -84,9 +84,7 @@ void check_case_twins(const std::vector<std::string>& names, const HDB_DESIGN_UN
   std::unordered_map<std::string, size_t> first;
   first.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    std::string folded = names[i];
-    for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const auto [found, added] = first.try_emplace(std::move(folded), i);
+    const auto [found, added] = first.try_emplace(gen_tolower(names[i]), i);
     if (!added) report_case_twins(unit, names[i], names[found->second]);
   }
 }
