@@ -59,7 +59,8 @@ bool one_hot_case(const std::vector<std::string_view>& lines, size_t k, ONE_HOT_
   for (size_t j = k + 2; j < lines.size(); ++j) {
     const std::string_view line = lines[j];
     if (line == "    endcase") return out.items.size() >= kMinOneHotChoices;
-    if (line.substr(0, kOneHotItemIndent.size()) != kOneHotItemIndent || line[kOneHotItemIndent.size()] == ' ')
+    if (line.substr(0, kOneHotItemIndent.size()) != kOneHotItemIndent || line.size() == kOneHotItemIndent.size() ||
+        line[kOneHotItemIndent.size()] == ' ')
       continue;  // the body of an item
     if (line.substr(kOneHotItemIndent.size(), 8) == "default:") continue;
     size_t width = 0, set = 0;
