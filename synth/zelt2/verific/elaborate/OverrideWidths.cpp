@@ -59,6 +59,8 @@ struct WRITTEN_TYPE {
   // Where its width is written: its first packed range, or the name of a
   // type whose width the walk knows. SIZE_MAX: nowhere.
   size_t place = SIZE_MAX;
+  // Whether the walk can tell its width.
+  bool Sized() const { return place != SIZE_MAX || kind == INTEGRAL; }
 };
 
 // Type name -> the bits of the type it stands for (at least).
@@ -266,7 +268,7 @@ class WIDTH_WALK {
   // can tell its width.
   void KnowType(const std::string& name, size_t from, size_t to) {
     const WRITTEN_TYPE type = Folder().Type(from, to);
-    if (type.place != SIZE_MAX || type.kind == WRITTEN_TYPE::INTEGRAL) m_types[name] = type.bits;
+    if (type.Sized()) m_types[name] = type.bits;
     else m_types.erase(name);
   }
 
@@ -346,7 +348,7 @@ class WIDTH_WALK {
       const VeriIdDef* declared = child.FindParameter(item.parameter.c_str());
       if (declared && declared->IsTypeParam()) {
         const WRITTEN_TYPE type = Folder().Type(item.from, item.to);
-        if (type.place != SIZE_MAX || type.kind == WRITTEN_TYPE::INTEGRAL) types[item.parameter] = type.bits;
+        if (type.Sized()) types[item.parameter] = type.bits;
         else unknown.insert(item.parameter);
         continue;
       }
