@@ -468,11 +468,11 @@ std::string REFERENCE_FINDER::IndexProblem(const std::string& what) {
   return problem;
 }
 
-// Whether an instance of the unit gives its parameters values.
 std::string REFERENCE_FINDER::DefparamProblem(const char* what, const std::string& parameter) {
   return std::string("its ") + what + " depends on parameter '" + parameter + "', which a defparam may set";
 }
 
+// Whether an instance of the unit gives its parameters values.
 bool REFERENCE_FINDER::Overridden(const VeriModule& module) {
   for (const auto& unit : m_design.units)
     for (const auto& [name, instance] : Instances(*unit->module))

@@ -392,6 +392,7 @@ class LOWERING {
   // that only the parameters name is resolved per instance by the kit.
   void RewriteReadmems();
   bool SetAfterCallIntoRegisters(const std::string& memory, size_t from, size_t to) const;
+  bool MadeRegisters(const std::string& memory) const;
   ELAB_TOKENS AnchoredCall(ELAB_TOKEN directive, ELAB_TOKENS call, const std::string& memory) const;
   bool IndexedPastEngineReadmem(const std::string& memory) const;
   // Initial blocks that fill a memory by a counted loop the kit can run

@@ -64,6 +64,15 @@ void LOWERING::BindTypeParameters() {
     ELAB_TOKENS type;
   };
   std::vector<BOUND> header_bound;
+  // The type an unscoped name at k of tokens (spanning [from, to)) is bound
+  // to in `list`; null for any other token.
+  auto bound_in = [](const ELAB_TOKENS& tokens, size_t k, size_t from, size_t to,
+                     const std::vector<BOUND>& list) -> const ELAB_TOKENS* {
+    if (!IsIdentifier(tokens[k]) || is_scoped(tokens, k, from, to)) return nullptr;
+    for (const BOUND& b : list)
+      if (b.name == tokens[k].text) return &b.type;
+    return nullptr;
+  };
   auto given = [&](const std::string& name) -> const std::string* {
     if (!m_context.type_arguments) return nullptr;
     for (const auto& [parameter, type] : *m_context.type_arguments)
@@ -78,14 +87,7 @@ void LOWERING::BindTypeParameters() {
     if (type.empty()) Refuse("type parameter '" + name + "' without a type", At(from < Size() ? from : 0).linefile);
     linefile_type signed_elements = 0;
     ELAB_TOKENS out = written_out(
-        type, 0, type.size(),
-        [&](size_t k) -> const ELAB_TOKENS* {
-          if (!IsIdentifier(type[k]) || is_scoped(type, k, 0, type.size())) return nullptr;
-          for (const BOUND& b : earlier)
-            if (b.name == type[k].text) return &b.type;
-          return nullptr;
-        },
-        signed_elements);
+        type, 0, type.size(), [&](size_t k) { return bound_in(type, k, 0, type.size(), earlier); }, signed_elements);
     if (signed_elements) Refuse(kSignedElements, signed_elements);
     return out;
   };
@@ -158,12 +160,7 @@ void LOWERING::BindTypeParameters() {
   // that use them are declared in the body after the typedefs (the header
   // keeps their names), as the engine reads no struct written out in a port.
   header_end = FindAtDepth0(m_tokens, keyword, VT_SEMI);
-  auto bound_at = [&](size_t k) -> const BOUND* {
-    if (!IsIdentifier(At(k)) || is_scoped(m_tokens, k, keyword, header_end)) return nullptr;
-    for (const BOUND& b : header_bound)
-      if (b.name == At(k).text) return &b;
-    return nullptr;
-  };
+  auto bound_at = [&](size_t k) { return bound_in(m_tokens, k, keyword, header_end, header_bound); };
   size_t ports = keyword + 1;
   while (ports < header_end && (At(ports).Is(VK_STATIC) || At(ports).Is(VK_AUTOMATIC))) ++ports;
   ++ports;  // the unit's name
@@ -182,19 +179,14 @@ void LOWERING::BindTypeParameters() {
   // parameter's type: such parameters are declared in the body after the
   // typedefs (an instance names them, which it may do there too).
   auto composite = [&](size_t k) {
-    const BOUND* b = bound_at(k);
-    return b && std::any_of(b->type.begin(), b->type.end(), [](const ELAB_TOKEN& t) {
+    const ELAB_TOKENS* type = bound_at(k);
+    return type && std::any_of(type->begin(), type->end(), [](const ELAB_TOKEN& t) {
              return t.Is(VK_STRUCT) || t.Is(VK_UNION) || t.Is(VK_ENUM);
            });
   };
   ELAB_TOKENS moved;
   const ELAB_TOKENS header = KeptHeaderParameters(keyword + 1, parameters_end, composite, moved);
-  auto header_bound_at = [&](size_t k) -> const ELAB_TOKENS* {
-    if (!IsIdentifier(header[k]) || is_scoped(header, k, 0, header.size())) return nullptr;
-    for (const BOUND& b : header_bound)
-      if (b.name == header[k].text) return &b.type;
-    return nullptr;
-  };
+  auto header_bound_at = [&](size_t k) { return bound_in(header, k, 0, header.size(), header_bound); };
   bool header_uses = !moved.empty();
   for (size_t k = 0; k < header.size(); ++k) header_uses |= header_bound_at(k) != nullptr;
   if (header_uses) {

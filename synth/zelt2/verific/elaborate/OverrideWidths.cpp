@@ -59,6 +59,8 @@ struct WRITTEN_TYPE {
   // Where its width is written: its first packed range, or the name of a
   // type whose width the walk knows. SIZE_MAX: nowhere.
   size_t place = SIZE_MAX;
+  // Whether the walk can tell its width.
+  bool Sized() const { return place != SIZE_MAX || kind == INTEGRAL; }
 };
 
 // Type name -> the bits of the type it stands for (at least).
@@ -142,6 +144,10 @@ class WIDTH_FOLDER {
   const TYPE_BITS& m_types;
 };
 
+// The value as a parameter of the type holds it: an integer type or a
+// packed range cuts or extends it to its bits, signed as the type is; a real
+// type keeps a real, string a text; without a type the value stays as it is.
+// NONE for a type the kit does not size.
 CONST_VALUE typed_value(const WRITTEN_TYPE& type, const CONST_VALUE& value) {
   if (value.kind == CONST_VALUE::NONE) return value;
   switch (type.kind) {
@@ -262,7 +268,7 @@ class WIDTH_WALK {
   // can tell its width.
   void KnowType(const std::string& name, size_t from, size_t to) {
     const WRITTEN_TYPE type = Folder().Type(from, to);
-    if (type.place != SIZE_MAX || type.kind == WRITTEN_TYPE::INTEGRAL) m_types[name] = type.bits;
+    if (type.Sized()) m_types[name] = type.bits;
     else m_types.erase(name);
   }
 
@@ -342,7 +348,7 @@ class WIDTH_WALK {
       const VeriIdDef* declared = child.FindParameter(item.parameter.c_str());
       if (declared && declared->IsTypeParam()) {
         const WRITTEN_TYPE type = Folder().Type(item.from, item.to);
-        if (type.place != SIZE_MAX || type.kind == WRITTEN_TYPE::INTEGRAL) types[item.parameter] = type.bits;
+        if (type.Sized()) types[item.parameter] = type.bits;
         else unknown.insert(item.parameter);
         continue;
       }
@@ -496,16 +502,11 @@ void WIDTH_HIERARCHY::Unit(const VeriModule& unit, const PARAMETER_VALUES& env, 
 
 }  // namespace
 
-CONST_VALUE TypedParameterValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const ELAB_TOKENS& tokens, size_t from,
-                                size_t to, const CONST_VALUE& value, const PARAMETER_VALUES& env) {
-  const OBJECT_WIDTHS no_widths;
-  const TYPE_BITS no_types;
-  return typed_value(WIDTH_FOLDER(texts, unit, tokens, env, no_widths, no_types).Type(from, to), value);
-}
-
 PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& unit,
                                      const std::vector<std::pair<std::string, std::string>>& given,
                                      const std::unordered_set<std::string>& unknown) {
+  const OBJECT_WIDTHS no_widths;
+  const TYPE_BITS no_types;
   PARAMETER_VALUES values;
   for (const VeriIdDef* parameter : unit.AllParameters()) {
     const std::string name = parameter->Name();
@@ -523,7 +524,8 @@ PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& u
     std::string type;
     if (parameter->DeclaredDataType()) parameter->DeclaredDataType()->Print(type);
     const ELAB_TOKENS type_tokens = ReadTextTokens(type, VERI_DIALECT_SV2012, 0);
-    value = TypedParameterValue(texts, unit, type_tokens, 0, type_tokens.size(), value, values);
+    const WIDTH_FOLDER folder(texts, unit, type_tokens, values, no_widths, no_types);
+    value = typed_value(folder.Type(0, type_tokens.size()), value);
     if (value.kind != CONST_VALUE::NONE) values[name] = ConstantLiteral(value);
   }
   return values;

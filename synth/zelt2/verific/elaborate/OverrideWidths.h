@@ -21,14 +21,6 @@ namespace Verific {
 
 class VeriModule;
 
-// The value as a parameter whose type is written in tokens [from, to) (as
-// the declaration writes it, keywords, signing and packed dimensions) holds
-// it: an integer type or a packed range cuts or extends it to its bits,
-// signed as the type is; a real type keeps a real, string a text; without a
-// type the value stays as it is. NONE for a type the kit does not size.
-CONST_VALUE TypedParameterValue(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const ELAB_TOKENS& tokens, size_t from,
-                                size_t to, const CONST_VALUE& value, const PARAMETER_VALUES& env);
-
 // A unit's parameter values in declaration order, each as its type holds
 // it: the value given (name, value as a Verilog literal) for a parameter,
 // else its default; one of unknown's, and a value the kit cannot fold or

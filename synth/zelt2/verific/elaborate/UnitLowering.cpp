@@ -955,9 +955,15 @@ bool LOWERING::SetAfterCallIntoRegisters(const std::string& memory, size_t from,
       const size_t after = SkipGroup(m_tokens, k + 1);
       set = after < to && At(after).Is(VT_ASSIGN_OP);
     }
-  return set && std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
-           return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
-         });
+  return set && MadeRegisters(memory);
+}
+
+// Whether the engine makes registers of a memory of this name (of the
+// unit's own scope or a generate block's).
+bool LOWERING::MadeRegisters(const std::string& memory) const {
+  return std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
+    return d.name == memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
+  });
 }
 
 // Whether the memory's words reach index 2^30: the engine's $readmem then
@@ -1037,10 +1043,7 @@ void LOWERING::RewriteReadmems() {
     READMEM_FACT fact;
     fact.memory = memory;
     // (registers take the placeholder's words from the engine alone)
-    const bool registers = std::any_of(m_declarators.begin(), m_declarators.end(), [&](const DECLARATOR& d) {
-      return d.name == fact.memory && d.subroutine == SIZE_MAX && !KeptMemory(d, SIZE_MAX, SIZE_MAX);
-    });
-    if (registers) {
+    if (MadeRegisters(fact.memory)) {
       Refuse("a $readmem of a file the instance's parameters name, into a memory the engine makes registers,",
              At(i).linefile);
       i = close;

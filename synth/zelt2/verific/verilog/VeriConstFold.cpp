@@ -365,8 +365,7 @@ bool VeriBinaryOperator::SizeIn(unsigned width, bool is_signed, VeriBits& out, u
     case VT_PLUS: out = add(x, y, width, is_signed, false); return true;
     case VT_MINUS: out = add(x, y, width, is_signed, true); return true;
     case VT_STAR: out = multiply(x, y, width, is_signed); return true;
-    case VT_SLASH: case VT_PERCENT: return small_arith(m_op, x, y, width, is_signed, out);
-    case VT_POWER: return small_arith(m_op, x, y, width, is_signed, out);
+    case VT_SLASH: case VT_PERCENT: case VT_POWER: return small_arith(m_op, x, y, width, is_signed, out);
     case VT_SHL: case VT_SHR: case VT_ASHL: case VT_ASHR: out = shift(m_op, x, y); return true;
     default: out = bitwise(m_op, x, y, width, is_signed); return true;
   }
