@@ -3,6 +3,7 @@
 // hands over is recorded in order. Tests and the command-line host use it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -142,7 +143,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned posted_errors() const { return m_posted_errors; }
   const std::vector<PARAMETER>& parameters() const { return m_parameters; }
   const std::vector<IO_NODE>& io_nodes() const { return m_io_nodes; }
-  using NAME_LOCATIONS = std::vector<NAME_LOCATION, OSI_HUGE_PAGE_ALLOCATOR<NAME_LOCATION>>;
+  // In blocks: a vector doubling through huge pages would keep every smaller
+  // copy mapped, more than the locations themselves.
+  using NAME_LOCATIONS = std::deque<NAME_LOCATION>;
   const NAME_LOCATIONS& name_locations() const { return m_name_locations; }
   const std::vector<BUS>& buses() const { return m_buses; }
   // Instance and entity assignments in the order they were set.
