@@ -179,7 +179,8 @@ std::string warmed_heap() {
   std::ostringstream fault;
   if (!warm.warming) return "the heap is not warmed";
   // From the free top (it may start below the growth) to the heap's end.
-  if (warm.bytes < 8 * kMiB || after - before < 8 * long(kMiB) || warm.from > before ||
+  constexpr long kFilledAtLeast = 24 * 100 * 1000;
+  if (warm.bytes < size_t(kFilledAtLeast) || after - before < kFilledAtLeast || warm.from > before ||
       warm.from + warm.bytes != after)
     fault << warm.bytes << " bytes warmed at " << static_cast<void*>(warm.from) << " outside the growth\n";
   // The run goes on using the heap while it is faulted in: what it writes stays.
@@ -214,14 +215,18 @@ TEST(CliHeap, ElaboratingRunHasItsHeapFaultedInAndAllocationsHold) {
         std::_Exit(fault.empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
-  // A large run is set up by cli_prepare_heap instead.
-  EXPECT_EXIT(
-      {
-        const char* const before = static_cast<char*>(sbrk(0));
-        const bool alone = !cli_warm_heap(kCliLargeSources).warming && sbrk(0) == before;
-        std::_Exit(alone ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  // A large run is set up by cli_prepare_heap instead, and a small one fills
+  // too little for pages faulted in ahead to pay: they would only raise its
+  // peak.
+  for (const size_t source_bytes : {kCliLargeSources, size_t(10 * 1000)})
+    EXPECT_EXIT(
+        {
+          const char* const before = static_cast<char*>(sbrk(0));
+          const bool alone = !cli_warm_heap(source_bytes).warming && sbrk(0) == before;
+          std::_Exit(alone ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << source_bytes;
 }
 
 // With room for 48 MiB more data, a reserve of 64 MiB cannot be had: the

@@ -144,10 +144,11 @@ namespace {
 
 // What an elaborating run fills at least per byte of source, a little below
 // the least measured (a VHDL processor of 1 MB filled 27 times its sources,
-// Verilog cores 53 and 86 times), within bounds: a tiny design still
-// converts a netlist of a few megabytes.
+// Verilog cores 53 and 86 times). Pages faulted in ahead that the run never
+// fills would only raise its peak, so a small design warms nothing: its few
+// faults cost less than the thread.
 constexpr size_t kWarmPerSourceByte = 24;
-constexpr size_t kMinWarm = 8 * kMiB;
+constexpr size_t kMinWarm = 1 * kMiB;
 constexpr size_t kMaxWarm = kCliLargeSources * kWarmPerSourceByte;
 // Faulted in a step at a time: the run's own mappings never wait long on the
 // thread.
@@ -184,9 +185,10 @@ bool start_fault_in_thread() {
 
 CLI_WARM_HEAP cli_warm_heap(size_t source_bytes) {
   CLI_WARM_HEAP warm;
-  if (source_bytes >= kCliLargeSources) return warm;
+  const size_t bytes_to_warm = std::min(source_bytes * kWarmPerSourceByte, kMaxWarm);
+  if (source_bytes >= kCliLargeSources || bytes_to_warm < kMinWarm) return warm;
   GROWN_HEAP grown;
-  if (!grow_heap(std::clamp(source_bytes * kWarmPerSourceByte, kMinWarm, kMaxWarm), grown)) return warm;
+  if (!grow_heap(bytes_to_warm, grown)) return warm;
   // The free top from its first whole page; a system that cannot fault pages
   // in on request (older kernels) answers so at once.
   char* const from = reinterpret_cast<char*>((uintptr_t(grown.probe) + kSmallPage - 1) & ~(kSmallPage - 1));
