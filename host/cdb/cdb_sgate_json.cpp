@@ -195,8 +195,8 @@ class HIERARCHY_WRITER {
 
   const CDB_SGATE_HIERARCHY& m_hierarchy;
   OSI_JSON_WRITER& m_out;
-  // Node ids sorted by address: a hash map held more than the netlist's
-  // nodes themselves while the text is written.
+  // Node ids sorted by address: 16 bytes a node while the text is written,
+  // where a hash map took more than twice that.
   using NODE_ID = std::pair<const CDB_SGATE_NODE*, size_t>;
   std::vector<NODE_ID> m_ids;
   std::unordered_map<const CDB_STATE_MACHINE*, size_t> m_machine_ids;
