@@ -99,6 +99,7 @@ TEST_F(NetlistPasses, AbsorbingANetOfManyLoadsMatchesTheCollapse) {
     Net* kept = small;
     if (absorb) {
       kept = small->Absorb(big);
+      EXPECT_EQ(kept, big);
     } else {
       small->AliasWith(big);
       small->CollapseAliases();
