@@ -2,8 +2,9 @@
 // out to many ports: a package of N constants, types and functions imported
 // into one module; a state machine over an enumeration of N states; one
 // input broadcast to N output bits; a packed union of N members, each read
-// into an output bit.
+// into an output bit; a top of N parameters, each given by -G.
 #include <string>
+#include <vector>
 
 #include "growth_runs.h"
 
@@ -70,6 +71,19 @@ PROJECT union_members(long n) {
                                 number(n - 1) + ":0] y);\n" + reads + "endmodule\n");
 }
 
+PROJECT top_overrides(long n) {
+  std::string parameters, reads;
+  std::vector<std::string> args{"--top", "top"};
+  for (long k = 0; k < n; ++k) {
+    parameters += (k ? ", parameter P" : "parameter P") + number(k) + " = 0";
+    reads += "  assign y[" + number(k) + "] = P" + number(k) + "[0];\n";
+    args.insert(args.end(), {"-G", "P" + number(k) + "=" + number(k)});
+  }
+  args.insert(args.end(), {"--gates", "gates.json", "top.v"});
+  return {{{"top.v", "module top #(" + parameters + ") (output [" + number(n - 1) + ":0] y);\n" + reads + "endmodule\n"}},
+          args};
+}
+
 void BM_PackageImport(benchmark::State& state) {
   growth_runs::measure(state, "package_import", state.range(0), package_import);
 }
@@ -80,11 +94,15 @@ void BM_PortFanout(benchmark::State& state) { growth_runs::measure(state, "port_
 void BM_UnionMembers(benchmark::State& state) {
   growth_runs::measure(state, "union_members", state.range(0), union_members);
 }
+void BM_TopOverrides(benchmark::State& state) {
+  growth_runs::measure(state, "top_overrides", state.range(0), top_overrides);
+}
 
 BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
