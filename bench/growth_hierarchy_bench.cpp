@@ -1,5 +1,7 @@
 // Growth of the tool's own part on hierarchies: a generate-for of N
-// instances of one small module, converted to gate netlists.
+// instances of one small module, N instances of a module no file defines
+// (black boxes), and N hierarchical references into one child, converted
+// to gate netlists.
 #include <string>
 
 #include "growth_runs.h"
@@ -19,11 +21,42 @@ PROJECT generate_instances(long n) {
   return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
 }
 
+PROJECT gates_of(const std::string& text) { return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}}; }
+
+PROJECT black_boxes(long n) {
+  const std::string msb = std::to_string(n - 1);
+  std::string text = "module top (input [" + msb + ":0] a, output [" + msb + ":0] y);\n";
+  for (long k = 0; k < n; ++k) {
+    const std::string bit = std::to_string(k);
+    text += "  bb u" + bit + " (.a(a[" + bit + "]), .y(y[" + bit + "]));\n";
+  }
+  return gates_of(text + "endmodule\n");
+}
+
+PROJECT references_into_child(long n) {
+  const std::string msb = std::to_string(n - 1);
+  std::string child = "module child (input clk, input [" + msb + ":0] a);\n", top;
+  for (long k = 0; k < n; ++k) {
+    const std::string bit = std::to_string(k);
+    child += "  reg r" + bit + ";\n  always @(posedge clk) r" + bit + " <= a[" + bit + "];\n";
+    top += "  assign y[" + bit + "] = u.r" + bit + ";\n";
+  }
+  return gates_of(child + "endmodule\nmodule top (input clk, input [" + msb + ":0] a, output [" + msb +
+                  ":0] y);\n  child u (.clk(clk), .a(a));\n" + top + "endmodule\n");
+}
+
+void BM_BlackBoxes(benchmark::State& state) { growth_runs::measure(state, "black_boxes", state.range(0), black_boxes); }
+void BM_ReferencesIntoChild(benchmark::State& state) {
+  growth_runs::measure(state, "references_into_child", state.range(0), references_into_child);
+}
+
 void BM_GenerateInstances(benchmark::State& state) {
   growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
 }
 
 BENCHMARK(BM_GenerateInstances)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -198,7 +198,8 @@ std::string cycle(const std::vector<std::string>& terms, size_t k) { return term
 // trees: the netlist computes what the engine computes from the chain as
 // written, for literals of mixed sizes and signs under +, *, and operands of
 // other widths, tighter operators, comparisons before them and conditionals
-// around them under the bitwise and logical operators. A chain of 65,536
+// around them under the bitwise and logical operators, a first term in
+// parentheses after an assignment, `?`, `:` or a comma. A chain of 65,536
 // literals elaborates; an expression the engine would nest too deep (a chain
 // that cannot be regrouped, groups within groups) is refused at its line.
 TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWritten) {
@@ -209,7 +210,7 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
   const std::string text =
       "module chains (input [7:0] a, input [7:0] b, input [3:0] c, input s,\n"
       "  output [11:0] y_add, output [15:0] y_mul, output [7:0] y_and, y_or, y_xor, y_xnor, y_cond, y_proc,\n"
-      "  output y_land, y_lor, y_cmp);\n"
+      "  output y_land, y_lor, y_cmp, output [7:0] y_group, y_arms, y_proc_group, output [15:0] y_cat);\n"
       "  assign y_add = " + each("+", {"4'sd7", "8'hF0", "3", "12'd100", "5'b10101"}) + ";\n"
       "  assign y_mul = " + each("*", {"3", "1", "2'sd1", "7", "16'd5"}) + ";\n"
       "  assign y_and = " + each("&", {"~a", "b", "c", "a + b", "8'hF7", "8'hFF"}) + ";\n"
@@ -223,10 +224,17 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
       "  reg [7:0] r;\n"
       "  always @* if (s) r = " + each("|", {"a & 8'h0F", "c"}) + "; else r = 8'h00;\n"
       "  assign y_proc = r;\n"
+      "  assign y_group = " + each("^", {"(a + b)", "(a - c)", "b"}) + ";\n"
+      "  assign y_arms = s ? " + each("|", {"(a & c)", "b"}) + " : " + each("^", {"(b >> 1)", "a"}) + ";\n"
+      "  assign y_cat = {b, " + each("&", {"(a | c)", "~b"}) + "};\n"
+      "  reg [7:0] q;\n"
+      "  always @* q = " + each("^", {"(a ^ c)", "b", "(b + 1)"}) + ";\n"
+      "  assign y_proc_group = q;\n"
       "endmodule\n";
   const std::vector<OUTPUT> outputs = {{"y_add", 12}, {"y_mul", 16}, {"y_and", 8},  {"y_or", 8},
                                        {"y_xor", 8},  {"y_xnor", 8}, {"y_cond", 8}, {"y_proc", 8},
-                                       {"y_land", 1}, {"y_lor", 1},  {"y_cmp", 1}};
+                                       {"y_land", 1}, {"y_lor", 1},  {"y_cmp", 1},  {"y_group", 8},
+                                       {"y_arms", 8}, {"y_cat", 16}, {"y_proc_group", 8}};
   const std::vector<std::map<std::string, uint64_t>> vectors = {{{"a", 0x5A}, {"b", 0xC3}, {"c", 9}, {"s", 1}},
                                                                 {{"a", 0xFF}, {"b", 0x00}, {"c", 0}, {"s", 0}},
                                                                 {{"a", 0x01}, {"b", 0x80}, {"c", 15}, {"s", 1}},

@@ -69,6 +69,110 @@ TEST_F(NetlistPasses, CollapsedAliasesJoinIntoTheReceiver) {
   EXPECT_EQ(b.netlist()->FindNet("third"), nullptr);
 }
 
+// A small named net taking in a net of many loads one way or the other: by
+// the collapse, or by the large net taking the small one's place. Both leave
+// the same netlist: the small net's name, source position, attributes,
+// value marker, bus position, place among the nets and state machine clock,
+// its connections first; and the net goes on working after.
+TEST_F(NetlistPasses, AbsorbingANetOfManyLoadsMatchesTheCollapse) {
+  struct RESULT {
+    std::vector<std::string> nets, connections, attributes, after_edits;
+    std::string driver, first_out, bus_element, fsm_clock;
+    linefile_type linefile = 0;
+    char marker = 0;
+  };
+  auto run = [](bool absorb) {
+    Libset::Reset();
+    NetlistBuilder b("top");
+    b.Output("y", 2).Input("a");
+    b.Gate(PRIM_BUF, "small_load", "x", {"y[0]"});
+    for (int k = 0; k < 100; ++k) b.Gate(PRIM_BUF, ("big_load" + std::to_string(k)).c_str(), "", {"a"});
+    Net* small = b.GetNet("y[0]");
+    Net* big = b.GetNet("a");
+    small->SetLinefile(77);
+    small->PutAttribute("keep", "1");
+    big->PutAttribute("maxfan", "4");
+    big->SetInitialValueChar('0');
+    Fsm* fsm = new Fsm("st");
+    fsm->SetClock(small);
+    b.netlist()->AddFsm(fsm);
+    Net* kept = small;
+    if (absorb) {
+      kept = small->Absorb(big);
+      EXPECT_EQ(kept, big);
+    } else {
+      small->AliasWith(big);
+      small->CollapseAliases();
+    }
+    RESULT r;
+    for (Net* net : b.netlist()->Nets()) r.nets.push_back(net->Name());
+    r.connections = connection_names(kept);
+    for (const Attribute* attribute : kept->Attributes()) r.attributes.push_back(attribute->Name());
+    r.driver = kept->DrivingPort() ? kept->DrivingPort()->Name() : "";
+    r.first_out = kept->PortWithDirection(DIR_OUT) ? kept->PortWithDirection(DIR_OUT)->Name() : "";
+    r.bus_element = b.netlist()->FindNetBus("y")->ElementAtIndex(0) == kept ? "kept" : "other";
+    r.fsm_clock = fsm->Clock() == kept ? "kept" : "other";
+    r.linefile = kept->Linefile();
+    r.marker = kept->InitialValueChar();
+    EXPECT_EQ(b.netlist()->FindNet("y[0]"), kept);
+    EXPECT_EQ(b.netlist()->FindNet("a"), nullptr);
+    EXPECT_EQ(b.netlist()->FindPort("a")->GetNet(), kept);
+    // Edits after: a connection of each part leaves, one comes, the input
+    // port turns output and the output port input.
+    Instance* first = b.netlist()->FindInstance("small_load");
+    Instance* late = b.netlist()->FindInstance("big_load50");
+    kept->DetachInstancePort(first, first->View()->DataInputPort());
+    kept->DetachInstancePort(late, late->View()->DataInputPort());
+    kept->AttachInstancePort(first, first->View()->DataInputPort());
+    b.netlist()->FindPort("a")->SetDir(DIR_OUT);
+    b.netlist()->FindPort("y[0]")->SetDir(DIR_IN);
+    r.after_edits = connection_names(kept);
+    r.after_edits.push_back(kept->DrivingPort() ? kept->DrivingPort()->Name() : "");
+    r.after_edits.push_back(kept->PortWithDirection(DIR_OUT)->Name());
+    return r;
+  };
+  const RESULT collapsed = run(false), absorbed = run(true);
+  EXPECT_EQ(absorbed.nets, collapsed.nets);
+  EXPECT_EQ(absorbed.connections, collapsed.connections);
+  EXPECT_EQ(absorbed.connections.front(), "small_load");
+  EXPECT_EQ(absorbed.attributes, (std::vector<std::string>{"keep"}));
+  EXPECT_EQ(absorbed.attributes, collapsed.attributes);
+  EXPECT_EQ(absorbed.driver, "a");
+  EXPECT_EQ(absorbed.first_out, "y[0]");
+  EXPECT_EQ(absorbed.bus_element, "kept");
+  EXPECT_EQ(absorbed.fsm_clock, "kept");
+  EXPECT_EQ(absorbed.linefile, 77u);
+  EXPECT_EQ(absorbed.marker, '0');
+  EXPECT_EQ(absorbed.after_edits, collapsed.after_edits);
+  EXPECT_EQ(absorbed.after_edits[absorbed.after_edits.size() - 2], "y[0]");
+  EXPECT_EQ(absorbed.after_edits.back(), "a");
+}
+
+// Many small nets taken one by one into a growing net of many loads (what
+// sweeping the buffers of a bit fanned out to many ports does) keep every
+// connection in order.
+TEST_F(NetlistPasses, SmallNetsAbsorbedOneByOneKeepTheirOrder) {
+  NetlistBuilder b("top");
+  b.Input("a");
+  for (int k = 0; k < 200; ++k) b.Gate(PRIM_BUF, ("g" + std::to_string(k)).c_str(), ("o" + std::to_string(k)).c_str(), {"a"});
+  Net* merged = b.GetNet("a");
+  std::vector<std::string> expected;
+  for (int k = 0; k < 200; ++k) expected.push_back("g" + std::to_string(k));
+  expected.push_back("port a");
+  // Each gk's output net takes the net in; its driver goes first.
+  for (int k = 0; k < 200; ++k) {
+    merged = b.GetNet(("o" + std::to_string(k)).c_str())->Absorb(merged);
+    ASSERT_STREQ(merged->Name(), ("o" + std::to_string(k)).c_str());
+  }
+  std::vector<std::string> want;
+  for (int k = 199; k >= 0; --k) want.push_back("g" + std::to_string(k));
+  for (const std::string& name : expected) want.push_back(name);
+  EXPECT_EQ(connection_names(merged), want);
+  EXPECT_EQ(b.netlist()->NetCount(), 1u);
+  EXPECT_EQ(merged->DriverInstance(), b.netlist()->FindInstance("g199"));
+  EXPECT_TRUE(merged->HasPort());
+}
+
 TEST_F(NetlistPasses, ANetDeletedBeforeTheCollapseIsNotJoined) {
   NetlistBuilder b("top");
   Net* keep = b.GetNet("keep");

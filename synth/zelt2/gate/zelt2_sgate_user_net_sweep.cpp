@@ -106,9 +106,7 @@ void sweep_buffer(Instance* buffer, const ZELT2_USER_NET_SWEEP_OPTIONS& options,
     const char marker = in->InitialValueChar();
     delete buffer;
     ++counts->swept;
-    out->AliasWith(in);
-    out->CollapseAliases();
-    out->SetInitialValueChar(marker);
+    out->Absorb(in)->SetInitialValueChar(marker);
   }
 }
 

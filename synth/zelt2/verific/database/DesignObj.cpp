@@ -126,6 +126,18 @@ void DesignObj::PutAttribute(Attribute* attribute) {
   (*list)[size_t(at)] = attribute;
 }
 
+void DesignObj::TakeIdentity(DesignObj& other) {
+  SetName(other.m_name);
+  m_linefile = other.m_linefile;
+  drop_all(this);
+  ATTRIBUTE_TABLE& table = attribute_table();
+  Array<Attribute*>** found = table.Empty() ? nullptr : table.Find(&other);
+  if (!found) return;
+  Array<Attribute*>* list = *found;
+  table.Remove(&other);
+  table.Insert(this, list);
+}
+
 void DesignObj::PutAttribute(const char* name, const char* value) { PutAttribute(new Attribute(name, value)); }
 
 bool DesignObj::DropAttribute(const char* name) {

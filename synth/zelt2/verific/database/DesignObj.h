@@ -71,6 +71,9 @@ class DesignObj {
   ~DesignObj();
   // Copies name (null allowed); the owner's table must be re-keyed by the caller.
   void SetName(const char* name);
+  // Takes other's name, source position and attributes (other keeps its name
+  // and loses its attributes); the owner's table must be re-keyed by the caller.
+  void TakeIdentity(DesignObj& other);
 
  private:
   char* m_name;

@@ -55,9 +55,11 @@ void Fsm::Forget(const Instance* instance) {
   if (m_reset_state == instance) m_reset_state = nullptr;
 }
 
-void Fsm::Forget(const Net* net) {
-  if (m_clock == net) m_clock = nullptr;
-  if (m_reset == net) m_reset = nullptr;
+void Fsm::Forget(const Net* net) { Replace(net, nullptr); }
+
+void Fsm::Replace(const Net* net, Net* replacement) {
+  if (m_clock == net) m_clock = replacement;
+  if (m_reset == net) m_reset = replacement;
 }
 
 }  // namespace Verific

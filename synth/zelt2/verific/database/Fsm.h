@@ -51,6 +51,7 @@ class Fsm : public DesignObj {
   // The instance or net is gone: nothing refers to it any more.
   void Forget(const Instance* instance);
   void Forget(const Net* net);
+  void Replace(const Net* net, Net* replacement);
 
   Netlist* m_owner = nullptr;
   Map<Instance*, char*, PointerHash> m_states;

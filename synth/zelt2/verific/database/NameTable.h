@@ -94,6 +94,11 @@ class NameTable : public Set<T*, NameHash<T>, NameEqual<T>> {
   void Rekeyed(T* object, size_t old_hash) {
     this->Rehome(old_hash, [object](T* other) { return other == object; });
   }
+  // replacement, of object's name, takes object's entry (and walking position).
+  void Replace(T* object, T* replacement) {
+    auto* entry = this->FindEntryWith(NameHash<T>()(object), [object](T* other) { return other == object; });
+    if (entry) entry->key = replacement;
+  }
   KeyRange<T, Base> Objects() { return KeyRange<T, Base>(this); }
   ReverseKeyRange<T, Base> ObjectsReversed() { return ReverseKeyRange<T, Base>(this); }
 };

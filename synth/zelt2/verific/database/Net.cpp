@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "verific/containers/Map.h"
 #include "verific/database/Bus.h"
@@ -20,19 +21,38 @@ namespace {
 
 // Nets with more connections than this find a connection to detach through an
 // index instead of a scan, so detaching from a clock net stays cheap. The
-// index is made at the first detach: most large nets (constants, the inputs
-// of wide comparisons) are only ever attached to, and an index per connection
-// would hold more than the connections themselves.
+// connections' places are indexed at the first detach: most large nets
+// (constants, the inputs of wide comparisons) are only ever attached to, and a
+// place per connection would hold more than the connections themselves.
 constexpr uint32_t kIndexThreshold = 64;
 
 struct EntryHash {
   size_t operator()(uintptr_t entry) const noexcept { return PointerHash()(reinterpret_cast<const void*>(entry)); }
 };
 
+}  // namespace
+
+// Once placed, a connection's place is where[entry] + shift: putting
+// connections first moves the others without visiting them. The driver and the first netlist
+// port of each direction are kept while no port changes direction (facts_at:
+// Port::DirectionChanges() + 1 when found, 0 before), so asking for them
+// does not walk a net of many loads each time.
 struct NET_INDEX {
   Map<uintptr_t, uint32_t, EntryHash> where;
+  bool placed = false;  // where holds every connection
   uint32_t holes = 0;
+  uint32_t shift = 0;
+  uint64_t facts_at = 0;
+  uintptr_t driver = 0;
+  uintptr_t first_port[DIR_NONE + 1] = {};
+  // Once connections are put first, the entries live in a block of `slots`
+  // with `front` free slots before them (slots 0: the plain layout), so that
+  // joining small nets one by one into this one moves its entries seldom.
+  uint32_t front = 0;
+  uint32_t slots = 0;
 };
+
+namespace {
 
 struct NET_BUS_LINK {
   NetBus* bus;
@@ -72,6 +92,33 @@ void release_entries(uintptr_t* entries, size_t used) {
 PortRef* as_pin(uintptr_t entry) { return reinterpret_cast<PortRef*>(entry); }
 Port* as_port(uintptr_t entry) { return reinterpret_cast<Port*>(entry & ~uintptr_t(1)); }
 
+// A netlist port that is an input or inout, or an instance pin whose port is
+// an output or inout.
+bool entry_drives(uintptr_t entry) {
+  if (entry & 1) {
+    const unsigned direction = as_port(entry)->GetDir();
+    return direction == DIR_IN || direction == DIR_INOUT;
+  }
+  const Port* port = as_pin(entry)->GetPort();
+  return port && (port->GetDir() == DIR_OUT || port->GetDir() == DIR_INOUT);
+}
+
+// Takes entry into the facts: as the first of its kind when it comes before
+// the connections already noted (ahead), else only where none was noted.
+void note_entry(NET_INDEX& index, uintptr_t entry, bool ahead) {
+  if (entry_drives(entry) && (ahead || !index.driver)) index.driver = entry;
+  if (!(entry & 1)) return;
+  const unsigned direction = as_port(entry)->GetDir();
+  if (direction <= DIR_NONE && (ahead || !index.first_port[direction])) index.first_port[direction] = entry;
+}
+
+bool is_noted(const NET_INDEX& index, uintptr_t entry) {
+  if (entry == index.driver) return true;
+  for (uintptr_t port : index.first_port)
+    if (entry == port) return true;
+  return false;
+}
+
 }  // namespace
 
 Net::Net(const char* name, linefile_type linefile) : DesignObj(name, linefile) {}
@@ -84,11 +131,7 @@ Net::~Net() {
     else as_pin(entry)->m_net = nullptr;
   }
   ForgetConnections();
-  if (m_flags & kInBus) {
-    NET_BUS_LINK* link = bus_links().Find(this);
-    link->bus->m_elements[link->position] = nullptr;
-    bus_links().Remove(this);
-  }
+  LeaveBus();
   if (m_flags & kHasAliases) {
     if (Array<Net*>** list = aliases().Find(this)) {
       delete *list;
@@ -120,7 +163,28 @@ bool Net::Rename(const char* name) {
   return RenameInTable(m_owner ? &m_owner->m_nets : nullptr, this, name, [this](const char* text) { SetName(text); });
 }
 
+void Net::MoveToBlock(NET_INDEX& index, size_t used, size_t front) {
+  const size_t slots = std::bit_ceil(front + used);
+  uintptr_t* block = static_cast<uintptr_t*>(ObjectPool::Allocate(slots * sizeof(uintptr_t)));
+  std::memcpy(block + front, m_entries, (used < m_used ? used : m_used) * sizeof(uintptr_t));
+  ReleaseEntries(&index);
+  index.front = uint32_t(front);
+  index.slots = uint32_t(slots);
+  m_entries = block + front;
+}
+
+void Net::ReleaseEntries(const NET_INDEX* index) {
+  if (index && index->slots) ObjectPool::Release(m_entries - index->front, index->slots * sizeof(uintptr_t));
+  else release_entries(m_entries, m_used);
+}
+
 void Net::Resize(size_t used) {
+  NET_INDEX* index = (m_flags & kIndexed) ? *indexes().Find(this) : nullptr;
+  if (index && index->slots) {
+    if (index->front + used > index->slots) MoveToBlock(*index, used, index->front);
+    m_used = uint32_t(used);
+    return;
+  }
   if (capacity(used) != capacity(m_used)) {
     uintptr_t* entries = allocate_entries(used);
     if (entries && m_entries) std::memcpy(entries, m_entries, (used < m_used ? used : m_used) * sizeof(uintptr_t));
@@ -137,28 +201,42 @@ void Net::Append(uintptr_t entry) {
   if ((m_flags & kHasHoles) && !m_walkers && !(m_flags & kIndexed)) Compact();
   Resize(m_used + 1);
   m_entries[m_used - 1] = entry;
-  if (m_flags & kIndexed) (*indexes().Find(this))->where.Insert(entry, m_used - 1);
+  if (!(m_flags & kIndexed)) return;
+  NET_INDEX* index = *indexes().Find(this);
+  if (index->placed) index->where.Insert(entry, m_used - 1 - index->shift);
+  note_entry(*index, entry, false);
 }
 
-void Net::MakeIndex() {
+NET_INDEX* Net::Index() {
+  if (m_flags & kIndexed) return *indexes().Find(this);
+  if (m_used <= kIndexThreshold) return nullptr;
   NET_INDEX* index = new NET_INDEX;
-  for (uint32_t i = 0; i < m_used; ++i) {
-    if (m_entries[i]) index->where.Insert(m_entries[i], i);
-    else ++index->holes;
-  }
   indexes().Insert(this, index);
   m_flags |= kIndexed;
+  return index;
+}
+
+void Net::Place(NET_INDEX& index) const {
+  if (index.placed) return;
+  index.holes = 0;
+  index.shift = 0;
+  for (uint32_t i = 0; i < m_used; ++i) {
+    if (m_entries[i]) index.where.Insert(m_entries[i], i);
+    else ++index.holes;
+  }
+  index.placed = true;
 }
 
 bool Net::Remove(uintptr_t entry) {
-  if (!(m_flags & kIndexed) && m_used > kIndexThreshold) MakeIndex();
-  NET_INDEX* index = (m_flags & kIndexed) ? *indexes().Find(this) : nullptr;
+  NET_INDEX* index = Index();
   size_t at = m_used;
   if (index) {
+    Place(*index);
     const uint32_t* found = index->where.Find(entry);
     if (!found) return false;
-    at = *found;
+    at = uint32_t(*found + index->shift);
     index->where.Remove(entry);
+    if (is_noted(*index, entry)) index->facts_at = 0;
   } else {
     for (size_t i = 0; i < m_used && at == m_used; ++i)
       if (m_entries[i] == entry) at = i;
@@ -188,11 +266,16 @@ void Net::Compact() {
   m_flags &= uint8_t(~kHasHoles);
   if (!(m_flags & kIndexed)) return;
   NET_INDEX* index = *indexes().Find(this);
-  if (m_used > kIndexThreshold) {
+  if (m_used > kIndexThreshold) {  // placed again at the next detach
     index->where.Reset();
-    index->holes = 0;
-    for (uint32_t i = 0; i < m_used; ++i) index->where.Insert(m_entries[i], i);
+    index->placed = false;
     return;
+  }
+  if (index->slots) {  // back to the plain layout
+    uintptr_t* entries = allocate_entries(m_used);
+    std::memcpy(entries, m_entries, m_used * sizeof(uintptr_t));
+    ReleaseEntries(index);
+    m_entries = entries;
   }
   delete index;
   indexes().Remove(this);
@@ -204,12 +287,13 @@ void Net::EndWalk() {
 }
 
 void Net::ForgetConnections() {
-  release_entries(m_entries, m_used);
+  NET_INDEX* index = (m_flags & kIndexed) ? *indexes().Find(this) : nullptr;
+  ReleaseEntries(index);
   m_entries = nullptr;
   m_used = 0;
   m_flags &= uint8_t(~kHasHoles);
-  if (m_flags & kIndexed) {
-    delete *indexes().Find(this);
+  if (index) {
+    delete index;
     indexes().Remove(this);
     m_flags &= uint8_t(~kIndexed);
   }
@@ -252,22 +336,44 @@ unsigned Net::PortCount() const {
   return count;
 }
 
+bool Net::HasPort() const {
+  if (const NET_INDEX* index = Facts()) {
+    for (uintptr_t port : index->first_port)
+      if (port) return true;
+    return false;
+  }
+  for (size_t i = 0; i < m_used; ++i)
+    if (m_entries[i] & kPortTag) return true;
+  return false;
+}
+
 Port* Net::PortWithDirection(unsigned direction) const {
+  if (direction <= DIR_NONE)
+    if (const NET_INDEX* index = Facts()) return index->first_port[direction] ? as_port(index->first_port[direction]) : nullptr;
   for (size_t i = 0; i < m_used; ++i)
     if ((m_entries[i] & kPortTag) && as_port(m_entries[i])->GetDir() == direction) return as_port(m_entries[i]);
   return nullptr;
 }
 
-bool Net::Drives(uintptr_t entry) const {
-  if (entry & kPortTag) {
-    const unsigned direction = as_port(entry)->GetDir();
-    return direction == DIR_IN || direction == DIR_INOUT;
-  }
-  const Port* port = as_pin(entry)->GetPort();
-  return port && (port->GetDir() == DIR_OUT || port->GetDir() == DIR_INOUT);
+bool Net::Drives(uintptr_t entry) const { return entry_drives(entry); }
+
+NET_INDEX* Net::Facts() const {
+  // The index only caches what the connections say: asking does not change
+  // the net.
+  NET_INDEX* index = const_cast<Net*>(this)->Index();
+  if (!index) return nullptr;
+  const uint64_t now = Port::DirectionChanges() + 1;
+  if (index->facts_at == now) return index;
+  index->driver = 0;
+  for (uintptr_t& port : index->first_port) port = 0;
+  for (size_t i = 0; i < m_used; ++i)
+    if (m_entries[i]) note_entry(*index, m_entries[i], false);
+  index->facts_at = now;
+  return index;
 }
 
 uintptr_t Net::Driver() const {
+  if (const NET_INDEX* index = Facts()) return index->driver;
   for (size_t i = 0; i < m_used; ++i)
     if (m_entries[i] && Drives(m_entries[i])) return m_entries[i];
   return 0;
@@ -361,6 +467,78 @@ void Net::CollapseAliases() {
     }
     delete list;
   }
+}
+
+void Net::LeaveBus() {
+  if (!(m_flags & kInBus)) return;
+  NET_BUS_LINK* link = bus_links().Find(this);
+  link->bus->m_elements[link->position] = nullptr;
+  bus_links().Remove(this);
+  m_flags &= uint8_t(~kInBus);
+}
+
+void Net::PutFirst(const uintptr_t* entries, size_t count) {
+  NET_INDEX* index = Index();
+  if (!index) {
+    const size_t used = m_used;
+    Resize(used + count);
+    std::memmove(m_entries + count, m_entries, used * sizeof(uintptr_t));
+    std::memcpy(m_entries, entries, count * sizeof(uintptr_t));
+    return;
+  }
+  // Room before the entries for as many again: moved seldom, as they double.
+  if (!index->slots || index->front < count) MoveToBlock(*index, m_used, m_used + count);
+  index->front -= uint32_t(count);
+  m_entries -= count;
+  m_used += uint32_t(count);
+  std::memcpy(m_entries, entries, count * sizeof(uintptr_t));
+  if (index->placed) {
+    index->shift += uint32_t(count);
+    for (uint32_t i = 0; i < count; ++i) index->where.Insert(entries[i], i - index->shift);
+  }
+  for (size_t i = count; i-- > 0;) note_entry(*index, entries[i], true);
+}
+
+// This net, of many connections, can take small's place: both plain nets of
+// one netlist, small named, neither walked nor waiting for aliases.
+bool Net::TakesPlaceOf(const Net* small) const {
+  return m_used > kIndexThreshold && m_used > 4 * small->m_used && m_owner && small->m_owner == m_owner &&
+         small->Name() && !IsRamNet() && !small->IsRamNet() && !((m_flags | small->m_flags) & kHasAliases) &&
+         !m_walkers && !small->m_walkers;
+}
+
+Net* Net::Absorb(Net* other) {
+  if (!other || other == this || !other->TakesPlaceOf(this)) {
+    AliasWith(other);
+    CollapseAliases();
+    return this;
+  }
+  Netlist* owner = m_owner;
+  owner->Forget(other);
+  other->LeaveBus();
+  std::vector<uintptr_t> mine;
+  for (size_t i = 0; i < m_used; ++i) {
+    const uintptr_t entry = m_entries[i];
+    if (!entry) continue;
+    if (entry & kPortTag) as_port(entry)->m_net = other;
+    else as_pin(entry)->m_net = other;
+    mine.push_back(entry);
+  }
+  ForgetConnections();
+  other->PutFirst(mine.data(), mine.size());
+  other->TakeIdentity(*this);
+  if (m_initial) other->m_initial = m_initial;
+  if (m_flags & kInBus) {
+    const NET_BUS_LINK link = *bus_links().Find(this);
+    bus_links().Remove(this);
+    link.bus->m_elements[link.position] = other;
+    bus_links().Insert(other, link);
+    other->m_flags |= kInBus;
+    m_flags &= uint8_t(~kInBus);
+  }
+  owner->ReplaceNet(this, other);
+  delete this;
+  return other;
 }
 
 void Net::CopyAttributesFrom(const Net* other) {

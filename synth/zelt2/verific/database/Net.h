@@ -26,6 +26,7 @@
 namespace Verific {
 
 class Instance;
+struct NET_INDEX;
 class Netlist;
 class NetBus;
 class Port;
@@ -75,6 +76,7 @@ class Net : public DesignObj {
 
   unsigned PortRefCount() const;
   unsigned PortCount() const;
+  bool HasPort() const;
   // The first netlist port on the net with that direction, or null.
   Port* PortWithDirection(unsigned direction) const;
 
@@ -107,6 +109,13 @@ class Net : public DesignObj {
   // other's connections move here (after this net's own) and other is deleted.
   void AliasWith(Net* other);
   void CollapseAliases();
+  // Joins other into this net as AliasWith and CollapseAliases do and
+  // answers the net that stays. When other has far more connections, other
+  // stays in this net's stead (its name, source position, attributes, value
+  // marker, bus position and place among the netlist's nets, this net's
+  // connections first) and this net is deleted: joining many small nets one
+  // by one into one of many connections stays linear.
+  Net* Absorb(Net* other);
 
   // Copies other's attributes and value marker.
   void CopyAttributesFrom(const Net* other);
@@ -130,15 +139,27 @@ class Net : public DesignObj {
   static constexpr uintptr_t kPortTag = 1;
 
   void Append(uintptr_t entry);
+  // Puts connections (pointing here already) before this net's own.
+  void PutFirst(const uintptr_t* entries, size_t count);
+  bool TakesPlaceOf(const Net* small) const;
+  void LeaveBus();
   bool Remove(uintptr_t entry);
-  void MakeIndex();
+  // The index of a net of many connections, made at the first need (null
+  // for other nets); Place fills in the connections' places.
+  NET_INDEX* Index();
+  void Place(NET_INDEX& index) const;
   void EndWalk();
   void Compact();
   void Resize(size_t used);
+  void MoveToBlock(NET_INDEX& index, size_t used, size_t front);
+  void ReleaseEntries(const NET_INDEX* index);
   // Drops every connection without telling the pins and ports (teardown).
   void ForgetConnections();
   bool Drives(uintptr_t entry) const;
   uintptr_t Driver() const;
+  // A net of many connections remembers its driver and first ports (null
+  // for other nets).
+  NET_INDEX* Facts() const;
   unsigned DriverType() const;
 
   Netlist* m_owner = nullptr;

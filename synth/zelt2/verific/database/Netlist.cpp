@@ -311,6 +311,13 @@ void Netlist::Forget(Net* net) {
   net->m_owner = nullptr;
 }
 
+void Netlist::ReplaceNet(Net* leaving, Net* staying) {
+  m_nets.Replace(leaving, staying);
+  for (Fsm* fsm : m_fsms) fsm->Replace(leaving, staying);
+  leaving->m_owner = nullptr;
+  staying->m_owner = this;
+}
+
 void Netlist::AddParameter(const char* name, const char* value, const char* type) {
   m_parameters.Insert(new NetlistParameter(name, value, type));
 }

@@ -211,6 +211,9 @@ class Netlist : public DesignObj {
   // The instance, net or port left this netlist.
   void Forget(Instance* instance);
   void Forget(Net* net);
+  // staying, named as leaving now, takes leaving's place among the nets and
+  // in the state machines; leaving leaves the netlist.
+  void ReplaceNet(Net* leaving, Net* staying);
   // Deletes the nets (their pins and ports left unconnected), net buses and
   // state machines.
   void DeleteNetsAndFsms();

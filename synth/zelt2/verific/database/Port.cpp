@@ -6,6 +6,18 @@
 
 namespace Verific {
 
+namespace {
+uint64_t direction_changes = 0;
+}  // namespace
+
+void Port::SetDir(unsigned direction) {
+  if (m_dir == direction) return;
+  m_dir = uint8_t(direction);
+  ++direction_changes;
+}
+
+uint64_t Port::DirectionChanges() { return direction_changes; }
+
 Port::Port(const char* name, unsigned direction, linefile_type linefile)
     : DesignObj(name, linefile), m_dir(uint8_t(direction)) {}
 

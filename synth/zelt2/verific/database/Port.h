@@ -25,7 +25,10 @@ class Port : public DesignObj {
 
   unsigned GetDir() const { return m_dir; }
   // Changing a view's port direction changes it for every instance of the view.
-  void SetDir(unsigned direction) { m_dir = uint8_t(direction); }
+  void SetDir(unsigned direction);
+  // How many times a port changed direction: what nets remember of their
+  // drivers and ports holds while the count stands.
+  static uint64_t DirectionChanges();
   bool IsInput() const { return m_dir == DIR_IN; }
   bool IsOutput() const { return m_dir == DIR_OUT; }
   bool IsInout() const { return m_dir == DIR_INOUT; }

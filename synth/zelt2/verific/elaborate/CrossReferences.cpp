@@ -65,43 +65,67 @@ size_t skip_value(const ELAB_TOKENS& tokens, size_t at) {
   return at;
 }
 
-DECLARATION find_declaration(const ELAB_TOKENS& tokens, const std::string& name, size_t from = 0) {
-  for (size_t i = from; i < tokens.size(); ++i) {
-    if (!declaration_word(tokens[i]) || (i > 0 && declaration_word(tokens[i - 1]))) continue;
-    if (i + 1 < tokens.size() && tokens[i + 1].Is(VT_APOSTROPHE)) continue;  // a cast
-    DECLARATION declaration;
-    declaration.start = i;
-    size_t j = i;
-    for (; j < tokens.size(); ++j) {
-      const DECLARATION_WORD* word = declaration_word(tokens[j]);
-      if (!word) break;
-      if (word->width) declaration.integral = word->width;
-      declaration.is_signed |= tokens[j].text == "signed" || (word->width && tokens[j].text != "unsigned");
+// Where a declaration may start: a declaration word after none, no cast.
+bool declaration_start(const ELAB_TOKENS& tokens, size_t i) {
+  if (!declaration_word(tokens[i]) || (i > 0 && declaration_word(tokens[i - 1]))) return false;
+  return !(i + 1 < tokens.size() && tokens[i + 1].Is(VT_APOSTROPHE));  // a cast
+}
+
+// The declaration starting at i of the name (found: false when it declares
+// no such name); with an empty name, each name it declares goes to names.
+DECLARATION declaration_at(const ELAB_TOKENS& tokens, size_t i, const std::string& name,
+                           std::vector<std::string>* names = nullptr) {
+  DECLARATION declaration;
+  declaration.start = i;
+  size_t j = i;
+  for (; j < tokens.size(); ++j) {
+    const DECLARATION_WORD* word = declaration_word(tokens[j]);
+    if (!word) break;
+    if (word->width) declaration.integral = word->width;
+    declaration.is_signed |= tokens[j].text == "signed" || (word->width && tokens[j].text != "unsigned");
+  }
+  if (declaration.integral && declaration.is_signed)
+    for (size_t k = i; k < j; ++k) declaration.is_signed &= tokens[k].text != "unsigned";
+  while (j < tokens.size() && tokens[j].Is(VT_LBRACKET)) {
+    const size_t end = SkipGroup(tokens, j);
+    declaration.packed.push_back(JoinText(tokens, j, end));
+    j = end;
+  }
+  while (j < tokens.size() && IsIdentifier(tokens[j])) {
+    if (names) names->push_back(tokens[j].text);
+    const bool match = !names && tokens[j].text == name;
+    ++j;
+    declaration.unpacked = j < tokens.size() && tokens[j].Is(VT_LBRACKET);
+    if (match) {
+      declaration.found = true;
+      for (size_t k = j; k < tokens.size() && tokens[k].Is(VT_LBRACKET); k = SkipGroup(tokens, k))
+        ++declaration.unpacked_dimensions;
+      return declaration;
     }
-    if (declaration.integral && declaration.is_signed)
-      for (size_t k = i; k < j; ++k) declaration.is_signed &= tokens[k].text != "unsigned";
-    while (j < tokens.size() && tokens[j].Is(VT_LBRACKET)) {
-      const size_t end = SkipGroup(tokens, j);
-      declaration.packed.push_back(JoinText(tokens, j, end));
-      j = end;
-    }
-    while (j < tokens.size() && IsIdentifier(tokens[j])) {
-      const bool match = tokens[j].text == name;
-      ++j;
-      declaration.unpacked = j < tokens.size() && tokens[j].Is(VT_LBRACKET);
-      if (match) {
-        declaration.found = true;
-        for (size_t k = j; k < tokens.size() && tokens[k].Is(VT_LBRACKET); k = SkipGroup(tokens, k))
-          ++declaration.unpacked_dimensions;
-        return declaration;
-      }
-      while (j < tokens.size() && tokens[j].Is(VT_LBRACKET)) j = SkipGroup(tokens, j);
-      if (j < tokens.size() && tokens[j].Is(VT_ASSIGN_OP)) j = skip_value(tokens, j + 1);
-      if (j + 1 >= tokens.size() || !tokens[j].Is(VT_COMMA)) break;
-      ++j;
-    }
+    while (j < tokens.size() && tokens[j].Is(VT_LBRACKET)) j = SkipGroup(tokens, j);
+    if (j < tokens.size() && tokens[j].Is(VT_ASSIGN_OP)) j = skip_value(tokens, j + 1);
+    if (j + 1 >= tokens.size() || !tokens[j].Is(VT_COMMA)) break;
+    ++j;
   }
   return {};
+}
+
+// Where each name is declared (by declaration_at), in text order.
+using DECLARATION_STARTS = std::unordered_map<std::string, std::vector<size_t>>;
+
+DECLARATION_STARTS declaration_starts(const ELAB_TOKENS& tokens) {
+  DECLARATION_STARTS starts;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!declaration_start(tokens, i)) continue;
+    names.clear();
+    declaration_at(tokens, i, std::string(), &names);
+    for (const std::string& name : names) {
+      std::vector<size_t>& at = starts[name];
+      if (at.empty() || at.back() != i) at.push_back(i);
+    }
+  }
+  return starts;
 }
 
 // A reference's text as one writes it: no blanks but after an escaped name.
@@ -212,6 +236,7 @@ class REFERENCE_FINDER {
   std::string IndexProblem(const std::string& what);
   void Span(const ELAB_TOKENS& tokens, size_t at, size_t from, CROSS_REFERENCE& reference) const;
   DECLARATION Declaration(const VeriModule& module, size_t scope, const std::string& name);
+  bool DeclaresSubroutine(const VeriModule& module, const std::string& name);
   TYPE_WIDTHS Widths(const VeriModule& module);
   const TYPEDEFS& Typedefs(const VeriModule& module);
   bool Target(const ELAB_TOKENS& tokens, size_t at, size_t p, const std::vector<SCOPE>& scopes, const PLACE& place,
@@ -248,6 +273,8 @@ class REFERENCE_FINDER {
   std::unordered_map<const VeriModule*, std::unique_ptr<UNIT_SCOPES>> m_scopes;
   std::unordered_map<const VeriModule*, TYPEDEFS> m_typedefs;
   std::unordered_map<const VeriModule*, std::unordered_map<std::string, std::vector<size_t>>> m_instance_names;
+  std::unordered_map<const VeriModule*, DECLARATION_STARTS> m_declarations;
+  std::unordered_map<const VeriModule*, std::unordered_set<std::string>> m_subroutine_names;
   const VeriModule* m_referring = nullptr;  // the unit whose references are being found
   const VeriModule* m_path_unit = nullptr;  // the unit a path stands in
   size_t m_taps = 0;
@@ -623,27 +650,35 @@ DECLARATION typed_declaration(const ELAB_TOKENS& tokens, const UNIT_SCOPES& scop
 }
 
 // How a generate scope of the unit declares a name.
+// Each unit's declarations are found by name once: thousands of references
+// into one unit would each walk its text.
 DECLARATION REFERENCE_FINDER::Declaration(const VeriModule& module, size_t scope, const std::string& name) {
   const ELAB_TOKENS& tokens = Tokens(module);
   const UNIT_SCOPES& scopes = Scopes(module);
-  for (size_t from = 0; from < tokens.size();) {
-    DECLARATION declaration = find_declaration(tokens, name, from);
-    if (!declaration.found) break;
-    if (scopes.ScopeAt(declaration.start) == scope) return declaration;
-    from = declaration.start + 1;
-  }
+  auto [index, added] = m_declarations.try_emplace(&module);
+  if (added) index->second = declaration_starts(tokens);
+  if (auto starts = index->second.find(name); starts != index->second.end())
+    for (size_t start : starts->second)
+      if (scopes.ScopeAt(start) == scope) return declaration_at(tokens, start, name);
   return typed_declaration(tokens, scopes, scope, name, Widths(module));
 }
 
-// Whether the unit declares a function or task of that name.
-bool declares_subroutine(const ELAB_TOKENS& tokens, const std::string& name) {
+// The names of the unit's functions and tasks.
+std::unordered_set<std::string> subroutine_names(const ELAB_TOKENS& tokens) {
+  std::unordered_set<std::string> names;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (!tokens[i].Is(VK_FUNCTION) && !tokens[i].Is(VK_TASK)) continue;
     size_t end = i + 1;
     while (end < tokens.size() && !tokens[end].Is(VT_LPAREN) && !tokens[end].Is(VT_SEMI)) ++end;
-    if (end > i + 1 && end < tokens.size() && tokens[end - 1].text == name) return true;
+    if (end > i + 1 && end < tokens.size()) names.insert(tokens[end - 1].text);
   }
-  return false;
+  return names;
+}
+
+bool REFERENCE_FINDER::DeclaresSubroutine(const VeriModule& module, const std::string& name) {
+  auto [names, added] = m_subroutine_names.try_emplace(&module);
+  if (added) names->second = subroutine_names(Tokens(module));
+  return names->second.count(name) != 0;
 }
 
 // Loop variables in a text: their values in the iteration a path names.
@@ -733,7 +768,7 @@ bool REFERENCE_FINDER::Target(const ELAB_TOKENS& tokens, size_t at, size_t p, co
   const std::string& name = tokens[p].text;
   const VeriModule& scope = *scopes.back().module;
   Span(tokens, at, p, reference);
-  if ((p + 1 < tokens.size() && tokens[p + 1].Is(VT_LPAREN)) || declares_subroutine(Tokens(scope), name)) {
+  if ((p + 1 < tokens.size() && tokens[p + 1].Is(VT_LPAREN)) || DeclaresSubroutine(scope, name)) {
     reference.to = p + 1;
     reference.text = written_text(tokens, at, p + 1);
     MessageHandler::Error("VERI-9210", reference.linefile, reference.text.c_str());
@@ -1125,29 +1160,35 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
   edits.Apply(tokens);
 }
 
-bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const ENGINE_NETLIST& netlist, const std::string& module,
-                            const std::string& wire) {
-  const ENGINE_MODULE* body = netlist.Find(module);
+bool CROSS_REFERENCE_DRIVES::Driven(const std::string& module, const std::string& wire) {
+  const ENGINE_MODULE* body = m_netlist.Find(module);
   if (!body) return false;
-  std::unordered_set<int> bits;
-  if (const ENGINE_WIRE* named = body->Netname(wire))
-    for (const int bit : named->bits)
-      if (bit >= 2) bits.insert(bit);
-  const ENGINE_VALUE* hdlname = body->attributes.Find("hdlname");
+  const ENGINE_WIRE* named = body->Netname(wire);
+  if (!named) return false;
+  const std::unordered_set<int>& driven = DrivenBits(module, *body);
+  return std::any_of(named->bits.begin(), named->bits.end(), [&](int bit) { return bit >= 2 && driven.count(bit); });
+}
+
+// The bits of the module's wires that stand for references or that
+// references write.
+const std::unordered_set<int>& CROSS_REFERENCE_DRIVES::DrivenBits(const std::string& module, const ENGINE_MODULE& body) {
+  auto [found, added] = m_bits.try_emplace(module);
+  if (!added) return found->second;
+  const ENGINE_VALUE* hdlname = body.attributes.Find("hdlname");
   std::string unit_name = hdlname && hdlname->kind == ENGINE_VALUE::TEXT ? std::string(hdlname->text) : module;
   if (!unit_name.empty() && unit_name[0] == '\\') unit_name.erase(0, 1);
-  const ENGINE_UNIT* unit = design.Find(unit_name);
-  auto targets = unit ? design.cross_references.targets.find(unit) : design.cross_references.targets.end();
-  for (const ENGINE_WIRE& entry : body->netnames) {
+  const ENGINE_UNIT* unit = m_design.Find(unit_name);
+  const auto& all_targets = m_design.cross_references.targets;
+  auto targets = unit ? all_targets.find(unit) : all_targets.end();
+  for (const ENGINE_WIRE& entry : body.netnames) {
     const std::string name(entry.name);
     const bool stands_for = IsCrossReferenceWire(name);
-    const bool written = targets != design.cross_references.targets.end() && targets->second.count(name) &&
-                         targets->second.at(name);
+    const bool written = targets != all_targets.end() && targets->second.count(name) && targets->second.at(name);
     if (stands_for || written)
       for (const int bit : entry.bits)
-        if (bits.count(bit)) return true;
+        if (bit >= 2) found->second.insert(bit);
   }
-  return false;
+  return found->second;
 }
 
 void RecordCrossReferenceNets(const ENGINE_DESIGN& design, IMPORTED_MODULE& module,

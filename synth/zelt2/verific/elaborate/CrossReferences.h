@@ -74,9 +74,20 @@ void RewriteCrossReferences(const ENGINE_DESIGN& design, const ENGINE_UNIT& unit
 
 // Whether the engine's warning that a wire of an engine module has no
 // driver is about bits of a wire the kit made for a reference, or of a net
-// that a reference writes from elsewhere.
-bool IsCrossReferenceDriven(const ENGINE_DESIGN& design, const ENGINE_NETLIST& netlist, const std::string& module,
-                            const std::string& wire);
+// that a reference writes from elsewhere. The bits of such wires are
+// gathered once per module: the engine may warn of each of thousands.
+class CROSS_REFERENCE_DRIVES {
+ public:
+  CROSS_REFERENCE_DRIVES(const ENGINE_DESIGN& design, const ENGINE_NETLIST& netlist)
+      : m_design(design), m_netlist(netlist) {}
+  bool Driven(const std::string& module, const std::string& wire);
+
+ private:
+  const std::unordered_set<int>& DrivenBits(const std::string& module, const ENGINE_MODULE& body);
+  const ENGINE_DESIGN& m_design;
+  const ENGINE_NETLIST& m_netlist;
+  std::unordered_map<std::string, std::unordered_set<int>> m_bits;
+};
 
 // The importer's hooks: keep the nets of the wires and referenced nets of a
 // module as it is built (bits: the nets of engine bits), then bind each

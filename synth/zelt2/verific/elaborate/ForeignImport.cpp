@@ -150,7 +150,7 @@ void MODULE_IMPORT::MakeForeignPorts() {
         }
       } else {
         net = BitNet(bit);
-        if (net->PortCount() > 0) {
+        if (net->HasPort()) {
           // A port that carries another port's bit gets a net of its own.
           Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
           // The buffer takes the port's attributes.

@@ -76,9 +76,9 @@ class FOREIGN_MODULE {
   virtual std::vector<std::pair<std::string, std::string>> Attributes(const std::string& name) const = 0;
   // Registers the type ranges of the netlist's ports and signals.
   virtual void RegisterTypeRanges(Netlist& netlist) const = 0;
-  // The name of a state of a state register (by its kit name) from the
-  // register's encoding value; empty when the kit does not know it.
-  virtual std::string StateName(const std::string& register_name, unsigned long long code) const = 0;
+  // The names of the states of a state register (by its kit name), by
+  // their encoding value; empty when the kit does not know them.
+  virtual std::vector<std::string> StateNames(const std::string& register_name) const = 0;
   // The initial contents of a memory (by its kit name), most significant
   // bit of the highest engine address first; empty when the kit keeps the
   // engine's. by_offset: the engine addresses the memory by the index's

@@ -4,6 +4,8 @@
 // from the unit's localparams of the state's encoding), its original
 // encoding, the clock, and the asynchronous reset with the state it enters.
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "verific/database/Fsm.h"
 #include "verific/database/Instance.h"
@@ -59,37 +61,50 @@ int final_bit(const ENGINE_MODULE& machines, const ENGINE_MODULE& body, int bit)
   return BIT_X;
 }
 
-}  // namespace
-
-// The state's name: the register's enumeration literal of that value, else
-// the first localparam (or parameter) of that value, else the register's
-// name with the code.
-static std::string state_name(const IMPORTED_MODULE& module, const std::string& reg, const std::string& code) {
-  unsigned long long value = 0;
-  const bool known = code_value(code, value);
-  if (module.source && known) {
-    const std::string name = module.source->StateName(reg, value);
-    if (!name.empty()) return name;
-  }
-  if (module.unit && known) {
+// The names of a state register's states by value, found once per machine
+// (a search per state made a machine of many states quadratic): the
+// register's enumeration literal of that value, else the first localparam
+// (or parameter) of that value, else the register's name with the code.
+class STATE_NAMES {
+ public:
+  STATE_NAMES(const IMPORTED_MODULE& module, const std::string& reg) : m_reg(reg) {
+    if (module.source) m_foreign = module.source->StateNames(reg);
+    if (!module.unit) return;
     const UNIT_FACTS& facts = module.unit->facts;
     auto variable = facts.enum_variables.find(reg);
-    if (variable != facts.enum_variables.end()) {
-      for (const auto& [literal, text] : EnumLiteralValues(facts.enums[variable->second], &module.parameters)) {
-        long long literal_value = 0;
-        if (EvaluateInteger(text, nullptr, literal_value) && (unsigned long long)literal_value == value) return literal;
-      }
-    }
+    if (variable != facts.enum_variables.end())
+      for (const auto& [literal, text] : EnumLiteralValues(facts.enums[variable->second], &module.parameters))
+        Add(m_literals, text, literal);
     for (const VeriIdDef* parameter : module.unit->module->AllParameters()) {
       auto found = module.parameters.find(parameter->Name());
-      long long parameter_value = 0;
-      if (found != module.parameters.end() && EvaluateInteger(found->second, nullptr, parameter_value) &&
-          (unsigned long long)parameter_value == value)
-        return parameter->Name();
+      if (found != module.parameters.end()) Add(m_parameters, found->second, parameter->Name());
     }
   }
-  return reg + "_" + code;
-}
+
+  std::string Name(const std::string& code) const {
+    unsigned long long value = 0;
+    if (code_value(code, value)) {
+      if (value < m_foreign.size() && !m_foreign[value].empty()) return m_foreign[value];
+      for (const auto* names : {&m_literals, &m_parameters})
+        if (auto found = names->find(value); found != names->end()) return found->second;
+    }
+    return m_reg + "_" + code;
+  }
+
+ private:
+  using BY_VALUE = std::unordered_map<unsigned long long, std::string>;
+  // The first name of each value.
+  static void Add(BY_VALUE& names, const std::string& text, const std::string& name) {
+    long long value = 0;
+    if (EvaluateInteger(text, nullptr, value)) names.emplace((unsigned long long)value, name);
+  }
+
+  std::string m_reg;
+  std::vector<std::string> m_foreign;
+  BY_VALUE m_literals, m_parameters;
+};
+
+}  // namespace
 
 void MODULE_IMPORT::ImportFsms() {
   const ENGINE_MODULE* codes = module_of(m_context.fsm_codes, m_module.engine_name);
@@ -119,11 +134,12 @@ void MODULE_IMPORT::ImportFsms() {
     if (flops.size() != states) continue;
     const linefile_type linefile = EngineSourcePosition(register_bits->attributes.Text("src"));
     Fsm* fsm = new Fsm(reg.c_str(), linefile);
+    const STATE_NAMES names(m_module, reg);
     for (unsigned k = 0; k < states; ++k) {
       std::string code = state_code(table, bits, states, k);
       for (char& c : code)
         if (c != '0' && c != '1') c = 'x';
-      fsm->AddState(flops[k], state_name(m_module, reg, code).c_str(), code.c_str());
+      fsm->AddState(flops[k], names.Name(code).c_str(), code.c_str());
     }
     const ENGINE_BITS clock = cell.Connection("CLK"), reset = cell.Connection("ARST");
     const int clock_bit = clock.empty() ? BIT_X : final_bit(*codes, m_body, clock[0]);

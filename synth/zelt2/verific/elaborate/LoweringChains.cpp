@@ -57,6 +57,17 @@ bool ends_expression(const ELAB_TOKEN& token) {
   return token.kind >= VT_COUNT || (IsVeriKeyword(token.kind) && !veri_classes::kClasses[token.kind].precedence);
 }
 
+// A parenthesis after a keyword, `@` or `#` (or the kit's own tokens) holds
+// a clause (a condition, an event, a delay); after an assignment, a comma,
+// a semicolon, `?` or `:` it opens the next expression's first operand.
+bool opens_clause(const ELAB_TOKEN& before) {
+  switch (before.kind) {
+    case VT_SEMI: case VT_COMMA: case VT_QUESTION: case VT_COLON: return false;
+    default: break;
+  }
+  return ends_expression(before) && !veri_classes::Has(before.kind, veri_classes::ASSIGN_OPERATOR);
+}
+
 }  // namespace
 
 // The greatest bracket depth within the group that opens at `at`.
@@ -95,7 +106,7 @@ void LOWERING::BalanceSegment(size_t from, size_t to, size_t outer, unsigned dep
     if (OpensGroup(token.kind)) {
       const size_t after = std::min(SkipGroup(m_tokens, i), to);
       groups.emplace_back(i, after);
-      const bool clause = token.Is(VT_LPAREN) && i > from && ends_expression(At(i - 1));
+      const bool clause = token.Is(VT_LPAREN) && i > from && opens_clause(At(i - 1));
       if (clause) {
         end_piece(i);
         start = after;

@@ -378,7 +378,7 @@ void MODULE_IMPORT::MakePorts() {
         net = BitNet(bit);
         // Each port has a net of its own: a port that carries another port's
         // bit (a feedthrough) gets its net through a buffer.
-        if (net->PortCount() > 0) {
+        if (net->HasPort()) {
           Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
           Instance* buffer = m_netlist->AddInstance(nullptr, Verific::Prim::View(PRIM_BUF));
           buffer->ConnectPort(buffer->View()->PortAtIndex(kit_port->IsInput() ? 1 : 0), own);

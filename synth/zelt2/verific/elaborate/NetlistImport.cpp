@@ -510,20 +510,20 @@ linefile_type LocateEngineWire(const ENGINE_NETLIST& netlist, const std::string&
   return only ? EngineSourcePosition(only->attributes.Text("src")) : 0;
 }
 
-bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire) {
-  const ENGINE_MODULE* body = netlist.Find(module);
+bool BLACK_BOX_BITS::Touches(const std::string& module, const std::string& wire) {
+  const ENGINE_MODULE* body = m_netlist.Find(module);
   const ENGINE_WIRE* named = body ? body->Netname(wire) : nullptr;
   if (!named) return false;
-  std::unordered_set<int> bits;
-  for (const int bit : named->bits)
-    if (bit >= 2) bits.insert(bit);
-  for (const ENGINE_CELL& cell : body->cells) {
-    if (cell.type.empty() || cell.type[0] == '$' || netlist.Find(cell.type)) continue;
-    for (const ENGINE_CONNECTION& connection : cell.connections)
-      for (const int bit : connection.bits)
-        if (bits.count(bit)) return true;
-  }
-  return false;
+  auto [found, added] = m_bits.try_emplace(module);
+  std::unordered_set<int>& bits = found->second;
+  if (added)
+    for (const ENGINE_CELL& cell : body->cells) {
+      if (cell.type.empty() || cell.type[0] == '$' || m_netlist.Find(cell.type)) continue;
+      for (const ENGINE_CONNECTION& connection : cell.connections)
+        for (const int bit : connection.bits)
+          if (bit >= 2) bits.insert(bit);
+    }
+  return std::any_of(named->bits.begin(), named->bits.end(), [&](int bit) { return bit >= 2 && bits.count(bit); });
 }
 
 Array<Netlist*>* ImportEngineNetlist(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* fsm_codes,

@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "verific/containers/Array.h"
 #include "verific/elaborate/EngineDesign.h"
@@ -44,7 +46,17 @@ linefile_type LocateEngineObject(const ENGINE_NETLIST& netlist, const std::strin
 // one module has a wire so named.
 linefile_type LocateEngineWire(const ENGINE_NETLIST& netlist, const std::string& wire);
 // Whether a wire of an engine module connects to an instance of a module the
-// engine's netlist does not define.
-bool TouchesBlackBox(const ENGINE_NETLIST& netlist, const std::string& module, const std::string& wire);
+// engine's netlist does not define. The bits such instances connect are
+// gathered once per module: the engine may say something of each of
+// thousands of black boxes.
+class BLACK_BOX_BITS {
+ public:
+  explicit BLACK_BOX_BITS(const ENGINE_NETLIST& netlist) : m_netlist(netlist) {}
+  bool Touches(const std::string& module, const std::string& wire);
+
+ private:
+  const ENGINE_NETLIST& m_netlist;
+  std::unordered_map<std::string, std::unordered_set<int>> m_bits;
+};
 
 }  // namespace Verific

@@ -90,12 +90,19 @@ void LOWERING::RunUnitScopeTypedef(TYPEDEFS& typedefs) {
 // arguments, variables and result keep their names).
 void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
   TOKEN_EDITS edits;
+  // Subroutines' declarators by position: each subroutine finds its own by a
+  // search, as a scan of all of them per subroutine made a package of many
+  // functions quadratic.
+  std::vector<std::pair<size_t, const std::string*>> inner;
+  for (const DECLARATOR& d : m_declarators)
+    if (d.in_subroutine) inner.emplace_back(d.name_at, &d.name);
+  std::sort(inner.begin(), inner.end());
   for (size_t i = 0; i < Size(); ++i) {
     if (!At(i).Is(VK_FUNCTION) && !At(i).Is(VK_TASK)) continue;
     const size_t end = SkipToMatchingEnd(m_tokens, i);
     std::unordered_set<std::string> own;
-    for (const DECLARATOR& d : m_declarators)
-      if (d.in_subroutine && d.name_at > i && d.name_at < end) own.insert(d.name);
+    auto d = std::upper_bound(inner.begin(), inner.end(), i, [](size_t at, const auto& entry) { return at < entry.first; });
+    for (; d != inner.end() && d->first < end; ++d) own.insert(*d->second);
     const std::string name = SubroutineName(m_tokens, i);
     if (!name.empty()) own.insert(name);
     for (size_t k = i + 1; k + 2 < end; ++k)  // loop variables: for (int k = ...

@@ -902,6 +902,8 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
   ENGINE_NETLIST netlist, codes, one_hot;
   const bool read = RunEngine(*engine->start, directory, script, messages, netlist);
   ENGINE_OBJECTS objects;
+  BLACK_BOX_BITS black_boxes(netlist);
+  CROSS_REFERENCE_DRIVES reference_drives(m_design, netlist);
   objects.is_interface = [&](const std::string& name) { return m_design.interface_names.count(name) != 0; };
   const std::unordered_set<uint64_t> sv_files = SystemVerilogFiles();
   objects.is_system_verilog = [&](linefile_type lf) { return sv_files.count(FileIndexOf(lf)) != 0; };
@@ -916,10 +918,10 @@ Array<Netlist*>* VERI_ELABORATION::Run(const std::vector<VeriModule*>& tops) {
     };
     objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
-      return TouchesBlackBox(netlist, module, object);
+      return black_boxes.Touches(module, object);
     };
     objects.driven_elsewhere = [&](const std::string& module, const std::string& object) {
-      return IsCrossReferenceDriven(m_design, netlist, module, object);
+      return reference_drives.Driven(module, object);
     };
   }
   ReportEngineMessages(messages, objects);

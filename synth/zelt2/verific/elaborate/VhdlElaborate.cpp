@@ -275,6 +275,7 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
   const std::vector<ENGINE_MESSAGE> messages = ParseEngineLog(run.output);
   const bool read = run.status == 0 && ReadJson(kEngineNetlistFile, netlist, true);
   ENGINE_OBJECTS objects;
+  BLACK_BOX_BITS black_boxes(netlist);
   if (read) {
     objects.locate = [&](const std::string& module, const std::string& object) {
       return LocateEngineObject(netlist, module, object);
@@ -282,7 +283,7 @@ bool VHDL_ELABORATION::RunEngine(ENGINE_NETLIST& netlist, ENGINE_NETLIST& codes,
     objects.locate_wire = [&](const std::string& wire) { return LocateEngineWire(netlist, wire); };
     // Cells of Verilog modules have no port directions until bound.
     objects.touches_black_box = [&](const std::string& module, const std::string& object) {
-      return TouchesBlackBox(netlist, module, object);
+      return black_boxes.Touches(module, object);
     };
   }
   const unsigned errors = ReportEngineMessages(messages, objects);

@@ -561,12 +561,11 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
   }
 }
 
-std::string VHDL_MODULE::StateName(const std::string& register_name, unsigned long long code) const {
+std::vector<std::string> VHDL_MODULE::StateNames(const std::string& register_name) const {
   VHDL_MATCH match;
   if (!Match(register_name, true, match)) return {};
   VHDL_EVALUATOR evaluator(m_declared, match.env);
-  const std::vector<std::string> literals = evaluator.SubtypeOf(match.signal).Literals();
-  return code < literals.size() ? literals[code] : std::string();
+  return evaluator.SubtypeOf(match.signal).Literals();
 }
 
 std::string VHDL_MODULE::MemoryInit(const std::string& memory_name, unsigned width, unsigned size,

@@ -39,7 +39,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   std::string InstanceName(const std::string& engine_name) const override;
   std::vector<std::pair<std::string, std::string>> Attributes(const std::string& name) const override;
   void RegisterTypeRanges(Netlist& netlist) const override;
-  std::string StateName(const std::string& register_name, unsigned long long code) const override;
+  std::vector<std::string> StateNames(const std::string& register_name) const override;
   std::string MemoryInit(const std::string& memory_name, unsigned width, unsigned size, bool by_offset) const override;
 
   // An engine instance or signal name of this module.

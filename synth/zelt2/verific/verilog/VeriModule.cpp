@@ -158,6 +158,13 @@ void VeriModule::AddPort(VeriIdDef* port) { m_ports.Insert(port); }
 void VeriModule::AddParameter(VeriIdDef* parameter) {
   m_all_parameters.Insert(parameter);
   if (!parameter->IsLocalParam()) m_parameters.Insert(parameter);
+  constexpr size_t kScanLimit = 32;
+  if (m_parameter_index) {
+    m_parameter_index->emplace(parameter->NameView(), parameter);
+  } else if (m_all_parameters.Size() > kScanLimit) {
+    m_parameter_index = std::make_unique<std::unordered_map<std::string_view, VeriIdDef*>>();
+    for (VeriIdDef* known : m_all_parameters) m_parameter_index->emplace(known->NameView(), known);
+  }
 }
 
 VeriIdDef* VeriModule::FindPort(const char* name) const { return name ? FindPort(std::string_view(name)) : nullptr; }
@@ -171,6 +178,10 @@ VeriIdDef* VeriModule::FindPort(std::string_view name) const {
 }
 
 VeriIdDef* VeriModule::FindParameter(const char* name) const {
+  if (name && m_parameter_index) {
+    auto found = m_parameter_index->find(name);
+    return found == m_parameter_index->end() ? nullptr : found->second;
+  }
   for (VeriIdDef* parameter : m_all_parameters)
     if (name && std::strcmp(parameter->Name(), name) == 0) return parameter;
   return nullptr;
@@ -197,8 +208,19 @@ void VeriModule::AddReference(const std::string& name, linefile_type lf) {
 // Units name few packages and classes: a scan keeps each once.
 void VeriModule::AddScopeName(const VeriScopeName& scope) {
   if (scope.name == m_name && !scope.is_class) return;
-  for (const VeriScopeName& known : m_scope_names)
-    if (known.name == scope.name && known.is_class == scope.is_class) return;
+  auto key = [](const VeriScopeName& named) { return (named.is_class ? "c" : "t") + named.name; };
+  constexpr size_t kScanLimit = 32;
+  if (m_scope_index) {
+    if (!m_scope_index->insert(key(scope)).second) return;
+  } else {
+    for (const VeriScopeName& known : m_scope_names)
+      if (known.name == scope.name && known.is_class == scope.is_class) return;
+    if (m_scope_names.size() == kScanLimit) {
+      m_scope_index = std::make_unique<std::unordered_set<std::string>>();
+      for (const VeriScopeName& known : m_scope_names) m_scope_index->insert(key(known));
+      m_scope_index->insert(key(scope));
+    }
+  }
   m_scope_names.push_back(scope);
 }
 

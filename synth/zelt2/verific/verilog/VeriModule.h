@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -404,6 +405,9 @@ class VeriModule {
   Array<VeriIdDef*> m_ports;
   Array<VeriIdDef*> m_parameters;
   Array<VeriIdDef*> m_all_parameters;
+  // Parameters by name (the first of a name), made once a unit has many, so
+  // that looking each one up stays linear.
+  std::unique_ptr<std::unordered_map<std::string_view, VeriIdDef*>> m_parameter_index;
   Array<VeriModuleInstantiation*> m_instantiations;
   std::vector<VeriUnitReference> m_references;
   // Names of m_references, made once a unit references many others, so that
@@ -411,6 +415,9 @@ class VeriModule {
   std::unique_ptr<std::unordered_set<std::string>> m_reference_index;
   std::vector<VeriReadmemFile> m_readmem;
   std::vector<VeriScopeName> m_scope_names;  // each name and kind once
+  // Names and kinds of m_scope_names ("c" or "t" and the name), made once a
+  // unit declares many (a package of many types).
+  std::unique_ptr<std::unordered_set<std::string>> m_scope_index;
   bool m_scopes_checked = false;
   std::string m_timescale;
   std::string m_default_nettype;

@@ -1,0 +1,109 @@
+// Growth of the tool's own part on SystemVerilog shapes and on a bit fanned
+// out to many ports: a package of N constants, types and functions imported
+// into one module; a state machine over an enumeration of N states; one
+// input broadcast to N output bits; a packed union of N members, each read
+// into an output bit; a top of N parameters, each given by -G.
+#include <string>
+#include <vector>
+
+#include "growth_runs.h"
+
+namespace {
+
+using growth_runs::PROJECT;
+
+std::string number(long n) { return std::to_string(n); }
+
+// Bits enough for the numbers below n.
+long bits_for(long n) {
+  long bits = 1;
+  while ((1L << bits) < n) ++bits;
+  return bits;
+}
+
+PROJECT gates_of(const std::string& file, std::string text, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args{"--top", "top"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {"--gates", "gates.json", file});
+  return {{{file, std::move(text)}}, args};
+}
+
+PROJECT package_import(long n) {
+  std::string package = "package p;\n";
+  for (long k = 0; k < n; ++k)
+    package += "  localparam int L" + number(k) + " = " + number(k) + ";\n  typedef logic [" + number(k % 16) +
+               ":0] t" + number(k) + ";\n  function automatic logic [7:0] f" + number(k) +
+               "(input logic [7:0] x); return x + 8'd" + number(k % 256) + "; endfunction\n";
+  package += "endpackage\n";
+  const std::string top = "module top import p::*; (input [7:0] a, output [7:0] y);\n  assign y = f" + number(n - 1) +
+                          "(a) ^ L" + number(n / 2) + ";\nendmodule\n";
+  return {{{"pkg.sv", package}, {"top.sv", top}}, {"--top", "top", "--gates", "gates.json", "pkg.sv", "top.sv"}};
+}
+
+PROJECT enum_state_machine(long n) {
+  const std::string msb = number(bits_for(n) - 1);
+  std::string states, items;
+  for (long k = 0; k < n; ++k) {
+    states += (k ? ",S" : "S") + number(k);
+    items += "      S" + number(k) + ": nxt = go ? S" + number((k + 1) % n) + " : S" + number(k * 7 % n) + ";\n";
+  }
+  return gates_of("top.sv",
+                  "module top(input clk, input rst, input go, output logic [" + msb + ":0] y);\n  typedef enum logic [" +
+                      msb + ":0] {" + states + "} st_t;\n  st_t st, nxt;\n" +
+                      "  always_ff @(posedge clk or posedge rst) if (rst) st <= S0; else st <= nxt;\n"
+                      "  always_comb begin\n    nxt = st;\n    case (st)\n" +
+                      items + "      default: nxt = S0;\n    endcase\n  end\n  assign y = st;\nendmodule\n",
+                  {"--state-machines"});
+}
+
+PROJECT port_fanout(long n) {
+  return gates_of("top.v", "module top(input a, output [" + number(n - 1) + ":0] y);\n  assign y = {" + number(n) +
+                               "{a}};\nendmodule\n");
+}
+
+PROJECT union_members(long n) {
+  std::string members, reads;
+  for (long k = 0; k < n; ++k) {
+    members += "  logic [15:0] m" + number(k) + ";\n";
+    reads += "  assign y[" + number(k) + "] = u.m" + number(k) + "[" + number(k % 16) + "];\n";
+  }
+  return gates_of("top.sv", "typedef union packed {\n" + members + "} u_t;\nmodule top(input u_t u, output [" +
+                                number(n - 1) + ":0] y);\n" + reads + "endmodule\n");
+}
+
+PROJECT top_overrides(long n) {
+  std::string parameters, reads;
+  std::vector<std::string> args{"--top", "top"};
+  for (long k = 0; k < n; ++k) {
+    parameters += (k ? ", parameter P" : "parameter P") + number(k) + " = 0";
+    reads += "  assign y[" + number(k) + "] = P" + number(k) + "[0];\n";
+    args.insert(args.end(), {"-G", "P" + number(k) + "=" + number(k)});
+  }
+  args.insert(args.end(), {"--gates", "gates.json", "top.v"});
+  return {{{"top.v", "module top #(" + parameters + ") (output [" + number(n - 1) + ":0] y);\n" + reads + "endmodule\n"}},
+          args};
+}
+
+void BM_PackageImport(benchmark::State& state) {
+  growth_runs::measure(state, "package_import", state.range(0), package_import);
+}
+void BM_EnumStateMachine(benchmark::State& state) {
+  growth_runs::measure(state, "enum_state_machine", state.range(0), enum_state_machine);
+}
+void BM_PortFanout(benchmark::State& state) { growth_runs::measure(state, "port_fanout", state.range(0), port_fanout); }
+void BM_UnionMembers(benchmark::State& state) {
+  growth_runs::measure(state, "union_members", state.range(0), union_members);
+}
+void BM_TopOverrides(benchmark::State& state) {
+  growth_runs::measure(state, "top_overrides", state.range(0), top_overrides);
+}
+
+BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
