@@ -141,6 +141,16 @@ class LOWERING {
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
   size_t Size() const { return m_tokens.size(); }
+  // Every change of the tokens is counted, so that a scan of tokens that
+  // have not changed since the last one is not made again.
+  void ApplyEdits(TOKEN_EDITS& edits) {
+    if (!edits.Empty()) ++m_token_changes;
+    edits.Apply(m_tokens);
+  }
+  ELAB_TOKEN& Changed(size_t i) {
+    ++m_token_changes;
+    return m_tokens[i];
+  }
 
   // Index of the unit keyword (after leading attributes).
   size_t UnitKeyword() const;
@@ -453,6 +463,10 @@ class LOWERING {
   std::unordered_map<std::string, ELAB_TOKENS> m_functions;  // the unit's own, as written
   std::unordered_map<std::string, std::string> m_own_constants;  // a package's parameters so far, as written
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
+  size_t m_token_changes = 0;
+  // The count of changes the declarations were last scanned at, while the
+  // scan met no new type name (SIZE_MAX: scan again).
+  size_t m_scanned_changes = SIZE_MAX;
   bool m_in_subroutine = false;
   size_t m_subroutine_at = SIZE_MAX;
   // The functions and tasks in the tokens being flattened: first and end.
