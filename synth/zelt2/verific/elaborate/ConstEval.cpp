@@ -1,7 +1,6 @@
 #include "verific/elaborate/ConstEval.h"
 
 #include <memory>
-#include <string_view>
 
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/util/MessageHandler.h"
@@ -31,39 +30,17 @@ struct EXPRESSION_DELETER {
   void operator()(VeriExpression* expression) const { delete expression; }
 };
 
-// A text that the lexer reads as one number token: digits, or a size, a
-// base and its digits, without blanks. Parameter values are mostly such
-// literals, and the parser costs far more than the literal.
-bool is_one_number(std::string_view text) {
-  auto digits = [&](size_t at, std::string_view allowed) {
-    const size_t end = text.find_first_not_of(allowed, at);
-    return end == std::string_view::npos ? text.size() : end;
-  };
-  constexpr std::string_view kDecimal = "0123456789_";
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  size_t at = digits(0, kDecimal);
-  if (at == text.size()) return true;
-  if (text[at] != '\'') return false;
-  if (++at < text.size() && (text[at] == 's' || text[at] == 'S')) ++at;
-  if (at >= text.size() || std::string_view("bBoOdDhH").find(text[at]) == std::string_view::npos) return false;
-  const size_t first = ++at;
-  at = digits(at, "0123456789abcdefABCDEFxXzZ?_");
-  return at == text.size() && at > first;
-}
 
 }  // namespace
 
 CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
   CONST_VALUE value;
-  std::unique_ptr<VeriExpression, EXPRESSION_DELETER> expression;
-  if (is_one_number(text)) {
-    expression.reset(VeriConst::FromNumberText(0, text));
-  } else {
-    const std::string source = substituted(text, parameters);
-    MessageHandler::Mute();
-    expression.reset(veri_file::AnalyzeExpressionText(source.c_str(), veri_file::SYSTEM_VERILOG));
-    MessageHandler::Unmute();
-  }
+  // A literal names no parameter (and is read without the parser).
+  const std::string source = VeriConst::IsNumberToken(text) ? text : substituted(text, parameters);
+  MessageHandler::Mute();
+  std::unique_ptr<VeriExpression, EXPRESSION_DELETER> expression(
+      veri_file::AnalyzeExpressionText(source.c_str(), veri_file::SYSTEM_VERILOG));
+  MessageHandler::Unmute();
   const VeriConst* constant = expression ? expression->AsConstantValue() : nullptr;
   if (!constant) return value;
   if (constant->IsReal()) {

@@ -455,7 +455,6 @@ class LOWERING {
   std::unordered_set<std::string> m_local_types;
   TYPEDEFS m_typedefs;
   std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
-  std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
   std::unordered_map<std::string, OBJECT_TYPE> m_types;  // declared name -> its type
   std::vector<DECLARATOR> m_declarators;
   // Functions and tasks by name: their arguments in order, with default values.

@@ -662,7 +662,6 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     size_t u = k + 1;
     while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
     fact.unpacked = JoinText(m_tokens, k + 1, u);
-    m_statement_of[fact.name] = base;
     const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA, end);
     const size_t item_end = comma < end ? comma : end;
@@ -1190,11 +1189,12 @@ void LOWERING::MarkStateRegisters() {
     if ((At(i).Is(VK_CASE) || At(i).Is(VK_CASEZ) || At(i).Is(VK_CASEX)) && At(i + 1).Is(VT_LPAREN) &&
         IsIdentifier(At(i + 2)) && At(i + 3).Is(VT_RPAREN))
       candidates.insert(At(i + 2).text);
+  // Each candidate's last declaration.
+  std::unordered_map<std::string, size_t> statement_of;
+  for (const DECLARATOR& d : m_declarators)
+    if (candidates.count(d.name)) statement_of[d.name] = d.base;
   std::set<size_t> statements;
-  for (const std::string& name : candidates) {
-    auto found = m_statement_of.find(name);
-    if (found != m_statement_of.end()) statements.insert(found->second);
-  }
+  for (const auto& [name, at] : statement_of) statements.insert(at);
   std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
   TOKEN_EDITS edits;
   for (size_t at : statements) {
