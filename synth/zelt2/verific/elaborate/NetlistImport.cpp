@@ -84,12 +84,6 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
   return out;
 }
 
-std::string printed(const VeriExpression* expression) {
-  std::string text;
-  if (expression) expression->Print(text);
-  return text;
-}
-
 // Whether a parameter holds signed values: an integer type does; one
 // without a type takes its value's, judged by its default (32'h80000000 is
 // unsigned, 5 and -1 are signed; a default that is not constant here counts
@@ -97,7 +91,7 @@ std::string printed(const VeriExpression* expression) {
 bool SignedDefault(const VeriIdDef& declaration) {
   const VeriDataType* type = declaration.DeclaredDataType();
   if (type && type->Type() != VERI_TYPE_IMPLICIT) return true;
-  const CONST_VALUE value = EvaluateConstant(printed(declaration.InitialValue()));
+  const CONST_VALUE value = EvaluateExpression(declaration.InitialValue());
   return value.kind != CONST_VALUE::BITS || value.bits.IsSigned();
 }
 
@@ -197,7 +191,7 @@ void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& bod
     if (text.empty() && top)
       for (const auto& [name, value] : top->overrides)
         if (name == parameter->Name()) text = constant_literal(EvaluateConstant(value));
-    if (text.empty()) text = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &module.parameters));
+    if (text.empty()) text = constant_literal(EvaluateExpression(parameter->InitialValue(), &module.parameters));
     if (text.empty()) continue;
     module.parameters[parameter->Name()] = text;
   }
@@ -223,7 +217,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     std::string list;
     PARAMETER_VALUES defaults;
     for (const VeriIdDef* parameter : unit.AllParameters()) {
-      const std::string value = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &defaults));
+      const std::string value = constant_literal(EvaluateExpression(parameter->InitialValue(), &defaults));
       if (!value.empty()) defaults[parameter->Name()] = value;
       auto found = module.parameters.find(parameter->Name());
       if (parameter->IsLocalParam() || found == module.parameters.end() || same_value(found->second, value)) continue;
