@@ -295,6 +295,8 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   evaluator.KeepTypeSubtypes();
   std::vector<VHDL_VALUE> values;
+  values.reserve(ids.size());
+  parameters.reserve(ids.size());
   bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
     auto found = m_env.find(id);
