@@ -123,10 +123,12 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
 // Two parameter values mean the same: equal numbers (whatever their widths),
-// texts or reals.
-bool same_value(const std::string& a, const std::string& b) {
+// texts or reals. The second is the literal b of the value b_value, whose
+// bits are what reading b gives.
+bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b_value) {
   if (a == b) return true;
-  const CONST_VALUE x = EvaluateConstant(a), y = EvaluateConstant(b);
+  const CONST_VALUE x = EvaluateConstant(a);
+  const CONST_VALUE y = b_value.kind == CONST_VALUE::BITS ? b_value : EvaluateConstant(b);
   if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
   if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
   if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
@@ -215,12 +217,21 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   std::string cell_name = unit.ModuleName();
   if (module.engine_name.rfind("$paramod", 0) == 0) {
     std::string list;
+    // Defaults that are literals name no parameter: the values are kept for
+    // the others only where some default is not one.
+    const Array<VeriIdDef*>& parameters = unit.AllParameters();
+    const bool named = std::any_of(parameters.begin(), parameters.end(), [](const VeriIdDef* parameter) {
+      return parameter->InitialValue() && parameter->InitialValue()->Kind() != VERI_EXPR_CONST;
+    });
     PARAMETER_VALUES defaults;
-    for (const VeriIdDef* parameter : unit.AllParameters()) {
-      const std::string value = constant_literal(EvaluateExpression(parameter->InitialValue(), &defaults));
-      if (!value.empty()) defaults[parameter->Name()] = value;
+    for (const VeriIdDef* parameter : parameters) {
+      const CONST_VALUE default_value = EvaluateExpression(parameter->InitialValue(), &defaults);
+      const std::string value = constant_literal(default_value);
+      if (named && !value.empty()) defaults[parameter->Name()] = value;
       auto found = module.parameters.find(parameter->Name());
-      if (parameter->IsLocalParam() || found == module.parameters.end() || same_value(found->second, value)) continue;
+      if (parameter->IsLocalParam() || found == module.parameters.end() ||
+          same_value(found->second, value, default_value))
+        continue;
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
