@@ -187,6 +187,7 @@ void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& bod
   const VeriModule& unit = *module.unit->module;
   const ENGINE_VALUES& values = body.parameter_default_values;
   const ENGINE_TOP* top = TopOf(module.engine_name);
+  module.parameters.reserve(unit.AllParameters().Size());
   for (const VeriIdDef* parameter : unit.AllParameters()) {
     std::string text;
     if (const ENGINE_VALUE* value = values.Find(parameter->Name())) text = parameter_literal(*value, *parameter);
