@@ -149,7 +149,8 @@ class DESIGN_IMPORT {
 
  private:
   const ENGINE_TOP* TopOf(const std::string& engine_name) const;
-  void Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body);
+  // Each value's literal in the order of the unit's parameters (empty: none).
+  std::vector<std::string> Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body);
   const ENGINE_CELL* WrapperCell(const std::string& instance) const;
   Netlist* MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile);
   void DeclareModule(IMPORTED_MODULE& module);
@@ -183,21 +184,23 @@ const ENGINE_TOP* DESIGN_IMPORT::TopOf(const std::string& engine_name) const {
 
 // Overridable parameters with their values; every parameter and localparam
 // in the environment the kit's own evaluations use.
-void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body) {
+std::vector<std::string> DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body) {
   const VeriModule& unit = *module.unit->module;
   const ENGINE_VALUES& values = body.parameter_default_values;
   const ENGINE_TOP* top = TopOf(module.engine_name);
+  std::vector<std::string> texts;
+  texts.reserve(unit.AllParameters().Size());
   module.parameters.reserve(unit.AllParameters().Size());
   for (const VeriIdDef* parameter : unit.AllParameters()) {
-    std::string text;
+    std::string& text = texts.emplace_back();
     if (const ENGINE_VALUE* value = values.Find(parameter->Name())) text = parameter_literal(*value, *parameter);
     if (text.empty() && top)
       for (const auto& [name, value] : top->overrides)
         if (name == parameter->Name()) text = constant_literal(EvaluateConstant(value));
     if (text.empty()) text = constant_literal(EvaluateExpression(parameter->InitialValue(), &module.parameters));
-    if (text.empty()) continue;
-    module.parameters[parameter->Name()] = text;
+    if (!text.empty()) module.parameters[parameter->Name()] = text;
   }
+  return texts;
 }
 
 Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile) {
@@ -212,7 +215,7 @@ Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::str
 void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   const ENGINE_MODULE& body = *module.body;
   const VeriModule& unit = *module.unit->module;
-  Parameters(module, body);
+  const std::vector<std::string> texts = Parameters(module, body);
   // A unit elaborated with other parameter values than its defaults is a
   // cell of its own, named after the values that differ.
   std::string cell_name = unit.ModuleName();
@@ -225,15 +228,14 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
       return parameter->InitialValue() && parameter->InitialValue()->Kind() != VERI_EXPR_CONST;
     });
     PARAMETER_VALUES defaults;
-    for (const VeriIdDef* parameter : parameters) {
+    for (size_t k = 0; k < parameters.Size(); ++k) {
+      const VeriIdDef* parameter = parameters[k];
       const CONST_VALUE default_value = EvaluateExpression(parameter->InitialValue(), &defaults);
       const std::string value = constant_literal(default_value);
       if (named && !value.empty()) defaults[parameter->Name()] = value;
-      auto found = module.parameters.find(parameter->Name());
-      if (parameter->IsLocalParam() || found == module.parameters.end() ||
-          same_value(found->second, value, default_value))
-        continue;
-      list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
+      const std::string& given = texts[k];
+      if (parameter->IsLocalParam() || given.empty() || same_value(given, value, default_value)) continue;
+      list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
   }
