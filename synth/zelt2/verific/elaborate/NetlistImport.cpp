@@ -260,9 +260,12 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   module.netlist = netlist;
   netlist->PutAttribute(" cell_name", unit.ModuleName());
   netlist->PutAttribute(" language", "verilog");
+  // The overridable parameters are those of all, in the same order.
+  const Array<VeriIdDef*>& all = unit.AllParameters();
+  size_t k = 0;
   for (const VeriIdDef* parameter : unit.GetParameters()) {
-    auto found = module.parameters.find(parameter->Name());
-    if (found != module.parameters.end()) netlist->AddParameter(parameter->Name(), found->second.c_str());
+    while (k < all.Size() && all[k] != parameter) ++k;
+    if (k < all.Size() && !texts[k].empty()) netlist->AddParameter(parameter->Name(), texts[k].c_str());
   }
   PutUserAttributes(*netlist, body.attributes, {"blackbox", "keep_hierarchy"});
 }
