@@ -271,9 +271,10 @@ TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
   }
 }
 
-// A value that is one literal is read without the expression parser, and a
-// parsed literal's value is taken from its tree: each must be what the
-// parser makes of the text, with or without parameters around.
+// A value that is one literal is read without the expression parser (as
+// text, or as a kept value), and a parsed literal's value is taken from its
+// tree: each must be what the parser makes of the text, with or without
+// parameters around.
 TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
   const PARAMETER_VALUES parameters{{"P", "3"}};
   for (const char* text : {"0", "5", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",
@@ -282,9 +283,13 @@ TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
                            "P + 1"}) {
     const std::string parenthesised = "(" + std::string(text) + ")";
     const std::unique_ptr<VeriExpression> tree = parse(parenthesised.c_str());
+    const VeriKeptExpression kept(text, 0, veri_file::SYSTEM_VERILOG);
     for (const PARAMETER_VALUES* given : {static_cast<const PARAMETER_VALUES*>(nullptr), &parameters}) {
       const CONST_VALUE parsed = EvaluateConstant(parenthesised, given);
-      for (const CONST_VALUE& read : {EvaluateConstant(text, given), EvaluateExpression(tree.get(), given)}) {
+      std::vector<CONST_VALUE> reads{EvaluateConstant(text, given), EvaluateExpression(tree.get(), given)};
+      // A kept text was printed from a tree, so it is never an invalid literal.
+      if (parsed.kind != CONST_VALUE::NONE) reads.push_back(EvaluateExpression(kept.Get(), given));
+      for (const CONST_VALUE& read : reads) {
         ASSERT_EQ(read.kind, parsed.kind) << text;
         EXPECT_EQ(read.text, parsed.text) << text;
         EXPECT_EQ(read.real, parsed.real) << text;
