@@ -1,8 +1,10 @@
 // Growth of the tool's own part on the VHDL road and on designs of many
 // units: one entity of N signals and N processes, N entities in one file, a
 // case of N choices, a RAM of N words initialised by an aggregate, a package
-// of N constants, N Verilog modules and a VHDL generate of N instances, each
-// converted to gate netlists at N and 2N.
+// of N constants, N Verilog modules, a module of N parameters (alone, with
+// one overridden, given by name to an instance), an entity of N generics and
+// a VHDL generate of N instances, each converted to gate netlists at N and
+// 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -125,6 +127,32 @@ PROJECT verilog_parameters(long n) {
   return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
 }
 
+// The same module given a value for one of its parameters (-G): the
+// overrides' widths are checked against the defaults'.
+PROJECT verilog_parameter_override(long n) {
+  PROJECT project = verilog_parameters(n);
+  project.args.insert(project.args.begin(), {"-G", "P1=7"});
+  return project;
+}
+
+// A module of N parameters instantiated once, each given a value by name.
+PROJECT verilog_named_parameters(long n) {
+  std::string text = "module child #(";
+  for (long k = 0; k < n; ++k) text += (k ? ", parameter P" : "parameter P") + std::to_string(k) + " = " + std::to_string(k);
+  text += ") (output [31:0] y);\n  assign y = P" + std::to_string(n - 1) + ";\nendmodule\nmodule top (output [31:0] y);\n  child #(";
+  for (long k = 0; k < n; ++k) text += (k ? ", .P" : ".P") + std::to_string(k) + "(" + std::to_string(k + 1) + ")";
+  text += ") u (.y(y));\nendmodule\n";
+  return {{{"top.v", text}}, {"--top", "top", "--gates", "gates.json", "top.v"}};
+}
+
+// One entity of N integer generics, the last one read.
+PROJECT vhdl_generics(long n) {
+  std::string text = "entity top is generic (";
+  for (long k = 0; k < n; ++k) text += (k ? "; G" : "G") + std::to_string(k) + " : integer := " + std::to_string(k);
+  return vhdl_project(text + "); port (y : out integer); end;\narchitecture rtl of top is begin y <= G" +
+                      std::to_string(n - 1) + "; end;\n");
+}
+
 // A VHDL generate of N instances of one entity.
 PROJECT vhdl_generate(long n) {
   return vhdl_project(
@@ -156,6 +184,9 @@ constexpr SHAPE kShapes[] = {
     {"PackageOfConstants", package_of_constants, 200000},
     {"VerilogModules", verilog_modules, 3000},
     {"VerilogParameters", verilog_parameters, 32000},
+    {"VerilogParameterOverride", verilog_parameter_override, 32000},
+    {"VerilogNamedParameters", verilog_named_parameters, 32000},
+    {"VhdlGenerics", vhdl_generics, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},
 };
 

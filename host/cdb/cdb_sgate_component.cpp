@@ -11,6 +11,7 @@ CDB_SGATE_COMPONENT::CDB_SGATE_COMPONENT(const CDB_SGATE_COMPONENT& other)
       m_ports(other.m_ports),
       m_port_index(other.m_port_index),
       m_parameters(other.m_parameters),
+      m_parameter_index(other.m_parameter_index),
       m_library(other.m_library) {}
 
 void CDB_SGATE_COMPONENT::add_terms(PORT_ENTRY& entry, bool input, bool output) {
@@ -88,30 +89,24 @@ bool CDB_SGATE_COMPONENT::retrieve_nameless_port(int position, unsigned bit, CDB
   return true;
 }
 
+void CDB_SGATE_COMPONENT::put_parameter(int position, std::string name, const char* value, unsigned type) {
+  auto [entry, added] = m_parameter_index.try_emplace({position, name}, unsigned(m_parameters.size()));
+  if (added) m_parameters.push_back({std::move(name), position, "", 0});
+  PARAMETER& parameter = m_parameters[entry->second];
+  parameter.value = value ? value : "";
+  parameter.type = type;
+}
+
 void CDB_SGATE_COMPONENT::set_parameter(const char* name, const char* value, unsigned type) {
-  const std::string key = name ? name : "";
-  for (PARAMETER& parameter : m_parameters)
-    if (parameter.position < 0 && parameter.name == key) {
-      parameter.value = value ? value : "";
-      parameter.type = type;
-      return;
-    }
-  m_parameters.push_back({key, -1, value ? value : "", type});
+  put_parameter(-1, name ? name : "", value, type);
 }
 
 void CDB_SGATE_COMPONENT::set_parameter_at_pos(int position, const char* value, unsigned type) {
-  for (PARAMETER& parameter : m_parameters)
-    if (parameter.position == position) {
-      parameter.value = value ? value : "";
-      parameter.type = type;
-      return;
-    }
-  m_parameters.push_back({std::string(), position, value ? value : "", type});
+  put_parameter(position, std::string(), value, type);
 }
 
 const char* CDB_SGATE_COMPONENT::get_parameter_value(const char* name) const {
   if (!name) return nullptr;
-  for (const PARAMETER& parameter : m_parameters)
-    if (parameter.position < 0 && parameter.name == name) return parameter.value.c_str();
-  return nullptr;
+  const auto entry = m_parameter_index.find({-1, name});
+  return entry == m_parameter_index.end() ? nullptr : m_parameters[entry->second].value.c_str();
 }

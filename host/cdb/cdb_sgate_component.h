@@ -78,11 +78,14 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   // The entry under the key, made with both terms or the terms of the
   // direction when missing and create is set; null otherwise.
   PORT_ENTRY* find_or_add(const std::string& key, const PORT_ENTRY& prototype, bool create);
+  void put_parameter(int position, std::string name, const char* value, unsigned type);
   void add_terms(PORT_ENTRY& entry, bool input, bool output);
   void answer(const PORT_ENTRY& entry, CDB_SGATE_ITERM** iterm, CDB_SGATE_OTERM** oterm) const;
 
   std::vector<PORT_ENTRY> m_ports;
   std::map<std::string, unsigned> m_port_index;  // lookup key to entry
   std::vector<PARAMETER> m_parameters;
+  // (position, name) to entry: an instance may give thousands of parameters.
+  std::map<std::pair<int, std::string>, unsigned> m_parameter_index;
   std::string m_library;
 };

@@ -255,6 +255,14 @@ TEST(CdbComponent, ParametersAreReplacedInTheirPlace) {
   EXPECT_STREQ(component.get_parameter_value("W"), "16");
   EXPECT_EQ(component.get_parameters()[1].position, 1);
   EXPECT_EQ(component.get_parameter_value("missing"), nullptr);
+  // A copy replaces its parameters in their place too.
+  const std::unique_ptr<CDB_SGATE_COMPONENT> copy(static_cast<CDB_SGATE_COMPONENT*>(component.clone_shell()));
+  copy->set_parameter("W", "4", 491);
+  copy->set_parameter_at_pos(1, "y", 507);
+  ASSERT_EQ(copy->get_parameters().size(), 2u);
+  EXPECT_STREQ(copy->get_parameter_value("W"), "4");
+  EXPECT_EQ(copy->get_parameters()[1].value, "y");
+  EXPECT_STREQ(component.get_parameter_value("W"), "16");
 }
 
 TEST(CdbRam, TermsByPinTypeAndBitWithinThePinsWidth) {

@@ -21,8 +21,7 @@ class OverrideRanges : public VerilogTest {
   unsigned absurd_line(const char* unit, const std::vector<std::pair<std::string, std::string>>& overrides) {
     Verific::WALK_UNIT_TEXTS texts;
     const Verific::VeriModule& top = *Unit(unit);
-    const Verific::linefile_type at = Verific::AbsurdWidth(
-        texts, top, Verific::UnitParameterValues(texts, top, overrides), Verific::UnitParameterValues(texts, top, {}));
+    const Verific::linefile_type at = Verific::AbsurdWidth(texts, top, overrides);
     return at ? Verific::LineOf(at) : 0;
   }
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/verilog_test_fixture.h"
+#include "verific/elaborate/ConstEval.h"
 #include "verific/util/Strings.h"
 
 using namespace Verific;
@@ -266,6 +267,37 @@ TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
     EXPECT_EQ(base, c.base) << shown;
     if (value && c.image) {
       EXPECT_EQ(image(*value), c.image) << shown;
+    }
+  }
+}
+
+// A value that is one literal is read without the expression parser (as
+// text, or as a kept value), and a parsed literal's value is taken from its
+// tree: each must be what the parser makes of the text, with or without
+// parameters around.
+TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
+  const PARAMETER_VALUES parameters{{"P", "3"}};
+  for (const char* text : {"0", "5", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",
+                           "8'sh9", "12'o17", "6'd33", "4'bx1", "4'dz", "8'b1?0z", "64'hFFFF_FFFF_FFFF_FFFF",
+                           "4'b2", "8'h", "3'd9", "0'b1", "99999999'h0", "4'q1", "5_", "8'hG1", "\"ab\"", "1.5",
+                           "P + 1"}) {
+    const std::string parenthesised = "(" + std::string(text) + ")";
+    const std::unique_ptr<VeriExpression> tree = parse(parenthesised.c_str());
+    const VeriKeptExpression kept(text, 0, veri_file::SYSTEM_VERILOG);
+    for (const PARAMETER_VALUES* given : {static_cast<const PARAMETER_VALUES*>(nullptr), &parameters}) {
+      const CONST_VALUE parsed = EvaluateConstant(parenthesised, given);
+      std::vector<CONST_VALUE> reads{EvaluateConstant(text, given), EvaluateExpression(tree.get(), given)};
+      // A kept text was printed from a tree, so it is never an invalid literal.
+      if (parsed.kind != CONST_VALUE::NONE) reads.push_back(EvaluateExpression(kept.Get(), given));
+      for (const CONST_VALUE& read : reads) {
+        ASSERT_EQ(read.kind, parsed.kind) << text;
+        EXPECT_EQ(read.text, parsed.text) << text;
+        EXPECT_EQ(read.real, parsed.real) << text;
+        EXPECT_EQ(read.bits.Width(), parsed.bits.Width()) << text;
+        EXPECT_EQ(read.bits.IsSigned(), parsed.bits.IsSigned()) << text;
+        for (unsigned k = 0; k < read.bits.Width() && k < parsed.bits.Width(); ++k)
+          EXPECT_EQ(read.bits.Bit(k), parsed.bits.Bit(k)) << text << " bit " << k;
+      }
     }
   }
 }

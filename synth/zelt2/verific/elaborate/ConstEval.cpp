@@ -30,16 +30,8 @@ struct EXPRESSION_DELETER {
   void operator()(VeriExpression* expression) const { delete expression; }
 };
 
-}  // namespace
-
-CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
+CONST_VALUE constant_value(const VeriConst* constant) {
   CONST_VALUE value;
-  const std::string source = substituted(text, parameters);
-  MessageHandler::Mute();
-  std::unique_ptr<VeriExpression, EXPRESSION_DELETER> expression(
-      veri_file::AnalyzeExpressionText(source.c_str(), veri_file::SYSTEM_VERILOG));
-  MessageHandler::Unmute();
-  const VeriConst* constant = expression ? expression->AsConstantValue() : nullptr;
   if (!constant) return value;
   if (constant->IsReal()) {
     value.kind = CONST_VALUE::REAL;
@@ -56,6 +48,25 @@ CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* pa
     value.bits = constant->Bits();
   }
   return value;
+}
+
+}  // namespace
+
+CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
+  // A literal names no parameter (and is read without the parser).
+  const std::string source = VeriConst::IsNumberToken(text) ? text : substituted(text, parameters);
+  MessageHandler::Mute();
+  std::unique_ptr<VeriExpression, EXPRESSION_DELETER> expression(
+      veri_file::AnalyzeExpressionText(source.c_str(), veri_file::SYSTEM_VERILOG));
+  MessageHandler::Unmute();
+  return constant_value(expression ? expression->AsConstantValue() : nullptr);
+}
+
+CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER_VALUES* parameters) {
+  if (expression && expression->Kind() == VERI_EXPR_CONST) return constant_value(static_cast<const VeriConst*>(expression));
+  std::string text;
+  if (expression) expression->Print(text);
+  return EvaluateConstant(text, parameters);
 }
 
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value) {

@@ -26,6 +26,9 @@ struct CONST_VALUE {
 // Evaluates the Verilog expression text; NONE when it is not constant.
 // Reports nothing.
 CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters = nullptr);
+// The value of a parsed expression: a literal's own (its bits worked out
+// once, in the tree), else that of its printed text.
+CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER_VALUES* parameters = nullptr);
 // The same for an integer: false when not a constant without x or z bits.
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value);
 

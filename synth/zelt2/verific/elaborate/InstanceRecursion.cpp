@@ -48,6 +48,29 @@ WALK_UNIT_TEXTS& walk_texts() {
   return *texts;
 }
 
+// Whether the module's body names a unit at all: one that names none
+// instantiates none, so its values need not be folded to walk it, and as an
+// instance it ends every path it is on. Asked once per module and walk.
+std::unordered_map<const VeriModule*, bool>& names_a_unit_answers() {
+  static std::unordered_map<const VeriModule*, bool> answers;
+  return answers;
+}
+
+bool names_a_unit(const VeriModule& module) {
+  auto [answer, first] = names_a_unit_answers().try_emplace(&module, false);
+  if (!first) return answer->second;
+  if (!module.ElabText()) return false;
+  const ELAB_TOKENS& tokens = walk_texts().Tokens(module);
+  const size_t body = UnitKeywordAt(tokens);
+  if (body >= tokens.size()) return false;
+  std::string library;
+  for (size_t k = UnitHeaderEnd(tokens, body) + 1; k < tokens.size(); ++k)
+    if (IsIdentifier(tokens[k]) &&
+        (ResolveVerilogModule(tokens[k].text, module) || FindVhdlUnit(tokens[k].text, library)))
+      return answer->second = true;
+  return false;
+}
+
 // The value of a parameter's initial text in the unit, with the values so far.
 CONST_VALUE unit_value(const VeriModule& unit, const std::string& text, const PARAMETER_VALUES& env) {
   const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
@@ -276,6 +299,9 @@ class VERILOG_SITES {
     const VeriModule* module = ResolveVerilogModule(name, m_module);
     std::string library;
     if (!module && !FindVhdlUnit(name, library)) return;
+    // An instance of a module that instantiates nothing cannot take part in
+    // a recursion: neither it nor its values are walked.
+    if (module && !names_a_unit(*module)) return;
     PARAMETER_VALUES given;
     std::unordered_set<std::string> unknown;
     std::vector<std::string> written;
@@ -513,21 +539,6 @@ void top_values(const VeriModule& top, const std::unordered_map<std::string, std
   }
 }
 
-// Whether the module's body names a unit at all: one that names none
-// instantiates none, so its values need not be folded to walk it.
-bool names_a_unit(const VeriModule& module) {
-  if (!module.ElabText()) return false;
-  const ELAB_TOKENS& tokens = walk_texts().Tokens(module);
-  const size_t body = UnitKeywordAt(tokens);
-  if (body >= tokens.size()) return false;
-  std::string library;
-  for (size_t k = UnitHeaderEnd(tokens, body) + 1; k < tokens.size(); ++k)
-    if (IsIdentifier(tokens[k]) &&
-        (ResolveVerilogModule(tokens[k].text, module) || FindVhdlUnit(tokens[k].text, library)))
-      return true;
-  return false;
-}
-
 }  // namespace
 
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
@@ -545,6 +556,7 @@ bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const 
     if (ok) ok = walk.Top(VhdlHierTop(top));
   EndVhdlHierWalk();
   walk_texts_slot().reset();
+  names_a_unit_answers().clear();
   return ok;
 }
 

@@ -189,7 +189,7 @@ void LOWERING::HoistParameterChecks() {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // In procedural code a severity task acts at run time and makes no
@@ -221,7 +221,7 @@ void LOWERING::LowerSeverityTasks() {
     }
     i = end;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Calls that only a simulation can answer, read the way hardware sees them:
@@ -257,7 +257,7 @@ void LOWERING::LowerSimulationCalls() {
     edits.Replace(i, end, MakeTokens(call->value, m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::DropAssertions() {
@@ -294,7 +294,7 @@ void LOWERING::DropAssertions() {
     edits.Replace(from, end, {MakeToken(VT_SEMI, ";", At(i))});
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A final procedure runs when a simulation ends (assertion macros put their
@@ -310,7 +310,7 @@ void LOWERING::DropFinalProcedures() {
     edits.Remove(from, end);
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Classes make no hardware and the engine reads none: a design that uses one
@@ -331,7 +331,7 @@ void LOWERING::DropClasses() {
     edits.Remove(from, end);
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific

@@ -211,7 +211,7 @@ void LOWERING::Deepest(size_t levels, size_t at, CHAIN_STATE& state) {
 void LOWERING::BalanceLongChains() {
   CHAIN_STATE state;
   BalanceSegment(0, Size(), 0, 0, state);
-  state.edits.Apply(m_tokens);
+  ApplyEdits(state.edits);
 }
 
 }  // namespace Verific

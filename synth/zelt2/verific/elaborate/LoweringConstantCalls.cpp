@@ -42,7 +42,7 @@ void LOWERING::EvaluateParameterCalls() {
       i = end;
     }
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // name = value, ... after a parameter keyword at `keyword`: each value as

@@ -63,7 +63,7 @@ void LOWERING::SizeFillLiterals() {
   for (size_t i = 0; i < Size(); ++i)
     if (is_fill(At(i)) && At(i).text[1] == '1' && !whole.count(i) && !widened_right(m_tokens, i))
       edits.Replace(i, i + 1, MakeTokens("~'0", m_context.dialect, At(i)));
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Values instances give: the engine takes the instantiated unit's parameter

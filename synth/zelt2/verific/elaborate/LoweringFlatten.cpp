@@ -518,7 +518,7 @@ void LOWERING::FlattenArrays() {
     }
     ++i;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
   ExportFlatObjects();
   ExportInterfaceMembers();
 }
@@ -549,7 +549,7 @@ void LOWERING::FlattenInterfaceStructParameters() {
     edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A package's flattened objects, for the units that select them.

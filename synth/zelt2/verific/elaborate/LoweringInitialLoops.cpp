@@ -400,7 +400,7 @@ void LOWERING::LowerInitialLoops() {
     m_facts.readmems.push_back(std::move(loop.fact));
   }
   if (edits.Empty()) return;
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
   Rescan();
 }
 

@@ -140,7 +140,7 @@ void LOWERING::DropModportSelections() {
       if (object != m_interface_objects.end() && object->second->modports.count(At(k + 2).text)) edits.Remove(k + 1, k + 3);
     }
   });
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // modport a (...), b (...); is two declarations: the engine reads one
@@ -156,7 +156,7 @@ void LOWERING::SplitModportDeclarations() {
       edits.Replace(comma, comma + 1, {MakeToken(VT_SEMI, ";", At(comma)), MakeToken(VK_MODPORT, "modport", At(comma))});
     i = semi;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The engine gives the last of several instances of one interface in a unit
@@ -186,7 +186,7 @@ void LOWERING::AddSpareInterfaceInstances() {
   if (spares.empty()) return;
   TOKEN_EDITS edits;
   edits.Insert(end - 1, MakeTokens(spares, m_context.dialect, At(end - 1)));
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // An interface port of a modport that the unit hands on to an instance: the
@@ -216,7 +216,7 @@ void LOWERING::WidenPassedModportPorts() {
     if (IsIdentifier(At(k)) && At(k + 1).Is(VT_DOT) && IsIdentifier(At(k + 2)) && IsIdentifier(At(k + 3)) &&
         passed.count(At(k + 3).text))
       edits.Remove(k + 1, k + 3);
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific

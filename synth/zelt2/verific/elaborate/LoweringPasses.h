@@ -141,6 +141,16 @@ class LOWERING {
 
   const ELAB_TOKEN& At(size_t i) const { return m_tokens[i]; }
   size_t Size() const { return m_tokens.size(); }
+  // Every change of the tokens is counted, so that a scan of tokens that
+  // have not changed since the last one is not made again.
+  void ApplyEdits(TOKEN_EDITS& edits) {
+    if (!edits.Empty()) ++m_token_changes;
+    edits.Apply(m_tokens);
+  }
+  ELAB_TOKEN& Changed(size_t i) {
+    ++m_token_changes;
+    return m_tokens[i];
+  }
 
   // Index of the unit keyword (after leading attributes).
   size_t UnitKeyword() const;
@@ -445,7 +455,6 @@ class LOWERING {
   std::unordered_set<std::string> m_local_types;
   TYPEDEFS m_typedefs;
   std::unordered_map<std::string, size_t> m_enum_types;  // typedef name -> enum fact
-  std::unordered_map<std::string, size_t> m_statement_of;  // declared name -> its statement's first token
   std::unordered_map<std::string, OBJECT_TYPE> m_types;  // declared name -> its type
   std::vector<DECLARATOR> m_declarators;
   // Functions and tasks by name: their arguments in order, with default values.
@@ -453,6 +462,10 @@ class LOWERING {
   std::unordered_map<std::string, ELAB_TOKENS> m_functions;  // the unit's own, as written
   std::unordered_map<std::string, std::string> m_own_constants;  // a package's parameters so far, as written
   bool m_rescan = false;  // scanning again after rewrites: positions only, no facts
+  size_t m_token_changes = 0;
+  // The count of changes the declarations were last scanned at, while the
+  // scan met no new type name (SIZE_MAX: scan again).
+  size_t m_scanned_changes = SIZE_MAX;
   bool m_in_subroutine = false;
   size_t m_subroutine_at = SIZE_MAX;
   // The functions and tasks in the tokens being flattened: first and end.

@@ -157,7 +157,7 @@ void LOWERING::RewritePrefixSteps() {
     edits.Replace(i, end, std::move(postfix));
     i = end;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A variable of an enumeration type written in place (`enum {A, B} s = A;`)
@@ -193,7 +193,7 @@ void LOWERING::MoveEnumInitialValues() {
     if (!initials.empty()) edits.Insert(semi + 1, MakeTokens(initials, m_context.dialect, At(semi)));
     i = semi;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::RewriteInside() {
@@ -221,7 +221,7 @@ void LOWERING::RewriteInside() {
     edits.Replace(start, end, MakeTokens(MembershipText(m_tokens, x, i + 1), m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
   for (size_t i = 1; i + 1 < Size(); ++i)  // a ==? b and a !=? b
     if ((At(i).Is(VT_WILD_EQ) || At(i).Is(VT_WILD_NE)) && At(i + 1).Is(VT_NUMBER)) {
       std::string mask, value;
@@ -232,7 +232,7 @@ void LOWERING::RewriteInside() {
       edits.Replace(start, i + 2, MakeTokens(test, m_context.dialect, At(i)));
       i += 1;
     }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The case's items, each a membership of the case expression in its list.
@@ -331,7 +331,7 @@ void LOWERING::LowerBreaks() {
     edits.Insert(i, MakeTokens(before, m_context.dialect, At(i)));
     edits.Insert(body, MakeTokens(first, m_context.dialect, At(body)));
     edits.Insert(end, MakeTokens("end end", m_context.dialect, At(end - 1)));
-    edits.Apply(m_tokens);
+    ApplyEdits(edits);
   }
 }
 
@@ -354,7 +354,7 @@ void LOWERING::NameParameterEnums() {
     edits.Replace(i + 1, close + 1, MakeTokens(type, m_context.dialect, At(i + 1)));
     i = close;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 namespace {
@@ -428,7 +428,7 @@ void LOWERING::LowerEnumMethods() {
     edits.Replace(i, end, MakeTokens(text, m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The engine cannot size a case expression that names a member of an
@@ -467,7 +467,7 @@ void LOWERING::RewriteInterfaceCases() {
       at = SkipStatement(m_tokens, colon + 1);
     }
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 bool LOWERING::WrittenIn(const std::string& name, size_t from, size_t to) const {
@@ -537,7 +537,7 @@ void LOWERING::MoveSubroutineInitialValues() {
     if (!MoveInitialValues(FindAtDepth0(m_tokens, i + 1, VT_SEMI) + 1, end, rule, edits)) return;
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 namespace {
@@ -584,7 +584,7 @@ void LOWERING::MoveBlockInitialValues() {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A function without a result is a task to the engine, which reads no void
@@ -606,7 +606,7 @@ void LOWERING::RewriteVoidFunctions() {
     edits.Replace(end - 1, end, {MakeToken(VK_ENDTASK, "endtask", At(end - 1))});
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // return in a function: the result is assigned and a flag set; assignments
@@ -646,7 +646,7 @@ void LOWERING::RewriteReturns() {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::RewriteNamedArguments() {
@@ -699,7 +699,7 @@ void LOWERING::RewriteNamedArguments() {
     edits.Replace(i + 1, close + 1, MakeTokens("(" + list + ")", m_context.dialect, At(i)));
     i = close;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Streaming concatenations {<< n {x}} (slices of n bits in reverse order)
@@ -765,7 +765,7 @@ void LOWERING::RewriteStreams() {
   }
   for (const auto& [place, text] : helpers)
     if (place < Size()) edits.Insert(place, MakeTokens(text, m_context.dialect, At(place)));
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The width of a stream operand [from, to): an object of a known type, its
@@ -826,7 +826,7 @@ void LOWERING::RelaxCombinationalCalls() {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific
@@ -922,7 +922,7 @@ void LOWERING::RewriteForeach() {
     edits.Replace(i, close + 1, MakeTokens(loops.empty() ? "begin end" : loops, m_context.dialect, At(i)));
     i = close;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific

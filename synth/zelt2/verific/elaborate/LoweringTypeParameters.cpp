@@ -153,7 +153,7 @@ void LOWERING::BindTypeParameters() {
     edits.Replace(i, semi + 1, MakeTokens(typedefs, m_context.dialect, At(i)));
     i = semi;
   }
-  if (!edits.Empty()) edits.Apply(m_tokens);
+  if (!edits.Empty()) ApplyEdits(edits);
   if (header_bound.empty()) return;
   // The header's are typedefs at the start of the body. The header comes
   // before them: its parameters get the types written out, and its ports
@@ -200,7 +200,7 @@ void LOWERING::BindTypeParameters() {
   body.insert(body.end(), moved.begin(), moved.end());
   body.insert(body.end(), declarations.begin(), declarations.end());
   edits.Insert(header_end + 1, std::move(body));
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The tokens [from, to) of a header with the parameters `composite` marks
@@ -436,7 +436,7 @@ void LOWERING::RewriteTypeArguments() {
     edits.Replace(i, end, MakeTokens(EscapedName(engine) + (list.empty() ? "" : " #(" + list + ")"), m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific

@@ -192,7 +192,7 @@ void LOWERING::RewriteTypeExpressions() {
       RewriteBits(widths, i, edits);
     }
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
   ExpandRounding();
 }
 
@@ -244,8 +244,9 @@ void LOWERING::ExpandRounding() {
     const std::string operand = "(" + JoinText(m_tokens, i + 2, close) + ")";
     const ELAB_TOKENS rounded = MakeTokens(
         "$rtoi(" + operand + " + (" + operand + " < 0.0 ? -0.5 : 0.5))", m_context.dialect, At(i));
-    m_tokens.erase(m_tokens.begin() + long(i), m_tokens.begin() + long(close + 1));
-    m_tokens.insert(m_tokens.begin() + long(i), rounded.begin(), rounded.end());
+    TOKEN_EDITS edits;
+    edits.Replace(i, close + 1, rounded);
+    ApplyEdits(edits);
   }
 }
 
@@ -519,7 +520,7 @@ void LOWERING::RewritePatterns() {
     else edits.Replace(from, end, MakeTokens(text, m_context.dialect, At(i)));
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A struct's or union's member whose type a package declares: the engine
@@ -551,7 +552,7 @@ void LOWERING::WriteOutTypeAliases() {
     for (ELAB_TOKEN& token : type) token.linefile = At(i).linefile;
     edits.Replace(i, i + 1, std::move(type));
   }
-  if (!edits.Empty()) edits.Apply(m_tokens);
+  if (!edits.Empty()) ApplyEdits(edits);
 }
 
 // The engine reads no typedef in an interface, neither its own nor a
@@ -627,6 +628,7 @@ void LOWERING::WriteOutInterfaceTypedefs() {
     i = semi + 1;
   }
   m_tokens = std::move(out);
+  ++m_token_changes;
 }
 
 // The engine reads an enumeration's base type only as a keyword type: a
@@ -697,7 +699,7 @@ void LOWERING::LocalizeMemberTypes() {
     }
     i = close;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 }  // namespace Verific

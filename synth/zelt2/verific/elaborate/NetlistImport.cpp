@@ -84,12 +84,6 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
   return out;
 }
 
-std::string printed(const VeriExpression* expression) {
-  std::string text;
-  if (expression) expression->Print(text);
-  return text;
-}
-
 // Whether a parameter holds signed values: an integer type does; one
 // without a type takes its value's, judged by its default (32'h80000000 is
 // unsigned, 5 and -1 are signed; a default that is not constant here counts
@@ -97,7 +91,7 @@ std::string printed(const VeriExpression* expression) {
 bool SignedDefault(const VeriIdDef& declaration) {
   const VeriDataType* type = declaration.DeclaredDataType();
   if (type && type->Type() != VERI_TYPE_IMPLICIT) return true;
-  const CONST_VALUE value = EvaluateConstant(printed(declaration.InitialValue()));
+  const CONST_VALUE value = EvaluateExpression(declaration.InitialValue());
   return value.kind != CONST_VALUE::BITS || value.bits.IsSigned();
 }
 
@@ -129,10 +123,12 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
 // Two parameter values mean the same: equal numbers (whatever their widths),
-// texts or reals.
-bool same_value(const std::string& a, const std::string& b) {
+// texts or reals. The second is the literal b of the value b_value, whose
+// bits are what reading b gives.
+bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b_value) {
   if (a == b) return true;
-  const CONST_VALUE x = EvaluateConstant(a), y = EvaluateConstant(b);
+  const CONST_VALUE x = EvaluateConstant(a);
+  const CONST_VALUE y = b_value.kind == CONST_VALUE::BITS ? b_value : EvaluateConstant(b);
   if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
   if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
   if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
@@ -153,7 +149,8 @@ class DESIGN_IMPORT {
 
  private:
   const ENGINE_TOP* TopOf(const std::string& engine_name) const;
-  void Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body);
+  // Each value's literal in the order of the unit's parameters (empty: none).
+  std::vector<std::string> Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body);
   const ENGINE_CELL* WrapperCell(const std::string& instance) const;
   Netlist* MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile);
   void DeclareModule(IMPORTED_MODULE& module);
@@ -187,20 +184,23 @@ const ENGINE_TOP* DESIGN_IMPORT::TopOf(const std::string& engine_name) const {
 
 // Overridable parameters with their values; every parameter and localparam
 // in the environment the kit's own evaluations use.
-void DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body) {
+std::vector<std::string> DESIGN_IMPORT::Parameters(IMPORTED_MODULE& module, const ENGINE_MODULE& body) {
   const VeriModule& unit = *module.unit->module;
   const ENGINE_VALUES& values = body.parameter_default_values;
   const ENGINE_TOP* top = TopOf(module.engine_name);
+  std::vector<std::string> texts;
+  texts.reserve(unit.AllParameters().Size());
+  module.parameters.reserve(unit.AllParameters().Size());
   for (const VeriIdDef* parameter : unit.AllParameters()) {
-    std::string text;
+    std::string& text = texts.emplace_back();
     if (const ENGINE_VALUE* value = values.Find(parameter->Name())) text = parameter_literal(*value, *parameter);
     if (text.empty() && top)
       for (const auto& [name, value] : top->overrides)
         if (name == parameter->Name()) text = constant_literal(EvaluateConstant(value));
-    if (text.empty()) text = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &module.parameters));
-    if (text.empty()) continue;
-    module.parameters[parameter->Name()] = text;
+    if (text.empty()) text = constant_literal(EvaluateExpression(parameter->InitialValue(), &module.parameters));
+    if (!text.empty()) module.parameters[parameter->Name()] = text;
   }
+  return texts;
 }
 
 Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::string& library, linefile_type linefile) {
@@ -215,19 +215,27 @@ Netlist* DESIGN_IMPORT::MakeNetlist(const std::string& cell_name, const std::str
 void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   const ENGINE_MODULE& body = *module.body;
   const VeriModule& unit = *module.unit->module;
-  Parameters(module, body);
+  const std::vector<std::string> texts = Parameters(module, body);
   // A unit elaborated with other parameter values than its defaults is a
   // cell of its own, named after the values that differ.
   std::string cell_name = unit.ModuleName();
   if (module.engine_name.rfind("$paramod", 0) == 0) {
     std::string list;
+    // Defaults that are literals name no parameter: the values are kept for
+    // the others only where some default is not one.
+    const Array<VeriIdDef*>& parameters = unit.AllParameters();
+    const bool named = std::any_of(parameters.begin(), parameters.end(), [](const VeriIdDef* parameter) {
+      return parameter->InitialValue() && parameter->InitialValue()->Kind() != VERI_EXPR_CONST;
+    });
     PARAMETER_VALUES defaults;
-    for (const VeriIdDef* parameter : unit.AllParameters()) {
-      const std::string value = constant_literal(EvaluateConstant(printed(parameter->InitialValue()), &defaults));
-      if (!value.empty()) defaults[parameter->Name()] = value;
-      auto found = module.parameters.find(parameter->Name());
-      if (parameter->IsLocalParam() || found == module.parameters.end() || same_value(found->second, value)) continue;
-      list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + found->second;
+    for (size_t k = 0; k < parameters.Size(); ++k) {
+      const VeriIdDef* parameter = parameters[k];
+      const CONST_VALUE default_value = EvaluateExpression(parameter->InitialValue(), &defaults);
+      const std::string value = constant_literal(default_value);
+      if (named && !value.empty()) defaults[parameter->Name()] = value;
+      const std::string& given = texts[k];
+      if (parameter->IsLocalParam() || given.empty() || same_value(given, value, default_value)) continue;
+      list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
   }
@@ -252,9 +260,12 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
   module.netlist = netlist;
   netlist->PutAttribute(" cell_name", unit.ModuleName());
   netlist->PutAttribute(" language", "verilog");
+  // The overridable parameters are those of all, in the same order.
+  const Array<VeriIdDef*>& all = unit.AllParameters();
+  size_t k = 0;
   for (const VeriIdDef* parameter : unit.GetParameters()) {
-    auto found = module.parameters.find(parameter->Name());
-    if (found != module.parameters.end()) netlist->AddParameter(parameter->Name(), found->second.c_str());
+    while (k < all.Size() && all[k] != parameter) ++k;
+    if (k < all.Size() && !texts[k].empty()) netlist->AddParameter(parameter->Name(), texts[k].c_str());
   }
   PutUserAttributes(*netlist, body.attributes, {"blackbox", "keep_hierarchy"});
 }

@@ -515,29 +515,33 @@ PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& u
     CONST_VALUE value;
     if (value_given != given.end() && !parameter->IsLocalParam()) {
       value = EvaluateConstant(value_given->second);
-    } else if (parameter->InitialValue()) {
+    } else if (const VeriExpression* initial = parameter->InitialValue(); initial && initial->Kind() == VERI_EXPR_CONST) {
+      value = EvaluateExpression(initial);  // a literal: what folding its text gives
+    } else if (initial) {
       std::string text;
-      parameter->InitialValue()->Print(text);
+      initial->Print(text);
       const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
       value = FoldUnitValue(texts, unit, tokens, 0, tokens.size(), values, {});
     }
     std::string type;
     if (parameter->DeclaredDataType()) parameter->DeclaredDataType()->Print(type);
-    const ELAB_TOKENS type_tokens = ReadTextTokens(type, VERI_DIALECT_SV2012, 0);
-    const WIDTH_FOLDER folder(texts, unit, type_tokens, values, no_widths, no_types);
-    value = typed_value(folder.Type(0, type_tokens.size()), value);
+    if (!type.empty()) {  // no type written keeps the value as it is
+      const ELAB_TOKENS type_tokens = ReadTextTokens(type, VERI_DIALECT_SV2012, 0);
+      const WIDTH_FOLDER folder(texts, unit, type_tokens, values, no_widths, no_types);
+      value = typed_value(folder.Type(0, type_tokens.size()), value);
+    }
     if (value.kind != CONST_VALUE::NONE) values[name] = ConstantLiteral(value);
   }
   return values;
 }
 
-linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top, const PARAMETER_VALUES& values,
-                          const PARAMETER_VALUES& defaults) {
+linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top,
+                          const std::vector<std::pair<std::string, std::string>>& overrides) {
   WIDTH_HIERARCHY with_values(texts);
-  with_values.Unit(top, values, {}, 1);
+  with_values.Unit(top, UnitParameterValues(texts, top, overrides), {}, 1);
   if (with_values.Absurd().empty()) return 0;
   WIDTH_HIERARCHY with_defaults(texts);
-  with_defaults.Unit(top, defaults, {}, 1);
+  with_defaults.Unit(top, UnitParameterValues(texts, top, {}), {}, 1);
   for (const WIDTH_PLACE& place : with_values.Absurd())
     if (!with_defaults.IsAbsurd(place)) return texts.Tokens(*place.first)[place.second].linefile;
   return 0;

@@ -30,10 +30,11 @@ PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& u
                                      const std::unordered_set<std::string>& unknown = {});
 
 // The place of the first packed range of a declaration the elaboration of
-// the top with `values` builds, in the top or a unit below it, that makes a
-// vector wider than 2**20 bits where the top's `defaults` do not; 0 when
-// there is none.
-linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top, const PARAMETER_VALUES& values,
-                          const PARAMETER_VALUES& defaults);
+// the top with the overrides (name, value as a Verilog literal) builds, in
+// the top or a unit below it, that makes a vector wider than 2**20 bits
+// where the top's defaults do not; 0 when there is none. The defaults are
+// worked out only when the overrides make such a vector.
+linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top,
+                          const std::vector<std::pair<std::string, std::string>>& overrides);
 
 }  // namespace Verific

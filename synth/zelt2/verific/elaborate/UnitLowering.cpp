@@ -116,11 +116,12 @@ void LOWERING::QualifySubroutineBodies(const PACKAGE_SCOPE& scope) {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Positions after rewrites: the declarations again, without facts.
 void LOWERING::Rescan() {
+  if (m_scanned_changes == m_token_changes && !m_unit.IsPackage()) return;
   m_rescan = true;
   m_declarators.clear();
   std::erase_if(m_types, [](const auto& entry) { return entry.first.find('@') != std::string::npos; });
@@ -163,7 +164,7 @@ void LOWERING::WriteOutHeaderKeywords() {
     const size_t open = FindAtDepth0(m_tokens, i + 1, VT_LPAREN);
     if (open < FindAtDepth0(m_tokens, i + 1, VT_SEMI)) WriteOutInheritedKeywords(open, is_direction, VK_INPUT, edits);
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::WriteOutInheritedKeywords(size_t open, bool (*leads)(unsigned kind), unsigned first,
@@ -239,7 +240,7 @@ void LOWERING::DropEndLabels() {
   for (size_t i = 0; i + 2 < Size(); ++i)
     if (among(At(i).kind, kLabelledEnds) && At(i + 1).Is(VT_COLON) && IsIdentifier(At(i + 2)))
       edits.Remove(i + 1, i + 3);
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::DropIfQualifiers() {
@@ -247,7 +248,7 @@ void LOWERING::DropIfQualifiers() {
   for (size_t i = 0; i + 1 < Size(); ++i)
     if ((At(i).Is(VK_UNIQUE) || At(i).Is(VK_UNIQUE0) || At(i).Is(VK_PRIORITY)) && At(i + 1).Is(VK_IF))
       edits.Remove(i, i + 1);
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // A variable's lifetime (automatic x = 0; in a function or a block): the
@@ -260,7 +261,7 @@ void LOWERING::DropLifetimes() {
         (At(i - 1).Is(VT_SEMI) || At(i - 1).Is(VK_BEGIN) || At(i - 1).Is(ELAB_ATTRIBUTE) ||
          (i > 2 && At(i - 3).Is(VK_BEGIN) && At(i - 2).Is(VT_COLON))))
       edits.Remove(i, i + 1);
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // Tasks that only print make no hardware; the engine refuses some of their
@@ -279,7 +280,7 @@ void LOWERING::DropOutputTasks() {
     if (end < Size() && At(end).Is(VT_SEMI)) edits.Remove(i, end);
     i = end;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 // The engine reads no typedef inside a function or task: the type moves in
@@ -303,7 +304,7 @@ void LOWERING::HoistLocalTypedefs() {
     }
     i = end - 1;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::ResolveImports() {
@@ -318,7 +319,7 @@ void LOWERING::ResolveImports() {
     edits.Remove(i, std::min(end + 1, Size()));
     i = end;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
   if (!m_context.packages) return;
   if (m_unit.IsPackage()) RecordExports(exports, imports);
   ResolveExportedNames();
@@ -332,7 +333,7 @@ void LOWERING::ResolveImports() {
     if (!package) continue;
     edits.Insert(i, {MakeToken(VT_IDENTIFIER, *package, At(i)), MakeToken(VT_SCOPE, "::", At(i))});
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::ResolveUnitScopeNames() {
@@ -355,7 +356,7 @@ void LOWERING::ResolveUnitScopeNames() {
     }
     i += 2;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 const std::string* LOWERING::ImportedFrom(const std::vector<std::pair<std::string, std::string>>& imports,
@@ -402,7 +403,7 @@ void LOWERING::ResolveExportedNames() {
     if (!IsIdentifier(At(i)) || !At(i + 1).Is(VT_SCOPE) || !IsIdentifier(At(i + 2))) continue;
     if (i > 0 && At(i - 1).Is(VT_SCOPE)) continue;
     const std::string* from = DeclaringPackage(At(i).text, At(i + 2).text);
-    if (from && *from != At(i).text) m_tokens[i].text = *from;
+    if (from && *from != At(i).text) Changed(i).text = *from;
   }
 }
 
@@ -508,6 +509,7 @@ std::vector<std::string> LOWERING::DeclaredNames(size_t i, size_t end) const {
 }
 
 void LOWERING::ScanItems() {
+  const size_t types_before = m_local_types.size();
   m_open_blocks.clear();
   m_block_end.clear();
   m_block_objects.clear();
@@ -545,6 +547,7 @@ void LOWERING::ScanItems() {
       ++i;
     }
   }
+  m_scanned_changes = m_local_types.size() == types_before ? m_token_changes : SIZE_MAX;
 }
 
 void LOWERING::ScanHeaderPorts() {
@@ -666,7 +669,6 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     size_t u = k + 1;
     while (u < end && At(u).Is(VT_LBRACKET)) u = SkipGroup(m_tokens, u);
     fact.unpacked = JoinText(m_tokens, k + 1, u);
-    m_statement_of[fact.name] = base;
     const ELAB_TOKENS unpacked(m_tokens.begin() + long(k + 1), m_tokens.begin() + long(u));
     const size_t comma = FindAtDepth0(m_tokens, u, VT_COMMA, end);
     const size_t item_end = comma < end ? comma : end;
@@ -916,7 +918,7 @@ void LOWERING::InlineForeignConstants() {
       i += 2;
     }
     if (edits.Empty()) return;
-    edits.Apply(m_tokens);
+    ApplyEdits(edits);
   }
 }
 
@@ -1080,14 +1082,14 @@ void LOWERING::RewriteReadmems() {
     m_facts.readmems.push_back(std::move(fact));
     i = close;
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::RenameUnits() {
   const size_t keyword = UnitKeyword();
   size_t name = keyword + 1;
   while (name < Size() && (At(name).Is(VK_STATIC) || At(name).Is(VK_AUTOMATIC))) ++name;
-  if (name < Size() && At(name).text != m_context.engine_name) m_tokens[name].text = EscapedName(m_context.engine_name);
+  if (name < Size() && At(name).text != m_context.engine_name) Changed(name).text = EscapedName(m_context.engine_name);
   if (!m_context.renames || m_context.renames->empty()) return;
   for (size_t i = BodyStart(); i + 1 < Size(); ++i) {
     if (!IsIdentifier(At(i))) continue;
@@ -1096,7 +1098,7 @@ void LOWERING::RenameUnits() {
     const bool instantiation = At(i + 1).Is(VT_HASH) || (IsIdentifier(At(i + 1)) && i + 2 < Size() &&
                                                          (At(i + 2).Is(VT_LPAREN) || At(i + 2).Is(VT_LBRACKET)));
     const bool scope = At(i + 1).Is(VT_SCOPE);
-    if (instantiation || scope) m_tokens[i].text = EscapedName(found->second);
+    if (instantiation || scope) Changed(i).text = EscapedName(found->second);
   }
 }
 
@@ -1151,7 +1153,7 @@ void LOWERING::NamePositionalConnections() {
     }
     edits.Replace(open + 1, close, MakeTokens(named, m_context.dialect, At(open + 1)));
   });
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 void LOWERING::KeepInstances() {
@@ -1159,7 +1161,7 @@ void LOWERING::KeepInstances() {
   for (size_t i = BodyStart(); i < Size(); ++i)
     if (StartsInstantiation(i) && !(m_context.interfaces && m_context.interfaces->count(At(i).text)))
       edits.Insert(i, {MakeToken(ELAB_ATTRIBUTE, kKeepInstance, At(i))});
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 std::string LOWERING::EscapedName(const std::string& name) {
@@ -1194,11 +1196,12 @@ void LOWERING::MarkStateRegisters() {
     if ((At(i).Is(VK_CASE) || At(i).Is(VK_CASEZ) || At(i).Is(VK_CASEX)) && At(i + 1).Is(VT_LPAREN) &&
         IsIdentifier(At(i + 2)) && At(i + 3).Is(VT_RPAREN))
       candidates.insert(At(i + 2).text);
+  // Each candidate's last declaration.
+  std::unordered_map<std::string, size_t> statement_of;
+  for (const DECLARATOR& d : m_declarators)
+    if (candidates.count(d.name)) statement_of[d.name] = d.base;
   std::set<size_t> statements;
-  for (const std::string& name : candidates) {
-    auto found = m_statement_of.find(name);
-    if (found != m_statement_of.end()) statements.insert(found->second);
-  }
+  for (const auto& [name, at] : statement_of) statements.insert(at);
   std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
   TOKEN_EDITS edits;
   for (size_t at : statements) {
@@ -1219,7 +1222,7 @@ void LOWERING::MarkStateRegisters() {
     }
     edits.Insert(at, {MakeToken(ELAB_ATTRIBUTE, "(* fsm_encoding = \"auto\" *)", At(at))});
   }
-  edits.Apply(m_tokens);
+  ApplyEdits(edits);
 }
 
 

@@ -453,8 +453,7 @@ bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
   WALK_UNIT_TEXTS texts;
-  const linefile_type at = AbsurdWidth(texts, module, UnitParameterValues(texts, module, top.overrides),
-                                       UnitParameterValues(texts, module, {}));
+  const linefile_type at = AbsurdWidth(texts, module, top.overrides);
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
 }

@@ -359,13 +359,16 @@ bool BindInstance(const VhdlComponentInstantiationStatement& statement, const VH
 
 VHDL_ENV EntityGenerics(const VhdlInterfaceList* generics, const VHDL_DECLARED_VALUES& declared, const VHDL_ENV& given) {
   VHDL_ENV env;
+  // Each default sees the generics before it: the evaluator reads env as it
+  // grows. Their types are declared outside the list, so are kept.
+  VHDL_EVALUATOR own(declared, env);
+  own.KeepTypeSubtypes();
   for (const GENERIC_FORMAL& formal : generic_formals(generics)) {
     auto found = given.find(formal.id);
     if (found != given.end()) {
       env[formal.id] = found->second;
       continue;
     }
-    VHDL_EVALUATOR own(declared, env);
     const VHDL_SUBTYPE subtype = own.SubtypeOf(formal.id);
     env[formal.id] = own.Value(formal.default_value, &subtype);
   }

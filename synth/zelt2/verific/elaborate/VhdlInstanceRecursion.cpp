@@ -68,6 +68,26 @@ bool quiet_bind(const VhdlComponentInstantiationStatement& statement, const VHDL
 
 enum VHDL_ITEM_STATE { V_ALWAYS, V_DECIDED, V_UNDECIDED, V_DEAD };
 
+// Whether the statements hold an instance, in blocks and generate bodies
+// too: a unit that holds none cannot take part in a recursion, so neither
+// it nor its generics are walked.
+bool holds_instances(const VhdlStatementList& statements) {
+  for (const VhdlStatement* statement : statements) {
+    switch (statement->KindCode()) {
+      case VhdlKind::COMPONENT_INSTANTIATION: return true;
+      case VhdlKind::BLOCK_STATEMENT:
+        if (holds_instances(static_cast<const VhdlBlockStatement*>(statement)->Statements())) return true;
+        break;
+      case VhdlKind::GENERATE_STATEMENT:
+        for (const VhdlGenerateBody* body : static_cast<const VhdlGenerateStatement*>(statement)->Bodies())
+          if (holds_instances(body->Statements())) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 class VHDL_HIER_UNIT : public HIER_UNIT {
  public:
   VHDL_HIER_UNIT(const VHDL_CHOICE& choice, VHDL_ENV env) : m_choice(choice), m_env(std::move(env)) {
@@ -162,6 +182,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
     if (!quiet_bind(statement, region, binding)) return;
     HIER_SITE site;
     if (binding.kind == VHDL_BINDING::ENTITY && binding.choice.entity && binding.choice.architecture) {
+      if (!holds_instances(binding.choice.architecture->Statements())) return;
       site.child = std::make_unique<VHDL_HIER_UNIT>(
           binding.choice, InstanceGenerics(statement, binding, declared_values(), env));
     } else if (binding.kind == VHDL_BINDING::VERILOG) {
@@ -223,7 +244,7 @@ std::unique_ptr<HIER_UNIT> VhdlHierTop(const VHDL_TOP& top) {
     chosen = ChooseArchitecture(static_cast<VhdlEntityDecl*>(top.unit),
                                 top.architecture.empty() ? nullptr : top.architecture.c_str(), 0, choice);
   MessageHandler::Unmute();
-  if (!chosen) return nullptr;
+  if (!chosen || !choice.architecture || !holds_instances(choice.architecture->Statements())) return nullptr;
   // The overrides' values, read as the elaboration reads them; one the kit
   // cannot read (the elaboration reports it) leaves its generic unknown.
   std::unordered_set<std::string> unknown;

@@ -293,7 +293,10 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
     for (const VhdlInterfaceDecl* decl : *generics)
       for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
   VHDL_EVALUATOR evaluator(m_declared, m_env);
+  evaluator.KeepTypeSubtypes();
   std::vector<VHDL_VALUE> values;
+  values.reserve(ids.size());
+  parameters.reserve(ids.size());
   bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
     auto found = m_env.find(id);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlDeclaration.h"
@@ -347,14 +348,29 @@ void VHDL_DECLARED_VALUES::AddDeclarations(const VhdlDeclarationList& declaratio
   }
 }
 
+// One level deeper; false (and the result cut) past the nesting bound.
+bool VHDL_EVALUATOR::Deeper() {
+  if (++m_depth <= kMaxValueNesting) return true;
+  --m_depth;
+  m_cut = true;
+  return false;
+}
+
 VHDL_SUBTYPE VHDL_EVALUATOR::TypeSubtype(const VhdlIdDef* type) {
+  if (!m_keep_type_subtypes) return WorkOutTypeSubtype(type);
+  if (auto kept = m_type_subtypes.find(type); kept != m_type_subtypes.end()) return kept->second;
+  const bool cut = std::exchange(m_cut, false);
+  VHDL_SUBTYPE subtype = WorkOutTypeSubtype(type);
+  if (!m_cut) m_type_subtypes.emplace(type, subtype);
+  m_cut = m_cut || cut;
+  return subtype;
+}
+
+VHDL_SUBTYPE VHDL_EVALUATOR::WorkOutTypeSubtype(const VhdlIdDef* type) {
   VHDL_SUBTYPE subtype;
   subtype.base = base_of(type);
   subtype.mark = type;
-  if (!subtype.base || ++m_depth > kMaxValueNesting) {
-    --m_depth;
-    return subtype;
-  }
+  if (!subtype.base || !Deeper()) return subtype;
   if (type->IdKind() == VhdlIdKind::ALIAS) {
     subtype = TypeSubtype(aliased_type(type));
     subtype.mark = type;
@@ -417,11 +433,7 @@ void VHDL_EVALUATOR::Constrain(VHDL_SUBTYPE& subtype, const VhdlSubtypeIndicatio
 }
 
 VHDL_SUBTYPE VHDL_EVALUATOR::Subtype(const VhdlSubtypeIndication* indication) {
-  if (!indication) return {};
-  if (++m_depth > kMaxValueNesting) {
-    --m_depth;
-    return {};
-  }
+  if (!indication || !Deeper()) return {};
   VHDL_SUBTYPE subtype = TypeSubtype(indication->TypeMark());
   Constrain(subtype, indication);
   --m_depth;
@@ -515,10 +527,7 @@ VHDL_RANGE VHDL_EVALUATOR::RangeOfLength(const VhdlDiscreteRange* range, int64_t
 // ---------------------------------------------------------------- values
 
 VHDL_VALUE VHDL_EVALUATOR::Value(const VhdlExpression* e, const VHDL_SUBTYPE* target) {
-  if (!e || ++m_depth > kMaxValueNesting) {
-    if (e) --m_depth;
-    return {};
-  }
+  if (!e || !Deeper()) return {};
   VHDL_VALUE value;
   switch (e->KindCode()) {
     case VhdlKind::LITERAL:

@@ -137,6 +137,10 @@ class VHDL_EVALUATOR {
   // The subtype of a subtype indication, of a type or subtype, of an object.
   VHDL_SUBTYPE Subtype(const VhdlSubtypeIndication* indication);
   VHDL_SUBTYPE SubtypeOf(const VhdlIdDef* id);
+  // Each type's subtype is worked out once from here on: for a caller whose
+  // declared values do not change while it asks (a list of thousands of
+  // generics of one type asks for that type's range each time).
+  void KeepTypeSubtypes() { m_keep_type_subtypes = true; }
 
  private:
   VHDL_VALUE Name(const VhdlExpression* name, const VHDL_SUBTYPE* target);
@@ -151,10 +155,15 @@ class VHDL_EVALUATOR {
   VHDL_RANGE RangeOfName(const VhdlExpression* name);
   void Constrain(VHDL_SUBTYPE& subtype, const VhdlSubtypeIndication* indication);
   VHDL_SUBTYPE TypeSubtype(const VhdlIdDef* type);
+  VHDL_SUBTYPE WorkOutTypeSubtype(const VhdlIdDef* type);
+  bool Deeper();
 
   const VHDL_DECLARED_VALUES& m_declared;
   const VHDL_ENV& m_env;
   unsigned m_depth = 0;
+  bool m_cut = false;  // a nesting bound was met: the result is not kept
+  bool m_keep_type_subtypes = false;
+  std::unordered_map<const VhdlIdDef*, VHDL_SUBTYPE> m_type_subtypes;
 };
 
 // The value as VHDL text: 5, 1.5, true, '1', idle, "0101", "text", 10 ns,

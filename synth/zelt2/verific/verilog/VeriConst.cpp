@@ -312,6 +312,19 @@ VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, ch
   return result;
 }
 
+bool VeriConst::IsNumberToken(std::string_view text) {
+  auto digits_end = [&](size_t at, std::string_view allowed) { return std::min(text.find_first_not_of(allowed, at), text.size()); };
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  size_t at = digits_end(0, "0123456789_");
+  if (at == text.size()) return true;
+  if (text[at] != '\'') return false;
+  if (++at < text.size() && (text[at] == 's' || text[at] == 'S')) ++at;
+  if (at >= text.size() || std::string_view("bBoOdDhH").find(text[at]) == std::string_view::npos) return false;
+  const size_t first = ++at;
+  at = digits_end(at, "0123456789abcdefABCDEFxXzZ?_");
+  return at == text.size() && at > first;
+}
+
 bool VeriConst::NumberImage(std::string_view text, std::string* out) {
   const LITERAL_SHAPE shape = literal_shape(text);
   if (!shape.left_out) {

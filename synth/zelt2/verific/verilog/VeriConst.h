@@ -68,6 +68,9 @@ class VeriConst : public VeriExpression {
   // The text the constant of a valid literal prints (*out), without making
   // it; false for an invalid literal.
   static bool NumberImage(std::string_view text, std::string* out);
+  // Whether the lexer reads the whole text as one number token: digits, or
+  // a size, a base and its digits, without blanks.
+  static bool IsNumberToken(std::string_view text);
   static VeriConst* FromUnbasedText(linefile_type lf, const std::string& text);
   static VeriConst* FromRealText(linefile_type lf, const std::string& text);
   static VeriConst* FromStringText(linefile_type lf, const std::string& text);  // quotes included

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriLexer.h"
 #include "verific/verilog/VeriParser.h"
 #include "verific/verilog/VeriTokens.h"
@@ -47,6 +48,14 @@ VeriKeptExpression& VeriKeptExpression::operator=(VeriKeptExpression&& other) no
 // handler stays quiet all the same.
 VeriExpression* VeriKeptExpression::Get() const {
   if (m_text.empty()) return m_tree;
+  // Most kept values are one literal: what the parser would make of it,
+  // without a lexer and a parser of its own.
+  if (VeriConst::IsNumberToken(m_text.View()))
+    if (VeriConst* number = VeriConst::FromNumberText(m_linefile, m_text.View())) {
+      m_text.Reset();
+      m_tree = number;
+      return m_tree;
+    }
   VeriMacroTable macros;
   VeriDirectiveState directives;
   VeriLexOptions options;

@@ -207,6 +207,10 @@ unsigned veri_file::CurrentDialect() { return state().dialect; }
 
 VeriExpression* veri_file::AnalyzeExpressionText(const char* text, unsigned dialect, linefile_type lf) {
   if (!text) return nullptr;
+  // Values are mostly one literal, and the parser costs far more than it;
+  // an invalid one goes to the parser, which reports it.
+  if (VeriConst::IsNumberToken(text))
+    if (VeriConst* number = VeriConst::FromNumberText(lf, text)) return number;
   dialect = VeriKnownDialect(dialect);
   KitReporter reporter;
   VeriLexOptions options = lex_options(dialect);
