@@ -122,7 +122,8 @@ class OSI_JSON_WRITER {
   OSI_TEXT_SINK& m_sink;
   std::unique_ptr<char[]> m_buffer;
   size_t m_used = 0;
-  // Per open container: whether it holds an element yet.
-  std::vector<bool> m_levels;
+  // Per open container: whether it holds an element yet (bytes: a bit
+  // vector costs more per element written).
+  std::vector<unsigned char> m_levels;
   bool m_after_key = false;
 };
