@@ -168,7 +168,19 @@ void OSI_JSON_WRITER::end_object() { close('}'); }
 void OSI_JSON_WRITER::begin_array() { open('['); }
 void OSI_JSON_WRITER::end_array() { close(']'); }
 
-OSI_JSON_WRITER& OSI_JSON_WRITER::key(std::string_view name) {
+OSI_JSON_WRITER& OSI_JSON_WRITER::key(const OSI_JSON_NAME& name) {
+  separate();
+  if (OSI_JSON_NAME::kSize <= kBufferSize - m_used) {
+    std::memcpy(m_buffer.get() + m_used, name.text(), OSI_JSON_NAME::kSize);
+    m_used += name.size();
+  } else {
+    put(name.text(), name.size());
+  }
+  m_after_key = true;
+  return *this;
+}
+
+OSI_JSON_WRITER& OSI_JSON_WRITER::text_key(std::string_view name) {
   separate();
   string(name);
   put(": ", 2);
