@@ -70,6 +70,7 @@ void give_parameters(const CLI_OPTIONS& options, bool verilog, BASEX_ELABORATE_R
 struct CLI_CONVERTED_DESIGN {
   std::unique_ptr<DMS_DESIGN> design;
   std::unique_ptr<CLI_GATE_HIERARCHY> hierarchy;
+  std::shared_ptr<void> from_gates;  // the database --udm-from-gates converted, whose records refer to the hierarchy
 };
 
 std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
@@ -218,6 +219,7 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design, &result);
   if (!options.udm_from_gates.empty())
     result.outputs_written =
-        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines) && result.outputs_written;
+        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines, &kept->from_gates) &&
+        result.outputs_written;
   return result;
 }
