@@ -1,7 +1,9 @@
 // Growth of the tool's own part on the shapes its conversions meet: many
 // instances of one module written out, many small RAMs, one instance with
 // many named connections, many registered adders through the design-model
-// (UDM) conversion, and a hierarchy many levels deep.
+// (UDM) conversion, and a hierarchy many levels deep; the instances written
+// out also through the design-model conversion of the gate netlists, and
+// elaborated quickly (the engine's netlists alone, nothing converted).
 #include <string>
 
 #include "growth_runs.h"
@@ -29,6 +31,19 @@ PROJECT instances_written_out(long n) {
   return gates_of("module leaf (input clk, input [3:0] d, output reg [3:0] q);\n"
                   "  always @(posedge clk) q <= d + 4'd1;\nendmodule\n" +
                   instance_chain("leaf", "", "", n));
+}
+
+// The same instances, the gate netlists turned into a design-model database.
+PROJECT instances_udm_from_gates(long n) {
+  PROJECT project = instances_written_out(n);
+  project.args = {"--top", "top", "--udm-from-gates", "udm.json", "top.v"};
+  return project;
+}
+
+PROJECT instances_quick_elab(long n) {
+  PROJECT project = instances_written_out(n);
+  project.args = {"--top", "top", "--quick-elab", "top.v"};
+  return project;
 }
 
 PROJECT small_rams(long n) {
@@ -74,6 +89,12 @@ PROJECT deep_hierarchy(long n) {
 void BM_InstancesWrittenOut(benchmark::State& state) {
   growth_runs::measure(state, "instances_written_out", state.range(0), instances_written_out);
 }
+void BM_InstancesUdmFromGates(benchmark::State& state) {
+  growth_runs::measure(state, "instances_udm_from_gates", state.range(0), instances_udm_from_gates);
+}
+void BM_InstancesQuickElab(benchmark::State& state) {
+  growth_runs::measure(state, "instances_quick_elab", state.range(0), instances_quick_elab);
+}
 void BM_SmallRams(benchmark::State& state) { growth_runs::measure(state, "small_rams", state.range(0), small_rams); }
 void BM_NamedConnections(benchmark::State& state) {
   growth_runs::measure(state, "named_connections", state.range(0), named_connections);
@@ -84,6 +105,8 @@ void BM_DeepHierarchy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InstancesWrittenOut)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstancesUdmFromGates)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstancesQuickElab)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallRams)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NamedConnections)->Arg(32000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UdmAdders)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

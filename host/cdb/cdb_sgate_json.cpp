@@ -84,7 +84,7 @@ constexpr CDB_SGATE_TYPE kAny = CDB_SGATE_TYPE(0xFF);
 // One member of a node's object: written when present, in the table's
 // order, which is name order.
 struct NODE_FIELD {
-  const char* key;
+  OSI_JSON_NAME key;
   CDB_SGATE_TYPE only;  // the node kind it belongs to, or kAny
   bool (*present)(const CDB_SGATE_NODE& node);
   void (*write)(const HIERARCHY_WRITER& writer, const CDB_SGATE_NODE& node, OSI_JSON_WRITER& out);

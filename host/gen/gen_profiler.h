@@ -17,8 +17,9 @@ struct GEN_PROFILER_SECTION {
 
 class GEN_PROFILER {
  public:
-  // The two texts are details the host may show beside the section; the
-  // record keeps neither.
+  // The tag and the section name outlive the object (they are literals). The
+  // two texts are details the host may show beside the section; the record
+  // keeps neither.
   GEN_PROFILER(const char* tag, const char* section, unsigned mask = 0x7fffffff, const char* detail = nullptr,
                const char* more_detail = nullptr);
   ~GEN_PROFILER();
@@ -33,8 +34,9 @@ class GEN_PROFILER {
   static void reset();
 
  private:
-  std::string m_tag;
-  std::string m_name;
+  const char* m_tag;
+  const char* m_name;
   unsigned m_mask;
+  size_t m_index;  // of the section's record
   std::chrono::steady_clock::time_point m_start;
 };

@@ -36,7 +36,9 @@ constexpr std::array<char, kIndentBlanks + 2> kIndent = [] {
   return text;
 }();
 
-constexpr size_t kBlankRun = 16;
+// Indentation up to this many blanks is copied in one piece of fixed size
+// (no call), past the end of what it needs: later text overwrites the rest.
+constexpr size_t kShortIndent = 62;
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -60,6 +62,28 @@ size_t utf8_length(std::string_view text, size_t at) {
   for (size_t k = 2; k < length; ++k)
     if (!continuation(byte(k))) return 0;
   return length;
+}
+
+// Whether a byte of eight read as one word needs an escape or a UTF-8
+// check: one below 0x20, a quote, a backslash or one from 0x80 up.
+bool needs_care(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
+  return ((((word - kOnes * 0x20) & ~word) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | word) &
+          kHighs) != 0;
+}
+
+// Copies the plain bytes at the front of text to out, eight at a time while
+// they last; the number copied.
+size_t copy_plain(std::string_view text, char* out) {
+  size_t at = 0;
+  for (uint64_t word; at + 8 <= text.size(); at += 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    if (needs_care(word)) break;
+    std::memcpy(out + at, &word, 8);
+  }
+  for (; at < text.size() && kCare[static_cast<unsigned char>(text[at])] == PLAIN; ++at) out[at] = text[at];
+  return at;
 }
 
 // The escape of a character below 0x20, a quote or a backslash.
@@ -101,14 +125,10 @@ void OSI_JSON_WRITER::put_large(const char* text, size_t size) {
 
 void OSI_JSON_WRITER::indent(bool first) {
   const size_t blanks = 2 * m_levels.size();
-  // Written straight into the buffer, blanks sixteen at a time (a copy of a
-  // fixed size needs no call), when there is room for the last sixteen.
-  if (blanks + 2 + kBlankRun <= kBufferSize - m_used) {
-    char* out = m_buffer.get() + m_used;
-    if (!first) *out++ = ',';
-    *out++ = '\n';
-    for (size_t done = 0; done < blanks; done += kBlankRun) std::memcpy(out + done, kIndent.data() + 2, kBlankRun);
-    m_used = size_t(out - m_buffer.get()) + blanks;
+  if (blanks <= kShortIndent && kIndent.size() <= kBufferSize - m_used) {
+    const size_t skip = first ? 1 : 0;
+    std::memcpy(m_buffer.get() + m_used, kIndent.data() + skip, kShortIndent + 2);
+    m_used += blanks + 2 - skip;
     return;
   }
   const size_t head = std::min(blanks, kIndentBlanks);
@@ -148,7 +168,19 @@ void OSI_JSON_WRITER::end_object() { close('}'); }
 void OSI_JSON_WRITER::begin_array() { open('['); }
 void OSI_JSON_WRITER::end_array() { close(']'); }
 
-OSI_JSON_WRITER& OSI_JSON_WRITER::key(std::string_view name) {
+OSI_JSON_WRITER& OSI_JSON_WRITER::key(const OSI_JSON_NAME& name) {
+  separate();
+  if (OSI_JSON_NAME::kSize <= kBufferSize - m_used) {
+    std::memcpy(m_buffer.get() + m_used, name.text(), OSI_JSON_NAME::kSize);
+    m_used += name.size();
+  } else {
+    put(name.text(), name.size());
+  }
+  m_after_key = true;
+  return *this;
+}
+
+OSI_JSON_WRITER& OSI_JSON_WRITER::text_key(std::string_view name) {
   separate();
   string(name);
   put(": ", 2);
@@ -158,18 +190,13 @@ OSI_JSON_WRITER& OSI_JSON_WRITER::key(std::string_view name) {
 
 void OSI_JSON_WRITER::string(std::string_view text) {
   // Most strings are short names that need no escape: copied straight into
-  // the buffer when they fit, without a call per piece.
+  // the buffer when they fit.
   if (text.size() + 2 <= kBufferSize - m_used) {
     char* out = m_buffer.get() + m_used;
-    size_t at = 0;
-    while (at < text.size() && kCare[static_cast<unsigned char>(text[at])] == PLAIN) {
-      out[at + 1] = text[at];
-      ++at;
-    }
-    if (at == text.size()) {
+    if (copy_plain(text, out + 1) == text.size()) {
       out[0] = '"';
-      out[at + 1] = '"';
-      m_used += at + 2;
+      out[text.size() + 1] = '"';
+      m_used += text.size() + 2;
       return;
     }
   }
@@ -227,6 +254,8 @@ void OSI_JSON_WRITER::signed_number(long long number) {
 
 void OSI_JSON_WRITER::unsigned_number(unsigned long long number) {
   separate();
+  // Most numbers of a netlist are bits, positions and small node ids.
+  if (number < 10) return put(char('0' + number));
   char digits[24];
   put(digits, size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
 }

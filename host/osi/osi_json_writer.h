@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Where written text goes; the writer hands it over in pieces of some
@@ -41,6 +42,34 @@ class OSI_OSTREAM_SINK : public OSI_TEXT_SINK {
   std::ostream& m_out;
 };
 
+// A member name known when compiling (a literal), quoted and followed by
+// its ": " then, so the writer copies it whole; a name that would need an
+// escape, or longer than 28 bytes, does not compile.
+class OSI_JSON_NAME {
+ public:
+  static constexpr size_t kSize = 32;
+
+  consteval OSI_JSON_NAME(const char* name) {
+    size_t length = 0;
+    for (; name[length]; ++length) {
+      const auto c = static_cast<unsigned char>(name[length]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || length + 5 > kSize) throw "not a short plain member name";
+      m_text[length + 1] = name[length];
+    }
+    m_text[0] = '"';
+    m_text[length + 1] = '"';
+    m_text[length + 2] = ':';
+    m_text[length + 3] = ' ';
+    m_size = length + 4;
+  }
+  const char* text() const { return m_text; }
+  size_t size() const { return m_size; }
+
+ private:
+  char m_text[kSize] = {};
+  size_t m_size = 0;
+};
+
 class OSI_JSON_WRITER {
  public:
   explicit OSI_JSON_WRITER(OSI_TEXT_SINK& sink);
@@ -53,8 +82,15 @@ class OSI_JSON_WRITER {
   void end_object();
   void begin_array();
   void end_array();
-  // The name of the next member of the open object; its value follows.
-  OSI_JSON_WRITER& key(std::string_view name);
+  // The name of the next member of the open object; its value follows. A
+  // literal name is an OSI_JSON_NAME; other text (no array) is looked at
+  // byte by byte.
+  OSI_JSON_WRITER& key(const OSI_JSON_NAME& name);
+  template <class TEXT>
+    requires(std::is_convertible_v<const TEXT&, std::string_view> && !std::is_array_v<TEXT>)
+  OSI_JSON_WRITER& key(const TEXT& name) {
+    return text_key(name);
+  }
 
   void value(std::string_view text);
   // Null for a null pointer.
@@ -72,14 +108,19 @@ class OSI_JSON_WRITER {
   void null();
 
   template <class T>
-  void member(std::string_view name, const T& content) {
+  void member(const OSI_JSON_NAME& name, const T& content) {
     key(name).value(content);
+  }
+  template <class TEXT, class T>
+    requires(std::is_convertible_v<const TEXT&, std::string_view> && !std::is_array_v<TEXT>)
+  void member(const TEXT& name, const T& content) {
+    text_key(name).value(content);
   }
 
   // A member holding an array of objects, one per item of the list, whose
   // members write(item) writes.
   template <class LIST, class WRITE>
-  void object_array(std::string_view name, const LIST& list, WRITE write) {
+  void object_array(const OSI_JSON_NAME& name, const LIST& list, WRITE write) {
     key(name).begin_array();
     for (const auto& item : list) {
       begin_object();
@@ -95,6 +136,7 @@ class OSI_JSON_WRITER {
   void flush();
 
  private:
+  OSI_JSON_WRITER& text_key(std::string_view name);
   void separate();
   void open(char bracket);
   void close(char bracket);
@@ -122,7 +164,8 @@ class OSI_JSON_WRITER {
   OSI_TEXT_SINK& m_sink;
   std::unique_ptr<char[]> m_buffer;
   size_t m_used = 0;
-  // Per open container: whether it holds an element yet.
-  std::vector<bool> m_levels;
+  // Per open container: whether it holds an element yet (bytes: a bit
+  // vector costs more per element written).
+  std::vector<unsigned char> m_levels;
   bool m_after_key = false;
 };

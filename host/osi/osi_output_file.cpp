@@ -113,6 +113,11 @@ OSI_OUTPUT_BUFFER::int_type OSI_OUTPUT_BUFFER::overflow(int_type c) {
   return c;
 }
 
+std::streamsize OSI_OUTPUT_BUFFER::xsputn(const char* text, std::streamsize size) {
+  if (size_t(size) < m_space.size() / 2) return std::streambuf::xsputn(text, size);
+  return drain() && m_file.write_out(text, size_t(size)) ? size : 0;
+}
+
 int OSI_OUTPUT_BUFFER::sync() { return drain() ? 0 : -1; }
 
 OSI_OUTPUT_FILE::OSI_OUTPUT_FILE(const std::string& path, MODE mode)

@@ -32,6 +32,9 @@ class OSI_OUTPUT_BUFFER : public std::streambuf {
 
  protected:
   int_type overflow(int_type c) override;
+  // A piece of half the buffer or more goes to the file directly, not
+  // through it.
+  std::streamsize xsputn(const char* text, std::streamsize size) override;
   int sync() override;
 
  private:

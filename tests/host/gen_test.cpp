@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/cfg/cfg.h"
 #include "host/gen/gen_profiler.h"
@@ -78,6 +79,36 @@ TEST(GenProfiler, SectionsAreRecordedInOrderOfEntryWithTheirCalls) {
   EXPECT_TRUE(GEN_PROFILER::open_sections().empty());
   GEN_PROFILER::reset();
   EXPECT_TRUE(GEN_PROFILER::sections().empty());
+}
+
+// A section is its tag and name, wherever their text lies: one text at two
+// addresses is one section, and a buffer that holds another name later is
+// another section. A reset while a section is open records it anew.
+TEST(GenProfiler, SectionsAreTheirTextsNotTheirAddresses) {
+  GEN_PROFILER::reset();
+  const std::string first = "netlist_cloning", second = "netlist_cloning";
+  char buffer[32] = "netlist_caching";
+  { GEN_PROFILER a("ZELT2", first.c_str()); }
+  { GEN_PROFILER b("ZELT2", second.c_str()); }
+  { GEN_PROFILER c("ZELT2", buffer); }
+  std::strcpy(buffer, "netlist_cloning");
+  { GEN_PROFILER d("ZELT2", buffer); }
+  std::strcpy(buffer, "shallow_cloning");
+  { GEN_PROFILER e("ZELT2", buffer); }
+  { GEN_PROFILER f("HOST", first.c_str()); }
+  ASSERT_EQ(GEN_PROFILER::sections().size(), 4u);
+  EXPECT_EQ(GEN_PROFILER::find("ZELT2", "netlist_cloning")->calls, 3u);
+  EXPECT_EQ(GEN_PROFILER::find("ZELT2", "netlist_caching")->calls, 1u);
+  EXPECT_EQ(GEN_PROFILER::find("ZELT2", "shallow_cloning")->calls, 1u);
+  EXPECT_EQ(GEN_PROFILER::find("HOST", "netlist_cloning")->calls, 1u);
+  {
+    GEN_PROFILER open("ZELT2", "netlist_conversion");
+    GEN_PROFILER::reset();
+  }
+  ASSERT_EQ(GEN_PROFILER::sections().size(), 1u);
+  EXPECT_EQ(GEN_PROFILER::find("ZELT2", "netlist_conversion")->calls, 1u);
+  EXPECT_TRUE(GEN_PROFILER::open_sections().empty());
+  GEN_PROFILER::reset();
 }
 
 }  // namespace

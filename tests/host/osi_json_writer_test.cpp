@@ -88,6 +88,37 @@ TEST(OsiJsonWriter, CharactersNeedingCareAreFoundAtAnyPlace) {
     }
 }
 
+// Member names known when compiling are written as the same names given as
+// text, wherever the buffer's end falls and however deep the object.
+TEST(OsiJsonWriter, LiteralNamesReadAsTextNames) {
+  const auto document = [](bool literal) {
+    OSI_STRING_SINK sink;
+    {
+      OSI_JSON_WRITER out(sink);
+      out.begin_array();
+      for (int i = 0; i < 7000; ++i) {
+        out.begin_object();
+        if (literal) {
+          out.member("a_name_of_twenty_eight_bytes", i);
+          out.key("nested").begin_object();
+          out.member("x", "y");
+        } else {
+          out.member(std::string("a_name_of_twenty_eight_bytes"), i);
+          out.key(std::string("nested")).begin_object();
+          out.member(std::string("x"), "y");
+        }
+        out.end_object();
+        out.end_object();
+      }
+      out.end_array();
+    }
+    return sink.text();
+  };
+  const std::string text = document(false);
+  EXPECT_EQ(document(true), text);
+  EXPECT_EQ(json::parse(text).size(), 7000u);
+}
+
 // Bytes that start no valid UTF-8 sequence (a Latin-1 file name, a lone
 // continuation byte, an overlong form, a surrogate, a cut-off sequence)
 // become U+FFFD each, and the document stays readable; valid neighbours stay.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,40 @@ TEST_F(VerilogTest, ExpressionTextUsesTheDialect) {
   EXPECT_EQ(veri_file::CurrentDialect(), unsigned(veri_file::VERILOG_2K));
   Analyze("module m; endmodule\n", veri_file::SYSTEM_VERILOG_2009);
   EXPECT_EQ(veri_file::CurrentDialect(), unsigned(veri_file::SYSTEM_VERILOG_2009));
+}
+
+// Integers and dimensions given as plain decimal numbers are read without the
+// parser: each gives the value the parser folds, and any other text (a
+// sized, based or underscored number, an operator, a sign, too many digits,
+// a cut-off group) still reaches the parser with its own result.
+TEST_F(VerilogTest, PlainNumbersReadAsTheParserFoldsThem) {
+  for (const char* text : {"3", " 0 ", "007", "999999999", "1234567890", "4294967295", "1_0", "2+1", "-1", "3'd2",
+                           "'d5", "1e1", "8'hFF", "\t12\n", "3 4", ""}) {
+    const CONST_VALUE folded = EvaluateConstant(text);
+    const bool integer = folded.kind == CONST_VALUE::BITS && !folded.bits.HasUnknown();
+    long long value = -7;
+    EXPECT_EQ(EvaluateInteger(text, nullptr, value), integer) << text;
+    if (integer) EXPECT_EQ(value, folded.bits.ToInteger()) << text;
+  }
+  using BOUNDS = std::vector<std::pair<int, int>>;
+  const std::pair<const char*, std::optional<BOUNDS>> dimensions[] = {
+      {"[3:0]", BOUNDS{{3, 0}}},
+      {" [ 7 : 0 ] [0:3] ", BOUNDS{{7, 0}, {0, 3}}},
+      {"[4]", BOUNDS{{0, 3}}},
+      {"[007:1_0]", BOUNDS{{7, 10}}},
+      {"[2+1:0][8'd4]", BOUNDS{{3, 0}, {0, 3}}},
+      {"[-1:0]", BOUNDS{{-1, 0}}},
+      {"[0]", std::nullopt},
+      {"[3:0", std::nullopt},
+      {"3:0]", std::nullopt},
+      {"[]", std::nullopt},
+      {"[3:x]", std::nullopt},
+  };
+  for (const auto& [text, expected] : dimensions) {
+    BOUNDS bounds;
+    EXPECT_EQ(EvaluateDimensions(text, nullptr, bounds), expected.has_value()) << text;
+    if (expected) EXPECT_EQ(bounds, *expected) << text;
+  }
 }
 
 TEST_F(VerilogTest, ChainsAsLongAsTheSourceArePrintedFoldedAndFreedWithoutExhaustingTheStack) {

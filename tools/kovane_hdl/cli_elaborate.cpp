@@ -65,6 +65,14 @@ void give_parameters(const CLI_OPTIONS& options, bool verilog, BASEX_ELABORATE_R
   info.set_instance_name(top);
 }
 
+// The design-model database before the hierarchy, which refers to it: taken
+// apart (when at all) in the reverse order.
+struct CLI_CONVERTED_DESIGN {
+  std::unique_ptr<DMS_DESIGN> design;
+  std::unique_ptr<CLI_GATE_HIERARCHY> hierarchy;
+  std::shared_ptr<void> from_gates;  // the database --udm-from-gates converted, whose records refer to the hierarchy
+};
+
 std::string summary_line(const new_verific::ZELT2_NETLIST_SUMMARY& netlist) {
   std::string line = "netlist " + netlist.library + "." + netlist.cell + ": " + std::to_string(netlist.ports) +
                      " ports, " + std::to_string(netlist.nets) + " nets";
@@ -170,12 +178,13 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   info.set_compiler_facade(facade);
   give_parameters(options, verilog, info, ns);
   // Design-model mode holds for the process: it is set before the first request.
-  std::optional<DMS_DESIGN> design;
+  auto kept = std::make_shared<CLI_CONVERTED_DESIGN>();
   if (!options.udm.empty()) {
     DCL_STATE_MANAGER::set_dni_mode(true);
-    design.emplace();
-    info.set_design(&*design);
+    kept->design = std::make_unique<DMS_DESIGN>();
+    info.set_design(kept->design.get());
   }
+  DMS_DESIGN* const design = kept->design.get();
 
   CLI_ENTITY_CHECKER checker(index);
   new_verific::ZELT2_EXTRACTOR extractor(analyzer);
@@ -200,14 +209,17 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
     result.lines.push_back("IP instance report: " + facade->get_output_base_name() + "_tile_ip_instances.json");
     return result;
   }
-  CLI_GATE_HIERARCHY hierarchy(std::move(record));
-  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design ? &*design : nullptr, &index});
+  kept->hierarchy = std::make_unique<CLI_GATE_HIERARCHY>(std::move(record));
+  result.design = kept;
+  CLI_GATE_HIERARCHY& hierarchy = *kept->hierarchy;
+  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design, &index});
   // Only stubs look them up: a path per instance is the square of a deep
   // hierarchy's depth.
   if (!options.stubs.empty()) note_instance_units(hierarchy, &result);
-  result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design ? &*design : nullptr, &result);
+  result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design, &result);
   if (!options.udm_from_gates.empty())
     result.outputs_written =
-        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines) && result.outputs_written;
+        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines, &kept->from_gates) &&
+        result.outputs_written;
   return result;
 }

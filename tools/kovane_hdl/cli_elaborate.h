@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct CLI_ELABORATION {
   std::vector<std::string> lines;
   // A warning line per black box of the elaborated hierarchy, for the summary.
   std::vector<std::string> black_boxes;
+  // The converted design (its gate hierarchy and design-model database):
+  // the tool ends its process with it (see main), as taking a design of many
+  // instances apart costs as much as a pass over it.
+  std::shared_ptr<void> design;
 };
 
 // Elaborates options.top, one of the analysed units.

@@ -19,17 +19,26 @@ struct CACHE_SCOPE {
   ~CACHE_SCOPE() { zelt_udm_clear_cache(); }
 };
 
+// The database and the records of its conversion, the records taken apart
+// first (when at all).
+struct CONVERTED {
+  DMS_DESIGN design;
+  std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>> records;
+};
+
 }  // namespace
 
 bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hierarchy,
-                          std::vector<std::string>* lines) {
+                          std::vector<std::string>* lines, std::shared_ptr<void>* kept) {
   const auto& elaborated = hierarchy.records();
   if (!elaborated.front()->get_sgate_hierarchy()) {
     lines->push_back("UDM netlist: the elaboration built no gate hierarchy to convert");
     return false;
   }
-  DMS_DESIGN design;
-  std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>> records;
+  const auto converted = std::make_shared<CONVERTED>();
+  *kept = converted;
+  DMS_DESIGN& design = converted->design;
+  std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>>& records = converted->records;
   CACHE_SCOPE cache;
   // Parents come before their components in the walk's order.
   for (const auto& from : elaborated) {

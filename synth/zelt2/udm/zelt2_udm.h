@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -65,6 +66,10 @@ struct ZELT_UDM_CACHES {
   // Per database and base name, the suffix the next unique module name tries
   // first (the names below it were taken when it was set).
   std::unordered_map<std::string, unsigned> m_module_name_suffixes;
+  // A primitive's shape (kind, subtype, input and output counts, signedness)
+  // -> the name of the library module made for it: a shape met again (once
+  // per gate of each instance) is looked up by name, not requested again.
+  std::map<std::tuple<int, int, int, int, int, bool>, std::string> m_primitive_module_names;
 
   // ---- The gate-netlist converter ----
   // Names of modules it freed after a master replaced them: a module made

@@ -154,6 +154,11 @@ UDM_MODULE* request_primitive_module(ZELT_UDM_BASE* converter, int kind, int sub
                       uutil_get_string_type_name(kind, subtype).c_str());
     return nullptr;
   }
+  auto& names = zelt_udm_caches().m_primitive_module_names;
+  const auto shape = std::make_tuple(kind, subtype, num_inputs, num_inputs2, num_outputs, is_signed);
+  if (const auto known = names.find(shape); known != names.end())
+    if (UDM_MODULE* made = converter->m_libmgr->library_db()->find_module(known->second.c_str(), 0, false))
+      return made;
   DDM_LIBRARY_REQUEST request;
   request["GTN:LPRQ:sgate_subtype"] = subtype;
   request["GTN:LPRQ:num_inputs"] = num_inputs;
@@ -161,7 +166,9 @@ UDM_MODULE* request_primitive_module(ZELT_UDM_BASE* converter, int kind, int sub
   request["GTN:LPRQ:num_outputs"] = num_outputs;
   request["GTN:LPRQ:master"] = std::string(master);
   if (kind == kOperatorKind) request["GTN:LPOP:is_signed"] = is_signed;
-  return converter->m_libmgr->get_module(request);
+  UDM_MODULE* module = converter->m_libmgr->get_module(request);
+  if (module) names[shape] = module->name();
+  return module;
 }
 
 void operator_port_widths(const Instance* instance, int* first, int* second, int* output, bool* is_signed) {

@@ -1,6 +1,7 @@
 #include "verific/elaborate/ConstEval.h"
 
 #include <memory>
+#include <string_view>
 
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/util/MessageHandler.h"
@@ -24,6 +25,54 @@ std::string substituted(const std::string& text, const PARAMETER_VALUES* paramet
     out += found != parameters->end() ? "(" + found->second + ")" : t.text;
   }
   return out;
+}
+
+// The most digits a plain decimal number read here has: its value fits the
+// 32-bit integer an unsized Verilog number is.
+constexpr size_t kMostPlainDigits = 9;
+
+bool spacing(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A plain decimal number (digits only, at most nine) at text[at], blanks
+// before and after it skipped: the value the parser folds it to, without
+// parsing. False, at unchanged, for any other text.
+bool plain_decimal(std::string_view text, size_t& at, long long& value) {
+  size_t k = at;
+  while (k < text.size() && spacing(text[k])) ++k;
+  const size_t first = k;
+  long long number = 0;
+  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) number = number * 10 + (text[k] - '0');
+  if (k == first || k - first > kMostPlainDigits) return false;
+  while (k < text.size() && spacing(text[k])) ++k;
+  at = k;
+  value = number;
+  return true;
+}
+
+// Dimensions whose every bound is a plain decimal number ("[3:0]", "[8]"),
+// read without parsing; false for any other text, which the parser reads.
+bool plain_dimensions(std::string_view text, std::vector<std::pair<int, int>>& bounds) {
+  std::vector<std::pair<int, int>> read;
+  size_t at = 0;
+  while (at < text.size() && spacing(text[at])) ++at;
+  while (at < text.size()) {
+    long long left = 0, right = 0;
+    if (text[at] != '[' || !plain_decimal(text, ++at, left) || at >= text.size()) return false;
+    if (text[at] == ':') {
+      if (!plain_decimal(text, ++at, right)) return false;
+      read.emplace_back(int(left), int(right));
+    } else if (left > 0) {
+      read.emplace_back(0, int(left - 1));
+    } else {
+      return false;
+    }
+    if (at >= text.size() || text[at] != ']') return false;
+    ++at;
+    while (at < text.size() && spacing(text[at])) ++at;
+  }
+  if (read.empty()) return false;
+  bounds.insert(bounds.end(), read.begin(), read.end());
+  return true;
 }
 
 struct EXPRESSION_DELETER {
@@ -70,6 +119,12 @@ CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER
 }
 
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value) {
+  size_t at = 0;
+  long long plain = 0;
+  if (plain_decimal(text, at, plain) && at == text.size()) {
+    value = plain;
+    return true;
+  }
   const CONST_VALUE constant = EvaluateConstant(text, parameters);
   if (constant.kind != CONST_VALUE::BITS || constant.bits.HasUnknown()) return false;
   value = constant.bits.ToInteger();
@@ -78,6 +133,7 @@ bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters
 
 bool EvaluateDimensions(const std::string& text, const PARAMETER_VALUES* parameters,
                         std::vector<std::pair<int, int>>& bounds) {
+  if (plain_dimensions(text, bounds)) return true;
   const ELAB_TOKENS tokens = ReadTextTokens(text, VERI_DIALECT_SV2012, 0);
   for (size_t at = 0; at < tokens.size();) {
     if (!tokens[at].Is(VT_LBRACKET)) return false;

@@ -225,9 +225,18 @@ void TOKEN_EDITS::Apply(ELAB_TOKENS& tokens) {
   // Insertions go before a replacement that starts at the same token.
   std::stable_sort(m_edits.begin(), m_edits.end(),
                    [](const EDIT& a, const EDIT& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
+  // The edited text's size first: a large unit's tokens are not copied
+  // twice to grow the vector.
+  size_t size = tokens.size(), at = 0;
+  for (const EDIT& edit : m_edits) {
+    if (edit.from < at) continue;
+    const size_t dropped = edit.to > edit.from ? edit.to - edit.from : 0;
+    size = size + edit.with.size() - std::min(dropped, size);
+    at = std::max(at, edit.to);
+  }
   ELAB_TOKENS out;
-  out.reserve(tokens.size());
-  size_t at = 0;
+  out.reserve(size);
+  at = 0;
   for (EDIT& edit : m_edits) {
     if (edit.from < at) continue;  // overlaps an earlier edit
     out.insert(out.end(), std::make_move_iterator(tokens.begin() + long(at)),
