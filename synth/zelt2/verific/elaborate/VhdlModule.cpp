@@ -250,13 +250,14 @@ TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
 }
 
 VHDL_MODULE::VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice,
-                         const VhdlComponentDecl* component, const VHDL_ENV& env, const std::string& engine_name)
+                         const VhdlComponentDecl* component, const VHDL_ENV& env, const std::string& engine_name,
+                         bool env_is_defaults)
     : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(env) {
   language = "vhdl";
-  Describe(engine_name);
+  Describe(engine_name, env_is_defaults);
 }
 
-void VHDL_MODULE::Describe(const std::string& engine_name) {
+void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults) {
   const VhdlInterfaceList* generics = nullptr;
   if (m_choice.entity) {
     const VhdlEntityDecl& entity = *m_choice.entity;
@@ -309,7 +310,11 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
     for (size_t k = 0; k < named.size(); ++k)
       if (!values[k].Known()) values[k] = VHDL_VALUE::Integer(named[k]);
   }
-  const VHDL_ENV defaults = EntityGenerics(generics, m_declared, {});
+  // A top given no values holds its defaults already: they are not worked
+  // out, nor held, twice.
+  VHDL_ENV worked_out;
+  if (!env_is_defaults) worked_out = EntityGenerics(generics, m_declared, {});
+  const VHDL_ENV& defaults = env_is_defaults ? m_env : worked_out;
   std::string differing;
   for (size_t k = 0; k < ids.size(); ++k) {
     const VHDL_VALUE& value = values[k];
@@ -601,9 +606,10 @@ std::vector<std::string> VHDL_MODULE::StateSignals() const {
   return names;
 }
 
-void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env) {
+void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env,
+                           bool env_is_defaults) {
   if (m_out.count(engine_name)) return;
-  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, env, engine_name);
+  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, env, engine_name, env_is_defaults);
   const VHDL_MODULE* module = made.get();
   m_out[engine_name] = std::move(made);
   auto cells = m_modules.find(engine_name);

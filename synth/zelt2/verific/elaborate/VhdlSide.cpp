@@ -276,6 +276,7 @@ struct VHDL_SIDE::IMPL {
   struct TOP_STATE {
     VHDL_CHOICE choice;
     VHDL_ENV env;
+    bool env_is_defaults = false;  // no generic given a value
     std::string unit_name;   // the unit the engine synthesises
     std::string library;
   };
@@ -514,6 +515,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   }
   if (!ok) return false;
   state.env = EntityGenerics(entity->GenericClause(), declared, given);
+  state.env_is_defaults = given.empty();
   if (!passed.empty()) {
     if (state.choice.configuration && !state.choice.configuration->Items().Empty()) {
       MessageHandler::Error("VHDL-9213", top.unit->Linefile(),
@@ -612,7 +614,7 @@ void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_
   if (job >= m->tops.size()) return;
   const IMPL::TOP_STATE& top = m->tops[job];
   VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
-  resolver.Module(top_module, top.choice, top.env);
+  resolver.Module(top_module, top.choice, top.env, top.env_is_defaults);
 }
 
 }  // namespace Verific
