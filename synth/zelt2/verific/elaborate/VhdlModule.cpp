@@ -250,9 +250,9 @@ TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
 }
 
 VHDL_MODULE::VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice,
-                         const VhdlComponentDecl* component, const VHDL_ENV& env, const std::string& engine_name,
+                         const VhdlComponentDecl* component, VHDL_ENV env, const std::string& engine_name,
                          bool env_is_defaults)
-    : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(env) {
+    : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(std::move(env)) {
   language = "vhdl";
   Describe(engine_name, env_is_defaults);
 }
@@ -606,10 +606,10 @@ std::vector<std::string> VHDL_MODULE::StateSignals() const {
   return names;
 }
 
-void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env,
+void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, VHDL_ENV env,
                            bool env_is_defaults) {
   if (m_out.count(engine_name)) return;
-  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, env, engine_name, env_is_defaults);
+  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, std::move(env), engine_name, env_is_defaults);
   const VHDL_MODULE* module = made.get();
   m_out[engine_name] = std::move(made);
   auto cells = m_modules.find(engine_name);
@@ -620,11 +620,12 @@ void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& ch
     if (!module->Match(cell.name, false, match) || !match.statement) continue;
     VHDL_BINDING binding;
     if (!BindInstance(*match.statement, match.region, m_is_verilog, m_context, binding)) continue;
-    const VHDL_ENV child = InstanceGenerics(*match.statement, binding, m_declared, match.env);
+    VHDL_ENV child = InstanceGenerics(*match.statement, binding, m_declared, match.env);
     if (binding.kind == VHDL_BINDING::ENTITY)
-      Module(cell.type, binding.choice, child);
+      Module(cell.type, binding.choice, std::move(child));
     else if (binding.kind == VHDL_BINDING::UNBOUND)
-      m_out[cell.type] = std::make_unique<VHDL_MODULE>(m_declared, nullptr, binding.component, child, cell.type);
+      m_out[cell.type] =
+          std::make_unique<VHDL_MODULE>(m_declared, nullptr, binding.component, std::move(child), cell.type);
   }
 }
 

@@ -612,9 +612,10 @@ bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
 void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_MODULE_VIEWS& modules,
                         std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out) {
   if (job >= m->tops.size()) return;
-  const IMPL::TOP_STATE& top = m->tops[job];
+  IMPL::TOP_STATE& top = m->tops[job];
   VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
-  resolver.Module(top_module, top.choice, top.env, top.env_is_defaults);
+  // Each job is resolved once: its module takes the values over.
+  resolver.Module(top_module, top.choice, std::move(top.env), top.env_is_defaults);
 }
 
 }  // namespace Verific
