@@ -41,13 +41,6 @@ std::string mapping_field(uintptr_t at, const std::string& field) {
 
 long mapping_resident_kb(uintptr_t at) { return std::strtol(mapping_field(at, "Rss").c_str() + 4, nullptr, 10); }
 
-// Whether every page of [from, to) is resident.
-bool all_resident(const char* from, const char* to) {
-  std::vector<unsigned char> pages(size_t(to - from + 4095) / 4096);
-  if (mincore(const_cast<char*>(from), size_t(to - from), pages.data()) != 0) return false;
-  return std::all_of(pages.begin(), pages.end(), [](unsigned char page) { return page & 1; });
-}
-
 // Blocks of many sizes, their ends written, read back and freed (the middle of
 // a big one is left alone: writing it would take the time); the first fault
 // found.
@@ -166,60 +159,6 @@ TEST(CliHeap, SmallRunLeavesTheHeapAlone) {
         const CLI_HEAP heap = cli_prepare_heap(kCliLargeSources - 1, 64 * kMiB);
         const bool alone = !heap.prepared && heap.reserved == 0 && sbrk(0) == before;
         std::_Exit(alone && allocations_hold().empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-}
-
-// Warms the heap of this process for an elaborating run over 100 KB of
-// sources and checks what it did; the first fault found.
-std::string warmed_heap() {
-  const char* const before = static_cast<char*>(sbrk(0));
-  const CLI_WARM_HEAP warm = cli_warm_heap(100 * 1000);
-  const char* const after = static_cast<char*>(sbrk(0));
-  std::ostringstream fault;
-  if (!warm.warming) return "the heap is not warmed";
-  // From the free top (it may start below the growth) to the heap's end.
-  if (warm.bytes < 8 * kMiB || after - before < 8 * long(kMiB) || warm.from > before ||
-      warm.from + warm.bytes != after)
-    fault << warm.bytes << " bytes warmed at " << static_cast<void*>(warm.from) << " outside the growth\n";
-  // The run goes on using the heap while it is faulted in: what it writes stays.
-  fault << allocations_hold(4 * kMiB);
-  // Faulted in without a write from the run (the thread may wait for an idle
-  // processor).
-  for (int wait = 0; wait < 3000 && !all_resident(warm.from, after); ++wait) usleep(10000);
-  if (!all_resident(warm.from, after)) fault << "the warmed part is not resident\n";
-  // Blocks up to 32 MiB come from the heap, where the pages wait.
-  void* volatile big = std::malloc(4 * kMiB);
-  if (uintptr_t(big) + 4096 < uintptr_t(warm.from) || uintptr_t(big) >= uintptr_t(sbrk(0))) fault << "a 4 MiB block was mapped\n";
-  std::free(big);
-  fault << allocations_hold();
-  return fault.str();
-}
-
-// Whether this system faults pages in on request (kernels before 5.14 do not).
-bool faults_in_on_request() {
-  void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  const bool done = page != MAP_FAILED && madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
-  if (page != MAP_FAILED) munmap(page, 4096);
-  return done;
-}
-
-TEST(CliHeap, ElaboratingRunHasItsHeapFaultedInAndAllocationsHold) {
-  if (kAddressSanitizerBuild) GTEST_SKIP() << "AddressSanitizer's allocator replaces the heap this sets up";
-  if (!faults_in_on_request()) GTEST_SKIP() << "this system does not fault pages in on request";
-  EXPECT_EXIT(
-      {
-        const std::string fault = warmed_heap();
-        std::fputs(fault.c_str(), stderr);
-        std::_Exit(fault.empty() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
-  // A large run is set up by cli_prepare_heap instead.
-  EXPECT_EXIT(
-      {
-        const char* const before = static_cast<char*>(sbrk(0));
-        const bool alone = !cli_warm_heap(kCliLargeSources).warming && sbrk(0) == before;
-        std::_Exit(alone ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

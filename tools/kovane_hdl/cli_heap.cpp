@@ -1,8 +1,6 @@
 #include "cli_heap.h"
 
 #include <malloc.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,62 +136,6 @@ CLI_HEAP cli_prepare_heap(size_t source_bytes, size_t filled_bytes) {
   if (sure + kCliSmallPageWindow < end) advise_huge_pages(sure + kCliSmallPageWindow, end);
   skip_to_huge_pages(grown.after, from);
   return heap;
-}
-
-namespace {
-
-// What an elaborating run fills at least per byte of source, a little below
-// the least measured (a VHDL processor of 1 MB filled 27 times its sources,
-// Verilog cores 53 and 86 times), within bounds: a tiny design still
-// converts a netlist of a few megabytes.
-constexpr size_t kWarmPerSourceByte = 24;
-constexpr size_t kMinWarm = 8 * kMiB;
-constexpr size_t kMaxWarm = kCliLargeSources * kWarmPerSourceByte;
-// Faulted in a step at a time: the run's own mappings never wait long on the
-// thread.
-constexpr size_t kWarmStep = 256 * 1024;
-constexpr uintptr_t kSmallPage = 4096;
-
-bool fault_in(char* from, size_t bytes) { return madvise(from, bytes, MADV_POPULATE_WRITE) == 0; }
-
-// The part the thread faults in (one per process).
-CLI_WARM_HEAP warm_range;
-
-// The thread allocates nothing: a first allocation would give it a heap of
-// its own.
-void* fault_in_when_idle(void*) {
-  const sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-  for (size_t at = kSmallPage; at < warm_range.bytes; at += kWarmStep)
-    if (!fault_in(warm_range.from + at, std::min(kWarmStep, warm_range.bytes - at))) break;
-  return nullptr;
-}
-
-bool start_fault_in_thread() {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_attr_setstacksize(&attributes, 64 * 1024);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const bool started = pthread_create(&thread, &attributes, fault_in_when_idle, nullptr) == 0;
-  pthread_attr_destroy(&attributes);
-  return started;
-}
-
-}  // namespace
-
-CLI_WARM_HEAP cli_warm_heap(size_t source_bytes) {
-  CLI_WARM_HEAP warm;
-  if (source_bytes >= kCliLargeSources) return warm;
-  GROWN_HEAP grown;
-  if (!grow_heap(std::clamp(source_bytes * kWarmPerSourceByte, kMinWarm, kMaxWarm), grown)) return warm;
-  // The free top from its first whole page; a system that cannot fault pages
-  // in on request (older kernels) answers so at once.
-  char* const from = reinterpret_cast<char*>((uintptr_t(grown.probe) + kSmallPage - 1) & ~(kSmallPage - 1));
-  const size_t bytes = size_t(grown.after - from);
-  if (grown.after <= from + kSmallPage || !fault_in(from, kSmallPage)) return warm;
-  warm_range = {true, from, bytes};
-  return start_fault_in_thread() ? warm_range : warm;
 }
 
 namespace {

@@ -36,24 +36,6 @@ struct CLI_HEAP {
 // filled_bytes of heap; call it once, before the run allocates much.
 CLI_HEAP cli_prepare_heap(size_t source_bytes, size_t filled_bytes);
 
-// What cli_warm_heap did.
-struct CLI_WARM_HEAP {
-  bool warming = false;  // false: a large run, or a system that would not grow the heap
-  char* from = nullptr;  // the part of the heap faulted in by the thread
-  size_t bytes = 0;
-};
-
-// An elaborating run that is not a large one spends most of its time waiting
-// for the elaboration engine, then reads, imports and converts its netlists
-// into fresh heap, a fault per 4 KiB page. Its heap is grown now by what such
-// a run fills at least for its sources (within bounds), and a thread of idle
-// priority faults that part in while the run analyses and waits: the work
-// after the engine finds its pages there. Big blocks come from the heap too,
-// and a freed one is reused rather than unmapped. Call it once, before the
-// run allocates much; a system that cannot fault pages in ahead leaves the
-// heap as it was grown.
-CLI_WARM_HEAP cli_warm_heap(size_t source_bytes);
-
 // The heap a run over these sources fills at least: Verilog (and files of
 // other types) and VHDL keep different amounts per byte, and each file of
 // many small ones costs its own records.

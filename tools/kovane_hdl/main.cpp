@@ -80,9 +80,8 @@ bool is_verilog(const CLI_FILE& file) {
 // language; the library's stores then share the heap's huge pages. It comes
 // before the project is built: the records of thousands of files would
 // otherwise take small pages, one fault per 4 KiB. The paths are read in
-// place, by their positions in the list. A smaller run that elaborates has its
-// heap faulted in while it waits for the engine.
-void prepare_heap(const std::vector<CLI_FILE>& files, bool elaborating) {
+// place, by their positions in the list.
+void prepare_heap(const std::vector<CLI_FILE>& files) {
   std::vector<unsigned> verilog;
   std::vector<unsigned> vhdl;
   verilog.reserve(files.size());
@@ -96,7 +95,6 @@ void prepare_heap(const std::vector<CLI_FILE>& files, bool elaborating) {
   const size_t vhdl_bytes = bytes_of(vhdl);
   const size_t filled = cli_filled_heap_bytes(verilog_bytes, verilog.size(), vhdl_bytes);
   const CLI_HEAP heap = cli_prepare_heap(verilog_bytes + vhdl_bytes, filled);
-  if (elaborating) cli_warm_heap(verilog_bytes + vhdl_bytes);
   zelt2_set_heap_in_huge_pages(heap.advised > 0);
 }
 
@@ -106,7 +104,7 @@ int analyse(const CLI_OPTIONS& options) {
   const bool engine_runs = options.elaborate && !options.quick_elab;
   if (engine_runs && std::any_of(options.files.begin(), options.files.end(), is_verilog))
     zelt2_start_elaboration_engine_ahead();
-  prepare_heap(options.files, engine_runs);
+  prepare_heap(options.files);
   CLI_PROJECT project;
   std::string error;
   if (!project.configure(options, &error)) return bad_arguments(error);
