@@ -1,9 +1,9 @@
 // Growth of the tool's own part on the VHDL road and on designs of many
 // units: one entity of N signals and N processes, N entities in one file, a
 // case of N choices, a RAM of N words initialised by an aggregate, a package
-// of N constants, N Verilog modules, a VHDL generate of N instances, a state
-// machine of N states and a VHDL top of N Verilog modules, each converted to
-// gate netlists at N and 2N.
+// of N constants, N Verilog modules, a VHDL generate of N instances, a record
+// of N elements, a state machine of N states and a VHDL top of N Verilog
+// modules, each converted to gate netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -141,6 +141,19 @@ PROJECT vhdl_generate(long n) {
       "  q <= w(N);\nend;\n");
 }
 
+// A record of N elements, each selected by name in a chain of registers.
+PROJECT record_of_elements(long n) {
+  std::string text = std::string(kLibraries) + "package records is\n  type wide is record\n";
+  for (long k = 0; k < n; ++k) text += "    e" + std::to_string(k) + " : std_logic_vector(3 downto 0);\n";
+  text += "  end record;\nend package;\n" + std::string(kLibraries) +
+          "use work.records.all;\nentity top is port (clk : in std_logic; d : in std_logic_vector(3 downto 0);"
+          " q : out std_logic_vector(3 downto 0)); end;\narchitecture rtl of top is\n  signal r : wide;\nbegin\n"
+          "  process (clk) begin if rising_edge(clk) then\n    r.e0 <= d;\n";
+  for (long k = 1; k < n; ++k)
+    text += "    r.e" + std::to_string(k) + " <= r.e" + std::to_string(k - 1) + " xor " + word(k, 1) + ";\n";
+  return vhdl_project(text + "  end if; end process;\n  q <= r.e" + std::to_string(n - 1) + ";\nend;\n");
+}
+
 // A machine over an enumeration of N states, extracted: its case tests the
 // state itself, so the engine's extraction reads each state's test.
 PROJECT state_machine_of_states(long n) {
@@ -194,6 +207,7 @@ constexpr SHAPE kShapes[] = {
     {"VerilogModules", verilog_modules, 3000},
     {"VerilogParameters", verilog_parameters, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},
+    {"RecordOfElements", record_of_elements, 4000},
     {"StateMachineOfStates", state_machine_of_states, 500},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
 };
