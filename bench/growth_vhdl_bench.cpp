@@ -2,8 +2,8 @@
 // units: one entity of N signals and N processes, N entities in one file, a
 // case of N choices, a RAM of N words initialised by an aggregate, a package
 // of N constants, N Verilog modules, a VHDL generate of N instances, a record
-// of N elements, a state machine of N states and a VHDL top of N Verilog
-// modules, each converted to gate netlists at N and 2N.
+// of N elements, N libraries of one entity, a state machine of N states and a
+// VHDL top of N Verilog modules, each converted to gate netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -154,6 +154,31 @@ PROJECT record_of_elements(long n) {
   return vhdl_project(text + "  end if; end process;\n  q <= r.e" + std::to_string(n - 1) + ";\nend;\n");
 }
 
+// N libraries of one entity each, of one name, all instantiated by a top
+// that names every library.
+PROJECT libraries_of_one_entity(long n) {
+  PROJECT project{{}, {"--top", "top", "--gates", "gates.json"}};
+  std::string text = kLibraries;
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "l" + std::to_string(k);
+    project.files.push_back({name + ".vhd", std::string(kLibraries) +
+                                                "entity e is port (a : in std_logic_vector(3 downto 0);"
+                                                " y : out std_logic_vector(3 downto 0)); end;\n"
+                                                "architecture rtl of e is begin y <= not a; end;\n"});
+    project.args.insert(project.args.end(), {"--lib", name, name + ".vhd"});
+    text += "library " + name + ";\n";
+  }
+  text += "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0)); end;\n"
+          "architecture rtl of top is\n  type chain is array (0 to " + std::to_string(n) +
+          ") of std_logic_vector(3 downto 0);\n  signal w : chain;\nbegin\n  w(0) <= d;\n";
+  for (long k = 0; k < n; ++k)
+    text += "  u" + std::to_string(k) + " : entity l" + std::to_string(k) + ".e port map (a => w(" +
+            std::to_string(k) + "), y => w(" + std::to_string(k + 1) + "));\n";
+  project.files.push_back({"top.vhd", text + "  q <= w(" + std::to_string(n) + ");\nend;\n"});
+  project.args.insert(project.args.end(), {"--lib", "work", "top.vhd"});
+  return project;
+}
+
 // A machine over an enumeration of N states, extracted: its case tests the
 // state itself, so the engine's extraction reads each state's test.
 PROJECT state_machine_of_states(long n) {
@@ -208,6 +233,7 @@ constexpr SHAPE kShapes[] = {
     {"VerilogParameters", verilog_parameters, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},
     {"RecordOfElements", record_of_elements, 4000},
+    {"LibrariesOfOneEntity", libraries_of_one_entity, 1000},
     {"StateMachineOfStates", state_machine_of_states, 500},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
 };

@@ -1876,6 +1876,34 @@ end architecture;
 }
 
 
+// Entities of one name in several libraries, an architecture analysed apart
+// from its entity: the engine reads each architecture after its own
+// library's entity and the top after all of them.
+TEST_F(VhdlElaboration, EntitiesOfOneNameInManyLibrariesAreReadInOrder) {
+  auto entity = [](bool with_architecture, const char* constant) {
+    const std::string head = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
+    return (with_architecture ? head : std::string()) + "architecture a of e is begin y <= a xor " + constant + "; end;\n";
+  };
+  const std::string top = "library l1, l2, l3;\nentity top is port (a : in bit_vector(2 downto 0);"
+                          " y : out bit_vector(2 downto 0)); end;\narchitecture a of top is\n"
+                          "  signal m1, m2 : bit_vector(2 downto 0);\nbegin\n"
+                          "  u1 : entity l1.e port map (a => a, y => m1);\n  u2 : entity l2.e port map (a => m1, y => m2);\n"
+                          "  u3 : entity l3.e port map (a => m2, y => y);\nend;\n";
+  const std::string entity_only = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
+  const std::pair<const char*, std::string> files[] = {{"l1", entity(true, "\"001\"")},
+                                                       {"l2", entity_only},
+                                                       {"l3", entity(true, "\"100\"")},
+                                                       {"l2", entity(false, "\"010\"")},
+                                                       {"work", top}};
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
+  }
+  ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  EXPECT_NE(NetlistNamed("top"), nullptr);
+}
+
 // A default assignment followed by a partial one keeps the default's other
 // bits: y is 0001 unless s, then a's low bits over 01; in the case form
 // each choice replaces its own slice of 0011.
