@@ -234,7 +234,7 @@ constexpr SHAPE kShapes[] = {
     {"VhdlGenerate", vhdl_generate, 6000},
     {"RecordOfElements", record_of_elements, 4000},
     {"LibrariesOfOneEntity", libraries_of_one_entity, 1000},
-    {"StateMachineOfStates", state_machine_of_states, 500},
+    {"StateMachineOfStates", state_machine_of_states, 1000},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
 };
 
