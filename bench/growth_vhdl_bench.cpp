@@ -227,6 +227,8 @@ constexpr SHAPE kShapes[] = {
     {"SignalsAndProcesses", signals_and_processes, 6000},
     {"EntitiesInOneFile", entities_in_one_file, 2000},
     {"CaseOfChoices", case_of_choices, 800},
+    // Again where the tool's own peak comes nearest the engines'.
+    {"CaseOfChoices", case_of_choices, 1600},
     {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
     {"PackageOfConstants", package_of_constants, 200000},
     {"VerilogModules", verilog_modules, 3000},

@@ -106,7 +106,13 @@ void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_L
     entry.line = owned->get_line();
     entry.column = owned->get_column();
   }
-  m_name_locations.push_back(entry);
+  if (!m_name_locations) m_name_locations = std::make_unique<NAME_LOCATIONS>();
+  m_name_locations->push_back(entry);
+}
+
+const BASEX_ELABORATE_RECORD::NAME_LOCATIONS& BASEX_ELABORATE_RECORD::name_locations() const {
+  static const NAME_LOCATIONS kNone;
+  return m_name_locations ? *m_name_locations : kNone;
 }
 
 void BASEX_ELABORATE_RECORD::register_bus(const char* name, unsigned depth,
@@ -248,7 +254,7 @@ void BASEX_ELABORATE_RECORD::write_json(OSI_JSON_WRITER& out) const {
     out.member("default", io.default_code);
     out.member("name", io.name);
   });
-  out.object_array("name_locations", m_name_locations, [&](const NAME_LOCATION& l) {
+  out.object_array("name_locations", name_locations(), [&](const NAME_LOCATION& l) {
     out.member("column", l.column);
     out.member("file", l.file);
     out.member("line", l.line);

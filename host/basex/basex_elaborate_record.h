@@ -3,6 +3,7 @@
 // hands over is recorded in order. Tests and the command-line host use it.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -142,8 +143,11 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned posted_errors() const { return m_posted_errors; }
   const std::vector<PARAMETER>& parameters() const { return m_parameters; }
   const std::vector<IO_NODE>& io_nodes() const { return m_io_nodes; }
-  using NAME_LOCATIONS = std::vector<NAME_LOCATION, OSI_HUGE_PAGE_ALLOCATOR<NAME_LOCATION>>;
-  const NAME_LOCATIONS& name_locations() const { return m_name_locations; }
+  // In blocks, made with the first location: a vector doubling through huge
+  // pages kept every smaller copy mapped, and an empty deque still holds a
+  // block (a design of many small netlists has a record per netlist).
+  using NAME_LOCATIONS = std::deque<NAME_LOCATION>;
+  const NAME_LOCATIONS& name_locations() const;
   const std::vector<BUS>& buses() const { return m_buses; }
   // Instance and entity assignments in the order they were set.
   const std::vector<ASSIGNMENT>& assignments() const { return m_assignments; }
@@ -204,9 +208,8 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   unsigned m_posted_errors = 0;
   std::vector<PARAMETER> m_parameters;
   std::vector<IO_NODE> m_io_nodes;
-  // One entry per named instance: in huge pages, where copying the list as
-  // it grows costs less than a page fault per 4 KiB would.
-  NAME_LOCATIONS m_name_locations;
+  // One entry per named instance; none until the first.
+  std::unique_ptr<NAME_LOCATIONS> m_name_locations;
   std::unordered_set<std::string> m_location_files;
   std::string_view m_last_location_file;
   std::vector<BUS> m_buses;

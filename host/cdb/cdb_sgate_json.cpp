@@ -1,7 +1,10 @@
 #include "host/cdb/cdb_sgate_json.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/cdb/cdb_sgate_component.h"
 #include "host/cdb/cdb_sgate_netlist.h"
@@ -93,21 +96,24 @@ class HIERARCHY_WRITER {
   static constexpr unsigned kScannedOutputs = 8;
 
   HIERARCHY_WRITER(const CDB_SGATE_HIERARCHY& hierarchy, OSI_JSON_WRITER& out) : m_hierarchy(hierarchy), m_out(out) {
-    if (const CDB_SGATE_NETLIST* netlist = hierarchy.get_netlist())
+    if (const CDB_SGATE_NETLIST* netlist = hierarchy.get_netlist()) {
+      m_ids.reserve(netlist->get_node_count());
       for (const CDB_SGATE_NODE* node : netlist->nodes()) {
-        m_ids.emplace(node, m_ids.size());
+        m_ids.push_back({node, m_ids.size()});
         if (node->get_output_count() > kScannedOutputs)
           for (unsigned i = 0; i < node->get_output_count(); ++i)
             if (const CDB_SGATE_OTERM* term = node->get_output_term(i)) m_output_positions.emplace(term, i);
       }
+      std::sort(m_ids.begin(), m_ids.end());
+    }
     for (const CDB_STATE_MACHINE* machine : hierarchy.machines()) m_machine_ids.emplace(machine, m_machine_ids.size());
   }
 
   void write() const;
 
   void node_id(const CDB_SGATE_NODE* node) const {
-    const auto found = m_ids.find(node);
-    if (found == m_ids.end()) m_out.null();
+    const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), NODE_ID{node, 0});
+    if (found == m_ids.end() || found->first != node) m_out.null();
     else m_out.value(found->second);
   }
 
@@ -189,7 +195,10 @@ class HIERARCHY_WRITER {
 
   const CDB_SGATE_HIERARCHY& m_hierarchy;
   OSI_JSON_WRITER& m_out;
-  std::unordered_map<const CDB_SGATE_NODE*, size_t> m_ids;
+  // Node ids sorted by address: 16 bytes a node while the text is written,
+  // where a hash map took more than twice that.
+  using NODE_ID = std::pair<const CDB_SGATE_NODE*, size_t>;
+  std::vector<NODE_ID> m_ids;
   std::unordered_map<const CDB_STATE_MACHINE*, size_t> m_machine_ids;
   std::unordered_map<const CDB_SGATE_OTERM*, unsigned> m_output_positions;
 };

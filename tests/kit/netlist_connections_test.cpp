@@ -216,6 +216,39 @@ TEST_F(NetConnections, HighFanoutNetsLosingAndGainingLoadsInTurnStayExact) {
   EXPECT_EQ(n->PortRefCount(), 0u);
 }
 
+// A net that grows past the size where detaching needs an index while a walk
+// holds detached slots open: the walk sees every load attached on the way, and
+// the net ends in connection order with every load it holds found again.
+TEST_F(NetConnections, NetsGrowingLargeDuringAWalkKeepTheirHoles) {
+  NetlistBuilder b("top");
+  std::vector<Instance*> loads;
+  for (int i = 0; i < 60; ++i) loads.push_back(b.Gate(PRIM_BUF, ("g" + std::to_string(i)).c_str(), "", {"n"}));
+  Net* n = b.GetNet("n");
+  auto in = [](Instance* g) { return g->View()->DataInputPort(); };
+  std::vector<Instance*> model = loads;
+  unsigned seen = 0;
+  for (PortRef* pin : n->PortRefs()) {
+    Instance* g = pin->GetInst();
+    ++seen;
+    if ((seen <= 20 && seen % 2) || seen == 50) {
+      ASSERT_TRUE(n->DetachInstancePort(g, in(g)));
+      model.erase(std::find(model.begin(), model.end(), g));
+    }
+    if (seen == 30)
+      for (int i = 0; i < 40; ++i) {
+        Instance* late = b.Gate(PRIM_BUF, ("late" + std::to_string(i)).c_str(), "", {});
+        n->AttachInstancePort(late, in(late));
+        model.push_back(late);
+      }
+  }
+  EXPECT_EQ(seen, 100u);
+  std::vector<std::string> expected;
+  for (Instance* g : model) expected.push_back(std::string(g->Name()) + ".i");
+  EXPECT_EQ(pin_names(n), expected);
+  for (Instance* g : model) EXPECT_TRUE(n->DetachInstancePort(g, in(g))) << g->Name();
+  EXPECT_EQ(n->PortRefCount(), 0u);
+}
+
 TEST_F(NetConnections, AttachingElsewhereMovesThePinAndWrongPortsAreRefused) {
   NetlistBuilder b("top");
   Instance* g = b.Gate(PRIM_BUF, "g", "o", {"a"});

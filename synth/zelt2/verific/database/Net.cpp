@@ -19,7 +19,10 @@ static_assert(sizeof(Net) <= 40);
 namespace {
 
 // Nets with more connections than this find a connection to detach through an
-// index instead of a scan, so detaching from a clock net stays cheap.
+// index instead of a scan, so detaching from a clock net stays cheap. The
+// index is made at the first detach: most large nets (constants, the inputs
+// of wide comparisons) are only ever attached to, and an index per connection
+// would hold more than the connections themselves.
 constexpr uint32_t kIndexThreshold = 64;
 
 struct EntryHash {
@@ -134,18 +137,21 @@ void Net::Append(uintptr_t entry) {
   if ((m_flags & kHasHoles) && !m_walkers && !(m_flags & kIndexed)) Compact();
   Resize(m_used + 1);
   m_entries[m_used - 1] = entry;
-  if (m_flags & kIndexed) {
-    (*indexes().Find(this))->where.Insert(entry, m_used - 1);
-  } else if (m_used > kIndexThreshold) {
-    NET_INDEX* index = new NET_INDEX;
-    for (uint32_t i = 0; i < m_used; ++i)
-      if (m_entries[i]) index->where.Insert(m_entries[i], i);
-    indexes().Insert(this, index);
-    m_flags |= kIndexed;
+  if (m_flags & kIndexed) (*indexes().Find(this))->where.Insert(entry, m_used - 1);
+}
+
+void Net::MakeIndex() {
+  NET_INDEX* index = new NET_INDEX;
+  for (uint32_t i = 0; i < m_used; ++i) {
+    if (m_entries[i]) index->where.Insert(m_entries[i], i);
+    else ++index->holes;
   }
+  indexes().Insert(this, index);
+  m_flags |= kIndexed;
 }
 
 bool Net::Remove(uintptr_t entry) {
+  if (!(m_flags & kIndexed) && m_used > kIndexThreshold) MakeIndex();
   NET_INDEX* index = (m_flags & kIndexed) ? *indexes().Find(this) : nullptr;
   size_t at = m_used;
   if (index) {

@@ -131,6 +131,7 @@ class Net : public DesignObj {
 
   void Append(uintptr_t entry);
   bool Remove(uintptr_t entry);
+  void MakeIndex();
   void EndWalk();
   void Compact();
   void Resize(size_t used);
