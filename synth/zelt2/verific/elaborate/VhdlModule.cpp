@@ -295,20 +295,25 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults)
       for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   evaluator.KeepTypeSubtypes();
-  std::vector<VHDL_VALUE> values;
+  // Each generic's value where it is held: among the module's values, or
+  // those read from the engine's name; none is copied.
+  const VHDL_VALUE unknown;
+  std::vector<const VHDL_VALUE*> values;
   values.reserve(ids.size());
   parameters.reserve(ids.size());
   bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
     auto found = m_env.find(id);
-    values.push_back(found != m_env.end() ? found->second : VHDL_VALUE{});
+    values.push_back(found != m_env.end() ? &found->second : &unknown);
     all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
   }
-  const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE& v) { return !v.Known(); });
+  const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
+  std::vector<VHDL_VALUE> named_values;
   if (unknown_value && all_integer) {
     const std::vector<int64_t> named = EngineNameIntegers(engine_name, unit_name, ids.size());
+    named_values.reserve(named.size());  // the pointers into it stay valid
     for (size_t k = 0; k < named.size(); ++k)
-      if (!values[k].Known()) values[k] = VHDL_VALUE::Integer(named[k]);
+      if (!values[k]->Known()) values[k] = &named_values.emplace_back(VHDL_VALUE::Integer(named[k]));
   }
   // A top given no values holds its defaults already: they are not worked
   // out, nor held, twice.
@@ -317,7 +322,7 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults)
   const VHDL_ENV& defaults = env_is_defaults ? m_env : worked_out;
   std::string differing;
   for (size_t k = 0; k < ids.size(); ++k) {
-    const VHDL_VALUE& value = values[k];
+    const VHDL_VALUE& value = *values[k];
     const std::string text = VhdlValueText(value);
     if (value.Known()) parameters.push_back({ids[k]->IdName(), text, upper(evaluator.SubtypeOf(ids[k]).MarkName())});
     auto standard = defaults.find(ids[k]);
