@@ -120,6 +120,52 @@ endmodule
     EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
 }
 
+// Items a design reaches only through other packages' items, a member
+// type, a function's body or a parameter's default stay, whatever labels
+// the package and its functions end with; the rest stays out.
+TEST_F(EngineInput, PackageItemsReachedThroughOtherItemsStay) {
+  ASSERT_TRUE(Analyze(R"(package p;
+  localparam int Base = 2;
+  function automatic int twice(int x); return 2 * x; endfunction : twice
+  localparam int Far = twice(Base) + 1;
+  typedef logic [Base:0] small_t;
+  localparam int Lone = 9;
+endpackage : p
+package q;
+  import p::*;
+  typedef struct packed { small_t lo; logic [3:0] hi; } pair_t;
+  function automatic [7:0] offset(input [7:0] x); return x + Far; endfunction : offset
+  localparam int Depth = 4;
+  localparam int Gone = twice(Lone);
+endpackage
+module m #(parameter int D = q::Depth) (input [7:0] a, output [7:0] y, output [7:0] w, output [7:0] d);
+  q::pair_t v;
+  assign y = q::offset(a);
+  assign w = $bits(v);
+  assign d = D;
+endmodule
+)"));
+  TEMP_DIR kept_under;
+  setenv("KOVANE_ENGINE_FILES", kept_under.path().c_str(), 1);
+  Netlist* top = ElaborateTops({{"m", "work"}});
+  unsetenv("KOVANE_ENGINE_FILES");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  NetlistEvaluator eval(top);
+  eval.SetBus("a", 8, 10);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("y", 8), 15u);
+  EXPECT_EQ(eval.GetBus("w", 8), 7u);
+  EXPECT_EQ(eval.GetBus("d", 8), 4u);
+
+  std::string text;
+  for (const auto& run : std::filesystem::directory_iterator(kept_under.path())) {
+    std::ifstream in(run.path() / "units.sv");
+    text += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const char* left_out : {"Lone", "Gone"})
+    EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
+}
+
 // A string keeps every character, quotes and backslashes too.
 TEST_F(EngineInput, AStringOverrideKeepsItsCharacters) {
   ASSERT_TRUE(Analyze(R"(module s #(parameter T = "ab") (output [7:0] y, output [7:0] n);
