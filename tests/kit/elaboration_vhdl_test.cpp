@@ -1876,6 +1876,39 @@ end architecture;
 }
 
 
+// The engine names its modules after entities alone: entities of one name
+// from three libraries, each its own function, would all become the last
+// one analysed. The second library's is refused at the instance that
+// reaches it, and nothing is elaborated.
+TEST_F(VhdlElaboration, EntitiesOfOneNameFromTwoLibrariesAreRefusedAtTheSecondInstance) {
+  const std::string entity = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
+  auto xored = [](const char* mask) { return std::string("architecture a of e is begin y <= a xor \"") + mask + "\"; end;\n"; };
+  const std::string top = R"(library l1, l2, l3;
+entity top is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;
+architecture a of top is
+  signal m1, m2 : bit_vector(2 downto 0);
+begin
+  u1 : entity l1.e port map (a => a, y => m1);
+  u2 : entity l2.e port map (a => m1, y => m2);
+  u3 : entity l3.e port map (a => m2, y => y);
+end;
+)";
+  const std::pair<const char*, std::string> files[] = {
+      {"l1", entity + xored("001")}, {"l2", entity}, {"l3", entity + xored("100")}, {"l2", xored("010")}, {"lt", top}};
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
+  }
+  Array<VhdlPrimaryUnit*> tops;
+  tops.Insert(vhdl_file::LookupLibrary("lt", true)->LookupPrimaryUnit("top"));
+  m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
+  EXPECT_TRUE(!m_netlists || m_netlists->Empty());
+  EXPECT_EQ(Reported(), std::vector<std::string>{
+      "VHDL-9221@7 entity 'l2.e' cannot be elaborated beside entity 'l1.e' of the same name from another library: the "
+      "VHDL elaboration engine keeps no two entities of one name apart and would give every instance of either the same "
+      "netlist; rename one of them"});
+}
+
 // A default assignment followed by a partial one keeps the default's other
 // bits: y is 0001 unless s, then a's low bits over 01; in the case form
 // each choice replaces its own slice of 0011.

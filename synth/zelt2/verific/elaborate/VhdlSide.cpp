@@ -288,6 +288,10 @@ struct VHDL_SIDE::IMPL {
   std::vector<const VhdlDesignUnit*> units;
   std::unordered_set<const VhdlDesignUnit*> unit_set;
   std::set<std::pair<const VhdlEntityDecl*, const VhdlArchitectureBody*>> walked;
+  // The entity each name (lower case) elaborates: the engine names its
+  // modules after entities alone, so two libraries' entities of one name
+  // would become one module.
+  std::map<std::string, const VhdlEntityDecl*> entity_names;
   std::vector<VHDL_VERILOG_MODULE> verilog_modules;
   // Entities the engine needs for Verilog modules: (VHDL library, module).
   std::vector<std::pair<std::string, VHDL_VERILOG_MODULE>> verilog_entities;
@@ -302,7 +306,8 @@ struct VHDL_SIDE::IMPL {
   void AddUnit(const VhdlDesignUnit* unit);
   void AddVerilogModule(const VHDL_BINDING& binding);
   void GatherPackages();
-  bool Walk(const VHDL_CHOICE& choice);
+  bool Walk(const VHDL_CHOICE& choice, linefile_type at);
+  bool RefuseNameTwin(const VhdlEntityDecl& entity, linefile_type at);
   bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
@@ -376,7 +381,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
           ok = false;
           break;
         }
-        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice);
+        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice, instance.Linefile());
         else if (binding.kind == VHDL_BINDING::VERILOG)
           AddVerilogModule(binding);
         break;
@@ -407,7 +412,20 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   return ok;
 }
 
-bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
+// The engine writes one module for each entity name, whatever its library,
+// and so one netlist for every instance of any of them: the second library's
+// entity of a name is refused where the design elaborates it.
+bool VHDL_SIDE::IMPL::RefuseNameTwin(const VhdlEntityDecl& entity, linefile_type at) {
+  const auto [first, added] = entity_names.emplace(Strings::ToLower(entity.UnitName()), &entity);
+  if (added || first->second == &entity) return false;
+  const std::string one = std::string(UnitLibrary(first->second)) + "." + first->second->UnitName();
+  const std::string other = std::string(UnitLibrary(&entity)) + "." + entity.UnitName();
+  MessageHandler::Error("VHDL-9221", at, other.c_str(), one.c_str());
+  return true;
+}
+
+bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice, linefile_type at) {
+  if (RefuseNameTwin(*choice.entity, at)) return false;
   if (!walked.insert({choice.entity, choice.architecture}).second) return true;
   AddUnit(choice.entity);
   AddUnit(choice.architecture);
@@ -580,7 +598,7 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
       break;
     default: MessageHandler::Error("VHDL-1057", top.unit->Linefile(), top.unit->UnitName()); return false;
   }
-  if (!m->Walk(state.choice)) return false;
+  if (!m->Walk(state.choice, job.location)) return false;
   if (!m->TakeOverrides(top, state, job)) return false;
   state.unit_name = job.unit;
   m->tops.push_back(std::move(state));
