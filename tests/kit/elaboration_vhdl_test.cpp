@@ -1903,10 +1903,12 @@ end;
   tops.Insert(vhdl_file::LookupLibrary("lt", true)->LookupPrimaryUnit("top"));
   m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
   EXPECT_TRUE(!m_netlists || m_netlists->Empty());
-  EXPECT_EQ(Reported(), std::vector<std::string>{
-      "VHDL-9221@7 entity 'l2.e' cannot be elaborated beside entity 'l1.e' of the same name from another library: the "
-      "VHDL elaboration engine keeps no two entities of one name apart and would give every instance of either the same "
-      "netlist; rename one of them"});
+  const std::string why =
+      " of the same name from another library: the VHDL elaboration engine keeps no two entities of one name apart and "
+      "would give every instance of either the same netlist; rename one of them";
+  EXPECT_EQ(Reported(), (std::vector<std::string>{
+                            "VHDL-9221@7 entity 'l2.e' cannot be elaborated beside entity 'l1.e'" + why,
+                            "VHDL-9221@8 entity 'l3.e' cannot be elaborated beside entity 'l1.e'" + why}));
 }
 
 // A default assignment followed by a partial one keeps the default's other
