@@ -1878,9 +1878,9 @@ end architecture;
 
 // The engine names its modules after entities alone: entities of one name
 // from three libraries, each its own function, would all become the last
-// one analysed. The second library's is refused at the instance that
-// reaches it, and nothing is elaborated.
-TEST_F(VhdlElaboration, EntitiesOfOneNameFromTwoLibrariesAreRefusedAtTheSecondInstance) {
+// one analysed. Each library's entity keeps its own netlist, under its own
+// name and library.
+TEST_F(VhdlElaboration, EntitiesOfOneNameFromThreeLibrariesKeepTheirOwnNetlists) {
   const std::string entity = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
   auto xored = [](const char* mask) { return std::string("architecture a of e is begin y <= a xor \"") + mask + "\"; end;\n"; };
   const std::string top = R"(library l1, l2, l3;
@@ -1893,8 +1893,49 @@ begin
   u3 : entity l3.e port map (a => m2, y => y);
 end;
 )";
+  const std::pair<const char*, std::string> files[] = {{"l1", entity + xored("001")},
+                                                       {"l2", "entity e is port (a : in bit_vector(2 downto 0); "
+                                                              "y : out bit_vector(2 downto 0)); end entity e;\n"},
+                                                       {"l3", entity + xored("100")},
+                                                       {"l2", xored("010")},
+                                                       {"lt", top}};
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
+  }
+  Array<VhdlPrimaryUnit*> tops;
+  tops.Insert(vhdl_file::LookupLibrary("lt", true)->LookupPrimaryUnit("top"));
+  m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
+  ASSERT_TRUE(m_netlists && !m_netlists->Empty()) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  std::map<std::string, unsigned> masks;  // by library
+  for (Netlist* netlist : *m_netlists) {
+    if (std::string(netlist->CellName()) != "e") continue;
+    NetlistEvaluator eval(netlist);
+    eval.SetBus("a", 3, 0);
+    eval.Settle();
+    masks[netlist->GetLibrary()->Name()] = eval.GetBus("y", 3);
+  }
+  EXPECT_EQ(masks, (std::map<std::string, unsigned>{{"l1", 1}, {"l2", 2}, {"l3", 4}}));
+}
+
+// A component the engine would bind by name alone cannot reach an entity
+// of the name of another library's: refused at its instance.
+TEST_F(VhdlElaboration, AComponentBoundToAnEntityOfAnotherLibrarysNameIsRefused) {
+  const std::string entity = "entity e is port (a : in bit; y : out bit); end;\n";
+  const std::string top = R"(library l1;
+entity top is port (a : in bit; y : out bit); end;
+architecture a of top is
+  component e is port (a : in bit; y : out bit); end component;
+  signal m : bit;
+begin
+  u1 : entity l1.e port map (a => a, y => m);
+  u2 : e port map (a => m, y => y);
+end;
+)";
   const std::pair<const char*, std::string> files[] = {
-      {"l1", entity + xored("001")}, {"l2", entity}, {"l3", entity + xored("100")}, {"l2", xored("010")}, {"lt", top}};
+      {"l1", entity + "architecture a of e is begin y <= a; end;\n"},
+      {"lt", entity + "architecture a of e is begin y <= not a; end;\n" + top}};
   for (size_t k = 0; k < std::size(files); ++k) {
     const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
     ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
@@ -1903,12 +1944,10 @@ end;
   tops.Insert(vhdl_file::LookupLibrary("lt", true)->LookupPrimaryUnit("top"));
   m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
   EXPECT_TRUE(!m_netlists || m_netlists->Empty());
-  const std::string why =
-      " of the same name from another library: the VHDL elaboration engine keeps no two entities of one name apart and "
-      "would give every instance of either the same netlist; rename one of them";
-  EXPECT_EQ(Reported(), (std::vector<std::string>{
-                            "VHDL-9221@7 entity 'l2.e' cannot be elaborated beside entity 'l1.e'" + why,
-                            "VHDL-9221@8 entity 'l3.e' cannot be elaborated beside entity 'l1.e'" + why}));
+  EXPECT_EQ(Reported(), std::vector<std::string>{
+      "VHDL-9221@10 entity 'lt.e' has the name of entity 'l1.e' of another library and is bound here by a component or "
+      "a configuration, which the VHDL elaboration engine binds by name alone; instantiate it as \"entity lt.e\" or "
+      "rename one of them"});
 }
 
 // A default assignment followed by a partial one keeps the default's other

@@ -288,10 +288,12 @@ struct VHDL_SIDE::IMPL {
   std::vector<const VhdlDesignUnit*> units;
   std::unordered_set<const VhdlDesignUnit*> unit_set;
   std::set<std::pair<const VhdlEntityDecl*, const VhdlArchitectureBody*>> walked;
-  // The entity each name (lower case) elaborates: the engine names its
-  // modules after entities alone, so two libraries' entities of one name
-  // would become one module.
+  // The first entity elaborated of each name (lower case). The engine names
+  // its modules after entities alone: later libraries' entities of that name
+  // get names of their own in its text, by (library, name) and by entity.
   std::map<std::string, const VhdlEntityDecl*> entity_names;
+  VHDL_ENGINE_UNIT_NAMES renamed;
+  std::map<const VhdlEntityDecl*, std::string> engine_names;
   std::vector<VHDL_VERILOG_MODULE> verilog_modules;
   // Entities the engine needs for Verilog modules: (VHDL library, module).
   std::vector<std::pair<std::string, VHDL_VERILOG_MODULE>> verilog_entities;
@@ -306,8 +308,9 @@ struct VHDL_SIDE::IMPL {
   void AddUnit(const VhdlDesignUnit* unit);
   void AddVerilogModule(const VHDL_BINDING& binding);
   void GatherPackages();
-  bool Walk(const VHDL_CHOICE& choice, linefile_type at);
-  bool RefuseNameTwin(const VhdlEntityDecl& entity, linefile_type at);
+  bool Walk(const VHDL_CHOICE& choice, const VhdlComponentInstantiationStatement* instance);
+  bool KeepNameTwinApart(const VhdlEntityDecl& entity, const VhdlComponentInstantiationStatement* instance);
+  std::string EngineUnitName(const VhdlEntityDecl& entity) const;
   bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
@@ -381,7 +384,7 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
           ok = false;
           break;
         }
-        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice, instance.Linefile());
+        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice, &instance);
         else if (binding.kind == VHDL_BINDING::VERILOG)
           AddVerilogModule(binding);
         break;
@@ -412,20 +415,57 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   return ok;
 }
 
-// The engine writes one module for each entity name, whatever its library,
-// and so one netlist for every instance of any of them: the second library's
-// entity of a name is refused where the design elaborates it.
-bool VHDL_SIDE::IMPL::RefuseNameTwin(const VhdlEntityDecl& entity, linefile_type at) {
-  const auto [first, added] = entity_names.emplace(Strings::ToLower(entity.UnitName()), &entity);
-  if (added || first->second == &entity) return false;
-  const std::string one = std::string(UnitLibrary(first->second)) + "." + first->second->UnitName();
-  const std::string other = std::string(UnitLibrary(&entity)) + "." + entity.UnitName();
-  MessageHandler::Error("VHDL-9221", at, other.c_str(), one.c_str());
+namespace {
+
+// Whether an instance names its entity as "entity LIBRARY.NAME", which the
+// engine's text can name otherwise.
+bool names_entity_with_library(const VhdlComponentInstantiationStatement& instance) {
+  const VhdlExpression* name = instance.InstantiatedUnitName();
+  return instance.InstantiatedUnitKind() == VT_ENTITY && name && name->KindCode() == VhdlKind::SELECTED_NAME &&
+         static_cast<const VhdlSelectedName*>(name)->Prefix() &&
+         static_cast<const VhdlSelectedName*>(name)->Prefix()->KindCode() == VhdlKind::SIMPLE_NAME;
+}
+
+}  // namespace
+
+// The engine writes one module for each entity name, whatever its library:
+// an entity of the name of one elaborated before gets a name of its own in
+// the engine's text, which no unit of any library has. An instance reaching
+// it other than by an entity instantiation naming its library (a component,
+// a configuration) is refused: the engine would bind that by name.
+bool VHDL_SIDE::IMPL::KeepNameTwinApart(const VhdlEntityDecl& entity,
+                                        const VhdlComponentInstantiationStatement* instance) {
+  const std::string name = Strings::ToLower(entity.UnitName());
+  const auto [first, added] = entity_names.emplace(name, &entity);
+  if (added || first->second == &entity) return true;
+  const std::string library = Strings::ToLower(UnitLibrary(&entity));
+  if (instance && !names_entity_with_library(*instance)) {
+    const std::string one = std::string(UnitLibrary(first->second)) + "." + first->second->UnitName();
+    const std::string other = std::string(UnitLibrary(&entity)) + "." + entity.UnitName();
+    MessageHandler::Error("VHDL-9221", instance->Linefile(), other.c_str(), one.c_str(), other.c_str());
+    return false;
+  }
+  if (engine_names.count(&entity)) return true;
+  auto taken = [&](const std::string& candidate) {
+    for (const auto& entry : vhdl_file::LibraryTable())
+      if (entry.value && entry.value->LookupPrimaryUnit(candidate.c_str())) return true;
+    return entity_names.count(candidate) ||
+           std::any_of(engine_names.begin(), engine_names.end(), [&](const auto& e) { return e.second == candidate; });
+  };
+  std::string engine = name + "_kovane_" + library;
+  for (unsigned k = 2; taken(engine); ++k) engine = name + "_kovane_" + library + "_" + std::to_string(k);
+  engine_names[&entity] = engine;
+  renamed[{library, name}] = engine;
   return true;
 }
 
-bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice, linefile_type at) {
-  if (RefuseNameTwin(*choice.entity, at)) return false;
+std::string VHDL_SIDE::IMPL::EngineUnitName(const VhdlEntityDecl& entity) const {
+  auto found = engine_names.find(&entity);
+  return found != engine_names.end() ? found->second : std::string(entity.UnitName());
+}
+
+bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice, const VhdlComponentInstantiationStatement* instance) {
+  if (!KeepNameTwinApart(*choice.entity, instance)) return false;
   if (!walked.insert({choice.entity, choice.architecture}).second) return true;
   AddUnit(choice.entity);
   AddUnit(choice.architecture);
@@ -454,7 +494,7 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // names the architecture the configuration chose.
   text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
           wrapper_instance_label(*state.choice.entity) + " : ";
-  text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
+  text += "entity work." + EngineUnitName(*state.choice.entity) + "(" + state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
     text += " generic map (";
@@ -598,7 +638,8 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
       break;
     default: MessageHandler::Error("VHDL-1057", top.unit->Linefile(), top.unit->UnitName()); return false;
   }
-  if (!m->Walk(state.choice, job.location)) return false;
+  if (!m->Walk(state.choice, nullptr)) return false;
+  if (top.unit->KindCode() == VhdlKind::ENTITY_DECL) job.unit = m->EngineUnitName(*state.choice.entity);
   if (!m->TakeOverrides(top, state, job)) return false;
   state.unit_name = job.unit;
   m->tops.push_back(std::move(state));
@@ -620,7 +661,7 @@ bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
     const std::string name = "kovane_verilog_" + std::to_string(files.size()) + ".vhd";
     files.push_back({library, name, VerilogEntityStub(*found, Strings::ToLower(module.name))});
   }
-  if (!EngineSourceFiles(m->units, files)) return false;
+  if (!EngineSourceFiles(m->units, m->renamed, files)) return false;
   files.insert(files.end(), m->wrappers.begin(), m->wrappers.end());
   return true;
 }
@@ -629,7 +670,7 @@ void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_
                         std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out) {
   if (job >= m->tops.size()) return;
   const IMPL::TOP_STATE& top = m->tops[job];
-  VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
+  VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get(), m->engine_names);
   resolver.Module(top_module, top.choice, top.env);
 }
 
