@@ -653,6 +653,8 @@ bool VHDL_SIDE::NeedsVhdl2008() const { return EngineNeedsVhdl2008(m->units); }
 
 const std::vector<VHDL_VERILOG_MODULE>& VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
 
+const VHDL_ENGINE_UNIT_NAMES& VHDL_SIDE::RenamedEntities() const { return m->renamed; }
+
 bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
   for (const auto& [library, module] : m->verilog_entities) {
     const VeriModule* found =

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -115,6 +116,9 @@ class VHDL_SIDE {
   bool NeedsVhdl2008() const;
   // The Verilog modules components and entity instantiations bind to.
   const std::vector<VHDL_VERILOG_MODULE>& VerilogModules() const;
+  // Entities the engine knows by names of their own: (library, name) in
+  // lower case -> the engine's name.
+  const std::map<std::pair<std::string, std::string>, std::string>& RenamedEntities() const;
   // The modules of the engine's output under the job's top module (the
   // wrapper's one instance for a wrapper job): which unit, architecture and
   // generic values each stands for. Modules found are added to out.

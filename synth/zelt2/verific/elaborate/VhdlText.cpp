@@ -807,7 +807,7 @@ bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
 // The unit's names of renamed entities written with the engine's names: a
 // name selected from a library (work is the unit's own), an entity's own
 // name and closing label, an architecture's or configuration's entity, and
-// the entity an attribute specification of the entity names.
+// the entity an attribute specification names.
 TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens,
                                   const VHDL_ENGINE_UNIT_NAMES& renamed) {
   TOKEN_REPLACEMENTS replaced;
@@ -843,7 +843,7 @@ TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const std::vector<
     } else if (header == VT_ENTITY && kind(t + 1, VT_SEMICOLON) && t + 2 == tokens.size() &&
                (kind(t - 1, VT_END) || (kind(t - 1, VT_ENTITY) && kind(t - 2, VT_END)))) {
       rename(t, own);
-    } else if (header == VT_ENTITY && kind(t - 1, VT_OF) && kind(t + 1, VT_COLON) && kind(t + 2, VT_ENTITY)) {
+    } else if (kind(t - 1, VT_OF) && kind(t + 1, VT_COLON) && kind(t + 2, VT_ENTITY)) {
       rename(t, own);
     }
   }
