@@ -288,6 +288,46 @@ end architecture;
   }
 }
 
+// Verilog modules of one name in two libraries and a VHDL entity of that
+// name in a third, chained by entity instantiations naming each library:
+// each keeps its own function, so every bit of a is flipped once.
+TEST_F(MixedElaboration, UnitsOfOneNameFromThreeLibrariesKeepTheirOwnFunctions) {
+  ASSERT_TRUE(AnalyzeVerilog("module m (input [2:0] a, output [2:0] y); assign y = a ^ 3'b001; endmodule\n", "m1.v", "l1"));
+  ASSERT_TRUE(AnalyzeVerilog("module m (input [2:0] a, output [2:0] y); assign y = a ^ 3'b010; endmodule\n", "m2.v", "l2"));
+  const std::string entity = R"(library ieee;
+use ieee.std_logic_1164.all;
+entity m is port (a : in std_logic_vector(2 downto 0); y : out std_logic_vector(2 downto 0)); end entity;
+architecture rtl of m is begin y <= a xor "100"; end architecture;
+)";
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(vhdl_test::WriteFile("m3.vhd", entity).c_str(), "l3", 0))
+      << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(R"(
+library ieee, l1, l2, l3;
+use ieee.std_logic_1164.all;
+entity chain is port (a : in std_logic_vector(2 downto 0); y : out std_logic_vector(2 downto 0)); end entity;
+architecture rtl of chain is
+  signal m1, m2 : std_logic_vector(2 downto 0);
+begin
+  u1 : entity l1.m port map (a => a, y => m1);
+  u2 : entity l3.m port map (a => m1, y => m2);
+  u3 : entity l2.m port map (a => m2, y => y);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTops({}, {"chain"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  EXPECT_STREQ(ViewOf(top, "u1")->GetLibrary()->Name(), "l1");
+  EXPECT_STREQ(ViewOf(top, "u2")->GetLibrary()->Name(), "l3");
+  EXPECT_STREQ(ViewOf(top, "u3")->GetLibrary()->Name(), "l2");
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (unsigned a = 0; a < 8; ++a) {
+    eval.SetBus("a", 3, a);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 3), a ^ 7u) << a;
+  }
+}
+
 // The entity the VHDL engine sees for a Verilog module: generics typed after
 // the parameters' values with their defaults, ports of fixed widths
 // constrained and the others (parameter widths, user types) taking the

@@ -197,7 +197,7 @@ std::string VHDL_ELABORATION::Design() {
     }
   }
   std::set<std::string> verilog_modules;
-  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(Strings::ToLower(module.name));
+  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(module.engine_name);
   // The engine writes an unbound component's instances but no module for
   // them: each such type is resolved as a module of no instances.
   std::set<std::string> undeclared;

@@ -95,7 +95,7 @@ class VHDL_RESOLVER {
   VHDL_RESOLVER(const VHDL_DECLARED_VALUES& declared, const ENGINE_MODULE_VIEWS& modules,
                 std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out,
                 bool (*is_verilog_module)(const void*, const std::string&), const void* context,
-                const std::map<const VhdlEntityDecl*, std::string>& engine_units)
+                const std::map<const void*, std::string>& engine_units)
       : m_declared(declared),
         m_modules(modules),
         m_out(out),
@@ -112,7 +112,7 @@ class VHDL_RESOLVER {
   bool (*m_is_verilog)(const void*, const std::string&);
   const void* m_context;
   // The entities the engine knows by names of their own.
-  const std::map<const VhdlEntityDecl*, std::string>& m_engine_units;
+  const std::map<const void*, std::string>& m_engine_units;
 };
 
 // Leaves of an object of the subtype named base, starting at an engine bit.

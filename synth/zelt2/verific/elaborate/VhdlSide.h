@@ -74,10 +74,12 @@ struct VHDL_FOREIGN_INSTANCE {
 };
 
 // A Verilog module that VHDL instances bind to: its name as the Verilog
-// library holds it, and that library (empty: found by name).
+// library holds it, that library (empty: found by name), and the name of
+// the engine's cells of it (lower case).
 struct VHDL_VERILOG_MODULE {
   std::string name;
   std::string library;
+  std::string engine_name;
   bool operator==(const VHDL_VERILOG_MODULE& other) const { return name == other.name && library == other.library; }
 };
 
