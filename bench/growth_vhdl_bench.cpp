@@ -2,9 +2,10 @@
 // units: one entity of N signals and N processes, N entities in one file, a
 // case of N choices, a RAM of N words initialised by an aggregate, a package
 // of N constants, N Verilog modules, a module of N parameters (alone, with
-// one overridden, given by name to an instance), an entity of N generics and
-// a VHDL generate of N instances, each converted to gate netlists at N and
-// 2N.
+// one overridden, given by name to an instance), an entity of N generics, a
+// VHDL generate of N instances, a record of N elements, N libraries of one
+// entity, a state machine of N states and a VHDL top of N Verilog modules,
+// each converted to gate netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -168,6 +169,82 @@ PROJECT vhdl_generate(long n) {
       "  q <= w(N);\nend;\n");
 }
 
+// A record of N elements, each selected by name in a chain of registers.
+PROJECT record_of_elements(long n) {
+  std::string text = std::string(kLibraries) + "package records is\n  type wide is record\n";
+  for (long k = 0; k < n; ++k) text += "    e" + std::to_string(k) + " : std_logic_vector(3 downto 0);\n";
+  text += "  end record;\nend package;\n" + std::string(kLibraries) +
+          "use work.records.all;\nentity top is port (clk : in std_logic; d : in std_logic_vector(3 downto 0);"
+          " q : out std_logic_vector(3 downto 0)); end;\narchitecture rtl of top is\n  signal r : wide;\nbegin\n"
+          "  process (clk) begin if rising_edge(clk) then\n    r.e0 <= d;\n";
+  for (long k = 1; k < n; ++k)
+    text += "    r.e" + std::to_string(k) + " <= r.e" + std::to_string(k - 1) + " xor " + word(k, 1) + ";\n";
+  return vhdl_project(text + "  end if; end process;\n  q <= r.e" + std::to_string(n - 1) + ";\nend;\n");
+}
+
+// N libraries of one entity each, of one name, all instantiated by a top
+// that names every library.
+PROJECT libraries_of_one_entity(long n) {
+  PROJECT project{{}, {"--top", "top", "--gates", "gates.json"}};
+  std::string text = kLibraries;
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "l" + std::to_string(k);
+    project.files.push_back({name + ".vhd", std::string(kLibraries) +
+                                                "entity e is port (a : in std_logic_vector(3 downto 0);"
+                                                " y : out std_logic_vector(3 downto 0)); end;\n"
+                                                "architecture rtl of e is begin y <= not a; end;\n"});
+    project.args.insert(project.args.end(), {"--lib", name, name + ".vhd"});
+    text += "library " + name + ";\n";
+  }
+  text += "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0)); end;\n"
+          "architecture rtl of top is\n  type chain is array (0 to " + std::to_string(n) +
+          ") of std_logic_vector(3 downto 0);\n  signal w : chain;\nbegin\n  w(0) <= d;\n";
+  for (long k = 0; k < n; ++k)
+    text += "  u" + std::to_string(k) + " : entity l" + std::to_string(k) + ".e port map (a => w(" +
+            std::to_string(k) + "), y => w(" + std::to_string(k + 1) + "));\n";
+  project.files.push_back({"top.vhd", text + "  q <= w(" + std::to_string(n) + ");\nend;\n"});
+  project.args.insert(project.args.end(), {"--lib", "work", "top.vhd"});
+  return project;
+}
+
+// A machine over an enumeration of N states, extracted: its case tests the
+// state itself, so the engine's extraction reads each state's test.
+PROJECT state_machine_of_states(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (clk, rst, go : in std_logic; y : out std_logic_vector(15 downto 0)); end;\n"
+                     "architecture rtl of top is\n  type state is (";
+  for (long k = 0; k < n; ++k) text += (k ? ", s" : "s") + std::to_string(k);
+  text += ");\n  signal st : state;\nbegin\n  process (clk, rst) begin\n    if rst = '1' then st <= s0;\n"
+          "    elsif rising_edge(clk) then\n      case st is\n";
+  for (long k = 0; k < n; ++k)
+    text += "        when s" + std::to_string(k) + " => if go = '1' then st <= s" + std::to_string((k + 1) % n) +
+            "; end if;\n";
+  text += "      end case;\n    end if;\n  end process;\n  y <= std_logic_vector(to_unsigned(state'pos(st), 16));\nend;\n";
+  PROJECT project = vhdl_project(text);
+  project.args.insert(project.args.begin(), "--state-machines");
+  return project;
+}
+
+// A VHDL top of N Verilog modules, one engine run each.
+PROJECT vhdl_top_of_verilog_modules(long n) {
+  std::string modules, text = std::string(kLibraries) +
+                              "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                              " end;\narchitecture rtl of top is\n";
+  for (long k = 0; k < n; ++k) {
+    modules += "module m" + std::to_string(k) + " (input [3:0] a, output [3:0] y);\n  assign y = a ^ 4'd" +
+               std::to_string(k % 16) + ";\nendmodule\n";
+    text += "  component m" + std::to_string(k) +
+            " port (a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0)); end component;\n";
+  }
+  text += "  type chain is array (0 to " + std::to_string(n) + ") of std_logic_vector(3 downto 0);\n"
+          "  signal w : chain;\nbegin\n  w(0) <= d;\n";
+  for (long k = 0; k < n; ++k)
+    text += "  u" + std::to_string(k) + " : m" + std::to_string(k) + " port map (a => w(" + std::to_string(k) +
+            "), y => w(" + std::to_string(k + 1) + "));\n";
+  text += "  q <= w(" + std::to_string(n) + ");\nend;\n";
+  return {{{"modules.v", modules}, {"top.vhd", text}}, {"--top", "top", "--gates", "gates.json", "modules.v", "top.vhd"}};
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 struct SHAPE {
   const char* name;
@@ -188,6 +265,10 @@ constexpr SHAPE kShapes[] = {
     {"VerilogNamedParameters", verilog_named_parameters, 32000},
     {"VhdlGenerics", vhdl_generics, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},
+    {"RecordOfElements", record_of_elements, 4000},
+    {"LibrariesOfOneEntity", libraries_of_one_entity, 1000},
+    {"StateMachineOfStates", state_machine_of_states, 1000},
+    {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
 };
 
 }  // namespace

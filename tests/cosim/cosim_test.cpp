@@ -65,6 +65,10 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlWideCases", "vcase_wide", {"vcase_wide.vhd"}, {}, true},
       {"VhdlUnderVerilog", "vchild", {"vchild.vhd"}, {}, true},
       {"VhdlStateMachine", "vfsm", {"vfsm.vhd"}, {"--kovane-arg=--state-machines"}, true},
+      // A machine of many states: its case tests the state itself, also
+      // where the machine is extracted.
+      {"VhdlStateMachineOfManyStates", "vfsm_wide", {"vfsm_wide.vhd"}, {"--kovane-arg=--state-machines"}, true},
+      {"VhdlStateMachineOfManyStatesAsLogic", "vfsm_wide", {"vfsm_wide.vhd"}, {}, true},
       // Compared from the first sample: registers start at their initial
       // values, of every kind, and the machine in its first state.
       {"VhdlInitialValues", "vinit", {"vinit.vhd"}, {"--from-start"}, true},

@@ -1876,6 +1876,34 @@ end architecture;
 }
 
 
+// Entities of one name in several libraries, an architecture analysed apart
+// from its entity: the engine reads each architecture after its own
+// library's entity and the top after all of them.
+TEST_F(VhdlElaboration, EntitiesOfOneNameInManyLibrariesAreReadInOrder) {
+  auto entity = [](bool with_architecture, const char* constant) {
+    const std::string head = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
+    return (with_architecture ? head : std::string()) + "architecture a of e is begin y <= a xor " + constant + "; end;\n";
+  };
+  const std::string top = "library l1, l2, l3;\nentity top is port (a : in bit_vector(2 downto 0);"
+                          " y : out bit_vector(2 downto 0)); end;\narchitecture a of top is\n"
+                          "  signal m1, m2 : bit_vector(2 downto 0);\nbegin\n"
+                          "  u1 : entity l1.e port map (a => a, y => m1);\n  u2 : entity l2.e port map (a => m1, y => m2);\n"
+                          "  u3 : entity l3.e port map (a => m2, y => y);\nend;\n";
+  const std::string entity_only = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
+  const std::pair<const char*, std::string> files[] = {{"l1", entity(true, "\"001\"")},
+                                                       {"l2", entity_only},
+                                                       {"l3", entity(true, "\"100\"")},
+                                                       {"l2", entity(false, "\"010\"")},
+                                                       {"work", top}};
+  for (size_t k = 0; k < std::size(files); ++k) {
+    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
+  }
+  ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  EXPECT_NE(NetlistNamed("top"), nullptr);
+}
+
 // The engine names its modules after entities alone: entities of one name
 // from three libraries, each its own function, would all become the last
 // one analysed. Each library's entity keeps its own netlist, under its own
@@ -2354,6 +2382,53 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
   EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
   for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
     EXPECT_EQ(rewritten(kept).find("$one"), std::string::npos) << kept;
+}
+
+// A case over a vector of tests of one value against distinct constants
+// (the engine's case over an enumeration or integer) tests the vector's bits
+// as they are: at most one is set, so no clearing logic is written, and the
+// engine computes what it computes from the engine's own text. A constant
+// tested twice, or tests of two values, keep the clearing.
+TEST(GhdlRewrite, OneHotCasesOverExclusiveTestsTestTheVectorItself) {
+  auto text_of = [](const std::vector<unsigned>& constants, bool two_values) {
+    const unsigned width = unsigned(constants.size());
+    std::string text = "module exclusive\n  (input  [3:0] sel,\n   input  [3:0] alt,\n   input  [3:0] a,\n"
+                       "   output [3:0] y);\n  wire [" + std::to_string(width - 1) + ":0] n90_o;\n  reg [3:0] n91_o;\n"
+                       "  assign y = n91_o;\n";
+    std::string concatenation;
+    for (unsigned k = 0; k < width; ++k) {
+      std::string bits;
+      for (int b = 3; b >= 0; --b) bits += (constants[k] >> b) & 1 ? '1' : '0';
+      const std::string name = "n" + std::to_string(k + 1) + "_o";
+      text += "  assign " + name + " = " + (two_values && k == 2 ? "alt" : "sel") + " == 4'b" + bits + ";\n";
+      concatenation = name + (concatenation.empty() ? "" : ", ") + concatenation;
+    }
+    text += "  assign n90_o = {" + concatenation + "};\n  always @*\n    case (n90_o)\n";
+    for (unsigned k = 0; k < width; ++k) {
+      std::string label(width, '0');
+      label[width - 1 - k] = '1';
+      text += "      " + std::to_string(width) + "'b" + label + ": n91_o = a ^ 4'd" + std::to_string(k) + ";\n";
+    }
+    return text + "      default: n91_o = a;\n    endcase\nendmodule\n";
+  };
+  auto rewritten = [](const std::string& text) {
+    const std::vector<GHDL_MODULE> modules = ReadGhdlVerilog(text);
+    std::vector<GHDL_DATA_FILE> files;
+    return modules.size() == 1 ? RewriteGhdlModule(text, modules[0], {}, {}, files) : std::string();
+  };
+  const std::vector<unsigned> distinct = {3, 0, 7, 12, 5, 9, 1, 14, 6, 10};
+  const std::string text = text_of(distinct, false), out = rewritten(text);
+  EXPECT_EQ(out.find("$one"), std::string::npos) << out;
+  EXPECT_NE(out.find("case (1'b1)\n      n90_o[0]: n91_o = a ^ 4'd0"), std::string::npos) << out;
+  std::vector<std::map<std::string, uint64_t>> vectors;
+  for (uint64_t sel = 0; sel < 16; ++sel) vectors.push_back({{"sel", sel}, {"alt", 0}, {"a", sel * 5 % 16}});
+  const auto expected = EngineEvaluate(text, "exclusive", vectors, {"y"});
+  ASSERT_EQ(expected.size(), vectors.size());
+  EXPECT_EQ(EngineEvaluate(out, "exclusive", vectors, {"y"}), expected);
+  std::vector<unsigned> repeated = distinct;
+  repeated[4] = repeated[1];
+  for (const std::string& kept : {text_of(repeated, false), text_of(distinct, true)})
+    EXPECT_NE(rewritten(kept).find("$one"), std::string::npos) << kept;
 }
 
 // A memory of one-bit words, which the engine declares without a width,

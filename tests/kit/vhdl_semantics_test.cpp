@@ -71,6 +71,13 @@ void RunCase(const CASE& c) {
   EXPECT_EQ(ok, errors ? 0u : 1u);
 }
 
+// A record of many elements, which names are looked up in by an index: all
+// bits but the last, an integer.
+const char* const kWideRecord =
+    "type wide is record e0 : bit; e1 : bit; e2 : bit; e3 : bit; e4 : bit; e5 : bit; e6 : bit; e7 : bit; e8 : bit;"
+    " e9 : bit; e10 : bit; e11 : bit; e12 : bit; e13 : bit; e14 : bit; e15 : bit; e16 : bit; e17 : bit; e18 : bit;"
+    " e19 : integer; end record; signal w : wide;";
+
 TEST(VhdlSemantics, UndeclaredNamesAreErrors) {
   const CASE cases[] = {
       {"signal", 0, "", "y <= no_such_signal;", {"VHDL-1241"}},
@@ -90,6 +97,13 @@ TEST(VhdlSemantics, UndeclaredNamesAreErrors) {
       {"unit of a library", 0, "", "n <= work.no_pkg.c;", {"VHDL-1491"}},
       {"record element", 0, "", "r.h <= '1';", {"VHDL-1056"}},
       {"record element in an aggregate", 0, "", "r <= (f => '1', h => 3);", {"VHDL-1056"}},
+      {"element of a record of many", 0, kWideRecord, "w.e20 <= '1';", {"VHDL-1056"}},
+      {"element of a record of many in an aggregate", 0, kWideRecord, "w <= (e3 => '1', e20 => 3, others => '0');",
+       {"VHDL-1056"}},
+      {"elements of a record of many resolve", 0, kWideRecord,
+       "n <= w.e19 + 1; w.e0 <= '1'; w.e18 <= w.e0; w <= (e19 => 4, e3 => '1', e11 => '0', e0 | e1 => '1', "
+       "e2 | e4 | e5 | e6 | e7 | e8 | e9 | e10 | e12 | e13 | e14 | e15 | e16 | e17 | e18 => '0');",
+       {}},
       {"attribute", 0, "", "n <= a'no_attribute;", {"VHDL-1230"}},
       {"physical unit", 0, "", "y <= '1' after 10 nanos;", {"VHDL-1241"}},
       {"declared names resolve", 0, "constant c : integer := width * 2;",

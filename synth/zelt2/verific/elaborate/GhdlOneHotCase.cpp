@@ -125,6 +125,59 @@ std::string one_hot_logic(const std::string& selector, size_t width) {
   return text;
 }
 
+using ASSIGNED_VALUES = std::unordered_map<std::string_view, std::string_view>;
+
+// The right side of each "  assign NAME = VALUE;" line, by name.
+ASSIGNED_VALUES assigned_values(const std::vector<std::string_view>& lines) {
+  constexpr std::string_view kAssign = "  assign ";
+  ASSIGNED_VALUES values;
+  for (const std::string_view line : lines) {
+    if (line.substr(0, kAssign.size()) != kAssign || line.back() != ';') continue;
+    const size_t equals = line.find(" = ", kAssign.size());
+    if (equals == std::string_view::npos) continue;
+    values.emplace(line.substr(kAssign.size(), equals - kAssign.size()),
+                   line.substr(equals + 3, line.size() - equals - 4));
+  }
+  return values;
+}
+
+// "X == W'bBITS" with every bit known: the tested value and the constant.
+bool constant_test(std::string_view value, std::string_view& tested, std::string_view& constant) {
+  const size_t equals = value.rfind(" == ");
+  if (equals == std::string_view::npos) return false;
+  tested = value.substr(0, equals);
+  const std::string_view right = value.substr(equals + 4);
+  const size_t base = right.find("'b");
+  constant = base == std::string_view::npos ? std::string_view() : right.substr(base + 2);
+  return base != std::string_view::npos && base > 0 &&
+         right.substr(0, base).find_first_not_of("0123456789") == std::string_view::npos && !constant.empty() &&
+         constant.find_first_not_of("01") == std::string_view::npos;
+}
+
+// Whether the vector is a concatenation of tests of one value against
+// distinct constants ("{a, b, ...}", each "X == W'bBITS"): then at most one
+// of its bits is set, and the items may test its bits as they are.
+bool exclusive_tests(const ASSIGNED_VALUES& values, const std::string& selector, size_t width) {
+  auto vector = values.find(selector);
+  if (vector == values.end() || vector->second.size() < 2 || vector->second.front() != '{' ||
+      vector->second.back() != '}')
+    return false;
+  std::string_view rest = vector->second.substr(1, vector->second.size() - 2), tested;
+  std::set<std::string_view> constants;
+  for (size_t count = 0; !rest.empty(); ++count) {
+    const size_t comma = rest.find(", ");
+    auto bit = values.find(rest.substr(0, comma));
+    std::string_view this_tested, constant;
+    if (bit == values.end() || !constant_test(bit->second, this_tested, constant) ||
+        (count && (this_tested != tested || constant.size() != constants.begin()->size())) ||
+        !constants.insert(constant).second)
+      return false;
+    tested = this_tested;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  return constants.size() == width;
+}
+
 }  // namespace
 
 std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::string_view>& lines) {
@@ -135,16 +188,22 @@ std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::stri
     if (one_hot_case(lines, k, found)) cases.push_back(std::move(found));
   if (cases.empty()) return edits;
   const std::unordered_map<std::string, size_t> widths = vector_widths(lines);
+  const ASSIGNED_VALUES values = assigned_values(lines);
   std::set<std::string> declared;
   for (const ONE_HOT_CASE& c : cases) {
     auto width = widths.find(c.selector);
     if (width == widths.end() || width->second != c.width) continue;
+    // A vector whose bits exclude each other needs no clearing; the engine's
+    // state machine extraction also reads a machine's own state tests there
+    // (behind the clearing it would test every bit for every state).
+    const bool exclusive = exclusive_tests(values, c.selector, c.width);
     // The logic of a vector, once, before the first case over it.
-    if (declared.insert(c.selector).second) edits[c.head - 1].before = one_hot_logic(c.selector, c.width);
+    if (!exclusive && declared.insert(c.selector).second)
+      edits[c.head - 1].before = one_hot_logic(c.selector, c.width);
     // Each item names its bit: its text stays short where the engine's
     // held the whole vector.
     edits[c.head].start = "    (* parallel_case, " + std::string(kOneHotCaseAttribute) + " *) case (1'b1)";
-    const std::string one = one_hot_wire(c.selector, "one");
+    const std::string one = exclusive ? c.selector : one_hot_wire(c.selector, "one");
     for (const ONE_HOT_CASE::ITEM& item : c.items)
       edits[item.line] = {{}, std::string(kOneHotItemIndent) + one + "[" + std::to_string(c.width - 1 - item.set) + "]:", true};
   }

@@ -249,9 +249,11 @@ void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fres
   std::vector<Netlist*> remaining;
   for (Netlist* netlist : fresh)
     if (kept.count(netlist)) remaining.push_back(netlist);
-  // A netlist a nested run registered may go too: forget it first.
-  for (auto* table : {&made.netlists, &made.by_identity})
-    std::erase_if(*table, [&](const auto& entry) { return fresh_set.count(entry.second) && !kept.count(entry.second); });
+  // A netlist a nested run registered may go too: forget it first (the
+  // tables hold every netlist made in the scope, so only when one goes).
+  if (remaining.size() != fresh.size())
+    for (auto* table : {&made.netlists, &made.by_identity})
+      std::erase_if(*table, [&](const auto& entry) { return fresh_set.count(entry.second) && !kept.count(entry.second); });
   for (Netlist* netlist : fresh)
     if (!kept.count(netlist)) delete netlist;
   fresh = std::move(remaining);

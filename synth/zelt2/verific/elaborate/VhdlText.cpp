@@ -357,17 +357,23 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
   for (size_t k = 0; k < units.size(); ++k)
     if (units[k]->IsPrimaryUnit()) primaries.emplace(lower_text(units[k]->UnitName(), std::strlen(units[k]->UnitName())), k);
   std::vector<std::vector<size_t>> needs(units.size());
-  auto need = [&](size_t unit, const std::string& name) {
+  auto need = [&](size_t unit, const std::string& name, bool own_library) {
     auto [from, to] = primaries.equal_range(name);
     for (auto it = from; it != to; ++it)
-      if (it->second != unit) needs[unit].push_back(it->second);
+      if (it->second != unit && (!own_library || units[it->second]->Owner() == units[unit]->Owner()))
+        needs[unit].push_back(it->second);
   };
   for (size_t k = 0; k < units.size(); ++k) {
+    // A secondary unit's primary is in its own library.
     if (!units[k]->IsPrimaryUnit()) {
       const char* primary = static_cast<const VhdlSecondaryUnit*>(units[k])->PrimaryName();
-      if (primary) need(k, lower_text(primary, std::strlen(primary)));
+      if (primary) need(k, lower_text(primary, std::strlen(primary)), true);
     }
-    for (const std::string& name : named[k]) need(k, name);
+    // A name met again adds nothing (units of one name in many libraries
+    // would be needed once per mention).
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& name : named[k])
+      if (seen.insert(name).second) need(k, name, false);
   }
   // Each unit after those it needs, depth first; a stack of its own, as a
   // chain of units may be as long as the design.

@@ -895,10 +895,7 @@ VhdlIdDef* VhdlAnalyzer::ResolveObjectOrElement(VhdlExpression* name, VhdlScope*
   const auto* selected = static_cast<VhdlSelectedName*>(name);
   const VhdlIdDef* record = ResolveObjectOrElement(selected->Prefix(), scope);
   if (!record || record->IsType()) return nullptr;
-  for (unsigned k = 0; k < record->NumRecordElements(); ++k)
-    if (VhdlIdDef* element = record->GetElementAt(k); element && std::strcmp(element->IdName(), selected->Suffix()) == 0)
-      return element;
-  return nullptr;
+  return m_checker.RecordElement(record, selected->Suffix());
 }
 
 // The type a type-valued attribute denotes: an object's or a type's

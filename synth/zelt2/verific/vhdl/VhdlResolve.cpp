@@ -348,12 +348,24 @@ void VhdlTypeChecker::SelectIn(VhdlSelectedName* name, VhdlIdDef* prefix, MEANIN
   meaning.what = MEANING::WHAT::IDS;
 }
 
+VhdlIdDef* VhdlTypeChecker::RecordElement(const VhdlIdDef* record, const char* name) {
+  const unsigned count = record->NumRecordElements();
+  if (count >= kIndexedRecordElements) {
+    std::unordered_map<std::string_view, unsigned>& index = m_record_elements[record->TypeDef()];
+    for (unsigned i = unsigned(index.size()) ? count : 0; i < count; ++i)
+      if (const VhdlIdDef* element = record->GetElementAt(i)) index.emplace(element->IdName(), i);  // the first wins
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : record->GetElementAt(found->second);
+  }
+  for (unsigned i = 0; i < count; ++i)
+    if (VhdlIdDef* element = record->GetElementAt(i); element && std::strcmp(element->IdName(), name) == 0) return element;
+  return nullptr;
+}
+
 void VhdlTypeChecker::SelectElement(VhdlSelectedName* name, VhdlIdDef* record_type, MEANING& meaning) {
   meaning.what = MEANING::WHAT::UNKNOWN;
   if (KindOf(record_type) != VhdlTypeKind::RECORD) return;
-  for (unsigned i = 0; i < record_type->NumRecordElements(); ++i) {
-    VhdlIdDef* element = record_type->GetElementAt(i);
-    if (std::strcmp(element->IdName(), name->Suffix()) != 0) continue;
+  if (VhdlIdDef* element = RecordElement(record_type, name->Suffix())) {
     name->SetResolvedId(element);
     meaning.type = Base(element->Type());
     meaning.what = MEANING::WHAT::VALUE;

@@ -64,6 +64,7 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   m_standard = standard;
   for (bool& known : m_standard_known) known = false;
   m_port_expression = false;
+  m_record_elements.clear();
 }
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {
@@ -706,9 +707,7 @@ void VhdlTypeChecker::CheckRecordAggregate(VhdlAggregate* aggregate, VhdlIdDef* 
         first = false;
         continue;
       }
-      VhdlIdDef* found = nullptr;
-      for (unsigned i = 0; i < record->NumRecordElements() && !found; ++i)
-        if (std::strcmp(record->GetElementAt(i)->IdName(), choice->Designator()) == 0) found = record->GetElementAt(i);
+      VhdlIdDef* found = RecordElement(record, choice->Designator());
       if (!found) {
         Report(VhdlMsg::kNotInRecord, choice->Linefile(), choice->Designator(), record->IdName());
         continue;

@@ -129,6 +129,9 @@ class VhdlTypeChecker {
   // Per unit: the arena new regions (loop parameters) go to, and the
   // region of std.standard (null while standard itself is analysed).
   void StartUnit(VhdlArena* arena, const VhdlScope* standard);
+  // The element of that name of a record type, or of a record object's
+  // type; null when it has none.
+  VhdlIdDef* RecordElement(const VhdlIdDef* record, const char* name);
   // Sets where new regions go from now on; answers where they went.
   VhdlArena* UseArena(VhdlArena* arena) { return std::exchange(m_arena, arena); }
   // Off for a unit whose context already failed: its names would only
@@ -373,6 +376,10 @@ class VhdlTypeChecker {
   CHARACTER_TYPES m_characters[256];
   // Signatures of operator functions, made once per file.
   std::unordered_map<const VhdlIdDef*, VhdlSignature> m_signatures;
+  // Positions of the elements of records of many elements by name, made
+  // once per unit (a selection of each would scan them all).
+  static constexpr unsigned kIndexedRecordElements = 16;
+  std::unordered_map<const VhdlTypeDef*, std::unordered_map<std::string_view, unsigned>> m_record_elements;
   // The region whose operator declarations a region sees.
   static const VhdlScope* OperatorRegion(const VhdlScope* scope, VhdlToken op);
   const OPERATORS& ExplicitOperators(const VhdlScope* region, VhdlToken op, unsigned arity);
