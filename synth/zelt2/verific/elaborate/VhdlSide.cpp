@@ -447,7 +447,7 @@ bool names_entity_with_library(const VhdlComponentInstantiationStatement& instan
 bool VHDL_SIDE::IMPL::KeepNameTwinApart(const void* unit, const std::string& unit_library, const std::string& unit_name,
                                         const VhdlComponentInstantiationStatement* instance) {
   const std::string name = Strings::ToLower(unit_name);
-  const std::string shown = unit_library + "." + unit_name;
+  const std::string shown = unit_library.empty() ? unit_name : unit_library + "." + unit_name;
   const auto [first, added] = entity_names.try_emplace(name, unit, shown);
   if (added || first->second.first == unit) return true;
   const std::string library = Strings::ToLower(unit_library);
@@ -504,7 +504,8 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // names the architecture the configuration chose.
   text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
           wrapper_instance_label(*state.choice.entity) + " : ";
-  text += "entity work." + EngineUnitName(state.choice.entity, state.choice.entity->UnitName()) + "(" + state.choice.architecture->UnitName() + ")";
+  text += "entity work." + EngineUnitName(state.choice.entity, state.choice.entity->UnitName()) + "(" +
+          state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
     text += " generic map (";
