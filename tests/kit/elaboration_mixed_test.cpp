@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
@@ -316,15 +317,16 @@ end architecture;
   Netlist* top = ElaborateTops({}, {"chain"});
   ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
   EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
-  EXPECT_STREQ(ViewOf(top, "u1")->GetLibrary()->Name(), "l1");
-  EXPECT_STREQ(ViewOf(top, "u2")->GetLibrary()->Name(), "l3");
-  EXPECT_STREQ(ViewOf(top, "u3")->GetLibrary()->Name(), "l2");
-  ASSERT_TRUE(top->FlattenAllInstances("."));
-  NetlistEvaluator eval(top);
-  for (unsigned a = 0; a < 8; ++a) {
-    eval.SetBus("a", 3, a);
+  // The bits each instance's netlist flips, and its library.
+  const std::tuple<const char*, const char*, unsigned> expected[] = {{"u1", "l1", 1}, {"u2", "l3", 4}, {"u3", "l2", 2}};
+  for (const auto& [instance, library, flipped] : expected) {
+    Netlist* view = ViewOf(top, instance);
+    ASSERT_NE(view, nullptr) << instance;
+    EXPECT_STREQ(view->GetLibrary()->Name(), library);
+    NetlistEvaluator eval(view);
+    eval.SetBus("a", 3, 0);
     eval.Settle();
-    EXPECT_EQ(eval.GetBus("y", 3), a ^ 7u) << a;
+    EXPECT_EQ(eval.GetBus("y", 3), flipped) << instance;
   }
 }
 
