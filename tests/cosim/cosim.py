@@ -31,7 +31,8 @@ gets it as `-G NAME=VALUE`, the source's instance in its bench as a generic
 map (VHDL) or a defparam (Verilog), so VALUE is text both read (`8`, `true`).
 `--kovane-arg=-IDIR` is an include folder of the source's simulator too.
 `--library NAME` analyses the VHDL sources into library NAME (for designs
-that name their own library) instead of `work`. `--verilator` runs the
+that name their own library) instead of `work`; a source given as
+`LIBRARY=FILE` goes into that library, for the tool and the simulator alike. `--verilator` runs the
 Verilog source in Verilator instead, for SystemVerilog that Icarus 11 cannot
 read (type parameters, interface ports); it has two states only, so a case
 run so leaves no bit of its source unknown.
@@ -39,7 +40,7 @@ run so leaves no bit of its source unknown.
 usage: cosim.py --kovane PATH --top NAME [--vhdl] [--ghdl PATH] [--cycles N]
                 [--seed N] [--corrupt invert|swap_mux] [--netlist-for UNIT]
                 [--generic NAME=VALUE]... [--library NAME] [--from-start]
-                [--kovane-arg ARG]... [--verilator] --work DIR FILE...
+                [--kovane-arg ARG]... [--verilator] --work DIR [LIBRARY=]FILE...
 Exit status 0 when the traces agree, 1 when they differ, 2 on a failure.
 """
 import argparse
@@ -398,12 +399,13 @@ def simulate_verilator(files, work, widths, includes=()):
     return [" ".join(sized(v, w) for v, w in zip(line.split(), widths)) for line in read_trace(work)]
 
 
-def simulate_vhdl(ghdl, files, bench, work, library):
+def simulate_vhdl(ghdl, sources, bench, work, library):
     # As the kit has the engine synthesise: the Synopsys packages
     # (std_logic_arith, std_logic_unsigned, ...) are in library ieee.
     flags = ["--std=08", "-fsynopsys", "-frelaxed", "--workdir=" + work]
     # Imported, then made: GHDL analyses the sources in dependency order.
-    run([ghdl, "-i"] + flags + ["--work=" + library] + files, work)
+    for name, path in sources:
+        run([ghdl, "-i"] + flags + ["--work=" + (name or library), path], work)
     run([ghdl, "-i"] + flags + [bench], work)
     run([ghdl, "-m"] + flags + ["cosim_tb"], work)
     run([ghdl, "-r"] + flags + ["cosim_tb"], work)
@@ -418,10 +420,30 @@ def read_trace(work):
     return lines
 
 
+# The tool's library for files given without one.
+TOOL_LIBRARY = "vauldry_work"
+
+
+def source_of(argument):
+    """(library or None, absolute path) of a FILE or LIBRARY=FILE argument."""
+    name, _, path = argument.partition("=") if re.match(r"^\w+=", argument) else ("", "", argument)
+    return name or None, os.path.abspath(path)
+
+
+def tool_sources(sources):
+    arguments, current = [], None
+    for name, path in sources:
+        if name != current:
+            arguments += ["--lib", name or TOOL_LIBRARY]
+            current = name
+        arguments.append(path)
+    return arguments
+
+
 def cosimulate(options):
     work = os.path.abspath(options.work)
     os.makedirs(work, exist_ok=True)
-    sources = [os.path.abspath(f) for f in options.files]
+    sources = [source_of(f) for f in options.files]
     env = dict(os.environ)
     if options.ghdl:
         env["PATH"] = os.path.dirname(os.path.abspath(options.ghdl)) + os.pathsep + env.get("PATH", "")
@@ -429,7 +451,7 @@ def cosimulate(options):
     command = [options.kovane, "--top", options.top, "--gates", "gates.json"] + options.kovane_arg
     for g in generics:
         command += ["-G", "%s=%s" % g]
-    command += sources
+    command += tool_sources(sources)
     run(command, work, env)
     with open(os.path.join(work, "gates.json")) as f:
         records = json.load(f)
@@ -461,7 +483,7 @@ def cosimulate(options):
         extra = []
         for unit in options.netlist_for:
             extra.append(standin(records, unit, work))
-        verilog = [f for f in sources if not f.endswith((".vhd", ".vhdl"))]
+        verilog = [f for _, f in sources if not f.endswith((".vhd", ".vhdl"))]
         source_bench = os.path.join(work, "source_bench.v")
         with open(source_bench, "w") as f:
             f.write(verilog_testbench(options.top, ports, inputs, bidirs, options.cycles, stim_width, half, generics,

@@ -17,7 +17,7 @@ namespace {
 struct COSIM_CASE {
   const char* name;
   const char* top;
-  std::vector<const char*> files;
+  std::vector<const char*> files;  // "LIBRARY=FILE" for a library of its own
   std::vector<const char*> options;  // further runner options
   bool vhdl = false;                 // the source runs in GHDL
   const char* skip = nullptr;        // why the case waits, while it does
@@ -141,6 +141,10 @@ const std::vector<COSIM_CASE>& cases() {
       {"VhdlBidirectionalPortFromStart", "vtristate", {"vtristate.vhd"}, {"--from-start"}, true},
       // A child's ports named input and output, two instances on slices.
       {"VhdlPortsNamedLikeVerilogKeywords", "vkeyword_ports", {"vkeyword_ports.vhd"}, {}, true},
+      // Entities of one name in three libraries, each its own function, in
+      // a chain; one library's architecture analysed after the others.
+      {"VhdlEntitiesOfOneNameInThreeLibraries", "vlib_top",
+       {"l1=vlib_l1.vhd", "l2=vlib_l2.vhd", "l3=vlib_l3.vhd", "l2=vlib_l2_arch.vhd", "vlib_top.vhd"}, {}, true},
   };
   return table;
 }
@@ -156,7 +160,11 @@ RUN cosimulate(const COSIM_CASE& c, const TEMP_DIR& work, const std::string& ext
                         " --kovane " + quoted(KOVANE_HDL_PATH) + " --ghdl " + quoted(ZELT2_GHDL_PATH) +
                         " --top " + c.top + " --work " + quoted(work.path()) + (c.vhdl ? " --vhdl" : "") + extra;
   for (const char* option : c.options) command += std::string(" ") + option;
-  for (const char* file : c.files) command += " " + quoted(fixtures + file);
+  for (const std::string file : c.files) {
+    const size_t library = file.find('=');
+    command += " " + quoted(library == std::string::npos ? fixtures + file
+                                                         : file.substr(0, library + 1) + fixtures + file.substr(library + 1));
+  }
   return run_command(command, work.path());
 }
 

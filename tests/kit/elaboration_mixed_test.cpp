@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "kit/support/kit_test_support.h"
 #include "kit/support/netlist_evaluator.h"
@@ -285,6 +286,47 @@ end architecture;
     EXPECT_EQ(eval.GetBus("y4", 4), ((a & 0xF) + 1) & 0xF) << a;
     EXPECT_EQ(eval.GetBus("s", 2), ((a & 1) << 1) | ((a >> 1) & 1)) << a;
     EXPECT_EQ(eval.GetBus("y2", 2), ((a & 3) + 1) & 3) << a;
+  }
+}
+
+// Verilog modules of one name in two libraries and a VHDL entity of that
+// name in a third, chained by entity instantiations naming each library:
+// each keeps its own function, so every bit of a is flipped once.
+TEST_F(MixedElaboration, UnitsOfOneNameFromThreeLibrariesKeepTheirOwnFunctions) {
+  ASSERT_TRUE(AnalyzeVerilog("module m (input [2:0] a, output [2:0] y); assign y = a ^ 3'b001; endmodule\n", "m1.v", "l1"));
+  ASSERT_TRUE(AnalyzeVerilog("module m (input [2:0] a, output [2:0] y); assign y = a ^ 3'b010; endmodule\n", "m2.v", "l2"));
+  const std::string entity = R"(library ieee;
+use ieee.std_logic_1164.all;
+entity m is port (a : in std_logic_vector(2 downto 0); y : out std_logic_vector(2 downto 0)); end entity;
+architecture rtl of m is begin y <= a xor "100"; end architecture;
+)";
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(vhdl_test::WriteFile("m3.vhd", entity).c_str(), "l3", 0))
+      << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(Analyze(R"(
+library ieee, l1, l2, l3;
+use ieee.std_logic_1164.all;
+entity chain is port (a : in std_logic_vector(2 downto 0); y : out std_logic_vector(2 downto 0)); end entity;
+architecture rtl of chain is
+  signal m1, m2 : std_logic_vector(2 downto 0);
+begin
+  u1 : entity l1.m port map (a => a, y => m1);
+  u2 : entity l3.m port map (a => m1, y => m2);
+  u3 : entity l2.m port map (a => m2, y => y);
+end architecture;
+)")) << ::testing::PrintToString(Reported());
+  Netlist* top = ElaborateTops({}, {"chain"});
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  // The bits each instance's netlist flips, and its library.
+  const std::tuple<const char*, const char*, unsigned> expected[] = {{"u1", "l1", 1}, {"u2", "l3", 4}, {"u3", "l2", 2}};
+  for (const auto& [instance, library, flipped] : expected) {
+    Netlist* view = ViewOf(top, instance);
+    ASSERT_NE(view, nullptr) << instance;
+    EXPECT_STREQ(view->GetLibrary()->Name(), library);
+    NetlistEvaluator eval(view);
+    eval.SetBus("a", 3, 0);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 3), flipped) << instance;
   }
 }
 

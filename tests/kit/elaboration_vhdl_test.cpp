@@ -85,6 +85,22 @@ class VhdlElaboration : public vhdl_test::VhdlElaborationTest {
       }
   }
 
+  // Each text a file of its own, analysed into its library, in order.
+  bool AnalyzeIntoLibraries(const std::vector<std::pair<const char*, std::string>>& files) {
+    for (size_t k = 0; k < files.size(); ++k) {
+      const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
+      if (!vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) return false;
+    }
+    return true;
+  }
+  // The netlists of the top of that library; false when there are none.
+  bool ElaborateLibraryTop(const char* library, const char* top) {
+    Array<VhdlPrimaryUnit*> tops;
+    tops.Insert(vhdl_file::LookupLibrary(library, true)->LookupPrimaryUnit(top));
+    m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
+    return m_netlists && !m_netlists->Empty();
+  }
+
   kit_test::MessageCapture messages;
 };
 
@@ -1854,16 +1870,10 @@ begin
 end architecture;
 )";
   const std::string quiet = "entity unused is end entity;\n";
-  const std::pair<const char*, std::string> files[] = {
-      {"lquiet", quiet}, {"la", package}, {"la", entity}, {"lr", sync}, {"la", architecture}};
-  for (size_t k = 0; k < std::size(files); ++k) {
-    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
-    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
-  }
-  Array<VhdlPrimaryUnit*> tops;
-  tops.Insert(vhdl_file::LookupLibrary("la", true)->LookupPrimaryUnit("top"));
-  m_netlists.reset(hier_tree::ElaborateFromTops(nullptr, &tops, nullptr, nullptr));
-  ASSERT_TRUE(m_netlists && !m_netlists->Empty()) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(AnalyzeIntoLibraries(
+      {{"lquiet", quiet}, {"la", package}, {"la", entity}, {"lr", sync}, {"la", architecture}}))
+      << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaborateLibraryTop("la", "top")) << ::testing::PrintToString(Reported());
   EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
   Netlist* inner = NetlistNamed("sync");
   ASSERT_NE(inner, nullptr);
@@ -1890,18 +1900,75 @@ TEST_F(VhdlElaboration, EntitiesOfOneNameInManyLibrariesAreReadInOrder) {
                           "  u1 : entity l1.e port map (a => a, y => m1);\n  u2 : entity l2.e port map (a => m1, y => m2);\n"
                           "  u3 : entity l3.e port map (a => m2, y => y);\nend;\n";
   const std::string entity_only = "entity e is port (a : in bit_vector(2 downto 0); y : out bit_vector(2 downto 0)); end;\n";
-  const std::pair<const char*, std::string> files[] = {{"l1", entity(true, "\"001\"")},
-                                                       {"l2", entity_only},
-                                                       {"l3", entity(true, "\"100\"")},
-                                                       {"l2", entity(false, "\"010\"")},
-                                                       {"work", top}};
-  for (size_t k = 0; k < std::size(files); ++k) {
-    const std::string path = vhdl_test::WriteFile("f" + std::to_string(k) + ".vhd", files[k].second);
-    ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(path.c_str(), files[k].first, 0)) << ::testing::PrintToString(Reported());
-  }
+  ASSERT_TRUE(AnalyzeIntoLibraries({{"l1", entity(true, "\"001\"")},
+                                    {"l2", entity_only},
+                                    {"l3", entity(true, "\"100\"")},
+                                    {"l2", entity(false, "\"010\"")},
+                                    {"work", top}}))
+      << ::testing::PrintToString(Reported());
   ASSERT_NE(ElaborateTop("top"), nullptr) << ::testing::PrintToString(Reported());
   EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
   EXPECT_NE(NetlistNamed("top"), nullptr);
+}
+
+// The engine names its modules after entities alone: entities of one name
+// from three libraries, each its own function, would all become the last
+// one analysed. Each library's entity keeps its own netlist, under its own
+// name and library.
+TEST_F(VhdlElaboration, EntitiesOfOneNameFromThreeLibrariesKeepTheirOwnNetlists) {
+  // The co-simulation's fixture of the chain.
+  const std::pair<const char*, const char*> fixture[] = {{"l1", "vlib_l1.vhd"},      {"l2", "vlib_l2.vhd"},
+                                                         {"l3", "vlib_l3.vhd"},      {"l2", "vlib_l2_arch.vhd"},
+                                                         {"lt", "vlib_top.vhd"}};
+  std::vector<std::pair<const char*, std::string>> files;
+  for (const auto& [library, file] : fixture) {
+    std::ifstream in(std::string(ZELT2_FIXTURES_DIR) + "/cosim/" + file);
+    files.emplace_back(library, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  ASSERT_TRUE(AnalyzeIntoLibraries(files)) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(ElaborateLibraryTop("lt", "vlib_top")) << ::testing::PrintToString(Reported());
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+  std::map<std::string, unsigned> masks;  // by library
+  for (Netlist* netlist : *m_netlists) {
+    if (std::string(netlist->CellName()) != "vlib_e") continue;
+    NetlistEvaluator eval(netlist);
+    eval.SetBus("a", 3, 0);
+    eval.Settle();
+    masks[netlist->GetLibrary()->Name()] = eval.GetBus("y", 3);
+  }
+  EXPECT_EQ(masks, (std::map<std::string, unsigned>{{"l1", 1}, {"l2", 2}, {"l3", 4}}));
+  Netlist* top = (*m_netlists)[0];
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  for (unsigned a = 0; a < 8; ++a) {
+    eval.SetBus("a", 3, a);
+    eval.Settle();
+    EXPECT_EQ(eval.GetBus("y", 3), a ^ 7u) << a;
+  }
+}
+
+// A component the engine would bind by name alone cannot reach an entity
+// of the name of another library's: refused at its instance.
+TEST_F(VhdlElaboration, AComponentBoundToAnEntityOfAnotherLibrarysNameIsRefused) {
+  const std::string entity = "entity e is port (a : in bit; y : out bit); end;\n";
+  const std::string top = R"(library l1;
+entity top is port (a : in bit; y : out bit); end;
+architecture a of top is
+  component e is port (a : in bit; y : out bit); end component;
+  signal m : bit;
+begin
+  u1 : entity l1.e port map (a => a, y => m);
+  u2 : e port map (a => m, y => y);
+end;
+)";
+  ASSERT_TRUE(AnalyzeIntoLibraries({{"l1", entity + "architecture a of e is begin y <= a; end;\n"},
+                                    {"lt", entity + "architecture a of e is begin y <= not a; end;\n" + top}}))
+      << ::testing::PrintToString(Reported());
+  EXPECT_FALSE(ElaborateLibraryTop("lt", "top"));
+  EXPECT_EQ(Reported(), std::vector<std::string>{
+      "VHDL-9221@10 entity 'lt.e' has the name of entity 'l1.e' of another library and is bound here by a component or "
+      "a configuration, which the VHDL elaboration engine binds by name alone; instantiate it as \"entity lt.e\" or "
+      "rename one of them"});
 }
 
 // A default assignment followed by a partial one keeps the default's other

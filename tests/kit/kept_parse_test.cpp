@@ -213,7 +213,7 @@ TEST_P(VhdlUnitText, ComesFromTheFileOnlyAsAnalysed) {
   if (c.later && !*c.later) ClearMemoryFiles();
   MessageCapture capture;
   std::vector<VHDL_SOURCE_FILE> files;
-  const bool made = EngineSourceFiles({b}, files);
+  const bool made = EngineSourceFiles({b}, {}, files);
   if (!c.later) {
     EXPECT_EQ(b->SourceText(), "library ieee;\nentity b is end entity;");
     EXPECT_EQ(b->SourceLine(), 4u);

@@ -306,8 +306,8 @@ bool ElaborateVhdlInstances(const ENGINE_NETLIST& netlist, ENGINE_DESIGN& design
 
 bool ElaborateVerilogInstances(const ENGINE_NETLIST& netlist, const std::vector<VHDL_VERILOG_MODULE>& modules,
                                ENGINE_DESIGN& design, std::vector<Netlist*>& made) {
-  std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;
-  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(Strings::ToLower(module.name), module);
+  std::unordered_map<std::string, VHDL_VERILOG_MODULE> by_lower;  // by the engine's name
+  for (const VHDL_VERILOG_MODULE& module : modules) by_lower.emplace(module.engine_name, module);
   const std::vector<INSTANCE_SET> sets =
       instance_sets(netlist, [&](const std::string& type) { return by_lower.count(Strings::ToLower(type)) != 0; });
   MIXED_ELABORATION_SCOPE scope;

@@ -89,6 +89,12 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
+  // The engine speaks of entities by the names its text gave them.
+  for (const auto& [entity, engine] : m_side.RenamedEntities()) {
+    const std::string quoted = "\"" + engine + "\"", kit = "\"" + entity.second + "\"";
+    for (size_t at = run.output.find(quoted); at != std::string::npos; at = run.output.find(quoted, at + kit.size()))
+      run.output.replace(at, quoted.size(), kit);
+  }
   const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, run.status == kGhdlCrashStatus, unplaced);
   if (run.status == 0) return errors == 0;
   if (!errors)
@@ -191,7 +197,7 @@ std::string VHDL_ELABORATION::Design() {
     }
   }
   std::set<std::string> verilog_modules;
-  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(Strings::ToLower(module.name));
+  for (const VHDL_VERILOG_MODULE& module : m_side.VerilogModules()) verilog_modules.insert(module.engine_name);
   // The engine writes an unbound component's instances but no module for
   // them: each such type is resolved as a module of no instances.
   std::set<std::string> undeclared;

@@ -251,13 +251,14 @@ TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
 
 VHDL_MODULE::VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice,
                          const VhdlComponentDecl* component, VHDL_ENV env, const std::string& engine_name,
-                         bool env_is_defaults)
+                         bool env_is_defaults, const std::string& engine_unit)
     : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(std::move(env)) {
   language = "vhdl";
-  Describe(engine_name, env_is_defaults);
+  Describe(engine_name, env_is_defaults, engine_unit);
 }
 
-void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults) {
+// engine_unit: the name the engine knows the entity by, when not its own.
+void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults, const std::string& engine_unit) {
   const VhdlInterfaceList* generics = nullptr;
   if (m_choice.entity) {
     const VhdlEntityDecl& entity = *m_choice.entity;
@@ -310,7 +311,8 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults)
   const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
   std::vector<VHDL_VALUE> named_values;
   if (unknown_value && all_integer) {
-    const std::vector<int64_t> named = EngineNameIntegers(engine_name, unit_name, ids.size());
+    const std::vector<int64_t> named =
+        EngineNameIntegers(engine_name, engine_unit.empty() ? unit_name : engine_unit, ids.size());
     named_values.reserve(named.size());  // the pointers into it stay valid
     for (size_t k = 0; k < named.size(); ++k)
       if (!values[k]->Known()) values[k] = &named_values.emplace_back(VHDL_VALUE::Integer(named[k]));
@@ -614,7 +616,9 @@ std::vector<std::string> VHDL_MODULE::StateSignals() const {
 void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, VHDL_ENV env,
                            bool env_is_defaults) {
   if (m_out.count(engine_name)) return;
-  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, std::move(env), engine_name, env_is_defaults);
+  auto engine_unit = m_engine_units.find(choice.entity);
+  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, std::move(env), engine_name, env_is_defaults,
+                                            engine_unit != m_engine_units.end() ? engine_unit->second : std::string());
   const VHDL_MODULE* module = made.get();
   m_out[engine_name] = std::move(made);
   auto cells = m_modules.find(engine_name);

@@ -5,6 +5,7 @@
 // reading of the instances, their bindings and generic maps.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   // choice null: a black box for the component's ports and generics.
   // env_is_defaults: env holds the defaults of every generic, none given.
   VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice, const VhdlComponentDecl* component,
-              VHDL_ENV env, const std::string& engine_name, bool env_is_defaults = false);
+              VHDL_ENV env, const std::string& engine_name, bool env_is_defaults = false,
+              const std::string& engine_unit = {});
 
   bool Leaves(const std::string& engine_name, bool is_port, unsigned width, std::vector<NAME_LEAF>& leaves) const override;
   std::string InstanceName(const std::string& engine_name) const override;
@@ -72,7 +74,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   };
 
   void MakePorts(const VhdlInterfaceList* ports);
-  void Describe(const std::string& engine_name, bool env_is_defaults);
+  void Describe(const std::string& engine_name, bool env_is_defaults, const std::string& engine_unit);
   void CollectAttributes(const VhdlDeclarationList& declarations);
   bool MatchIn(const std::string& name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
                const VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
@@ -94,8 +96,14 @@ class VHDL_RESOLVER {
  public:
   VHDL_RESOLVER(const VHDL_DECLARED_VALUES& declared, const ENGINE_MODULE_VIEWS& modules,
                 std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out,
-                bool (*is_verilog_module)(const void*, const std::string&), const void* context)
-      : m_declared(declared), m_modules(modules), m_out(out), m_is_verilog(is_verilog_module), m_context(context) {}
+                bool (*is_verilog_module)(const void*, const std::string&), const void* context,
+                const std::map<const void*, std::string>& engine_units)
+      : m_declared(declared),
+        m_modules(modules),
+        m_out(out),
+        m_is_verilog(is_verilog_module),
+        m_context(context),
+        m_engine_units(engine_units) {}
 
   void Module(const std::string& engine_name, const VHDL_CHOICE& choice, VHDL_ENV env, bool env_is_defaults = false);
 
@@ -105,6 +113,8 @@ class VHDL_RESOLVER {
   std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& m_out;
   bool (*m_is_verilog)(const void*, const std::string&);
   const void* m_context;
+  // The entities the engine knows by names of their own.
+  const std::map<const void*, std::string>& m_engine_units;
 };
 
 // Leaves of an object of the subtype named base, starting at an engine bit.

@@ -289,6 +289,13 @@ struct VHDL_SIDE::IMPL {
   std::vector<const VhdlDesignUnit*> units;
   std::unordered_set<const VhdlDesignUnit*> unit_set;
   std::set<std::pair<const VhdlEntityDecl*, const VhdlArchitectureBody*>> walked;
+  // The first entity or Verilog module elaborated of each name (lower
+  // case). The engine names its modules after entities alone: later
+  // libraries' units of that name get names of their own in its text, by
+  // (library, name) and by unit.
+  std::map<std::string, std::pair<const void*, std::string>> entity_names;  // and "library.name"
+  VHDL_ENGINE_UNIT_NAMES renamed;
+  std::map<const void*, std::string> engine_names;
   std::vector<VHDL_VERILOG_MODULE> verilog_modules;
   // Entities the engine needs for Verilog modules: (VHDL library, module).
   std::vector<std::pair<std::string, VHDL_VERILOG_MODULE>> verilog_entities;
@@ -301,9 +308,12 @@ struct VHDL_SIDE::IMPL {
   }
 
   void AddUnit(const VhdlDesignUnit* unit);
-  void AddVerilogModule(const VHDL_BINDING& binding);
+  bool AddVerilogModule(const VHDL_BINDING& binding, const VhdlComponentInstantiationStatement& instance);
   void GatherPackages();
-  bool Walk(const VHDL_CHOICE& choice);
+  bool Walk(const VHDL_CHOICE& choice, const VhdlComponentInstantiationStatement* instance);
+  bool KeepNameTwinApart(const void* unit, const std::string& library, const std::string& unit_name,
+                         const VhdlComponentInstantiationStatement* instance);
+  std::string EngineUnitName(const void* unit, const std::string& unit_name) const;
   bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
@@ -324,14 +334,22 @@ void VHDL_SIDE::IMPL::AddUnit(const VhdlDesignUnit* unit) {
   }
 }
 
-void VHDL_SIDE::IMPL::AddVerilogModule(const VHDL_BINDING& binding) {
-  const VHDL_VERILOG_MODULE module{binding.verilog, binding.verilog_library};
+// A Verilog module named by an entity instantiation is known to the engine
+// by its entity's library and name: the library named, else the module's.
+bool VHDL_SIDE::IMPL::AddVerilogModule(const VHDL_BINDING& binding, const VhdlComponentInstantiationStatement& instance) {
+  const VeriModule* found = veri_file::LookupModule(
+      binding.verilog.c_str(), binding.verilog_library.empty() ? nullptr : binding.verilog_library.c_str());
+  const std::string library = binding.entity_library.empty() ? binding.verilog_library : binding.entity_library;
+  if (found && !KeepNameTwinApart(found, library, binding.verilog, &instance)) return false;
+  const VHDL_VERILOG_MODULE module{binding.verilog, binding.verilog_library,
+                                   Strings::ToLower(EngineUnitName(found, binding.verilog))};
   if (std::find(verilog_modules.begin(), verilog_modules.end(), module) == verilog_modules.end())
     verilog_modules.push_back(module);
-  if (binding.entity_library.empty()) return;
+  if (binding.entity_library.empty()) return true;
   const std::pair<std::string, VHDL_VERILOG_MODULE> entity{binding.entity_library, module};
   if (std::find(verilog_entities.begin(), verilog_entities.end(), entity) == verilog_entities.end())
     verilog_entities.push_back(entity);
+  return true;
 }
 
 // Packages and contexts of every user library: the engine analyses only
@@ -377,9 +395,9 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
           ok = false;
           break;
         }
-        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice);
+        if (binding.kind == VHDL_BINDING::ENTITY) ok &= Walk(binding.choice, &instance);
         else if (binding.kind == VHDL_BINDING::VERILOG)
-          AddVerilogModule(binding);
+          ok &= AddVerilogModule(binding, instance);
         break;
       }
       case VhdlKind::BLOCK_STATEMENT: {
@@ -408,7 +426,57 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
   return ok;
 }
 
-bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice) {
+namespace {
+
+// Whether an instance names its entity as "entity LIBRARY.NAME", which the
+// engine's text can name otherwise.
+bool names_entity_with_library(const VhdlComponentInstantiationStatement& instance) {
+  const VhdlExpression* name = instance.InstantiatedUnitName();
+  return instance.InstantiatedUnitKind() == VT_ENTITY && name && name->KindCode() == VhdlKind::SELECTED_NAME &&
+         static_cast<const VhdlSelectedName*>(name)->Prefix() &&
+         static_cast<const VhdlSelectedName*>(name)->Prefix()->KindCode() == VhdlKind::SIMPLE_NAME;
+}
+
+}  // namespace
+
+// The engine writes one module for each entity name, whatever its library:
+// an entity (or a Verilog module's) of the name of one elaborated before
+// gets a name of its own in the engine's text, which no unit of any library
+// has. An instance reaching it other than by an entity instantiation naming
+// its library (a component, a configuration) is refused: the engine would
+// bind that by name.
+bool VHDL_SIDE::IMPL::KeepNameTwinApart(const void* unit, const std::string& unit_library, const std::string& unit_name,
+                                        const VhdlComponentInstantiationStatement* instance) {
+  const std::string name = Strings::ToLower(unit_name);
+  const std::string shown = unit_library.empty() ? unit_name : unit_library + "." + unit_name;
+  const auto [first, added] = entity_names.try_emplace(name, unit, shown);
+  if (added || first->second.first == unit) return true;
+  const std::string library = Strings::ToLower(unit_library);
+  if (instance && !names_entity_with_library(*instance)) {
+    MessageHandler::Error("VHDL-9221", instance->Linefile(), shown.c_str(), first->second.second.c_str(), shown.c_str());
+    return false;
+  }
+  if (engine_names.count(unit)) return true;
+  auto taken = [&](const std::string& candidate) {
+    for (const auto& entry : vhdl_file::LibraryTable())
+      if (entry.value && entry.value->LookupPrimaryUnit(candidate.c_str())) return true;
+    return entity_names.count(candidate) ||
+           std::any_of(engine_names.begin(), engine_names.end(), [&](const auto& e) { return e.second == candidate; });
+  };
+  std::string engine = name + "_kovane_" + library;
+  for (unsigned k = 2; taken(engine); ++k) engine = name + "_kovane_" + library + "_" + std::to_string(k);
+  engine_names[unit] = engine;
+  renamed[{library, name}] = engine;
+  return true;
+}
+
+std::string VHDL_SIDE::IMPL::EngineUnitName(const void* unit, const std::string& unit_name) const {
+  auto found = engine_names.find(unit);
+  return found != engine_names.end() ? found->second : unit_name;
+}
+
+bool VHDL_SIDE::IMPL::Walk(const VHDL_CHOICE& choice, const VhdlComponentInstantiationStatement* instance) {
+  if (!KeepNameTwinApart(choice.entity, UnitLibrary(choice.entity), choice.entity->UnitName(), instance)) return false;
   if (!walked.insert({choice.entity, choice.architecture}).second) return true;
   AddUnit(choice.entity);
   AddUnit(choice.architecture);
@@ -437,7 +505,8 @@ std::string VHDL_SIDE::IMPL::Wrapper(const TOP_STATE& state,
   // names the architecture the configuration chose.
   text += "end entity;\narchitecture kovane of " + name + " is\nbegin\n  " +
           wrapper_instance_label(*state.choice.entity) + " : ";
-  text += std::string("entity work.") + state.choice.entity->UnitName() + "(" + state.choice.architecture->UnitName() + ")";
+  text += "entity work." + EngineUnitName(state.choice.entity, state.choice.entity->UnitName()) + "(" +
+          state.choice.architecture->UnitName() + ")";
   const Array<VhdlIdDef*> generic_ids = state.choice.entity->Generics();
   if (!generic_ids.Empty()) {
     text += " generic map (";
@@ -582,7 +651,8 @@ bool VHDL_SIDE::AddTop(const VHDL_TOP& top) {
       break;
     default: MessageHandler::Error("VHDL-1057", top.unit->Linefile(), top.unit->UnitName()); return false;
   }
-  if (!m->Walk(state.choice)) return false;
+  if (!m->Walk(state.choice, nullptr)) return false;
+  if (top.unit->KindCode() == VhdlKind::ENTITY_DECL) job.unit = m->EngineUnitName(state.choice.entity, job.unit);
   if (!m->TakeOverrides(top, state, job)) return false;
   state.unit_name = job.unit;
   m->tops.push_back(std::move(state));
@@ -596,15 +666,17 @@ bool VHDL_SIDE::NeedsVhdl2008() const { return EngineNeedsVhdl2008(m->units); }
 
 const std::vector<VHDL_VERILOG_MODULE>& VHDL_SIDE::VerilogModules() const { return m->verilog_modules; }
 
+const VHDL_ENGINE_UNIT_NAMES& VHDL_SIDE::RenamedEntities() const { return m->renamed; }
+
 bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
   for (const auto& [library, module] : m->verilog_entities) {
     const VeriModule* found =
         veri_file::LookupModule(module.name.c_str(), module.library.empty() ? nullptr : module.library.c_str());
     if (!found) continue;
     const std::string name = "kovane_verilog_" + std::to_string(files.size()) + ".vhd";
-    files.push_back({library, name, VerilogEntityStub(*found, Strings::ToLower(module.name))});
+    files.push_back({library, name, VerilogEntityStub(*found, module.engine_name)});
   }
-  if (!EngineSourceFiles(m->units, files)) return false;
+  if (!EngineSourceFiles(m->units, m->renamed, files)) return false;
   files.insert(files.end(), m->wrappers.begin(), m->wrappers.end());
   return true;
 }
@@ -613,7 +685,7 @@ void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_
                         std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out) {
   if (job >= m->tops.size()) return;
   IMPL::TOP_STATE& top = m->tops[job];
-  VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
+  VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get(), m->engine_names);
   // Each job is resolved once: its module takes the values over.
   resolver.Module(top_module, top.choice, std::move(top.env), top.env_is_defaults);
 }

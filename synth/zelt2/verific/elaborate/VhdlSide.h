@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -73,10 +74,12 @@ struct VHDL_FOREIGN_INSTANCE {
 };
 
 // A Verilog module that VHDL instances bind to: its name as the Verilog
-// library holds it, and that library (empty: found by name).
+// library holds it, that library (empty: found by name), and the name of
+// the engine's cells of it (lower case).
 struct VHDL_VERILOG_MODULE {
   std::string name;
   std::string library;
+  std::string engine_name;
   bool operator==(const VHDL_VERILOG_MODULE& other) const { return name == other.name && library == other.library; }
 };
 
@@ -115,6 +118,9 @@ class VHDL_SIDE {
   bool NeedsVhdl2008() const;
   // The Verilog modules components and entity instantiations bind to.
   const std::vector<VHDL_VERILOG_MODULE>& VerilogModules() const;
+  // Entities the engine knows by names of their own: (library, name) in
+  // lower case -> the engine's name.
+  const std::map<std::pair<std::string, std::string>, std::string>& RenamedEntities() const;
   // The modules of the engine's output under the job's top module (the
   // wrapper's one instance for a wrapper job): which unit, architecture and
   // generic values each stands for. Modules found are added to out.

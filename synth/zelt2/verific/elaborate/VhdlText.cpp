@@ -829,6 +829,52 @@ bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
   return false;
 }
 
+// The unit's names of renamed entities written with the engine's names: a
+// name selected from a library (work is the unit's own), an entity's own
+// name and closing label, an architecture's or configuration's entity, and
+// the entity an attribute specification names.
+TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens,
+                                  const VHDL_ENGINE_UNIT_NAMES& renamed) {
+  TOKEN_REPLACEMENTS replaced;
+  if (renamed.empty()) return replaced;
+  const char* text = unit.SourceText().data();
+  auto word = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
+  auto kind = [&](size_t t, VhdlToken expected) { return t < tokens.size() && tokens[t].kind == expected; };
+  const std::string own = lower_text(UnitLibrary(&unit), std::strlen(UnitLibrary(&unit)));
+  auto rename = [&](size_t t, const std::string& library) {
+    auto found = renamed.find({library, word(t)});
+    if (found != renamed.end()) replaced[t] = found->second;
+  };
+  const VhdlKind unit_kind = unit.KindCode();
+  const VhdlToken header = unit_kind == VhdlKind::ENTITY_DECL          ? VT_ENTITY
+                           : unit_kind == VhdlKind::ARCHITECTURE_BODY   ? VT_ARCHITECTURE
+                           : unit_kind == VhdlKind::CONFIGURATION_DECL ? VT_CONFIGURATION
+                                                                        : VT_EOF;
+  bool header_seen = false;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t].kind != VT_IDENTIFIER) continue;
+    const bool selected = t >= 2 && kind(t - 1, VT_DOT) && kind(t - 2, VT_IDENTIFIER) && !(t >= 3 && kind(t - 3, VT_DOT));
+    if (selected) {
+      const std::string prefix = word(t - 2);
+      rename(t, prefix == "work" ? own : prefix);
+      continue;
+    }
+    if (!header_seen && t >= 1 && kind(t - 1, header) && header == VT_ENTITY) {
+      header_seen = true;
+      rename(t, own);
+    } else if (!header_seen && header != VT_ENTITY && t >= 3 && kind(t - 1, VT_OF) && kind(t - 3, header)) {
+      header_seen = true;
+      rename(t, own);
+    } else if (header == VT_ENTITY && kind(t + 1, VT_SEMICOLON) && t + 2 == tokens.size() &&
+               (kind(t - 1, VT_END) || (kind(t - 1, VT_ENTITY) && kind(t - 2, VT_END)))) {
+      rename(t, own);
+    } else if (kind(t - 1, VT_OF) && kind(t + 1, VT_COLON) && kind(t + 2, VT_ENTITY)) {
+      rename(t, own);
+    }
+  }
+  return replaced;
+}
+
 // Packages of the kit's own the engine reads in each library whose units
 // name them once their texts are rewritten.
 struct ENGINE_PACKAGE {
@@ -856,9 +902,10 @@ struct UNIT_FACTS {
   bool declares_not_equal = false;
   std::vector<std::string> named;      // the units it names (lower case)
   std::vector<std::string> libraries;  // its library clauses' libraries
+  TOKEN_REPLACEMENTS renames;          // of renamed entities
 };
 
-UNIT_FACTS unit_facts(const VhdlDesignUnit& unit, bool vhdl2008) {
+UNIT_FACTS unit_facts(const VhdlDesignUnit& unit, bool vhdl2008, const VHDL_ENGINE_UNIT_NAMES& renamed) {
   UNIT_FACTS facts;
   const std::vector<TOKEN> tokens = tokens_of(unit);
   const char* text = unit.SourceText().data();
@@ -872,6 +919,7 @@ UNIT_FACTS unit_facts(const VhdlDesignUnit& unit, bool vhdl2008) {
   facts.not_equal = not_equal_edit(text, tokens, facts.left_out);
   facts.named = named_units(unit, tokens);
   facts.libraries = clause_libraries(unit, tokens);
+  facts.renames = entity_renames(unit, tokens, renamed);
   return facts;
 }
 
@@ -883,7 +931,8 @@ bool EngineNeedsVhdl2008(const std::vector<const VhdlDesignUnit*>& units) {
   });
 }
 
-bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vector<VHDL_SOURCE_FILE>& files) {
+bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, const VHDL_ENGINE_UNIT_NAMES& renamed,
+                       std::vector<VHDL_SOURCE_FILE>& files) {
   std::vector<const VhdlDesignUnit*> units;
   bool ok = true;
   for (const VhdlDesignUnit* unit : given) {
@@ -906,7 +955,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   std::vector<UNIT_FACTS> facts;
   facts.reserve(units.size());
   for (const VhdlDesignUnit* unit : units) {
-    facts.push_back(unit_facts(*unit, vhdl2008));
+    facts.push_back(unit_facts(*unit, vhdl2008, renamed));
     if (facts.back().refused) ok = false;
   }
   for (const UNIT_FACTS& unit : facts)
@@ -918,6 +967,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, std::vec
   const size_t first = files.size();
   std::set<std::string> held, early;  // libraries the engine holds so far; named before it holds them
   std::vector<TOKEN_REPLACEMENTS> replaced(units.size());
+  for (size_t k = 0; k < units.size(); ++k) replaced[k] = std::move(facts[k].renames);
   std::set<std::string> package_libraries[kEnginePackageCount];  // those whose units read each package
   for (size_t p = 0; p < kEnginePackageCount; ++p) {
     if (std::any_of(facts.begin(), facts.end(), [&](const UNIT_FACTS& unit) { return unit.keeps[p]; })) continue;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "verific/elaborate/VhdlSide.h"
@@ -30,7 +31,14 @@ uint64_t VhdlEngineFileIndex(const std::string& name);
 // after an empty package for each library a library clause names before
 // the engine holds any unit of it; false when a unit has no kept text or holds what the engine
 // cannot take (reported).
-bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, std::vector<VHDL_SOURCE_FILE>& files);
+// Entities the engine's text names otherwise: (library, entity) in lower
+// case -> the engine's name. Every name of such an entity the text writes
+// (its declaration, its architectures' and configurations' headers, names
+// selected from its library) is written so.
+using VHDL_ENGINE_UNIT_NAMES = std::map<std::pair<std::string, std::string>, std::string>;
+
+bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& units, const VHDL_ENGINE_UNIT_NAMES& renamed,
+                       std::vector<VHDL_SOURCE_FILE>& files);
 
 // Whether the engine reads the units as VHDL-2008: one of them is, or maps a
 // port to an expression of signals (which the engine takes only there).
