@@ -41,8 +41,9 @@ inline double high_water_mb(pid_t pid) {
   return 0;
 }
 
-// A process's own processor time, user and system, without its children.
-inline double own_processor_seconds(pid_t pid) {
+// A process's own processor time, user and system, without its children, in
+// clock ticks.
+inline double own_processor_ticks_seconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   const size_t after_name = text.rfind(')');  // the name may hold blanks
@@ -53,6 +54,23 @@ inline double own_processor_seconds(pid_t pid) {
   for (int k = 3; k <= 15 && fields >> field; ++k)  // fields 14 and 15: utime, stime
     if (k >= 14) ticks += std::strtod(field.c_str(), nullptr);
   return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// A process's own processor time, without its children: the scheduler's
+// count in nanoseconds summed over its threads, as a run of a few hundredths
+// of a second is a handful of clock ticks. A thread that already ended is
+// only in the ticks: past two ticks more there, the ticks stand.
+inline double own_processor_seconds(pid_t pid) {
+  unsigned long long nanoseconds = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    unsigned long long running = 0;
+    if (schedstat >> running) nanoseconds += running;
+  }
+  const double ticks = own_processor_ticks_seconds(pid);
+  const double counted = double(nanoseconds) / 1e9;
+  return ticks > counted + 2.0 / double(sysconf(_SC_CLK_TCK)) ? ticks : counted;
 }
 
 // Waits for a child that asked to be traced: it stops once at its exec and
