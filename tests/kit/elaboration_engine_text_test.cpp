@@ -77,9 +77,18 @@ TEST_F(EngineInput, OverrideValuesReachTheEngineAsTheKitReadThem) {
 
 // The engine copies every package item into every module it reads, so the
 // items nothing uses stay out of its text; those used directly or through
-// other items stay, and the values come out right.
+// other items (another package's, a member type, a function's body, a
+// parameter's default, whatever labels end them) stay, and the values come
+// out right.
 TEST_F(EngineInput, PackageItemsNothingUsesStayOutOfTheEngineText) {
-  ASSERT_TRUE(Analyze(R"(package p;
+  const struct {
+    const char* source;
+    const char* top;
+    unsigned a;
+    std::vector<std::pair<const char*, unsigned>> outputs;  // 8 bits each
+    std::vector<const char*> kept, left_out;
+  } cases[] = {
+      {R"(package p;
   localparam int Scale = 3;
   function automatic [7:0] scaled(input [7:0] x); return x * Scale; endfunction
   typedef enum logic [1:0] {IDLE, RUN, DONE} state_t;
@@ -89,35 +98,66 @@ TEST_F(EngineInput, PackageItemsNothingUsesStayOutOfTheEngineText) {
   function automatic int unused_f(int x); return x + UnusedP; endfunction
   typedef enum {SPARE_A, SPARE_B} spare_t;
 endpackage
-module m (input [7:0] a, output [7:0] y, output [1:0] s, output [7:0] w);
+module m (input [7:0] a, output [7:0] y, output [7:0] s, output [7:0] w);
   import p::*;
   word_t v;
   assign y = scaled(a);
   assign s = RUN;
   assign w = $bits(v);
 endmodule
-)"));
-  TEMP_DIR kept_under;
-  setenv("KOVANE_ENGINE_FILES", kept_under.path().c_str(), 1);
-  Netlist* top = ElaborateTops({{"m", "work"}});
-  unsetenv("KOVANE_ENGINE_FILES");
-  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
-  NetlistEvaluator eval(top);
-  eval.SetBus("a", 8, 5);
-  eval.Settle();
-  EXPECT_EQ(eval.GetBus("y", 8), 15u);
-  EXPECT_EQ(eval.GetBus("s", 2), 1u);
-  EXPECT_EQ(eval.GetBus("w", 8), 6u);
+)",
+       "m",
+       5,
+       {{"y", 15}, {"s", 1}, {"w", 6}},
+       {"Scale", "scaled", "RUN", "package p"},
+       {"UnusedP", "unused_f", "SPARE_A", "spare_t"}},
+      {R"(package base;
+  localparam int Base = 2;
+  function automatic int twice(int x); return 2 * x; endfunction : twice
+  localparam int Far = twice(Base) + 1;
+  typedef logic [Base:0] small_t;
+  localparam int Lone = 9;
+endpackage : base
+package q;
+  import base::*;
+  typedef struct packed { small_t lo; logic [3:0] hi; } pair_t;
+  function automatic [7:0] offset(input [7:0] x); return x + Far; endfunction : offset
+  localparam int Depth = 4;
+  localparam int Gone = twice(Lone);
+endpackage
+module n #(parameter int D = q::Depth) (input [7:0] a, output [7:0] y, output [7:0] w, output [7:0] d);
+  q::pair_t v;
+  assign y = q::offset(a);
+  assign w = $bits(v);
+  assign d = D;
+endmodule
+)",
+       "n",
+       10,
+       {{"y", 15}, {"w", 7}, {"d", 4}},
+       {"pair_t", "offset"},
+       {"Lone", "Gone"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Analyze(c.source)) << c.top;
+    TEMP_DIR kept_under;
+    setenv("KOVANE_ENGINE_FILES", kept_under.path().c_str(), 1);
+    Netlist* top = ElaborateTops({{c.top, "work"}});
+    unsetenv("KOVANE_ENGINE_FILES");
+    ASSERT_NE(top, nullptr) << c.top << ::testing::PrintToString(Reported());
+    NetlistEvaluator eval(top);
+    eval.SetBus("a", 8, c.a);
+    eval.Settle();
+    for (const auto& [name, value] : c.outputs) EXPECT_EQ(eval.GetBus(name, 8), value) << c.top << " " << name;
 
-  std::string text;
-  for (const auto& run : std::filesystem::directory_iterator(kept_under.path())) {
-    std::ifstream in(run.path() / "units.sv");
-    text += std::string(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    for (const auto& run : std::filesystem::directory_iterator(kept_under.path())) {
+      std::ifstream in(run.path() / "units.sv");
+      text += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const char* kept : c.kept) EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+    for (const char* left_out : c.left_out) EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
   }
-  for (const char* kept : {"Scale", "scaled", "RUN", "package p"})
-    EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
-  for (const char* left_out : {"UnusedP", "unused_f", "SPARE_A", "spare_t"})
-    EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
 }
 
 // A string keeps every character, quotes and backslashes too.

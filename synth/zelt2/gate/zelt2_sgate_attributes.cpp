@@ -373,7 +373,7 @@ int ZELT2_SGATE_CONVERTER::apply_instance_ramstyle(Instance* instance, CDB_SGATE
 }
 
 CDB_SGATE_IO* ZELT2_SGATE_CONVERTER::io_node_of(const Port* port) const {
-  const auto found = m_port_to_io->find(std::string_view(port->Name()));
+  const auto found = m_port_to_io->find(port);
   if (found == m_port_to_io->end()) zelt2_report_broken("sgate_io", __LINE__);
   return found->second;
 }

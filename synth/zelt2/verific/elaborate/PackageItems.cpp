@@ -62,20 +62,22 @@ bool ParameterNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vect
 
 }  // namespace
 
+bool PackageItemNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vector<std::string>& names) {
+  const unsigned kind = tokens[from].kind;
+  if (kind == VK_TYPEDEF) return TypedefNames(tokens, from, to, names);
+  if (kind == VK_PARAMETER || kind == VK_LOCALPARAM) return ParameterNames(tokens, from, to, names);
+  if (kind != VK_FUNCTION && kind != VK_TASK) return false;  // variables, imports, classes, ...
+  std::string name = SubroutineName(tokens, from);
+  if (name.empty()) return false;
+  names.push_back(std::move(name));
+  return true;
+}
+
 PACKAGE_ITEMS::ITEM PACKAGE_ITEMS::Describe(const std::string& package, const ELAB_TOKENS& tokens, size_t from,
                                             size_t to) const {
   ITEM item;
   item.package = m_packages.size() - 1;
-  const unsigned kind = tokens[from].kind;
-  if (kind == VK_TYPEDEF) item.always = !TypedefNames(tokens, from, to, item.declares);
-  else if (kind == VK_PARAMETER || kind == VK_LOCALPARAM) item.always = !ParameterNames(tokens, from, to, item.declares);
-  else if (kind == VK_FUNCTION || kind == VK_TASK) {
-    std::string name = SubroutineName(tokens, from);
-    item.always = name.empty();
-    if (!name.empty()) item.declares.push_back(std::move(name));
-  } else {
-    item.always = true;  // variables, imports, classes, ...
-  }
+  item.always = !PackageItemNames(tokens, from, to, item.declares);
   CollectUses(tokens, from, to, package, item.uses);
   return item;
 }

@@ -14,6 +14,11 @@
 
 namespace Verific {
 
+// The names the package item [from, to) declares: a type's (with its
+// enumerations' literals), constants', a function's or task's; false for an
+// item whose names the kit does not follow (it is always kept).
+bool PackageItemNames(const ELAB_TOKENS& tokens, size_t from, size_t to, std::vector<std::string>& names);
+
 class PACKAGE_ITEMS {
  public:
   // Writes a lowered package ("package name; items endpackage") item by

@@ -23,6 +23,7 @@
 #include "verific/elaborate/OverrideValues.h"
 #include "verific/elaborate/OverrideWidths.h"
 #include "verific/elaborate/PackageItems.h"
+#include "verific/elaborate/UnusedPackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/VhdlUnits.h"
@@ -565,6 +566,16 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
   std::deque<TYPE_VARIANT*> pending;
   std::unordered_set<const ENGINE_UNIT*> facts_taken;
   PACKAGE_ITEMS package_items;
+  UNUSED_PACKAGE_ITEMS unused_items;
+  for (auto& unit : m_design.units) {
+    const VeriModule& module = *unit->module;
+    for (const auto& item : module.CompilationUnitItems())
+      unused_items.NoteText(m_design.unit_tokens.Tokens(*item, module.Dialect()));
+    const ELAB_TOKENS& tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
+    if (module.IsPackage() && IsSystemVerilog(module.Dialect())) unused_items.NotePackage(&module, tokens);
+    else unused_items.NoteText(tokens);
+  }
+  unused_items.Settle();
   auto context_of = [&](ENGINE_UNIT& unit, const TYPE_VARIANT* variant, unsigned copy) {
     const VeriModule& module = *unit.module;
     LOWERING_CONTEXT context;
@@ -659,7 +670,7 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     std::string& text = sv ? sv_text : verilog_text;
     ELAB_TOKENS subroutines;  // the compilation unit's functions and tasks, lowered with the unit
     write_items(module, context, &subroutines);
-    ELAB_TOKENS tokens = m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect());
+    ELAB_TOKENS tokens = unused_items.Kept(&module, m_design.unit_tokens.Tokens(*module.ElabText(), module.Dialect()));
     InsertSubroutines(subroutines, tokens);
     RewriteCrossReferences(m_design, unit, tokens);
     // A unit's facts come from its first variant; the others' are the same,
