@@ -1,6 +1,8 @@
 #include "elaboration/zelt2_top_down_overrides.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <strings.h>
 #include <unordered_map>
@@ -112,7 +114,6 @@ bool fill_overrides(const std::vector<std::string>& names, ZELT2_OVERRIDES* over
                     const LITERAL_OF& literal_of, const char* language) {
   const HDB_DESIGN_UNIT* unit = info->get_entity();
   bool all_taken = true;
-  check_case_twins(names, unit);
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& name = names[i];
     unsigned kind = ACF_PARAM_UNTYPED;
@@ -198,6 +199,7 @@ bool zelt2_fill_verilog_overrides(const std::vector<std::string>& expected, ZELT
   const HDB_DESIGN_UNIT* unit = info->get_entity();
   const VeriModule* module =
       unit ? veri_file::LookupModule(unit->get_name().c_str(), unit->get_library().c_str()) : nullptr;
+  check_case_twins(expected, unit);
   return fill_overrides(
       expected, overrides, info,
       [module, &expected](size_t i, const std::string& value, unsigned kind) {
@@ -209,8 +211,13 @@ bool zelt2_fill_verilog_overrides(const std::vector<std::string>& expected, ZELT
 
 bool zelt2_fill_vhdl_overrides(const std::vector<VhdlIdDef*>& expected, ZELT2_OVERRIDES* overrides,
                                BASEX_ELABORATE_INFO* info) {
-  std::vector<std::string> names;
+  std::vector<std::string> names, extended;
   for (const VhdlIdDef* generic : expected) names.push_back(generic->IdName());
+  // Plain VHDL names are held in lower case, so only extended identifiers
+  // (\Name\) can differ from another name in case alone.
+  std::copy_if(names.begin(), names.end(), std::back_inserter(extended),
+               [](const std::string& name) { return !name.empty() && name[0] == '\\'; });
+  check_case_twins(extended, info->get_entity());
   return fill_overrides(
       names, overrides, info,
       [&expected](size_t i, const std::string& value, unsigned kind) {

@@ -59,6 +59,16 @@ TEST_F(Overrides, NamesDifferingOnlyInCaseAreReportedOnceAndBothEntered) {
   EXPECT_EQ(error.line, 2);
 }
 
+// Plain VHDL names have no case; extended ones do, and only they can twin.
+TEST_F(Overrides, ExtendedVhdlNamesDifferingOnlyInCaseAreReported) {
+  analyse({"twins.vhd"});
+  EXPECT_TRUE(fill_vhdl("vtwins"));
+  ASSERT_EQ(message_ids(), std::vector<unsigned>{zelt2_msg_id::EZELT2_IDENTICAL_PARAM});
+  EXPECT_EQ(msg_get_default_report()->entries()[0].text,
+            "Can't process assignment. Parameter \"\\WIDTH\\\" and \"\\Width\\\" differ only in case in module "
+            "\"vtwins\".");
+}
+
 TEST_F(Overrides, ValuesComeByNameOrPositionAndSettingsAreNoValues) {
   analyse({"top.v", "counter.v"});
   info->set_parameter_value("WIDTH", -1, "8", ACF_PARAM_UNSIGNED_INTEGER);

@@ -190,7 +190,7 @@ class WIDTH_HIERARCHY {
   // The packed ranges of the declarations the unit builds with the values
   // (and the types its instance gives its type parameters), and those of
   // the units below it, whose vectors are too wide for the kit.
-  void Unit(const VeriModule& unit, const PARAMETER_VALUES& env, const TYPE_BITS& types, unsigned depth);
+  void Unit(const VeriModule& unit, PARAMETER_VALUES env, const TYPE_BITS& types, unsigned depth);
   // In the order the walk meets them.
   void Note(const WIDTH_PLACE& place) {
     if (m_places.insert(place).second) m_absurd.push_back(place);
@@ -208,12 +208,12 @@ class WIDTH_HIERARCHY {
 // The walk over one unit's items with one set of parameter values.
 class WIDTH_WALK {
  public:
-  WIDTH_WALK(WALK_UNIT_TEXTS& texts, const VeriModule& unit, const PARAMETER_VALUES& env, const TYPE_BITS& types,
+  WIDTH_WALK(WALK_UNIT_TEXTS& texts, const VeriModule& unit, PARAMETER_VALUES env, const TYPE_BITS& types,
              WIDTH_HIERARCHY& hierarchy, unsigned depth)
       : m_texts(texts),
         m_unit(unit),
         m_tokens(texts.Tokens(unit)),
-        m_env(env),
+        m_env(std::move(env)),
         m_given_types(types),
         m_hierarchy(hierarchy),
         m_depth_below(depth) {}
@@ -488,16 +488,23 @@ class WIDTH_WALK {
   unsigned m_depth = 0;    // of generate blocks
 };
 
-void WIDTH_HIERARCHY::Unit(const VeriModule& unit, const PARAMETER_VALUES& env, const TYPE_BITS& types,
-                           unsigned depth) {
-  if (depth > kMaxWidthDepth) return;
+// A unit and the values it is walked with, as one text.
+std::string walk_key(const VeriModule& unit, const PARAMETER_VALUES& env, const TYPE_BITS& types) {
   std::vector<std::pair<std::string, std::string>> sorted(env.begin(), env.end());
   for (const auto& [name, bits] : types) sorted.emplace_back("type " + name, std::to_string(bits));
   std::sort(sorted.begin(), sorted.end());
   std::string key = std::to_string(reinterpret_cast<uintptr_t>(&unit));
   for (const auto& [name, value] : sorted) key += "\n" + name + "=" + value;
-  if (!m_walked.insert(key).second) return;
-  WIDTH_WALK(m_texts, unit, env, types, *this, depth).Walk();
+  return key;
+}
+
+void WIDTH_HIERARCHY::Unit(const VeriModule& unit, PARAMETER_VALUES env, const TYPE_BITS& types, unsigned depth) {
+  if (depth > kMaxWidthDepth) return;
+  // The top, walked first, needs no key: a unit below that instantiates it
+  // again with the same values walks it once more at most, and each place
+  // is noted once.
+  if (depth > 1 && !m_walked.insert(walk_key(unit, env, types)).second) return;
+  WIDTH_WALK(m_texts, unit, std::move(env), types, *this, depth).Walk();
 }
 
 }  // namespace

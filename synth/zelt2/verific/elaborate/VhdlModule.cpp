@@ -250,13 +250,14 @@ TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
 }
 
 VHDL_MODULE::VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice,
-                         const VhdlComponentDecl* component, const VHDL_ENV& env, const std::string& engine_name)
-    : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(env) {
+                         const VhdlComponentDecl* component, VHDL_ENV env, const std::string& engine_name,
+                         bool env_is_defaults)
+    : m_declared(declared), m_choice(choice ? *choice : VHDL_CHOICE{}), m_component(component), m_env(std::move(env)) {
   language = "vhdl";
-  Describe(engine_name);
+  Describe(engine_name, env_is_defaults);
 }
 
-void VHDL_MODULE::Describe(const std::string& engine_name) {
+void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults) {
   const VhdlInterfaceList* generics = nullptr;
   if (m_choice.entity) {
     const VhdlEntityDecl& entity = *m_choice.entity;
@@ -294,25 +295,34 @@ void VHDL_MODULE::Describe(const std::string& engine_name) {
       for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
   VHDL_EVALUATOR evaluator(m_declared, m_env);
   evaluator.KeepTypeSubtypes();
-  std::vector<VHDL_VALUE> values;
+  // Each generic's value where it is held: among the module's values, or
+  // those read from the engine's name; none is copied.
+  const VHDL_VALUE unknown;
+  std::vector<const VHDL_VALUE*> values;
   values.reserve(ids.size());
   parameters.reserve(ids.size());
   bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
     auto found = m_env.find(id);
-    values.push_back(found != m_env.end() ? found->second : VHDL_VALUE{});
+    values.push_back(found != m_env.end() ? &found->second : &unknown);
     all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
   }
-  const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE& v) { return !v.Known(); });
+  const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
+  std::vector<VHDL_VALUE> named_values;
   if (unknown_value && all_integer) {
     const std::vector<int64_t> named = EngineNameIntegers(engine_name, unit_name, ids.size());
+    named_values.reserve(named.size());  // the pointers into it stay valid
     for (size_t k = 0; k < named.size(); ++k)
-      if (!values[k].Known()) values[k] = VHDL_VALUE::Integer(named[k]);
+      if (!values[k]->Known()) values[k] = &named_values.emplace_back(VHDL_VALUE::Integer(named[k]));
   }
-  const VHDL_ENV defaults = EntityGenerics(generics, m_declared, {});
+  // A top given no values holds its defaults already: they are not worked
+  // out, nor held, twice.
+  VHDL_ENV worked_out;
+  if (!env_is_defaults) worked_out = EntityGenerics(generics, m_declared, {});
+  const VHDL_ENV& defaults = env_is_defaults ? m_env : worked_out;
   std::string differing;
   for (size_t k = 0; k < ids.size(); ++k) {
-    const VHDL_VALUE& value = values[k];
+    const VHDL_VALUE& value = *values[k];
     const std::string text = VhdlValueText(value);
     if (value.Known()) parameters.push_back({ids[k]->IdName(), text, upper(evaluator.SubtypeOf(ids[k]).MarkName())});
     auto standard = defaults.find(ids[k]);
@@ -601,9 +611,10 @@ std::vector<std::string> VHDL_MODULE::StateSignals() const {
   return names;
 }
 
-void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env) {
+void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& choice, VHDL_ENV env,
+                           bool env_is_defaults) {
   if (m_out.count(engine_name)) return;
-  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, env, engine_name);
+  auto made = std::make_unique<VHDL_MODULE>(m_declared, &choice, nullptr, std::move(env), engine_name, env_is_defaults);
   const VHDL_MODULE* module = made.get();
   m_out[engine_name] = std::move(made);
   auto cells = m_modules.find(engine_name);
@@ -614,11 +625,12 @@ void VHDL_RESOLVER::Module(const std::string& engine_name, const VHDL_CHOICE& ch
     if (!module->Match(cell.name, false, match) || !match.statement) continue;
     VHDL_BINDING binding;
     if (!BindInstance(*match.statement, match.region, m_is_verilog, m_context, binding)) continue;
-    const VHDL_ENV child = InstanceGenerics(*match.statement, binding, m_declared, match.env);
+    VHDL_ENV child = InstanceGenerics(*match.statement, binding, m_declared, match.env);
     if (binding.kind == VHDL_BINDING::ENTITY)
-      Module(cell.type, binding.choice, child);
+      Module(cell.type, binding.choice, std::move(child));
     else if (binding.kind == VHDL_BINDING::UNBOUND)
-      m_out[cell.type] = std::make_unique<VHDL_MODULE>(m_declared, nullptr, binding.component, child, cell.type);
+      m_out[cell.type] =
+          std::make_unique<VHDL_MODULE>(m_declared, nullptr, binding.component, std::move(child), cell.type);
   }
 }
 

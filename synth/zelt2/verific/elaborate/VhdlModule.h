@@ -32,8 +32,9 @@ struct VHDL_MATCH {
 class VHDL_MODULE : public FOREIGN_MODULE {
  public:
   // choice null: a black box for the component's ports and generics.
+  // env_is_defaults: env holds the defaults of every generic, none given.
   VHDL_MODULE(const VHDL_DECLARED_VALUES& declared, const VHDL_CHOICE* choice, const VhdlComponentDecl* component,
-              const VHDL_ENV& env, const std::string& engine_name);
+              VHDL_ENV env, const std::string& engine_name, bool env_is_defaults = false);
 
   bool Leaves(const std::string& engine_name, bool is_port, unsigned width, std::vector<NAME_LEAF>& leaves) const override;
   std::string InstanceName(const std::string& engine_name) const override;
@@ -71,7 +72,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   };
 
   void MakePorts(const VhdlInterfaceList* ports);
-  void Describe(const std::string& engine_name);
+  void Describe(const std::string& engine_name, bool env_is_defaults);
   void CollectAttributes(const VhdlDeclarationList& declarations);
   bool MatchIn(const std::string& name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
                const VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
@@ -96,7 +97,7 @@ class VHDL_RESOLVER {
                 bool (*is_verilog_module)(const void*, const std::string&), const void* context)
       : m_declared(declared), m_modules(modules), m_out(out), m_is_verilog(is_verilog_module), m_context(context) {}
 
-  void Module(const std::string& engine_name, const VHDL_CHOICE& choice, const VHDL_ENV& env);
+  void Module(const std::string& engine_name, const VHDL_CHOICE& choice, VHDL_ENV env, bool env_is_defaults = false);
 
  private:
   const VHDL_DECLARED_VALUES& m_declared;

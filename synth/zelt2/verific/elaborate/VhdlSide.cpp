@@ -276,6 +276,7 @@ struct VHDL_SIDE::IMPL {
   struct TOP_STATE {
     VHDL_CHOICE choice;
     VHDL_ENV env;
+    bool env_is_defaults = false;  // no generic given a value
     std::string unit_name;   // the unit the engine synthesises
     std::string library;
   };
@@ -514,6 +515,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
   }
   if (!ok) return false;
   state.env = EntityGenerics(entity->GenericClause(), declared, given);
+  state.env_is_defaults = given.empty();
   if (!passed.empty()) {
     if (state.choice.configuration && !state.choice.configuration->Items().Empty()) {
       MessageHandler::Error("VHDL-9213", top.unit->Linefile(),
@@ -610,9 +612,10 @@ bool VHDL_SIDE::SourceFiles(std::vector<VHDL_SOURCE_FILE>& files) const {
 void VHDL_SIDE::Resolve(size_t job, const std::string& top_module, const ENGINE_MODULE_VIEWS& modules,
                         std::unordered_map<std::string, std::unique_ptr<FOREIGN_MODULE>>& out) {
   if (job >= m->tops.size()) return;
-  const IMPL::TOP_STATE& top = m->tops[job];
+  IMPL::TOP_STATE& top = m->tops[job];
   VHDL_RESOLVER resolver(m->declared, modules, out, &IMPL::IsVerilog, m.get());
-  resolver.Module(top_module, top.choice, top.env);
+  // Each job is resolved once: its module takes the values over.
+  resolver.Module(top_module, top.choice, std::move(top.env), top.env_is_defaults);
 }
 
 }  // namespace Verific

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <strings.h>
 
 #include "verific/elaborate/EngineFlow.h"
 #include "verific/elaborate/VhdlBinding.h"
@@ -485,14 +486,31 @@ struct IEEE_STAND_IN {
   const char* other_prefix;  // names beginning so are others too; "" for none
 };
 
+// The lengths of the words a scan looks for, one bit each (63 for any
+// longer): an identifier of another length is none of them, and is not
+// folded to lower case to be compared.
+uint64_t length_bits(std::string_view word, const std::set<std::string>& others) {
+  auto bit = [](size_t length) { return uint64_t(1) << std::min<size_t>(length, 63); };
+  uint64_t bits = bit(word.size());
+  for (const std::string& other : others) bits |= bit(other.size());
+  return bits;
+}
+
+bool has_length(uint64_t bits, size_t length) { return (bits >> std::min<size_t>(length, 63)) & 1; }
+
 // The tokens of a unit's "use ieee.PACKAGE..." clauses rewritten to the
 // stand-in; false when the unit names the package or another of its
 // declarations (a name spelled like one, too) anywhere else.
 bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const IEEE_STAND_IN& package,
                       std::map<size_t, std::string>& replaced) {
   auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
+  const uint64_t lengths = length_bits(package.package, package.others);
+  const size_t prefix = std::strlen(package.other_prefix);
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != VT_IDENTIFIER) continue;
+    const size_t length = tokens[t].end - tokens[t].begin;
+    const bool prefixed = prefix && length >= prefix && strncasecmp(text + tokens[t].begin, package.other_prefix, prefix) == 0;
+    if (!prefixed && !has_length(lengths, length)) continue;
     const std::string word = name(t);
     if (package.others.count(word) || (*package.other_prefix && word.rfind(package.other_prefix, 0) == 0)) return false;
     if (word != package.package) continue;
@@ -647,8 +665,9 @@ bool stand_in_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& list, 
                     const char* stand_in, const char* package, const std::set<std::string>& avoid,
                     TOKEN_REPLACEMENTS& replaced) {
   const char* text = unit.SourceText().data();
+  const uint64_t lengths = length_bits(function, avoid);
   for (size_t t = 0; t < list.size(); ++t) {
-    if (list[t].kind != VT_IDENTIFIER) continue;
+    if (list[t].kind != VT_IDENTIFIER || !has_length(lengths, list[t].end - list[t].begin)) continue;
     const std::string word = lower_text(text + list[t].begin, list[t].end - list[t].begin);
     if (avoid.count(word)) return false;
     if (word != function || (t > 0 && list[t - 1].kind == VT_DOT)) continue;

@@ -95,6 +95,24 @@ constexpr bool sorted() {
 }
 static_assert(sorted(), "keyword table sorted and in token order");
 
+// Where each initial letter's keywords begin in the table (and the end):
+// a word is looked up among those of its own letter only.
+struct LETTER_RANGES {
+  unsigned char first[27] = {};
+};
+constexpr LETTER_RANGES letter_ranges() {
+  LETTER_RANGES ranges;
+  size_t k = 0;
+  for (int letter = 0; letter < 26; ++letter) {
+    ranges.first[letter] = static_cast<unsigned char>(k);
+    while (k < std::size(kKeywords) && kKeywords[k].word[0] == 'a' + letter) ++k;
+  }
+  ranges.first[26] = static_cast<unsigned char>(k);
+  return ranges;
+}
+constexpr LETTER_RANGES kLetterRanges = letter_ranges();
+static_assert(kLetterRanges.first[26] == std::size(kKeywords), "every keyword begins with a letter");
+
 constexpr const char* kDelimiterSpellings[] = {
     "&", "'", "(", ")", "*", "+", ",", "-", ".", "/", ":", ";", "<", "=", ">", "|", "[", "]", "?", "@",
     "^", "=>", "**", ":=", "/=", ">=", "<=", "<>", "<<", ">>", "??", "?=", "?/=", "?<", "?<=", "?>", "?>=", "{", "}",
@@ -111,9 +129,11 @@ VhdlLevel VhdlLevelOfDialect(unsigned dialect) {
 VhdlToken VhdlKeyword(const char* lower, size_t length, VhdlLevel level) {
   if (length < 2 || length > 18) return VT_IDENTIFIER;
   const std::string_view word(lower, length);
-  const KEYWORD* end = std::end(kKeywords);
-  const KEYWORD* found =
-      std::lower_bound(std::begin(kKeywords), end, word, [](const KEYWORD& k, std::string_view w) { return k.word < w; });
+  if (word[0] < 'a' || word[0] > 'z') return VT_IDENTIFIER;
+  const int letter = word[0] - 'a';
+  const KEYWORD* end = std::begin(kKeywords) + kLetterRanges.first[letter + 1];
+  const KEYWORD* found = std::lower_bound(std::begin(kKeywords) + kLetterRanges.first[letter], end, word,
+                                          [](const KEYWORD& k, std::string_view w) { return k.word < w; });
   if (found == end || found->word != word || found->since > level) return VT_IDENTIFIER;
   return found->token;
 }
