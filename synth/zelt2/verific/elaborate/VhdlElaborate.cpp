@@ -89,11 +89,15 @@ bool VHDL_ELABORATION::GhdlRun(const std::vector<std::string>& arguments, const 
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ENGINE_RUN run;
   if (!RunEngineReported(argv, directory, kVhdlEngineIds, run, output_file)) return false;
-  // The engine speaks of entities by the names its text gave them.
-  for (const auto& [entity, engine] : m_side.RenamedEntities()) {
-    const std::string quoted = "\"" + engine + "\"", kit = "\"" + entity.second + "\"";
-    for (size_t at = run.output.find(quoted); at != std::string::npos; at = run.output.find(quoted, at + kit.size()))
-      run.output.replace(at, quoted.size(), kit);
+  // The engine speaks of entities by the names its text gave them (looked
+  // for only in what quotes one: an analysis run per library would otherwise
+  // go over every renamed entity).
+  if (run.output.find(VHDL_SIDE::kEngineTwinMark) != std::string::npos) {
+    for (const auto& [entity, engine] : m_side.RenamedEntities()) {
+      const std::string quoted = "\"" + engine + "\"", kit = "\"" + entity.second + "\"";
+      for (size_t at = run.output.find(quoted); at != std::string::npos; at = run.output.find(quoted, at + kit.size()))
+        run.output.replace(at, quoted.size(), kit);
+    }
   }
   const unsigned errors = ReportGhdlMessages(run.output, m_ghdl, run.status == kGhdlCrashStatus, unplaced);
   if (run.status == 0) return errors == 0;

@@ -296,6 +296,11 @@ struct VHDL_SIDE::IMPL {
   std::map<std::string, std::pair<const void*, std::string>> entity_names;  // and "library.name"
   VHDL_ENGINE_UNIT_NAMES renamed;
   std::map<const void*, std::string> engine_names;
+  // Names an engine name given to a twin must not take: the engine names
+  // given, and the units of any library whose name holds the mark they all
+  // hold (gathered at the first twin).
+  std::unordered_set<std::string> names_taken;
+  bool units_marked_gathered = false;
   std::vector<VHDL_VERILOG_MODULE> verilog_modules;
   // Entities the engine needs for Verilog modules: (VHDL library, module).
   std::vector<std::pair<std::string, VHDL_VERILOG_MODULE>> verilog_entities;
@@ -314,6 +319,7 @@ struct VHDL_SIDE::IMPL {
   bool KeepNameTwinApart(const void* unit, const std::string& library, const std::string& unit_name,
                          const VhdlComponentInstantiationStatement* instance);
   std::string EngineUnitName(const void* unit, const std::string& unit_name) const;
+  void GatherMarkedUnitNames();
   bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
@@ -457,17 +463,29 @@ bool VHDL_SIDE::IMPL::KeepNameTwinApart(const void* unit, const std::string& uni
     return false;
   }
   if (engine_names.count(unit)) return true;
-  auto taken = [&](const std::string& candidate) {
-    for (const auto& entry : vhdl_file::LibraryTable())
-      if (entry.value && entry.value->LookupPrimaryUnit(candidate.c_str())) return true;
-    return entity_names.count(candidate) ||
-           std::any_of(engine_names.begin(), engine_names.end(), [&](const auto& e) { return e.second == candidate; });
-  };
-  std::string engine = name + "_kovane_" + library;
-  for (unsigned k = 2; taken(engine); ++k) engine = name + "_kovane_" + library + "_" + std::to_string(k);
+  GatherMarkedUnitNames();
+  auto taken = [&](const std::string& candidate) { return entity_names.count(candidate) || names_taken.count(candidate); };
+  const std::string base = name + VHDL_SIDE::kEngineTwinMark + library;
+  std::string engine = base;
+  for (unsigned k = 2; taken(engine); ++k) engine = base + "_" + std::to_string(k);
   engine_names[unit] = engine;
+  names_taken.insert(engine);
   renamed[{library, name}] = engine;
   return true;
+}
+
+// Once per run: a scan of every library for each twin made the walk over
+// many libraries quadratic.
+void VHDL_SIDE::IMPL::GatherMarkedUnitNames() {
+  if (units_marked_gathered) return;
+  units_marked_gathered = true;
+  for (const auto& entry : vhdl_file::LibraryTable()) {
+    if (!entry.value) continue;
+    for (const auto& unit : entry.value->PrimaryUnitTable()) {
+      const std::string unit_name = Strings::ToLower(unit.key);
+      if (unit_name.find(VHDL_SIDE::kEngineTwinMark) != std::string::npos) names_taken.insert(unit_name);
+    }
+  }
 }
 
 std::string VHDL_SIDE::IMPL::EngineUnitName(const void* unit, const std::string& unit_name) const {

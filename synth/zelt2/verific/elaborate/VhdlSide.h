@@ -119,7 +119,8 @@ class VHDL_SIDE {
   // The Verilog modules components and entity instantiations bind to.
   const std::vector<VHDL_VERILOG_MODULE>& VerilogModules() const;
   // Entities the engine knows by names of their own: (library, name) in
-  // lower case -> the engine's name.
+  // lower case -> the engine's name, which holds kEngineTwinMark.
+  static constexpr const char* kEngineTwinMark = "_kovane_";
   const std::map<std::pair<std::string, std::string>, std::string>& RenamedEntities() const;
   // The modules of the engine's output under the job's top module (the
   // wrapper's one instance for a wrapper job): which unit, architecture and
