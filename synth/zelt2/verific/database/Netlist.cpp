@@ -1,5 +1,7 @@
 #include "verific/database/Netlist.h"
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,13 +99,20 @@ const char* role_name(unsigned type, unsigned role) {
 
 }  // namespace
 
-NetlistParameter::NetlistParameter(const char* name, const char* value, const char* type)
-    : m_name(Strings::Duplicate(name)), m_value(Strings::Duplicate(value)), m_type(Strings::Duplicate(type)) {}
-
-NetlistParameter::~NetlistParameter() {
-  Strings::Release(m_name);
-  Strings::Release(m_value);
-  Strings::Release(m_type);
+NetlistParameter::NetlistParameter(const char* name, const char* value, const char* type) {
+  const char* texts[] = {name, value, type};
+  size_t size = 0;
+  for (const char* text : texts) size += text ? std::strlen(text) + 1 : 0;
+  m_text = std::make_unique_for_overwrite<char[]>(size);
+  uint32_t* offsets[] = {&m_name_at, &m_value_at, &m_type_at};
+  size_t at = 0;
+  for (size_t k = 0; k < std::size(texts); ++k) {
+    if (!texts[k]) continue;
+    const size_t length = std::strlen(texts[k]) + 1;
+    std::memcpy(m_text.get() + at, texts[k], length);
+    *offsets[k] = uint32_t(at);
+    at += length;
+  }
 }
 
 Netlist::Netlist(const char* name, unsigned type, linefile_type linefile) : DesignObj(name, linefile), m_type(type) {}
