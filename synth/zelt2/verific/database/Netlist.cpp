@@ -99,20 +99,22 @@ const char* role_name(unsigned type, unsigned role) {
 
 }  // namespace
 
-NetlistParameter::NetlistParameter(const char* name, const char* value, const char* type) {
+NetlistParameter* NetlistParameter::Make(const char* name, const char* value, const char* type) {
   const char* texts[] = {name, value, type};
+  size_t lengths[std::size(texts)] = {};
   size_t size = 0;
-  for (const char* text : texts) size += text ? std::strlen(text) + 1 : 0;
-  m_text = std::make_unique_for_overwrite<char[]>(size);
-  uint32_t* offsets[] = {&m_name_at, &m_value_at, &m_type_at};
+  for (size_t k = 0; k < std::size(texts); ++k) size += lengths[k] = texts[k] ? std::strlen(texts[k]) + 1 : 0;
+  auto* entry = new (::operator new(sizeof(NetlistParameter) + size)) NetlistParameter;
+  char* text = reinterpret_cast<char*>(entry + 1);
+  uint32_t* offsets[] = {&entry->m_name_at, &entry->m_value_at, &entry->m_type_at};
   size_t at = 0;
   for (size_t k = 0; k < std::size(texts); ++k) {
     if (!texts[k]) continue;
-    const size_t length = std::strlen(texts[k]) + 1;
-    std::memcpy(m_text.get() + at, texts[k], length);
+    std::memcpy(text + at, texts[k], lengths[k]);
     *offsets[k] = uint32_t(at);
-    at += length;
+    at += lengths[k];
   }
+  return entry;
 }
 
 Netlist::Netlist(const char* name, unsigned type, linefile_type linefile) : DesignObj(name, linefile), m_type(type) {}
@@ -328,7 +330,7 @@ void Netlist::ReplaceNet(Net* leaving, Net* staying) {
 }
 
 void Netlist::AddParameter(const char* name, const char* value, const char* type) {
-  m_parameters.Insert(new NetlistParameter(name, value, type));
+  m_parameters.Insert(NetlistParameter::Make(name, value, type));
 }
 
 const NetlistParameter* Netlist::FindParameter(const char* name) const {

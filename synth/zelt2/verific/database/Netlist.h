@@ -38,7 +38,10 @@ class TypeRange;
 
 class NetlistParameter {
  public:
-  NetlistParameter(const char* name, const char* value, const char* type);
+  // A unit may have tens of thousands of parameters: the three texts follow
+  // the entry in its own block, each ended by a zero.
+  static NetlistParameter* Make(const char* name, const char* value, const char* type);
+  static void operator delete(void* entry) { ::operator delete(entry); }
   NetlistParameter(const NetlistParameter&) = delete;
   NetlistParameter& operator=(const NetlistParameter&) = delete;
   // The name is null for a positional entry; the value may be null.
@@ -49,11 +52,9 @@ class NetlistParameter {
 
  private:
   static constexpr uint32_t kAbsent = UINT32_MAX;
-  const char* At(uint32_t at) const { return at == kAbsent ? nullptr : m_text.get() + at; }
+  NetlistParameter() = default;
+  const char* At(uint32_t at) const { return at == kAbsent ? nullptr : reinterpret_cast<const char*>(this + 1) + at; }
 
-  // A unit may have tens of thousands of parameters: the three texts share
-  // one block, each ended by a zero, found by its offset.
-  std::unique_ptr<char[]> m_text;
   uint32_t m_name_at = kAbsent, m_value_at = kAbsent, m_type_at = kAbsent;
 };
 
