@@ -92,7 +92,7 @@ void BASEX_ELABORATE_RECORD::register_parameter(const char* name, const char* va
 
 void BASEX_ELABORATE_RECORD::register_io_node(CDB_SGATE_NETLIST*, CDB_SGATE_IO* node, int default_code, bool) {
   const char* name = node ? node->get_string_name() : nullptr;
-  m_io_nodes.push_back({name ? name : "", default_code});
+  m_io_nodes.push_back({m_names.copy(name ? name : "", nullptr), default_code});
 }
 
 void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) {

@@ -30,8 +30,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
     std::string_view value;
     unsigned kind = 0;
   };
+  // One per port bit: the name lives in the record's blocks.
   struct IO_NODE {
-    std::string name;
+    const char* name = "";
     int default_code = 0;
   };
   // A large design registers a location per node: the texts live in the

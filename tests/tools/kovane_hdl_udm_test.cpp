@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -179,3 +180,38 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
 }
 
 }  // namespace
+
+// Leaves under two copies of a middle module, three levels: every instance of
+// the tree has a module of its own, instanced once, and each middle copy holds
+// the leaf modules of its own instances (a converted leaf's gate netlist goes
+// at once, the middle ones stay for the leaves below them).
+TEST(KovaneHdlUdm, EveryInstanceOfANestedTreeHasAModuleOfItsOwn) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module leaf (input clk, input [1:0] d, output reg [1:0] q);\n"
+            "  always @(posedge clk) q <= d + 2'd1;\nendmodule\n"
+            "module mid (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
+            "  leaf a (.clk(clk), .d(d), .q(t));\n  leaf b (.clk(clk), .d(t), .q(q));\nendmodule\n"
+            "module top (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
+            "  mid m0 (.clk(clk), .d(d), .q(t));\n  mid m1 (.clk(clk), .d(t), .q(q));\nendmodule\n");
+  const nlohmann::json udm = run_for_json(dir, "--top top --udm-from-gates udm.json top.v", "udm.json");
+  ASSERT_FALSE(udm.is_null());
+  std::map<std::string, int> instanced;
+  std::map<std::string, std::vector<std::string>> masters_of;
+  for (const nlohmann::json& module : udm["modules"])
+    for (const nlohmann::json& instance : module["instances"]) {
+      const std::string master = instance.value("master", "");
+      if (master.rfind("leaf", 0) != 0 && master.rfind("mid", 0) != 0) continue;
+      ++instanced[master];
+      masters_of[module["name"]].push_back(master);
+    }
+  ASSERT_EQ(instanced.size(), 6u) << udm.dump(1);
+  for (const auto& [master, count] : instanced) {
+    EXPECT_EQ(count, 1) << master;
+    const nlohmann::json* module = find_named(udm["modules"], master);
+    ASSERT_NE(module, nullptr) << master;
+    EXPECT_FALSE((*module)["instances"].empty()) << master;
+  }
+  ASSERT_EQ(masters_of["top"].size(), 2u);
+  for (const std::string& mid : masters_of["top"]) EXPECT_EQ(masters_of[mid].size(), 2u) << mid;
+}

@@ -5,7 +5,10 @@
 #include "cli_hierarchy.h"
 #include "cli_netlists.h"
 #include "host/basex/basex_elaborate_record.h"
+#include "host/cdb/cdb_sgate_component.h"
+#include "host/cdb/cdb_sgate_netlist.h"
 #include "host/osi/osi_output_file.h"
+#include "host/udm/udm_db_cache.h"
 #include "host/udm/udm_design.h"
 #include "host/udm/udm_json.h"
 #include "host/udm/udm_netlist.h"
@@ -19,12 +22,21 @@ struct CACHE_SCOPE {
   ~CACHE_SCOPE() { zelt_udm_clear_cache(); }
 };
 
-// The database and the records of its conversion, the records taken apart
-// first (when at all).
+// The database and the records of its conversion that later ones need, the
+// records taken apart first (when at all).
 struct CONVERTED {
   DMS_DESIGN design;
   std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>> records;
 };
+
+// A converted hierarchy without component nodes is no later conversion's
+// parent: its record, gate netlist and the module's name tables go at once,
+// and the next modules take their memory.
+bool holds_components(const CDB_SGATE_HIERARCHY& hierarchy) {
+  for (const CDB_SGATE_NODE* node : hierarchy.get_netlist()->nodes())
+    if (node->get_sgate_type() == CDB_SGATE_COMPONENT_ENUM) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -52,6 +64,10 @@ bool write_udm_from_gates(const std::string& path, const CLI_GATE_HIERARCHY& hie
     record.set_sgate_hierarchy(from->release_sgate_hierarchy());
     zelt_udm_convert_sgate_netlist(&record, record.get_component(), nullptr);
     zelt_udm_register_component(DMS_DESIGN_HANDLE(&design), record.get_component(), record.get_sgate_hierarchy());
+    if (records.size() > 1 && !holds_components(*record.get_sgate_hierarchy())) {
+      design.get_udm_db_cache()->forget(record.udm_module());
+      records.pop_back();
+    }
   }
 
   // Written whole before it takes the file's place, as the tool's other

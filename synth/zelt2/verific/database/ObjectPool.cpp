@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace Verific {
 
 namespace {
@@ -103,13 +106,24 @@ Slab* new_slab(size_t size, unsigned kind) {
   return slab;
 }
 
+// An empty slab of a region still in use gives its pages past the header's
+// back to the system: a large netlist that deletes many objects at once (the
+// swept buffers) would otherwise hold their memory to the end of the run.
+// Only a slab that was filled once does: one object made and deleted over and
+// over in a fresh slab costs no system call each time.
+void return_pages(Slab* slab) {
+  static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  if (page > kSlabBytes / 2 || slab->bump + slab->object_size <= slab_end(slab)) return;
+  madvise(reinterpret_cast<char*>(slab) + page, kSlabBytes - page, MADV_DONTNEED);
+}
+
 void release_slab(Slab* slab) {
   POOL_STATE& s = state();
   Region* region = slab->region;
   slab->next = region->free_slabs;
   region->free_slabs = slab;
   if (!region->listed) link_front(s.regions_with_room, region);
-  if (--region->used > 0) return;
+  if (--region->used > 0) return return_pages(slab);
   unlink(s.regions_with_room, region);
   std::free(region->base);
   delete region;
