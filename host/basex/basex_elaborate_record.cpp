@@ -87,7 +87,7 @@ void BASEX_ELABORATE_RECORD::post_message(MSG_POST* message) {
 }
 
 void BASEX_ELABORATE_RECORD::register_parameter(const char* name, const char* value, unsigned kind, bool, bool) {
-  m_parameters.push_back({name ? name : "", value ? value : "", kind});
+  m_parameters.push_back({m_names.copy(name ? name : "", nullptr), m_names.copy(value ? value : "", nullptr), kind});
 }
 
 void BASEX_ELABORATE_RECORD::register_io_node(CDB_SGATE_NETLIST*, CDB_SGATE_IO* node, int default_code, bool) {

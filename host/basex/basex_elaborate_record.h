@@ -23,9 +23,11 @@ class OSI_JSON_WRITER;
 
 class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
  public:
+  // An entity may have tens of thousands: the texts live in the record's
+  // blocks.
   struct PARAMETER {
-    std::string name;
-    std::string value;
+    std::string_view name;
+    std::string_view value;
     unsigned kind = 0;
   };
   // One per port bit: the name lives in the record's blocks.

@@ -212,6 +212,7 @@ bool zelt2_fill_verilog_overrides(const std::vector<std::string>& expected, ZELT
 bool zelt2_fill_vhdl_overrides(const std::vector<VhdlIdDef*>& expected, ZELT2_OVERRIDES* overrides,
                                BASEX_ELABORATE_INFO* info) {
   std::vector<std::string> names, extended;
+  names.reserve(expected.size());
   for (const VhdlIdDef* generic : expected) names.push_back(generic->IdName());
   // Plain VHDL names are held in lower case, so only extended identifiers
   // (\Name\) can differ from another name in case alone.

@@ -1,5 +1,7 @@
 #include "verific/database/Netlist.h"
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,13 +99,22 @@ const char* role_name(unsigned type, unsigned role) {
 
 }  // namespace
 
-NetlistParameter::NetlistParameter(const char* name, const char* value, const char* type)
-    : m_name(Strings::Duplicate(name)), m_value(Strings::Duplicate(value)), m_type(Strings::Duplicate(type)) {}
-
-NetlistParameter::~NetlistParameter() {
-  Strings::Release(m_name);
-  Strings::Release(m_value);
-  Strings::Release(m_type);
+NetlistParameter* NetlistParameter::Make(const char* name, const char* value, const char* type) {
+  const char* texts[] = {name, value, type};
+  size_t lengths[std::size(texts)] = {};
+  size_t size = 0;
+  for (size_t k = 0; k < std::size(texts); ++k) size += lengths[k] = texts[k] ? std::strlen(texts[k]) + 1 : 0;
+  auto* entry = new (::operator new(sizeof(NetlistParameter) + size)) NetlistParameter;
+  char* text = reinterpret_cast<char*>(entry + 1);
+  uint32_t* offsets[] = {&entry->m_name_at, &entry->m_value_at, &entry->m_type_at};
+  size_t at = 0;
+  for (size_t k = 0; k < std::size(texts); ++k) {
+    if (!texts[k]) continue;
+    std::memcpy(text + at, texts[k], lengths[k]);
+    *offsets[k] = uint32_t(at);
+    at += lengths[k];
+  }
+  return entry;
 }
 
 Netlist::Netlist(const char* name, unsigned type, linefile_type linefile) : DesignObj(name, linefile), m_type(type) {}
@@ -319,7 +330,7 @@ void Netlist::ReplaceNet(Net* leaving, Net* staying) {
 }
 
 void Netlist::AddParameter(const char* name, const char* value, const char* type) {
-  m_parameters.Insert(new NetlistParameter(name, value, type));
+  m_parameters.Insert(NetlistParameter::Make(name, value, type));
 }
 
 const NetlistParameter* Netlist::FindParameter(const char* name) const {

@@ -15,6 +15,7 @@
 // as references while they are in a netlist.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "verific/containers/Array.h"
@@ -37,20 +38,24 @@ class TypeRange;
 
 class NetlistParameter {
  public:
-  NetlistParameter(const char* name, const char* value, const char* type);
-  ~NetlistParameter();
+  // A unit may have tens of thousands of parameters: the three texts follow
+  // the entry in its own block, each ended by a zero.
+  static NetlistParameter* Make(const char* name, const char* value, const char* type);
+  static void operator delete(void* entry) { ::operator delete(entry); }
   NetlistParameter(const NetlistParameter&) = delete;
   NetlistParameter& operator=(const NetlistParameter&) = delete;
   // The name is null for a positional entry; the value may be null.
-  const char* Name() const { return m_name; }
-  const char* Value() const { return m_value; }
+  const char* Name() const { return At(m_name_at); }
+  const char* Value() const { return At(m_value_at); }
   // The VHDL type name of a generic ("STRING", ...), or null.
-  const char* Type() const { return m_type; }
+  const char* Type() const { return At(m_type_at); }
 
  private:
-  char* m_name;
-  char* m_value;
-  char* m_type;
+  static constexpr uint32_t kAbsent = UINT32_MAX;
+  NetlistParameter() = default;
+  const char* At(uint32_t at) const { return at == kAbsent ? nullptr : reinterpret_cast<const char*>(this + 1) + at; }
+
+  uint32_t m_name_at = kAbsent, m_value_at = kAbsent, m_type_at = kAbsent;
 };
 
 class Netlist : public DesignObj {

@@ -57,7 +57,7 @@ void DeclareForeignModule(IMPORT_CONTEXT& context, IMPORTED_MODULE& module) {
     netlist->PutAttribute(kNullPortsAttribute, names.c_str());
   }
   for (const MODULE_PARAMETER& parameter : source.parameters)
-    netlist->AddParameter(parameter.name.c_str(), parameter.value.c_str(), parameter.type.c_str());
+    netlist->AddParameter(parameter.name, parameter.value.c_str(), parameter.type);
   put_attributes(netlist, source.Attributes(""));
 }
 

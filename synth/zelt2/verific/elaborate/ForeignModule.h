@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,10 +30,12 @@ struct NAME_LEAF {
   int IndexAt(unsigned bit) const { return left >= right ? right + int(bit) : right - int(bit); }
 };
 
+// A unit may have tens of thousands of parameters: the name is the
+// unit's own, the type one of the module's parameter_types.
 struct MODULE_PARAMETER {
-  std::string name;
+  const char* name;
   std::string value;  // as a literal of the unit's language
-  std::string type;   // the type's name in upper case ("INTEGER", "STD_LOGIC_VECTOR")
+  const char* type;   // the type's name in upper case ("INTEGER", "STD_LOGIC_VECTOR")
 };
 
 class FOREIGN_MODULE {
@@ -46,6 +49,7 @@ class FOREIGN_MODULE {
   std::string language;  // " language"
   linefile_type linefile = 0;
   std::vector<MODULE_PARAMETER> parameters;
+  std::unordered_set<std::string> parameter_types;  // each once, where parameters point
   // The engine module is a black box: a unit of the kit's another language
   // or none at all (then " unknown_design").
   bool unknown = false;

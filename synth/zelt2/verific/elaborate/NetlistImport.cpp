@@ -442,6 +442,10 @@ Array<Netlist*>* DESIGN_IMPORT::Run() {
     if (module->source) DeclareForeignModule(m_context, *module);
     else DeclareModule(*module);
   }
+  // The netlists hold the parameters now: their records, one per generic
+  // of an entity of many, go before the bodies are built.
+  for (auto& [name, foreign] : m_context.design.foreign)
+    if (foreign) std::vector<MODULE_PARAMETER>().swap(foreign->parameters);
   DeclareBlackBoxes();
   for (IMPORTED_MODULE* module : imported) {
     if (module->source) DeclareForeignPorts(*module);

@@ -326,7 +326,9 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
   for (size_t k = 0; k < ids.size(); ++k) {
     const VHDL_VALUE& value = *values[k];
     const std::string text = VhdlValueText(value);
-    if (value.Known()) parameters.push_back({ids[k]->IdName(), text, upper(evaluator.SubtypeOf(ids[k]).MarkName())});
+    if (value.Known())
+      parameters.push_back(
+          {ids[k]->IdName(), text, parameter_types.insert(upper(evaluator.SubtypeOf(ids[k]).MarkName())).first->c_str()});
     auto standard = defaults.find(ids[k]);
     if (!value.Known() || standard == defaults.end() || !(standard->second == value))
       differing += (differing.empty() ? "" : ",") + std::string(ids[k]->IdName()) + "=" + (text.empty() ? "?" : text);
