@@ -33,10 +33,10 @@ struct EntryHash {
 }  // namespace
 
 // Once placed, a connection's place is where[entry] + shift: putting
-// connections first moves the others without visiting them. The driver and the first netlist
-// port of each direction are kept while no port changes direction (facts_at:
-// Port::DirectionChanges() + 1 when found, 0 before), so asking for them
-// does not walk a net of many loads each time.
+// connections first moves the others without visiting them. The driver and
+// the first netlist port of each direction are kept while no port changes
+// direction (facts_at: Port::DirectionChanges() + 1 when found, 0 before),
+// so asking for them does not walk a net of many loads each time.
 struct NET_INDEX {
   Map<uintptr_t, uint32_t, EntryHash> where;
   bool placed = false;  // where holds every connection

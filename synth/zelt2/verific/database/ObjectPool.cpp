@@ -123,7 +123,10 @@ void release_slab(Slab* slab) {
   slab->next = region->free_slabs;
   region->free_slabs = slab;
   if (!region->listed) link_front(s.regions_with_room, region);
-  if (--region->used > 0) return return_pages(slab);
+  if (--region->used > 0) {
+    return_pages(slab);
+    return;
+  }
   unlink(s.regions_with_room, region);
   std::free(region->base);
   delete region;
