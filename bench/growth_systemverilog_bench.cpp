@@ -2,7 +2,8 @@
 // out to many ports: a package of N constants, types and functions imported
 // into one module; a state machine over an enumeration of N states; one
 // input broadcast to N output bits; a packed union of N members, each read
-// into an output bit; a top of N parameters, each given by -G.
+// into an output bit; a top of N parameters, each given by -G; N include
+// files each in its own -I directory; IP-XACT of N files (no engine).
 #include <string>
 #include <vector>
 
@@ -84,6 +85,31 @@ PROJECT top_overrides(long n) {
           args};
 }
 
+PROJECT include_directories(long n) {
+  PROJECT project;
+  std::string body;
+  for (long k = 0; k < n; ++k) {
+    project.files.push_back({"inc" + number(k) + "/x" + number(k) + ".vh",
+                             "  assign y[" + number(k) + "] = ~a[" + number(k) + "];\n"});
+    project.args.insert(project.args.end(), {"-I", "inc" + number(k)});
+    body += "`include \"x" + number(k) + ".vh\"\n";
+  }
+  project.files.push_back({"top.v", "module top(input [" + number(n - 1) + ":0] a, output [" + number(n - 1) +
+                                        ":0] y);\n" + body + "endmodule\n"});
+  project.args.insert(project.args.end(), {"--top", "top", "--gates", "gates.json", "top.v"});
+  return project;
+}
+
+PROJECT ipxact_files(long n) {
+  PROJECT project{{}, {"--ipxact"}};
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "m" + number(k) + ".v";
+    project.files.push_back({name, "module m" + number(k) + "(input [3:0] i, output o);\n  assign o = ^i;\nendmodule\n"});
+    project.args.push_back(name);
+  }
+  return project;
+}
+
 void BM_PackageImport(benchmark::State& state) {
   growth_runs::measure(state, "package_import", state.range(0), package_import);
 }
@@ -97,12 +123,20 @@ void BM_UnionMembers(benchmark::State& state) {
 void BM_TopOverrides(benchmark::State& state) {
   growth_runs::measure(state, "top_overrides", state.range(0), top_overrides);
 }
+void BM_IncludeDirectories(benchmark::State& state) {
+  growth_runs::measure(state, "include_directories", state.range(0), include_directories);
+}
+void BM_IpxactFiles(benchmark::State& state) {
+  growth_runs::measure(state, "ipxact_files", state.range(0), ipxact_files);
+}
 
 BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncludeDirectories)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IpxactFiles)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
