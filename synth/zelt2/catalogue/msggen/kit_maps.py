@@ -81,7 +81,7 @@ def source(maps):
         lines += ['};', '']
     lines += ['void fill_kit_id_map(ZELT2_KIT_ID_MAP& map, std::span<const KIT_ID_ROW> rows) {',
               '  map.reserve(rows.size());',
-              '  for (const KIT_ID_ROW& row : rows) map.set(row.kit_id, row.value);', '}', '',
+              '  for (const KIT_ID_ROW& row : rows) map.set_lasting(row.kit_id, row.value);', '}', '',
               '}  // namespace', '']
     lines += [f'void fill_{name}() {{ fill_kit_id_map({name}, {ROWS_CONSTANTS[letter]}); }}'
               for letter, name in MAP_NAMES.items()]
