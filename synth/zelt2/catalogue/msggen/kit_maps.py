@@ -73,8 +73,11 @@ def build_maps(messages, table_path):
 
 def source(maps):
     """The maps' rows and the functions that fill the maps."""
+    # The ids are held in the rows: a table without pointers is not
+    # relocated (and its pages copied) at every start of the program.
+    width = max((len(kit_id) for letter in MAP_NAMES for kit_id in maps[letter]), default=0) + 1
     lines = ['', '// The kit message maps.', '#include <span>', '', '#include "messages/zelt2_kit_msg_tables.h"', '',
-             'namespace {', '', 'struct KIT_ID_ROW {', '  const char* kit_id;', '  int value;', '};', '']
+             'namespace {', '', 'struct KIT_ID_ROW {', f'  char kit_id[{width}];', '  int value;', '};', '']
     for letter in MAP_NAMES:
         lines.append(f'constexpr KIT_ID_ROW {ROWS_CONSTANTS[letter]}[] = {{')
         lines += [f'    {{"{kit_id}", {value}}},' for kit_id, value in sorted(maps[letter].items())]
