@@ -453,7 +453,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
-  WALK_UNIT_TEXTS texts;
+  WALK_UNIT_TEXTS texts(m_design.unit_tokens);
   const linefile_type at = AbsurdWidth(texts, module, top.overrides);
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
