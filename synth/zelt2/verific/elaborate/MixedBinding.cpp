@@ -164,7 +164,8 @@ std::string identity_of(Netlist& netlist) {
                     (unit ? unit : netlist.CellName()) + '\n' + view;
   for (unsigned k = 0; k < netlist.ParameterCount(); ++k) {
     const NetlistParameter& parameter = netlist.ParameterAt(k);
-    key += '\n' + std::string(parameter.Name() ? parameter.Name() : "") + '=' + (parameter.Value() ? parameter.Value() : "");
+    key.append(1, '\n').append(parameter.Name() ? parameter.Name() : "").append(1, '=');
+    key.append(parameter.Value() ? parameter.Value() : "");
   }
   return key;
 }

@@ -686,7 +686,8 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     if (inner) m_types[ObjectKey(m_declarators.back())] = std::move(object);
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
-      else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
+      else if (auto known = m_enum_types.find(type_name); known != m_enum_types.end())
+        m_facts.enum_variables[fact.name] = known->second;
       m_facts.declarations[fact.name] = std::move(fact);
     }
     k = comma < end ? comma + 1 : end;
