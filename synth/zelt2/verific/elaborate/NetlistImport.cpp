@@ -135,11 +135,22 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
+// 0, or up to nine digits with no leading zero after an optional minus.
+bool small_decimal(std::string_view text) {
+  if (text == "0") return true;
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  return !text.empty() && text.size() <= 9 && text[0] != '0' &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Two parameter values mean the same: equal numbers (whatever their widths),
 // texts or reals. The second is the literal b of the value b_value, whose
 // bits are what reading b gives.
 bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b_value) {
   if (a == b) return true;
+  // Two decimals of at most nine digits are 32-bit integers, equal only
+  // when written alike.
+  if (small_decimal(a) && small_decimal(b)) return false;
   const CONST_VALUE x = EvaluateConstant(a);
   const CONST_VALUE y = b_value.kind == CONST_VALUE::BITS ? b_value : EvaluateConstant(b);
   if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
