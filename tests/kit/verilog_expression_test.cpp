@@ -312,7 +312,7 @@ TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
 // parameters around.
 TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
   const PARAMETER_VALUES parameters{{"P", "3"}};
-  for (const char* text : {"0", "5", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",
+  for (const char* text : {"0", "5", "-5", " - 007 ", "-0", "999999999", "-999999999", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",
                            "8'sh9", "12'o17", "6'd33", "4'bx1", "4'dz", "8'b1?0z", "64'hFFFF_FFFF_FFFF_FFFF",
                            "4'b2", "8'h", "3'd9", "0'b1", "99999999'h0", "4'q1", "5_", "8'hG1", "\"ab\"", "1.5",
                            "P + 1"}) {

@@ -49,6 +49,20 @@ bool plain_decimal(std::string_view text, size_t& at, long long& value) {
   return true;
 }
 
+// A plain decimal number, negated or not: the 32-bit signed integer the
+// parser folds it to, without parsing.
+bool small_integer(std::string_view text, CONST_VALUE& out) {
+  size_t at = 0;
+  while (at < text.size() && spacing(text[at])) ++at;
+  const bool negated = at < text.size() && text[at] == '-';
+  at += negated;
+  long long value = 0;
+  if (!plain_decimal(text, at, value) || at != text.size()) return false;
+  out.kind = CONST_VALUE::BITS;
+  out.bits = VeriBits::FromUnsigned(uint64_t(negated ? -value : value), 32, true);
+  return true;
+}
+
 // Dimensions whose every bound is a plain decimal number ("[3:0]", "[8]"),
 // read without parsing; false for any other text, which the parser reads.
 bool plain_dimensions(std::string_view text, std::vector<std::pair<int, int>>& bounds) {
@@ -102,6 +116,7 @@ CONST_VALUE constant_value(const VeriConst* constant) {
 }  // namespace
 
 CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
+  if (CONST_VALUE value; small_integer(text, value)) return value;
   // A literal names no parameter (and is read without the parser).
   const std::string source = VeriConst::IsNumberToken(text) ? text : substituted(text, parameters);
   MessageHandler::Mute();
