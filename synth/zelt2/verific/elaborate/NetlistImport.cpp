@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,22 +136,24 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
-// 0, or up to nine digits with no leading zero after an optional minus.
-bool small_decimal(std::string_view text) {
-  if (text == "0") return true;
-  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
-  return !text.empty() && text.size() <= 9 && text[0] != '0' &&
-         text.find_first_not_of("0123456789") == std::string_view::npos;
+// Whether a value given as a decimal of at most nine digits (negated or
+// not) and a 32-bit signed default are the same, as comparing their bits
+// would tell; nullopt for other shapes, which are compared by their bits.
+std::optional<bool> same_integer(std::string_view given, const CONST_VALUE& default_value) {
+  const VeriBits& bits = default_value.bits;
+  if (default_value.kind != CONST_VALUE::BITS || bits.Width() != 32 || !bits.IsSigned() || bits.HasUnknown())
+    return std::nullopt;
+  const bool negated = !given.empty() && given[0] == '-';
+  if (negated) given.remove_prefix(1);
+  if (given.empty() || given.size() > 9 || given.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  long long value = 0;
+  for (char c : given) value = value * 10 + (c - '0');
+  return (negated ? -value : value) == bits.ToInteger();
 }
 
-// Two parameter values mean the same: equal numbers (whatever their widths),
-// texts or reals. The second is the literal b of the value b_value, whose
-// bits are what reading b gives.
 bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b_value) {
   if (a == b) return true;
-  // Two decimals of at most nine digits are 32-bit integers, equal only
-  // when written alike.
-  if (small_decimal(a) && small_decimal(b)) return false;
   const CONST_VALUE x = EvaluateConstant(a);
   const CONST_VALUE y = b_value.kind == CONST_VALUE::BITS ? b_value : EvaluateConstant(b);
   if (x.kind != y.kind || x.kind == CONST_VALUE::NONE) return false;
@@ -255,10 +258,17 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     for (size_t k = 0; k < parameters.Size(); ++k) {
       const VeriIdDef* parameter = parameters[k];
       const CONST_VALUE default_value = EvaluateExpression(parameter->InitialValue(), &defaults);
-      const std::string value = constant_literal(default_value);
-      if (named && !value.empty()) defaults[parameter->Name()] = value;
       const std::string& given = texts[k];
-      if (parameter->IsLocalParam() || given.empty() || same_value(given, value, default_value)) continue;
+      const bool local = parameter->IsLocalParam() || given.empty();
+      // An integer given and default are compared without their literals,
+      // which only the defaults of named values need.
+      const std::optional<bool> same = local ? std::nullopt : same_integer(given, default_value);
+      if (same && *same && !named) continue;
+      if (!same || named) {
+        const std::string value = constant_literal(default_value);
+        if (named && !value.empty()) defaults[parameter->Name()] = value;
+        if (local || (same ? *same : same_value(given, value, default_value))) continue;
+      }
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;
     }
     if (!list.empty()) cell_name += "(" + list + ")";
