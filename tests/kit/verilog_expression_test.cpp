@@ -8,6 +8,7 @@
 
 #include "support/verilog_test_fixture.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/util/Strings.h"
 
 using namespace Verific;
@@ -310,6 +311,29 @@ TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
 // text, or as a kept value), and a parsed literal's value is taken from its
 // tree: each must be what the parser makes of the text, with or without
 // parameters around.
+// A cast worked out without the parser gives what folding its text gives.
+TEST(VerilogLiteralTest, CastsAreThoseOfTheParsedCast) {
+  for (const char* text : {"0", "5", "-5", "1'b1", "1'sb1", "4'sb1010", "8'hFF", "8'sh80", "33'h1_0000_0000",
+                           "64'hFFFF_FFFF_FFFF_FFFF", "65'sh1_0000_0000_0000_0000", "4'b1x01", "\"ab\"", "1.5"}) {
+    const CONST_VALUE value = EvaluateConstant(text);
+    for (const unsigned width : {0u, 1u, 4u, 8u, 32u, 33u, 64u, 100u})
+      for (const bool is_signed : {false, true}) {
+        const std::string literal = ConstantLiteral(value);
+        const CONST_VALUE parsed =
+            EvaluateConstant(std::string(is_signed ? "$signed(" : "$unsigned(") +
+                             (width ? std::to_string(width) + "'(" + literal + ")" : literal) + ")");
+        const CONST_VALUE cast = CastConstant(value, width, is_signed);
+        const std::string where = std::string(text) + " to " + std::to_string(width) + (is_signed ? " signed" : "");
+        ASSERT_EQ(cast.kind, parsed.kind) << where;
+        EXPECT_EQ(cast.real, parsed.real) << where;
+        EXPECT_EQ(cast.bits.Width(), parsed.bits.Width()) << where;
+        EXPECT_EQ(cast.bits.IsSigned(), parsed.bits.IsSigned()) << where;
+        for (unsigned k = 0; k < cast.bits.Width() && k < parsed.bits.Width(); ++k)
+          EXPECT_EQ(cast.bits.Bit(k), parsed.bits.Bit(k)) << where << " bit " << k;
+      }
+  }
+}
+
 TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
   const PARAMETER_VALUES parameters{{"P", "3"}};
   for (const char* text : {"0", "5", "-5", " - 007 ", "-0", "999999999", "-999999999", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",

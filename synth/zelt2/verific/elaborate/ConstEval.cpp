@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
@@ -131,6 +132,18 @@ CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER
   std::string text;
   if (expression) expression->Print(text);
   return EvaluateConstant(text, parameters);
+}
+
+CONST_VALUE CastConstant(const CONST_VALUE& value, unsigned width, bool is_signed) {
+  if (value.kind == CONST_VALUE::BITS && !value.bits.HasUnknown()) {
+    CONST_VALUE cast = value;
+    if (width) cast.bits = value.bits.Resized(width);
+    cast.bits.SetSigned(is_signed);
+    return cast;
+  }
+  const std::string literal = ConstantLiteral(value);
+  return EvaluateConstant(std::string(is_signed ? "$signed(" : "$unsigned(") +
+                          (width ? std::to_string(width) + "'(" + literal + ")" : literal) + ")");
 }
 
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value) {

@@ -158,11 +158,10 @@ CONST_VALUE typed_value(const WRITTEN_TYPE& type, const CONST_VALUE& value) {
     case WRITTEN_TYPE::OTHER: return {};
     case WRITTEN_TYPE::IMPLICIT:
       if (!type.signing) return value;
-      return EvaluateConstant(std::string(type.is_signed ? "$signed(" : "$unsigned(") + ConstantLiteral(value) + ")");
+      return CastConstant(value, 0, type.is_signed);
     case WRITTEN_TYPE::INTEGRAL:
       if (!type.exact || type.bits > VeriConst::kMaxWidth) return {};
-      return EvaluateConstant(std::string(type.is_signed ? "$signed(" : "$unsigned(") + std::to_string(type.bits) +
-                              "'(" + ConstantLiteral(value) + "))");
+      return CastConstant(value, unsigned(type.bits), type.is_signed);
   }
   return {};
 }
