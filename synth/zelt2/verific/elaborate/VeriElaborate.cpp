@@ -84,7 +84,9 @@ std::unique_ptr<ENGINE_LOADING> take_engine(bool keep) {
 
 class VERI_ELABORATION {
  public:
-  explicit VERI_ELABORATION(const StringMap<const char*>* overrides) : m_overrides(overrides) {}
+  VERI_ELABORATION(const StringMap<const char*>* overrides, UNIT_TOKEN_CACHE* tokens) : m_overrides(overrides) {
+    if (tokens) m_design.unit_tokens = std::move(*tokens);
+  }
   Array<Netlist*>* Run(const std::vector<VeriModule*>& tops);
 
  private:
@@ -967,8 +969,9 @@ void ClearReadmemFiles() {
 
 const CaseInsensitiveStringSet& ReadmemFileSet() { return readmem_files(); }
 
-Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides) {
-  VERI_ELABORATION elaboration(overrides);
+Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides,
+                                      UNIT_TOKEN_CACHE* tokens) {
+  VERI_ELABORATION elaboration(overrides, tokens);
   return elaboration.Run(tops);
 }
 
