@@ -104,6 +104,10 @@ class MODULE_IMPORT {
  private:
   void PlanAliases();
   void MakePorts();
+  // An output port bit carrying the bit of an input port's net: where the
+  // buffer between them is certain to be swept, the port joins the net now.
+  bool JoinsFeedthrough(const Port& port, const Net& net, int bit);
+  bool JoinsFeedthroughs();
   void NameNets();
   // src: the attributes whose position the nets take; init: their initial
   // value, most significant bit first.
@@ -136,6 +140,8 @@ class MODULE_IMPORT {
   Net* m_constants[4] = {};       // 0, 1, x, z
   std::unordered_map<int, const ENGINE_CELL*> m_drivers;  // by engine bit of a Y, made when first asked
   bool m_drivers_made = false;
+  std::vector<uint8_t> m_wire_bits;  // by engine bit: a wire other than a port names it
+  int m_joins = -1;                  // JoinsFeedthroughs(), once known
 };
 
 // Foreign modules: the netlist (cell, view, parameters, attributes) and
