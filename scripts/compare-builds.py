@@ -3,12 +3,13 @@
 write, byte for byte: the gate JSON (--gates), the UDM JSON (--udm and
 --udm-from-gates), the exit status and the messages.
 
-usage: compare-builds.py --old PATH --new PATH [--jobs N] [--work DIR]
-                         [--case "NAME|TOP|ARG ...|FILE ..."]... [DIR_OR_FILE ...]
+usage: compare-builds.py --old PATH --new PATH [--jobs N] [--work DIR] [--modes LIST]
+                         [--args "ARG ..."] [--case "NAME|TOP|ARG ...|FILE ..."]...
+                         [DIR_OR_FILE ...]
 
 Each Verilog, SystemVerilog or VHDL file under the folders given (default:
 tests/fixtures) is run alone once per module or entity it declares, as the
-top. A --case gives a design of several files: its name, top, extra
+top, with the --args given (-I, --search-dir ...). A --case gives a design of several files: its name, top, extra
 arguments (may be empty) and files, between '|'. Prints one line per
 difference and a summary; exits 1 when anything differs.
 """
@@ -33,7 +34,7 @@ def tops_of(path):
     return sorted(set(UNIT.findall(text)))
 
 
-def cases_under(paths):
+def cases_under(paths, extra):
     cases = []
     for root in paths:
         files = [root] if os.path.isfile(root) else [
@@ -42,7 +43,7 @@ def cases_under(paths):
             if not path.endswith(HDL_SUFFIXES) or path.endswith((".vh", ".svh")):
                 continue
             for top in tops_of(path):
-                cases.append((os.path.relpath(path) + ":" + top, top, [], [os.path.abspath(path)]))
+                cases.append((os.path.relpath(path) + ":" + top, top, extra, [os.path.abspath(path)]))
     return cases
 
 
@@ -72,6 +73,12 @@ def compare(old, new, case, mode, work):
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     differences = [what for what, a, b in zip(("status", "messages", "output"), first, second) if a != b]
+    if "messages" in differences:
+        # The lines that differ, for the reader to judge.
+        old_lines, new_lines = first[1].splitlines(), second[1].splitlines()
+        lines = [b"- " + line for line in old_lines if line not in new_lines]
+        lines += [b"+ " + line for line in new_lines if line not in old_lines]
+        differences.append("\n    " + "\n    ".join(line.decode("latin-1") for line in lines[:6]))
     return case[0], mode[0], differences, first[0], len(first[2])
 
 
@@ -83,9 +90,11 @@ def main():
     parser.add_argument("--work", default=None)
     parser.add_argument("--case", action="append", default=[])
     parser.add_argument("--modes", default=",".join(m[0] for m in MODES))
+    parser.add_argument("--args", default="")
     parser.add_argument("paths", nargs="*")
     args = parser.parse_args()
-    cases = cases_under(args.paths or ([] if args.case else ["tests/fixtures"]))
+    args.old, args.new = os.path.abspath(args.old), os.path.abspath(args.new)
+    cases = cases_under(args.paths or ([] if args.case else ["tests/fixtures"]), args.args.split())
     for spec in args.case:
         name, top, extra, files = spec.split("|")
         cases.append((name, top, extra.split(), [os.path.abspath(f) for f in files.split()]))
