@@ -27,6 +27,9 @@ class CDB_SGATE_NETLIST {
   // Appends the node; with take_over the netlist deletes it. A node in a
   // netlist already is an internal error.
   void add_node(CDB_SGATE_NODE* node, bool take_over);
+  // Room for count more nodes, made at once: a large list is not copied
+  // into ever larger blocks as it grows.
+  void reserve_nodes(size_t count) { m_nodes.reserve(m_nodes.size() + count); }
   // Destroys a node of this netlist; its slot in the walk is skipped from now on.
   void delete_node(CDB_SGATE_NODE* node);
   // Nodes present.

@@ -66,6 +66,7 @@ bool is_lpm_view(const Verific::Netlist* view) {
 void ZELT2_SGATE_CONVERTER::create_io_nodes() {
   m_io_by_port.assign(m_netlist->PortCount(), nullptr);
   m_info->expect_io_nodes(m_netlist->PortCount());
+  m_sgate_netlist->reserve_nodes(m_netlist->PortCount());
   walk_ports_by_bus(m_netlist, [this](Port* port) { create_io_node(port); });
 }
 
