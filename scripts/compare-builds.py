@@ -9,9 +9,11 @@ usage: compare-builds.py --old PATH --new PATH [--jobs N] [--work DIR] [--modes 
 
 Each Verilog, SystemVerilog or VHDL file under the folders given (default:
 tests/fixtures) is run alone once per module or entity it declares, as the
-top, with the --args given (-I, --search-dir ...). A --case gives a design of several files: its name, top, extra
-arguments (may be empty) and files, between '|'. Prints one line per
-difference and a summary; exits 1 when anything differs.
+top, with the --args given (-I, --search-dir ...). A --case gives a design
+of several files: its name, top, extra arguments (may be empty) and files,
+between '|'. --modes picks among gates, udm and udm_from_gates. Prints one
+line per difference, with the message lines that differ, and a summary;
+exits 1 when anything differs.
 """
 import argparse
 import concurrent.futures

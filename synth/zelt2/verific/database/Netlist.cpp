@@ -265,7 +265,7 @@ void Netlist::JoinPort(Net* net, Port* port) {
   net->SetName(port->Name());
   net->SetLinefile(port->Linefile());
   net->LeaveBus();
-  m_nets.Insert(net);
+  SettleName(m_nets, net);
   net->m_owner = this;
   if (port->m_net) port->m_net->DetachNetlistPort(port);
   port->m_net = net;

@@ -359,13 +359,16 @@ bool looks_numbered(std::string_view name) {
 // attributes (no hierarchical references, no other wire on the bit), and no
 // instance could have been renamed around the buffer's name.
 bool MODULE_IMPORT::JoinsFeedthroughs() {
-  if (m_joins >= 0) return m_joins != 0;
+  if (m_joins) return *m_joins;
   const CROSS_REFERENCE_TABLE& references = m_context.design.cross_references;
-  bool joins = RuntimeVariables::GetValue("veri_join_swept_port_buffers") && references.by_unit.empty() && references.targets.empty();
-  for (const ENGINE_CELL& cell : m_body.cells) joins = joins && !looks_numbered(cell.name);
+  m_joins = RuntimeVariables::GetValue("veri_join_swept_port_buffers") && references.by_unit.empty() &&
+            references.targets.empty() &&
+            std::none_of(m_body.cells.begin(), m_body.cells.end(),
+                         [](const ENGINE_CELL& cell) { return looks_numbered(cell.name); });
   for (const ENGINE_WIRE& wire : m_body.netnames) {
+    if (!*m_joins) break;
     if (m_body.Port(wire.name)) continue;
-    joins = joins && !looks_numbered(wire.name) && wire.name.find('[') == std::string_view::npos;
+    m_joins = !looks_numbered(wire.name) && wire.name.find('[') == std::string_view::npos;
     for (const int b : wire.bits) {
       const int bit = Resolve(b);
       if (bit < 2) continue;
@@ -373,8 +376,7 @@ bool MODULE_IMPORT::JoinsFeedthroughs() {
       m_wire_bits[size_t(bit)] = 1;
     }
   }
-  m_joins = joins ? 1 : 0;
-  return joins;
+  return *m_joins;
 }
 
 bool MODULE_IMPORT::JoinsFeedthrough(const Port& port, const Net& net, int bit) {
