@@ -208,6 +208,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;
   unsigned m_make_name_calls = 0;
+  // The last name made: a port node named by it is registered without a
+  // second copy.
+  const char* m_last_made_name = nullptr;
   unsigned m_posted = 0;
   unsigned m_posted_errors = 0;
   std::vector<PARAMETER> m_parameters;
