@@ -34,6 +34,11 @@ class CDB_SGATE_NETLIST {
   void delete_node(CDB_SGATE_NODE* node);
   // Nodes present.
   size_t get_node_count() const { return m_live; }
+  // Slots of the walk, deleted nodes' included, and a node's slot (kNoSlot
+  // for a node of no slot here).
+  static constexpr size_t kNoSlot = ~size_t(0);
+  size_t get_slot_count() const { return m_nodes.size(); }
+  size_t slot_of(const CDB_SGATE_NODE* node) const;
 
   // The nodes in insertion order; deleted ones are skipped.
   class NODE_ITERATOR {
