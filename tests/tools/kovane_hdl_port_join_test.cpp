@@ -5,10 +5,9 @@
 // both ways.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/golden.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "tools/kovane_hdl_tool.h"
@@ -50,13 +49,6 @@ const DESIGN kDesigns[] = {
      "  assign y = a;\nendmodule\n"},
 };
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 struct OUTPUTS {
   RUN gates;
   RUN design_model;
@@ -67,9 +59,9 @@ OUTPUTS run_both_modes(const TEMP_DIR& dir, const std::string& settings) {
   OUTPUTS outputs;
   outputs.gates = run_command(tool("--top top " + settings + " --gates g.json --udm-from-gates f.json top.v"), dir.path());
   outputs.design_model = run_command(tool("--top top " + settings + " --udm u.json top.v"), dir.path());
-  outputs.gate_json = contents(dir / "g.json");
-  outputs.udm_from_gates_json = contents(dir / "f.json");
-  outputs.udm_json = contents(dir / "u.json");
+  outputs.gate_json = read_file(dir / "g.json");
+  outputs.udm_from_gates_json = read_file(dir / "f.json");
+  outputs.udm_json = read_file(dir / "u.json");
   return outputs;
 }
 
