@@ -367,8 +367,10 @@ bool MODULE_IMPORT::JoinsFeedthroughs() {
                          [](const ENGINE_CELL& cell) { return looks_numbered(cell.name); });
   for (const ENGINE_WIRE& wire : m_body.netnames) {
     if (!*m_joins) break;
+    // A register takes its output's name, a port's too.
+    m_joins = !looks_numbered(wire.name);
     if (m_body.Port(wire.name)) continue;
-    m_joins = !looks_numbered(wire.name) && wire.name.find('[') == std::string_view::npos;
+    m_joins = *m_joins && wire.name.find('[') == std::string_view::npos;
     for (const int b : wire.bits) {
       const int bit = Resolve(b);
       if (bit < 2) continue;
