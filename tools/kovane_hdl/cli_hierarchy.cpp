@@ -1,5 +1,6 @@
 #include "cli_hierarchy.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli_units.h"
@@ -20,9 +21,16 @@ std::string unit_name(const CDB_SGATE_COMPONENT& component) {
   return name.substr(0, name.find('('));
 }
 
+// A private copy of a unit (for an instance a hierarchical reference reaches
+// into) has a cell name of its own ("cnt_1"); its node still names the unit
+// it was instantiated as, before the ':'.
 HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units) {
   const std::string name = unit_name(component);
-  return name.empty() ? nullptr : units.find(name);
+  if (name.empty()) return nullptr;
+  if (HDB_ENTITY* unit = units.find(name)) return unit;
+  const char* node = component.get_string_name();
+  const char* colon = node ? std::strchr(node, ':') : nullptr;
+  return colon ? units.find(std::string(node, colon)) : nullptr;
 }
 
 // The instance a component node stands for: its name without the cell the
