@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -177,6 +178,35 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
                                              "read_port0.read_address", "read_port0.read_data"}));
   // 8 + 4 + 4 bus inputs, twelve single inputs, 8 outputs.
   EXPECT_EQ((*ram)["ports"].size(), 36u);
+}
+
+// The netlist is converted as the walk goes unless the gate JSON is asked for
+// too, when it is converted after the walk: both give the same database and
+// the same summary lines.
+TEST(KovaneHdlUdm, ConvertingAsTheWalkGoesWritesWhatConvertingAfterItWrites) {
+  TEMP_DIR dir;
+  dir.write("top.v",
+            "module leaf (input clk, input [1:0] d, output reg [1:0] q);\n"
+            "  always @(posedge clk) q <= d + 2'd1;\nendmodule\n"
+            "module mid (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
+            "  leaf a (.clk(clk), .d(d), .q(t));\n  leaf b (.clk(clk), .d(t), .q(q));\nendmodule\n"
+            "module top (input clk, input [1:0] d, output [1:0] q, output [1:0] r);\n  wire [1:0] t;\n"
+            "  mid m0 (.clk(clk), .d(d), .q(t));\n  mid m1 (.clk(clk), .d(t), .q(q));\n"
+            "  leaf c (.clk(clk), .d(q), .q(r));\nendmodule\n");
+  const RUN alone = run_command(tool("--top top --udm-from-gates alone.json top.v"), dir.path());
+  const RUN with_gates = run_command(tool("--top top --gates gates.json --udm-from-gates after.json top.v"), dir.path());
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  ASSERT_EQ(with_gates.status, 0) << with_gates.output;
+  EXPECT_EQ(read_file(dir / "alone.json"), read_file(dir / "after.json"));
+  auto summaries = [](const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("gate netlist ", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(summaries(alone.output).size(), 8u) << alone.output;
+  EXPECT_EQ(summaries(alone.output), summaries(with_gates.output));
 }
 
 }  // namespace
