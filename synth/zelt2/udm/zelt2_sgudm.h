@@ -122,6 +122,7 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
   void adapt_ports_to_master(UDM_MODULE* master);
 
   // Instance steps (zelt2_sgudm_instances.cpp).
+  void reserve_lookups();
   void pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
                             const std::vector<std::string>& names);
   void set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance);

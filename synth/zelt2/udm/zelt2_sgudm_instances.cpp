@@ -142,6 +142,7 @@ std::string ZELT_SGUDM::node_module_name(const CDB_SGATE_NODE* node) const {
 
 void ZELT_SGUDM::create_udm_instances() {
   GEN_PROFILER profile("ZELT2", "ZELT_SGUDM::create_udm_instances", 0x7fffffff, nullptr, nullptr);
+  reserve_lookups();
   for (CDB_SGATE_NODE* node : m_netlist->nodes()) {
     const CDB_SGATE_TYPE kind = node->get_sgate_type();
     if (kind == CDB_SGATE_IO_ENUM) continue;
@@ -165,6 +166,21 @@ void ZELT_SGUDM::create_udm_instances() {
     if (component) pair_component_ports(component, instance, port_names);
     if (kind == CDB_SGATE_STATE_ENUM) set_state_properties(static_cast<CDB_SGATE_STATE*>(node), instance);
   }
+}
+
+// The lookups filled below sized once: a netlist of many component instances
+// would otherwise rehash its tables of terms time and again.
+void ZELT_SGUDM::reserve_lookups() {
+  size_t inputs = 0;
+  size_t outputs = 0;
+  for (const CDB_SGATE_NODE* node : m_netlist->nodes()) {
+    if (node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
+    inputs += node->get_input_count();
+    outputs += node->get_output_count();
+  }
+  m_node_to_instance.reserve(m_netlist->get_node_count());
+  m_iterm_to_inst_port.reserve(inputs);
+  m_oterm_to_inst_port.reserve(outputs);
 }
 
 // Each port entry's terms stand for the pin of the master port of the
