@@ -168,12 +168,15 @@ void ZELT_SGUDM::create_udm_instances() {
   }
 }
 
-// The lookups filled below sized once: a netlist of many component instances
-// would otherwise rehash its tables of terms time and again.
+// The lookups filled by the conversion sized once: a netlist of many component
+// instances would otherwise rehash its tables of terms and names time and
+// again.
 void ZELT_SGUDM::reserve_lookups() {
   size_t inputs = 0;
   size_t outputs = 0;
+  size_t nets = 0;  // at most one per output term
   for (const CDB_SGATE_NODE* node : m_netlist->nodes()) {
+    nets += node->get_output_count();
     if (node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
     inputs += node->get_input_count();
     outputs += node->get_output_count();
@@ -181,6 +184,7 @@ void ZELT_SGUDM::reserve_lookups() {
   m_node_to_instance.reserve(m_netlist->get_node_count());
   m_iterm_to_inst_port.reserve(inputs);
   m_oterm_to_inst_port.reserve(outputs);
+  m_net_names.reserve(m_net_names.size() + nets);
 }
 
 // Each port entry's terms stand for the pin of the master port of the
