@@ -187,9 +187,10 @@ constexpr const char* kLeafAndMid =
     "module mid (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
     "  leaf a (.clk(clk), .d(d), .q(t));\n  leaf b (.clk(clk), .d(t), .q(q));\nendmodule\n";
 
-// The netlist is converted as the walk goes unless the gate JSON is asked for
-// too, when it is converted after the walk: both give the same database and
-// the same summary lines.
+// The netlist is converted as the walk goes unless the gate JSON or the
+// design-model database is asked for too, when it is converted after the
+// walk: each gives the same database (the design-model conversion's
+// registrations left behind), and the same summary lines.
 TEST(KovaneHdlUdm, ConvertingAsTheWalkGoesWritesWhatConvertingAfterItWrites) {
   TEMP_DIR dir;
   dir.write("top.v", std::string(kLeafAndMid) +
@@ -198,9 +199,12 @@ TEST(KovaneHdlUdm, ConvertingAsTheWalkGoesWritesWhatConvertingAfterItWrites) {
                          "  leaf c (.clk(clk), .d(q), .q(r));\nendmodule\n");
   const RUN alone = run_command(tool("--top top --udm-from-gates alone.json top.v"), dir.path());
   const RUN with_gates = run_command(tool("--top top --gates gates.json --udm-from-gates after.json top.v"), dir.path());
+  const RUN with_udm = run_command(tool("--top top --udm udm.json --udm-from-gates both.json top.v"), dir.path());
   ASSERT_EQ(alone.status, 0) << alone.output;
   ASSERT_EQ(with_gates.status, 0) << with_gates.output;
+  ASSERT_EQ(with_udm.status, 0) << with_udm.output;
   EXPECT_EQ(read_file(dir / "alone.json"), read_file(dir / "after.json"));
+  EXPECT_EQ(read_file(dir / "alone.json"), read_file(dir / "both.json"));
   auto summaries = [](const std::string& output) {
     std::vector<std::string> lines;
     std::istringstream in(output);

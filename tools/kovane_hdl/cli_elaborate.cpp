@@ -219,10 +219,11 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   CLI_GATE_HIERARCHY& hierarchy = *kept->hierarchy;
   // The UDM netlist of the gate hierarchies is made as the walk goes, each
   // hierarchy given away once converted, unless the gate JSON still needs
-  // them all.
+  // them all or the walk converts in design-model mode (its conversions and
+  // these share the exports' registrations).
   std::optional<CLI_UDM_FROM_GATES> from_gates;
   if (!options.udm_from_gates.empty()) from_gates.emplace();
-  const bool as_it_goes = from_gates && options.gates.empty();
+  const bool as_it_goes = from_gates && options.gates.empty() && !design;
   std::vector<std::string> summaries;
   CLI_GATE_HIERARCHY::VISIT visit;
   if (as_it_goes)

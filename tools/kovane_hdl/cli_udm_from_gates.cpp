@@ -35,6 +35,9 @@ void CLI_UDM_FROM_GATES::convert(BASEX_ELABORATE_RECORD& from) {
   const bool top = m_converted->records.empty();
   if (top && !from.get_sgate_hierarchy()) m_no_top = true;
   if (m_no_top || !from.get_sgate_hierarchy()) return;
+  // A design-model walk of the same run leaves its registrations behind: this
+  // database starts from none.
+  if (top) zelt_udm_clear_cache();
   DMS_DESIGN& design = m_converted->design;
   auto& records = m_converted->records;
   records.push_back(std::make_unique<BASEX_ELABORATE_RECORD>());
