@@ -53,24 +53,39 @@ CLI_GATE_HIERARCHY::CLI_GATE_HIERARCHY(std::unique_ptr<BASEX_ELABORATE_RECORD> t
   m_records.push_back(std::move(top));
 }
 
-bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& context) {
+bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& context, const VISIT& visit) {
   bool all = true;
+  // Per record, its components still to convert: a visited hierarchy may be
+  // gone by the time the walk reaches its record.
+  std::vector<std::vector<CDB_SGATE_COMPONENT*>> stored;
+  stored.push_back(name_components(*m_records.front()));
+  if (visit) visit(*m_records.front());
   // Records are appended while the walk goes on: index, not iterator.
   for (size_t at = 0; at < m_records.size(); ++at) {
-    const CDB_SGATE_HIERARCHY* hierarchy = m_records[at]->get_sgate_hierarchy();
-    if (!hierarchy || !hierarchy->get_netlist()) continue;
-    for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
-      auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
-      if (!component) continue;
-      // The host names each component instance below its parent's.
-      m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(m_records[at]->get_instance_name(),
-                                                                instance_of(*component, *m_records[at])));
-      component->set_instance_name(m_instances.back().get());
-      if (component->get_parameter_value(" verific_key"))
-        all = convert_component(context, *m_records[at], component) && all;
+    const std::vector<CDB_SGATE_COMPONENT*> components = std::move(stored[at]);
+    for (CDB_SGATE_COMPONENT* component : components) {
+      all = convert_component(context, *m_records[at], component) && all;
+      stored.push_back(name_components(*m_records.back()));
+      if (visit) visit(*m_records.back());
     }
   }
   return all;
+}
+
+std::vector<CDB_SGATE_COMPONENT*> CLI_GATE_HIERARCHY::name_components(const BASEX_ELABORATE_RECORD& record) {
+  std::vector<CDB_SGATE_COMPONENT*> stored;
+  const CDB_SGATE_HIERARCHY* hierarchy = record.get_sgate_hierarchy();
+  if (!hierarchy || !hierarchy->get_netlist()) return stored;
+  for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
+    auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
+    if (!component) continue;
+    // The host names each component instance below its parent's.
+    m_instances.push_back(
+        std::make_unique<HDB_INSTANCE_NAME>(record.get_instance_name(), instance_of(*component, record)));
+    component->set_instance_name(m_instances.back().get());
+    if (component->get_parameter_value(" verific_key")) stored.push_back(component);
+  }
+  return stored;
 }
 
 bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,
