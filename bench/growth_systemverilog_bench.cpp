@@ -1,11 +1,12 @@
 // Growth of the tool's own part on SystemVerilog shapes and on a bit fanned
 // out to many ports: a package of N constants, types and functions imported
 // into one module; a state machine over an enumeration of N states; one
-// input broadcast to N output bits; a packed union of N members, each read
-// into an output bit; a top of N parameters, each given by -G; N include
-// files each in its own -I directory; IP-XACT of N files (no engine); a
-// header of N port names each declared in the body; N -D macros; blocks
-// nested N deep in one process.
+// input broadcast to N output bits; one bit picked out of an N-bit vector by
+// a variable index; a packed union of N members, each read into an output
+// bit; a top of N parameters, each given by -G; N include files each in its
+// own -I directory; IP-XACT of N files (no engine); a header of N port names
+// each declared in the body; N -D macros; blocks nested N deep in one
+// process.
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ PROJECT enum_state_machine(long n) {
 PROJECT port_fanout(long n) {
   return gates_of("top.v", "module top(input a, output [" + number(n - 1) + ":0] y);\n  assign y = {" + number(n) +
                                "{a}};\nendmodule\n");
+}
+
+PROJECT vector_select(long n) {
+  return gates_of("top.v", "module top(input [" + number(n - 1) + ":0] a, input [" + number(bits_for(n) - 1) +
+                               ":0] sel, output y);\n  assign y = a[sel];\nendmodule\n");
 }
 
 PROJECT union_members(long n) {
@@ -148,6 +154,9 @@ void BM_EnumStateMachine(benchmark::State& state) {
   growth_runs::measure(state, "enum_state_machine", state.range(0), enum_state_machine);
 }
 void BM_PortFanout(benchmark::State& state) { growth_runs::measure(state, "port_fanout", state.range(0), port_fanout); }
+void BM_VectorSelect(benchmark::State& state) {
+  growth_runs::measure(state, "vector_select", state.range(0), vector_select);
+}
 void BM_UnionMembers(benchmark::State& state) {
   growth_runs::measure(state, "union_members", state.range(0), union_members);
 }
@@ -173,6 +182,7 @@ void BM_NestedBlocks(benchmark::State& state) {
 BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorSelect)->Arg(32768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncludeDirectories)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
