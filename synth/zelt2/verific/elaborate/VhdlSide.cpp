@@ -320,7 +320,8 @@ struct VHDL_SIDE::IMPL {
                          const VhdlComponentInstantiationStatement* instance);
   std::string EngineUnitName(const void* unit, const std::string& unit_name) const;
   void GatherMarkedUnitNames();
-  bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
+  // region is left as it came.
+  bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION& region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
                       const std::string& name);
@@ -386,7 +387,7 @@ void VHDL_SIDE::IMPL::GatherPackages() {
   }
 }
 
-bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_REGION region) {
+bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_REGION& region) {
   bool ok = true;
   for (const VhdlStatement* statement : statements) {
     switch (statement->KindCode()) {
@@ -408,21 +409,19 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
       }
       case VhdlKind::BLOCK_STATEMENT: {
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
-        VHDL_REGION inner = region;
-        inner.Enter(block->Declarations());
-        inner.configuration = BlockConfigurationFor(region.configuration, statement);
+        VHDL_REGION::SCOPE scope(region, statement);
+        region.Enter(block->Declarations());
         declared.AddDeclarations(block->Declarations());
-        ok &= WalkStatements(block->Statements(), inner);
+        ok &= WalkStatements(block->Statements(), region);
         break;
       }
       case VhdlKind::GENERATE_STATEMENT: {
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
         for (const VhdlGenerateBody* body : generate->Bodies()) {
-          VHDL_REGION inner = region;
-          inner.Enter(body->Declarations());
-          inner.configuration = BlockConfigurationFor(region.configuration, statement);
+          VHDL_REGION::SCOPE scope(region, statement);
+          region.Enter(body->Declarations());
           declared.AddDeclarations(body->Declarations());
-          ok &= WalkStatements(body->Statements(), inner);
+          ok &= WalkStatements(body->Statements(), region);
         }
         break;
       }
