@@ -4,8 +4,8 @@
 // of N constants, N Verilog modules, a module of N parameters (alone, with
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
-// entity, a state machine of N states and a VHDL top of N Verilog modules,
-// each converted to gate netlists at N and 2N.
+// entity, a state machine of N states, a VHDL top of N Verilog modules and
+// generates nested N deep, each converted to gate netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -245,6 +245,34 @@ PROJECT vhdl_top_of_verilog_modules(long n) {
   return {{{"modules.v", modules}, {"top.vhd", text}}, {"--top", "top", "--gates", "gates.json", "modules.v", "top.vhd"}};
 }
 
+// A register chain through if-generates nested N deep, a signal of its own
+// at each level: the engine's names of the inner signals hold every level's
+// label.
+PROJECT generates_nested_deep(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                     " end;\narchitecture rtl of top is\n  signal s0 : std_logic_vector(3 downto 0);\nbegin\n  s0 <= d;\n";
+  for (long k = 1; k <= n; ++k)
+    text += "g" + std::to_string(k) + " : if true generate\n  signal s" + std::to_string(k) +
+            " : std_logic_vector(3 downto 0);\nbegin\n  s" + std::to_string(k) + " <= s" + std::to_string(k - 1) +
+            " xor " + word(k, 1) + ";\n";
+  text += "q <= s" + std::to_string(n) + ";\n";
+  for (long k = 0; k < n; ++k) text += "end generate;\n";
+  return vhdl_project(text + "end;\n");
+}
+
+// One assignment inside for-generates of one iteration nested N deep.
+PROJECT for_generates_nested_deep(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                     " end;\narchitecture rtl of top is\nbegin\n";
+  for (long k = 0; k < n; ++k)
+    text += "g" + std::to_string(k) + " : for i" + std::to_string(k) + " in 0 to 0 generate\n";
+  text += "q <= not d;\n";
+  for (long k = 0; k < n; ++k) text += "end generate;\n";
+  return vhdl_project(text + "end;\n");
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 struct SHAPE {
   const char* name;
@@ -269,6 +297,8 @@ constexpr SHAPE kShapes[] = {
     {"LibrariesOfOneEntity", libraries_of_one_entity, 1000},
     {"StateMachineOfStates", state_machine_of_states, 1000},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
+    {"GeneratesNestedDeep", generates_nested_deep, 500},
+    {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
 };
 
 }  // namespace
