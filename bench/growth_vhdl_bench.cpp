@@ -4,8 +4,9 @@
 // of N constants, N Verilog modules, a module of N parameters (alone, with
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
-// entity, a state machine of N states, a VHDL top of N Verilog modules and
-// generates nested N deep, each converted to gate netlists at N and 2N.
+// entity, a state machine of N states, a VHDL top of N Verilog modules,
+// generates nested N deep and a RAM of N records, each converted to gate
+// netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -247,7 +248,7 @@ PROJECT vhdl_top_of_verilog_modules(long n) {
 
 // A register chain through if-generates nested N deep, a signal of its own
 // at each level: the engine's names of the inner signals hold every level's
-// label.
+// label, so its text, and the tool's reading of it, grow as N squared.
 PROJECT generates_nested_deep(long n) {
   std::string text = std::string(kLibraries) +
                      "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
@@ -271,6 +272,21 @@ PROJECT for_generates_nested_deep(long n) {
   text += "q <= not d;\n";
   for (long k = 0; k < n; ++k) text += "end generate;\n";
   return vhdl_project(text + "end;\n");
+}
+
+// A RAM of N records (a word and a flag) written and read at an address:
+// the signal's type range is looked for by its first element's name only.
+PROJECT array_of_records(long n) {
+  return vhdl_project(
+      std::string(kLibraries) + "entity top is port (clk, we : in std_logic; a : in unsigned(" +
+      std::to_string(address_bits(n) - 1) +
+      " downto 0); d : in std_logic_vector(7 downto 0); q : out std_logic_vector(7 downto 0); v : out std_logic);"
+      " end;\narchitecture rtl of top is\n"
+      "  type entry is record data : std_logic_vector(7 downto 0); valid : std_logic; end record;\n"
+      "  type entries is array (0 to " + std::to_string(n - 1) + ") of entry;\n  signal m : entries;\nbegin\n"
+      "  process (clk) begin if rising_edge(clk) then\n"
+      "    if we = '1' then m(to_integer(a)).data <= d; m(to_integer(a)).valid <= '1'; end if;\n"
+      "    q <= m(to_integer(a)).data; v <= m(to_integer(a)).valid;\n  end if; end process;\nend;\n");
 }
 
 // Each shape at a size where its growth shows, within a minute or two.
@@ -299,6 +315,7 @@ constexpr SHAPE kShapes[] = {
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
     {"GeneratesNestedDeep", generates_nested_deep, 500},
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
+    {"ArrayOfRecords", array_of_records, 64000},
 };
 
 }  // namespace

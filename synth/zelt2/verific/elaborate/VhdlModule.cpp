@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,6 +147,7 @@ struct LEAF_LAYOUT {
   unsigned fill = 0;
   unsigned unknown = 0;
   VHDL_EVALUATOR* evaluator = nullptr;
+  size_t most = SIZE_MAX;  // leaves wanted: past them the widths answered are not whole
 };
 
 // Lays out the leaves of an object of the subtype (declared by `declared`,
@@ -157,6 +159,7 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
     unsigned at = offset;
     bool measured = true;
     for (const VHDL_FIELD& field : subtype.fields) {
+      if (layout.out.size() >= layout.most) break;
       const unsigned width = lay_out_leaves(field.subtype, field.id, base + "." + field.name, at, linefile, layout);
       measured = measured && width;
       at += width;
@@ -168,7 +171,7 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
     const unsigned element_width = VhdlSubtypeCertainWidth(element);
     const int64_t count = subtype.index[0].Length();
     unsigned width = 0;
-    for (int64_t p = 0; p < count; ++p) {
+    for (int64_t p = 0; p < count && layout.out.size() < layout.most; ++p) {
       const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
       width += lay_out_leaves(element, nullptr, base + "[" + std::to_string(index) + "]",
                               offset + unsigned(count - 1 - p) * element_width, linefile, layout);
@@ -206,10 +209,14 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
 
 }  // namespace
 
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out) {
-  LEAF_LAYOUT layout{out};
-  lay_out_leaves(subtype, nullptr, base, offset, linefile, layout);
+bool VhdlFirstLeaf(const VHDL_SUBTYPE& subtype, const std::string& base, NAME_LEAF& leaf) {
+  std::vector<NAME_LEAF> leaves;
+  LEAF_LAYOUT layout{leaves};
+  layout.most = 1;
+  lay_out_leaves(subtype, nullptr, base, 0, 0, layout);
+  if (leaves.empty()) return false;
+  leaf = std::move(leaves[0]);
+  return true;
 }
 
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
@@ -627,10 +634,9 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
   for (const VhdlIdDef* signal : signals_of(&m_choice.architecture->Declarations())) {
     const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(signal);
     if (is_plain_bit(subtype) || netlist.FindTypeRange(signal->IdName())) continue;
-    std::vector<NAME_LEAF> leaves;
-    VhdlLeaves(subtype, signal->IdName(), 0, 0, leaves);
-    if (leaves.empty()) continue;
-    const char* first = leaves[0].name.c_str();
+    NAME_LEAF leaf;
+    if (!VhdlFirstLeaf(subtype, signal->IdName(), leaf)) continue;
+    const char* first = leaf.name.c_str();
     if (!netlist.FindNet(first) && !netlist.FindNetBus(first)) continue;
     if (TypeRange* range = VhdlTypeRange(subtype)) netlist.RegisterTypeRange(signal->IdName(), range);
   }

@@ -119,9 +119,9 @@ class VHDL_RESOLVER {
   const std::map<const void*, std::string>& m_engine_units;
 };
 
-// Leaves of an object of the subtype named base, starting at an engine bit.
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out);
+// The first leaf of an object of the subtype named base; false when it has
+// none. An array of N records is not laid out whole to find it.
+bool VhdlFirstLeaf(const VHDL_SUBTYPE& subtype, const std::string& base, NAME_LEAF& leaf);
 // The type range of a subtype (a new object), or null.
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype);
 
