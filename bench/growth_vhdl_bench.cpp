@@ -5,8 +5,8 @@
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
-// generates nested N deep and a RAM of N records, each converted to gate
-// netlists at N and 2N.
+// generates nested N deep, a RAM of N records and N reported notes, each
+// converted to gate netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -289,6 +289,18 @@ PROJECT array_of_records(long n) {
       "    q <= m(to_integer(a)).data; v <= m(to_integer(a)).valid;\n  end if; end process;\nend;\n");
 }
 
+// N if-generates, each with a note the elaboration reports: every
+// character of each message's string is checked against the character type.
+PROJECT notes_in_generates(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(7 downto 0); q : out std_logic_vector(7 downto 0));"
+                     " end;\narchitecture rtl of top is\nbegin\n";
+  for (long k = 0; k < n; ++k)
+    text += "  g" + std::to_string(k) + " : if true generate begin assert false report \"level " + std::to_string(k) +
+            " reached\" severity note; end generate;\n";
+  return vhdl_project(text + "  q <= d;\nend;\n");
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 struct SHAPE {
   const char* name;
@@ -316,6 +328,7 @@ constexpr SHAPE kShapes[] = {
     {"GeneratesNestedDeep", generates_nested_deep, 500},
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
     {"ArrayOfRecords", array_of_records, 64000},
+    {"NotesInGenerates", notes_in_generates, 8000},
 };
 
 }  // namespace
