@@ -3,7 +3,8 @@
 // many named connections, many registered adders through the design-model
 // (UDM) conversion, and a hierarchy many levels deep; the instances written
 // out also through the design-model conversion of the gate netlists, and
-// elaborated quickly (the engine's netlists alone, nothing converted).
+// elaborated quickly (the engine's netlists alone, nothing converted); and a
+// design of two gates, where the tool's start is most of its own part.
 #include <string>
 
 #include "growth_runs.h"
@@ -86,6 +87,10 @@ PROJECT deep_hierarchy(long n) {
   return {{{"top.v", text}}, {"--top", "m0", "--gates", "gates.json", "top.v"}};
 }
 
+PROJECT two_gates(long) {
+  return gates_of("module top (input a, input b, output y, output z);\n  assign y = a & b;\n  assign z = a | b;\nendmodule\n");
+}
+
 void BM_InstancesWrittenOut(benchmark::State& state) {
   growth_runs::measure(state, "instances_written_out", state.range(0), instances_written_out);
 }
@@ -103,6 +108,7 @@ void BM_UdmAdders(benchmark::State& state) { growth_runs::measure(state, "udm_ad
 void BM_DeepHierarchy(benchmark::State& state) {
   growth_runs::measure(state, "deep_hierarchy", state.range(0), deep_hierarchy);
 }
+void BM_TwoGates(benchmark::State& state) { growth_runs::measure_smallest(state, "two_gates", two_gates); }
 
 BENCHMARK(BM_InstancesWrittenOut)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstancesUdmFromGates)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -111,6 +117,7 @@ BENCHMARK(BM_SmallRams)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_NamedConnections)->Arg(32000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UdmAdders)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepHierarchy)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoGates)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,6 +10,9 @@
 //   own_mb_2n           the tool's own peak resident memory at 2N
 //   peak_mb_2n          the largest peak of the tool and its engines at 2N
 //   own_below_engine    1 when an engine's peak is above the tool's own
+// The smallest designs have no second size worth the name: their row
+// (measure_smallest) reports own_s, engine_s, own_to_engine, own_mb and
+// peak_mb of one size, medians of many runs.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -93,6 +96,21 @@ inline void measure(benchmark::State& state, const std::string& shape, long n, c
   state.counters["own_mb_2n"] = large.own_mb;
   state.counters["peak_mb_2n"] = large.peak_mb;
   state.counters["own_below_engine"] = large.peak_mb > large.own_mb;
+}
+
+// The benchmark body of a design too small to grow: what the tool's start and
+// its fixed costs take against the engines' own start.
+inline void measure_smallest(benchmark::State& state, const std::string& shape, const MAKER& make, int runs = 51) {
+  SIZE_RUNS sizes;
+  for (auto _ : state) {
+    if (!run_size(shape, 1, make, runs, sizes)) return state.SkipWithError("a run of the tool failed");
+    state.SetIterationTime(sizes.own_s);
+  }
+  state.counters["own_s"] = sizes.own_s;
+  state.counters["engine_s"] = sizes.engine_s;
+  state.counters["own_to_engine"] = sizes.engine_s > 0 ? sizes.own_s / sizes.engine_s : 0;
+  state.counters["own_mb"] = sizes.own_mb;
+  state.counters["peak_mb"] = sizes.peak_mb;
 }
 
 }  // namespace growth_runs

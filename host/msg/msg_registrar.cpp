@@ -1,13 +1,18 @@
 #include "host/msg/msg_registrar.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
-std::unordered_map<unsigned, MSG_POST_TYPE>& registry() {
-  static std::unordered_map<unsigned, MSG_POST_TYPE> ids;
-  return ids;
+// The registered tables themselves, in order of registration: a library
+// registers thousands of numbers as it loads, and only a question about one
+// reads them.
+std::vector<const MSG_ID_REGISTRAR*>& registrars() {
+  static std::vector<const MSG_ID_REGISTRAR*> all;
+  return all;
 }
 std::map<std::string, size_t>& modules() {
   static std::map<std::string, size_t> counts;
@@ -16,22 +21,29 @@ std::map<std::string, size_t>& modules() {
 }  // namespace
 
 MSG_ID_REGISTRAR::MSG_ID_REGISTRAR(const unsigned* ids, const MSG_POST_TYPE* types, size_t count)
-    : m_ids(ids), m_count(count) {
-  for (size_t i = 0; i < count; ++i) registry()[ids[i]] = types[i];
+    : m_ids(ids), m_types(types), m_count(count) {
+  registrars().push_back(this);
 }
 
-MSG_ID_REGISTRAR::~MSG_ID_REGISTRAR() {
-  for (size_t i = 0; i < m_count; ++i) registry().erase(m_ids[i]);
-}
+MSG_ID_REGISTRAR::~MSG_ID_REGISTRAR() { std::erase(registrars(), this); }
 
 bool MSG_ID_REGISTRAR::registered_type(unsigned id, MSG_POST_TYPE* type) {
-  auto found = registry().find(id);
-  if (found == registry().end()) return false;
-  if (type) *type = found->second;
-  return true;
+  // The latest registration of a number holds.
+  for (auto registrar = registrars().rbegin(); registrar != registrars().rend(); ++registrar) {
+    const MSG_ID_REGISTRAR& table = **registrar;
+    const unsigned* found = std::find(table.m_ids, table.m_ids + table.m_count, id);
+    if (found == table.m_ids + table.m_count) continue;
+    if (type) *type = table.m_types[found - table.m_ids];
+    return true;
+  }
+  return false;
 }
 
-size_t MSG_ID_REGISTRAR::registered_count() { return registry().size(); }
+size_t MSG_ID_REGISTRAR::registered_count() {
+  std::unordered_set<unsigned> ids;
+  for (const MSG_ID_REGISTRAR* table : registrars()) ids.insert(table->m_ids, table->m_ids + table->m_count);
+  return ids.size();
+}
 
 MEM_INITIALIZER::MEM_INITIALIZER(const char* module) : m_module(module ? module : "") {
   ++modules()[m_module];

@@ -19,7 +19,9 @@ class MSG_ID_REGISTRAR {
   static size_t registered_count();
 
  private:
+  // The caller's tables, which outlive the object.
   const unsigned* m_ids;
+  const MSG_POST_TYPE* m_types;
   size_t m_count;
 };
 

@@ -95,14 +95,15 @@ std::string osi_file_name_part(std::string name) {
   return name;
 }
 
-OSI_OUTPUT_BUFFER::OSI_OUTPUT_BUFFER(OSI_OUTPUT_FILE& file) : m_file(file), m_space(kBufferBytes) {
-  setp(m_space.data(), m_space.data() + m_space.size());
+// Not cleared: a small file touches only the pages it fills.
+OSI_OUTPUT_BUFFER::OSI_OUTPUT_BUFFER(OSI_OUTPUT_FILE& file) : m_file(file), m_space(new char[kBufferBytes]) {
+  setp(m_space.get(), m_space.get() + kBufferBytes);
 }
 
 bool OSI_OUTPUT_BUFFER::drain() {
   const size_t waiting = size_t(pptr() - pbase());
-  setp(m_space.data(), m_space.data() + m_space.size());
-  return m_file.write_out(m_space.data(), waiting);
+  setp(m_space.get(), m_space.get() + kBufferBytes);
+  return m_file.write_out(m_space.get(), waiting);
 }
 
 OSI_OUTPUT_BUFFER::int_type OSI_OUTPUT_BUFFER::overflow(int_type c) {
@@ -114,7 +115,7 @@ OSI_OUTPUT_BUFFER::int_type OSI_OUTPUT_BUFFER::overflow(int_type c) {
 }
 
 std::streamsize OSI_OUTPUT_BUFFER::xsputn(const char* text, std::streamsize size) {
-  if (size_t(size) < m_space.size() / 2) return std::streambuf::xsputn(text, size);
+  if (size_t(size) < kBufferBytes / 2) return std::streambuf::xsputn(text, size);
   return drain() && m_file.write_out(text, size_t(size)) ? size : 0;
 }
 

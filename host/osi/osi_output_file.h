@@ -12,10 +12,10 @@
 // was.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 class OSI_OUTPUT_FILE;
 
@@ -39,7 +39,7 @@ class OSI_OUTPUT_BUFFER : public std::streambuf {
 
  private:
   OSI_OUTPUT_FILE& m_file;
-  std::vector<char> m_space;
+  std::unique_ptr<char[]> m_space;
 };
 
 class OSI_OUTPUT_FILE : public std::ostream {

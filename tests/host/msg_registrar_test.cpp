@@ -25,6 +25,24 @@ TEST(MsgRegistrar, RegistersNumbersWithTypesForItsLifetime) {
   EXPECT_FALSE(MSG_ID_REGISTRAR::registered_type(29001, nullptr));
 }
 
+TEST(MsgRegistrar, TheLatestRegistrationOfANumberHolds) {
+  static const unsigned first_ids[] = {29011, 29012};
+  static const MSG_POST_TYPE first_types[] = {MSG_POST_TYPE_ERROR, MSG_POST_TYPE_ERROR};
+  static const unsigned second_ids[] = {29012};
+  static const MSG_POST_TYPE second_types[] = {MSG_POST_TYPE_INFO};
+  const size_t before = MSG_ID_REGISTRAR::registered_count();
+  MSG_ID_REGISTRAR first(first_ids, first_types, 2);
+  MSG_POST_TYPE type = MSG_POST_TYPE_ERROR;
+  {
+    MSG_ID_REGISTRAR second(second_ids, second_types, 1);
+    EXPECT_EQ(MSG_ID_REGISTRAR::registered_count(), before + 2);
+    ASSERT_TRUE(MSG_ID_REGISTRAR::registered_type(29012, &type));
+    EXPECT_EQ(type, MSG_POST_TYPE_INFO);
+  }
+  ASSERT_TRUE(MSG_ID_REGISTRAR::registered_type(29012, &type));
+  EXPECT_EQ(type, MSG_POST_TYPE_ERROR);
+}
+
 TEST(MsgRegistrar, MemoryInitializersCountLiveObjectsPerModule) {
   EXPECT_EQ(MEM_INITIALIZER::count("TESTMOD"), 0u);
   {

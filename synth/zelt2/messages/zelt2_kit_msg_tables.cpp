@@ -52,13 +52,22 @@ const int* ZELT2_KIT_ID_MAP::find(const char* kit_id) const {
 }
 
 void ZELT2_KIT_ID_MAP::set(const char* kit_id, int value) {
-  if (!kit_id) return;
+  if (kit_id) place(kit_id, value, true);
+}
+
+void ZELT2_KIT_ID_MAP::set_lasting(const char* kit_id, int value) {
+  if (kit_id) place(kit_id, value, false);
+}
+
+void ZELT2_KIT_ID_MAP::place(std::string_view kit_id, int value, bool copy) {
   const bool last = m_rows.empty() || m_rows.back().kit_id < kit_id;
   const auto at = last ? m_rows.end() : lower_bound(kit_id);
-  if (at != m_rows.end() && at->kit_id == kit_id)
+  if (at != m_rows.end() && at->kit_id == kit_id) {
     m_rows[size_t(at - m_rows.begin())].value = value;
-  else
-    m_rows.insert(at, ROW{kit_id, value});
+    return;
+  }
+  if (copy) kit_id = m_copies.emplace_back(kit_id);
+  m_rows.insert(at, ROW{kit_id, value});
 }
 
 void fill_kit_id_lists() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ constexpr int KIT_MSG_DROP = -3;           // nothing at all
 // sorted by id in one block: thousands of them live through every run.
 class ZELT2_KIT_ID_MAP {
  public:
+  ZELT2_KIT_ID_MAP() = default;
+  ZELT2_KIT_ID_MAP(const ZELT2_KIT_ID_MAP&) = delete;
+  ZELT2_KIT_ID_MAP& operator=(const ZELT2_KIT_ID_MAP&) = delete;
+
   bool contains(const char* kit_id) const { return find(kit_id) != nullptr; }
   // The id's value, or null when the map has no row for the id (or no id).
   const int* find(const char* kit_id) const;
@@ -28,15 +33,20 @@ class ZELT2_KIT_ID_MAP {
   // Adds the row, or sets the value of the row the id has. Rows set in the
   // order of their ids are added at the end.
   void set(const char* kit_id, int value);
+  // The same for an id that lives as long as the process (a table's
+  // literal), which is not copied: the maps are filled at every start.
+  void set_lasting(const char* kit_id, int value);
   void reserve(size_t rows) { m_rows.reserve(rows); }
 
  private:
   struct ROW {
-    std::string kit_id;
+    std::string_view kit_id;  // a literal, or one of m_copies
     int value;
   };
   std::vector<ROW>::const_iterator lower_bound(std::string_view kit_id) const;
+  void place(std::string_view kit_id, int value, bool copy);
   std::vector<ROW> m_rows;
+  std::deque<std::string> m_copies;  // ids given by set(), which stay where they are
 };
 
 // One map per kit message type: errors and program errors, warnings, infos.

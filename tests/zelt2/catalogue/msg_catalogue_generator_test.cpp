@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 const char* kHeader = "id\tkind\tname\tshape\tlevel\tkit_id\tparams\tmode\ttext\n";
 const char* kGoodRow = "13223\tE\tEZELT2_GENERIC_ERROR\terror\t-\t-\ts\ttext\tVerilog HDL or VHDL error: %1!s!\n";
-const char* kKitFormats = "id\tformat\nVERI-1001\tvalue '%s' of %d\nVERI-1002\tvalue %G\n";
+const char* kKitFormats =
+    "id\tformat\nVERI-1001\tvalue '%s' of %d\nVERI-1002\tvalue %G\nVERI-1005\t%s %s %s %s %s %s %s %s\n";
 const char* kMapsHeader = "map\tkit_id\tvalue\tmessage\n";
 
 // A table with what the generator must say of it.
@@ -127,7 +128,9 @@ TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
                            "13226\tW\tWZELT2_INDEXED\tindex\t-\t-\ts\ttext\tat %1!s!\n"
                            "13227\tW\tWZELT2_NO_PLACE\tinstance\t-\t-\ts\ttext\tsomewhere %1!s!\n"
                            "13228\tW\tWZELT2_NUMBERS\tinstance\t-\t-\tdds\ttext\tat %3!s!: %1!d! %2!d!\n"
-                           "13229\tI\tIZELT2_TWO\tinstance\t-\t-\tsss\ttext\tin %3!s!: %1!s! %2!s!\n";
+                           "13229\tI\tIZELT2_TWO\tinstance\t-\t-\tsss\ttext\tin %3!s!: %1!s! %2!s!\n"
+                           "13230\tW\tWZELT2_EIGHT\tinstance\t-\t-\tsssssssss\ttext\t"
+                           "at %9!s!: %1!s! %2!s! %3!s! %4!s! %5!s! %6!s! %7!s! %8!s!\n";
   const RUN good = generate(rows, "W\tVERI-1001\t13225\tWZELT2_NAMED\n");
   ASSERT_EQ(good.status, 0) << good.output;
   const std::string text = generated_source();
@@ -147,6 +150,7 @@ TEST_F(MsgCatalogueGenerator, KitMessageDispatchReadsWhatTheKitPasses) {
       {"W\tVERI-1001\t13226\tWZELT2_INDEXED\n", "shape \"index\" is not one the dispatch calls"},
       {"W\tVERI-1001\t13224\tEZELT2_VERI_1002_UNCONVERTED\nW\tVERI-1002\t13224\tEZELT2_VERI_1002_UNCONVERTED\n",
        "the kit ids mapped to 13224 pass different arguments"},
+      {"W\tVERI-1005\t13230\tWZELT2_EIGHT\n", "message 13230 reads 8 kit arguments, more than a dispatch row holds (7)"},
   };
   for (const REFUSED& c : map_cases) {
     SCOPED_TRACE(c.rows);

@@ -2,11 +2,13 @@
 // kit message shows the text the conversion rule makes from the kit's format.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "verific/util/MessageHandler.h"
 #include "zelt2_msg_handler_auto.h"
 
@@ -107,6 +109,25 @@ TEST(MsgKitFormats, ConvertedMessagesShowTheRuleTextOfTheKitFormat) {
     }
   }
   EXPECT_EQ(converted, 1055u + 528u + 58u);
+}
+
+// Every row of the kit's table reads back by its id, text for text.
+TEST(MsgKitFormats, EveryFormatOfTheTableReadsBack) {
+  std::ifstream table(std::string(ZELT2_SOURCE_DIR) + "/synth/zelt2/verific/util/kit_message_formats.tsv");
+  std::string line;
+  std::getline(table, line);  // the heading
+  unsigned rows = 0;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string id = line.substr(0, tab);
+    const char* format = Verific::KitMessageFormat(id.c_str());
+    ASSERT_NE(format, nullptr) << id;
+    EXPECT_EQ(format, line.substr(tab + 1)) << id;
+    ++rows;
+  }
+  EXPECT_EQ(rows, Verific::KitMessageFormatCount());
 }
 
 }  // namespace

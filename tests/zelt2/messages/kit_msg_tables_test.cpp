@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,4 +170,20 @@ TEST(KitIdMap, RowsSetInAnyOrderAreFoundWithTheirLastValue) {
     }
   }
   EXPECT_EQ(map.size(), 5u);
+}
+
+// An id set from a buffer the caller reuses keeps its row; a table's literal
+// set beside it is found alike.
+TEST(KitIdMap, IdsSetFromABufferOutliveTheBuffer) {
+  ZELT2_KIT_ID_MAP map;
+  char buffer[] = "VERI-2000";
+  map.set(buffer, 1);
+  map.set_lasting("VERI-1000", 2);
+  std::strcpy(buffer, "VERI-9999");
+  map.set(buffer, 3);
+  ASSERT_NE(map.find("VERI-2000"), nullptr);
+  EXPECT_EQ(*map.find("VERI-2000"), 1);
+  EXPECT_EQ(*map.find("VERI-1000"), 2);
+  EXPECT_EQ(*map.find("VERI-9999"), 3);
+  EXPECT_EQ(map.size(), 3u);
 }

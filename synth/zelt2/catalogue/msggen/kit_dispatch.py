@@ -146,10 +146,18 @@ def branch_table(name, section_branches, catalogue_index):
     return lines
 
 
+# The letters a dispatch row holds, its NUL included (the row keeps them in
+# place of a pointer: a table without pointers is not relocated at start).
+KIT_ARGS_ROOM = 8
+
+
 def row_table(name, section_branches):
     lines = [f'constexpr ZELT2_KIT_DISPATCH_ROW {name}[] = {{']
     for b in section_branches:
         reads = ''.join(conversion[-1] if conversion else letter for letter, conversion in b.reads)
+        if len(reads) >= KIT_ARGS_ROOM:
+            raise CatalogueError(f'message {b.number} reads {len(reads)} kit arguments, '
+                                 f'more than a dispatch row holds ({KIT_ARGS_ROOM - 1})')
         lines.append(f'    {{{b.number}u, {cpp.literal(reads)}, {b.location}u, {"true" if b.instance else "false"}}},')
     lines += ['};', '']
     return lines
@@ -178,7 +186,7 @@ struct ZELT2_KIT_DISPATCH_ROW {
   unsigned id;
   // The kit arguments read, in the kit's order, by placeholder letter (s d u x
   // c); a floating-point argument shown as text reads with the kit's letter.
-  const char* kit_args;
+  char kit_args[KIT_ARGS_ROOM];
   unsigned location;  // the placeholder number the location text fills
   bool instance;      // the factory takes the instance context first
 };
@@ -316,4 +324,4 @@ def kit_dispatch(context, kit_id_maps):
                '  if (count) *count = found ? found->count : 0;',
                '  return found ? found->rows : nullptr;',
                '}', '']
-    return HEADER, '\n'.join(source)
+    return HEADER.replace('KIT_ARGS_ROOM', str(KIT_ARGS_ROOM)), '\n'.join(source)

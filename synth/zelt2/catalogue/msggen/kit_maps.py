@@ -73,15 +73,18 @@ def build_maps(messages, table_path):
 
 def source(maps):
     """The maps' rows and the functions that fill the maps."""
+    # The ids are held in the rows: a table without pointers is not
+    # relocated (and its pages copied) at every start of the program.
+    width = max((len(kit_id) for letter in MAP_NAMES for kit_id in maps[letter]), default=0) + 1
     lines = ['', '// The kit message maps.', '#include <span>', '', '#include "messages/zelt2_kit_msg_tables.h"', '',
-             'namespace {', '', 'struct KIT_ID_ROW {', '  const char* kit_id;', '  int value;', '};', '']
+             'namespace {', '', 'struct KIT_ID_ROW {', f'  char kit_id[{width}];', '  int value;', '};', '']
     for letter in MAP_NAMES:
         lines.append(f'constexpr KIT_ID_ROW {ROWS_CONSTANTS[letter]}[] = {{')
         lines += [f'    {{"{kit_id}", {value}}},' for kit_id, value in sorted(maps[letter].items())]
         lines += ['};', '']
     lines += ['void fill_kit_id_map(ZELT2_KIT_ID_MAP& map, std::span<const KIT_ID_ROW> rows) {',
               '  map.reserve(rows.size());',
-              '  for (const KIT_ID_ROW& row : rows) map.set(row.kit_id, row.value);', '}', '',
+              '  for (const KIT_ID_ROW& row : rows) map.set_lasting(row.kit_id, row.value);', '}', '',
               '}  // namespace', '']
     lines += [f'void fill_{name}() {{ fill_kit_id_map({name}, {ROWS_CONSTANTS[letter]}); }}'
               for letter, name in MAP_NAMES.items()]

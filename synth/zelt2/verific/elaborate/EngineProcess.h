@@ -77,6 +77,7 @@ class ENGINE_DIRECTORY {
   std::string File(const std::string& name) const { return m_path + "/" + name; }
   // Keeps it after all (a run started before the host asked for that).
   void Keep();
+  bool Kept() const { return m_keep; }
   // Writes a file in it; false on failure, with the file and the system's
   // reason in failure.
   bool Write(const std::string& name, const std::string& text, std::string* failure) const;

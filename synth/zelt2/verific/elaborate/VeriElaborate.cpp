@@ -818,19 +818,22 @@ std::string VERI_ELABORATION::Script(bool has_sv, bool has_verilog) const {
          "log -stderr " + m_done_line + "\n";
 }
 
-// The script goes to the engine on its input and stays in the directory
-// beside the inputs, for a run replayed by hand.
+// The script goes to the engine on its input; a kept directory has it beside
+// the inputs too, for a run replayed by hand. Files nothing reads are not
+// made: each costs a small run about a tenth of a millisecond.
 bool VERI_ELABORATION::WriteInputs(const ENGINE_DIRECTORY& directory, std::string& script) {
   std::string sv_text, verilog_text;
   if (!LowerAll(directory, sv_text, verilog_text)) return false;
   m_design.wrapper = kEngineWrapperName;
   script = Script(!sv_text.empty(), !verilog_text.empty());
+  const bool reads_placeholder = std::any_of(m_design.units.begin(), m_design.units.end(),
+                                             [](const auto& unit) { return !unit->facts.readmems.empty(); });
   std::string failure;
   const bool written = (sv_text.empty() || directory.Write("units.sv", sv_text, &failure)) &&
                        (verilog_text.empty() || directory.Write("units.v", verilog_text, &failure)) &&
                        directory.Write("wrapper.v", Wrapper(), &failure) &&
-                       directory.Write(kPlaceholderFile, "0\n", &failure) &&
-                       WriteEngineScript(directory, m_engine_command, script, &failure);
+                       (!reads_placeholder || directory.Write(kPlaceholderFile, "0\n", &failure)) &&
+                       (!directory.Kept() || WriteEngineScript(directory, m_engine_command, script, &failure));
   if (!written) MessageHandler::Error("VERI-9208", 0, failure.c_str());
   return written;
 }

@@ -38,10 +38,22 @@ def main(source, target):
         out.write('// Generated from kit_message_formats.tsv. Do not edit.\n')
         out.write('#include <cstring>\n\n#include "verific/util/MessageHandler.h"\n\n')
         out.write('namespace Verific {\n\nnamespace {\n')
-        out.write('struct KIT_FORMAT { const char* id; const char* format; };\n')
+        # No pointers in the tables: they are not relocated at every start.
+        # The ids are held in the rows, the formats are one text of
+        # NUL-ended pieces that the rows give offsets into.
+        id_room = max((len(kit_id.encode()) for kit_id, _ in rows), default=0) + 1
+        out.write('constexpr char kTexts[] =\n')
+        offsets = []
+        offset = 0
+        for _, fmt in rows:
+            offsets.append(offset)
+            out.write(f'    {c_literal(fmt)} "\\0"\n')
+            offset += len(fmt.encode('utf-8')) + 1
+        out.write('    "";\n')
+        out.write(f'struct KIT_FORMAT {{ char id[{id_room}]; unsigned format; }};\n')
         out.write('constexpr KIT_FORMAT kFormats[] = {\n')
-        for kit_id, fmt in rows:
-            out.write(f'    {{{c_literal(kit_id)}, {c_literal(fmt)}}},\n')
+        for (kit_id, _), at in zip(rows, offsets):
+            out.write(f'    {{{c_literal(kit_id)}, {at}u}},\n')
         out.write('};\n}  // namespace\n\n')
         out.write('const char* KitMessageFormat(const char* id) {\n'
                   '  if (!id) return nullptr;\n'
@@ -49,7 +61,7 @@ def main(source, target):
                   '  while (low < high) {\n'
                   '    const size_t mid = (low + high) / 2;\n'
                   '    const int order = std::strcmp(kFormats[mid].id, id);\n'
-                  '    if (order == 0) return kFormats[mid].format;\n'
+                  '    if (order == 0) return kTexts + kFormats[mid].format;\n'
                   '    if (order < 0) low = mid + 1; else high = mid;\n'
                   '  }\n'
                   '  return nullptr;\n}\n\n')

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -244,7 +244,9 @@ class VeriLexer {
     std::vector<std::string_view> texts;
     std::vector<ArgumentPieces> pieces;
     std::vector<bool> defaulted;
-    std::deque<std::string> owned;  // actuals that are no one piece of the input
+    // Actuals that are no one piece of the input. A list: most uses have none,
+    // and an empty deque already allocates.
+    std::list<std::string> owned;
   };
   bool CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf);
   // The actual "( ... )" at open, one piece of the scanner's own text whose
