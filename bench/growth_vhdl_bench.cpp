@@ -5,8 +5,9 @@
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
-// generates nested N deep, a RAM of N records and N reported notes, each
-// converted to gate netlists at N and 2N.
+// generates nested N deep, a RAM of N records, N reported notes and a
+// Verilog module of N ports named in a VHDL port map, each converted to gate
+// netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -301,6 +302,29 @@ PROJECT notes_in_generates(long n) {
   return vhdl_project(text + "  q <= d;\nend;\n");
 }
 
+// A VHDL top instancing one Verilog module of N ports, each named in the
+// port map.
+PROJECT verilog_module_of_named_ports(long n) {
+  std::string module = "module m (", component, map;
+  for (long k = 0; k < n; ++k) {
+    const std::string a = "a" + std::to_string(k), y = "y" + std::to_string(k);
+    const std::string high = std::to_string(4 * k + 3), low = std::to_string(4 * k);
+    module += (k ? ", input [3:0] " : "input [3:0] ") + a + ", output [3:0] " + y;
+    component += (k ? "; " : "") + a + " : in std_logic_vector(3 downto 0); " + y + " : out std_logic_vector(3 downto 0)";
+    map += (k ? ", " : "") + a + " => d(" + high + " downto " + low + "), " + y + " => q(" + high + " downto " + low + ")";
+  }
+  module += ");\n";
+  for (long k = 0; k < n; ++k)
+    module += "  assign y" + std::to_string(k) + " = a" + std::to_string(k) + " ^ 4'd" + std::to_string(k % 16) + ";\n";
+  const std::string width = std::to_string(4 * n - 1);
+  const std::string top = std::string(kLibraries) + "entity top is port (d : in std_logic_vector(" + width +
+                          " downto 0); q : out std_logic_vector(" + width + " downto 0)); end;\n"
+                          "architecture rtl of top is\n  component m port (" + component + "); end component;\n"
+                          "begin\n  u : m port map (" + map + ");\nend;\n";
+  return {{{"m.v", module + "endmodule\n"}, {"top.vhd", top}},
+          {"--top", "top", "--gates", "gates.json", "m.v", "top.vhd"}};
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 struct SHAPE {
   const char* name;
@@ -329,6 +353,7 @@ constexpr SHAPE kShapes[] = {
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
     {"ArrayOfRecords", array_of_records, 64000},
     {"NotesInGenerates", notes_in_generates, 8000},
+    {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "verific/elaborate/VhdlBinding.h"
@@ -95,8 +97,12 @@ bool is_expression(const VhdlExpression* actual) {
 // the formal is not a plain name of the list.
 std::vector<const VhdlIdDef*> formals_of(const VhdlExpressionList& map, const VhdlInterfaceList& ports) {
   std::vector<const VhdlIdDef*> ids;
+  std::unordered_map<std::string_view, const VhdlIdDef*> by_name;  // the last of each name
   for (const VhdlInterfaceDecl* decl : ports)
-    for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
+    for (const VhdlIdDef* id : *decl->IdList()) {
+      ids.push_back(id);
+      by_name[id->IdName()] = id;
+    }
   std::vector<const VhdlIdDef*> formals;
   for (size_t k = 0; k < map.Size(); ++k) {
     const VhdlIdDef* formal = nullptr;
@@ -104,8 +110,8 @@ std::vector<const VhdlIdDef*> formals_of(const VhdlExpressionList& map, const Vh
       formal = k < ids.size() ? ids[k] : nullptr;
     } else if (const VhdlExpressionList& choices = static_cast<const VhdlAssociation*>(map[k])->Choices();
                choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) {
-      for (const VhdlIdDef* id : ids)
-        if (std::strcmp(id->IdName(), choices[0]->Designator()) == 0) formal = id;
+      auto found = by_name.find(choices[0]->Designator());
+      if (found != by_name.end()) formal = found->second;
     }
     formals.push_back(formal);
   }
