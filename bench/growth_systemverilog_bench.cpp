@@ -1,7 +1,8 @@
 // Growth of the tool's own part on SystemVerilog shapes and on a bit fanned
 // out to many ports: a package of N constants, types and functions imported
 // into one module; a state machine over an enumeration of N states; one
-// input broadcast to N output bits; a packed union of N members, each read
+// input broadcast to N output bits; one bit picked out of an N-bit vector by
+// a variable index; a packed union of N members, each read
 // into an output bit; a top of N parameters, each given by -G.
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ PROJECT port_fanout(long n) {
                                "{a}};\nendmodule\n");
 }
 
+PROJECT vector_select(long n) {
+  return gates_of("top.v", "module top(input [" + number(n - 1) + ":0] a, input [" + number(bits_for(n) - 1) +
+                               ":0] sel, output y);\n  assign y = a[sel];\nendmodule\n");
+}
+
 PROJECT union_members(long n) {
   std::string members, reads;
   for (long k = 0; k < n; ++k) {
@@ -91,6 +97,9 @@ void BM_EnumStateMachine(benchmark::State& state) {
   growth_runs::measure(state, "enum_state_machine", state.range(0), enum_state_machine);
 }
 void BM_PortFanout(benchmark::State& state) { growth_runs::measure(state, "port_fanout", state.range(0), port_fanout); }
+void BM_VectorSelect(benchmark::State& state) {
+  growth_runs::measure(state, "vector_select", state.range(0), vector_select);
+}
 void BM_UnionMembers(benchmark::State& state) {
   growth_runs::measure(state, "union_members", state.range(0), union_members);
 }
@@ -101,6 +110,7 @@ void BM_TopOverrides(benchmark::State& state) {
 BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorSelect)->Arg(32768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

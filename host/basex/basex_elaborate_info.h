@@ -60,6 +60,9 @@ class BASEX_ELABORATE_INFO {
   // A port node of the netlist with its default code (1 gnd, 2 vcc); the
   // library passes false for the flag.
   virtual void register_io_node(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* node, int default_code, bool is_global) = 0;
+  // How many more port nodes are about to come, so that what keeps them is
+  // made large enough once.
+  virtual void expect_io_nodes(size_t count) { (void)count; }
   // The source location of a name; takes the location over.
   virtual void register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) = 0;
   // A bus with its dimension count and (left, right) ranges, outermost first.

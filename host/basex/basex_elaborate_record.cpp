@@ -66,11 +66,11 @@ const char* BASEX_ELABORATE_RECORD::make_name(const char* name, const char* seco
                                               int) {
   ++m_make_name_calls;
   if (!name) return nullptr;
-  if (!second) return m_names.copy(name, separator);
+  if (!second) return m_last_made_name = m_names.copy(name, separator);
   const std::string full = std::string(second) + ":" + name;
   const char* made = m_names.copy(full.c_str(), separator);
   m_second_texts[made] = second;
-  return made;
+  return m_last_made_name = made;
 }
 
 const char* BASEX_ELABORATE_RECORD::second_text_of(const char* made_name) const {
@@ -91,8 +91,9 @@ void BASEX_ELABORATE_RECORD::register_parameter(const char* name, const char* va
 }
 
 void BASEX_ELABORATE_RECORD::register_io_node(CDB_SGATE_NETLIST*, CDB_SGATE_IO* node, int default_code, bool) {
-  const char* name = node ? node->get_string_name() : nullptr;
-  m_io_nodes.push_back({m_names.copy(name ? name : "", nullptr), default_code});
+  const char* name = node && node->get_string_name() ? node->get_string_name() : "";
+  const bool made = m_last_made_name && std::strcmp(name, m_last_made_name) == 0;
+  m_io_nodes.push_back({made ? m_last_made_name : m_names.copy(name, nullptr), default_code});
 }
 
 void BASEX_ELABORATE_RECORD::register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) {

@@ -109,6 +109,7 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   void post_message(MSG_POST* message) override;
   void register_parameter(const char* name, const char* value, unsigned kind, bool, bool) override;
   void register_io_node(CDB_SGATE_NETLIST* netlist, CDB_SGATE_IO* node, int default_code, bool) override;
+  void expect_io_nodes(size_t count) override { m_io_nodes.reserve(m_io_nodes.size() + count); }
   void register_name_location(const char* name, MSG_TEXT_LOCATION_SCHEMA* location) override;
   void register_bus(const char* name, unsigned depth, const std::vector<std::pair<int, int>>& ranges) override;
   void set_instance_assignment(const char* name, int id, const char* value) override;
@@ -207,6 +208,9 @@ class BASEX_ELABORATE_RECORD : public BASEX_ELABORATE_INFO {
   NAME_BLOCKS m_names;
   std::map<std::string, std::string> m_second_texts;
   unsigned m_make_name_calls = 0;
+  // The last name made: a port node named by it is registered without a
+  // second copy.
+  const char* m_last_made_name = nullptr;
   unsigned m_posted = 0;
   unsigned m_posted_errors = 0;
   std::vector<PARAMETER> m_parameters;

@@ -97,14 +97,14 @@ class HIERARCHY_WRITER {
 
   HIERARCHY_WRITER(const CDB_SGATE_HIERARCHY& hierarchy, OSI_JSON_WRITER& out) : m_hierarchy(hierarchy), m_out(out) {
     if (const CDB_SGATE_NETLIST* netlist = hierarchy.get_netlist()) {
-      m_ids.reserve(netlist->get_node_count());
+      m_ids.assign(netlist->get_slot_count(), kNoId);
+      uint32_t id = 0;
       for (const CDB_SGATE_NODE* node : netlist->nodes()) {
-        m_ids.push_back({node, m_ids.size()});
+        m_ids[netlist->slot_of(node)] = id++;
         if (node->get_output_count() > kScannedOutputs)
           for (unsigned i = 0; i < node->get_output_count(); ++i)
             if (const CDB_SGATE_OTERM* term = node->get_output_term(i)) m_output_positions.emplace(term, i);
       }
-      std::sort(m_ids.begin(), m_ids.end());
     }
     for (const CDB_STATE_MACHINE* machine : hierarchy.machines()) m_machine_ids.emplace(machine, m_machine_ids.size());
   }
@@ -112,9 +112,10 @@ class HIERARCHY_WRITER {
   void write() const;
 
   void node_id(const CDB_SGATE_NODE* node) const {
-    const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), NODE_ID{node, 0});
-    if (found == m_ids.end() || found->first != node) m_out.null();
-    else m_out.value(found->second);
+    const CDB_SGATE_NETLIST* netlist = m_hierarchy.get_netlist();
+    const size_t slot = netlist ? netlist->slot_of(node) : CDB_SGATE_NETLIST::kNoSlot;
+    if (slot == CDB_SGATE_NETLIST::kNoSlot || m_ids[slot] == kNoId) m_out.null();
+    else m_out.value(m_ids[slot]);
   }
 
   void machine_id(const CDB_STATE_MACHINE* machine) const {
@@ -195,10 +196,10 @@ class HIERARCHY_WRITER {
 
   const CDB_SGATE_HIERARCHY& m_hierarchy;
   OSI_JSON_WRITER& m_out;
-  // Node ids sorted by address: 16 bytes a node while the text is written,
-  // where a hash map took more than twice that.
-  using NODE_ID = std::pair<const CDB_SGATE_NODE*, size_t>;
-  std::vector<NODE_ID> m_ids;
+  // Node ids (positions among the live nodes) by slot: 4 bytes a slot while
+  // the text is written, where ids sorted by address took 16 a node.
+  static constexpr uint32_t kNoId = ~uint32_t(0);
+  std::vector<uint32_t> m_ids;
   std::unordered_map<const CDB_STATE_MACHINE*, size_t> m_machine_ids;
   std::unordered_map<const CDB_SGATE_OTERM*, unsigned> m_output_positions;
 };

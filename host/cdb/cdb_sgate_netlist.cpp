@@ -29,6 +29,11 @@ void CDB_SGATE_NETLIST::add_node(CDB_SGATE_NODE* node, bool take_over) {
   ++m_live;
 }
 
+size_t CDB_SGATE_NETLIST::slot_of(const CDB_SGATE_NODE* node) const {
+  if (!node || node->m_slot >= m_nodes.size() || m_nodes[node->m_slot] != node) return kNoSlot;
+  return node->m_slot;
+}
+
 void CDB_SGATE_NETLIST::delete_node(CDB_SGATE_NODE* node) {
   if (!node || node->m_slot >= m_nodes.size() || m_nodes[node->m_slot] != node)
     MSG_INTERNAL_ERROR::report("node of this netlist", "CDB", __FILE__, __LINE__);

@@ -27,10 +27,18 @@ class CDB_SGATE_NETLIST {
   // Appends the node; with take_over the netlist deletes it. A node in a
   // netlist already is an internal error.
   void add_node(CDB_SGATE_NODE* node, bool take_over);
+  // Room for count more nodes, made at once: a large list is not copied
+  // into ever larger blocks as it grows.
+  void reserve_nodes(size_t count) { m_nodes.reserve(m_nodes.size() + count); }
   // Destroys a node of this netlist; its slot in the walk is skipped from now on.
   void delete_node(CDB_SGATE_NODE* node);
   // Nodes present.
   size_t get_node_count() const { return m_live; }
+  // Slots of the walk, deleted nodes' included, and a node's slot (kNoSlot
+  // for a node of no slot here).
+  static constexpr size_t kNoSlot = ~size_t(0);
+  size_t get_slot_count() const { return m_nodes.size(); }
+  size_t slot_of(const CDB_SGATE_NODE* node) const;
 
   // The nodes in insertion order; deleted ones are skipped.
   class NODE_ITERATOR {

@@ -492,7 +492,7 @@ TEST(KovaneHdl, GivenFilesWinOverDiscoveredOnes) {
   for (const char* files : {"sub/leaf.v", "sub/leaf.v ./sub/../sub/leaf.v"}) {
     const RUN run = run_command(tool(std::string("--top top --elaborate ") + files), dir.path());
     EXPECT_EQ(run.status, 0) << files << "\n" << run.output;
-    EXPECT_TRUE(contains(run.output, "netlist vauldry_work.leaf: 2 ports, 2 nets; 1 buf")) << files << "\n"
+    EXPECT_TRUE(contains(run.output, "netlist vauldry_work.leaf: 2 ports, 1 nets\n")) << files << "\n"
                                                                                              << run.output;
     EXPECT_TRUE(contains(run.output, "Analysis succeeded: 2 design units, 0 errors, 0 warnings")) << files << "\n"
                                                                                                  << run.output;

@@ -264,6 +264,7 @@ bool ZELT2_EXTRACTOR::extract_hierarchy(const char* top, std::vector<HDB_ENTITY*
   zelt2_set_ram_and_fsm_flags(elaborate_info);
   zelt2_set_loop_limits_and_max_array_size(elaborate_info);
   zelt2_set_engine_timeout();
+  zelt2_set_port_buffer_joining();
 
   const bool cross_module_processing = cfg_is_on("zelt2_xmr_processing", true);
   const bool hierarchy_tree = cross_module_processing || cfg_is_on("zelt2_verific_hier_elaboration", false);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "gate/zelt2_sgate_user_net_sweep.h"
 #include "host/basex/basex_elaborate_info.h"
 #include "host/cfg/cfg.h"
 #include "host/dev/cmp_facade.h"
@@ -104,4 +105,10 @@ void zelt2_set_loop_limits_and_max_array_size(BASEX_ELABORATE_INFO* info) {
 void zelt2_set_engine_timeout() {
   const int seconds = cfg_get_int_value("zelt2_engine_timeout", 0);
   RuntimeVariables::Assign("veri_elaboration_engine_timeout", seconds > 0 ? unsigned(seconds) : 0);
+}
+
+void zelt2_set_port_buffer_joining() {
+  const bool join = zelt2_user_net_sweep_options().sweeps_output_port_buffers() &&
+                    !cfg_is_on("zelt2_write_verific_netlist", false);
+  RuntimeVariables::Assign("veri_join_swept_port_buffers", join ? 1 : 0);
 }

@@ -136,7 +136,7 @@ void ZELT2_SGATE_CONVERTER::set_verification_mode() {
 bool ZELT2_SGATE_CONVERTER::fail_conversion() {
   // The maps point into the nodes about to go.
   m_node_by_name.reset();
-  m_port_to_io.reset();
+  m_io_by_port = {};
   m_net_to_oterm.clear();
   m_net_to_oterm_by_name.reset();
   m_fsm_map.reset();

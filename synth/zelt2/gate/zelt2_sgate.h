@@ -331,8 +331,9 @@ class ZELT2_SGATE_CONVERTER {
   // Keyed by the instance itself: no name is borrowed, and a lookup
   // hashes a pointer, not a text.
   std::unique_ptr<ZELT2_INSTANCE_MAP<CDB_SGATE_NODE*>> m_node_by_name;
-  // Keyed by the port itself: a port of many bits hashes no name per bit.
-  std::unique_ptr<std::unordered_map<const Verific::Port*, CDB_SGATE_IO*>> m_port_to_io;
+  // By the port's index in the netlist: a port of many bits costs one
+  // pointer per bit and hashes nothing.
+  std::vector<CDB_SGATE_IO*> m_io_by_port;
   // The driver of each user net, recorded in order; the map by net name is
   // made on first query, since few conversions ask.
   std::vector<std::pair<const Verific::Net*, CDB_SGATE_OTERM*>,

@@ -373,9 +373,10 @@ int ZELT2_SGATE_CONVERTER::apply_instance_ramstyle(Instance* instance, CDB_SGATE
 }
 
 CDB_SGATE_IO* ZELT2_SGATE_CONVERTER::io_node_of(const Port* port) const {
-  const auto found = m_port_to_io->find(port);
-  if (found == m_port_to_io->end()) zelt2_report_broken("sgate_io", __LINE__);
-  return found->second;
+  const unsigned index = m_netlist->PortIndex(port);
+  CDB_SGATE_IO* io = index < m_io_by_port.size() ? m_io_by_port[index] : nullptr;
+  if (!io) zelt2_report_broken("sgate_io", __LINE__);
+  return io;
 }
 
 void ZELT2_SGATE_CONVERTER::apply_useioff(Port* port, const char* io_name, const Attribute* attribute) {

@@ -64,8 +64,9 @@ bool is_lpm_view(const Verific::Netlist* view) {
 }  // namespace
 
 void ZELT2_SGATE_CONVERTER::create_io_nodes() {
-  m_port_to_io = std::make_unique<std::unordered_map<const Port*, CDB_SGATE_IO*>>();
-  m_port_to_io->reserve(m_netlist->PortCount());
+  m_io_by_port.assign(m_netlist->PortCount(), nullptr);
+  m_info->expect_io_nodes(m_netlist->PortCount());
+  m_sgate_netlist->reserve_nodes(m_netlist->PortCount());
   walk_ports_by_bus(m_netlist, [this](Port* port) { create_io_node(port); });
 }
 
@@ -77,7 +78,7 @@ void ZELT2_SGATE_CONVERTER::create_io_node(Port* port) {
   if (!name) MSG_INTERNAL_ERROR::report("port_name != 0", "ZELT2", __FILE__, __LINE__);
   io->set_string_name(name);
   m_sgate_netlist->add_node(io, true);
-  (*m_port_to_io)[port] = io;
+  m_io_by_port[m_netlist->PortIndex(port)] = io;
 
   int default_code = CDB_SGATE_IO::DEFAULT_GND;
   const char* value = port->AttributeValue(" default_value");

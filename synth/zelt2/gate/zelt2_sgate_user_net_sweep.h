@@ -20,6 +20,11 @@ struct ZELT2_USER_NET_SWEEP_OPTIONS {
   bool fast_loop_buffer_deletion = true;          // "zelt2_faster_loop_buffer_deletion"
   // The UDM conversion keeps a buffer whose output net has attributes.
   bool keep_buffers_on_attributed_nets = false;
+  // Whether a buffer from a driven net to an output port's net of no other
+  // connection, neither side bidirectional, goes.
+  bool sweeps_output_port_buffers() const {
+    return !skip && (dont_add_directional_buffers_to_io || dont_add_directional_buffers);
+  }
 };
 
 // The gate-netlist conversion's reading of the keys: the first three at every

@@ -260,6 +260,20 @@ Net* Netlist::AddNet(Net* net) {
   return net;
 }
 
+void Netlist::JoinPort(Net* net, Port* port) {
+  Forget(net);
+  net->SetName(port->Name());
+  net->SetLinefile(port->Linefile());
+  net->LeaveBus();
+  SettleName(m_nets, net);
+  net->m_owner = this;
+  if (port->m_net) port->m_net->DetachNetlistPort(port);
+  port->m_net = net;
+  const uintptr_t entry = uintptr_t(port) | Net::kPortTag;
+  net->PutFirst(&entry, 1);
+  ++m_next_instance_number;
+}
+
 NetBus* Netlist::AddNetBus(NetBus* bus) {
   if (!bus || (bus->m_owner && bus->m_owner != this)) return nullptr;
   if (bus->m_owner == this) return bus;

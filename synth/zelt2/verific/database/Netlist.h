@@ -104,6 +104,12 @@ class Netlist : public DesignObj {
   Net* FindNet(const char* name) const;
   unsigned NetCount() const { return unsigned(m_nets.Size()); }
   auto Nets() { return m_nets.Objects(); }
+  // Joins an output port to net, which already carries a port, as a buffer
+  // from net to a net of the port's own would once swept: net takes that
+  // net's name, source position and place at the end of the nets, the port
+  // goes ahead of its connections, net leaves its bus, and the buffer's
+  // instance number is used up. For a net without attributes.
+  void JoinPort(Net* net, Port* port);
   NetBus* AddNetBus(NetBus* bus);
   NetBus* FindNetBus(const char* name) const;
   auto NetBuses() { return m_net_buses.Objects(); }

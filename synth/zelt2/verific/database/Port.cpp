@@ -3,6 +3,7 @@
 #include "verific/database/Bus.h"
 #include "verific/database/Net.h"
 #include "verific/database/Netlist.h"
+#include "verific/database/ObjectPool.h"
 
 namespace Verific {
 
@@ -24,6 +25,10 @@ Port::Port(const char* name, unsigned direction, linefile_type linefile)
 Port::~Port() {
   if (m_net) m_net->DetachNetlistPort(this);
 }
+
+void* Port::operator new(std::size_t size) { return ObjectPool::Allocate(size); }
+
+void Port::operator delete(void* memory, std::size_t size) { ObjectPool::Release(memory, size); }
 
 bool Port::Rename(const char* name) {
   if (!name) return false;

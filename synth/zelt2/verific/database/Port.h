@@ -22,6 +22,9 @@ class Port : public DesignObj {
   // (Netlist::AddPort), which deletes it.
   Port(const char* name, unsigned direction, linefile_type linefile = 0);
   ~Port();
+  // Pooled, without a header each: a port of many bits has one per bit.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   unsigned GetDir() const { return m_dir; }
   // Changing a view's port direction changes it for every instance of the view.

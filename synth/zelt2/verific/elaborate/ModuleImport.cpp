@@ -1,6 +1,7 @@
 #include "verific/elaborate/ModuleImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "verific/elaborate/MixedBinding.h"
 #include "verific/elaborate/NetlistImport.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/util/RuntimeVariables.h"
 #include "verific/util/Strings.h"
 #include "verific/verilog/VeriModule.h"
 
@@ -342,6 +344,49 @@ void MODULE_IMPORT::NameVector(const std::string& name, const ENGINE_WIRE& entry
   }
 }
 
+namespace {
+
+// A name the netlist gives an unnamed instance ("i" and a number).
+bool looks_numbered(std::string_view name) {
+  if (!name.empty() && name[0] == '\\') name.remove_prefix(1);
+  return name.size() > 1 && name[0] == 'i' && std::isdigit(static_cast<unsigned char>(name[1]));
+}
+
+}  // namespace
+
+// Joining early leaves what the sweep would leave only where nothing between
+// the import and the sweep looks the port's net up by name or sets its
+// attributes (no hierarchical references, no other wire on the bit), and no
+// instance could have been renamed around the buffer's name.
+bool MODULE_IMPORT::JoinsFeedthroughs() {
+  if (m_joins) return *m_joins;
+  const CROSS_REFERENCE_TABLE& references = m_context.design.cross_references;
+  m_joins = RuntimeVariables::GetValue("veri_join_swept_port_buffers") && references.by_unit.empty() &&
+            references.targets.empty() &&
+            std::none_of(m_body.cells.begin(), m_body.cells.end(),
+                         [](const ENGINE_CELL& cell) { return looks_numbered(cell.name); });
+  for (const ENGINE_WIRE& wire : m_body.netnames) {
+    if (!*m_joins) break;
+    // A register takes its output's name, a port's too.
+    m_joins = !looks_numbered(wire.name);
+    if (m_body.Port(wire.name)) continue;
+    m_joins = *m_joins && wire.name.find('[') == std::string_view::npos;
+    for (const int b : wire.bits) {
+      const int bit = Resolve(b);
+      if (bit < 2) continue;
+      if (size_t(bit) >= m_wire_bits.size()) m_wire_bits.resize(size_t(bit) + 1, 0);
+      m_wire_bits[size_t(bit)] = 1;
+    }
+  }
+  return *m_joins;
+}
+
+bool MODULE_IMPORT::JoinsFeedthrough(const Port& port, const Net& net, int bit) {
+  return port.GetDir() == DIR_OUT && net.PortWithDirection(DIR_IN) && !net.PortWithDirection(DIR_INOUT) &&
+         net.AttributeCount() == 0 && !net.IsRamNet() && JoinsFeedthroughs() &&
+         (size_t(bit) >= m_wire_bits.size() || !m_wire_bits[size_t(bit)]) && !m_netlist->FindNet(port.Name());
+}
+
 // Port nets carry the ports' names; a port bit the engine ties to a
 // constant gets a net of its own with the constant's driver.
 void MODULE_IMPORT::MakePorts() {
@@ -378,6 +423,10 @@ void MODULE_IMPORT::MakePorts() {
         net = BitNet(bit);
         // Each port has a net of its own: a port that carries another port's
         // bit (a feedthrough) gets its net through a buffer.
+        if (net->HasPort() && JoinsFeedthrough(*kit_port, *net, bit)) {
+          m_netlist->JoinPort(net, kit_port);
+          continue;
+        }
         if (net->HasPort()) {
           Net* own = m_netlist->AddNet(new Net(kit_port->Name(), kit_port->Linefile()));
           Instance* buffer = m_netlist->AddInstance(nullptr, Verific::Prim::View(PRIM_BUF));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -104,6 +105,11 @@ class MODULE_IMPORT {
  private:
   void PlanAliases();
   void MakePorts();
+  // An output port bit carrying the bit of an input port's net: where the
+  // buffer between them is certain to be swept, the port joins the net now.
+  bool JoinsFeedthrough(const Port& port, const Net& net, int bit);
+  // Whether the module allows joining at all (computed once).
+  bool JoinsFeedthroughs();
   void NameNets();
   // src: the attributes whose position the nets take; init: their initial
   // value, most significant bit first.
@@ -136,6 +142,8 @@ class MODULE_IMPORT {
   Net* m_constants[4] = {};       // 0, 1, x, z
   std::unordered_map<int, const ENGINE_CELL*> m_drivers;  // by engine bit of a Y, made when first asked
   bool m_drivers_made = false;
+  std::vector<uint8_t> m_wire_bits;  // by engine bit: a wire other than a port names it
+  std::optional<bool> m_joins;       // JoinsFeedthroughs(), once known
 };
 
 // Foreign modules: the netlist (cell, view, parameters, attributes) and

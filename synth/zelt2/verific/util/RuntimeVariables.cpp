@@ -30,6 +30,9 @@ constexpr DEFAULT_FLAG kDefaults[] = {
     {"veri_nonconst_loop_limit", 250},
     {"veri_elaboration_engine_timeout", 600},
     {"veri_elaboration_keep_files", 0},  // 1 leaves the engine's directory behind
+    // 1: the netlists' user sweeps every buffer between an output port and
+    // another port's net that drives it, so the import joins them at once.
+    {"veri_join_swept_port_buffers", 0},
 };
 
 struct DEFAULT_TEXT {
