@@ -138,6 +138,16 @@ PROJECT verilog_parameter_override(long n) {
   return project;
 }
 
+// N typed parameters, the one given a value (-G) named by a width: the
+// override's widths are walked in full, each value cast to its type.
+PROJECT verilog_referenced_override(long n) {
+  std::string text = "module top #(";
+  for (long k = 0; k < n; ++k) text += (k ? ", parameter [31:0] P" : "parameter [31:0] P") + std::to_string(k) + " = " + std::to_string(k);
+  text += ") (output [31:0] y);\n  localparam [31:0] L = P1 * 2;\n  wire [L-1:0] w = 0;\n  assign y = P" +
+          std::to_string(n - 1) + " + w[0];\nendmodule\n";
+  return {{{"top.v", text}}, {"-G", "P1=7", "--top", "top", "--gates", "gates.json", "top.v"}};
+}
+
 // A module of N parameters instantiated once, each given a value by name.
 PROJECT verilog_named_parameters(long n) {
   std::string text = "module child #(";
@@ -342,6 +352,7 @@ constexpr SHAPE kShapes[] = {
     {"VerilogModules", verilog_modules, 3000},
     {"VerilogParameters", verilog_parameters, 32000},
     {"VerilogParameterOverride", verilog_parameter_override, 32000},
+    {"VerilogReferencedOverride", verilog_referenced_override, 32000},
     {"VerilogNamedParameters", verilog_named_parameters, 32000},
     {"VhdlGenerics", vhdl_generics, 32000},
     {"VhdlGenerate", vhdl_generate, 6000},

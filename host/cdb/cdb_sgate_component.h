@@ -51,6 +51,9 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
                               bool create);
   // In declaration order.
   const std::vector<PORT_ENTRY>& get_port_entries() const { return m_ports; }
+  // Room for count more ports, declared next: the entries of a design's many
+  // component instances then take what they hold, not a doubled vector's.
+  void reserve_port_entries(size_t count) { m_ports.reserve(m_ports.size() + count); }
 
   // A parameter of the same name (or position) is replaced in its place.
   void set_parameter(const char* name, const char* value, unsigned type);

@@ -29,6 +29,12 @@ void forget_in_cache(const UDM_DB* db, const T* object) {
 
 }  // namespace
 
+// The pool hands out 8-byte aligned blocks.
+static_assert(alignof(UDM_PORT) <= UDM_OBJECT_POOL::kAlignment && alignof(UDM_NET) <= UDM_OBJECT_POOL::kAlignment &&
+                  alignof(UDM_INSTANCE) <= UDM_OBJECT_POOL::kAlignment &&
+                  alignof(UDM_INST_PORT) <= UDM_OBJECT_POOL::kAlignment,
+              "the pool's blocks are 8-byte aligned");
+
 // ---- Ports ----
 
 UDM_PORT* UDM_PORT::allocate(UDM_MODULE* module, const char* name, unsigned index, UDM_NET* net) {

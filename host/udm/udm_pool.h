@@ -1,7 +1,9 @@
 // Memory for the objects of one UDM database: blocks of the same size are
 // cut from large chunks and come back to a free list of their size, so a
 // netlist of a million instances costs a few hundred allocations. The chunks
-// grow to huge pages (osi_huge_pages) and go back with the pool.
+// grow to huge pages (osi_huge_pages) and go back with the pool. Blocks are
+// cut in steps of 8 bytes and 8-byte aligned, as the database's objects need:
+// a net or port costs no padding to a larger step.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +17,14 @@ class UDM_OBJECT_POOL {
   UDM_OBJECT_POOL(const UDM_OBJECT_POOL&) = delete;
   UDM_OBJECT_POOL& operator=(const UDM_OBJECT_POOL&) = delete;
 
+  static constexpr size_t kAlignment = 8;
+
   void* allocate(size_t size);
   // size must be the size the block was allocated with.
   void release(void* block, size_t size);
 
  private:
-  static constexpr size_t kGrain = 16;
+  static constexpr size_t kGrain = 8;
   static constexpr size_t kLargest = 1024;  // larger blocks come from the heap
 
   struct FREE_BLOCK {

@@ -1,6 +1,7 @@
 #include "host/udm/udm_property.h"
 
 #include <deque>
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -44,12 +45,13 @@ uint32_t udm_property_name_id(std::string_view name) {
 const std::string& udm_property_name(uint32_t id) { return property_names().names.at(id); }
 
 void UDM_PROPERTY_TABLE::set(uint32_t id, UDM_PROPERTY_VALUE value) {
-  for (ENTRY& entry : m_entries)
+  if (!m_entries) m_entries = new (GEN_SMALL_POOL::take(sizeof(ENTRIES))) ENTRIES();
+  for (ENTRY& entry : *m_entries)
     if (entry.first == id) {
       entry.second = std::move(value);
       return;
     }
-  m_entries.emplace_back(id, std::move(value));
+  m_entries->emplace_back(id, std::move(value));
 }
 
 const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(std::string_view name) const {
@@ -58,20 +60,41 @@ const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(std::string_view name) const 
 }
 
 const UDM_PROPERTY_VALUE* UDM_PROPERTY_TABLE::find(uint32_t id) const {
-  for (const ENTRY& entry : m_entries)
+  for (const ENTRY& entry : entries())
     if (entry.first == id) return &entry.second;
   return nullptr;
 }
 
 bool UDM_PROPERTY_TABLE::remove(std::string_view name) {
   uint32_t id;
-  if (!known_name(name, &id)) return false;
-  for (auto at = m_entries.begin(); at != m_entries.end(); ++at)
+  if (!m_entries || !known_name(name, &id)) return false;
+  for (auto at = m_entries->begin(); at != m_entries->end(); ++at)
     if (at->first == id) {
-      m_entries.erase(at);
+      m_entries->erase(at);
       return true;
     }
   return false;
+}
+
+const UDM_PROPERTY_TABLE::ENTRIES& UDM_PROPERTY_TABLE::entries() const {
+  static const ENTRIES none;
+  return m_entries ? *m_entries : none;
+}
+
+void UDM_PROPERTY_TABLE::copy_from(const UDM_PROPERTY_TABLE& other) {
+  if (!other.size()) {
+    drop();
+    return;
+  }
+  if (!m_entries) m_entries = new (GEN_SMALL_POOL::take(sizeof(ENTRIES))) ENTRIES();
+  *m_entries = *other.m_entries;
+}
+
+void UDM_PROPERTY_TABLE::drop() {
+  if (!m_entries) return;
+  m_entries->~ENTRIES();
+  GEN_SMALL_POOL::give_back(m_entries, sizeof(ENTRIES));
+  m_entries = nullptr;
 }
 
 const UDM_PROPERTY_VALUE& UDM_PROPERTY_HOLDER::get_property(std::string_view name) const {

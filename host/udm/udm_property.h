@@ -28,12 +28,21 @@ uint32_t udm_property_name_id(std::string_view name);
 const std::string& udm_property_name(uint32_t id);
 
 // The properties of one object in the order they were first set; setting a
-// name again replaces its value in place. Most objects have one or two: the
-// table lives in the small-object pool.
+// name again replaces its value in place. Most objects have none and the rest
+// one or two: the table is a pointer until the first property, its entries in
+// the small-object pool.
 class UDM_PROPERTY_TABLE {
  public:
   using ENTRY = std::pair<uint32_t, UDM_PROPERTY_VALUE>;
   using ENTRIES = std::vector<ENTRY, GEN_SMALL_POOL_ALLOCATOR<ENTRY>>;
+
+  UDM_PROPERTY_TABLE() = default;
+  UDM_PROPERTY_TABLE(const UDM_PROPERTY_TABLE& other) { copy_from(other); }
+  UDM_PROPERTY_TABLE& operator=(const UDM_PROPERTY_TABLE& other) {
+    if (this != &other) copy_from(other);
+    return *this;
+  }
+  ~UDM_PROPERTY_TABLE() { drop(); }
 
   void set(std::string_view name, UDM_PROPERTY_VALUE value) { set(udm_property_name_id(name), std::move(value)); }
   // The same by the name's number, for callers that set one name often.
@@ -44,12 +53,14 @@ class UDM_PROPERTY_TABLE {
   // The same by the name's number, for callers that look one name up often.
   const UDM_PROPERTY_VALUE* find(uint32_t id) const;
   bool remove(std::string_view name);
-  const ENTRIES& entries() const { return m_entries; }
-  size_t size() const { return m_entries.size(); }
-  void copy_from(const UDM_PROPERTY_TABLE& other) { m_entries = other.m_entries; }
+  const ENTRIES& entries() const;
+  size_t size() const { return m_entries ? m_entries->size() : 0; }
+  void copy_from(const UDM_PROPERTY_TABLE& other);
 
  private:
-  ENTRIES m_entries;
+  void drop();
+
+  ENTRIES* m_entries = nullptr;  // made with the first property
 };
 
 // Objects with properties. get_property of a missing name answers a bool

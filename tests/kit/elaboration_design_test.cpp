@@ -638,6 +638,29 @@ endmodule
   EXPECT_STREQ(other->CellName(), "leaf(A=4026531840,B=-3,D=-1)");
 }
 
+// A value given again as its default names no variant, negative ones too,
+// whether the defaults are literals or name other parameters.
+TEST_F(ElaboratedDesign, IntegersGivenAgainAsTheirDefaultsNameNoVariant) {
+  Netlist* top = Elaborate(R"(
+module lit #(parameter A = 7, parameter B = -2, parameter C = 123456789) (output [31:0] y);
+  assign y = A + B + C;
+endmodule
+module dep #(parameter A = 7, parameter B = A - 9, parameter C = 123456789) (output [31:0] y);
+  assign y = A + B + C;
+endmodule
+module top (output [31:0] y1, output [31:0] y2, output [31:0] y3, output [31:0] y4);
+  lit #(.A(7), .B(-2)) l_same (.y(y1));
+  lit #(.A(8), .B(-2), .C(123456780)) l_other (.y(y2));
+  dep #(.B(-2)) d_same (.y(y3));
+  dep #(.A(8), .B(-2)) d_other (.y(y4));
+endmodule
+)", "top");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  const std::pair<const char*, const char*> cells[] = {
+      {"l_same", "lit"}, {"l_other", "lit(A=8,C=123456780)"}, {"d_same", "dep"}, {"d_other", "dep(A=8)"}};
+  for (const auto& [instance, cell] : cells) EXPECT_STREQ(top->FindInstance(instance)->View()->CellName(), cell);
+}
+
 TEST_F(ElaboratedDesign, ParameterisedModuleUsedWithTwoParameterSetsGivesTwoNetlists) {
   Netlist* top = Elaborate(R"(
 module leaf #(parameter W = 4) (input [W-1:0] a, output [W-1:0] y);

@@ -69,6 +69,11 @@ TEST_F(OverrideRanges, OnlyVectorsTheElaborationBuildsAreChecked) {
       "  for (genvar i = 0; i < 2; i++) begin : f\n"
       "    plain #(.D(W * i)) u2(.a(), .y());\n"                                          // a value the walk cannot fold
       "  end\n"
+      "endmodule\n"
+      "module lone #(parameter W = 8, parameter K = 2) (output [K-1:0] y);\n"              // 43
+      "  wire [1 << 21 : 0] big;\n"                                                       // 44: the defaults' own
+      "endmodule\n"
+      "module escaped #(parameter W = 8) (output [\\W -1:0] y);\n"                       // 46: W by its escaped name
       "endmodule\n"));
   const struct {
     const char* unit;
@@ -104,6 +109,11 @@ TEST_F(OverrideRanges, OnlyVectorsTheElaborationBuildsAreChecked) {
       {"outer", {{"W", "1048576"}}, 1},                    // plain's W = 1048577
       {"outer", {{"W", "2000000"}}, 1},
       {"outer", {{"W", "-5"}}, 0},
+      // A parameter the text names only where it is declared makes no width.
+      {"lone", {{"W", "2000000"}}, 0},
+      {"lone", {{"K", "2000000"}}, 43},
+      {"lone", {{"W", "2000000"}, {"K", "2000000"}}, 43},
+      {"escaped", {{"W", "2000000"}}, 46},
   };
   for (const auto& c : cases)
     EXPECT_EQ(absurd_line(c.unit, c.overrides), c.line) << c.unit << " " << testing::PrintToString(c.overrides);

@@ -8,6 +8,7 @@
 
 #include "support/verilog_test_fixture.h"
 #include "verific/elaborate/ConstEval.h"
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/util/Strings.h"
 
 using namespace Verific;
@@ -281,6 +282,17 @@ std::vector<LITERAL_CASE> literal_cases() {
   };
 }
 
+// A value read another way is the value the parser makes of the text.
+void expect_value_as_parsed(const CONST_VALUE& read, const CONST_VALUE& parsed, const std::string& where) {
+  ASSERT_EQ(read.kind, parsed.kind) << where;
+  EXPECT_EQ(read.text, parsed.text) << where;
+  EXPECT_EQ(read.real, parsed.real) << where;
+  EXPECT_EQ(read.bits.Width(), parsed.bits.Width()) << where;
+  EXPECT_EQ(read.bits.IsSigned(), parsed.bits.IsSigned()) << where;
+  for (unsigned k = 0; k < read.bits.Width() && k < parsed.bits.Width(); ++k)
+    EXPECT_EQ(read.bits.Bit(k), parsed.bits.Bit(k)) << where << " bit " << k;
+}
+
 }  // namespace
 
 TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
@@ -306,14 +318,32 @@ TEST(VerilogLiteralTest, CheckImageAndConstantAgree) {
   }
 }
 
+// A cast worked out without the parser gives what folding its text gives.
+TEST(VerilogLiteralTest, CastsAreThoseOfTheParsedCast) {
+  for (const char* text : {"0", "5", "-5", "1'b1", "1'sb1", "4'sb1010", "8'hFF", "8'sh80", "33'h1_0000_0000",
+                           "64'hFFFF_FFFF_FFFF_FFFF", "65'sh1_0000_0000_0000_0000", "4'b1x01", "\"ab\"", "1.5"}) {
+    const CONST_VALUE value = EvaluateConstant(text);
+    for (const unsigned width : {0u, 1u, 4u, 8u, 32u, 33u, 64u, 100u})
+      for (const bool is_signed : {false, true}) {
+        const std::string literal = ConstantLiteral(value);
+        const CONST_VALUE parsed =
+            EvaluateConstant(std::string(is_signed ? "$signed(" : "$unsigned(") +
+                             (width ? std::to_string(width) + "'(" + literal + ")" : literal) + ")");
+        const CONST_VALUE cast = CastConstant(value, width, is_signed);
+        const std::string where = std::string(text) + " to " + std::to_string(width) + (is_signed ? " signed" : "");
+        expect_value_as_parsed(cast, parsed, where);
+      }
+  }
+}
+
 // A value that is one literal is read without the expression parser (as
 // text, or as a kept value), and a parsed literal's value is taken from its
 // tree: each must be what the parser makes of the text, with or without
 // parameters around.
 TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
   const PARAMETER_VALUES parameters{{"P", "3"}};
-  for (const char* text : {"0", "5", "1_000", "4294967296", "18446744073709551617", "4'b0101", "3'sb101", "8'hFF",
-                           "8'sh9", "12'o17", "6'd33", "4'bx1", "4'dz", "8'b1?0z", "64'hFFFF_FFFF_FFFF_FFFF",
+  for (const char* text : {"0", "5", "-5", " - 007 ", "-0", "999999999", "-999999999", "1_000", "4294967296",
+                           "18446744073709551617", "4'b0101", "3'sb101", "8'hFF", "8'sh9", "12'o17", "6'd33", "4'bx1", "4'dz", "8'b1?0z", "64'hFFFF_FFFF_FFFF_FFFF",
                            "4'b2", "8'h", "3'd9", "0'b1", "99999999'h0", "4'q1", "5_", "8'hG1", "\"ab\"", "1.5",
                            "P + 1"}) {
     const std::string parenthesised = "(" + std::string(text) + ")";
@@ -324,15 +354,7 @@ TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
       std::vector<CONST_VALUE> reads{EvaluateConstant(text, given), EvaluateExpression(tree.get(), given)};
       // A kept text was printed from a tree, so it is never an invalid literal.
       if (parsed.kind != CONST_VALUE::NONE) reads.push_back(EvaluateExpression(kept.Get(), given));
-      for (const CONST_VALUE& read : reads) {
-        ASSERT_EQ(read.kind, parsed.kind) << text;
-        EXPECT_EQ(read.text, parsed.text) << text;
-        EXPECT_EQ(read.real, parsed.real) << text;
-        EXPECT_EQ(read.bits.Width(), parsed.bits.Width()) << text;
-        EXPECT_EQ(read.bits.IsSigned(), parsed.bits.IsSigned()) << text;
-        for (unsigned k = 0; k < read.bits.Width() && k < parsed.bits.Width(); ++k)
-          EXPECT_EQ(read.bits.Bit(k), parsed.bits.Bit(k)) << text << " bit " << k;
-      }
+      for (const CONST_VALUE& read : reads) expect_value_as_parsed(read, parsed, text);
     }
   }
 }

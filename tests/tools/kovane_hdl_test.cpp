@@ -229,6 +229,7 @@ TEST(KovaneHdl, SecondaryTopsAreInstancedOrRefused) {
 // copy (and the copy of the module holding it two levels down) carries the
 // routed ports, the module's own netlist none; an upward read takes the
 // ancestor instance's width, and each netlist of the ancestor has its reader.
+// The copies convert to the design model as well.
 TEST(KovaneHdl, ElaborationRoutesReferencesIntoOneOfSeveralInstances) {
   TEMP_DIR dir;
   std::filesystem::copy_file(std::string(ZELT2_SOURCE_DIR) + "/tests/fixtures/projects/request/xmr_copies.v",
@@ -250,6 +251,10 @@ TEST(KovaneHdl, ElaborationRoutesReferencesIntoOneOfSeveralInstances) {
            std::string("Elaboration succeeded: 10 netlists, 0 errors, 0 warnings"),
        })
     EXPECT_TRUE(contains(ok.output, line)) << line << "\n" << ok.output;
+  // A copy's cell name is no unit's: its design model still finds the unit.
+  const RUN udm = run_command(tool("--top xmr_copies --udm-from-gates udm.json xmr_copies.v"), dir.path());
+  EXPECT_EQ(udm.status, 0) << udm.output;
+  EXPECT_TRUE(contains(udm.output, "UDM netlist xmr_copies: 11 modules written to udm.json")) << udm.output;
 }
 
 // In design-model mode the UDM conversion keeps the state machine and the

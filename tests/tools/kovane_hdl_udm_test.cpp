@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -179,6 +180,42 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
   EXPECT_EQ((*ram)["ports"].size(), 36u);
 }
 
+// A leaf and a middle module holding two of them.
+constexpr const char* kLeafAndMid =
+    "module leaf (input clk, input [1:0] d, output reg [1:0] q);\n"
+    "  always @(posedge clk) q <= d + 2'd1;\nendmodule\n"
+    "module mid (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
+    "  leaf a (.clk(clk), .d(d), .q(t));\n  leaf b (.clk(clk), .d(t), .q(q));\nendmodule\n";
+
+// The netlist is converted as the walk goes unless the gate JSON or the
+// design-model database is asked for too, when it is converted after the
+// walk: each gives the same database (the design-model conversion's
+// registrations left behind), and the same summary lines.
+TEST(KovaneHdlUdm, ConvertingAsTheWalkGoesWritesWhatConvertingAfterItWrites) {
+  TEMP_DIR dir;
+  dir.write("top.v", std::string(kLeafAndMid) +
+                         "module top (input clk, input [1:0] d, output [1:0] q, output [1:0] r);\n  wire [1:0] t;\n"
+                         "  mid m0 (.clk(clk), .d(d), .q(t));\n  mid m1 (.clk(clk), .d(t), .q(q));\n"
+                         "  leaf c (.clk(clk), .d(q), .q(r));\nendmodule\n");
+  const RUN alone = run_command(tool("--top top --udm-from-gates alone.json top.v"), dir.path());
+  const RUN with_gates = run_command(tool("--top top --gates gates.json --udm-from-gates after.json top.v"), dir.path());
+  const RUN with_udm = run_command(tool("--top top --udm udm.json --udm-from-gates both.json top.v"), dir.path());
+  ASSERT_EQ(alone.status, 0) << alone.output;
+  ASSERT_EQ(with_gates.status, 0) << with_gates.output;
+  ASSERT_EQ(with_udm.status, 0) << with_udm.output;
+  EXPECT_EQ(read_file(dir / "alone.json"), read_file(dir / "after.json"));
+  EXPECT_EQ(read_file(dir / "alone.json"), read_file(dir / "both.json"));
+  auto summaries = [](const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("gate netlist ", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(summaries(alone.output).size(), 8u) << alone.output;
+  EXPECT_EQ(summaries(alone.output), summaries(with_gates.output));
+}
+
 }  // namespace
 
 // Leaves under two copies of a middle module, three levels: every instance of
@@ -187,13 +224,9 @@ TEST(KovaneHdlUdm, ARamWithoutByteEnablesHasNoBusForThem) {
 // at once, the middle ones stay for the leaves below them).
 TEST(KovaneHdlUdm, EveryInstanceOfANestedTreeHasAModuleOfItsOwn) {
   TEMP_DIR dir;
-  dir.write("top.v",
-            "module leaf (input clk, input [1:0] d, output reg [1:0] q);\n"
-            "  always @(posedge clk) q <= d + 2'd1;\nendmodule\n"
-            "module mid (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
-            "  leaf a (.clk(clk), .d(d), .q(t));\n  leaf b (.clk(clk), .d(t), .q(q));\nendmodule\n"
-            "module top (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
-            "  mid m0 (.clk(clk), .d(d), .q(t));\n  mid m1 (.clk(clk), .d(t), .q(q));\nendmodule\n");
+  dir.write("top.v", std::string(kLeafAndMid) +
+                         "module top (input clk, input [1:0] d, output [1:0] q);\n  wire [1:0] t;\n"
+                         "  mid m0 (.clk(clk), .d(d), .q(t));\n  mid m1 (.clk(clk), .d(t), .q(q));\nendmodule\n");
   const nlohmann::json udm = run_for_json(dir, "--top top --udm-from-gates udm.json top.v", "udm.json");
   ASSERT_FALSE(udm.is_null());
   std::map<std::string, int> instanced;

@@ -96,11 +96,22 @@ bool commit_output(const char* what, const std::string& path, CLI_OUTPUT& output
   return written;
 }
 
+// The summary line of a record's gate hierarchy.
+std::string gate_summary_line(const BASEX_ELABORATE_RECORD& record, const std::string& top) {
+  std::string line = cli_gate_summary(record.get_sgate_hierarchy(), top);
+  if (!line.empty()) return line;
+  // A request that failed handed nothing over.
+  std::string path = top;
+  if (record.get_instance_name()) record.get_instance_name()->get_hpath_to_root(&path);
+  return "gate netlist " + path + ": none received";
+}
+
 // The gate netlists and the UDM database of a successful conversion: a
-// summary line per netlist, and the JSON outputs asked for. The gate
-// netlists are one JSON array, the top's first.
+// summary line per netlist (made by the walk when it gave the hierarchies
+// away, else here), and the JSON outputs asked for. The gate netlists are
+// one JSON array, the top's first.
 bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const CLI_GATE_HIERARCHY& hierarchy,
-                     const DMS_DESIGN* design, CLI_ELABORATION* result) {
+                     const std::vector<std::string>& summaries, const DMS_DESIGN* design, CLI_ELABORATION* result) {
   // The JSON is made only for the file asked for and written as it is made:
   // a large design's document outgrows the memory.
   std::optional<CLI_OUTPUT> gates_output;
@@ -110,16 +121,10 @@ bool report_netlists(const CLI_OPTIONS& options, const std::string& top, const C
     gates.emplace(*gates_output);
     gates->begin_array();
   }
+  if (!summaries.empty()) result->lines.insert(result->lines.end(), summaries.begin(), summaries.end());
   for (const auto& record : hierarchy.records()) {
-    std::string line = cli_gate_summary(record->get_sgate_hierarchy(), top);
     if (gates) record->write_json(*gates);
-    if (line.empty()) {
-      // A request that failed handed nothing over.
-      std::string path = top;
-      if (record->get_instance_name()) record->get_instance_name()->get_hpath_to_root(&path);
-      line = "gate netlist " + path + ": none received";
-    }
-    result->lines.push_back(line);
+    if (summaries.empty()) result->lines.push_back(gate_summary_line(*record, top));
   }
   bool written = true;
   if (gates) {
@@ -212,14 +217,29 @@ CLI_ELABORATION elaborate_top(const CLI_OPTIONS& options, HDB_NAMESPACE* ns, con
   kept->hierarchy = std::make_unique<CLI_GATE_HIERARCHY>(std::move(record));
   result.design = kept;
   CLI_GATE_HIERARCHY& hierarchy = *kept->hierarchy;
-  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design, &index});
+  // The UDM netlist of the gate hierarchies is made as the walk goes, each
+  // hierarchy given away once converted, unless the gate JSON still needs
+  // them all or the walk converts in design-model mode (its conversions and
+  // these share the exports' registrations).
+  std::optional<CLI_UDM_FROM_GATES> from_gates;
+  if (!options.udm_from_gates.empty()) from_gates.emplace();
+  const bool as_it_goes = from_gates && options.gates.empty() && !design;
+  std::vector<std::string> summaries;
+  CLI_GATE_HIERARCHY::VISIT visit;
+  if (as_it_goes)
+    visit = [&](BASEX_ELABORATE_RECORD& converted) {
+      summaries.push_back(gate_summary_line(converted, unit->get_name()));
+      from_gates->convert(converted);
+    };
+  result.succeeded = hierarchy.convert_components({&extractor, ns, facade, design, &index}, visit);
   // Only stubs look them up: a path per instance is the square of a deep
   // hierarchy's depth.
   if (!options.stubs.empty()) note_instance_units(hierarchy, &result);
-  result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, design, &result);
-  if (!options.udm_from_gates.empty())
-    result.outputs_written =
-        write_udm_from_gates(options.udm_from_gates, hierarchy, &result.lines, &kept->from_gates) &&
-        result.outputs_written;
+  result.outputs_written = report_netlists(options, unit->get_name(), hierarchy, summaries, design, &result);
+  if (!from_gates) return result;
+  if (!as_it_goes)
+    for (const auto& converted : hierarchy.records()) from_gates->convert(*converted);
+  result.outputs_written =
+      from_gates->write(options.udm_from_gates, &result.lines, &kept->from_gates) && result.outputs_written;
   return result;
 }

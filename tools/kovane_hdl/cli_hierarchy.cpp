@@ -1,5 +1,6 @@
 #include "cli_hierarchy.h"
 
+#include <cstring>
 #include <string>
 
 #include "cli_units.h"
@@ -20,9 +21,16 @@ std::string unit_name(const CDB_SGATE_COMPONENT& component) {
   return name.substr(0, name.find('('));
 }
 
+// A private copy of a unit (for an instance a hierarchical reference reaches
+// into) has a cell name of its own ("cnt_1"); its node still names the unit
+// it was instantiated as, before the ':'.
 HDB_ENTITY* unit_of(const CDB_SGATE_COMPONENT& component, const CLI_UNITS& units) {
   const std::string name = unit_name(component);
-  return name.empty() ? nullptr : units.find(name);
+  if (name.empty()) return nullptr;
+  if (HDB_ENTITY* unit = units.find(name)) return unit;
+  const char* node = component.get_string_name();
+  const char* colon = node ? std::strchr(node, ':') : nullptr;
+  return colon ? units.find(std::string(node, colon)) : nullptr;
 }
 
 // The instance a component node stands for: its name without the cell the
@@ -45,24 +53,39 @@ CLI_GATE_HIERARCHY::CLI_GATE_HIERARCHY(std::unique_ptr<BASEX_ELABORATE_RECORD> t
   m_records.push_back(std::move(top));
 }
 
-bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& context) {
+bool CLI_GATE_HIERARCHY::convert_components(const CLI_CONVERSION_CONTEXT& context, const VISIT& visit) {
   bool all = true;
+  // Per record, its components still to convert: a visited hierarchy may be
+  // gone by the time the walk reaches its record.
+  std::vector<std::vector<CDB_SGATE_COMPONENT*>> stored;
+  stored.push_back(name_components(*m_records.front()));
+  if (visit) visit(*m_records.front());
   // Records are appended while the walk goes on: index, not iterator.
   for (size_t at = 0; at < m_records.size(); ++at) {
-    const CDB_SGATE_HIERARCHY* hierarchy = m_records[at]->get_sgate_hierarchy();
-    if (!hierarchy || !hierarchy->get_netlist()) continue;
-    for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
-      auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
-      if (!component) continue;
-      // The host names each component instance below its parent's.
-      m_instances.push_back(std::make_unique<HDB_INSTANCE_NAME>(m_records[at]->get_instance_name(),
-                                                                instance_of(*component, *m_records[at])));
-      component->set_instance_name(m_instances.back().get());
-      if (component->get_parameter_value(" verific_key"))
-        all = convert_component(context, *m_records[at], component) && all;
+    const std::vector<CDB_SGATE_COMPONENT*> components = std::move(stored[at]);
+    for (CDB_SGATE_COMPONENT* component : components) {
+      all = convert_component(context, *m_records[at], component) && all;
+      stored.push_back(name_components(*m_records.back()));
+      if (visit) visit(*m_records.back());
     }
   }
   return all;
+}
+
+std::vector<CDB_SGATE_COMPONENT*> CLI_GATE_HIERARCHY::name_components(const BASEX_ELABORATE_RECORD& record) {
+  std::vector<CDB_SGATE_COMPONENT*> stored;
+  const CDB_SGATE_HIERARCHY* hierarchy = record.get_sgate_hierarchy();
+  if (!hierarchy || !hierarchy->get_netlist()) return stored;
+  for (CDB_SGATE_NODE* node : hierarchy->get_netlist()->nodes()) {
+    auto* component = dynamic_cast<CDB_SGATE_COMPONENT*>(node);
+    if (!component) continue;
+    // The host names each component instance below its parent's.
+    m_instances.push_back(
+        std::make_unique<HDB_INSTANCE_NAME>(record.get_instance_name(), instance_of(*component, record)));
+    component->set_instance_name(m_instances.back().get());
+    if (component->get_parameter_value(" verific_key")) stored.push_back(component);
+  }
+  return stored;
 }
 
 bool CLI_GATE_HIERARCHY::convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,

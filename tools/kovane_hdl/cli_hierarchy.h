@@ -5,6 +5,7 @@
 // instance. The records of every request, the top's first.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -36,9 +37,14 @@ class CLI_GATE_HIERARCHY {
   // Starts with the top's record, converted already.
   explicit CLI_GATE_HIERARCHY(std::unique_ptr<BASEX_ELABORATE_RECORD> top);
 
+  // Sees each record once its component nodes are named, the top's first:
+  // a parent before its components, each component right after its request,
+  // so the visit may take a hierarchy without component nodes away at once.
+  using VISIT = std::function<void(BASEX_ELABORATE_RECORD&)>;
+
   // Converts the stored components breadth first, each once per instance.
   // False when a request failed; the walk still converts the others.
-  bool convert_components(const CLI_CONVERSION_CONTEXT& context);
+  bool convert_components(const CLI_CONVERSION_CONTEXT& context, const VISIT& visit = {});
 
   // In conversion order: the top's record first.
   const std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>>& records() const { return m_records; }
@@ -46,6 +52,9 @@ class CLI_GATE_HIERARCHY {
  private:
   bool convert_component(const CLI_CONVERSION_CONTEXT& context, const BASEX_ELABORATE_RECORD& parent,
                          CDB_SGATE_COMPONENT* component);
+  // Names every component node of the record's hierarchy below the record's
+  // instance; the ones whose netlist the elaboration stored, to convert.
+  std::vector<CDB_SGATE_COMPONENT*> name_components(const BASEX_ELABORATE_RECORD& record);
 
   std::vector<std::unique_ptr<BASEX_ELABORATE_RECORD>> m_records;
   std::vector<std::unique_ptr<HDB_INSTANCE_NAME>> m_instances;  // of the components' records

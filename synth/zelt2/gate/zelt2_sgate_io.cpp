@@ -102,6 +102,7 @@ void ZELT2_SGATE_CONVERTER::create_port_prototypes() {
     if (!node || node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
     auto* component = static_cast<CDB_SGATE_COMPONENT*>(node);
     if (!component->is_port_prototype_known() || is_lpm_view(view)) continue;
+    component->reserve_port_entries(view->PortCount());
     walk_ports_by_bus(view, [this, component](Port* port) { declare_component_port(component, port); });
   }
 }

@@ -45,6 +45,14 @@ bool binary_digits(const Verific::VeriConst& constant, std::string* digits) {
   return true;
 }
 
+// A decimal of at most nine digits and no leading zero: a signed 32-bit
+// literal whose value is written as it stands, so it needs no parse (the
+// kit writes most values so).
+bool plain_decimal(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1) &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace
 
 ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist* netlist, const char* text,
@@ -52,6 +60,12 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
   if (!zelt2_netlist_is_verilog(netlist))
     MSG_INTERNAL_ERROR::report("zelt2_netlist_is_verilog(nl)", "ZELT2", __FILE__, __LINE__);
   ZELT2_CONVERTED_PARAMETER result{text ? text : "", ZELT2_PARAMETER_TEXT};
+  if (plain_decimal(result.text)) {
+    result.kind = ZELT2_PARAMETER_SIGNED_DECIMAL;
+    if (verbose)
+      zelt2_debug_print(2, "Converted parameter value to %s and set its type to signed decimal", result.text.c_str());
+    return result;
+  }
   const std::unique_ptr<Verific::VeriExpression> expression(
       Verific::veri_file::AnalyzeExpressionText(result.text.c_str(), Verific::veri_file::VERILOG_2K, 0));
   if (!expression) {

@@ -74,7 +74,9 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
   void create_udm_instances();
   std::string node_instance_name(const CDB_SGATE_NODE* node) const;
   std::string node_module_name(const CDB_SGATE_NODE* node) const;
-  UDM_MODULE* create_component_module(const std::string& name, CDB_SGATE_COMPONENT* component);
+  // names: the component's port names, one per port entry.
+  UDM_MODULE* create_component_module(const std::string& name, CDB_SGATE_COMPONENT* component,
+                                      const std::vector<std::string>& names);
   UDM_MODULE* primitive_module_for_node(CDB_SGATE_NODE* node);
   UDM_MODULE* find_or_create_cell_module(CDB_SGATE_NODE* node);
   void create_cell_ports(CDB_SGATE_NODE* node, UDM_MODULE* module);
@@ -120,7 +122,9 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
   void adapt_ports_to_master(UDM_MODULE* master);
 
   // Instance steps (zelt2_sgudm_instances.cpp).
-  void pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance);
+  void reserve_lookups();
+  void pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
+                            const std::vector<std::string>& names);
   void set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance);
   bool is_cell_module_for(const UDM_MODULE* module, const CDB_SGATE_NODE* node) const;
 

@@ -177,8 +177,7 @@ std::string ZELT_SGUDM::unique_net_name(const CDB_SGATE_NODE* node) {
   const std::string base = instance ? instance->get_unit_name() : node_instance_name(node);
   std::string name = base;
   // A suffixed name can be taken too (by a node of that very name).
-  while (m_net_names.count(name)) name = base + "_" + std::to_string(m_net_counter++);
-  m_net_names.insert(name);
+  while (!m_net_names.insert(name).second) name = base + "_" + std::to_string(m_net_counter++);
   return name;
 }
 

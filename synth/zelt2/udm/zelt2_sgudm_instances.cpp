@@ -1,8 +1,8 @@
 // UDM instances of the gate-netlist-to-UDM conversion: one per node that is
 // not an I/O node, on a component's module, a state-machine or RAM module, a
 // library primitive or a module for a device cell.
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <string_view>
 
 #include "analysis/zelt2_utility.h"
 #include "host/cdb/cdb_dsym.h"
@@ -93,6 +93,27 @@ std::vector<std::string> component_port_names(const CDB_SGATE_COMPONENT* compone
   return names;
 }
 
+// Names with their positions, sorted by name; equal names keep their order,
+// so a lookup finds the first of them. A few sorted views cost less than a
+// hash table per component instance.
+using NAME_INDEX = std::vector<std::pair<std::string_view, size_t>>;
+
+template <class NAME_AT>
+NAME_INDEX name_index(size_t count, NAME_AT name_at) {
+  NAME_INDEX index;
+  index.reserve(count);
+  for (size_t k = 0; k < count; ++k) index.emplace_back(name_at(k), k);
+  std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return index;
+}
+
+// The position of the first of that name, or -1.
+long first_named(const NAME_INDEX& index, std::string_view name) {
+  const auto found = std::lower_bound(index.begin(), index.end(), name,
+                                      [](const auto& entry, std::string_view key) { return entry.first < key; });
+  return found != index.end() && found->first == name ? long(found->second) : -1;
+}
+
 }  // namespace
 
 // ---- Names ----
@@ -121,15 +142,18 @@ std::string ZELT_SGUDM::node_module_name(const CDB_SGATE_NODE* node) const {
 
 void ZELT_SGUDM::create_udm_instances() {
   GEN_PROFILER profile("ZELT2", "ZELT_SGUDM::create_udm_instances", 0x7fffffff, nullptr, nullptr);
+  reserve_lookups();
   for (CDB_SGATE_NODE* node : m_netlist->nodes()) {
     const CDB_SGATE_TYPE kind = node->get_sgate_type();
     if (kind == CDB_SGATE_IO_ENUM) continue;
     const std::string name = node_instance_name(node);
     UDM_MODULE* master = nullptr;
     auto* component = kind == CDB_SGATE_COMPONENT_ENUM ? static_cast<CDB_SGATE_COMPONENT*>(node) : nullptr;
+    std::vector<std::string> port_names;
     if (component) {
+      port_names = component_port_names(component);
       master = module_of_component(component);
-      if (!master) master = create_component_module(node_module_name(node), component);
+      if (!master) master = create_component_module(node_module_name(node), component, port_names);
     } else if (kind == CDB_SGATE_SYNCHRONOUS_RAM_ENUM) {
       master = create_ram_module(static_cast<CDB_SGATE_SYNCHRONOUS_RAM*>(node));
     } else {
@@ -139,27 +163,44 @@ void ZELT_SGUDM::create_udm_instances() {
     UDM_INSTANCE* instance = UDM_INSTANCE::allocate(m_module, name.c_str(), master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
     for (UDM_PORT* port : master->iter_ports()) UDM_INST_PORT::allocate(instance, port, nullptr);
     m_node_to_instance[node] = instance;
-    if (component) pair_component_ports(component, instance);
+    if (component) pair_component_ports(component, instance, port_names);
     if (kind == CDB_SGATE_STATE_ENUM) set_state_properties(static_cast<CDB_SGATE_STATE*>(node), instance);
   }
+}
+
+// The lookups filled by the conversion sized once: a netlist of many component
+// instances would otherwise rehash its tables of terms and names time and
+// again.
+void ZELT_SGUDM::reserve_lookups() {
+  size_t inputs = 0;
+  size_t outputs = 0;
+  size_t nets = 0;  // at most one per output term
+  for (const CDB_SGATE_NODE* node : m_netlist->nodes()) {
+    nets += node->get_output_count();
+    if (node->get_sgate_type() != CDB_SGATE_COMPONENT_ENUM) continue;
+    inputs += node->get_input_count();
+    outputs += node->get_output_count();
+  }
+  m_node_to_instance.reserve(m_netlist->get_node_count());
+  m_iterm_to_inst_port.reserve(inputs);
+  m_oterm_to_inst_port.reserve(outputs);
+  m_net_names.reserve(m_net_names.size() + nets);
 }
 
 // Each port entry's terms stand for the pin of the master port of the
 // entry's name; a master whose ports are named otherwise is paired by
 // position, on ports no entry names.
-void ZELT_SGUDM::pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance) {
+void ZELT_SGUDM::pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
+                                      const std::vector<std::string>& names) {
   const std::vector<UDM_INST_PORT*> pins = instance->iter_inst_ports();
-  std::unordered_map<std::string, UDM_INST_PORT*> by_name;
-  for (UDM_INST_PORT* pin : pins) by_name.emplace(pin->name(), pin);
-  const std::vector<std::string> names = component_port_names(component);
-  const std::unordered_set<std::string> entry_names(names.begin(), names.end());
+  const NAME_INDEX pin_names = name_index(pins.size(), [&pins](size_t k) { return std::string_view(pins[k]->name()); });
+  const NAME_INDEX entry_names = name_index(names.size(), [&names](size_t k) { return std::string_view(names[k]); });
   const auto& entries = component->get_port_entries();
   for (size_t k = 0; k < entries.size(); ++k) {
     UDM_INST_PORT* pin = nullptr;
-    const auto found = by_name.find(names[k]);
-    if (found != by_name.end())
-      pin = found->second;
-    else if (k < pins.size() && !entry_names.count(pins[k]->name()))
+    if (const long found = first_named(pin_names, names[k]); found >= 0)
+      pin = pins[size_t(found)];
+    else if (k < pins.size() && first_named(entry_names, pins[k]->name()) < 0)
       pin = pins[k];
     if (!pin) continue;
     if (entries[k].iterm >= 0) m_iterm_to_inst_port[component->get_input_term(unsigned(entries[k].iterm))] = pin;
@@ -184,7 +225,8 @@ void ZELT_SGUDM::set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE
   instance->set_property("GTN:APP:user_encoding", encoding);
 }
 
-UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGATE_COMPONENT* component) {
+UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGATE_COMPONENT* component,
+                                                const std::vector<std::string>& names) {
   const std::string unique = unique_module_name(name.c_str());
   const auto& entries = component->get_port_entries();
   UDM_MODULE* module =
@@ -193,7 +235,6 @@ UDM_MODULE* ZELT_SGUDM::create_component_module(const std::string& name, CDB_SGA
   uutil_set_sgate_type(module, ZELT_UDM_COMPONENT_KIND);
   module->set_value(m_created_by, "S-");
   gtn_set_case_sensitivity(module, false);
-  const std::vector<std::string> names = component_port_names(component);
   for (size_t k = 0; k < entries.size(); ++k) {
     UDM_PORT* port = UDM_PORT::allocate(module, names[k].c_str(), unsigned(k), nullptr);
     const bool input = entries[k].iterm >= 0;

@@ -16,6 +16,11 @@ struct VALUE_CASE {
 TEST_F(GateTest, VerilogValuesInTheHostNotation) {
   const VALUE_CASE cases[] = {
       {"5", nullptr, "5", 491},
+      {"0", nullptr, "0", 491},
+      {"123456789", nullptr, "123456789", 491},
+      {"007", nullptr, "7", 491},
+      {"2147483647", nullptr, "2147483647", 491},
+      {"4294967295", nullptr, "4294967295", 491},
       {"-3", nullptr, "-3", 491},
       {"4'b0101", nullptr, "0101", 495},
       {"3'sb101", nullptr, "101", 496},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "verific/elaborate/ConstLiteral.h"
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/util/MessageHandler.h"
 #include "verific/util/Strings.h"
@@ -46,6 +47,20 @@ bool plain_decimal(std::string_view text, size_t& at, long long& value) {
   while (k < text.size() && spacing(text[k])) ++k;
   at = k;
   value = number;
+  return true;
+}
+
+// A plain decimal number, negated or not: the 32-bit signed integer the
+// parser folds it to, without parsing.
+bool small_integer(std::string_view text, CONST_VALUE& out) {
+  size_t at = 0;
+  while (at < text.size() && spacing(text[at])) ++at;
+  const bool negated = at < text.size() && text[at] == '-';
+  at += negated;
+  long long value = 0;
+  if (!plain_decimal(text, at, value) || at != text.size()) return false;
+  out.kind = CONST_VALUE::BITS;
+  out.bits = VeriBits::FromUnsigned(uint64_t(negated ? -value : value), 32, true);
   return true;
 }
 
@@ -102,6 +117,7 @@ CONST_VALUE constant_value(const VeriConst* constant) {
 }  // namespace
 
 CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* parameters) {
+  if (CONST_VALUE value; small_integer(text, value)) return value;
   // A literal names no parameter (and is read without the parser).
   const std::string source = VeriConst::IsNumberToken(text) ? text : substituted(text, parameters);
   MessageHandler::Mute();
@@ -116,6 +132,18 @@ CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER
   std::string text;
   if (expression) expression->Print(text);
   return EvaluateConstant(text, parameters);
+}
+
+CONST_VALUE CastConstant(const CONST_VALUE& value, unsigned width, bool is_signed) {
+  if (value.kind == CONST_VALUE::BITS && !value.bits.HasUnknown()) {
+    CONST_VALUE cast = value;
+    if (width) cast.bits = value.bits.Resized(width);
+    cast.bits.SetSigned(is_signed);
+    return cast;
+  }
+  const std::string literal = ConstantLiteral(value);
+  return EvaluateConstant(std::string(is_signed ? "$signed(" : "$unsigned(") +
+                          (width ? std::to_string(width) + "'(" + literal + ")" : literal) + ")");
 }
 
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value) {

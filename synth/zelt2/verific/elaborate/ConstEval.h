@@ -29,6 +29,10 @@ CONST_VALUE EvaluateConstant(const std::string& text, const PARAMETER_VALUES* pa
 // The value of a parsed expression: a literal's own (its bits worked out
 // once, in the tree), else that of its printed text.
 CONST_VALUE EvaluateExpression(const VeriExpression* expression, const PARAMETER_VALUES* parameters = nullptr);
+// What $signed(value) or $unsigned(value) gives, of a size cast width'(value)
+// first when width is not 0: bits without x or z are cast here, as folding
+// the cast's text does; other values are folded so.
+CONST_VALUE CastConstant(const CONST_VALUE& value, unsigned width, bool is_signed);
 // The same for an integer: false when not a constant without x or z bits.
 bool EvaluateInteger(const std::string& text, const PARAMETER_VALUES* parameters, long long& value);
 

@@ -542,7 +542,9 @@ void top_values(const VeriModule& top, const std::unordered_map<std::string, std
 }  // namespace
 
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
-                            const std::unordered_map<std::string, std::string>& overrides) {
+                            const std::unordered_map<std::string, std::string>& overrides,
+                            UNIT_TOKEN_CACHE* tokens) {
+  if (tokens) walk_texts_slot() = std::make_unique<WALK_UNIT_TEXTS>(*tokens);
   RECURSION_WALK walk;
   bool ok = true;
   for (const VeriModule* top : verilog_tops) {

@@ -22,6 +22,7 @@
 
 namespace Verific {
 
+class UNIT_TOKEN_CACHE;
 class VeriModule;
 
 // The engines elaborate a recursion 1,000 levels deep in seconds (2,000 in
@@ -77,8 +78,11 @@ void EndVhdlHierWalk();
 
 // The Verilog tops take the overrides' values (name -> value as given), as
 // the VHDL tops take their own. False after reporting the first recursion,
-// or a unit entered more than kMaxInstanceDepth times on one path.
+// or a unit entered more than kMaxInstanceDepth times on one path. The
+// Verilog units' tokens the walk reads stay in `tokens` when given, for the
+// elaboration after it.
 bool CheckInstanceRecursion(const std::vector<VeriModule*>& verilog_tops, const std::vector<VHDL_TOP>& vhdl_tops,
-                            const std::unordered_map<std::string, std::string>& overrides = {});
+                            const std::unordered_map<std::string, std::string>& overrides = {},
+                            UNIT_TOKEN_CACHE* tokens = nullptr);
 
 }  // namespace Verific

@@ -23,12 +23,20 @@ using OBJECT_WIDTHS = std::unordered_map<std::string, unsigned>;
 // What one walk has read of the units' texts: their tokens and functions.
 class WALK_UNIT_TEXTS {
  public:
+  WALK_UNIT_TEXTS() : m_tokens(m_own_tokens) {}
+  // Reads through the elaboration's own cache, which keeps what the walk
+  // read for the passes after it.
+  explicit WALK_UNIT_TEXTS(UNIT_TOKEN_CACHE& tokens) : m_tokens(tokens) {}
+  WALK_UNIT_TEXTS(const WALK_UNIT_TEXTS&) = delete;
+  WALK_UNIT_TEXTS& operator=(const WALK_UNIT_TEXTS&) = delete;
+
   const ELAB_TOKENS& Tokens(const VeriModule& unit);
   // The unit's function of that name (function .. endfunction); null when none.
   const ELAB_TOKENS* Function(const VeriModule& unit, const std::string& name);
 
  private:
-  UNIT_TOKEN_CACHE m_tokens;
+  UNIT_TOKEN_CACHE m_own_tokens;
+  UNIT_TOKEN_CACHE& m_tokens;
   std::unordered_map<const VeriModule*, std::unordered_map<std::string, ELAB_TOKENS>> m_functions;
 };
 

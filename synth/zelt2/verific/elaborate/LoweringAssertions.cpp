@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "verific/elaborate/ConstLiteral.h"
@@ -150,11 +151,15 @@ ELAB_TOKENS check_tasks(const ELAB_TOKENS& tokens, size_t from, size_t to) {
 // task's own text at its line (the engine would stop at $finish with
 // neither). Checks naming anything but parameters stay where they are.
 void LOWERING::HoistParameterChecks() {
+  // The parameters' names only for a unit with an initial block: most have
+  // none, and a unit may have many parameters.
   std::unordered_set<std::string> parameters;
-  for (const VeriIdDef* parameter : m_unit.AllParameters()) parameters.insert(parameter->Name());
+  bool named = false;
   TOKEN_EDITS edits;
   for (size_t i = 0; i < Size(); ++i) {
     if (!At(i).Is(VK_INITIAL)) continue;
+    if (!std::exchange(named, true))
+      for (const VeriIdDef* parameter : m_unit.AllParameters()) parameters.insert(parameter->Name());
     const size_t end = SkipStatement(m_tokens, i + 1);
     const bool block = i + 1 < end && At(i + 1).Is(VK_BEGIN);
     size_t k = block ? i + 2 + (i + 2 < end && At(i + 2).Is(VT_COLON) ? 2 : 0) : i + 1;

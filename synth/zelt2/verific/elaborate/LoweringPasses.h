@@ -218,6 +218,8 @@ class LOWERING {
   // One declaration: the type part from `base`, the declarators from
   // `names_from` (they differ where a port list continues an earlier type).
   void ScanDeclaration(size_t base, size_t end, size_t names_from, bool port_list = false, bool argument = false);
+  // Whether the unit's own scope has declared the name so far in this scan.
+  bool UnitDeclares(const std::string& name);
   void ScanPortList(size_t open, bool arguments = false);
   size_t ScanSubroutine(size_t at);
   size_t ScanTypedef(size_t i);
@@ -476,7 +478,10 @@ class LOWERING {
   std::unordered_map<size_t, size_t> m_block_end;
   // Names a generate block declares -> those blocks' begins.
   std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
-  std::unordered_set<std::string> m_unit_objects;  // names the unit's own scope declares
+  // Names the unit's own scope declares, gathered from m_declarators only
+  // when an inner scope declares a name (most units have no inner one).
+  std::unordered_set<std::string> m_unit_objects;
+  size_t m_unit_objects_from = 0;  // the first declarator not gathered yet
   std::unordered_set<std::string> m_flat;  // objects flattened into vectors
   std::unordered_set<std::string> m_wildcard_connected;  // names ".*" connects
   // Interface ports and instances of the unit -> their interface's members.

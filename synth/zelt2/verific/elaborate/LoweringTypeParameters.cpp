@@ -99,7 +99,9 @@ void LOWERING::BindTypeParameters() {
   while (hash + 1 < header_end && !(At(hash).Is(VT_HASH) && At(hash + 1).Is(VT_LPAREN))) ++hash;
   if (hash + 1 < header_end) {
     const size_t open = hash + 1, close = SkipGroup(m_tokens, open) - 1;
-    ELAB_TOKENS kept;  // the value parameters, each token where it was written
+    // The value parameters' items, kept as written; copied only when the
+    // list changes, as most have no type parameter and some have many items.
+    std::vector<std::pair<size_t, size_t>> values;
     bool type_kind = false;
     for (size_t s = open + 1; s < close;) {
       const size_t e = std::min(FindAtDepth0(m_tokens, s, VT_COMMA, close), close);
@@ -117,12 +119,15 @@ void LOWERING::BindTypeParameters() {
         const size_t assign = FindAtDepth0(m_tokens, k, VT_ASSIGN_OP);
         header_bound.push_back({At(k).text, bind(At(k).text, assign < e ? assign + 1 : e, e, header_bound)});
       } else {
-        append_item(kept, ELAB_TOKENS(m_tokens.begin() + long(s), m_tokens.begin() + long(e)), At(s));
+        values.emplace_back(s, e);
       }
       s = e + 1;
     }
-    if (!placeholders.empty()) append_item(kept, MakeTokens(placeholders, m_context.dialect, At(close)), At(close));
     if (!header_bound.empty() || !placeholders.empty()) {
+      ELAB_TOKENS kept;
+      for (const auto& [from, to] : values)
+        append_item(kept, ELAB_TOKENS(m_tokens.begin() + long(from), m_tokens.begin() + long(to)), At(from));
+      if (!placeholders.empty()) append_item(kept, MakeTokens(placeholders, m_context.dialect, At(close)), At(close));
       if (kept.empty()) edits.Remove(hash, close + 1);
       else edits.Replace(open + 1, close, std::move(kept));
     }

@@ -164,7 +164,8 @@ std::string identity_of(Netlist& netlist) {
                     (unit ? unit : netlist.CellName()) + '\n' + view;
   for (unsigned k = 0; k < netlist.ParameterCount(); ++k) {
     const NetlistParameter& parameter = netlist.ParameterAt(k);
-    key += '\n' + std::string(parameter.Name() ? parameter.Name() : "") + '=' + (parameter.Value() ? parameter.Value() : "");
+    key.append(1, '\n').append(parameter.Name() ? parameter.Name() : "").append(1, '=');
+    key.append(parameter.Value() ? parameter.Value() : "");
   }
   return key;
 }
@@ -234,7 +235,9 @@ void ShareMadeNetlists(std::vector<Netlist*>& roots, std::vector<Netlist*>& fres
   const std::unordered_set<Netlist*> fresh_set(fresh.begin(), fresh.end());
   std::unordered_set<Netlist*> replaced;
   for (Netlist*& root : roots) {
-    if (!root || !fresh_set.count(root)) continue;
+    // (an identity is as long as the netlist's parameters: none is made
+    // where no netlist was made before)
+    if (!root || !fresh_set.count(root) || made.by_identity.empty()) continue;
     auto earlier = made.by_identity.find(identity_of(*root));
     if (earlier == made.by_identity.end() || earlier->second == root) continue;
     replaced.insert(root);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/MessageHandler.h"
+#include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriModule.h"
 
 namespace Verific {
@@ -39,13 +42,19 @@ std::string base_name(const std::string& engine_name, const ENGINE_MODULE& body)
   return name;
 }
 
-bool is_bits(const std::string& text) { return text.find_first_not_of("01xz") == std::string::npos; }
+bool is_bits(std::string_view text) { return text.find_first_not_of("01xz") == std::string_view::npos; }
 
-std::string two_complement_decimal(const std::string& bits) {
+std::string two_complement_decimal(std::string_view bits) {
   unsigned long long value = 0;
   for (char c : bits) value = (value << 1) | (c == '1');
   if (!bits.empty() && bits[0] == '1' && bits.size() < 64) value |= ~0ull << bits.size();
   return std::to_string((long long)value);
+}
+
+std::string unsigned_decimal(std::string_view bits) {
+  unsigned long long value = 0;
+  for (char c : bits) value = (value << 1) | (c == '1');
+  return std::to_string(value);
 }
 
 // A type bound to a type parameter, for a cell name: the instance's values
@@ -91,6 +100,11 @@ std::string type_display(const std::string& type, const PARAMETER_VALUES& values
 bool SignedDefault(const VeriIdDef& declaration) {
   const VeriDataType* type = declaration.DeclaredDataType();
   if (type && type->Type() != VERI_TYPE_IMPLICIT) return true;
+  // A literal's sign without a copy of its value.
+  if (const VeriExpression* initial = declaration.InitialValue(); initial && initial->Kind() == VERI_EXPR_CONST) {
+    const auto& literal = static_cast<const VeriConst&>(*initial);
+    return literal.IsReal() || literal.IsQuotedText() || literal.Bits().IsSigned();
+  }
   const CONST_VALUE value = EvaluateExpression(declaration.InitialValue());
   return value.kind != CONST_VALUE::BITS || value.bits.IsSigned();
 }
@@ -109,22 +123,35 @@ std::string engine_string_literal(std::string text) {
 std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declaration) {
   if (value.kind != ENGINE_VALUE::TEXT)
     return value.kind == ENGINE_VALUE::INTEGER ? std::to_string(value.integer) : std::string();
-  const std::string text(value.text);
-  if (std::string string = engine_string_literal(text); !string.empty()) return string;
+  const std::string_view text = value.text;
+  if (text.empty() || !is_bits(text)) return engine_string_literal(std::string(text));
   const VeriDataType* type = declaration.DeclaredDataType();
   const bool plain = !type || ((type->Type() == VERI_TYPE_IMPLICIT && !type->PackedRange()) ||
                                type->Type() == VK_INTEGER || type->Type() == VK_INT);
   const bool is_signed = !type || type->IsSigned() || type->Type() == VK_INTEGER || type->Type() == VK_INT;
   if (plain && text.size() == 32 && text.find_first_of("xz") == std::string::npos)
-    return SignedDefault(declaration) ? two_complement_decimal(text) : std::to_string(std::stoull(text, nullptr, 2));
-  return std::to_string(text.size()) + (is_signed && !plain ? "'sb" : "'b") + text;
+    return SignedDefault(declaration) ? two_complement_decimal(text) : unsigned_decimal(text);
+  return std::to_string(text.size()) + (is_signed && !plain ? "'sb" : "'b") + std::string(text);
 }
 
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
-// Two parameter values mean the same: equal numbers (whatever their widths),
-// texts or reals. The second is the literal b of the value b_value, whose
-// bits are what reading b gives.
+// Whether a value given as a decimal of at most nine digits (negated or
+// not) and a 32-bit signed default are the same, as comparing their bits
+// would tell; nullopt for other shapes, which are compared by their bits.
+std::optional<bool> same_integer(std::string_view given, const CONST_VALUE& default_value) {
+  const VeriBits& bits = default_value.bits;
+  if (default_value.kind != CONST_VALUE::BITS || bits.Width() != 32 || !bits.IsSigned() || bits.HasUnknown())
+    return std::nullopt;
+  const bool negated = !given.empty() && given[0] == '-';
+  if (negated) given.remove_prefix(1);
+  if (given.empty() || given.size() > 9 || given.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  long long value = 0;
+  for (char c : given) value = value * 10 + (c - '0');
+  return (negated ? -value : value) == bits.ToInteger();
+}
+
 bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b_value) {
   if (a == b) return true;
   const CONST_VALUE x = EvaluateConstant(a);
@@ -231,10 +258,17 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     for (size_t k = 0; k < parameters.Size(); ++k) {
       const VeriIdDef* parameter = parameters[k];
       const CONST_VALUE default_value = EvaluateExpression(parameter->InitialValue(), &defaults);
-      const std::string value = constant_literal(default_value);
-      if (named && !value.empty()) defaults[parameter->Name()] = value;
       const std::string& given = texts[k];
-      if (parameter->IsLocalParam() || given.empty() || same_value(given, value, default_value)) continue;
+      const bool local = parameter->IsLocalParam() || given.empty();
+      // An integer given and default are compared without their literals,
+      // which only the defaults of named values need.
+      const std::optional<bool> same = local ? std::nullopt : same_integer(given, default_value);
+      if (same && *same && !named) continue;
+      if (!same || named) {
+        const std::string value = constant_literal(default_value);
+        if (named && !value.empty()) defaults[parameter->Name()] = value;
+        if (local || (same ? *same : same_value(given, value, default_value))) continue;
+      }
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;
     }
     if (!list.empty()) cell_name += "(" + list + ")";

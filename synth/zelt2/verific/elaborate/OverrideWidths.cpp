@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "verific/elaborate/ConstLiteral.h"
@@ -156,11 +158,10 @@ CONST_VALUE typed_value(const WRITTEN_TYPE& type, const CONST_VALUE& value) {
     case WRITTEN_TYPE::OTHER: return {};
     case WRITTEN_TYPE::IMPLICIT:
       if (!type.signing) return value;
-      return EvaluateConstant(std::string(type.is_signed ? "$signed(" : "$unsigned(") + ConstantLiteral(value) + ")");
+      return CastConstant(value, 0, type.is_signed);
     case WRITTEN_TYPE::INTEGRAL:
       if (!type.exact || type.bits > VeriConst::kMaxWidth) return {};
-      return EvaluateConstant(std::string(type.is_signed ? "$signed(" : "$unsigned(") + std::to_string(type.bits) +
-                              "'(" + ConstantLiteral(value) + "))");
+      return CastConstant(value, unsigned(type.bits), type.is_signed);
   }
   return {};
 }
@@ -507,6 +508,21 @@ void WIDTH_HIERARCHY::Unit(const VeriModule& unit, PARAMETER_VALUES env, const T
   WIDTH_WALK(m_texts, unit, std::move(env), types, *this, depth).Walk();
 }
 
+// Whether the top's text names an overridden parameter anywhere but in its
+// declaration (an escaped name may be any of them). One it does not name
+// takes no part in a width, so the walk with the overrides would be the
+// walk with the defaults.
+bool names_an_override(const ELAB_TOKENS& tokens, const std::vector<std::pair<std::string, std::string>>& overrides) {
+  std::unordered_map<std::string_view, unsigned> uses;
+  for (const auto& [name, value] : overrides) uses.emplace(name, 0);
+  for (const ELAB_TOKEN& token : tokens) {
+    if (token.text.starts_with('\\')) return true;
+    if (!IsIdentifier(token)) continue;
+    if (auto found = uses.find(token.text); found != uses.end() && ++found->second > 1) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& unit,
@@ -544,6 +560,7 @@ PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& u
 
 linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top,
                           const std::vector<std::pair<std::string, std::string>>& overrides) {
+  if (!names_an_override(texts.Tokens(top), overrides)) return 0;
   WIDTH_HIERARCHY with_values(texts);
   with_values.Unit(top, UnitParameterValues(texts, top, overrides), {}, 1);
   if (with_values.Absurd().empty()) return 0;

@@ -514,6 +514,7 @@ void LOWERING::ScanItems() {
   m_block_end.clear();
   m_block_objects.clear();
   m_unit_objects.clear();
+  m_unit_objects_from = m_declarators.size();
   ScanHeaderPorts();
   for (size_t i = BodyStart(); i < Size();) {
     const unsigned kind = At(i).kind;
@@ -680,17 +681,25 @@ void LOWERING::ScanDeclaration(size_t base, size_t end, size_t names_from, bool 
     // The plain name keeps the unit's own object where an inner scope
     // declares one of the same name.
     const bool inner = m_in_subroutine || in_block;
-    if (!inner) m_unit_objects.insert(fact.name);
-    if (!inner || !m_unit_objects.count(fact.name)) m_types[fact.name] = object;
+    if (!inner || !UnitDeclares(fact.name)) m_types[fact.name] = object;
     if (in_block) m_block_objects[fact.name].push_back(m_open_blocks.back());
     if (inner) m_types[ObjectKey(m_declarators.back())] = std::move(object);
     if (!m_rescan) {
       if (enum_fact != SIZE_MAX) m_facts.enum_variables[fact.name] = enum_fact;
-      else if (m_enum_types.count(type_name)) m_facts.enum_variables[fact.name] = m_enum_types[type_name];
+      else if (auto known = m_enum_types.find(type_name); known != m_enum_types.end())
+        m_facts.enum_variables[fact.name] = known->second;
       m_facts.declarations[fact.name] = std::move(fact);
     }
     k = comma < end ? comma + 1 : end;
   }
+}
+
+bool LOWERING::UnitDeclares(const std::string& name) {
+  for (; m_unit_objects_from < m_declarators.size(); ++m_unit_objects_from) {
+    const DECLARATOR& d = m_declarators[m_unit_objects_from];
+    if (!d.in_subroutine && !d.in_block) m_unit_objects.insert(d.name);
+  }
+  return m_unit_objects.count(name) != 0;
 }
 
 size_t LOWERING::TypedefNameAt(size_t i) const {

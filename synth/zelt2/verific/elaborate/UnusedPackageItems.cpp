@@ -60,7 +60,7 @@ void UNUSED_PACKAGE_ITEMS::NoteWords(const ELAB_TOKENS& tokens, size_t from, siz
   }
 }
 
-void UNUSED_PACKAGE_ITEMS::NoteText(const ELAB_TOKENS& tokens) { NoteWords(tokens, 0, tokens.size()); }
+void UNUSED_PACKAGE_ITEMS::NoteText(const ELAB_TOKENS& tokens) { m_texts.push_back(&tokens); }
 
 void UNUSED_PACKAGE_ITEMS::NotePackage(const void* key, const ELAB_TOKENS& tokens) {
   size_t footer = tokens.size();
@@ -101,6 +101,10 @@ void UNUSED_PACKAGE_ITEMS::Keep(ITEM& item) {
 }
 
 void UNUSED_PACKAGE_ITEMS::Settle() {
+  // A text's words matter only where some package has items to leave out.
+  if (!m_declared_by.empty())
+    for (const ELAB_TOKENS* text : m_texts) NoteWords(*text, 0, text->size());
+  m_texts.clear();
   while (!m_pending.empty()) {
     const std::string word = std::move(m_pending.back());
     m_pending.pop_back();

@@ -20,7 +20,8 @@ namespace Verific {
 
 class UNUSED_PACKAGE_ITEMS {
  public:
-  // The words of a text outside the packages (units, compilation-unit items).
+  // The words of a text outside the packages (units, compilation-unit items);
+  // the tokens are read at Settle, so they live until then.
   void NoteText(const ELAB_TOKENS& tokens);
   // The items of a package as read ("package name; items endpackage");
   // `key` names it again in Kept.
@@ -46,6 +47,7 @@ class UNUSED_PACKAGE_ITEMS {
   std::unordered_map<std::string, std::vector<size_t>> m_declared_by;    // name -> items
   std::unordered_set<std::string> m_words;
   std::vector<std::string> m_pending;  // words not followed yet
+  std::vector<const ELAB_TOKENS*> m_texts;  // noted, their words not read yet
 };
 
 }  // namespace Verific

@@ -84,7 +84,9 @@ std::unique_ptr<ENGINE_LOADING> take_engine(bool keep) {
 
 class VERI_ELABORATION {
  public:
-  explicit VERI_ELABORATION(const StringMap<const char*>* overrides) : m_overrides(overrides) {}
+  VERI_ELABORATION(const StringMap<const char*>* overrides, UNIT_TOKEN_CACHE* tokens) : m_overrides(overrides) {
+    if (tokens) m_design.unit_tokens = std::move(*tokens);
+  }
   Array<Netlist*>* Run(const std::vector<VeriModule*>& tops);
 
  private:
@@ -453,7 +455,7 @@ CONST_VALUE VERI_ELABORATION::OverrideValue(const VeriModule& top, const VeriIdD
 bool VERI_ELABORATION::WithinWidths(const ENGINE_TOP& top) {
   const VeriModule& module = *top.unit->module;
   if (top.overrides.empty() || !module.ElabText()) return true;
-  WALK_UNIT_TEXTS texts;
+  WALK_UNIT_TEXTS texts(m_design.unit_tokens);
   const linefile_type at = AbsurdWidth(texts, module, top.overrides);
   if (at) MessageHandler::Error("VERI-1169", at, int(VeriConst::kMaxWidthLog2));
   return !at;
@@ -970,8 +972,9 @@ void ClearReadmemFiles() {
 
 const CaseInsensitiveStringSet& ReadmemFileSet() { return readmem_files(); }
 
-Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides) {
-  VERI_ELABORATION elaboration(overrides);
+Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides,
+                                      UNIT_TOKEN_CACHE* tokens) {
+  VERI_ELABORATION elaboration(overrides, tokens);
   return elaboration.Run(tops);
 }
 

@@ -15,6 +15,7 @@
 namespace Verific {
 
 class Netlist;
+class UNIT_TOKEN_CACHE;
 class VeriModule;
 
 // The Verilog module a unit names: its own library's first, then the
@@ -31,7 +32,9 @@ bool VerilogParameterTakesNames(const VeriModule& module, const std::string& par
 // array the caller deletes; the netlists belong to the database), or null
 // when elaboration failed (reported through the message handler). Overrides
 // apply to the first top; keys "$root.TOP.NAME" to the top they name.
-Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides);
+// tokens: units' tokens read before (by the recursion check), taken over.
+Array<Netlist*>* ElaborateVerilogTops(const std::vector<VeriModule*>& tops, const StringMap<const char*>* overrides,
+                                      UNIT_TOKEN_CACHE* tokens = nullptr);
 
 // For a host about to ask for an elaboration of Verilog units: starts the
 // engine now, in a private directory, so it loads while the files are

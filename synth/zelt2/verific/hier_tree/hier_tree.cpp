@@ -9,6 +9,7 @@
 
 #include "verific/elaborate/InstanceRecursion.h"
 #include "verific/elaborate/MixedBinding.h"
+#include "verific/elaborate/UnitTokens.h"
 #include "verific/elaborate/VeriElaborate.h"
 #include "verific/elaborate/VhdlElaborate.h"
 #include "verific/util/MessageHandler.h"
@@ -84,7 +85,9 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
   if (overrides)
     for (const auto& entry : *overrides)
       if (entry.key) overridden[entry.key] = entry.value ? entry.value : "";
-  if (!CheckInstanceRecursion(tops, vhdl, overridden)) return nullptr;
+  // The Verilog tops' elaboration reads again what the check read.
+  UNIT_TOKEN_CACHE tokens;
+  if (!CheckInstanceRecursion(tops, vhdl, overridden, tops.empty() ? nullptr : &tokens)) return nullptr;
   // Each side elaborates its own tops, Verilog first; a (unit, values) that
   // one side made already, as a top or under a unit of the other language,
   // is not made twice. The tops' netlists come first, Verilog ones first.
@@ -98,7 +101,7 @@ Array<Netlist*>* hier_tree::ElaborateFromTops(const Array<VeriModule*>* verilog_
             (!entry.key || !vhdl_taken.count(entry.key) ||
              std::any_of(tops.begin(), tops.end(), [&](VeriModule* top) { return top->FindParameter(entry.key); })))
           verilog_overrides.Insert(entry.key, entry.value);
-    std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, overrides ? &verilog_overrides : nullptr));
+    std::unique_ptr<Array<Netlist*>> verilog(ElaborateVerilogTops(tops, overrides ? &verilog_overrides : nullptr, &tokens));
     if (!verilog) return nullptr;
     verilog_fresh.assign(verilog->begin(), verilog->end());
     verilog_roots.assign(verilog->begin(), verilog->begin() + ptrdiff_t(std::min(tops.size(), verilog->Size())));
