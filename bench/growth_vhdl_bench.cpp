@@ -4,8 +4,10 @@
 // of N constants, N Verilog modules, a module of N parameters (alone, with
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
-// entity, a state machine of N states and a VHDL top of N Verilog modules,
-// each converted to gate netlists at N and 2N.
+// entity, a state machine of N states, a VHDL top of N Verilog modules,
+// generates nested N deep, a RAM of N records, N reported notes and a
+// Verilog module of N ports named in a VHDL port map, each converted to gate
+// netlists at N and 2N.
 #include <string>
 
 #include "growth_runs.h"
@@ -255,6 +257,84 @@ PROJECT vhdl_top_of_verilog_modules(long n) {
   return {{{"modules.v", modules}, {"top.vhd", text}}, {"--top", "top", "--gates", "gates.json", "modules.v", "top.vhd"}};
 }
 
+// A register chain through if-generates nested N deep, a signal of its own
+// at each level: the engine's names of the inner signals hold every level's
+// label, so its text, and the tool's reading of it, grow as N squared.
+PROJECT generates_nested_deep(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                     " end;\narchitecture rtl of top is\n  signal s0 : std_logic_vector(3 downto 0);\nbegin\n  s0 <= d;\n";
+  for (long k = 1; k <= n; ++k)
+    text += "g" + std::to_string(k) + " : if true generate\n  signal s" + std::to_string(k) +
+            " : std_logic_vector(3 downto 0);\nbegin\n  s" + std::to_string(k) + " <= s" + std::to_string(k - 1) +
+            " xor " + word(k, 1) + ";\n";
+  text += "q <= s" + std::to_string(n) + ";\n";
+  for (long k = 0; k < n; ++k) text += "end generate;\n";
+  return vhdl_project(text + "end;\n");
+}
+
+// One assignment inside for-generates of one iteration nested N deep.
+PROJECT for_generates_nested_deep(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                     " end;\narchitecture rtl of top is\nbegin\n";
+  for (long k = 0; k < n; ++k)
+    text += "g" + std::to_string(k) + " : for i" + std::to_string(k) + " in 0 to 0 generate\n";
+  text += "q <= not d;\n";
+  for (long k = 0; k < n; ++k) text += "end generate;\n";
+  return vhdl_project(text + "end;\n");
+}
+
+// A RAM of N records (a word and a flag) written and read at an address:
+// the signal's type range is looked for by its first element's name only.
+PROJECT array_of_records(long n) {
+  return vhdl_project(
+      std::string(kLibraries) + "entity top is port (clk, we : in std_logic; a : in unsigned(" +
+      std::to_string(address_bits(n) - 1) +
+      " downto 0); d : in std_logic_vector(7 downto 0); q : out std_logic_vector(7 downto 0); v : out std_logic);"
+      " end;\narchitecture rtl of top is\n"
+      "  type entry is record data : std_logic_vector(7 downto 0); valid : std_logic; end record;\n"
+      "  type entries is array (0 to " + std::to_string(n - 1) + ") of entry;\n  signal m : entries;\nbegin\n"
+      "  process (clk) begin if rising_edge(clk) then\n"
+      "    if we = '1' then m(to_integer(a)).data <= d; m(to_integer(a)).valid <= '1'; end if;\n"
+      "    q <= m(to_integer(a)).data; v <= m(to_integer(a)).valid;\n  end if; end process;\nend;\n");
+}
+
+// N if-generates, each with a note the elaboration reports: every
+// character of each message's string is checked against the character type.
+PROJECT notes_in_generates(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity top is port (d : in std_logic_vector(7 downto 0); q : out std_logic_vector(7 downto 0));"
+                     " end;\narchitecture rtl of top is\nbegin\n";
+  for (long k = 0; k < n; ++k)
+    text += "  g" + std::to_string(k) + " : if true generate begin assert false report \"level " + std::to_string(k) +
+            " reached\" severity note; end generate;\n";
+  return vhdl_project(text + "  q <= d;\nend;\n");
+}
+
+// A VHDL top instancing one Verilog module of N ports, each named in the
+// port map.
+PROJECT verilog_module_of_named_ports(long n) {
+  std::string module = "module m (", component, map;
+  for (long k = 0; k < n; ++k) {
+    const std::string a = "a" + std::to_string(k), y = "y" + std::to_string(k);
+    const std::string high = std::to_string(4 * k + 3), low = std::to_string(4 * k);
+    module += (k ? ", input [3:0] " : "input [3:0] ") + a + ", output [3:0] " + y;
+    component += (k ? "; " : "") + a + " : in std_logic_vector(3 downto 0); " + y + " : out std_logic_vector(3 downto 0)";
+    map += (k ? ", " : "") + a + " => d(" + high + " downto " + low + "), " + y + " => q(" + high + " downto " + low + ")";
+  }
+  module += ");\n";
+  for (long k = 0; k < n; ++k)
+    module += "  assign y" + std::to_string(k) + " = a" + std::to_string(k) + " ^ 4'd" + std::to_string(k % 16) + ";\n";
+  const std::string width = std::to_string(4 * n - 1);
+  const std::string top = std::string(kLibraries) + "entity top is port (d : in std_logic_vector(" + width +
+                          " downto 0); q : out std_logic_vector(" + width + " downto 0)); end;\n"
+                          "architecture rtl of top is\n  component m port (" + component + "); end component;\n"
+                          "begin\n  u : m port map (" + map + ");\nend;\n";
+  return {{{"m.v", module + "endmodule\n"}, {"top.vhd", top}},
+          {"--top", "top", "--gates", "gates.json", "m.v", "top.vhd"}};
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 struct SHAPE {
   const char* name;
@@ -280,6 +360,11 @@ constexpr SHAPE kShapes[] = {
     {"LibrariesOfOneEntity", libraries_of_one_entity, 1000},
     {"StateMachineOfStates", state_machine_of_states, 1000},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
+    {"GeneratesNestedDeep", generates_nested_deep, 500},
+    {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
+    {"ArrayOfRecords", array_of_records, 64000},
+    {"NotesInGenerates", notes_in_generates, 8000},
+    {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
 };
 
 }  // namespace

@@ -2046,6 +2046,46 @@ end;
   EXPECT_EQ(instances, (std::set<std::string>{"g_x[2].b_y.u_v", "g_x[3].b_y.u_v"}));
 }
 
+// A configuration specification holds in its own block only: neither the
+// hierarchy walk nor the search of an engine name that first tries the
+// block "b" for "b_x_u" carries it into the block after.
+TEST_F(VhdlElaboration, SpecificationsOfABlockBindOnlyInIt) {
+  Netlist* top = Elaborate(R"(
+library ieee; use ieee.std_logic_1164.all;
+entity c is port (a : in std_logic; y : out std_logic); end;
+architecture rtl of c is begin y <= a; end;
+library ieee; use ieee.std_logic_1164.all;
+entity inv is port (a : in std_logic; y : out std_logic); end;
+architecture rtl of inv is begin y <= not a; end;
+library ieee; use ieee.std_logic_1164.all;
+entity regions is port (d : in std_logic_vector(2 downto 0); q : out std_logic_vector(2 downto 0)); end;
+architecture rtl of regions is
+  component c port (a : in std_logic; y : out std_logic); end component;
+begin
+  b : block
+    for u : c use entity work.inv;
+  begin
+    u : c port map (a => d(0), y => q(0));
+  end block;
+  b_x : block begin
+    u : c port map (a => d(1), y => q(1));
+  end block;
+  g : for i in 2 to 2 generate
+    for u : c use entity work.inv;
+  begin
+    u : c port map (a => d(i), y => q(i));
+  end generate;
+end;
+)", "regions");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  std::map<std::string, std::string> cells;
+  for (Instance* instance : top->Instances())
+    if (!instance->View()->IsPrimitive()) cells[instance->Name()] = instance->View()->CellName();
+  EXPECT_EQ(cells, (std::map<std::string, std::string>{{"b.u", "inv"}, {"b_x.u", "c"}, {"g[2].u", "inv"}}));
+  // Bound to inv by mistake, c would be left to the engine as a black box.
+  EXPECT_TRUE(Reported().empty()) << ::testing::PrintToString(Reported());
+}
+
 // Records whose fields take their ranges through a user's function, which
 // only the engine computes: where one leaf's width is unknown, it has the
 // bits the others leave of the engine's width (an array field with a known

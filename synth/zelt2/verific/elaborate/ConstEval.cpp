@@ -42,8 +42,12 @@ bool plain_decimal(std::string_view text, size_t& at, long long& value) {
   while (k < text.size() && spacing(text[k])) ++k;
   const size_t first = k;
   long long number = 0;
-  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) number = number * 10 + (text[k] - '0');
-  if (k == first || k - first > kMostPlainDigits) return false;
+  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+    // A longer number is not read here: stop before its value could overflow.
+    if (k - first == kMostPlainDigits) return false;
+    number = number * 10 + (text[k] - '0');
+  }
+  if (k == first) return false;
   while (k < text.size() && spacing(text[k])) ++k;
   at = k;
   value = number;

@@ -272,7 +272,10 @@ namespace {
 
 // A sized literal of size zero (0'b, 0'hZ, ...) in a line of the body.
 bool holds_empty_value(const std::string& line) {
-  for (size_t at = line.find("0'"); at != std::string::npos; at = line.find("0'", at + 1)) {
+  // Found by their quote: the engine's long bit strings are mostly '0'.
+  for (size_t quote = line.find('\''); quote != std::string::npos; quote = line.find('\'', quote + 1)) {
+    if (quote == 0 || line[quote - 1] != '0') continue;
+    const size_t at = quote - 1;
     const bool starts = at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' ||
                                      line[at - 1] == '$' || line[at - 1] == '\'');
     if (starts && at + 2 < line.size() && std::strchr("bBoOdDhHsS", line[at + 2])) return true;

@@ -195,6 +195,11 @@ VhdlArchitectureBody* DefaultArchitecture(const VhdlEntityDecl* entity) {
   return last;
 }
 
+VHDL_REGION::SCOPE::SCOPE(VHDL_REGION& region, const VhdlStatement* statement)
+    : m_region(region), m_depth(region.specifications.size()), m_configuration(region.configuration) {
+  region.configuration = BlockConfigurationFor(m_configuration, statement);
+}
+
 const VhdlBlockConfiguration* BlockConfigurationFor(const VhdlBlockConfiguration* outer, const VhdlStatement* statement) {
   const char* label = statement && statement->Label() ? statement->Label()->IdName() : nullptr;
   if (!outer || !label) return nullptr;

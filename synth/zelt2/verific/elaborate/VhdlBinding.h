@@ -42,6 +42,29 @@ struct VHDL_REGION {
   void Enter(const VhdlDeclarationList& declarations) {
     specifications.push_back(ConfigurationSpecifications(declarations));
   }
+
+  class SCOPE;
+};
+
+// The region of a block or generate statement for the life of the scope,
+// the one around it again after: a walk N regions deep keeps one region,
+// not N copies of a path N long.
+class VHDL_REGION::SCOPE {
+ public:
+  // The statement's block configuration applies; its declarations are
+  // entered apart.
+  SCOPE(VHDL_REGION& region, const VhdlStatement* statement);
+  ~SCOPE() {
+    m_region.specifications.resize(m_depth);
+    m_region.configuration = m_configuration;
+  }
+  SCOPE(const SCOPE&) = delete;
+  SCOPE& operator=(const SCOPE&) = delete;
+
+ private:
+  VHDL_REGION& m_region;
+  size_t m_depth;
+  const VhdlBlockConfiguration* m_configuration;
 };
 
 struct VHDL_BINDING {

@@ -120,7 +120,8 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
   }
 
  private:
-  void Statements(const VhdlStatementList& statements, const VHDL_REGION& region, const VHDL_ENV& env,
+  // region is left as it came.
+  void Statements(const VhdlStatementList& statements, VHDL_REGION& region, const VHDL_ENV& env,
                   VHDL_ITEM_STATE state, std::vector<HIER_SITE>& sites) const {
     for (const VhdlStatement* statement : statements) {
       switch (statement->KindCode()) {
@@ -129,10 +130,9 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
           break;
         case VhdlKind::BLOCK_STATEMENT: {
           const auto* block = static_cast<const VhdlBlockStatement*>(statement);
-          VHDL_REGION inner = region;
-          inner.Enter(block->Declarations());
-          inner.configuration = BlockConfigurationFor(region.configuration, statement);
-          Statements(block->Statements(), inner, env, state, sites);
+          VHDL_REGION::SCOPE scope(region, statement);
+          region.Enter(block->Declarations());
+          Statements(block->Statements(), region, env, state, sites);
           break;
         }
         case VhdlKind::GENERATE_STATEMENT:
@@ -146,7 +146,7 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
   // if-generate: the first body whose condition holds; for-generate: the
   // body exists when its range is known and not null, its parameter
   // unknown; case-generate: each body may exist.
-  void Generate(const VhdlGenerateStatement& generate, const VHDL_REGION& region, const VHDL_ENV& env,
+  void Generate(const VhdlGenerateStatement& generate, VHDL_REGION& region, const VHDL_ENV& env,
                 VHDL_ITEM_STATE state, std::vector<HIER_SITE>& sites) const {
     VHDL_ITEM_STATE rest = state;
     for (const VhdlGenerateBody* body : generate.Bodies()) {
@@ -167,11 +167,10 @@ class VHDL_HIER_UNIT : public HIER_UNIT {
         }
       }
       if (here == V_DEAD) continue;
-      VHDL_REGION inner = region;
-      inner.Enter(body->Declarations());
-      inner.configuration = BlockConfigurationFor(region.configuration, &generate);
+      VHDL_REGION::SCOPE scope(region, &generate);
+      region.Enter(body->Declarations());
       declared_values().AddDeclarations(body->Declarations());
-      Statements(body->Statements(), inner, env, here, sites);
+      Statements(body->Statements(), region, env, here, sites);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,6 +147,7 @@ struct LEAF_LAYOUT {
   unsigned fill = 0;
   unsigned unknown = 0;
   VHDL_EVALUATOR* evaluator = nullptr;
+  size_t most = SIZE_MAX;  // leaves wanted: past them the widths answered are not whole
 };
 
 // Lays out the leaves of an object of the subtype (declared by `declared`,
@@ -157,6 +159,7 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
     unsigned at = offset;
     bool measured = true;
     for (const VHDL_FIELD& field : subtype.fields) {
+      if (layout.out.size() >= layout.most) break;
       const unsigned width = lay_out_leaves(field.subtype, field.id, base + "." + field.name, at, linefile, layout);
       measured = measured && width;
       at += width;
@@ -168,7 +171,7 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
     const unsigned element_width = VhdlSubtypeCertainWidth(element);
     const int64_t count = subtype.index[0].Length();
     unsigned width = 0;
-    for (int64_t p = 0; p < count; ++p) {
+    for (int64_t p = 0; p < count && layout.out.size() < layout.most; ++p) {
       const int64_t index = subtype.index[0].ascending ? subtype.index[0].left + p : subtype.index[0].left - p;
       width += lay_out_leaves(element, nullptr, base + "[" + std::to_string(index) + "]",
                               offset + unsigned(count - 1 - p) * element_width, linefile, layout);
@@ -206,10 +209,14 @@ unsigned lay_out_leaves(const VHDL_SUBTYPE& subtype, const VhdlIdDef* declared, 
 
 }  // namespace
 
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out) {
-  LEAF_LAYOUT layout{out};
-  lay_out_leaves(subtype, nullptr, base, offset, linefile, layout);
+bool VhdlFirstLeaf(const VHDL_SUBTYPE& subtype, const std::string& base, NAME_LEAF& leaf) {
+  std::vector<NAME_LEAF> leaves;
+  LEAF_LAYOUT layout{leaves};
+  layout.most = 1;
+  lay_out_leaves(subtype, nullptr, base, 0, 0, layout);
+  if (leaves.empty()) return false;
+  leaf = std::move(leaves[0]);
+  return true;
 }
 
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype) {
@@ -383,8 +390,11 @@ std::vector<unsigned> VHDL_MODULE::REGION_NAMES::Candidates(std::string_view nam
     auto found = labels.find(label);
     if (found != labels.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
   };
-  add(name);
-  for (size_t at = name.find('_'); at != std::string_view::npos; at = name.find('_', at + 1)) add(name.substr(0, at));
+  // No label is longer than the longest: the rest of a long engine name is
+  // neither hashed nor searched for '_' at every region it passes.
+  if (name.size() <= longest_label) add(name);
+  for (size_t at = name.find('_'); at != std::string_view::npos && at <= longest_label; at = name.find('_', at + 1))
+    add(name.substr(0, at));
   std::sort(positions.begin(), positions.end());
   return positions;
 }
@@ -394,18 +404,74 @@ const VHDL_MODULE::REGION_NAMES& VHDL_MODULE::NamesOf(const VhdlStatementList& s
   auto [entry, made] = m_names.try_emplace(&statements);
   REGION_NAMES& names = entry->second;
   if (!made) return names;
-  for (const VhdlIdDef* id : signals_of(declarations)) names.signals.try_emplace(id->IdName(), id);
+  for (const VhdlIdDef* id : signals_of(declarations)) {
+    names.signals.try_emplace(id->IdName(), id);
+    names.longest_signal = std::max(names.longest_signal, std::strlen(id->IdName()));
+  }
   if (declarations) names.specifications = ConfigurationSpecifications(*declarations);
   for (unsigned k = 0; k < statements.Size(); ++k)
-    if (const VhdlIdDef* label = statements[k]->Label()) names.labels[label->IdName()].push_back(k);
+    if (const VhdlIdDef* label = statements[k]->Label()) {
+      names.labels[label->IdName()].push_back(k);
+      names.longest_label = std::max(names.longest_label, std::strlen(label->IdName()));
+    }
   return names;
 }
 
-bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& statements,
-                          const VhdlDeclarationList* declarations, const VHDL_MATCH& path, bool signal,
+namespace {
+
+// What entering a region adds to a match's path, taken back on leaving it:
+// the path is one object all along a search, so a name that leads N
+// regions deep costs N steps, not N copies of a path N long.
+class PATH_STEP {
+ public:
+  PATH_STEP(VHDL_MATCH& path, const VhdlStatement* statement)
+      : m_path(path), m_region(path.region, statement), m_kit_name(path.kit_name.size()) {}
+  ~PATH_STEP() {
+    m_path.kit_name.resize(m_kit_name);
+    if (!m_parameter) return;
+    if (m_had_value) m_path.env[m_parameter] = std::move(m_value);
+    else m_path.env.erase(m_parameter);
+  }
+  PATH_STEP(const PATH_STEP&) = delete;
+  PATH_STEP& operator=(const PATH_STEP&) = delete;
+
+  // A generate parameter's value within the region.
+  void Bind(const VhdlIdDef* parameter, VHDL_VALUE value) {
+    auto [slot, made] = m_path.env.try_emplace(parameter);
+    m_parameter = parameter;
+    m_had_value = !made;
+    if (m_had_value) m_value = std::move(slot->second);
+    slot->second = std::move(value);
+  }
+
+ private:
+  VHDL_MATCH& m_path;
+  VHDL_REGION::SCOPE m_region;
+  size_t m_kit_name;
+  const VhdlIdDef* m_parameter = nullptr;
+  bool m_had_value = false;
+  VHDL_VALUE m_value;
+};
+
+// The iteration of a for-generate an engine name starts with ("n1_", "n2_",
+// ... from the left bound): the iteration from 0 and the length of the
+// prefix; false when the name does not start so.
+bool generate_iteration(std::string_view rest, int64_t& iteration, size_t& length) {
+  size_t digits = 1;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  if (rest.size() < 2 || rest[0] != 'n' || digits == 1 || digits >= rest.size() || rest[digits] != '_') return false;
+  iteration = std::strtoll(std::string(rest.substr(1, digits - 1)).c_str(), nullptr, 10) - 1;
+  length = digits + 1;
+  return true;
+}
+
+}  // namespace
+
+bool VHDL_MODULE::MatchIn(std::string_view name, const VhdlStatementList& statements,
+                          const VhdlDeclarationList* declarations, VHDL_MATCH& path, bool signal,
                           VHDL_MATCH& out) const {
   const REGION_NAMES& names = NamesOf(statements, declarations);
-  if (signal) {
+  if (signal && name.size() <= names.longest_signal) {
     auto found = names.signals.find(name);
     if (found != names.signals.end()) {
       out = path;
@@ -416,56 +482,55 @@ bool VHDL_MODULE::MatchIn(const std::string& name, const VhdlStatementList& stat
   }
   for (const unsigned position : names.Candidates(name)) {
     const VhdlStatement* statement = statements[position];
-    const char* label = statement->Label()->IdName();
-    const std::string prefix = std::string(label) + "_";
+    const std::string_view label = statement->Label()->IdName();
+    const bool inside = name.size() > label.size() && name[label.size()] == '_' &&
+                        name.substr(0, label.size()) == label;  // name is "label_..."
+    const std::string_view rest = inside ? name.substr(label.size() + 1) : std::string_view();
     switch (statement->KindCode()) {
       case VhdlKind::COMPONENT_INSTANTIATION:
         if (signal || name != label) break;
         out = path;
         out.statement = static_cast<const VhdlComponentInstantiationStatement*>(statement);
-        out.kit_name = path.kit_name + label;
+        out.kit_name = path.kit_name;
+        out.kit_name += label;
         return true;
       case VhdlKind::BLOCK_STATEMENT: {
-        if (!starts_with(name, prefix)) break;
+        if (!inside) break;
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
-        VHDL_MATCH inner = path;
-        inner.region.specifications.push_back(NamesOf(block->Statements(), &block->Declarations()).specifications);
-        inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
-        inner.kit_name += std::string(label) + ".";
-        if (MatchIn(name.substr(prefix.size()), block->Statements(), &block->Declarations(), inner, signal, out))
-          return true;
+        PATH_STEP step(path, statement);
+        path.region.specifications.push_back(NamesOf(block->Statements(), &block->Declarations()).specifications);
+        path.kit_name.append(label).push_back('.');
+        if (MatchIn(rest, block->Statements(), &block->Declarations(), path, signal, out)) return true;
         break;
       }
       case VhdlKind::GENERATE_STATEMENT: {
-        if (!starts_with(name, prefix)) break;
+        if (!inside) break;
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
-        std::string rest = name.substr(prefix.size());
-        VHDL_MATCH inner = path;
-        inner.region.configuration = BlockConfigurationFor(path.region.configuration, statement);
+        std::string_view inner = rest;
+        PATH_STEP step(path, statement);
         if (generate->Scheme() == VT_FOR) {
-          // Iterations are "n1", "n2", ... from the left bound.
-          size_t digits = 1;
-          while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
-          if (rest.size() < 2 || rest[0] != 'n' || digits == 1 || digits >= rest.size() || rest[digits] != '_') break;
-          const int64_t iteration = std::strtoll(rest.c_str() + 1, nullptr, 10) - 1;
+          int64_t iteration = 0;
+          size_t length = 0;
+          if (!generate_iteration(rest, iteration, length)) break;
           VHDL_EVALUATOR evaluator(m_declared, path.env);
           const VHDL_RANGE range = evaluator.Range(static_cast<const VhdlDiscreteRange*>(generate->SchemeExpression()));
           const int64_t value = range.known ? (range.ascending ? range.left + iteration : range.left - iteration) : iteration;
-          if (generate->Parameter()) inner.env[generate->Parameter()] = VHDL_VALUE::Integer(value);
-          inner.kit_name += std::string(label) + "[" + std::to_string(value) + "].";
-          rest = rest.substr(digits + 1);
+          if (generate->Parameter()) step.Bind(generate->Parameter(), VHDL_VALUE::Integer(value));
+          path.kit_name.append(label).append("[").append(std::to_string(value)).append("].");
+          inner = rest.substr(length);
         } else {
-          inner.kit_name += std::string(label) + ".";
+          path.kit_name.append(label).push_back('.');
         }
         for (const VhdlGenerateBody* body : generate->Bodies()) {
           if (body->Condition()) {
-            VHDL_EVALUATOR evaluator(m_declared, inner.env);
+            VHDL_EVALUATOR evaluator(m_declared, path.env);
             const VHDL_VALUE condition = evaluator.Value(body->Condition());
             if (condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue()) continue;
           }
-          VHDL_MATCH in_body = inner;
-          in_body.region.specifications.push_back(NamesOf(body->Statements(), &body->Declarations()).specifications);
-          if (MatchIn(rest, body->Statements(), &body->Declarations(), in_body, signal, out)) return true;
+          const size_t outer = path.region.specifications.size();
+          path.region.specifications.push_back(NamesOf(body->Statements(), &body->Declarations()).specifications);
+          if (MatchIn(inner, body->Statements(), &body->Declarations(), path, signal, out)) return true;
+          path.region.specifications.resize(outer);
         }
         break;
       }
@@ -569,10 +634,9 @@ void VHDL_MODULE::RegisterTypeRanges(Netlist& netlist) const {
   for (const VhdlIdDef* signal : signals_of(&m_choice.architecture->Declarations())) {
     const VHDL_SUBTYPE subtype = evaluator.SubtypeOf(signal);
     if (is_plain_bit(subtype) || netlist.FindTypeRange(signal->IdName())) continue;
-    std::vector<NAME_LEAF> leaves;
-    VhdlLeaves(subtype, signal->IdName(), 0, 0, leaves);
-    if (leaves.empty()) continue;
-    const char* first = leaves[0].name.c_str();
+    NAME_LEAF leaf;
+    if (!VhdlFirstLeaf(subtype, signal->IdName(), leaf)) continue;
+    const char* first = leaf.name.c_str();
     if (!netlist.FindNet(first) && !netlist.FindNetBus(first)) continue;
     if (TypeRange* range = VhdlTypeRange(subtype)) netlist.RegisterTypeRange(signal->IdName(), range);
   }

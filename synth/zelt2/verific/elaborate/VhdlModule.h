@@ -68,6 +68,7 @@ class VHDL_MODULE : public FOREIGN_MODULE {
     std::unordered_map<std::string_view, const VhdlIdDef*> signals;  // the first of each name
     std::unordered_map<std::string_view, std::vector<unsigned>> labels;  // statement positions
     VHDL_SPECIFICATIONS specifications;  // of the region's declarations
+    size_t longest_signal = 0, longest_label = 0;  // name lengths
     // Positions, in order, of the statements labelled name or a part of
     // name before one of its '_'.
     std::vector<unsigned> Candidates(std::string_view name) const;
@@ -76,8 +77,9 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   void MakePorts(const VhdlInterfaceList* ports);
   void Describe(const std::string& engine_name, bool env_is_defaults, const std::string& engine_unit);
   void CollectAttributes(const VhdlDeclarationList& declarations);
-  bool MatchIn(const std::string& name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
-               const VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
+  // path is left as it came.
+  bool MatchIn(std::string_view name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
+               VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
   const REGION_NAMES& NamesOf(const VhdlStatementList& statements, const VhdlDeclarationList* declarations) const;
 
   const VHDL_DECLARED_VALUES& m_declared;
@@ -117,9 +119,9 @@ class VHDL_RESOLVER {
   const std::map<const void*, std::string>& m_engine_units;
 };
 
-// Leaves of an object of the subtype named base, starting at an engine bit.
-void VhdlLeaves(const VHDL_SUBTYPE& subtype, const std::string& base, unsigned offset, linefile_type linefile,
-                std::vector<NAME_LEAF>& out);
+// The first leaf of an object of the subtype named base; false when it has
+// none. An array of N records is not laid out whole to find it.
+bool VhdlFirstLeaf(const VHDL_SUBTYPE& subtype, const std::string& base, NAME_LEAF& leaf);
 // The type range of a subtype (a new object), or null.
 TypeRange* VhdlTypeRange(const VHDL_SUBTYPE& subtype);
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "verific/elaborate/VhdlBinding.h"
@@ -95,8 +97,12 @@ bool is_expression(const VhdlExpression* actual) {
 // the formal is not a plain name of the list.
 std::vector<const VhdlIdDef*> formals_of(const VhdlExpressionList& map, const VhdlInterfaceList& ports) {
   std::vector<const VhdlIdDef*> ids;
+  std::unordered_map<std::string_view, const VhdlIdDef*> by_name;  // the last of each name
   for (const VhdlInterfaceDecl* decl : ports)
-    for (const VhdlIdDef* id : *decl->IdList()) ids.push_back(id);
+    for (const VhdlIdDef* id : *decl->IdList()) {
+      ids.push_back(id);
+      by_name[id->IdName()] = id;
+    }
   std::vector<const VhdlIdDef*> formals;
   for (size_t k = 0; k < map.Size(); ++k) {
     const VhdlIdDef* formal = nullptr;
@@ -104,8 +110,8 @@ std::vector<const VhdlIdDef*> formals_of(const VhdlExpressionList& map, const Vh
       formal = k < ids.size() ? ids[k] : nullptr;
     } else if (const VhdlExpressionList& choices = static_cast<const VhdlAssociation*>(map[k])->Choices();
                choices.Size() == 1 && choices[0]->KindCode() == VhdlKind::SIMPLE_NAME) {
-      for (const VhdlIdDef* id : ids)
-        if (std::strcmp(id->IdName(), choices[0]->Designator()) == 0) formal = id;
+      auto found = by_name.find(choices[0]->Designator());
+      if (found != by_name.end()) formal = found->second;
     }
     formals.push_back(formal);
   }
@@ -320,7 +326,8 @@ struct VHDL_SIDE::IMPL {
                          const VhdlComponentInstantiationStatement* instance);
   std::string EngineUnitName(const void* unit, const std::string& unit_name) const;
   void GatherMarkedUnitNames();
-  bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION region);
+  // region is left as it came.
+  bool WalkStatements(const VhdlStatementList& statements, VHDL_REGION& region);
   bool TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_SYNTH_JOB& job);
   std::string Wrapper(const TOP_STATE& state, const std::vector<std::pair<const VhdlIdDef*, std::string>>& passed,
                       const std::string& name);
@@ -386,7 +393,7 @@ void VHDL_SIDE::IMPL::GatherPackages() {
   }
 }
 
-bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_REGION region) {
+bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_REGION& region) {
   bool ok = true;
   for (const VhdlStatement* statement : statements) {
     switch (statement->KindCode()) {
@@ -408,21 +415,19 @@ bool VHDL_SIDE::IMPL::WalkStatements(const VhdlStatementList& statements, VHDL_R
       }
       case VhdlKind::BLOCK_STATEMENT: {
         const auto* block = static_cast<const VhdlBlockStatement*>(statement);
-        VHDL_REGION inner = region;
-        inner.Enter(block->Declarations());
-        inner.configuration = BlockConfigurationFor(region.configuration, statement);
+        VHDL_REGION::SCOPE scope(region, statement);
+        region.Enter(block->Declarations());
         declared.AddDeclarations(block->Declarations());
-        ok &= WalkStatements(block->Statements(), inner);
+        ok &= WalkStatements(block->Statements(), region);
         break;
       }
       case VhdlKind::GENERATE_STATEMENT: {
         const auto* generate = static_cast<const VhdlGenerateStatement*>(statement);
         for (const VhdlGenerateBody* body : generate->Bodies()) {
-          VHDL_REGION inner = region;
-          inner.Enter(body->Declarations());
-          inner.configuration = BlockConfigurationFor(region.configuration, statement);
+          VHDL_REGION::SCOPE scope(region, statement);
+          region.Enter(body->Declarations());
           declared.AddDeclarations(body->Declarations());
-          ok &= WalkStatements(body->Statements(), inner);
+          ok &= WalkStatements(body->Statements(), region);
         }
         break;
       }

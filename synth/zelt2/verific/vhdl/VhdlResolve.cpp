@@ -164,6 +164,17 @@ bool VhdlTypeChecker::HasCharacter(VhdlIdDef* enum_base, const char* literal) co
   return false;
 }
 
+const std::bitset<256>& VhdlTypeChecker::EnumCharacters(VhdlIdDef* enum_base) {
+  const VhdlTypeDef* def = enum_base ? enum_base->TypeDef() : nullptr;
+  auto [entry, made] = m_enum_characters.try_emplace(def);
+  if (!made || !def || def->TypeClass() != VhdlTypeClass::ENUMERATION) return entry->second;
+  for (const VhdlIdDef* id : static_cast<const VhdlEnumerationTypeDef*>(def)->Literals()) {
+    const char* name = id->IdName();
+    if (name[0] == '\'' && name[1] && name[2] == '\'' && !name[3]) entry->second.set(static_cast<unsigned char>(name[1]));
+  }
+  return entry->second;
+}
+
 // Whether a value of type candidate may stand where expected is needed:
 // the same type, a universal type for its class, or a literal marker for a
 // class of types. Null on either side is unknown and fits.

@@ -65,6 +65,7 @@ void VhdlTypeChecker::StartUnit(VhdlArena* arena, const VhdlScope* standard) {
   for (bool& known : m_standard_known) known = false;
   m_port_expression = false;
   m_record_elements.clear();
+  m_enum_characters.clear();
 }
 
 void VhdlTypeChecker::CheckComplete(VhdlExpression* e, VhdlIdDef* expected) {
@@ -460,14 +461,14 @@ void VhdlTypeChecker::CheckLiteral(VhdlLiteral* literal, VhdlIdDef* expected) {
         return;
       }
       VhdlIdDef* element = ElementBase(expected);
+      const std::bitset<256>& characters = EnumCharacters(element);
       const char* text = literal->Text();
       const size_t length = std::strlen(text);
-      char quoted[4] = {'\'', 0, '\'', 0};
       for (size_t i = 1; i + 1 < length; ++i) {
-        quoted[1] = text[i];
-        if (text[i] == '"') ++i;  // a doubled quote stands for one
-        if (HasCharacter(element, quoted)) continue;
-        const char character[2] = {quoted[1], 0};
+        const char c = text[i];
+        if (c == '"') ++i;  // a doubled quote stands for one
+        if (characters.test(static_cast<unsigned char>(c))) continue;
+        const char character[2] = {c, 0};
         Report(VhdlMsg::kCharacterNotInType, lf, character, NameOfType(element));
         return;
       }

@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -258,6 +259,8 @@ class VhdlTypeChecker {
   bool IsOneDimensional(VhdlIdDef* base) const;
   bool IsCharacterArray(VhdlIdDef* base) const;
   bool HasCharacter(VhdlIdDef* enum_base, const char* literal) const;
+  // The characters ('x') among an enumeration type's literals, by code.
+  const std::bitset<256>& EnumCharacters(VhdlIdDef* enum_base);
   bool Fits(VhdlIdDef* expected, const VhdlIdDef* candidate) const {
     return !expected || !candidate || expected == candidate || FitsOtherwise(expected, candidate);
   }
@@ -380,6 +383,9 @@ class VhdlTypeChecker {
   // once per unit (a selection of each would scan them all).
   static constexpr unsigned kIndexedRecordElements = 16;
   std::unordered_map<const VhdlTypeDef*, std::unordered_map<std::string_view, unsigned>> m_record_elements;
+  // The characters of enumeration types, made once per unit (each
+  // character of a string literal would scan them all).
+  std::unordered_map<const VhdlTypeDef*, std::bitset<256>> m_enum_characters;
   // The region whose operator declarations a region sees.
   static const VhdlScope* OperatorRegion(const VhdlScope* scope, VhdlToken op);
   const OPERATORS& ExplicitOperators(const VhdlScope* region, VhdlToken op, unsigned arity);
