@@ -2,8 +2,11 @@
 // out to many ports: a package of N constants, types and functions imported
 // into one module; a state machine over an enumeration of N states; one
 // input broadcast to N output bits; one bit picked out of an N-bit vector by
-// a variable index; a packed union of N members, each read
-// into an output bit; a top of N parameters, each given by -G.
+// a variable index; a packed union of N members, each read into an output
+// bit; a top of N parameters, each given by -G; N include files each in its
+// own -I directory; IP-XACT of N files (no engine); a header of N port names
+// each declared in the body; N -D macros; blocks nested N deep in one
+// process.
 #include <string>
 #include <vector>
 
@@ -90,6 +93,60 @@ PROJECT top_overrides(long n) {
           args};
 }
 
+PROJECT include_directories(long n) {
+  PROJECT project;
+  std::string body;
+  for (long k = 0; k < n; ++k) {
+    project.files.push_back({"inc" + number(k) + "/x" + number(k) + ".vh",
+                             "  assign y[" + number(k) + "] = ~a[" + number(k) + "];\n"});
+    project.args.insert(project.args.end(), {"-I", "inc" + number(k)});
+    body += "`include \"x" + number(k) + ".vh\"\n";
+  }
+  project.files.push_back({"top.v", "module top(input [" + number(n - 1) + ":0] a, output [" + number(n - 1) +
+                                        ":0] y);\n" + body + "endmodule\n"});
+  project.args.insert(project.args.end(), {"--top", "top", "--gates", "gates.json", "top.v"});
+  return project;
+}
+
+PROJECT ipxact_files(long n) {
+  PROJECT project{{}, {"--ipxact"}};
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "m" + number(k) + ".v";
+    project.files.push_back({name, "module m" + number(k) + "(input [3:0] i, output o);\n  assign o = ^i;\nendmodule\n"});
+    project.args.push_back(name);
+  }
+  return project;
+}
+
+PROJECT port_declarations(long n) {
+  std::string names, declarations;
+  for (long k = 0; k < n; ++k) {
+    names += ", y" + number(k);
+    declarations += "  output [3:0] y" + number(k) + ";\n  assign y" + number(k) + " = a ^ 4'd" + number(k % 16) + ";\n";
+  }
+  return gates_of("top.v", "module top(a" + names + ");\n  input [3:0] a;\n" + declarations + "endmodule\n");
+}
+
+PROJECT define_macros(long n) {
+  std::vector<std::string> macros;
+  std::string reads;
+  for (long k = 0; k < n; ++k) {
+    macros.insert(macros.end(), {"-D", "D" + number(k) + "=" + number(k % 2)});
+    reads += "  assign y[" + number(k) + "] = a ^ `D" + number(k) + ";\n";
+  }
+  return gates_of("top.v", "module top(input a, output [" + number(n - 1) + ":0] y);\n" + reads + "endmodule\n", macros);
+}
+
+PROJECT nested_blocks(long n) {
+  std::string opening, closing;
+  for (long k = 0; k < n; ++k) {
+    opening += "begin : b" + number(k) + "\n";
+    closing += "end\n";
+  }
+  return gates_of("top.v", "module top(input [7:0] a, output reg [7:0] y);\n  always @* " + opening + "y = ~a;\n" +
+                               closing + "endmodule\n");
+}
+
 void BM_PackageImport(benchmark::State& state) {
   growth_runs::measure(state, "package_import", state.range(0), package_import);
 }
@@ -106,6 +163,21 @@ void BM_UnionMembers(benchmark::State& state) {
 void BM_TopOverrides(benchmark::State& state) {
   growth_runs::measure(state, "top_overrides", state.range(0), top_overrides);
 }
+void BM_IncludeDirectories(benchmark::State& state) {
+  growth_runs::measure(state, "include_directories", state.range(0), include_directories);
+}
+void BM_IpxactFiles(benchmark::State& state) {
+  growth_runs::measure(state, "ipxact_files", state.range(0), ipxact_files);
+}
+void BM_PortDeclarations(benchmark::State& state) {
+  growth_runs::measure(state, "port_declarations", state.range(0), port_declarations);
+}
+void BM_DefineMacros(benchmark::State& state) {
+  growth_runs::measure(state, "define_macros", state.range(0), define_macros);
+}
+void BM_NestedBlocks(benchmark::State& state) {
+  growth_runs::measure(state, "nested_blocks", state.range(0), nested_blocks);
+}
 
 BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -113,6 +185,11 @@ BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(bench
 BENCHMARK(BM_VectorSelect)->Arg(32768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncludeDirectories)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IpxactFiles)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortDeclarations)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefineMacros)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedBlocks)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

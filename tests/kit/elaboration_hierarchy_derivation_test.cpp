@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, HierarchyDerivation, ::testing::Range<size_t>(
 TEST(HierarchyDerivationScript, ThePluginsPassDerivesWhenThePluginIsLoaded) {
   Verific::VERILOG_ENGINE engine{"yosys", "plugin.so"};
   const std::string with = Verific::EngineFlowScript(engine, "wrap", "n.json", "c.json", "o.json");
-  EXPECT_EQ(with.rfind("kovane_hierarchy -depth ", 0), 0u) << with;
+  EXPECT_EQ(with.rfind("kovane_nettype_none\nkovane_hierarchy -depth ", 0), 0u) << with;
   engine.plugin.clear();
   const std::string without = Verific::EngineFlowScript(engine, "wrap", "n.json", "c.json", "o.json");
   EXPECT_EQ(without.rfind("hierarchy -top wrap\n", 0), 0u) << without;

@@ -11,6 +11,7 @@
 #include "kit/support/netlist_evaluator.h"
 #include "verific/database/Netlist.h"
 #include "verific/database/TypeRange.h"
+#include "verific/elaborate/TokenScan.h"
 #include "verific/elaborate/UnitTokens.h"
 
 using namespace Verific;
@@ -495,6 +496,27 @@ TEST(EngineText, TokensWithoutBlanksBetweenThemStayApartOnlyWhereTheyMust) {
     writer.Write(ELAB_TOKEN{VT_IDENTIFIER, true, c.first, line});
     writer.Write(ELAB_TOKEN{VT_IDENTIFIER, c.gap, c.second, line});
     EXPECT_EQ(out.substr(out.find('\n') + 1), c.written) << c.first << " " << c.second;
+  }
+}
+
+// Every begin's end found in one pass is the end SkipToMatchingEnd finds from
+// it, cut at the range's end: nested and labelled blocks, forks inside and
+// around blocks, a begin whose end lies past the range, an end too many.
+TEST(EngineText, BlockEndsAreTheMatchingEndsOfEachBegin) {
+  const char* const texts[] = {
+      "begin : a begin : b x = 1; end : b begin y = 2; end end : a z = 3;",
+      "begin fork begin x = 1; end join_any begin y = 2; end end",
+      "begin begin x = 1; end",
+      "end begin x = 1; end end",
+      "fork begin : f x = 1; end join begin end",
+  };
+  for (const char* text : texts) {
+    const ELAB_TOKENS tokens = ReadTextTokens(text, veri_file::SYSTEM_VERILOG, 0);
+    for (size_t to : {tokens.size(), tokens.size() - 2}) {
+      const std::vector<size_t> ends = BlockEnds(tokens, 0, to);
+      for (size_t b = 0; b < to; ++b)
+        if (tokens[b].Is(VK_BEGIN)) EXPECT_EQ(ends[b], std::min(SkipToMatchingEnd(tokens, b), to)) << text << " @" << b;
+    }
   }
 }
 

@@ -99,6 +99,23 @@ TEST_F(ElaborationMessages, EngineMessagesReachTheKitWithTheirIdsAndLines) {
        "module top(input [7:0] p, q, output [7:0] r);\n  bus_if x();\n  bus_if z();\n  bus_if w();\n"
        "  assign x.data = p;\n  assign z.data = q;\n  assign r = w.data;\n  pass u(.a(x), .b(z), .y(w));\nendmodule\n",
        {}, true},
+      // The engine reads the array as a wire and crashes on its elements.
+      {"an array of interface instances",
+       "interface bus_if;\n  logic x;\n  modport m(output x);\nendinterface\n"
+       "module leaf(bus_if.m b, input a, output y);\n  assign b.x = ~a;\n  assign y = b.x;\nendmodule\n"
+       "module top(input [1:0] a, output [1:0] y);\n  bus_if b[2]();\n"
+       "  for (genvar i = 0; i < 2; i++) begin : g\n    leaf u(.b(b[i]), .a(a[i]), .y(y[i]));\n  end\nendmodule\n",
+       {"VERI-9211@10"}, false},
+      // The engine takes the net type that holds at the end of its file for
+      // every module in it: here `wire', set again for the next module.
+      {"an undeclared name under `default_nettype none",
+       "`default_nettype none\nmodule top(input wire a, output wire y);\n  c u(.a(a), .y(y));\n  assign z = a;\n"
+       "endmodule\n`default_nettype wire\nmodule c(input a, output y);\n  assign w = a;\n  assign y = w;\nendmodule\n",
+       {"VERI-1128@4"}, false},
+      {"implicit nets after a module under `default_nettype none",
+       "`default_nettype none\nmodule top(input wire a, output wire y);\n  c u(.a(a), .y(y));\nendmodule\n"
+       "`default_nettype wire\nmodule c(input a, output y);\n  assign w = a;\n  assign y = w;\nendmodule\n",
+       {}, true},
       {"interface port of the top after a directed port",
        "interface bus_if;\n  logic [7:0] data;\nendinterface\n"
        "module top(input clk, input logic [7:0] d, bus_if out);\n"

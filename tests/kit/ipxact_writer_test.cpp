@@ -122,6 +122,33 @@ TEST_F(IpxactWriter, OneUnitIsTheDocumentsRootAndOnlyTheNamedUnitIsWritten) {
             "verilogSource");
 }
 
+// A file's components are those the library holds when the document is
+// written: a module analysed again from another file leaves it, a module
+// added joins it.
+TEST_F(IpxactWriter, EachDocumentFollowsTheLibraryAsItStands) {
+  const std::string one = vhdl_test::WriteFile("one.v", "module a(input x); endmodule\nmodule b(output y); endmodule\n");
+  const std::string two = vhdl_test::WriteFile("two.v", "module b(input z); endmodule\n");
+  const std::string three = vhdl_test::WriteFile("three.v", "module c(input w); endmodule\n");
+  const std::string out = vhdl_test::TempDirectory() + "/one.v.xml";
+  const auto components = [&] {
+    EXPECT_EQ(veri_file::WriteIpxactFile(out.c_str(), nullptr, "work", "vauldry", "1.0", kUri, one.c_str()), 1u);
+    pugi::xml_document document;
+    pugi::xml_node root = load(document, out);
+    std::vector<std::string> names;
+    if (std::string(root.name()) == "ipxact:component") return std::vector<std::string>{child_text(root, "ipxact:name")};
+    for (pugi::xml_node component : root.children("ipxact:component")) names.push_back(child_text(component, "ipxact:name"));
+    return names;
+  };
+  ASSERT_TRUE(veri_file::AnalyzeSourceFile(one.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(veri_file::AnalyzeSourceFile(two.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a"}));
+  ASSERT_TRUE(veri_file::AnalyzeSourceFile(three.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
+  vhdl_test::WriteFile("one.v", "module a(input x); endmodule\nmodule d(output y); endmodule\n");
+  ASSERT_TRUE(veri_file::AnalyzeSourceFile(one.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a", "d"}));
+}
+
 TEST_F(IpxactWriter, VhdlEntitiesWithTheirViewsTypesAndRanges) {
   const std::string source = vhdl_test::WriteFile(
       "alu.vhd",

@@ -42,9 +42,11 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
 // instantiation whose values the kit could not tell (it derives one more
 // level per round, or crashes on a module that instantiates itself); the
 // plugin's ends such a recursion at its instance.
+// (the plugin's first pass gives the modules the kit marked the
+// `default_nettype none' of their source, which the engine takes per file)
 std::string hierarchy_step(const VERILOG_ENGINE& engine, const std::string& top) {
   if (engine.plugin.empty()) return "hierarchy -top " + top + "\n";
-  return "kovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top + "\n";
+  return "kovane_nettype_none\nkovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top + "\n";
 }
 
 }  // namespace

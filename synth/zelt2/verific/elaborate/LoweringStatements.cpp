@@ -571,9 +571,10 @@ void LOWERING::MoveBlockInitialValues() {
     if (!among(At(i).kind, kProcessKeywords)) continue;
     const size_t end = SkipStatement(m_tokens, i + 1);
     const bool anew = combinational_process(m_tokens, i, end) || At(i).Is(VK_INITIAL) || At(i).Is(VK_FINAL);
+    const std::vector<size_t> block_ends = BlockEnds(m_tokens, i + 1, end);
     for (size_t b = i + 1; b < end; ++b) {
       if (!At(b).Is(VK_BEGIN)) continue;
-      const size_t block_end = std::min(SkipToMatchingEnd(m_tokens, b), end);
+      const size_t block_end = block_ends[b - i - 1];
       size_t k = b + 1;
       if (k + 1 < block_end && At(k).Is(VT_COLON) && IsIdentifier(At(k + 1))) k += 2;
       const INITIAL_VALUES rule{

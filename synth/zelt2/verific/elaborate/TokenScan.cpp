@@ -142,6 +142,21 @@ size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at) {
   return tokens.size();
 }
 
+// begin and fork open, end and the joins close, as SkipToMatchingEnd counts
+// from a begin.
+std::vector<size_t> BlockEnds(const ELAB_TOKENS& tokens, size_t from, size_t to) {
+  std::vector<size_t> ends(to - from, to), open;
+  for (size_t i = from; i < to; ++i) {
+    const unsigned kind = tokens[i].kind;
+    if (kind == VK_BEGIN || kind == VK_FORK) open.push_back(i);
+    else if ((kind == VK_END || is_join(kind)) && !open.empty()) {
+      if (tokens[open.back()].Is(VK_BEGIN)) ends[open.back() - from] = std::min(skip_label(tokens, i + 1), to);
+      open.pop_back();
+    }
+  }
+  return ends;
+}
+
 size_t UnitKeywordAt(const ELAB_TOKENS& tokens) {
   size_t at = 0;
   while (at < tokens.size() && !tokens[at].Is(VK_MODULE) && !tokens[at].Is(VK_MACROMODULE) &&

@@ -40,6 +40,10 @@ size_t SkipStatement(const ELAB_TOKENS& tokens, size_t at);
 // `at` (module/endmodule, function/endfunction, begin/end, case/endcase,
 // ...), with its ": label".
 size_t SkipToMatchingEnd(const ELAB_TOKENS& tokens, size_t at);
+// SkipToMatchingEnd of every begin in [from, to), at most to, by the begin's
+// index less from (to for tokens that are no begin): one pass, where a
+// block nested N deep would take N passes.
+std::vector<size_t> BlockEnds(const ELAB_TOKENS& tokens, size_t from, size_t to);
 // The functions declared from `from` on, by name: each from its keyword to
 // its end, as written.
 void CollectFunctions(const ELAB_TOKENS& tokens, size_t from, std::unordered_map<std::string, ELAB_TOKENS>& out);

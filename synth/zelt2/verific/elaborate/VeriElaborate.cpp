@@ -94,7 +94,7 @@ class VERI_ELABORATION {
   ENGINE_UNIT* Add(VeriModule* module);
   bool Reference(ENGINE_UNIT& from, const std::string& name, std::deque<ENGINE_UNIT*>& queue);
   bool ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens, std::deque<ENGINE_UNIT*>& queue);
-  void CollectInterfaceNames(const VeriModule& module);
+  bool CollectInterfaceNames(const VeriModule& module);
   const ELAB_TOKENS& GatherTokens(const ENGINE_UNIT& unit);
   const ELAB_TOKENS& TokensOf(const ENGINE_UNIT& unit) const;
   static bool RefuseNamesOutsideAscii(const ELAB_TOKENS& tokens);
@@ -305,7 +305,7 @@ bool VERI_ELABORATION::Gather(const std::vector<VeriModule*>& tops) {
       if (!instantiation->IsGatePrimitive()) Reference(*unit, instantiation->ModuleName(), queue);
     for (const VeriUnitReference& reference : module.References()) Reference(*unit, reference.name, queue);
     MarkInterfacePorts(module);
-    CollectInterfaceNames(module);
+    ok &= CollectInterfaceNames(module);
     ok &= ScopesKnown(*unit, tokens, queue);
   }
   return ok;
@@ -329,16 +329,26 @@ bool VERI_ELABORATION::RefuseNamesOutsideAscii(const ELAB_TOKENS& tokens) {
   return false;
 }
 
-void VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
+// The engine reads an array of interface instances as a wire of that name
+// (and crashes where an element is connected): such an array is refused.
+bool VERI_ELABORATION::CollectInterfaceNames(const VeriModule& module) {
   if (Array<VeriIdDef*>* ports = const_cast<VeriModule&>(module).PortList())
     for (const VeriIdDef* port : *ports)
       if (port->IsInterfacePort()) m_design.interface_names.insert(port->Name());
+  bool ok = true;
   for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
     const VeriModule* unit =
         instantiation->IsGatePrimitive() ? nullptr : ResolveVerilogModule(instantiation->ModuleName(), module);
     if (!unit || !unit->IsInterface()) continue;
-    for (const VeriInstance* instance : instantiation->Instances()) m_design.interface_names.insert(instance->Name());
+    for (const VeriInstance* instance : instantiation->Instances()) {
+      m_design.interface_names.insert(instance->Name());
+      if (!instance->InstanceRange()) continue;
+      const std::string what = std::string("the array of interface instances '") + instance->Name() + "'";
+      MessageHandler::Error("VERI-9211", instance->Linefile(), what.c_str());
+      ok = false;
+    }
   }
+  return ok;
 }
 
 // Packages first, each after the packages it uses; then interfaces; then
@@ -687,6 +697,10 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     UseInstanceCopies(m_design, unit, copy, tokens);
     const std::string nettype = module.DefaultNettype();
     if (!nettype.empty() && nettype != "wire") writer.WriteLine("`default_nettype " + nettype);
+    // (the engine takes the net type that holds at the file's end for all its
+    // modules; the plugin gives a marked module its own)
+    if (nettype == "none" && !m_engine_command.plugin.empty() && !module.IsPackage())
+      writer.WriteLine("(* kovane_nettype_none *)");
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {

@@ -127,6 +127,9 @@ struct SORT_STATE {
   NameList search_libraries;                                  // lower case
   std::vector<std::pair<std::string, unsigned>> extensions;   // lower case
   HdlScanSettings settings;
+  // The place of each macro in settings.macros, by name: a project of many
+  // -D macros defines each without reading the others.
+  std::unordered_map<std::string, size_t> macro_at;
   // What the scans of the listed files defined, by listed position.
   std::shared_ptr<VeriMacroHistory> macros = std::make_shared<VeriMacroHistory>();
   bool macros_trimmed = false;  // the last listed file's changes forgotten
@@ -838,12 +841,9 @@ void hdl_file_sort::DefineMacro(const char* name, const char* value, const char*
   std::vector<HdlMacro>& macros = state().settings.macros;
   HdlMacro macro{name, value != nullptr, value ? value : "", parameters != nullptr, parameters ? parameters : ""};
   ForgetScans();
-  for (HdlMacro& existing : macros)
-    if (existing.name == macro.name) {
-      existing = std::move(macro);
-      return;
-    }
-  macros.push_back(std::move(macro));
+  const auto [at, added] = state().macro_at.emplace(macro.name, macros.size());
+  if (added) macros.push_back(std::move(macro));
+  else macros[at->second] = std::move(macro);
 }
 
 void hdl_file_sort::SetIgnoreTranslateOff(int ignore) {

@@ -29,16 +29,19 @@ class PATH_TABLE {
 
   // The entry of path; added tells that it is new (its text still to be set).
   // kNone when the table is full (4 G entries or bytes of names): no caching.
-  uint32_t Find(std::string_view path, bool& added) {
+  // Without add, kNone when the path has no entry.
+  uint32_t Find(std::string_view path, bool& added, bool add = true) {
     added = false;
     const size_t slash = path.find_last_of("/\\");
     const std::string_view dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
     const std::string_view name = path.substr(dir.size());
-    const uint32_t dir_id = DirectoryId(dir);
+    const auto known = m_dirs.find(dir);
+    if (!add && known == m_dirs.end()) return kNone;
+    const uint32_t dir_id = known != m_dirs.end() ? known->second : DirectoryId(dir);
     if (m_index.empty()) m_index.assign(64, kNone);
     const size_t mask = m_index.size() - 1;
     for (size_t i = HashOf(dir_id, name) & mask;; i = (i + 1) & mask) {
-      if (m_index[i] == kNone) return Add(dir_id, name, i, added);
+      if (m_index[i] == kNone) return add ? Add(dir_id, name, i, added) : kNone;
       const ENTRY& entry = m_entries[m_index[i]];
       if (entry.dir == dir_id && NameOf(entry) == name) return m_index[i];
     }
@@ -234,11 +237,13 @@ SourceCache::INCLUDED SourceCache::ReadIncluded(verific_stream_factory factory, 
   if (!c.active) return {ReadKitFile(factory, path.c_str())};
   PATH_TABLE& table = c.TableOf(factory);
   bool added = false;
-  const uint32_t entry = table.Find(path, added);
-  if (entry == PATH_TABLE::kNone) return {ReadKitFile(factory, path.c_str())};
-  if (!added) return table.Text(entry);
+  if (const uint32_t known = table.Find(path, added, false); known != PATH_TABLE::kNone) return table.Text(known);
+  // A name a listed directory does not hold takes no entry: an include looked
+  // for in many such directories would make one for each.
   const bool listable = reads_file_system(factory);
   if (listable && c.directories.KnownMissing(path)) return {};
+  const uint32_t entry = table.Find(path, added);
+  if (entry == PATH_TABLE::kNone) return {ReadKitFile(factory, path.c_str())};
   KitTextPtr text = ReadKitFile(factory, path.c_str());
   if (!text && listable) c.directories.Missed(path);
   table.SetText(entry, text);

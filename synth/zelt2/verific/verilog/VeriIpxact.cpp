@@ -4,8 +4,8 @@
 
 #include "verific/util/IpxactWriter.h"
 #include "verific/util/MessageHandler.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/SourceFileTable.h"
+#include "verific/verilog/VeriLibrary.h"
 #include "verific/verilog/VeriTokens.h"
 #include "verific/verilog/veri_file.h"
 
@@ -68,22 +68,22 @@ bool is_component(const VeriModule& module) {
 
 unsigned veri_file::WriteIpxactFile(const char* path, const char* unit, const char* library, const char* vendor,
                                     const char* version, const char* extension_namespace, const char* source_file) {
-  StringMap<VeriModule*>* modules = LibraryModuleTable(library);
-  if (!modules) {
+  const VeriLibrary* lib = LookupLibrary(library);
+  if (!lib) {
     MessageHandler::Error("VERI-1518", 0, library ? library : "");
     return 0;
   }
   IpxactDocument document{vendor ? vendor : "", library, version ? version : "",
                           extension_namespace ? extension_namespace : "", source_file ? source_file : "", {}};
-  const std::string file = PathUtil::AbsoluteNormalPath(document.source_file.c_str());
-  for (auto& entry : *modules) {
-    VeriModule* module = entry.value;
-    const char* at = SourceFileTable::AbsoluteFileName(module->Linefile());
-    if (!is_component(*module) || !at || file != at) continue;
-    if (unit && std::strcmp(unit, module->ModuleName()) != 0) continue;
-    if (document.components.empty()) document.place = module->Linefile();
-    document.components.push_back(component_of(*module));
-  }
+  // The source-file table holds one index per absolute path (a file never
+  // registered has none, and no module).
+  if (const uint64_t file = SourceFileTable::Find(document.source_file.c_str()))
+    for (VeriModule* module : lib->ModulesWrittenIn(file)) {
+      if (!is_component(*module)) continue;
+      if (unit && std::strcmp(unit, module->ModuleName()) != 0) continue;
+      if (document.components.empty()) document.place = module->Linefile();
+      document.components.push_back(component_of(*module));
+    }
   return unsigned(WriteIpxactDocument(path, document));
 }
 

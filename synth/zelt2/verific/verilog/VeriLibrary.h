@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "verific/containers/Map.h"
@@ -40,14 +41,23 @@ class VeriLibrary {
   // The file a unit of the table came from; kNoFile for any other unit.
   static constexpr uint64_t kNoFile = ~uint64_t(0);
   uint64_t OriginFile(const VeriModule* module) const;
+  // Units of the table whose text starts in the file (source-file table
+  // index of their position), in table order.
+  const std::vector<VeriModule*>& ModulesWrittenIn(uint64_t file) const;
 
  private:
+  void ForgetWrittenIn();
+
   std::string m_name;
   StringMap<VeriModule*> m_modules;
   std::vector<std::unique_ptr<VeriModule>> m_retired;
   // Units of the table by source-file table index; each unit holds its own
   // origin.
   Map<uint64_t, unsigned> m_per_file;
+  // ModulesWrittenIn's index: made when first asked for, dropped at any
+  // change of the table.
+  mutable std::unordered_map<uint64_t, std::vector<VeriModule*>> m_written_in;
+  mutable bool m_written_in_made = false;
 };
 
 }  // namespace Verific

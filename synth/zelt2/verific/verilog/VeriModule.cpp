@@ -179,11 +179,20 @@ void VeriModule::AddParameter(VeriIdDef* parameter) {
 VeriIdDef* VeriModule::FindPort(const char* name) const { return name ? FindPort(std::string_view(name)) : nullptr; }
 
 // Every declaration of a unit asks: lengths first, so most ports are passed
-// over without reading their names.
+// over without reading their names; a unit of many ports answers from its
+// index.
 VeriIdDef* VeriModule::FindPort(std::string_view name) const {
-  for (VeriIdDef* port : m_ports)
-    if (port->NameView() == name) return port;
-  return nullptr;
+  constexpr size_t kScanLimit = 32;
+  if (m_ports.Size() <= kScanLimit) {
+    for (VeriIdDef* port : m_ports)
+      if (port->NameView() == name) return port;
+    return nullptr;
+  }
+  if (!m_port_index) m_port_index = std::make_unique<std::unordered_map<std::string_view, VeriIdDef*>>();
+  for (; m_ports_indexed < m_ports.Size(); ++m_ports_indexed)
+    m_port_index->emplace(m_ports.At(m_ports_indexed)->NameView(), m_ports.At(m_ports_indexed));
+  const auto found = m_port_index->find(name);
+  return found == m_port_index->end() ? nullptr : found->second;
 }
 
 VeriIdDef* VeriModule::FindParameter(const char* name) const {

@@ -408,6 +408,10 @@ class VeriModule {
   // Parameters by name (the first of a name), made once a unit has many, so
   // that looking each one up stays linear.
   std::unique_ptr<std::unordered_map<std::string_view, VeriIdDef*>> m_parameter_index;
+  // The same for ports, made by the first look-up in a unit of many and
+  // brought up to date by the next ones (ports are only ever added).
+  mutable std::unique_ptr<std::unordered_map<std::string_view, VeriIdDef*>> m_port_index;
+  mutable size_t m_ports_indexed = 0;
   Array<VeriModuleInstantiation*> m_instantiations;
   std::vector<VeriUnitReference> m_references;
   // Names of m_references, made once a unit references many others, so that

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "verific/util/IpxactWriter.h"
-#include "verific/util/PathUtil.h"
 #include "verific/util/SourceFileTable.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlDeclaration.h"
@@ -79,12 +78,12 @@ unsigned vhdl_file::WriteIpxactFile(const char* path, const char* unit, const ch
   if (!lib) return 0;
   IpxactDocument document{vendor ? vendor : "", library, version ? version : "",
                           extension_namespace ? extension_namespace : "", source_file ? source_file : "", {}};
-  const std::string file = PathUtil::AbsoluteNormalPath(document.source_file.c_str());
+  // (one index per absolute path: no text compare for each unit)
+  const uint64_t file = SourceFileTable::Find(document.source_file.c_str());
   for (const auto& entry : lib->PrimaryUnitTable()) {
     if (entry.value->KindCode() != VhdlKind::ENTITY_DECL) continue;
     const auto* entity = static_cast<const VhdlEntityDecl*>(entry.value);
-    const char* at = SourceFileTable::AbsoluteFileName(entity->Id()->Linefile());
-    if (!at || file != at) continue;
+    if (!file || FileIndexOf(entity->Id()->Linefile()) != file) continue;
     if (unit && !Strings::EqualNoCase(unit, entity->UnitName())) continue;
     if (document.components.empty()) document.place = entity->Id()->Linefile();
     document.components.push_back(component_of(*entity));
