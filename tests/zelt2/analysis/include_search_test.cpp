@@ -149,6 +149,46 @@ TEST_F(IncludeSearch, FindsTheSameFileWhateverTheRequestHasListed) {
   }
 }
 
+// Many include directories: past a few misses an include is looked up in
+// their listings, and still lands in the first directory that has the name.
+TEST_F(IncludeSearch, ManyDirectoriesFindTheFirstThatHoldsTheName) {
+  constexpr int kDirs = 24;
+  const std::string last = "d" + std::to_string(kDirs - 1);
+  const CASE cases[] = {
+      {"the first of two", {{"d20/h.vh", "1"}, {last + "/h.vh", "2"}}, "h.vh", "1"},
+      {"only in the last", {{last + "/h.vh", "2"}}, "h.vh", "2"},
+      {"early, before any listing", {{"d1/h.vh", "3"}, {"d20/h.vh", "1"}}, "h.vh", "3"},
+      {"below a directory", {{"d19/sub/h.vh", "4"}, {last + "/sub/h.vh", "5"}}, "sub/h.vh", "4"},
+      {"up from a directory", {{"h.vh", "6"}}, "../h.vh", "6"},
+      {"the working directory last", {{"h.vh", "6"}}, "h.vh", "6"},
+      {"another case is another name", {{"d20/H.vh", "7"}}, "h.vh", ""},
+      {"nowhere", {}, "h.vh", ""},
+  };
+  std::vector<std::string> dirs;
+  for (int i = 0; i < kDirs; ++i) {
+    dirs.push_back("d" + std::to_string(i));
+    // Every fourth directory does not exist.
+    if (i % 4 != 2) std::filesystem::create_directories(m_dir / (dirs.back() + "/sub"));
+  }
+  for (int i = 0; i < kWarmUpHeaders; ++i) m_dir.write(last + "/warm" + std::to_string(i) + ".vh", "");
+  std::filesystem::create_directories(m_dir / "src");
+  for (const CASE& c : cases) {
+    for (const auto& [path, value] : c.files) m_dir.write(path, "`define V " + value + "\n");
+    for (bool listed : {false, true}) {
+      if (listed) SourceCache::Activate();
+      std::string top;
+      for (int i = 0; i < kWarmUpHeaders; ++i) top += "`include \"warm" + std::to_string(i) + ".vh\"\n";
+      m_dir.write("src/top.v", top + "`include \"" + c.include + "\"\nmodule m; localparam P = `V; endmodule\n");
+      veri_file::ResetFrontEnd();
+      for (const std::string& dir : dirs) veri_file::AppendIncludeDirectory(dir.c_str());
+      const bool analysed = veri_file::AnalyzeSourceFile("src/top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU);
+      EXPECT_EQ(analysed ? value_of_p() : "", c.found) << c.name << (listed ? ", directories listed" : "");
+      SourceCache::Clear();
+    }
+    clear_case(c);
+  }
+}
+
 // Listings last one request: a file that appears after one is found by the
 // next request, and one that went is no longer found.
 TEST_F(IncludeSearch, ANewRequestSeesFilesThatCameAndWent) {

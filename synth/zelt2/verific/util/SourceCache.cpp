@@ -146,19 +146,33 @@ class DIRECTORY_TABLE {
   void Missed(std::string_view path) {
     std::string_view dir, name;
     if (!Split(path, dir, name)) return;
-    auto found = m_dirs.find(dir);
-    if (found == m_dirs.end()) found = m_dirs.emplace(std::string(dir), DIRECTORY()).first;
-    DIRECTORY& d = found->second;
-    if (d.state != UNLISTED || ++d.misses < kMissesBeforeListing) return;
-    std::vector<std::string> names;
-    const int listed = PathUtil::ListDirectory(found->first.c_str(), names);
-    d.state = listed > 0 ? LISTED : listed == 0 ? GONE : UNLISTABLE;
-    for (const std::string& n : names) d.names.insert(Folded(n));
+    DIRECTORY& d = Entry(dir);
+    if (d.state == UNLISTED && ++d.misses >= kMissesBeforeListing) List(dir, d);
   }
 
- private:
+  // The folded names the directory of a path to a plain name holds; the
+  // listing is taken now if it was not. Null when a listing cannot settle
+  // the names (the directory could not be listed, or the path is not one
+  // Split settles); empty when the directory does not exist.
+  const std::unordered_set<std::string>* Holding(std::string_view path) {
+    std::string_view dir, name;
+    if (!Split(path, dir, name)) return nullptr;
+    DIRECTORY& d = Entry(dir);
+    if (d.state == UNLISTED) List(dir, d);
+    return d.state == UNLISTABLE ? nullptr : &d.names;
+  }
+
+  static std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return folded;
+  }
+
   // A few misses cost less than listing a large directory.
   static constexpr unsigned kMissesBeforeListing = 8;
+
+ private:
   enum STATE { UNLISTED, LISTED, GONE, UNLISTABLE };
   struct DIRECTORY {
     STATE state = UNLISTED;
@@ -166,18 +180,24 @@ class DIRECTORY_TABLE {
     std::unordered_set<std::string> names;  // folded
   };
 
+  DIRECTORY& Entry(std::string_view dir) {
+    auto found = m_dirs.find(dir);
+    if (found == m_dirs.end()) found = m_dirs.emplace(std::string(dir), DIRECTORY()).first;
+    return found->second;
+  }
+  static void List(std::string_view dir, DIRECTORY& d) {
+    std::vector<std::string> names;
+    const int listed = PathUtil::ListDirectory(std::string(dir).c_str(), names);
+    d.state = listed > 0 ? LISTED : listed == 0 ? GONE : UNLISTABLE;
+    for (const std::string& n : names) d.names.insert(Folded(n));
+  }
+
   static bool Split(std::string_view path, std::string_view& dir, std::string_view& name) {
     const size_t slash = path.rfind('/');
     dir = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
     name = path.substr(dir.size());
     return !name.empty() &&
            std::none_of(name.begin(), name.end(), [](char c) { return c == '\\' || (unsigned char)c >= 0x80; });
-  }
-  static std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return folded;
   }
 
   struct DIR_HASH {
@@ -187,9 +207,32 @@ class DIRECTORY_TABLE {
   std::unordered_map<std::string, DIRECTORY, DIR_HASH, std::equal_to<>> m_dirs;
 };
 
+// Which directories of one include-directory list may hold a plain name: each
+// directory's listing once, the positions of those holding a folded name in
+// order, and the positions whose listing settles nothing (searched for every
+// name). A directory that holds a name by its listing is still opened, so a
+// name differing only in case is found exactly where an open finds it.
+struct INCLUDE_INDEX {
+  std::vector<std::string> dirs;
+  std::unordered_map<std::string, std::vector<uint32_t>> holders;
+  std::vector<uint32_t> unsettled;
+
+  size_t Next(std::string_view name, size_t from) const {
+    size_t next = dirs.size();
+    if (const auto found = holders.find(DIRECTORY_TABLE::Folded(name)); found != holders.end()) {
+      const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+      if (at != found->second.end()) next = *at;
+    }
+    const auto open = std::lower_bound(unsettled.begin(), unsettled.end(), from);
+    return open != unsettled.end() ? std::min<size_t>(next, *open) : next;
+  }
+};
+
 struct CACHE {
   bool active = false;
+  uint64_t generation = 0;  // told apart from every earlier request's
   DIRECTORY_TABLE directories;
+  std::vector<INCLUDE_INDEX> include_indexes;
   // By opener; a request seldom has more than one.
   std::vector<std::pair<verific_stream_factory, PATH_TABLE>> openers;
 
@@ -217,7 +260,11 @@ bool reads_file_system(verific_stream_factory factory) { return !factory || fact
 
 void SourceCache::Activate() { cache().active = true; }
 
-void SourceCache::Clear() { cache() = CACHE(); }
+void SourceCache::Clear() {
+  const uint64_t generation = cache().generation;
+  cache() = CACHE();
+  cache().generation = generation + 1;
+}
 
 void SourceCache::SetFileSystemOpener(verific_stream_factory factory) { file_system_opener() = factory; }
 
@@ -248,6 +295,40 @@ SourceCache::INCLUDED SourceCache::ReadIncluded(verific_stream_factory factory, 
   if (!text && listable) c.directories.Missed(path);
   table.SetText(entry, text);
   return {std::move(text), false, table.FileOf(entry)};
+}
+
+unsigned SourceCache::MissesBeforeListing() { return DIRECTORY_TABLE::kMissesBeforeListing; }
+
+SourceCache::INCLUDE_SEARCH SourceCache::IncludeSearch(verific_stream_factory factory,
+                                                       const std::vector<std::string>& dirs, JOIN join) {
+  CACHE& c = cache();
+  if (!c.active || !reads_file_system(factory) || dirs.size() >= PATH_TABLE::kNone) return {};
+  for (size_t i = 0; i < c.include_indexes.size(); ++i)
+    if (c.include_indexes[i].dirs == dirs) return {c.generation, i + 1};
+  INCLUDE_INDEX index{dirs, {}, {}};
+  // A name without separators stands for any plain name: its directory is
+  // the one every plain name joined to the entry lands in.
+  std::string path;
+  for (uint32_t i = 0; i < dirs.size(); ++i) {
+    join(dirs[i], "x", path);
+    const std::unordered_set<std::string>* names = path.size() > 1 ? c.directories.Holding(path) : nullptr;
+    if (!names) index.unsettled.push_back(i);
+    else
+      for (const std::string& name : *names) index.holders[name].push_back(i);
+  }
+  c.include_indexes.push_back(std::move(index));
+  return {c.generation, c.include_indexes.size()};
+}
+
+size_t SourceCache::NextIncludeDirectory(const INCLUDE_SEARCH& search, std::string_view name, size_t from) {
+  const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
+    return ch == '/' || ch == '\\' || (unsigned char)ch >= 0x80;
+  });
+  return plain ? cache().include_indexes[search.index - 1].Next(name, from) : from;
+}
+
+bool SourceCache::Usable(const INCLUDE_SEARCH& search) {
+  return search.index && search.generation == cache().generation && cache().active;
 }
 
 }  // namespace Verific

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "verific/util/VerificStream.h"
 
@@ -36,6 +38,26 @@ class SourceCache {
   // The file's text through the opener, from the cache while active (a
   // file that cannot be read is remembered too).
   static INCLUDED ReadIncluded(verific_stream_factory factory, const std::string& path);
+
+  // An include looked for in one directory after another opens each in turn;
+  // past this many misses its directories are listed once instead.
+  static unsigned MissesBeforeListing();
+  // The listings of one include-directory list, while active.
+  struct INCLUDE_SEARCH {
+    uint64_t generation = 0;
+    size_t index = 0;  // 0: none
+  };
+  using JOIN = void (*)(std::string_view dir, const std::string& name, std::string& out);
+  // The listings of dirs as join puts a name in them; none (not usable)
+  // while inactive or when the opener's files are not the file system's.
+  static INCLUDE_SEARCH IncludeSearch(verific_stream_factory factory, const std::vector<std::string>& dirs,
+                                      JOIN join);
+  // Whether search still belongs to the request under way.
+  static bool Usable(const INCLUDE_SEARCH& search);
+  // The first position from `from` on whose directory may hold name (the
+  // list's size when none may); `from` for a name with a separator or other
+  // than ASCII, which listings do not settle.
+  static size_t NextIncludeDirectory(const INCLUDE_SEARCH& search, std::string_view name, size_t from);
 };
 
 }  // namespace Verific

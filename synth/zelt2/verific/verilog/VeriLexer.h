@@ -340,11 +340,15 @@ class VeriLexer {
   // design that includes thousands of headers keeps it small).
   std::vector<std::string> m_included;
   std::vector<uint64_t> m_included_files;
+  // Listings of the include directories, once an include missed in many.
+  SourceCache::INCLUDE_SEARCH m_include_search;
   uint64_t m_file_number = 0;
   std::vector<uint32_t> m_included_index;  // power-of-two size, at most half full
   // The position in m_included of the path, or -1; slot tells where it is or
   // would go in the index.
   ptrdiff_t FindIncluded(std::string_view path, size_t& slot) const;
+  // The next include-directory position from `from` that may hold name.
+  size_t NextIncludeDirectory(const std::string& name, size_t from, size_t misses);
   // file: the path's source-file number.
   void AddIncluded(const std::string& path, uint64_t file, size_t slot);
   // The runtime flags veri_include_depth_limit and veri_macro_expansion_limit

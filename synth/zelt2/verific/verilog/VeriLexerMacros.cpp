@@ -470,6 +470,14 @@ std::vector<std::string> VeriLexer::TakeIncludedFiles() {
   return std::move(m_included);
 }
 
+size_t VeriLexer::NextIncludeDirectory(const std::string& name, size_t from, size_t misses) {
+  if (misses < SourceCache::MissesBeforeListing()) return from;
+  if (!SourceCache::Usable(m_include_search))
+    m_include_search = SourceCache::IncludeSearch(m_options.stream_factory, *m_options.include_dirs, join);
+  return SourceCache::Usable(m_include_search) ? SourceCache::NextIncludeDirectory(m_include_search, name, from)
+                                               : from;
+}
+
 // Files may include each other, or themselves, behind `ifndef guards: only
 // the depth limit stops an inclusion that never ends. Once it has, such
 // loops are not entered again, so a file that includes itself twice costs
@@ -483,7 +491,9 @@ bool VeriLexer::OpenInclude(const std::string& name, bool angle, linefile_type l
   const bool as_given = name == kNullDevice || PathUtil::IsAbsolute(name.c_str());
   const size_t dirs = as_given || !m_options.include_dirs ? 0 : m_options.include_dirs->size();
   std::string path;
+  size_t misses = 0;
   for (size_t candidate = as_given || angle ? 1 : 0; candidate <= dirs + 1; ++candidate) {
+    if (candidate >= 1 && candidate <= dirs) candidate = 1 + NextIncludeDirectory(name, candidate - 1, misses++);
     if (candidate == 0) join(IncludeDirectoryOf(), name, path);
     else if (candidate <= dirs) join((*m_options.include_dirs)[candidate - 1], name, path);
     else path = name;
