@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,26 @@ inline void measure_smallest(benchmark::State& state, const std::string& shape, 
   state.counters["own_to_engine"] = sizes.engine_s > 0 ? sizes.own_s / sizes.engine_s : 0;
   state.counters["own_mb"] = sizes.own_mb;
   state.counters["peak_mb"] = sizes.peak_mb;
+}
+
+// A row of a growth benchmark: its shape, made at n and 2n.
+struct SHAPE {
+  const char* name;
+  PROJECT (*make)(long n);
+  long n;
+};
+
+// The main function of a benchmark of growth rows: each row registered, then
+// the ones the command line selects run.
+inline int run_shapes(int argc, char** argv, std::span<const SHAPE> shapes) {
+  for (const SHAPE& shape : shapes)
+    benchmark::RegisterBenchmark(shape.name, [shape](benchmark::State& state) {
+      measure(state, shape.name, state.range(0), shape.make);
+    })->Arg(shape.n)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace growth_runs

@@ -147,50 +147,21 @@ PROJECT nested_blocks(long n) {
                                closing + "endmodule\n");
 }
 
-void BM_PackageImport(benchmark::State& state) {
-  growth_runs::measure(state, "package_import", state.range(0), package_import);
-}
-void BM_EnumStateMachine(benchmark::State& state) {
-  growth_runs::measure(state, "enum_state_machine", state.range(0), enum_state_machine);
-}
-void BM_PortFanout(benchmark::State& state) { growth_runs::measure(state, "port_fanout", state.range(0), port_fanout); }
-void BM_VectorSelect(benchmark::State& state) {
-  growth_runs::measure(state, "vector_select", state.range(0), vector_select);
-}
-void BM_UnionMembers(benchmark::State& state) {
-  growth_runs::measure(state, "union_members", state.range(0), union_members);
-}
-void BM_TopOverrides(benchmark::State& state) {
-  growth_runs::measure(state, "top_overrides", state.range(0), top_overrides);
-}
-void BM_IncludeDirectories(benchmark::State& state) {
-  growth_runs::measure(state, "include_directories", state.range(0), include_directories);
-}
-void BM_IpxactFiles(benchmark::State& state) {
-  growth_runs::measure(state, "ipxact_files", state.range(0), ipxact_files);
-}
-void BM_PortDeclarations(benchmark::State& state) {
-  growth_runs::measure(state, "port_declarations", state.range(0), port_declarations);
-}
-void BM_DefineMacros(benchmark::State& state) {
-  growth_runs::measure(state, "define_macros", state.range(0), define_macros);
-}
-void BM_NestedBlocks(benchmark::State& state) {
-  growth_runs::measure(state, "nested_blocks", state.range(0), nested_blocks);
-}
-
-BENCHMARK(BM_PackageImport)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EnumStateMachine)->Arg(500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortFanout)->Arg(64000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VectorSelect)->Arg(32768)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnionMembers)->Arg(16000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TopOverrides)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IncludeDirectories)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IpxactFiles)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PortDeclarations)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefineMacros)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NestedBlocks)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each shape at a size where its growth shows.
+constexpr growth_runs::SHAPE kShapes[] = {
+    {"PackageImport", package_import, 8000},
+    {"EnumStateMachine", enum_state_machine, 500},
+    {"PortFanout", port_fanout, 64000},
+    {"VectorSelect", vector_select, 32768},
+    {"UnionMembers", union_members, 16000},
+    {"TopOverrides", top_overrides, 4000},
+    {"IncludeDirectories", include_directories, 1000},
+    {"IpxactFiles", ipxact_files, 4000},
+    {"PortDeclarations", port_declarations, 8000},
+    {"DefineMacros", define_macros, 4000},
+    {"NestedBlocks", nested_blocks, 4000},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return growth_runs::run_shapes(argc, argv, kShapes); }

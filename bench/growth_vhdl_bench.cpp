@@ -336,12 +336,7 @@ PROJECT verilog_module_of_named_ports(long n) {
 }
 
 // Each shape at a size where its growth shows, within a minute or two.
-struct SHAPE {
-  const char* name;
-  PROJECT (*make)(long n);
-  long n;
-};
-constexpr SHAPE kShapes[] = {
+constexpr growth_runs::SHAPE kShapes[] = {
     {"SignalsAndProcesses", signals_and_processes, 6000},
     {"EntitiesInOneFile", entities_in_one_file, 2000},
     {"CaseOfChoices", case_of_choices, 800},
@@ -369,13 +364,4 @@ constexpr SHAPE kShapes[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (const SHAPE& shape : kShapes)
-    benchmark::RegisterBenchmark(shape.name, [shape](benchmark::State& state) {
-      growth_runs::measure(state, shape.name, state.range(0), shape.make);
-    })->Arg(shape.n)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return growth_runs::run_shapes(argc, argv, kShapes); }
