@@ -7,7 +7,8 @@
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
 // generates nested N deep, a RAM of N records, N reported notes and a
 // Verilog module of N ports named in a VHDL port map, each converted to gate
-// netlists at N and 2N.
+// netlists at N and 2N; and N files of one entity, each written as an IP-XACT
+// document.
 #include <string>
 
 #include "growth_runs.h"
@@ -335,6 +336,19 @@ PROJECT verilog_module_of_named_ports(long n) {
           {"--top", "top", "--gates", "gates.json", "m.v", "top.vhd"}};
 }
 
+// N files of one entity each, every file an IP-XACT document of its own.
+PROJECT vhdl_ipxact_files(long n) {
+  PROJECT project{{}, {"--ipxact"}};
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    project.files.push_back({name + ".vhd", std::string(kLibraries) + "entity " + name +
+                                                " is port (a : in std_logic_vector(3 downto 0); y : out std_logic);"
+                                                " end;\narchitecture rtl of " + name + " is begin y <= a(0); end;\n"});
+    project.args.push_back(name + ".vhd");
+  }
+  return project;
+}
+
 // Each shape at a size where its growth shows, within a minute or two.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"SignalsAndProcesses", signals_and_processes, 6000},
@@ -360,6 +374,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"ArrayOfRecords", array_of_records, 64000},
     {"NotesInGenerates", notes_in_generates, 8000},
     {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
+    {"VhdlIpxactFiles", vhdl_ipxact_files, 4000},
 };
 
 }  // namespace

@@ -54,6 +54,16 @@ pugi::xml_node load(pugi::xml_document& document, const std::string& path) {
   return document.document_element();
 }
 
+// The names of the document's components, whether one (the root) or several.
+std::vector<std::string> component_names(const std::string& path) {
+  pugi::xml_document document;
+  pugi::xml_node root = load(document, path);
+  if (std::string(root.name()) == "ipxact:component") return {child_text(root, "ipxact:name")};
+  std::vector<std::string> names;
+  for (pugi::xml_node component : root.children("ipxact:component")) names.push_back(child_text(component, "ipxact:name"));
+  return names;
+}
+
 void expect_vlnv(pugi::xml_node component, const char* library, const char* name) {
   EXPECT_EQ(child_text(component, "ipxact:vendor"), "vauldry");
   EXPECT_EQ(child_text(component, "ipxact:library"), library);
@@ -132,12 +142,7 @@ TEST_F(IpxactWriter, EachDocumentFollowsTheLibraryAsItStands) {
   const std::string out = vhdl_test::TempDirectory() + "/one.v.xml";
   const auto components = [&] {
     EXPECT_EQ(veri_file::WriteIpxactFile(out.c_str(), nullptr, "work", "vauldry", "1.0", kUri, one.c_str()), 1u);
-    pugi::xml_document document;
-    pugi::xml_node root = load(document, out);
-    std::vector<std::string> names;
-    if (std::string(root.name()) == "ipxact:component") return std::vector<std::string>{child_text(root, "ipxact:name")};
-    for (pugi::xml_node component : root.children("ipxact:component")) names.push_back(child_text(component, "ipxact:name"));
-    return names;
+    return component_names(out);
   };
   ASSERT_TRUE(veri_file::AnalyzeSourceFile(one.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
   EXPECT_EQ(components(), (std::vector<std::string>{"a", "b"}));
@@ -146,6 +151,29 @@ TEST_F(IpxactWriter, EachDocumentFollowsTheLibraryAsItStands) {
   ASSERT_TRUE(veri_file::AnalyzeSourceFile(three.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
   vhdl_test::WriteFile("one.v", "module a(input x); endmodule\nmodule d(output y); endmodule\n");
   ASSERT_TRUE(veri_file::AnalyzeSourceFile(one.c_str(), veri_file::VERILOG_2K, "work", veri_file::MFCU));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a", "d"}));
+}
+
+// The same for VHDL entities: one analysed again from another file leaves the
+// first file's document, one added to the file joins it; packages are no
+// components.
+TEST_F(IpxactWriter, EachVhdlDocumentFollowsTheLibraryAsItStands) {
+  const std::string one = vhdl_test::WriteFile(
+      "one.vhd", "package p is end;\nentity a is port (x : in bit); end;\nentity b is port (y : out bit); end;\n");
+  const std::string two = vhdl_test::WriteFile("two.vhd", "entity b is port (z : in bit); end;\n");
+  const std::string three = vhdl_test::WriteFile("three.vhd", "entity c is port (w : in bit); end;\n");
+  const std::string out = vhdl_test::TempDirectory() + "/one.vhd.xml";
+  const auto components = [&] {
+    EXPECT_EQ(vhdl_file::WriteIpxactFile(out.c_str(), nullptr, "work", "vauldry", "1.0", kUri, one.c_str()), 1u);
+    return component_names(out);
+  };
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(one.c_str(), "work", 0));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(two.c_str(), "work", 0));
+  EXPECT_EQ(components(), (std::vector<std::string>{"a"}));
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(three.c_str(), "work", 0));
+  vhdl_test::WriteFile("one.vhd", "entity a is port (x : in bit); end;\nentity d is port (y : out bit); end;\n");
+  ASSERT_TRUE(vhdl_file::AnalyzeSourceFile(one.c_str(), "work", 0));
   EXPECT_EQ(components(), (std::vector<std::string>{"a", "d"}));
 }
 

@@ -78,16 +78,16 @@ unsigned vhdl_file::WriteIpxactFile(const char* path, const char* unit, const ch
   if (!lib) return 0;
   IpxactDocument document{vendor ? vendor : "", library, version ? version : "",
                           extension_namespace ? extension_namespace : "", source_file ? source_file : "", {}};
-  // (one index per absolute path: no text compare for each unit)
-  const uint64_t file = SourceFileTable::Find(document.source_file.c_str());
-  for (const auto& entry : lib->PrimaryUnitTable()) {
-    if (entry.value->KindCode() != VhdlKind::ENTITY_DECL) continue;
-    const auto* entity = static_cast<const VhdlEntityDecl*>(entry.value);
-    if (!file || FileIndexOf(entity->Id()->Linefile()) != file) continue;
-    if (unit && !Strings::EqualNoCase(unit, entity->UnitName())) continue;
-    if (document.components.empty()) document.place = entity->Id()->Linefile();
-    document.components.push_back(component_of(*entity));
-  }
+  // The source-file table holds one index per absolute path (a file never
+  // registered has none, and no unit).
+  if (const uint64_t file = SourceFileTable::Find(document.source_file.c_str()))
+    for (const VhdlPrimaryUnit* primary : lib->UnitsWrittenIn(file)) {
+      if (primary->KindCode() != VhdlKind::ENTITY_DECL) continue;
+      const auto* entity = static_cast<const VhdlEntityDecl*>(primary);
+      if (unit && !Strings::EqualNoCase(unit, entity->UnitName())) continue;
+      if (document.components.empty()) document.place = entity->Id()->Linefile();
+      document.components.push_back(component_of(*entity));
+    }
   return unsigned(WriteIpxactDocument(path, document));
 }
 

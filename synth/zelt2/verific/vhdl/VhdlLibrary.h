@@ -2,6 +2,10 @@
 // first analysed.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "verific/containers/Map.h"
 
 namespace Verific {
@@ -27,10 +31,17 @@ class VhdlLibrary {
   // Takes the unit and stores it, keeping the table position of a unit of
   // the same name; answers the unit it replaces (now the caller's), or null.
   VhdlPrimaryUnit* AddPrimaryUnit(VhdlPrimaryUnit* unit);
+  // Units of the table whose name is written in the file (source-file table
+  // index of their identifier's position), in table order.
+  const std::vector<VhdlPrimaryUnit*>& UnitsWrittenIn(uint64_t file) const;
 
  private:
   char* m_name;
   StringMap<VhdlPrimaryUnit*> m_units;
+  // UnitsWrittenIn's index: made when first asked for, dropped at any change
+  // of the table.
+  mutable std::unordered_map<uint64_t, std::vector<VhdlPrimaryUnit*>> m_written_in;
+  mutable bool m_written_in_made = false;
 };
 
 // The lower-case form the reader keeps names in: basic identifiers lower
