@@ -544,8 +544,10 @@ void MODULE_IMPORT::ImportCells() {
     }
     if (IsMemoryCell(type)) continue;
     if (!ImportEngineCell(*this, cell, type)) {
+      // The engine gives some cells no line of their own: the refusal then
+      // names the module's.
       const std::string what = "the engine's cell '" + type + "'";
-      Error("VERI-9211", cell.linefile, what.c_str());
+      Error("VERI-9211", cell.linefile ? cell.linefile : m_netlist->Linefile(), what.c_str());
     }
   }
 }
