@@ -17,7 +17,7 @@ VeriModule* VeriLibrary::AddModule(VeriModule* module, uint64_t origin) {
   if (old) RetireModule(old);
   module->SetLibrary(this, origin);
   m_modules.Insert(module->ModuleName(), module);
-  ForgetWrittenIn();
+  m_written_in.Forget();
   ++m_per_file.Add(origin, 0).first->value;
   return old;
 }
@@ -25,7 +25,7 @@ VeriModule* VeriLibrary::AddModule(VeriModule* module, uint64_t origin) {
 void VeriLibrary::RetireModule(VeriModule* module) {
   if (!module || FindModuleByName(module->ModuleName()) != module) return;
   m_modules.Remove(module->ModuleName());
-  ForgetWrittenIn();
+  m_written_in.Forget();
   --*m_per_file.Find(module->Origin());
   module->SetLibrary(this, kNoFile);
   m_retired.emplace_back(module);
@@ -35,7 +35,7 @@ void VeriLibrary::DeleteAllModules() {
   std::vector<VeriModule*> current;
   for (auto& entry : m_modules) current.push_back(entry.value);
   m_modules.Reset();
-  ForgetWrittenIn();
+  m_written_in.Forget();
   m_per_file.Reset();
   for (VeriModule* module : current) delete module;
   m_retired.clear();
@@ -48,19 +48,7 @@ uint64_t VeriLibrary::OriginFile(const VeriModule* module) const {
 unsigned VeriLibrary::NumModulesFromFile(uint64_t file) const { return m_per_file.GetValue(file); }
 
 const std::vector<VeriModule*>& VeriLibrary::ModulesWrittenIn(uint64_t file) const {
-  if (!m_written_in_made) {
-    for (const auto& entry : m_modules) m_written_in[FileIndexOf(entry.value->Linefile())].push_back(entry.value);
-    m_written_in_made = true;
-  }
-  static const std::vector<VeriModule*> kNone;
-  const auto found = m_written_in.find(file);
-  return found == m_written_in.end() ? kNone : found->second;
-}
-
-void VeriLibrary::ForgetWrittenIn() {
-  if (!m_written_in_made) return;
-  m_written_in.clear();
-  m_written_in_made = false;
+  return m_written_in.Of(file, m_modules, [](const VeriModule* module) { return module->Linefile(); });
 }
 
 }  // namespace Verific

@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "verific/containers/Map.h"
+#include "verific/util/FileIndex.h"
 #include "verific/verilog/VeriModule.h"
 
 namespace Verific {
@@ -46,18 +46,13 @@ class VeriLibrary {
   const std::vector<VeriModule*>& ModulesWrittenIn(uint64_t file) const;
 
  private:
-  void ForgetWrittenIn();
-
   std::string m_name;
   StringMap<VeriModule*> m_modules;
   std::vector<std::unique_ptr<VeriModule>> m_retired;
   // Units of the table by source-file table index; each unit holds its own
   // origin.
   Map<uint64_t, unsigned> m_per_file;
-  // ModulesWrittenIn's index: made when first asked for, dropped at any
-  // change of the table.
-  mutable std::unordered_map<uint64_t, std::vector<VeriModule*>> m_written_in;
-  mutable bool m_written_in_made = false;
+  FileIndex<VeriModule> m_written_in;
 };
 
 }  // namespace Verific

@@ -1,6 +1,5 @@
 #include "verific/vhdl/VhdlLibrary.h"
 
-#include "verific/util/LineFile.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
 #include "verific/vhdl/VhdlIdDef.h"
@@ -37,19 +36,12 @@ VhdlPrimaryUnit* VhdlLibrary::LookupPrimaryUnitAnywhere(const char* name) {
 
 VhdlPrimaryUnit* VhdlLibrary::AddPrimaryUnit(VhdlPrimaryUnit* unit) {
   unit->SetOwner(this);
-  m_written_in.clear();
-  m_written_in_made = false;
+  m_written_in.Forget();
   return m_units.Exchange(unit->UnitName(), unit);
 }
 
 const std::vector<VhdlPrimaryUnit*>& VhdlLibrary::UnitsWrittenIn(uint64_t file) const {
-  if (!m_written_in_made) {
-    for (const auto& entry : m_units) m_written_in[FileIndexOf(entry.value->Id()->Linefile())].push_back(entry.value);
-    m_written_in_made = true;
-  }
-  static const std::vector<VhdlPrimaryUnit*> kNoUnits;
-  const auto found = m_written_in.find(file);
-  return found == m_written_in.end() ? kNoUnits : found->second;
+  return m_written_in.Of(file, m_units, [](const VhdlPrimaryUnit* unit) { return unit->Id()->Linefile(); });
 }
 
 }  // namespace Verific

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "verific/containers/Map.h"
+#include "verific/util/FileIndex.h"
 
 namespace Verific {
 
@@ -38,10 +38,7 @@ class VhdlLibrary {
  private:
   char* m_name;
   StringMap<VhdlPrimaryUnit*> m_units;
-  // UnitsWrittenIn's index: made when first asked for, dropped at any change
-  // of the table.
-  mutable std::unordered_map<uint64_t, std::vector<VhdlPrimaryUnit*>> m_written_in;
-  mutable bool m_written_in_made = false;
+  FileIndex<VhdlPrimaryUnit> m_written_in;
 };
 
 // The lower-case form the reader keeps names in: basic identifiers lower
