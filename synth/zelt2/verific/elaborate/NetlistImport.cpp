@@ -136,13 +136,49 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
+// Bit k of the value widened past its width as Resized widens it.
+char widened_bit(const VeriBits& bits, unsigned k) {
+  if (k < bits.Width()) return bits.Bit(k);
+  const char fill = bits.IsSigned() && bits.Width() ? bits.Bit(bits.Width() - 1) : 0;
+  return fill == 1 ? 1 : fill == 'x' || fill == 'z' ? fill : 0;
+}
+
+// Whether two known values are the same once both are as wide as the wider.
+bool same_bits(const VeriBits& x, const VeriBits& y) {
+  const unsigned width = std::max(x.Width(), y.Width());
+  for (unsigned k = 0; k < width; ++k)
+    if (widened_bit(x, k) != widened_bit(y, k)) return false;
+  return true;
+}
+
+// The value of a sized binary literal with as many 0 and 1 digits as its
+// size, as the engine's values of typed parameters are written
+// ("32'b0101..."); none for any other text.
+std::optional<VeriBits> plain_binary(std::string_view text) {
+  const size_t tick = text.find('\'');
+  if (tick == 0 || tick == std::string_view::npos || text.substr(0, tick).find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  const bool is_signed = text.substr(tick + 1, 2) == "sb";
+  if (!is_signed && text.substr(tick + 1, 1) != "b") return std::nullopt;
+  const std::string_view digits = text.substr(tick + (is_signed ? 3 : 2));
+  if (digits.empty() || digits.size() > VeriConst::kMaxWidth || digits.find_first_not_of("01") != std::string_view::npos ||
+      text.substr(0, tick) != std::to_string(digits.size()))
+    return std::nullopt;
+  VeriBits bits(unsigned(digits.size()), is_signed);
+  for (size_t k = 0; k < digits.size(); ++k) bits.SetBit(unsigned(digits.size() - 1 - k), char(digits[k] - '0'));
+  return bits;
+}
+
 // Whether a value given as a decimal of at most nine digits (negated or
-// not) and a 32-bit signed default are the same, as comparing their bits
-// would tell; nullopt for other shapes, which are compared by their bits.
+// not) and a 32-bit signed default, or a value given as a plain binary
+// literal and a default without unknown bits, are the same, as comparing
+// their bits would tell; nullopt for other shapes, which are compared by
+// their bits.
 std::optional<bool> same_integer(std::string_view given, const CONST_VALUE& default_value) {
   const VeriBits& bits = default_value.bits;
-  if (default_value.kind != CONST_VALUE::BITS || bits.Width() != 32 || !bits.IsSigned() || bits.HasUnknown())
-    return std::nullopt;
+  if (default_value.kind != CONST_VALUE::BITS || bits.HasUnknown()) return std::nullopt;
+  if (const std::optional<VeriBits> binary = plain_binary(given)) return same_bits(*binary, bits);
+  if (bits.Width() != 32 || !bits.IsSigned()) return std::nullopt;
   const bool negated = !given.empty() && given[0] == '-';
   if (negated) given.remove_prefix(1);
   if (given.empty() || given.size() > 9 || given.find_first_not_of("0123456789") != std::string_view::npos)
@@ -160,11 +196,7 @@ bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b
   if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
   if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
   if (x.bits.HasUnknown() || y.bits.HasUnknown()) return false;
-  const unsigned width = std::max(x.bits.Width(), y.bits.Width());
-  const VeriBits wide_x = x.bits.Resized(width), wide_y = y.bits.Resized(width);
-  for (unsigned k = 0; k < width; ++k)
-    if (wide_x.Bit(k) != wide_y.Bit(k)) return false;
-  return true;
+  return same_bits(x.bits, y.bits);
 }
 
 class DESIGN_IMPORT {
