@@ -151,22 +151,26 @@ bool same_bits(const VeriBits& x, const VeriBits& y) {
   return true;
 }
 
-// The value of a sized binary literal with as many 0 and 1 digits as its
-// size, as the engine's values of typed parameters are written
-// ("32'b0101..."); none for any other text.
-std::optional<VeriBits> plain_binary(std::string_view text) {
+// Whether a sized binary literal with as many 0 and 1 digits as its size,
+// as the engine's values of typed parameters are written ("32'b0101..."),
+// and a known value are the same, as their bits compared so would tell;
+// nullopt for any other text.
+std::optional<bool> same_as_plain_binary(std::string_view text, const VeriBits& value) {
   const size_t tick = text.find('\'');
-  if (tick == 0 || tick == std::string_view::npos || text.substr(0, tick).find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
+  if (tick == 0 || tick == std::string_view::npos) return std::nullopt;
   const bool is_signed = text.substr(tick + 1, 2) == "sb";
   if (!is_signed && text.substr(tick + 1, 1) != "b") return std::nullopt;
   const std::string_view digits = text.substr(tick + (is_signed ? 3 : 2));
   if (digits.empty() || digits.size() > VeriConst::kMaxWidth || digits.find_first_not_of("01") != std::string_view::npos ||
       text.substr(0, tick) != std::to_string(digits.size()))
     return std::nullopt;
-  VeriBits bits(unsigned(digits.size()), is_signed);
-  for (size_t k = 0; k < digits.size(); ++k) bits.SetBit(unsigned(digits.size() - 1 - k), char(digits[k] - '0'));
-  return bits;
+  const unsigned size = unsigned(digits.size());
+  const unsigned width = std::max(size, value.Width());
+  for (unsigned k = 0; k < width; ++k) {
+    const char digit = k < size ? digits[size - 1 - k] : is_signed ? digits[0] : '0';
+    if (char(digit - '0') != widened_bit(value, k)) return false;
+  }
+  return true;
 }
 
 // Whether a value given as a decimal of at most nine digits (negated or
@@ -177,7 +181,7 @@ std::optional<VeriBits> plain_binary(std::string_view text) {
 std::optional<bool> same_integer(std::string_view given, const CONST_VALUE& default_value) {
   const VeriBits& bits = default_value.bits;
   if (default_value.kind != CONST_VALUE::BITS || bits.HasUnknown()) return std::nullopt;
-  if (const std::optional<VeriBits> binary = plain_binary(given)) return same_bits(*binary, bits);
+  if (const std::optional<bool> same = same_as_plain_binary(given, bits)) return same;
   if (bits.Width() != 32 || !bits.IsSigned()) return std::nullopt;
   const bool negated = !given.empty() && given[0] == '-';
   if (negated) given.remove_prefix(1);

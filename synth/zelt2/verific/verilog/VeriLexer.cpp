@@ -266,8 +266,7 @@ bool VeriLexer::PopFrame() {
   if (f.text && !(f.kind == FrameKind::INCLUDE && RetiredLately(f.text))) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO) {
     m_argument_spans.resize(f.arguments_from);
-    const auto active = m_active_macros.find(f.name);
-    if (active != m_active_macros.end() && --active->second == 0) m_active_macros.erase(active);
+    if (f.active && --*f.active == 0) m_active_macros.erase(f.name);
     if (--m_macro_frames == 0) {
       m_expansions = 0;
       m_matched.Reset();  // the texts they point into go

@@ -248,7 +248,7 @@ class VeriLexer {
     // starts[k] and end where the next one's begin.
     ArgumentPieces pieces;
     std::vector<size_t> starts;
-    std::vector<bool> defaulted;
+    std::vector<char> defaulted;  // not vector<bool>: filling that is slow
     // Actuals that are no one piece of the input. A list: most uses have none,
     // and an empty deque already allocates.
     std::list<std::string> owned;
@@ -286,6 +286,7 @@ class VeriLexer {
   static void TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces, ArgumentPieces& kept);
   // The macro text the reading may still make.
   size_t MacroTextLeft() const;
+  // (name is among m_active_macros)
   bool InsideMacro(std::string_view name) const;
   std::string OutermostMacroName(const char* innermost) const;
   bool TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf);

@@ -30,6 +30,7 @@ struct VeriLexer::Frame {
   uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
   std::string_view name;    // macros: the macro's name, as used in the input below
   const char* use = nullptr;  // macros: where the macro was used, in the input below
+  unsigned* active = nullptr;  // macros: the macro's count of frames in m_active_macros
   // Macros: the spans of text that are actual arguments, and where in the
   // input below each was copied from: [arguments_from, arguments_to) of the
   // scanner's m_argument_spans.
@@ -58,6 +59,7 @@ struct VeriLexer::Frame {
     identity = 0;
     name = {};
     use = nullptr;
+    active = nullptr;
     arguments_from = arguments_to = 0;
     conditional_depth = 0;
     read_before = false;

@@ -41,7 +41,6 @@ void VeriLexer::TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& 
 // so `M(`M(x)) is no loop, nor is an actual passed on through other macros'
 // bodies (`define M2(a) `ADD(a,a) and `M2(`M2(x))).
 bool VeriLexer::InsideMacro(std::string_view name) const {
-  if (m_active_macros.find(name) == m_active_macros.end()) return false;
   const char* at = name.data();
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
@@ -79,7 +78,9 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     m_reporter.Warning("VERI-1158", lf, std::string(name).c_str());
     return;
   }
-  if (InsideMacro(name)) {
+  // One look-up serves the loop check and the count of the macro's frames.
+  const auto active = m_active_macros.find(name);
+  if (active != m_active_macros.end() && InsideMacro(name)) {
     m_reporter.Error("VERI-1228", lf, macro->NameText());
     return;
   }
@@ -116,7 +117,9 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   }
   Frame& frame = in_place.empty() ? PushMacroText(text) : PushInPlace(text);
   ++m_macro_frames;
-  ++m_active_macros[name];
+  unsigned& count = active != m_active_macros.end() ? active->second : m_active_macros.emplace(name, 0).first->second;
+  ++count;
+  frame.active = &count;
   frame.SetFixed(lf);
   frame.name = name;
   frame.use = name.data();
@@ -270,7 +273,7 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, ACTUALS& actuals, linefile
   const size_t formals = formal_list.size();
   if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
   bool ok = args.size() <= formals;
-  actuals.defaulted.assign(formals, false);
+  actuals.defaulted.assign(formals, 0);
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
