@@ -151,19 +151,13 @@ bool same_bits(const VeriBits& x, const VeriBits& y) {
   return true;
 }
 
-// Whether a sized binary literal with as many 0 and 1 digits as its size,
-// as the engine's values of typed parameters are written ("32'b0101..."),
-// and a known value are the same, as their bits compared so would tell;
-// nullopt for any other text.
+// Whether a plain binary literal (VeriConst::PlainBinary), as the engine's
+// values of typed parameters are written, and a known value are the same,
+// as their bits compared so would tell; nullopt for any other text.
 std::optional<bool> same_as_plain_binary(std::string_view text, const VeriBits& value) {
-  const size_t tick = text.find('\'');
-  if (tick == 0 || tick == std::string_view::npos) return std::nullopt;
-  const bool is_signed = text.substr(tick + 1, 2) == "sb";
-  if (!is_signed && text.substr(tick + 1, 1) != "b") return std::nullopt;
-  const std::string_view digits = text.substr(tick + (is_signed ? 3 : 2));
-  if (digits.empty() || digits.size() > VeriConst::kMaxWidth || digits.find_first_not_of("01") != std::string_view::npos ||
-      text.substr(0, tick) != std::to_string(digits.size()))
-    return std::nullopt;
+  std::string_view digits;
+  bool is_signed = false;
+  if (!VeriConst::PlainBinary(text, digits, is_signed)) return std::nullopt;
   const unsigned size = unsigned(digits.size());
   const unsigned width = std::max(size, value.Width());
   for (unsigned k = 0; k < width; ++k) {
@@ -201,6 +195,33 @@ bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b
   if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
   if (x.bits.HasUnknown() || y.bits.HasUnknown()) return false;
   return same_bits(x.bits, y.bits);
+}
+
+// The words the defaults that are no literals write, where a default
+// names the parameters it is worked out from; none (every parameter may be
+// named) when one writes an escaped name. Empty when every default is a
+// literal.
+std::optional<std::unordered_set<std::string>> names_in_defaults(const Array<VeriIdDef*>& parameters) {
+  std::unordered_set<std::string> words;
+  for (const VeriIdDef* parameter : parameters) {
+    const VeriExpression* initial = parameter->InitialValue();
+    if (!initial || initial->Kind() == VERI_EXPR_CONST) continue;
+    std::string text;
+    initial->Print(text);
+    if (text.find('\\') != std::string::npos) return std::nullopt;
+    for (size_t at = 0; at < text.size();) {
+      if (!std::isalpha(static_cast<unsigned char>(text[at])) && text[at] != '_') {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || text[end] == '$'))
+        ++end;
+      words.emplace(text, at, end - at);
+      at = end;
+    }
+  }
+  return words;
 }
 
 class DESIGN_IMPORT {
@@ -287,9 +308,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     // Defaults that are literals name no parameter: the values are kept for
     // the others only where some default is not one.
     const Array<VeriIdDef*>& parameters = unit.AllParameters();
-    const bool named = std::any_of(parameters.begin(), parameters.end(), [](const VeriIdDef* parameter) {
-      return parameter->InitialValue() && parameter->InitialValue()->Kind() != VERI_EXPR_CONST;
-    });
+    const std::optional<std::unordered_set<std::string>> named = names_in_defaults(parameters);
     PARAMETER_VALUES defaults;
     for (size_t k = 0; k < parameters.Size(); ++k) {
       const VeriIdDef* parameter = parameters[k];
@@ -299,10 +318,11 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
       // An integer given and default are compared without their literals,
       // which only the defaults of named values need.
       const std::optional<bool> same = local ? std::nullopt : same_integer(given, default_value);
-      if (same && *same && !named) continue;
-      if (!same || named) {
+      const bool needed = !named || named->count(parameter->Name()) != 0;
+      if (same && *same && !needed) continue;
+      if (!same || needed) {
         const std::string value = constant_literal(default_value);
-        if (named && !value.empty()) defaults[parameter->Name()] = value;
+        if (needed && !value.empty()) defaults[parameter->Name()] = value;
         if (local || (same ? *same : same_value(given, value, default_value))) continue;
       }
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;

@@ -287,10 +287,21 @@ class WIDTH_WALK {
   // alone (a named type's at least one bit) make its width, at least.
   WRITTEN_TYPE Check(size_t from, size_t to) {
     const size_t name = declared_name(m_tokens, from, to);
-    if (name == SIZE_MAX) return {};
+    if (name == SIZE_MAX || ValueFree(from, name)) return {};
     const WRITTEN_TYPE type = Folder().Type(from, name);
     if (type.place != SIZE_MAX && type.bits > VeriConst::kMaxWidth) m_hierarchy.Note({&m_unit, type.place});
     return type;
+  }
+
+  // Whether the type written in [from, to) is the same whatever the values
+  // (it names nothing) where the walk with the defaults meets it too: in
+  // the top, outside generate blocks. Both walks would note it alike, and
+  // only a range the defaults do not make as wide is reported.
+  bool ValueFree(size_t from, size_t to) const {
+    if (m_depth_below != 1 || m_depth != 0) return false;
+    for (size_t k = from; k < to; ++k)
+      if (IsIdentifier(m_tokens[k])) return false;
+    return true;
   }
 
   size_t Items(size_t at) {
