@@ -112,6 +112,19 @@ class OrderedTable {
     return {&m_slots.back().entry, true};
   }
 
+  // Room for more entries, added next: the slots and the index are sized
+  // once for all of them (a netlist of a million ports would otherwise
+  // keep up to twice what it holds).
+  void Reserve(size_t more) {
+    const size_t total = m_slots.size() + more;
+    if (total <= m_slots.capacity()) return;
+    m_slots.reserve(total);
+    if (m_index.empty() && total < kUnindexedSlots) return;
+    size_t buckets = m_index.empty() ? 16 : m_index.size();
+    while (buckets < total * 2) buckets *= 2;
+    if (buckets != m_index.size()) Rehash(buckets);
+  }
+
   // The entry whose key satisfies match, searched under hash (what the table's
   // Hash gives for such a key), or null.
   template <class Match>
