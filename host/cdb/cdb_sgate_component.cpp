@@ -1,5 +1,7 @@
 #include "host/cdb/cdb_sgate_component.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 CDB_SGATE_COMPONENT::CDB_SGATE_COMPONENT(bool port_prototype_known) : CDB_SGATE_NODE(CDB_SGATE_COMPONENT_ENUM, 0) {
@@ -35,33 +37,47 @@ namespace {
 
 // Entries of one kind never match entries of another: a known port by name, a
 // port made on demand by name and bit, a nameless one by position and bit.
-std::string port_key(const CDB_SGATE_COMPONENT::PORT_ENTRY& entry) {
-  if (entry.known) return "K" + entry.name;
-  if (entry.position < 0) return "U" + entry.name + '[' + std::to_string(entry.bit) + ']';
-  return "N" + std::to_string(entry.position) + '[' + std::to_string(entry.bit) + ']';
-}
-
 bool same_port(const CDB_SGATE_COMPONENT::PORT_ENTRY& a, const CDB_SGATE_COMPONENT::PORT_ENTRY& b) {
   if (a.known != b.known || a.position != b.position) return false;
   if (a.known) return a.name == b.name;
   return a.bit == b.bit && (a.position >= 0 || a.name == b.name);
 }
 
+size_t port_hash(const CDB_SGATE_COMPONENT::PORT_ENTRY& entry) {
+  size_t hash = entry.known ? 0x9e3779b97f4a7c15ull : size_t(entry.bit) * 0xff51afd7ed558ccdull;
+  if (entry.position >= 0) return hash ^ (size_t(entry.position) * 0xc4ceb9fe1a85ec53ull);
+  return hash ^ std::hash<std::string>()(entry.name);
+}
+
 }  // namespace
+
+void CDB_SGATE_COMPONENT::index_port(unsigned at) {
+  const size_t mask = m_port_index.size() - 1;
+  size_t cell = port_hash(m_ports[at]) & mask;
+  while (m_port_index[cell]) cell = (cell + 1) & mask;
+  m_port_index[cell] = at + 1;
+}
 
 CDB_SGATE_COMPONENT::PORT_ENTRY* CDB_SGATE_COMPONENT::find_or_add(const PORT_ENTRY& prototype, bool create) {
   if (m_port_index.empty()) {
     for (PORT_ENTRY& entry : m_ports)
       if (same_port(entry, prototype)) return &entry;
-  } else if (const auto found = m_port_index.find(port_key(prototype)); found != m_port_index.end()) {
-    return &m_ports[found->second];
+  } else {
+    const size_t mask = m_port_index.size() - 1;
+    for (size_t cell = port_hash(prototype) & mask; m_port_index[cell]; cell = (cell + 1) & mask)
+      if (same_port(m_ports[m_port_index[cell] - 1], prototype)) return &m_ports[m_port_index[cell] - 1];
   }
   if (!create) return nullptr;
   m_ports.push_back(prototype);
-  if (!m_port_index.empty()) {
-    m_port_index.emplace(port_key(prototype), unsigned(m_ports.size() - 1));
-  } else if (m_ports.size() > kScanned) {
-    for (size_t k = 0; k < m_ports.size(); ++k) m_port_index.emplace(port_key(m_ports[k]), unsigned(k));
+  if (m_ports.size() <= kScanned) return &m_ports.back();
+  if (m_ports.size() * 2 > m_port_index.size()) {
+    // Kept at most half full; grown by doubling, every entry placed again.
+    size_t cells = std::max<size_t>(64, m_port_index.size());
+    while (cells < m_ports.size() * 2) cells *= 2;
+    m_port_index.assign(cells, 0);
+    for (size_t k = 0; k < m_ports.size(); ++k) index_port(unsigned(k));
+  } else {
+    index_port(unsigned(m_ports.size() - 1));
   }
   return &m_ports.back();
 }

@@ -81,6 +81,7 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   // The entry like the prototype (same kind, name or position, and bit),
   // added when missing and create is set; null otherwise.
   PORT_ENTRY* find_or_add(const PORT_ENTRY& prototype, bool create);
+  void index_port(unsigned at);
   // The parameter's position in the list; the list's size when absent.
   size_t parameter_at(int position, const std::string& name) const;
   void put_parameter(int position, std::string name, const char* value, unsigned type);
@@ -92,7 +93,9 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   // with more than kScanned of them (an instance may give thousands).
   static constexpr size_t kScanned = 32;
   std::vector<PORT_ENTRY> m_ports;
-  std::map<std::string, unsigned> m_port_index;  // lookup key to entry, past kScanned entries
+  // Past kScanned entries: open addressing over the entries' own fields, a
+  // cell per entry or two (0 empty, else the entry's position + 1).
+  std::vector<unsigned> m_port_index;
   std::vector<PARAMETER> m_parameters;
   std::map<std::pair<int, std::string>, unsigned> m_parameter_index;  // past kScanned entries
   std::string m_library;
