@@ -352,8 +352,9 @@ PROJECT vhdl_ipxact_files(long n) {
 
 // Each shape at a size where its growth shows, within a minute or two.
 // numeric_std arithmetic on N bits, and one entity of unconstrained ports
-// instanced at N widths (1 to N bits): wide imports, where the tool's own
-// peak is the netlists' per-bit records.
+// instanced at N widths (1 to N bits, so its bits grow as N squared and
+// linear growth there is x4): wide imports, where the tool's own peak is the
+// netlists' per-bit records.
 PROJECT wide_subtract(long n) {
   const std::string msb = std::to_string(n - 1);
   return vhdl_project(std::string(kLibraries) + "entity top is port (a, b : in std_logic_vector(" + msb +
