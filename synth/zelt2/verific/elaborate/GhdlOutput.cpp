@@ -488,6 +488,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     auto case_edit = case_edits.find(k);
     const bool label_edit = case_edit != case_edits.end() && case_edit->second.label;
     if (label_edit) line = case_edit->second.start + line.substr(line.find(':') + 1);
+    else line = SpellOneHotLabel(std::move(line));
     line = SplitLongLiterals(EscapeKeywordNames(line, false));
     if (case_edit != case_edits.end() && !label_edit && !case_edit->second.start.empty()) line = case_edit->second.start;
     if (position.Match(line, match)) {
