@@ -6,8 +6,9 @@
 // bit; a top of N parameters, each given by -G; N include files each in its
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
-// process; and wide imports: a comparison of N-bit inputs, N instances of
-// parameter values of their own, an output of N bits half constant.
+// process; an interface of N modports, each reaching a module of its own;
+// and wide imports: a comparison of N-bit inputs, N instances of parameter
+// values of their own, an output of N bits half constant.
 #include <string>
 #include <vector>
 
@@ -170,6 +171,24 @@ PROJECT constant_fanout(long n) {
                                "{a, 1'b0}};\nendmodule\n");
 }
 
+// One interface of N members and N modports, each reaching a module of its
+// own: the engine connects every member to every instance, which the
+// plugin's pass takes back to the modport's own.
+PROJECT interface_modports(long n) {
+  std::string members, modports, leaves, instances;
+  for (long k = 0; k < n; ++k) {
+    members += "  logic s" + number(k) + ";\n";
+    modports += "  modport m" + number(k) + " (output s" + number(k) + ");\n";
+    leaves += "module leaf" + number(k) + " (bus.m" + number(k) + " b, input a);\n  assign b.s" + number(k) +
+              " = ~a;\nendmodule\n";
+    instances += "  leaf" + number(k) + " u" + number(k) + " (.b(b), .a(a[" + number(k) + "]));\n  assign y[" +
+                 number(k) + "] = b.s" + number(k) + ";\n";
+  }
+  return gates_of("top.sv", "interface bus;\n" + members + modports + "endinterface\n" + leaves +
+                                "module top (input [" + number(n - 1) + ":0] a, output [" + number(n - 1) +
+                                ":0] y);\n  bus b ();\n" + instances + "endmodule\n");
+}
+
 // Each shape at a size where its growth shows.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"PackageImport", package_import, 8000},
@@ -186,6 +205,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"WideComparison", wide_comparison, 32768},
     {"ParameterVariants", parameter_variants, 2000},
     {"ConstantFanout", constant_fanout, 32768},
+    {"InterfaceModports", interface_modports, 500},
 };
 
 }  // namespace
