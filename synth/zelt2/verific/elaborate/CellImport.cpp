@@ -172,19 +172,88 @@ bool shift(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   return true;
 }
 
-// Y = A[B +: width], x outside A: one wide multiplexer per result bit over
-// the positions B can name.
+// A variable select of a vector: out[j] = A[s + j] for the value s of the
+// select's bits, x outside A. A signed select may name positions below A,
+// and only a result of several bits can reach back into A from there.
+struct VECTOR_SELECT {
+  MODULE_IMPORT& m;
+  const CELL& c;
+  const NETS& a;
+  bool is_signed;
+
+  Net* At(long long position) const {
+    return position >= 0 && position < (long long)a.size() ? a[size_t(position)] : m.Constant(BIT_X);
+  }
+  long long Value(size_t pattern, unsigned bits) const {
+    return is_signed && bits && pattern >> (bits - 1) ? (long long)pattern - (1LL << bits) : (long long)pattern;
+  }
+};
+
+// One wide multiplexer per result bit over the 2^n values of the select.
+void select_in_one_stage(const VECTOR_SELECT& v, const NETS& select, const NETS& out) {
+  for (size_t j = 0; j < out.size(); ++j) {
+    NETS data;
+    for (size_t k = 0; k < (size_t(1) << select.size()); ++k)
+      data.push_back(v.At(v.Value(k, unsigned(select.size())) + (long long)j));
+    wide_mux(v.m, v.c, select, data, out[j]);
+  }
+}
+
+// Data pins of one stage, and of a window of 2^low + width - 1 positions
+// that the select's high bits pick, from which its low bits pick each
+// result bit.
+uint64_t one_stage_pins(unsigned bits, uint64_t width) { return width << bits; }
+uint64_t window_pins(unsigned bits, unsigned low, uint64_t width) {
+  return (((uint64_t(1) << low) + width - 1) << (bits - low)) + (width << low);
+}
+
+constexpr unsigned kMuxSelectLimit = 16;  // the widest select of a wide multiplexer
+
+// The low bits of the window that takes the fewest data pins, or 0 for one
+// stage: a multiplexer takes at most 16 select bits, and the bits of a wide
+// result share one window where each would otherwise have a multiplexer over
+// every position; one stage is kept unless a window at least halves the pins.
+unsigned window_low_bits(unsigned bits, uint64_t width) {
+  unsigned best = 0;
+  for (unsigned low = std::max(1u, bits > kMuxSelectLimit ? bits - kMuxSelectLimit : 1u);
+       low < bits && low <= kMuxSelectLimit; ++low)
+    if (!best || window_pins(bits, low, width) < window_pins(bits, best, width)) best = low;
+  if (!best || bits > kMuxSelectLimit) return best;
+  return one_stage_pins(bits, width) >= 2 * window_pins(bits, best, width) ? best : 0;
+}
+
+// A[s + j] is window[l + j], where l is the select's low bits and
+// window[i] = A[h * 2^low + i] for the value h of its high bits (which hold
+// the sign of a signed select).
+void select_through_window(const VECTOR_SELECT& v, const NETS& select, unsigned low, const NETS& out) {
+  const NETS low_select(select.begin(), select.begin() + low), high_select(select.begin() + low, select.end());
+  const unsigned high = unsigned(high_select.size());
+  NETS window;
+  for (size_t i = 0; i < (size_t(1) << low) + out.size() - 1; ++i) {
+    NETS data;
+    for (size_t h = 0; h < (size_t(1) << high); ++h) data.push_back(v.At(v.Value(h, high) * (1LL << low) + (long long)i));
+    window.push_back(wide_mux(v.m, v.c, high_select, data, v.m.NewNet()));
+  }
+  select_in_one_stage({v.m, v.c, window, false}, low_select, out);
+}
+
+// Y = A[B +: width], x outside A. An unsigned select keeps the bits that
+// name A's positions (a larger value reads x, so any bit will do); a signed
+// one also its sign, as far as a result bit can still be in A.
 bool shiftx(MODULE_IMPORT& m, const CELL& c, unsigned) {
   OPERANDS o{m, c};
   const NETS a = m.Bits(c.Connection("A")), y = o.Y();
-  const unsigned bits = std::min(index_bits(unsigned(a.size())), unsigned(c.Connection("B").size()));
-  if (bits > 16) return false;
+  const bool is_signed = o.BSigned() && y.size() > 1;
+  const unsigned reach = is_signed ? index_bits(unsigned(std::max(a.size(), y.size()))) + 1 : index_bits(unsigned(a.size()));
+  const unsigned bits = std::min(reach, o.BWidth());
   const NETS select = m.Extend(m.Bits(c.Connection("B")), bits, false);
-  for (size_t j = 0; j < y.size(); ++j) {
-    NETS data;
-    for (size_t k = 0; k < (size_t(1) << bits); ++k) data.push_back(k + j < a.size() ? a[k + j] : m.Constant(BIT_X));
-    wide_mux(m, c, select, data, y[j]);
+  const VECTOR_SELECT v{m, c, a, is_signed};
+  if (const unsigned low = window_low_bits(bits, y.size())) {
+    select_through_window(v, select, low, y);
+    return true;
   }
+  if (bits > kMuxSelectLimit) return false;
+  select_in_one_stage(v, select, y);
   return true;
 }
 
