@@ -352,6 +352,9 @@ std::vector<std::pair<std::string, const ENGINE_WIRE*>> ports_in_module_order(co
 void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
   const ENGINE_MODULE& body = *module.body;
   const UNIT_FACTS* facts = module.unit ? &module.unit->facts : nullptr;
+  size_t bits = 0;
+  for (const ENGINE_WIRE& port : body.ports) bits += std::max<size_t>(port.bits.size(), 1);
+  module.netlist->ReservePorts(bits);
   for (const auto& [name, entry_pointer] :
        ports_in_module_order(body.ports, module.unit ? module.unit->module : nullptr)) {
     const ENGINE_WIRE& entry = *entry_pointer;
