@@ -7,8 +7,9 @@
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
 // generates nested N deep, a RAM of N records, N reported notes and a
 // Verilog module of N ports named in a VHDL port map, each converted to gate
-// netlists at N and 2N; and N files of one entity, each written as an IP-XACT
-// document.
+// netlists at N and 2N; N files of one entity, each written as an IP-XACT
+// document; and wide imports: an N-bit subtraction, an entity of
+// unconstrained ports at N widths.
 #include <string>
 
 #include "growth_runs.h"
@@ -79,6 +80,24 @@ PROJECT case_of_choices(long n) {
                      "architecture rtl of top is\nbegin\n  process (a) begin\n    case to_integer(a) is\n";
   for (long k = 0; k < n; ++k) text += "      when " + std::to_string(k) + " => y <= " + word(k) + ";\n";
   return vhdl_project(text + "      when others => y <= (others => '0');\n    end case;\n  end process;\nend;\n");
+}
+
+// A matching case (VHDL-2008 `case?`) of N choices with don't-care bits:
+// the engine writes each choice's label as a shift, not as N bits.
+PROJECT matching_case_of_choices(long n) {
+  const unsigned bits = address_bits(n);
+  std::string text = std::string(kLibraries) + "entity top is port (a : in std_logic_vector(" +
+                     std::to_string(bits + 1) + " downto 0); y : out std_logic_vector(15 downto 0)); end;\n"
+                     "architecture rtl of top is\nbegin\n  process (a) begin\n    case? a is\n";
+  for (long k = 0; k < n; ++k) {
+    std::string choice = "-";
+    for (int b = int(bits) - 1; b >= 0; --b) choice += (k >> b) & 1 ? '1' : '0';
+    text += "      when \"" + choice + "-\" => y <= " + word(k) + ";\n";
+  }
+  PROJECT project =
+      vhdl_project(text + "      when others => y <= (others => '0');\n    end case?;\n  end process;\nend;\n");
+  project.args.insert(project.args.begin(), {"--vhdl-version", "2008"});
+  return project;
 }
 
 // A RAM of N words of 16 bits whose initial contents are an aggregate.
@@ -350,12 +369,39 @@ PROJECT vhdl_ipxact_files(long n) {
 }
 
 // Each shape at a size where its growth shows, within a minute or two.
+// numeric_std arithmetic on N bits, and one entity of unconstrained ports
+// instanced at N widths (1 to N bits, so its bits grow as N squared and
+// linear growth there is x4): wide imports, where the tool's own peak is the
+// netlists' per-bit records.
+PROJECT wide_subtract(long n) {
+  const std::string msb = std::to_string(n - 1);
+  return vhdl_project(std::string(kLibraries) + "entity top is port (a, b : in std_logic_vector(" + msb +
+                      " downto 0); y : out std_logic_vector(" + msb +
+                      " downto 0)); end;\narchitecture rtl of top is begin\n"
+                      "  y <= std_logic_vector(signed(a) - signed(b));\nend;\n");
+}
+
+PROJECT unconstrained_ports(long n) {
+  const std::string msb = std::to_string(n * (n + 1) / 2 - 1);
+  std::string text = std::string(kLibraries) +
+                     "entity e is port (a : in std_logic_vector; y : out std_logic_vector); end;\n"
+                     "architecture rtl of e is begin y <= not a; end;\n" + kLibraries +
+                     "entity top is port (d : in std_logic_vector(" + msb + " downto 0); q : out std_logic_vector(" +
+                     msb + " downto 0)); end;\narchitecture rtl of top is begin\n";
+  for (long k = 0, low = 0; k < n; low += k + 1, ++k) {
+    const std::string range = std::to_string(low + k) + " downto " + std::to_string(low);
+    text += "  u" + std::to_string(k) + " : entity work.e port map (a => d(" + range + "), y => q(" + range + "));\n";
+  }
+  return vhdl_project(text + "end;\n");
+}
+
 constexpr growth_runs::SHAPE kShapes[] = {
     {"SignalsAndProcesses", signals_and_processes, 6000},
     {"EntitiesInOneFile", entities_in_one_file, 2000},
     {"CaseOfChoices", case_of_choices, 800},
     // Again where the tool's own peak comes nearest the engines'.
     {"CaseOfChoices", case_of_choices, 1600},
+    {"MatchingCaseOfChoices", matching_case_of_choices, 1000},
     {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
     {"PackageOfConstants", package_of_constants, 200000},
     {"VerilogModules", verilog_modules, 3000},
@@ -370,11 +416,14 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"StateMachineOfStates", state_machine_of_states, 1000},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
     {"GeneratesNestedDeep", generates_nested_deep, 500},
+    {"GeneratesNestedDeep", generates_nested_deep, 1000},
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
     {"ArrayOfRecords", array_of_records, 64000},
     {"NotesInGenerates", notes_in_generates, 8000},
     {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
     {"VhdlIpxactFiles", vhdl_ipxact_files, 4000},
+    {"WideSubtract", wide_subtract, 16384},
+    {"UnconstrainedPorts", unconstrained_ports, 128},
 };
 
 }  // namespace
