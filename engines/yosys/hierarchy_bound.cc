@@ -10,6 +10,10 @@
 // instance where a module instantiates itself (directly or through others)
 // or where one module's variants nest deeper than a bound on one path;
 // then it runs the hierarchy pass, which finds those modules derived.
+#include <cfloat>
+#include <cmath>
+
+#include "frontends/ast/ast.h"
 #include "kernel/yosys.h"
 
 USING_YOSYS_NAMESPACE
@@ -54,22 +58,146 @@ bool has_interface_ports(RTLIL::Module* module) {
 }
 
 // The engine passes a real parameter value on to the module it derives as
-// "%f" (six decimals: 2.5e-7 became 0). The kit gives its tops' real values
-// also as text, in the attribute kovane_real:NAME of the instance: that text
-// is the value.
-void take_exact_reals(RTLIL::Cell* cell) {
-  static const std::string kPrefix = "\\kovane_real:";
-  std::vector<RTLIL::IdString> taken;
-  for (const auto& [name, value] : cell->attributes) {
-    if (name.str().compare(0, kPrefix.size(), kPrefix) != 0) continue;
-    taken.push_back(name);
-    auto given = cell->parameters.find(RTLIL::escape_id(name.str().substr(kPrefix.size())));
-    if (given == cell->parameters.end() || !(given->second.flags & RTLIL::CONST_FLAG_REAL)) continue;
-    RTLIL::Const exact(value.decode_string());
-    exact.flags |= RTLIL::CONST_FLAG_REAL;
-    given->second = exact;
+// "%f" text (six decimals: 2.5e-7 became 0, 0.123456789 0.123457). Before
+// anything is derived, each value an instance is given (by name, by position
+// or by defparam) is also written as the parts of its double, by expressions
+// the engine folds exactly from the same value: the sign, a binary exponent
+// and the mantissa scaled by it to an integer of up to 55 bits, in two parts
+// that fit its 32-bit $rtoi. These are attributes kovane_real_PART:NAME of the
+// instance; a parameter the engine flags as real is rebuilt from them.
+const char* const kRealParts[] = {"neg", "exp", "high", "low"};
+constexpr double kLowPart = 268435456.0;  // 2**28: the mantissa's low part
+
+std::string real_part_attribute(const char* part, const std::string& parameter) {
+  return stringf("\\kovane_real_%s:%s", part, parameter.c_str());
+}
+
+// Builds the part expressions of one value, placed where the value is.
+class REAL_PARTS {
+ public:
+  explicit REAL_PARTS(const AST::AstNode* value) : m_value(value) {}
+
+  // The expression of one of kRealParts.
+  AST::AstNode* Part(const std::string& part) const {
+    if (part == "neg") return Node(AST::AST_LT, Value(), Real(0));
+    if (part == "exp") return Call("\\$rtoi", Exponent());
+    AST::AstNode* high = Call("\\$floor", Node(AST::AST_DIV, Mantissa(), Real(kLowPart)));
+    if (part == "high") return Call("\\$rtoi", high);
+    return Call("\\$rtoi", Node(AST::AST_SUB, Mantissa(), Node(AST::AST_MUL, high, Real(kLowPart))));
   }
-  for (const RTLIL::IdString& name : taken) cell->attributes.erase(name);
+
+ private:
+  AST::AstNode* Node(AST::AstNodeType type, AST::AstNode* a = nullptr, AST::AstNode* b = nullptr,
+                     AST::AstNode* c = nullptr) const {
+    auto* node = new AST::AstNode(type, a, b, c);
+    node->filename = m_value->filename;
+    node->location = m_value->location;
+    return node;
+  }
+  AST::AstNode* Real(double value) const {
+    AST::AstNode* node = Node(AST::AST_REALVALUE);
+    node->realvalue = value;
+    return node;
+  }
+  AST::AstNode* Call(const char* name, AST::AstNode* argument) const {
+    AST::AstNode* node = Node(AST::AST_FCALL, argument);
+    node->str = name;
+    return node;
+  }
+  AST::AstNode* Value() const { return m_value->clone(); }
+  AST::AstNode* Magnitude() const {
+    return Node(AST::AST_TERNARY, Node(AST::AST_LT, Value(), Real(0)), Node(AST::AST_NEG, Value()), Value());
+  }
+  // floor(log2 |value|) to within one (0 for 0): the scale 2**(53 - exponent)
+  // then makes every double an integer below 2**55, subnormals too.
+  AST::AstNode* Exponent() const {
+    AST::AstNode* log2 = Node(AST::AST_DIV, Call("\\$ln", Magnitude()), Real(M_LN2));
+    return Node(AST::AST_TERNARY, Node(AST::AST_EQ, Value(), Real(0)), Real(0), Call("\\$floor", log2));
+  }
+  // |value| * 2**(53 - exponent), in two steps that neither overflow nor
+  // round (2**1127 is past the doubles).
+  AST::AstNode* Mantissa() const {
+    AST::AstNode* half = Call("\\$floor", Node(AST::AST_DIV, Scale(), Real(2)));
+    AST::AstNode* rest = Node(AST::AST_SUB, Scale(), half->clone());
+    return Node(AST::AST_MUL, Node(AST::AST_MUL, Magnitude(), Node(AST::AST_POW, Real(2), half)),
+                Node(AST::AST_POW, Real(2), rest));
+  }
+  AST::AstNode* Scale() const { return Node(AST::AST_SUB, Real(53), Exponent()); }
+
+  const AST::AstNode* m_value;
+};
+
+void write_real_parts(AST::AstNode* cell, const std::string& parameter, const AST::AstNode* value) {
+  if (value->type == AST::AST_CONSTANT) return;  // no real
+  const REAL_PARTS parts(value);
+  for (const char* part : kRealParts) {
+    const RTLIL::IdString name = real_part_attribute(part, parameter);
+    if (cell->attributes.count(name)) delete cell->attributes.at(name);
+    cell->attributes[name] = parts.Part(part);
+  }
+}
+
+// The values of one cell's parameter list, named or by position ("$1").
+void mark_cell_reals(AST::AstNode* cell) {
+  int position = 0;
+  for (AST::AstNode* child : cell->children) {
+    if (child->type != AST::AST_PARASET || child->children.empty()) continue;
+    const std::string parameter = child->str.empty() ? stringf("$%d", ++position) : child->str.substr(1);
+    write_real_parts(cell, parameter, child->children[0]);
+  }
+}
+
+// "defparam u.P = value": the cell u beside it takes the parts of P.
+void mark_defparam_reals(AST::AstNode* defparam, const std::vector<AST::AstNode*>& siblings) {
+  if (defparam->children.size() < 2) return;
+  const std::string& path = defparam->children[0]->str;
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('.') != dot) return;
+  for (AST::AstNode* sibling : siblings)
+    if (sibling->type == AST::AST_CELL && sibling->str == path.substr(0, dot))
+      write_real_parts(sibling, path.substr(dot + 1), defparam->children[1]);
+}
+
+void mark_reals(AST::AstNode* node) {
+  for (AST::AstNode* child : node->children) {
+    if (child->type == AST::AST_CELL) mark_cell_reals(child);
+    if (child->type == AST::AST_DEFPARAM) mark_defparam_reals(child, node->children);
+    mark_reals(child);
+  }
+}
+
+// Every module read and not yet derived.
+void mark_design_reals(RTLIL::Design* design) {
+  for (RTLIL::Module* module : design->modules())
+    if (auto* read = dynamic_cast<AST::AstModule*>(module))
+      if (read->ast) mark_reals(read->ast);
+}
+
+// A real parameter of the cell rebuilt from its parts; the parts leave the cell.
+void take_exact_reals(RTLIL::Cell* cell) {
+  for (auto& given : cell->parameters) {
+    if (!(given.second.flags & RTLIL::CONST_FLAG_REAL)) continue;
+    const std::string parameter = given.first.begins_with("\\") ? given.first.str().substr(1) : given.first.str();
+    dict<std::string, int> part;
+    for (const char* kind : kRealParts) {
+      auto found = cell->attributes.find(real_part_attribute(kind, parameter));
+      if (found == cell->attributes.end()) break;
+      part[kind] = found->second.as_int(true);
+    }
+    if (part.size() != sizeof kRealParts / sizeof *kRealParts) continue;
+    const double mantissa = double(part.at("high")) * kLowPart + double(part.at("low"));
+    const double exact = std::ldexp(part.at("neg") ? -mantissa : mantissa, part.at("exp") - 53);
+    // The engine reads the value it derives with as text by std::stod,
+    // which refuses a subnormal one.
+    if (exact != 0 && std::fabs(exact) < DBL_MIN)
+      refuse(cell, stringf("Real value %.17g of parameter `%s' of cell `%s' is below the normal reals.", exact,
+                           parameter.c_str(), instance_name(cell).c_str()));
+    RTLIL::Const text(stringf("%.17g", exact));
+    text.flags |= RTLIL::CONST_FLAG_REAL;
+    given.second = text;
+  }
+  for (auto it = cell->attributes.begin(); it != cell->attributes.end();)
+    it = it->first.begins_with("\\kovane_real_") ? cell->attributes.erase(it) : std::next(it);
 }
 
 // The module a cell makes, derived with the cell's parameters as the
@@ -190,6 +318,7 @@ struct KovaneHierarchyPass : public Pass {
     const int bound = atoi(args[2].c_str());
     if (bound <= 0) cmd_error(args, 2, "the depth must be a positive number");
     const RTLIL::IdString top = RTLIL::escape_id(args[4]);
+    mark_design_reals(design);
     RTLIL::Module* top_module = design->module(top);
     if (!top_module && design->module("$abstract" + top.str()))
       top_module = design->module(design->module("$abstract" + top.str())->derive(design, {}));

@@ -108,4 +108,66 @@ TEST(KovaneHdlRealOverrides, VerilogRealsReachTheEngineExactly) {
                  {"2.5e-7", {"tiny"}}});
 }
 
+// The engine reads subnormal literals of the source exactly: each is
+// compared, scaled by two normal powers of two, with the integer count of
+// least subnormals it is.
+TEST(KovaneHdlRealOverrides, VhdlSubnormalLiteralsReadExactly) {
+  TEMP_DIR dir;
+  dir.write("tiny.vhd",
+            "entity tiny is\n"
+            "  port (exact_310, exact_320, least, below_half, largest, negative : out bit);\n"
+            "end entity;\n"
+            "architecture a of tiny is\n"
+            "  constant P : real := 2#1.0#E537;\n"
+            "begin\n"
+            "  exact_310 <= '1' when 1.0e-310 * P * P = 20240225330731.0 else '0';\n"
+            "  exact_320 <= '1' when 3.0e-320 * P * P = 6072.0 else '0';\n"
+            "  least <= '1' when 4.9e-324 * P * P = 1.0 and 2.5e-324 * P * P = 1.0 else '0';\n"
+            "  below_half <= '1' when 2.4e-324 = 0.0 else '0';\n"
+            "  largest <= '1' when 2.2250738585072009e-308 * P * P = 4503599627370495.0 else '0';\n"
+            "  negative <= '1' when -16#1.8#E-268 * P * P = -6.0 else '0';\n"
+            "end architecture;\n");
+  const RUN run = run_command(tool("--top tiny --gates gates.json tiny.vhd"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(outputs_at_one(dir),
+            (std::set<std::string>{"exact_310", "exact_320", "least", "below_half", "largest", "negative"}));
+}
+
+// An instance's real past six decimals, in each way the source hands one on,
+// reaches the module made for it; a subnormal one, which the engine cannot
+// hand on, is refused at the instance.
+TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
+  TEMP_DIR dir;
+  dir.write("child.v",
+            "module child #(parameter real F = 0.0, parameter real R = 1.0) (output same);\n"
+            "  assign same = F == R;\n"
+            "endmodule\n");
+  dir.write("parent.v",
+            "module parent #(parameter real G = 0.5) (output [6:0] same);\n"
+            "  child #(.F(0.123456789), .R(0.123456789)) named (same[0]);\n"
+            "  child #(-2.5e-7, -0.00000025) by_position (same[1]);\n"
+            "  child with_defparam (same[2]);\n"
+            "  defparam with_defparam.F = 1.0 / 3.0, with_defparam.R = 0.3333333333333333;\n"
+            "  child #(.F(G * 0.2), .R(G / 5.0)) from_parent (same[3]);\n"
+            "  child #(.F(1.0e300 * 1.0e8), .R(1.0e308)) huge (same[4]);\n"
+            "  child #(.F(2.2250738585072014e-308), .R(2.2250738585072014e-308)) least_normal (same[5]);\n"
+            "  for (genvar i = 0; i < 1; i = i + 1) begin : g\n"
+            "    child #(.F(0.1 + i), .R(0.1)) c (same[6]);\n"
+            "  end\n"
+            "endmodule\n");
+  RUN run = run_command(tool("--top parent --gates gates.json child.v parent.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(outputs_at_one(dir).size(), 1u) << run.output;  // the whole vector at one
+
+  dir.write("sub.v",
+            "module sub;\n"
+            "  child #(.F(1.0e-310)) u ();\n"
+            "endmodule\n");
+  run = run_command(tool("--top sub --gates gates.json child.v sub.v"), dir.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(contains(run.output, "sub.v(2)")) << run.output;
+  EXPECT_TRUE(contains(run.output, "real value 9.9999999999999694e-311 given for parameter 'F' of instance 'u' is a subnormal real"))
+      << run.output;
+}
+
 }  // namespace
