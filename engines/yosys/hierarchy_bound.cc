@@ -187,6 +187,10 @@ void take_exact_reals(RTLIL::Cell* cell) {
     if (part.size() != sizeof kRealParts / sizeof *kRealParts) continue;
     const double mantissa = double(part.at("high")) * kLowPart + double(part.at("low"));
     const double exact = std::ldexp(part.at("neg") ? -mantissa : mantissa, part.at("exp") - 53);
+    // Infinities have no such parts; and parts that are not the value the
+    // six decimals show are not taken.
+    const double shown = std::atof(given.second.decode_string().c_str());
+    if (!std::isfinite(shown) || std::fabs(exact - shown) > 1e-6) continue;
     // The engine reads the value it derives with as text by std::stod,
     // which refuses a subnormal one.
     if (exact != 0 && std::fabs(exact) < DBL_MIN)

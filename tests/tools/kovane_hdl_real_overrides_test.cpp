@@ -139,25 +139,39 @@ TEST(KovaneHdlRealOverrides, VhdlSubnormalLiteralsReadExactly) {
 TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
   TEMP_DIR dir;
   dir.write("child.v",
-            "module child #(parameter real F = 0.0, parameter real R = 1.0) (output same);\n"
+            "module child #(parameter real F = 0.0, parameter integer K = 0) (output same);\n"
+            "  localparam real R = K == 0 ? 0.123456789 : K == 1 ? -2.5e-7 : K == 2 ? 0.3333333333333333 :\n"
+            "                      K == 3 ? 0.1 + 1.0e-12 : K == 4 ? -3.0e-300 : K == 5 ? 2.2250738585072014e-308 : 0.1 + 1.0e-9;\n"
             "  assign same = F == R;\n"
             "endmodule\n");
   dir.write("parent.v",
             "module parent #(parameter real G = 0.5) (output [6:0] same);\n"
-            "  child #(.F(0.123456789), .R(0.123456789)) named (same[0]);\n"
-            "  child #(-2.5e-7, -0.00000025) by_position (same[1]);\n"
+            "  child #(.F(0.123456789), .K(0)) named (same[0]);\n"
+            "  child #(-2.5e-7, 1) by_position (same[1]);\n"
             "  child with_defparam (same[2]);\n"
-            "  defparam with_defparam.F = 1.0 / 3.0, with_defparam.R = 0.3333333333333333;\n"
-            "  child #(.F(G * 0.2), .R(G / 5.0)) from_parent (same[3]);\n"
-            "  child #(.F(1.0e300 * 1.0e8), .R(1.0e308)) huge (same[4]);\n"
-            "  child #(.F(2.2250738585072014e-308), .R(2.2250738585072014e-308)) least_normal (same[5]);\n"
-            "  for (genvar i = 0; i < 1; i = i + 1) begin : g\n"
-            "    child #(.F(0.1 + i), .R(0.1)) c (same[6]);\n"
+            "  defparam with_defparam.F = 1.0 / 3.0, with_defparam.K = 2;\n"
+            "  child #(.F(G * 0.2 + 1.0e-12), .K(3)) from_parent (same[3]);\n"
+            "  child #(.F(-3.0e-300), .K(4)) tiny (same[4]);\n"
+            "  child #(.F(2.2250738585072014e-308), .K(5)) least_normal (same[5]);\n"
+            "  genvar i;\n"
+            "  for (i = 0; i < 1; i = i + 1) begin : g\n"
+            "    child #(.F(0.1 + (i + 1) * 1.0e-9), .K(6)) c (same[6]);\n"
             "  end\n"
             "endmodule\n");
   RUN run = run_command(tool("--top parent --gates gates.json child.v parent.v"), dir.path());
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(outputs_at_one(dir).size(), 1u) << run.output;  // the whole vector at one
+  // Each child's netlist drives its output with a constant: 1 where its
+  // two values are equal.
+  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
+  size_t children = 0;
+  for (const nlohmann::json& record : records) {
+    for (const nlohmann::json& node : record.at("hierarchy").at("nodes")) {
+      if (node.at("kind") != "io" || node.at("sub_kind") != "output" || node.at("name") != "same") continue;
+      ++children;
+      EXPECT_EQ(node.at("inputs").at(0).value("constant", std::string()), "vcc") << record.dump();
+    }
+  }
+  EXPECT_EQ(children, 7u);
 
   dir.write("sub.v",
             "module sub;\n"
@@ -167,6 +181,11 @@ TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
   EXPECT_NE(run.status, 0);
   EXPECT_TRUE(contains(run.output, "sub.v(2)")) << run.output;
   EXPECT_TRUE(contains(run.output, "real value 9.9999999999999694e-311 given for parameter 'F' of instance 'u' is a subnormal real"))
+      << run.output;
+  // Given to a top, it is refused before the engine runs.
+  run = run_command(tool("-G F=1e-310 --top child --gates gates.json child.v"), dir.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(contains(run.output, "child.v(1): real value 1e-310 given for parameter 'F' of instance 'child' is a subnormal"))
       << run.output;
 }
 

@@ -189,6 +189,8 @@ void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& 
     return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]), number(args[1]), args[2].c_str());
   if (kinds == "d") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]));
   if (kinds == "ss") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str());
+  if (kinds == "sss")
+    return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str(), args[2].c_str());
   if (kinds == "sd") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), number(args[1]));
   return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
 }

@@ -1,6 +1,7 @@
 #include "verific/elaborate/VeriElaborate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -418,6 +419,11 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
     MessageHandler::Error("VERI-9213", module.Linefile(), PrintableName(text).c_str(), name.c_str());
+    return false;
+  }
+  if (constant.kind == CONST_VALUE::REAL && constant.real != 0 && std::fabs(constant.real) < DBL_MIN) {
+    MessageHandler::Error("VERI-9238", module.Linefile(), PrintableName(text).c_str(), name.c_str(),
+                          module.ModuleName());
     return false;
   }
   // The engine converts the value to the parameter's range or type, as the
