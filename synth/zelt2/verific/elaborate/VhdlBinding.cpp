@@ -154,6 +154,7 @@ VHDL_ENV associate(const VhdlInterfaceList* list, const VhdlExpressionList* map,
   VHDL_ENV env;
   const std::vector<GENERIC_FORMAL> formals = generic_formals(list);
   const std::vector<const VhdlExpression*> actuals = actuals_of(map, formals);
+  env.reserve(formals.size());
   // The values given by name: of several of one name, the last one met.
   std::unordered_map<std::string_view, const VHDL_VALUE*> named;
   if (by_name)
@@ -368,7 +369,9 @@ VHDL_ENV EntityGenerics(const VhdlInterfaceList* generics, const VHDL_DECLARED_V
   // grows. Their types are declared outside the list, so are kept.
   VHDL_EVALUATOR own(declared, env);
   own.KeepTypeSubtypes();
-  for (const GENERIC_FORMAL& formal : generic_formals(generics)) {
+  const std::vector<GENERIC_FORMAL> formals = generic_formals(generics);
+  env.reserve(formals.size());
+  for (const GENERIC_FORMAL& formal : formals) {
     auto found = given.find(formal.id);
     if (found != given.end()) {
       env[formal.id] = found->second;

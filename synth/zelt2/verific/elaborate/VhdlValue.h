@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/elaborate/VhdlEnv.h"
 #include "verific/vhdl/VhdlNodeList.h"
 
 namespace Verific {
@@ -103,7 +104,7 @@ struct VHDL_FIELD {
 };
 
 // Generics and generate parameters with their values.
-using VHDL_ENV = std::unordered_map<const VhdlIdDef*, VHDL_VALUE>;
+using VHDL_ENV = VHDL_ENV_OF<VHDL_VALUE>;
 
 // Constants and signals the kit found in the declarative parts it read: the
 // expression of their value.
