@@ -27,6 +27,19 @@ TEST(KitMap, WalkSurvivesRemovingCurrentAndAddingEntries) {
   EXPECT_EQ(map.GetValue(100), "new");
 }
 
+TEST(KitMap, AReservedMapMovesNoValueWhileItFillsAndFindsEveryKey) {
+  for (const size_t count : {size_t(3), size_t(8), size_t(1000)}) {
+    Map<size_t, std::string> map;
+    map.Insert(0, "zero");
+    map.Reserve(count);
+    const std::string* first = map.Find(0);
+    for (size_t k = 1; k < count; ++k) map.Insert(k, std::to_string(k));
+    EXPECT_EQ(map.Find(0), first) << count;
+    for (size_t k = 1; k < count; ++k) ASSERT_EQ(map.GetValue(k), std::to_string(k)) << count;
+    EXPECT_EQ(map.Size(), count);
+  }
+}
+
 TEST(KitMap, KeepsInsertionOrderBothWaysAndTheFirstValueUnlessOverwritten) {
   Map<std::string, int> map;
   for (const char* key : {"zeta", "alpha", "mid"}) map.Insert(key, int(map.Size()));

@@ -87,6 +87,15 @@ class OrderedTable {
   size_t Size() const { return m_live; }
   bool Empty() const { return m_live == 0; }
 
+  // Room for count entries in all: adding up to that many moves no entry.
+  void Reserve(size_t count) {
+    m_slots.reserve(count);
+    if (count < kUnindexedSlots) return;
+    size_t buckets = 16;
+    while (buckets < count * 2) buckets *= 2;
+    if (buckets > m_index.size()) Rehash(buckets);
+  }
+
   Entry* FindEntry(const K& key) {
     const uint32_t at = Lookup(key);
     return at == kNone ? nullptr : &m_slots[at].entry;

@@ -311,8 +311,8 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
   parameters.reserve(ids.size());
   bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
-    auto found = m_env.find(id);
-    values.push_back(found != m_env.end() ? &found->second : &unknown);
+    const VHDL_VALUE* found = m_env.Find(id);
+    values.push_back(found ? found : &unknown);
     all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
   }
   const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
@@ -336,8 +336,8 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
     if (value.Known())
       parameters.push_back(
           {ids[k]->IdName(), text, parameter_types.insert(upper(evaluator.SubtypeOf(ids[k]).MarkName())).first->c_str()});
-    auto standard = defaults.find(ids[k]);
-    if (!value.Known() || standard == defaults.end() || !(standard->second == value))
+    const VHDL_VALUE* standard = defaults.Find(ids[k]);
+    if (!value.Known() || !standard || !(*standard == value))
       differing += (differing.empty() ? "" : ",") + std::string(ids[k]->IdName()) + "=" + (text.empty() ? "?" : text);
   }
   cell_name = differing.empty() ? unit_name : unit_name + "(" + differing + ")";
@@ -429,19 +429,19 @@ class PATH_STEP {
   ~PATH_STEP() {
     m_path.kit_name.resize(m_kit_name);
     if (!m_parameter) return;
-    if (m_had_value) m_path.env[m_parameter] = std::move(m_value);
-    else m_path.env.erase(m_parameter);
+    if (m_had_value) m_path.env.Add(m_parameter, VHDL_VALUE{}).first->value = std::move(m_value);
+    else m_path.env.Remove(m_parameter);
   }
   PATH_STEP(const PATH_STEP&) = delete;
   PATH_STEP& operator=(const PATH_STEP&) = delete;
 
   // A generate parameter's value within the region.
   void Bind(const VhdlIdDef* parameter, VHDL_VALUE value) {
-    auto [slot, made] = m_path.env.try_emplace(parameter);
+    auto [slot, made] = m_path.env.Add(parameter, VHDL_VALUE{});
     m_parameter = parameter;
     m_had_value = !made;
-    if (m_had_value) m_value = std::move(slot->second);
-    slot->second = std::move(value);
+    if (m_had_value) m_value = std::move(slot->value);
+    slot->value = std::move(value);
   }
 
  private:
