@@ -309,15 +309,17 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
   std::vector<const VHDL_VALUE*> values;
   values.reserve(ids.size());
   parameters.reserve(ids.size());
-  bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
     const VHDL_VALUE* found = m_env.Find(id);
     values.push_back(found ? found : &unknown);
-    all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
   }
   const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
+  // The engine's name tells the values only when every generic is an integer.
+  const auto all_integer = [&] {
+    return std::all_of(ids.begin(), ids.end(), [&](const VhdlIdDef* id) { return evaluator.SubtypeOf(id).IsInteger(); });
+  };
   std::vector<VHDL_VALUE> named_values;
-  if (unknown_value && all_integer) {
+  if (unknown_value && all_integer()) {
     const std::vector<int64_t> named =
         EngineNameIntegers(engine_name, engine_unit.empty() ? unit_name : engine_unit, ids.size());
     named_values.reserve(named.size());  // the pointers into it stay valid
