@@ -27,19 +27,6 @@ TEST(KitMap, WalkSurvivesRemovingCurrentAndAddingEntries) {
   EXPECT_EQ(map.GetValue(100), "new");
 }
 
-TEST(KitMap, AReservedMapMovesNoValueWhileItFillsAndFindsEveryKey) {
-  for (const size_t count : {size_t(3), size_t(8), size_t(1000)}) {
-    Map<size_t, std::string> map;
-    map.Insert(0, "zero");
-    map.Reserve(count);
-    const std::string* first = map.Find(0);
-    for (size_t k = 1; k < count; ++k) map.Insert(k, std::to_string(k));
-    EXPECT_EQ(map.Find(0), first) << count;
-    for (size_t k = 1; k < count; ++k) ASSERT_EQ(map.GetValue(k), std::to_string(k)) << count;
-    EXPECT_EQ(map.Size(), count);
-  }
-}
-
 TEST(KitMap, KeepsInsertionOrderBothWaysAndTheFirstValueUnlessOverwritten) {
   Map<std::string, int> map;
   for (const char* key : {"zeta", "alpha", "mid"}) map.Insert(key, int(map.Size()));
@@ -208,6 +195,39 @@ TEST(KitMap, TablesAroundTheIndexSizeFindRemoveAndWalkAlike) {
     expected.push_back(0);
     EXPECT_EQ(walked, expected);
     EXPECT_EQ(colliding.Size(), expected.size());
+  }
+}
+
+// Room reserved ahead changes nothing a table answers: small and large,
+// reserved empty or with entries and holes, a second small reservation.
+TEST(KitMap, AReservedTableFindsAndWalksAsOneThatGrew) {
+  for (int size : {3, 8, 40, 1000}) {
+    SCOPED_TRACE(size);
+    Map<int, int, SAME_HASH> grown, reserved;
+    for (int i = 0; i < 20; ++i) {
+      grown.Insert(-i - 1, i);
+      reserved.Insert(-i - 1, i);
+    }
+    for (int i = 0; i < 20; i += 3) {
+      grown.Remove(-i - 1);
+      reserved.Remove(-i - 1);
+    }
+    reserved.Reserve(size_t(size));
+    for (int i = 0; i < size; ++i) {
+      grown.Insert(i, i * 7);
+      reserved.Insert(i, i * 7);
+      if (i == size / 2) reserved.Reserve(2);
+    }
+    std::vector<int> walked_grown, walked_reserved;
+    for (const auto& entry : grown) walked_grown.push_back(entry.key);
+    for (const auto& entry : reserved) walked_reserved.push_back(entry.key);
+    EXPECT_EQ(walked_reserved, walked_grown);
+    for (int i = -20; i < size; ++i) {
+      EXPECT_EQ(reserved.Contains(i), grown.Contains(i)) << i;
+      if (i >= 0) {
+        EXPECT_EQ(reserved.GetValue(i), i * 7);
+      }
+    }
   }
 }
 

@@ -87,15 +87,6 @@ class OrderedTable {
   size_t Size() const { return m_live; }
   bool Empty() const { return m_live == 0; }
 
-  // Room for count entries in all: adding up to that many moves no entry.
-  void Reserve(size_t count) {
-    m_slots.reserve(count);
-    if (count < kUnindexedSlots) return;
-    size_t buckets = 16;
-    while (buckets < count * 2) buckets *= 2;
-    if (buckets > m_index.size()) Rehash(buckets);
-  }
-
   Entry* FindEntry(const K& key) {
     const uint32_t at = Lookup(key);
     return at == kNone ? nullptr : &m_slots[at].entry;
@@ -119,6 +110,21 @@ class OrderedTable {
     if (!m_index.empty()) PlaceInIndex(uint32_t(m_slots.size() - 1), hash);
     ++m_live;
     return {&m_slots.back().entry, true};
+  }
+
+  // Room for more entries, added next: an addition at least as large as
+  // the table sizes the slots and the index once for all of them (a table
+  // of a million ports would otherwise keep up to twice what it holds); a
+  // smaller one is left to the usual doubling, so that many small additions
+  // do not each copy the table.
+  void Reserve(size_t more) {
+    const size_t total = m_slots.size() + more;
+    if (more < m_slots.size() || total <= m_slots.capacity()) return;
+    m_slots.reserve(total);
+    if (m_index.empty() && total < kUnindexedSlots) return;
+    size_t buckets = m_index.empty() ? 16 : m_index.size();
+    while (buckets < total * 2) buckets *= 2;
+    if (buckets != m_index.size()) Rehash(buckets);
   }
 
   // The entry whose key satisfies match, searched under hash (what the table's
