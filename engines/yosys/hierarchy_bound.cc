@@ -10,6 +10,7 @@
 // instance where a module instantiates itself (directly or through others)
 // or where one module's variants nest deeper than a bound on one path;
 // then it runs the hierarchy pass, which finds those modules derived.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -63,12 +64,15 @@ bool has_interface_ports(RTLIL::Module* module) {
 // or by defparam) is also written as the parts of its double, by expressions
 // the engine folds exactly from the same value: the sign, a binary exponent
 // and the mantissa scaled by it to an integer of up to 55 bits, in two parts
-// that fit its 32-bit $rtoi. These are attributes kovane_real_PART:NAME of the
-// instance; a parameter the engine flags as real is rebuilt from them.
+// that fit its 32-bit $rtoi. These are parameters kovane_real_PART:NAME of
+// the instance (attributes would not see the names of generate blocks),
+// taken off it before its module is derived; a parameter the engine flags
+// as real is rebuilt from them. Modules this pass does not derive get their
+// instances back as written.
 const char* const kRealParts[] = {"neg", "exp", "high", "low"};
 constexpr double kLowPart = 268435456.0;  // 2**28: the mantissa's low part
 
-std::string real_part_attribute(const char* part, const std::string& parameter) {
+std::string real_part_name(const char* part, const std::string& parameter) {
   return stringf("\\kovane_real_%s:%s", part, parameter.c_str());
 }
 
@@ -127,21 +131,35 @@ class REAL_PARTS {
   const AST::AstNode* m_value;
 };
 
+bool is_real_part(const AST::AstNode* node) {
+  return node->type == AST::AST_PARASET && node->str.compare(0, 13, "\\kovane_real_") == 0;
+}
+
 void write_real_parts(AST::AstNode* cell, const std::string& parameter, const AST::AstNode* value) {
   if (value->type == AST::AST_CONSTANT) return;  // no real
   const REAL_PARTS parts(value);
   for (const char* part : kRealParts) {
-    const RTLIL::IdString name = real_part_attribute(part, parameter);
-    if (cell->attributes.count(name)) delete cell->attributes.at(name);
-    cell->attributes[name] = parts.Part(part);
+    const std::string name = real_part_name(part, parameter);
+    for (auto it = cell->children.begin(); it != cell->children.end(); ++it)
+      if ((*it)->type == AST::AST_PARASET && (*it)->str == name) {
+        delete *it;
+        cell->children.erase(it);
+        break;
+      }
+    AST::AstNode* given = new AST::AstNode(AST::AST_PARASET, parts.Part(part));
+    given->str = name;
+    given->filename = value->filename;
+    given->location = value->location;
+    cell->children.push_back(given);
   }
 }
 
 // The values of one cell's parameter list, named or by position ("$1").
 void mark_cell_reals(AST::AstNode* cell) {
   int position = 0;
-  for (AST::AstNode* child : cell->children) {
-    if (child->type != AST::AST_PARASET || child->children.empty()) continue;
+  const std::vector<AST::AstNode*> written = cell->children;  // the parts are added to them
+  for (AST::AstNode* child : written) {
+    if (child->type != AST::AST_PARASET || child->children.empty() || is_real_part(child)) continue;
     const std::string parameter = child->str.empty() ? stringf("$%d", ++position) : child->str.substr(1);
     write_real_parts(cell, parameter, child->children[0]);
   }
@@ -158,19 +176,25 @@ void mark_defparam_reals(AST::AstNode* defparam, const std::vector<AST::AstNode*
       write_real_parts(sibling, path.substr(dot + 1), defparam->children[1]);
 }
 
-void mark_reals(AST::AstNode* node) {
+
+// Adds the parts (mark) or takes them off again.
+void mark_reals(AST::AstNode* node, bool mark) {
   for (AST::AstNode* child : node->children) {
-    if (child->type == AST::AST_CELL) mark_cell_reals(child);
-    if (child->type == AST::AST_DEFPARAM) mark_defparam_reals(child, node->children);
-    mark_reals(child);
+    if (child->type == AST::AST_CELL && mark) mark_cell_reals(child);
+    if (child->type == AST::AST_DEFPARAM && mark) mark_defparam_reals(child, node->children);
+    mark_reals(child, mark);
   }
+  if (node->type != AST::AST_CELL || mark) return;
+  auto parts = std::stable_partition(node->children.begin(), node->children.end(),
+                                     [](const AST::AstNode* child) { return !is_real_part(child); });
+  for (auto it = parts; it != node->children.end(); ++it) delete *it;
+  node->children.erase(parts, node->children.end());
 }
 
-// Every module read and not yet derived.
-void mark_design_reals(RTLIL::Design* design) {
+void mark_design_reals(RTLIL::Design* design, bool mark) {
   for (RTLIL::Module* module : design->modules())
     if (auto* read = dynamic_cast<AST::AstModule*>(module))
-      if (read->ast) mark_reals(read->ast);
+      if (read->ast) mark_reals(read->ast, mark);
 }
 
 // A real parameter of the cell rebuilt from its parts; the parts leave the cell.
@@ -180,8 +204,8 @@ void take_exact_reals(RTLIL::Cell* cell) {
     const std::string parameter = given.first.begins_with("\\") ? given.first.str().substr(1) : given.first.str();
     dict<std::string, int> part;
     for (const char* kind : kRealParts) {
-      auto found = cell->attributes.find(real_part_attribute(kind, parameter));
-      if (found == cell->attributes.end()) break;
+      auto found = cell->parameters.find(real_part_name(kind, parameter));
+      if (found == cell->parameters.end()) break;
       part[kind] = found->second.as_int(true);
     }
     if (part.size() != sizeof kRealParts / sizeof *kRealParts) continue;
@@ -200,8 +224,10 @@ void take_exact_reals(RTLIL::Cell* cell) {
     text.flags |= RTLIL::CONST_FLAG_REAL;
     given.second = text;
   }
-  for (auto it = cell->attributes.begin(); it != cell->attributes.end();)
-    it = it->first.begins_with("\\kovane_real_") ? cell->attributes.erase(it) : std::next(it);
+  std::vector<RTLIL::IdString> parts;
+  for (const auto& given : cell->parameters)
+    if (given.first.begins_with("\\kovane_real_")) parts.push_back(given.first);
+  for (const RTLIL::IdString& name : parts) cell->parameters.erase(name);
 }
 
 // The module a cell makes, derived with the cell's parameters as the
@@ -322,11 +348,12 @@ struct KovaneHierarchyPass : public Pass {
     const int bound = atoi(args[2].c_str());
     if (bound <= 0) cmd_error(args, 2, "the depth must be a positive number");
     const RTLIL::IdString top = RTLIL::escape_id(args[4]);
-    mark_design_reals(design);
+    mark_design_reals(design, true);
     RTLIL::Module* top_module = design->module(top);
     if (!top_module && design->module("$abstract" + top.str()))
       top_module = design->module(design->module("$abstract" + top.str())->derive(design, {}));
     if (top_module) BOUNDED_DERIVATION(design, bound).Run(top_module);
+    mark_design_reals(design, false);
     std::vector<std::string> hierarchy{"hierarchy"};
     hierarchy.insert(hierarchy.end(), args.begin() + 3, args.end());
     Pass::call(design, hierarchy);

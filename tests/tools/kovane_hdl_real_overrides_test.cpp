@@ -153,9 +153,12 @@ TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
             "  child #(.F(G * 0.2 + 1.0e-12), .K(3)) from_parent (same[3]);\n"
             "  child #(.F(-3.0e-300), .K(4)) tiny (same[4]);\n"
             "  child #(.F(2.2250738585072014e-308), .K(5)) least_normal (same[5]);\n"
-            "  genvar i;\n"
-            "  for (i = 0; i < 1; i = i + 1) begin : g\n"
-            "    child #(.F(0.1 + (i + 1) * 1.0e-9), .K(6)) c (same[6]);\n"
+            "  if (1) begin : b\n"
+            "    localparam real L = 0.1;\n"
+            "    genvar i;\n"
+            "    for (i = 0; i < 1; i = i + 1) begin : g\n"
+            "      child #(.F(L + (i + 1) * 1.0e-9), .K(6)) c (same[6]);\n"
+            "    end\n"
             "  end\n"
             "endmodule\n");
   RUN run = run_command(tool("--top parent --gates gates.json child.v parent.v"), dir.path());
