@@ -177,35 +177,26 @@ void mark_defparam_reals(AST::AstNode* defparam, const std::vector<AST::AstNode*
 }
 
 
-// Adds the parts (mark) or takes them off again.
-void mark_reals(AST::AstNode* node, bool mark) {
+void mark_reals(AST::AstNode* node) {
   for (AST::AstNode* child : node->children) {
-    if (child->type == AST::AST_CELL && mark) mark_cell_reals(child);
-    if (child->type == AST::AST_DEFPARAM && mark) mark_defparam_reals(child, node->children);
-    mark_reals(child, mark);
+    if (child->type == AST::AST_CELL) mark_cell_reals(child);
+    if (child->type == AST::AST_DEFPARAM) mark_defparam_reals(child, node->children);
+    mark_reals(child);
   }
-  if (node->type != AST::AST_CELL || mark) return;
-  auto parts = std::stable_partition(node->children.begin(), node->children.end(),
-                                     [](const AST::AstNode* child) { return !is_real_part(child); });
-  for (auto it = parts; it != node->children.end(); ++it) delete *it;
-  node->children.erase(parts, node->children.end());
 }
 
-void mark_design_reals(RTLIL::Design* design, bool mark) {
-  for (RTLIL::Module* module : design->modules())
-    if (auto* read = dynamic_cast<AST::AstModule*>(module))
-      if (read->ast) mark_reals(read->ast, mark);
-}
-
-// A real parameter of the cell rebuilt from its parts; the parts leave the cell.
-void take_exact_reals(RTLIL::Cell* cell) {
-  for (auto& given : cell->parameters) {
+// The real parameters of a cell rebuilt from their parts, which leave the
+// parameters; the refusal of a subnormal one (of the cell `where'), which
+// the engine cannot pass on, else nothing.
+std::string take_exact_reals(dict<RTLIL::IdString, RTLIL::Const>& parameters, const std::string& where) {
+  std::string refusal;
+  for (auto& given : parameters) {
     if (!(given.second.flags & RTLIL::CONST_FLAG_REAL)) continue;
     const std::string parameter = given.first.begins_with("\\") ? given.first.str().substr(1) : given.first.str();
     dict<std::string, int> part;
     for (const char* kind : kRealParts) {
-      auto found = cell->parameters.find(real_part_name(kind, parameter));
-      if (found == cell->parameters.end()) break;
+      auto found = parameters.find(real_part_name(kind, parameter));
+      if (found == parameters.end()) break;
       part[kind] = found->second.as_int(true);
     }
     if (part.size() != sizeof kRealParts / sizeof *kRealParts) continue;
@@ -218,16 +209,68 @@ void take_exact_reals(RTLIL::Cell* cell) {
     // The engine reads the value it derives with as text by std::stod,
     // which refuses a subnormal one.
     if (exact != 0 && std::fabs(exact) < DBL_MIN)
-      refuse(cell, stringf("Real value %.17g of parameter `%s' of cell `%s' is below the normal reals.", exact,
-                           parameter.c_str(), instance_name(cell).c_str()));
+      refusal = stringf("Real value %.17g of parameter `%s' of cell `%s' is below the normal reals.", exact,
+                        parameter.c_str(), where.c_str());
     RTLIL::Const text(stringf("%.17g", exact));
     text.flags |= RTLIL::CONST_FLAG_REAL;
     given.second = text;
   }
   std::vector<RTLIL::IdString> parts;
-  for (const auto& given : cell->parameters)
+  for (const auto& given : parameters)
     if (given.first.begins_with("\\kovane_real_")) parts.push_back(given.first);
-  for (const RTLIL::IdString& name : parts) cell->parameters.erase(name);
+  for (const RTLIL::IdString& name : parts) parameters.erase(name);
+  return refusal;
+}
+
+// A module of the source that takes the parts of the reals it is derived
+// with, also where the engine's hierarchy pass derives it (below a module
+// with interface ports, which this pass leaves to it).
+struct EXACT_REAL_MODULE : AST::AstModule {
+  RTLIL::IdString derive(RTLIL::Design* design, const dict<RTLIL::IdString, RTLIL::Const>& parameters,
+                         bool mayfail) override {
+    return AST::AstModule::derive(design, exact(parameters), mayfail);
+  }
+  RTLIL::IdString derive(RTLIL::Design* design, const dict<RTLIL::IdString, RTLIL::Const>& parameters,
+                         const dict<RTLIL::IdString, RTLIL::Module*>& interfaces,
+                         const dict<RTLIL::IdString, RTLIL::IdString>& modports, bool mayfail) override {
+    return AST::AstModule::derive(design, exact(parameters), interfaces, modports, mayfail);
+  }
+
+ private:
+  dict<RTLIL::IdString, RTLIL::Const> exact(dict<RTLIL::IdString, RTLIL::Const> parameters) const {
+    const std::string refusal = take_exact_reals(parameters, "of " + unit_of(this));
+    if (!refusal.empty()) log_error("%s\n", refusal.c_str());
+    return parameters;
+  }
+};
+
+// Each module read from the source, its instances given the parts of their
+// values, as such a module.
+void take_reals_when_derived(RTLIL::Design* design) {
+  std::vector<AST::AstModule*> read;
+  for (RTLIL::Module* module : design->modules())
+    if (auto* ast_module = dynamic_cast<AST::AstModule*>(module))
+      if (ast_module->name.begins_with("$abstract") && ast_module->ast) read.push_back(ast_module);
+  for (AST::AstModule* module : read) {
+    auto* exact = new EXACT_REAL_MODULE;
+    exact->name = module->name;
+    module->cloneInto(exact);
+    exact->ast = module->ast->clone();
+    mark_reals(exact->ast);
+    exact->nolatches = module->nolatches;
+    exact->nomeminit = module->nomeminit;
+    exact->nomem2reg = module->nomem2reg;
+    exact->mem2reg = module->mem2reg;
+    exact->noblackbox = module->noblackbox;
+    exact->lib = module->lib;
+    exact->nowb = module->nowb;
+    exact->noopt = module->noopt;
+    exact->icells = module->icells;
+    exact->pwires = module->pwires;
+    exact->autowire = module->autowire;
+    design->remove(module);
+    design->add(exact);
+  }
 }
 
 // The module a cell makes, derived with the cell's parameters as the
@@ -235,7 +278,8 @@ void take_exact_reals(RTLIL::Cell* cell) {
 // instance array); null for a cell of no module, and for one the hierarchy
 // pass derives with the interfaces it connects.
 RTLIL::Module* derive_cell(RTLIL::Design* design, RTLIL::Cell* cell) {
-  take_exact_reals(cell);
+  const std::string refusal = take_exact_reals(cell->parameters, instance_name(cell));
+  if (!refusal.empty()) refuse(cell, refusal);
   std::string prefix, type = cell->type.str();
   if (cell->type.begins_with("$array:")) {
     const size_t index_end = type.find(':', 7);
@@ -348,15 +392,18 @@ struct KovaneHierarchyPass : public Pass {
     const int bound = atoi(args[2].c_str());
     if (bound <= 0) cmd_error(args, 2, "the depth must be a positive number");
     const RTLIL::IdString top = RTLIL::escape_id(args[4]);
-    mark_design_reals(design, true);
+    take_reals_when_derived(design);
     RTLIL::Module* top_module = design->module(top);
     if (!top_module && design->module("$abstract" + top.str()))
       top_module = design->module(design->module("$abstract" + top.str())->derive(design, {}));
     if (top_module) BOUNDED_DERIVATION(design, bound).Run(top_module);
-    mark_design_reals(design, false);
     std::vector<std::string> hierarchy{"hierarchy"};
     hierarchy.insert(hierarchy.end(), args.begin() + 3, args.end());
     Pass::call(design, hierarchy);
+    // Cells of no module derived (black boxes) keep their values, the reals
+    // exact.
+    for (RTLIL::Module* module : design->modules())
+      for (RTLIL::Cell* cell : module->cells()) take_exact_reals(cell->parameters, instance_name(cell));
   }
 } KovaneHierarchyPass;
 

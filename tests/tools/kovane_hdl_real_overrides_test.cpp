@@ -133,6 +133,18 @@ TEST(KovaneHdlRealOverrides, VhdlSubnormalLiteralsReadExactly) {
             (std::set<std::string>{"exact_310", "exact_320", "least", "below_half", "largest", "negative"}));
 }
 
+// The constants the netlists of module child drive their output with: vcc
+// where the value it was given is the one it expects.
+std::vector<std::string> child_outputs(const TEMP_DIR& dir) {
+  std::vector<std::string> constants;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "gates.json")))
+    for (const nlohmann::json& node : record.at("hierarchy").at("nodes"))
+      if (node.at("kind") == "io" && node.at("sub_kind") == "output" && node.at("name") == "same" &&
+          !node.at("inputs").at(0).value("driver", nlohmann::json()).is_object())
+        constants.push_back(node.at("inputs").at(0).value("constant", std::string()));
+  return constants;
+}
+
 // An instance's real past six decimals, in each way the source hands one on,
 // reaches the module made for it; a subnormal one, which the engine cannot
 // hand on, is refused at the instance.
@@ -163,18 +175,23 @@ TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
             "endmodule\n");
   RUN run = run_command(tool("--top parent --gates gates.json child.v parent.v"), dir.path());
   ASSERT_EQ(run.status, 0) << run.output;
-  // Each child's netlist drives its output with a constant: 1 where its
-  // two values are equal.
-  const nlohmann::json records = nlohmann::json::parse(read_file(dir / "gates.json"));
-  size_t children = 0;
-  for (const nlohmann::json& record : records) {
-    for (const nlohmann::json& node : record.at("hierarchy").at("nodes")) {
-      if (node.at("kind") != "io" || node.at("sub_kind") != "output" || node.at("name") != "same") continue;
-      ++children;
-      EXPECT_EQ(node.at("inputs").at(0).value("constant", std::string()), "vcc") << record.dump();
-    }
-  }
-  EXPECT_EQ(children, 7u);
+  EXPECT_EQ(child_outputs(dir), std::vector<std::string>(7, "vcc"));
+
+  // Below a module with interface ports, which the engine's own hierarchy
+  // pass derives.
+  dir.write("bus.sv",
+            "interface bus_if; logic d; endinterface\n"
+            "module mid #(parameter real G = 0.1) (bus_if b);\n"
+            "  child #(.F(G * 2.0 + 1.0e-12), .K(3)) u (b.d);\n"
+            "endmodule\n"
+            "module bus_top (output same);\n"
+            "  bus_if bi ();\n"
+            "  mid #(.G(0.05)) m (bi);\n"
+            "  assign same = bi.d;\n"
+            "endmodule\n");
+  run = run_command(tool("--top bus_top --gates gates.json child.v bus.sv"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(child_outputs(dir), std::vector<std::string>{"vcc"});
 
   dir.write("sub.v",
             "module sub;\n"
