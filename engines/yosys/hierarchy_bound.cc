@@ -10,6 +10,7 @@
 // instance where a module instantiates itself (directly or through others)
 // or where one module's variants nest deeper than a bound on one path;
 // then it runs the hierarchy pass, which finds those modules derived.
+// Real parameter values reach the modules derived exactly (below).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -66,9 +67,8 @@ bool has_interface_ports(RTLIL::Module* module) {
 // and the mantissa scaled by it to an integer of up to 55 bits, in two parts
 // that fit its 32-bit $rtoi. These are parameters kovane_real_PART:NAME of
 // the instance (attributes would not see the names of generate blocks),
-// taken off it before its module is derived; a parameter the engine flags
-// as real is rebuilt from them. Modules this pass does not derive get their
-// instances back as written.
+// taken off it whenever its module is derived (by this pass or by the
+// engine's) and rebuilt into each parameter the engine flags as real.
 const char* const kRealParts[] = {"neg", "exp", "high", "low"};
 constexpr double kLowPart = 268435456.0;  // 2**28: the mantissa's low part
 
@@ -255,6 +255,10 @@ void take_reals_when_derived(RTLIL::Design* design) {
     auto* exact = new EXACT_REAL_MODULE;
     exact->name = module->name;
     module->cloneInto(exact);
+    // (in their order: what the engine writes of the module stays the same)
+    exact->attributes = module->attributes;
+    exact->avail_parameters = module->avail_parameters;
+    exact->parameter_default_values = module->parameter_default_values;
     exact->ast = module->ast->clone();
     mark_reals(exact->ast);
     exact->nolatches = module->nolatches;
