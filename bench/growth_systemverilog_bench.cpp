@@ -6,7 +6,7 @@
 // bit; a top of N parameters, each given by -G; N include files each in its
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
-// process.
+// process; a package of N types, each named with its package by one signal.
 #include <string>
 #include <vector>
 
@@ -147,6 +147,19 @@ PROJECT nested_blocks(long n) {
                                closing + "endmodule\n");
 }
 
+PROJECT package_types_named(long n) {
+  std::string package = "package p;\n", body;
+  for (long k = 0; k < n; ++k) {
+    package += "  typedef logic [" + number(k % 16) + ":0] t" + number(k) + ";\n";
+    body += "  p::t" + number(k) + " s" + number(k) + ";\n  assign s" + number(k) + " = a[" + number(k % 16) +
+            ":0];\n  assign y[" + number(k) + "] = ^s" + number(k) + ";\n";
+  }
+  const std::string top =
+      "module top(input [15:0] a, output [" + number(n - 1) + ":0] y);\n" + body + "endmodule\n";
+  return {{{"pkg.sv", package + "endpackage\n"}, {"top.sv", top}},
+          {"--top", "top", "--gates", "gates.json", "pkg.sv", "top.sv"}};
+}
+
 // Each shape at a size where its growth shows.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"PackageImport", package_import, 8000},
@@ -160,6 +173,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"PortDeclarations", port_declarations, 8000},
     {"DefineMacros", define_macros, 4000},
     {"NestedBlocks", nested_blocks, 4000},
+    {"PackageTypesNamed", package_types_named, 4000},
 };
 
 }  // namespace
