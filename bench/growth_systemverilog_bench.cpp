@@ -6,7 +6,8 @@
 // bit; a top of N parameters, each given by -G; N include files each in its
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
-// process; a package of N types, each named with its package by one signal.
+// process; a package of N types, each named with its package by one signal;
+// a parameter worked out by a constant function's loop of N turns.
 #include <string>
 #include <vector>
 
@@ -160,6 +161,14 @@ PROJECT package_types_named(long n) {
           {"--top", "top", "--gates", "gates.json", "pkg.sv", "top.sv"}};
 }
 
+PROJECT constant_function_loop(long n) {
+  return gates_of("top.v",
+                  "module top(input [7:0] a, output [7:0] y);\n"
+                  "  function integer f(input integer k); integer i; begin f = 0;\n"
+                  "    for (i = 0; i < k; i = i + 1) f = (f + i) % 251; end endfunction\n"
+                  "  localparam P = f(" + number(n) + ");\n  assign y = a ^ P[7:0];\nendmodule\n");
+}
+
 // Each shape at a size where its growth shows.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"PackageImport", package_import, 8000},
@@ -174,6 +183,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"DefineMacros", define_macros, 4000},
     {"NestedBlocks", nested_blocks, 4000},
     {"PackageTypesNamed", package_types_named, 4000},
+    {"ConstantFunctionLoop", constant_function_loop, 40000},
 };
 
 }  // namespace
