@@ -1,6 +1,7 @@
 // Growth of the tool's own part on hierarchies: a generate-for of N
 // instances of one small module, N instances of a module no file defines
-// (black boxes), and N hierarchical references into one child, converted
+// (black boxes), N hierarchical references into one child, and a chain of N
+// modules each in a library of its own, all in the search order, converted
 // to gate netlists.
 #include <string>
 
@@ -50,6 +51,29 @@ void BM_ReferencesIntoChild(benchmark::State& state) {
   growth_runs::measure(state, "references_into_child", state.range(0), references_into_child);
 }
 
+PROJECT verilog_libraries(long n) {
+  PROJECT project{{}, {"--top", "top", "--gates", "gates.json"}};
+  std::string order, instances;
+  for (long k = 0; k < n; ++k) {
+    const std::string name = std::to_string(k);
+    project.files.push_back({"m" + name + ".v", "module m" + name + "(input [3:0] a, output [3:0] y);\n  assign y = a + 4'd" +
+                                                    std::to_string(k % 16) + ";\nendmodule\n"});
+    project.args.insert(project.args.end(), {"--lib", "L" + name, "m" + name + ".v"});
+    order += (k ? ";L" : "L") + name;
+    instances += "  m" + name + " u" + name + "(.a(w[" + name + "]), .y(w[" + std::to_string(k + 1) + "]));\n";
+  }
+  const std::string last = std::to_string(n);
+  project.files.push_back({"top.v", "module top(input [3:0] a, output [3:0] y);\n  wire [3:0] w [0:" + last +
+                                        "];\n  assign w[0] = a;\n" + instances + "  assign y = w[" + last +
+                                        "];\nendmodule\n"});
+  project.args.insert(project.args.end(), {"--search-order", order, "--lib", "work", "top.v"});
+  return project;
+}
+
+void BM_VerilogLibraries(benchmark::State& state) {
+  growth_runs::measure(state, "verilog_libraries", state.range(0), verilog_libraries);
+}
+
 void BM_GenerateInstances(benchmark::State& state) {
   growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
 }
@@ -57,6 +81,7 @@ void BM_GenerateInstances(benchmark::State& state) {
 BENCHMARK(BM_GenerateInstances)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerilogLibraries)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
