@@ -7,7 +7,8 @@
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
 // process; a package of N types, each named with its package by one signal;
-// a parameter worked out by a constant function's loop of N turns.
+// a parameter worked out by a constant function's loop of N turns; N state
+// machines of four states in one module, extracted.
 #include <string>
 #include <vector>
 
@@ -169,6 +170,22 @@ PROJECT constant_function_loop(long n) {
                   "  localparam P = f(" + number(n) + ");\n  assign y = a ^ P[7:0];\nendmodule\n");
 }
 
+PROJECT state_machines(long n) {
+  std::string body;
+  for (long k = 0; k < n; ++k) {
+    const std::string i = number(k), st = "st" + i;
+    body += "  localparam [1:0] A" + i + " = 0, B" + i + " = 1, C" + i + " = 2, D" + i + " = 3;\n  reg [1:0] " + st +
+            ";\n  always @(posedge clk or posedge rst) if (rst) " + st + " <= A" + i + "; else case (" + st +
+            ")\n    A" + i + ": " + st + " <= go[" + i + "] ? B" + i + " : A" + i + ";\n    B" + i + ": " + st +
+            " <= C" + i + ";\n    C" + i + ": " + st + " <= go[" + i + "] ? D" + i + " : A" + i +
+            ";\n    default: " + st + " <= A" + i + ";\n  endcase\n  assign y[" + i + "] = " + st + " == D" + i + ";\n";
+  }
+  return gates_of("top.v",
+                  "module top(input clk, rst, input [" + number(n - 1) + ":0] go, output [" + number(n - 1) +
+                      ":0] y);\n" + body + "endmodule\n",
+                  {"--state-machines"});
+}
+
 // Each shape at a size where its growth shows.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"PackageImport", package_import, 8000},
@@ -184,6 +201,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"NestedBlocks", nested_blocks, 4000},
     {"PackageTypesNamed", package_types_named, 4000},
     {"ConstantFunctionLoop", constant_function_loop, 40000},
+    {"StateMachines", state_machines, 400},
 };
 
 }  // namespace

@@ -447,7 +447,7 @@ class LOWERING {
   // variables of an enumeration type) get the engine's state-machine mark
   // in front of their declaration.
   void MarkStateRegisters();
-  bool HoldsOnlyVariables(size_t statement) const;
+  void KeepStatementsOfVariablesOnly(std::set<size_t>& statements) const;
 
   const VeriModule& m_unit;
   ELAB_TOKENS& m_tokens;
