@@ -1,8 +1,9 @@
 // Growth of the tool's own part on hierarchies: a generate-for of N
 // instances of one small module, N instances of a module no file defines
-// (black boxes), N hierarchical references into one child, and a chain of N
-// modules each in a library of its own, all in the search order, converted
-// to gate netlists.
+// (black boxes), N hierarchical references into one child, a chain of N
+// modules each in a library of its own, all in the search order, and N
+// generate blocks each declaring a wire of one name, converted to gate
+// netlists.
 #include <string>
 
 #include "growth_runs.h"
@@ -74,6 +75,19 @@ void BM_VerilogLibraries(benchmark::State& state) {
   growth_runs::measure(state, "verilog_libraries", state.range(0), verilog_libraries);
 }
 
+PROJECT blocks_of_one_name(long n) {
+  std::string blocks;
+  for (long k = 0; k < n; ++k)
+    blocks += "  if (1) begin : b" + std::to_string(k) + "\n    wire t;\n    assign t = a[" + std::to_string(k) + "] ^ a[" +
+              std::to_string((k + 1) % n) + "];\n    assign y[" + std::to_string(k) + "] = t;\n  end\n";
+  const std::string msb = std::to_string(n - 1);
+  return gates_of("module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + blocks + "endmodule\n");
+}
+
+void BM_BlocksOfOneName(benchmark::State& state) {
+  growth_runs::measure(state, "blocks_of_one_name", state.range(0), blocks_of_one_name);
+}
+
 void BM_GenerateInstances(benchmark::State& state) {
   growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
 }
@@ -82,6 +96,7 @@ BENCHMARK(BM_GenerateInstances)->Arg(5000)->Iterations(1)->UseManualTime()->Unit
 BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerilogLibraries)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlocksOfOneName)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

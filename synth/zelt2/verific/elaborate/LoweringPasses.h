@@ -476,7 +476,7 @@ class LOWERING {
   // last; and every block's end by its begin.
   std::vector<size_t> m_open_blocks;
   std::unordered_map<size_t, size_t> m_block_end;
-  // Names a generate block declares -> those blocks' begins.
+  // Names a generate block declares -> those blocks' begins, in order.
   std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
   // Names the unit's own scope declares, gathered from m_declarators only
   // when an inner scope declares a name (most units have no inner one).

@@ -548,6 +548,10 @@ void LOWERING::ScanItems() {
       ++i;
     }
   }
+  for (auto& [name, begins] : m_block_objects) {  // in order, for the search of the innermost
+    std::sort(begins.begin(), begins.end());
+    begins.erase(std::unique(begins.begin(), begins.end()), begins.end());
+  }
   m_scanned_changes = m_local_types.size() == types_before ? m_token_changes : SIZE_MAX;
 }
 
