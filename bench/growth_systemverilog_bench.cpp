@@ -73,6 +73,14 @@ PROJECT vector_select(long n) {
                                ":0] sel, output y);\n  assign y = a[sel];\nendmodule\n");
 }
 
+// A bit and a byte picked among N positions, past the 65,536 that one
+// multiplexer takes.
+PROJECT vector_part_select(long n) {
+  return gates_of("top.v", "module top(input [" + number(n - 1) + ":0] a, input [" + number(bits_for(n) - 1) +
+                               ":0] sel, output y, output [7:0] p);\n  assign y = a[sel];\n"
+                               "  assign p = a[sel +: 8];\nendmodule\n");
+}
+
 PROJECT union_members(long n) {
   std::string members, reads;
   for (long k = 0; k < n; ++k) {
@@ -211,6 +219,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"EnumStateMachine", enum_state_machine, 500},
     {"PortFanout", port_fanout, 64000},
     {"VectorSelect", vector_select, 32768},
+    {"VectorPartSelect", vector_part_select, 131072},
     {"UnionMembers", union_members, 16000},
     {"TopOverrides", top_overrides, 4000},
     {"IncludeDirectories", include_directories, 1000},
