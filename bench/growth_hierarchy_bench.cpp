@@ -1,6 +1,7 @@
 // Growth of the tool's own part on hierarchies: a generate-for of N
 // instances of one small module, N instances of a module no file defines
-// (black boxes), N hierarchical references into one child, a chain of N
+// (black boxes), N hierarchical references into one child, one reference
+// into each of N instances of one module (N private copies), a chain of N
 // modules each in a library of its own, all in the search order, and N
 // generate blocks each declaring a wire of one name, converted to gate
 // netlists.
@@ -88,6 +89,20 @@ void BM_BlocksOfOneName(benchmark::State& state) {
   growth_runs::measure(state, "blocks_of_one_name", state.range(0), blocks_of_one_name);
 }
 
+PROJECT references_into_each_child(long n) {
+  std::string instances;
+  for (long k = 0; k < n; ++k)
+    instances += "  leaf u" + std::to_string(k) + "(.a(a[" + std::to_string(k) + "]), .y());\n  assign y[" +
+                 std::to_string(k) + "] = u" + std::to_string(k) + ".r;\n";
+  const std::string msb = std::to_string(n - 1);
+  return gates_of("module leaf(input a, output y);\n  reg r;\n  always @* r = ~a;\n  assign y = r;\nendmodule\n"
+                  "module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + instances + "endmodule\n");
+}
+
+void BM_ReferencesIntoEachChild(benchmark::State& state) {
+  growth_runs::measure(state, "references_into_each_child", state.range(0), references_into_each_child);
+}
+
 void BM_GenerateInstances(benchmark::State& state) {
   growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
 }
@@ -97,6 +112,7 @@ BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerilogLibraries)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlocksOfOneName)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferencesIntoEachChild)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
