@@ -48,11 +48,6 @@ PROJECT references_into_child(long n) {
                   ":0] y);\n  child u (.clk(clk), .a(a));\n" + top + "endmodule\n");
 }
 
-void BM_BlackBoxes(benchmark::State& state) { growth_runs::measure(state, "black_boxes", state.range(0), black_boxes); }
-void BM_ReferencesIntoChild(benchmark::State& state) {
-  growth_runs::measure(state, "references_into_child", state.range(0), references_into_child);
-}
-
 PROJECT verilog_libraries(long n) {
   PROJECT project{{}, {"--top", "top", "--gates", "gates.json"}};
   std::string order, instances;
@@ -72,10 +67,6 @@ PROJECT verilog_libraries(long n) {
   return project;
 }
 
-void BM_VerilogLibraries(benchmark::State& state) {
-  growth_runs::measure(state, "verilog_libraries", state.range(0), verilog_libraries);
-}
-
 PROJECT blocks_of_one_name(long n) {
   std::string blocks;
   for (long k = 0; k < n; ++k)
@@ -83,10 +74,6 @@ PROJECT blocks_of_one_name(long n) {
               std::to_string((k + 1) % n) + "];\n    assign y[" + std::to_string(k) + "] = t;\n  end\n";
   const std::string msb = std::to_string(n - 1);
   return gates_of("module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + blocks + "endmodule\n");
-}
-
-void BM_BlocksOfOneName(benchmark::State& state) {
-  growth_runs::measure(state, "blocks_of_one_name", state.range(0), blocks_of_one_name);
 }
 
 PROJECT references_into_each_child(long n) {
@@ -99,21 +86,16 @@ PROJECT references_into_each_child(long n) {
                   "module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + instances + "endmodule\n");
 }
 
-void BM_ReferencesIntoEachChild(benchmark::State& state) {
-  growth_runs::measure(state, "references_into_each_child", state.range(0), references_into_each_child);
-}
-
-void BM_GenerateInstances(benchmark::State& state) {
-  growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
-}
-
-BENCHMARK(BM_GenerateInstances)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VerilogLibraries)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlocksOfOneName)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferencesIntoEachChild)->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each shape at a size where its growth shows.
+constexpr growth_runs::SHAPE kShapes[] = {
+    {"GenerateInstances", generate_instances, 5000},
+    {"BlackBoxes", black_boxes, 8000},
+    {"ReferencesIntoChild", references_into_child, 4000},
+    {"VerilogLibraries", verilog_libraries, 2000},
+    {"BlocksOfOneName", blocks_of_one_name, 4000},
+    {"ReferencesIntoEachChild", references_into_each_child, 2000},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return growth_runs::run_shapes(argc, argv, kShapes); }
