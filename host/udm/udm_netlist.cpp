@@ -466,7 +466,7 @@ const char* UDM_DB::keep_name(std::string_view name) {
   if (m_block_used + need > m_block_size) {
     // Blocks grow to huge pages: a netlist of a million names fills them 2 MiB at a time.
     m_block_size = std::max<size_t>(need, osi_pool_chunk_bytes(m_name_blocks.size()));
-    m_name_blocks.emplace_back(m_block_size);
+    m_name_blocks.emplace_back(m_block_size, OSI_PAGES::SMALL);
     m_block_used = 0;
   }
   char* kept = m_name_blocks.back().data() + m_block_used;

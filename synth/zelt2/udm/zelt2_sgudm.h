@@ -123,8 +123,16 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
 
   // Instance steps (zelt2_sgudm_instances.cpp).
   void reserve_lookups();
+  // The master port index each entry name pairs with, or -1.
+  struct COMPONENT_PAIRING {
+    const UDM_MODULE* master = nullptr;
+    std::vector<std::string> names;
+    std::vector<long> pin_index;
+  };
+  // names: taken over when the pairing is worked out again.
   void pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
-                            const std::vector<std::string>& names);
+                            std::vector<std::string>& names, COMPONENT_PAIRING& last);
+  static std::vector<long> pin_indices(const UDM_MODULE* master, const std::vector<std::string>& names);
   void set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance);
   bool is_cell_module_for(const UDM_MODULE* module, const CDB_SGATE_NODE* node) const;
 
