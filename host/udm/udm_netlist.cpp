@@ -221,8 +221,6 @@ void UDM_INST_PORT::connect(UDM_NET* net) {
   if (net) net->m_inst_ports.push_back(this);
 }
 
-UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->m_master->get_port(m_index); }
-
 bool UDM_INST_PORT::is_input() const {
   const UDM_PORT* port = get_master_port();
   return port && (port->is_input() || port->is_bidir());
@@ -231,11 +229,6 @@ bool UDM_INST_PORT::is_input() const {
 bool UDM_INST_PORT::is_output() const {
   const UDM_PORT* port = get_master_port();
   return port && (port->is_output() || port->is_bidir());
-}
-
-const char* UDM_INST_PORT::name() const {
-  const UDM_PORT* port = get_master_port();
-  return port ? port->name() : "";
 }
 
 // ---- Instances ----

@@ -539,3 +539,11 @@ class UDM_DB {
   size_t m_block_size = 0;
   UDM_DB_CACHE* m_cache = nullptr;
 };
+
+// (Defined once the module is complete: a writer asks every pin its name.)
+inline UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->get_master()->get_port(m_index); }
+
+inline const char* UDM_INST_PORT::name() const {
+  const UDM_PORT* port = get_master_port();
+  return port ? port->name() : "";
+}
