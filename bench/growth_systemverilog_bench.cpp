@@ -6,7 +6,7 @@
 // bit; a top of N parameters, each given by -G; N include files each in its
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
-// process.
+// process; an interface of N modports, each reaching a module of its own.
 #include <string>
 #include <vector>
 
@@ -147,6 +147,24 @@ PROJECT nested_blocks(long n) {
                                closing + "endmodule\n");
 }
 
+// One interface of N members and N modports, each reaching a module of its
+// own: the engine connects every member to every instance, which the
+// plugin's pass takes back to the modport's own.
+PROJECT interface_modports(long n) {
+  std::string members, modports, leaves, instances;
+  for (long k = 0; k < n; ++k) {
+    members += "  logic s" + number(k) + ";\n";
+    modports += "  modport m" + number(k) + " (output s" + number(k) + ");\n";
+    leaves += "module leaf" + number(k) + " (bus.m" + number(k) + " b, input a);\n  assign b.s" + number(k) +
+              " = ~a;\nendmodule\n";
+    instances += "  leaf" + number(k) + " u" + number(k) + " (.b(b), .a(a[" + number(k) + "]));\n  assign y[" +
+                 number(k) + "] = b.s" + number(k) + ";\n";
+  }
+  return gates_of("top.sv", "interface bus;\n" + members + modports + "endinterface\n" + leaves +
+                                "module top (input [" + number(n - 1) + ":0] a, output [" + number(n - 1) +
+                                ":0] y);\n  bus b ();\n" + instances + "endmodule\n");
+}
+
 // Each shape at a size where its growth shows.
 constexpr growth_runs::SHAPE kShapes[] = {
     {"PackageImport", package_import, 8000},
@@ -160,6 +178,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"PortDeclarations", port_declarations, 8000},
     {"DefineMacros", define_macros, 4000},
     {"NestedBlocks", nested_blocks, 4000},
+    {"InterfaceModports", interface_modports, 500},
 };
 
 }  // namespace

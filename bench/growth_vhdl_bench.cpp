@@ -81,6 +81,24 @@ PROJECT case_of_choices(long n) {
   return vhdl_project(text + "      when others => y <= (others => '0');\n    end case;\n  end process;\nend;\n");
 }
 
+// A matching case (VHDL-2008 `case?`) of N choices with don't-care bits:
+// the engine writes each choice's label as a shift, not as N bits.
+PROJECT matching_case_of_choices(long n) {
+  const unsigned bits = address_bits(n);
+  std::string text = std::string(kLibraries) + "entity top is port (a : in std_logic_vector(" +
+                     std::to_string(bits + 1) + " downto 0); y : out std_logic_vector(15 downto 0)); end;\n"
+                     "architecture rtl of top is\nbegin\n  process (a) begin\n    case? a is\n";
+  for (long k = 0; k < n; ++k) {
+    std::string choice = "-";
+    for (int b = int(bits) - 1; b >= 0; --b) choice += (k >> b) & 1 ? '1' : '0';
+    text += "      when \"" + choice + "-\" => y <= " + word(k) + ";\n";
+  }
+  PROJECT project =
+      vhdl_project(text + "      when others => y <= (others => '0');\n    end case?;\n  end process;\nend;\n");
+  project.args.insert(project.args.begin(), {"--vhdl-version", "2008"});
+  return project;
+}
+
 // A RAM of N words of 16 bits whose initial contents are an aggregate.
 PROJECT ram_initialised_by_aggregate(long n) {
   std::string text = std::string(kLibraries) + "entity top is port (clk, we : in std_logic; addr : in unsigned(" +
@@ -356,6 +374,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"CaseOfChoices", case_of_choices, 800},
     // Again where the tool's own peak comes nearest the engines'.
     {"CaseOfChoices", case_of_choices, 1600},
+    {"MatchingCaseOfChoices", matching_case_of_choices, 1000},
     {"RamInitialisedByAggregate", ram_initialised_by_aggregate, 200000},
     {"PackageOfConstants", package_of_constants, 200000},
     {"VerilogModules", verilog_modules, 3000},
@@ -370,6 +389,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"StateMachineOfStates", state_machine_of_states, 1000},
     {"VhdlTopOfVerilogModules", vhdl_top_of_verilog_modules, 1000},
     {"GeneratesNestedDeep", generates_nested_deep, 500},
+    {"GeneratesNestedDeep", generates_nested_deep, 1000},
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
     {"ArrayOfRecords", array_of_records, 64000},
     {"NotesInGenerates", notes_in_generates, 8000},

@@ -160,6 +160,55 @@ endmodule
   }
 }
 
+// A unit's interface ports that name a modport are named to the engine's
+// plugin, which drops the connections of the members the modport leaves out:
+// the engine's netlist holds only the members the unit has ports for, and
+// the design computes what it did.
+TEST_F(EngineInput, MembersAModportLeavesOutAreNotConnected) {
+  ASSERT_TRUE(Analyze(R"(interface link_if;
+  logic [7:0] data;
+  logic spare;
+  modport source (output data);
+endinterface
+module producer (link_if.source out, input logic [7:0] value);
+  assign out.data = value + 8'd1;
+endmodule
+module passer (link_if l, input logic [7:0] value);
+  assign l.data = value;
+endmodule
+module top (input logic [7:0] a, output logic [7:0] y, output logic [7:0] z);
+  link_if first ();
+  link_if second ();
+  producer p (.out(first), .value(a));
+  passer q (.l(second), .value(a));
+  assign y = first.data;
+  assign z = second.data;
+endmodule
+)"));
+  TEMP_DIR kept_under;
+  setenv("KOVANE_ENGINE_FILES", kept_under.path().c_str(), 1);
+  Netlist* top = ElaborateTops({{"top", "work"}});
+  unsetenv("KOVANE_ENGINE_FILES");
+  ASSERT_NE(top, nullptr) << ::testing::PrintToString(Reported());
+  ASSERT_TRUE(top->FlattenAllInstances("."));
+  NetlistEvaluator eval(top);
+  eval.SetBus("a", 8, 0x41);
+  eval.Settle();
+  EXPECT_EQ(eval.GetBus("y", 8), 0x42u);
+  EXPECT_EQ(eval.GetBus("z", 8), 0x41u);
+  std::string text, netlist;
+  for (const auto& run : std::filesystem::directory_iterator(kept_under.path())) {
+    std::ifstream units(run.path() / "units.sv"), design(run.path() / "design.json");
+    text += std::string(std::istreambuf_iterator<char>(units), {});
+    netlist += std::string(std::istreambuf_iterator<char>(design), {});
+  }
+  EXPECT_NE(text.find("(* kovane_modport_ports = \"out\" *)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("kovane_modport_ports"), text.rfind("kovane_modport_ports")) << text;
+  EXPECT_EQ(netlist.find("\"out.spare\""), std::string::npos) << netlist;
+  EXPECT_NE(netlist.find("\"l.spare\""), std::string::npos) << netlist;
+  EXPECT_EQ(netlist.find("kovane_modport_ports"), std::string::npos) << netlist;
+}
+
 // A string keeps every character, quotes and backslashes too.
 TEST_F(EngineInput, AStringOverrideKeepsItsCharacters) {
   ASSERT_TRUE(Analyze(R"(module s #(parameter T = "ab") (output [7:0] y, output [7:0] n);

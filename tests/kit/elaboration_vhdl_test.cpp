@@ -2377,8 +2377,10 @@ TEST(VhdlValues, StringsAndBitStringsComputeAsTheirElements) {
 // makes, the engine computes from the rewritten text what it computes from
 // the engine's; the logic is made once for the cases over one vector. A
 // case of few choices, or whose items test a bit twice, stays as written.
+// The engine writes each label as a shift ("9'b1 << 8"); the rewrite reads
+// it as the bits it stands for, and spells out those it leaves.
 TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
-  auto text_of = [](unsigned width, bool repeated) {
+  auto text_of = [](unsigned width, bool repeated, bool shifted = false) {
     const std::string w = std::to_string(width);
     std::string text = "module onehot\n  (input  [" + std::to_string(width - 1) +
                        ":0] sel,\n   input  [3:0] a,\n   output [3:0] y,\n   output [1:0] z);\n  wire [" +
@@ -2389,6 +2391,7 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
       for (unsigned k = 0; k < width; ++k) {
         std::string label(width, '0');
         label[repeated && k == 1 ? 0 : k] = '1';
+        if (shifted) label = "1 << " + std::to_string(width - 1 - label.find('1'));
         text += "      " + w + "'b" + label + ": " +
                 (second ? "n11_o = 2'd" + std::to_string(k % 4) : "n10_o = a ^ 4'd" + std::to_string(k % 16)) + ";\n";
       }
@@ -2415,6 +2418,9 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
   EXPECT_EQ(EngineEvaluate(out, "onehot", vectors, {"y", "z"}), expected);
   for (const std::string& kept : {text_of(width - 2, false), text_of(width, true)})
     EXPECT_EQ(rewritten(kept).find("$one"), std::string::npos) << kept;
+  for (const unsigned w : {width, width - 2, 1u})
+    for (const bool repeated : {false, true})
+      EXPECT_EQ(rewritten(text_of(w, repeated, true)), rewritten(text_of(w, repeated))) << w << repeated;
 }
 
 // A case over a vector of tests of one value against distinct constants
@@ -2423,7 +2429,7 @@ TEST(GhdlRewrite, OneHotCasesTestOneBitPerItem) {
 // engine computes what it computes from the engine's own text. A constant
 // tested twice, or tests of two values, keep the clearing.
 TEST(GhdlRewrite, OneHotCasesOverExclusiveTestsTestTheVectorItself) {
-  auto text_of = [](const std::vector<unsigned>& constants, bool two_values) {
+  auto text_of = [](const std::vector<unsigned>& constants, bool two_values, bool shifted = false) {
     const unsigned width = unsigned(constants.size());
     std::string text = "module exclusive\n  (input  [3:0] sel,\n   input  [3:0] alt,\n   input  [3:0] a,\n"
                        "   output [3:0] y);\n  wire [" + std::to_string(width - 1) + ":0] n90_o;\n  reg [3:0] n91_o;\n"
@@ -2440,6 +2446,7 @@ TEST(GhdlRewrite, OneHotCasesOverExclusiveTestsTestTheVectorItself) {
     for (unsigned k = 0; k < width; ++k) {
       std::string label(width, '0');
       label[width - 1 - k] = '1';
+      if (shifted) label = "1 << " + std::to_string(k);
       text += "      " + std::to_string(width) + "'b" + label + ": n91_o = a ^ 4'd" + std::to_string(k) + ";\n";
     }
     return text + "      default: n91_o = a;\n    endcase\nendmodule\n";
@@ -2462,6 +2469,7 @@ TEST(GhdlRewrite, OneHotCasesOverExclusiveTestsTestTheVectorItself) {
   repeated[4] = repeated[1];
   for (const std::string& kept : {text_of(repeated, false), text_of(distinct, true)})
     EXPECT_NE(rewritten(kept).find("$one"), std::string::npos) << kept;
+  EXPECT_EQ(rewritten(text_of(distinct, false, true)), out);
 }
 
 // A memory of one-bit words, which the engine declares without a width,

@@ -65,6 +65,9 @@ void ZELT2_SGATE_CONVERTER::infer_rams() {
         break;
     }
   }
+  // A blasted RAM's gates are instances too: room for them at once, not by
+  // doubling as their nodes come.
+  m_node_by_name->reserve(m_netlist->InstanceCount());
 }
 
 void ZELT2_SGATE_CONVERTER::create_ram_node(Net* ram, ZELT2_RAM_INFO* info) {

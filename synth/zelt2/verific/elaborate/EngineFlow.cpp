@@ -46,7 +46,8 @@ std::string process_steps(const VERILOG_ENGINE& engine) {
 // `default_nettype none' of their source, which the engine takes per file)
 std::string hierarchy_step(const VERILOG_ENGINE& engine, const std::string& top) {
   if (engine.plugin.empty()) return "hierarchy -top " + top + "\n";
-  return "kovane_nettype_none\nkovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top + "\n";
+  return "kovane_nettype_none\nkovane_hierarchy -depth " + std::to_string(kMaxInstanceDepth) + " -top " + top +
+         "\nkovane_modport_connections\n";
 }
 
 }  // namespace

@@ -15,16 +15,44 @@ constexpr size_t kMinOneHotChoices = 8;
 constexpr std::string_view kOneHotHead = "    case (";
 constexpr std::string_view kOneHotItemIndent = "      ";
 
-// "      W'bBITS: ..." with one bit set: the width and the set bit's
-// position from the left.
-bool one_hot_label(std::string_view line, size_t& width, size_t& set) {
+// Past this width a shifted label is not written out bit by bit: the
+// shift means the same to the next engine.
+constexpr size_t kMaxSpelledLabel = size_t(1) << 16;
+
+// "      W'b": the width, and where the bits (or "1 << K") start.
+bool label_width(std::string_view line, size_t& width, size_t& bits) {
   if (line.substr(0, kOneHotItemIndent.size()) != kOneHotItemIndent) return false;
   size_t at = kOneHotItemIndent.size();
   const size_t digits_from = at;
   while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
   if (at == digits_from || at - digits_from > 9 || line.substr(at, 2) != "'b") return false;
   width = size_t(std::strtoul(std::string(line.substr(digits_from, at - digits_from)).c_str(), nullptr, 10));
-  const size_t bits = at + 2;
+  bits = at + 2;
+  return width > 0;
+}
+
+// "      W'b1 << K: ..." (the engine's label of item K): the set bit's
+// position from the left, and where the label's colon is.
+bool shifted_label(std::string_view line, size_t width, size_t bits, size_t& set, size_t& colon) {
+  constexpr std::string_view kShift = "1 << ";
+  if (line.substr(bits, kShift.size()) != kShift) return false;
+  size_t at = bits + kShift.size();
+  const size_t digits_from = at;
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == digits_from || at - digits_from > 9 || at >= line.size() || line[at] != ':') return false;
+  const size_t shift = size_t(std::strtoul(std::string(line.substr(digits_from, at - digits_from)).c_str(), nullptr, 10));
+  if (shift >= width) return false;
+  set = width - 1 - shift;
+  colon = at;
+  return true;
+}
+
+// "      W'bBITS: ..." with one bit set, or the same label as a shift: the
+// width and the set bit's position from the left.
+bool one_hot_label(std::string_view line, size_t& width, size_t& set) {
+  size_t bits = 0, colon = 0;
+  if (!label_width(line, width, bits)) return false;
+  if (shifted_label(line, width, bits, set, colon)) return true;
   if (line.size() <= bits + width || line[bits + width] != ':') return false;
   const std::string_view pattern = line.substr(bits, width);
   set = pattern.find('1');
@@ -179,6 +207,15 @@ bool exclusive_tests(const ASSIGNED_VALUES& values, const std::string& selector,
 }
 
 }  // namespace
+
+std::string SpellOneHotLabel(std::string line) {
+  size_t width = 0, bits = 0, set = 0, colon = 0;
+  if (!label_width(line, width, bits) || width > kMaxSpelledLabel || !shifted_label(line, width, bits, set, colon))
+    return line;
+  std::string pattern(width, '0');
+  pattern[set] = '1';
+  return line.replace(bits, colon - bits, pattern);
+}
 
 std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::string_view>& lines) {
   std::map<size_t, GHDL_LINE_EDIT> edits;

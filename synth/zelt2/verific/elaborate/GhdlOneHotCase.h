@@ -29,6 +29,13 @@ struct GHDL_LINE_EDIT {
   bool label = false;
 };
 
+// The line with a label of the engine's one-hot case written as a shift
+// ("      8'b1 << 7: ...", so that the engine's text of a case grows with its
+// choices, not their square) spelled out bit by bit ("      8'b10000000:
+// ..."), as the next engine is given the cases the rewrite leaves; any other
+// line as it is.
+std::string SpellOneHotLabel(std::string line);
+
 // The edits of the module's lines (as the engine wrote them) that rewrite
 // its one-hot cases of many choices, by line.
 std::map<size_t, GHDL_LINE_EDIT> GhdlOneHotCaseEdits(const std::vector<std::string_view>& lines);

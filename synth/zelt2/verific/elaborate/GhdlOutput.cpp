@@ -93,8 +93,10 @@ bool verilog_only_keyword(std::string_view word) {
   return std::binary_search(std::begin(kVerilogOnlyKeywords), std::end(kVerilogOnlyKeywords), word);
 }
 
-bool identifier_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+// (ASCII, as the C locale's classes, without a call per character: the
+// engine's text of deep generates is mostly long names)
+bool identifier_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool identifier_char(char c) { return identifier_start(c) || (c >= '0' && c <= '9') || c == '$'; }
 
 // Whether a keyword-spelled word of a line is the engine's own keyword.
 // first: only blanks and parentheses precede it; own_before: the engine's
@@ -303,9 +305,9 @@ std::string LowerCaseGhdlNames(std::string text) {
       at = end == std::string::npos ? size : end + 2;
     } else if (c == '\\') {
       while (at < size && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-      for (; at < size && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '$'); ++at)
-        text[at] = char(std::tolower(static_cast<unsigned char>(text[at])));
+    } else if (identifier_start(c)) {
+      for (; at < size && identifier_char(text[at]); ++at)
+        if (text[at] >= 'A' && text[at] <= 'Z') text[at] = char(text[at] - 'A' + 'a');
     } else {
       ++at;
     }
@@ -349,15 +351,17 @@ std::vector<GHDL_MODULE> ReadGhdlVerilog(const std::string& text) {
     }
     if (!line.empty()) empty = false;
     if (holds_empty_value(line)) current->empty_value = true;
-    if (memory.Match(line, match)) {
+    // (what each pattern's end asks first: most lines are none of these)
+    const bool opens = line.ends_with(" (") || line.ends_with("#(");
+    if (line.ends_with(" ; // memory") && memory.Match(line, match)) {
       current->memories.push_back({match[3].matched ? match[3].str() : match[4].str(), declared_word_width(match),
                                    unsigned(std::atoi(match[5].str().c_str())) + 1});
     } else if (!current->memories.empty() && memory_word.Match(line, match)) {
       if (line.find('1', line.find("'b")) != std::string::npos) current->memories.back().zero_init = false;
-    } else if (instance_head.Match(line, match)) {
+    } else if (opens && instance_head.Match(line, match)) {
       if (match[2] == "#(") pending_type = strip_escape(match[1]);
       else current->cells.push_back({strip_escape(match[3]), strip_escape(match[1])});
-    } else if (!pending_type.empty() && instance_name.Match(line, match)) {
+    } else if (opens && !pending_type.empty() && instance_name.Match(line, match)) {
       current->cells.push_back({strip_escape(match[1]), pending_type});
       pending_type.clear();
     }
@@ -488,6 +492,7 @@ std::string RewriteGhdlModule(const std::string& text, const GHDL_MODULE& module
     auto case_edit = case_edits.find(k);
     const bool label_edit = case_edit != case_edits.end() && case_edit->second.label;
     if (label_edit) line = case_edit->second.start + line.substr(line.find(':') + 1);
+    else line = SpellOneHotLabel(std::move(line));
     line = SplitLongLiterals(EscapeKeywordNames(line, false));
     if (case_edit != case_edits.end() && !label_edit && !case_edit->second.start.empty()) line = case_edit->second.start;
     if (position.Match(line, match)) {

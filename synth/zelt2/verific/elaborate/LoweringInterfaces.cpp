@@ -11,6 +11,24 @@
 
 namespace Verific {
 
+bool NamesModport(const VeriIdDef& port) {
+  return port.IsInterfacePort() && port.DeclaredDataType() && !port.DeclaredDataType()->ModportName().empty();
+}
+
+std::string ModportPortsLine(const VeriModule& unit) {
+  std::string names;
+  const Array<VeriIdDef*>* ports = const_cast<VeriModule&>(unit).PortList();
+  if (!ports) return names;
+  for (const VeriIdDef* port : *ports) {
+    const std::string_view name = port->NameView();
+    if (!NamesModport(*port) || name.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") != name.npos)
+      continue;
+    names += (names.empty() ? "" : " ") + std::string(name);
+  }
+  return names.empty() ? names : "(* " + std::string(kModportPortsAttribute) + " = \"" + names + "\" *)";
+}
+
 bool LOWERING::IsInterfaceMember(const DECLARATOR& d) const {
   return m_unit.IsInterface() && !d.in_subroutine && !d.in_block && !d.parameter;
 }

@@ -51,8 +51,7 @@ bool outside_modport(const VeriModule* unit, const std::string& connection) {
   const Array<VeriIdDef*>* ports = unit && dot != std::string::npos ? const_cast<VeriModule*>(unit)->PortList() : nullptr;
   if (!ports) return false;
   for (const VeriIdDef* port : *ports)
-    if (std::string_view(connection).substr(0, dot) == port->Name())
-      return port->IsInterfacePort() && port->DeclaredDataType() && !port->DeclaredDataType()->ModportName().empty();
+    if (std::string_view(connection).substr(0, dot) == port->Name()) return NamesModport(*port);
   return false;
 }
 

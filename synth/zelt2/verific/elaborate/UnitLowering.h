@@ -29,6 +29,7 @@
 
 namespace Verific {
 
+class VeriIdDef;
 class VeriModule;
 
 struct ENUM_FACT {
@@ -240,6 +241,19 @@ inline constexpr const char* kPlaceholderMemory = "kovane_readmem";
 // The module attribute where the engine's plugin names the parameters whose
 // values are signed.
 inline constexpr const char* kSignedParametersAttribute = "kovane_signed_parameters";
+
+// The module attribute where the kit names, for the engine's plugin, the
+// unit's interface ports declared with a modport: the engine connects every
+// member of the interface to an instance of the unit, which has ports for
+// the modport's members only.
+inline constexpr const char* kModportPortsAttribute = "kovane_modport_ports";
+
+// Whether the port is an interface port declared with a modport.
+bool NamesModport(const VeriIdDef& port);
+
+// The attribute line naming the unit's ports that name a modport (plain
+// names only), empty when there is none.
+std::string ModportPortsLine(const VeriModule& unit);
 
 // Lowers one unit's tokens in place and fills its facts; false when the unit
 // holds something the engine cannot be given (reported as kit errors).

@@ -26,6 +26,7 @@
 #include "verific/elaborate/UnusedPackageItems.h"
 #include "verific/elaborate/ReadmemData.h"
 #include "verific/elaborate/TokenScan.h"
+#include "verific/elaborate/UnitLowering.h"
 #include "verific/elaborate/VhdlUnits.h"
 #include "verific/util/DataFileHooks.h"
 #include "verific/util/KitReporter.h"
@@ -701,6 +702,10 @@ bool VERI_ELABORATION::LowerAll(const ENGINE_DIRECTORY& directory, std::string& 
     // modules; the plugin gives a marked module its own)
     if (nettype == "none" && !m_engine_command.plugin.empty() && !module.IsPackage())
       writer.WriteLine("(* kovane_nettype_none *)");
+    // (the plugin drops the engine's connections of interface members a
+    // modport leaves out, which the import leaves unconnected)
+    if (const std::string modports = ModportPortsLine(module); !modports.empty() && !m_engine_command.plugin.empty())
+      writer.WriteLine(modports);
     if (module.IsPackage() && sv) {
       package_items.WritePackage(tokens, writer, text);
     } else {

@@ -384,19 +384,28 @@ void VHDL_MODULE::CollectAttributes(const VhdlDeclarationList& declarations) {
   }
 }
 
-std::vector<unsigned> VHDL_MODULE::REGION_NAMES::Candidates(std::string_view name) const {
-  std::vector<unsigned> positions;
+const std::vector<unsigned>& VHDL_MODULE::REGION_NAMES::Candidates(std::string_view name,
+                                                                  std::vector<unsigned>& scratch) const {
+  scratch.clear();
+  const std::vector<unsigned>* first = nullptr;
   auto add = [&](std::string_view label) {
     auto found = labels.find(label);
-    if (found != labels.end()) positions.insert(positions.end(), found->second.begin(), found->second.end());
+    if (found == labels.end()) return;
+    if (!first) {
+      first = &found->second;
+      return;
+    }
+    if (scratch.empty()) scratch = *first;
+    scratch.insert(scratch.end(), found->second.begin(), found->second.end());
   };
   // No label is longer than the longest: the rest of a long engine name is
   // neither hashed nor searched for '_' at every region it passes.
   if (name.size() <= longest_label) add(name);
   for (size_t at = name.find('_'); at != std::string_view::npos && at <= longest_label; at = name.find('_', at + 1))
     add(name.substr(0, at));
-  std::sort(positions.begin(), positions.end());
-  return positions;
+  if (scratch.empty()) return first ? *first : scratch;
+  std::sort(scratch.begin(), scratch.end());
+  return scratch;
 }
 
 const VHDL_MODULE::REGION_NAMES& VHDL_MODULE::NamesOf(const VhdlStatementList& statements,
@@ -429,6 +438,7 @@ class PATH_STEP {
   ~PATH_STEP() {
     m_path.kit_name.resize(m_kit_name);
     if (!m_parameter) return;
+    --m_path.bound;
     if (m_had_value) m_path.env[m_parameter] = std::move(m_value);
     else m_path.env.erase(m_parameter);
   }
@@ -439,6 +449,7 @@ class PATH_STEP {
   void Bind(const VhdlIdDef* parameter, VHDL_VALUE value) {
     auto [slot, made] = m_path.env.try_emplace(parameter);
     m_parameter = parameter;
+    ++m_path.bound;
     m_had_value = !made;
     if (m_had_value) m_value = std::move(slot->second);
     slot->second = std::move(value);
@@ -480,7 +491,8 @@ bool VHDL_MODULE::MatchIn(std::string_view name, const VhdlStatementList& statem
       return true;
     }
   }
-  for (const unsigned position : names.Candidates(name)) {
+  std::vector<unsigned> scratch;
+  for (const unsigned position : names.Candidates(name, scratch)) {
     const VhdlStatement* statement = statements[position];
     const std::string_view label = statement->Label()->IdName();
     const bool inside = name.size() > label.size() && name[label.size()] == '_' &&
@@ -522,11 +534,7 @@ bool VHDL_MODULE::MatchIn(std::string_view name, const VhdlStatementList& statem
           path.kit_name.append(label).push_back('.');
         }
         for (const VhdlGenerateBody* body : generate->Bodies()) {
-          if (body->Condition()) {
-            VHDL_EVALUATOR evaluator(m_declared, path.env);
-            const VHDL_VALUE condition = evaluator.Value(body->Condition());
-            if (condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue()) continue;
-          }
+          if (!Enters(*body, path)) continue;
           const size_t outer = path.region.specifications.size();
           path.region.specifications.push_back(NamesOf(body->Statements(), &body->Declarations()).specifications);
           if (MatchIn(inner, body->Statements(), &body->Declarations(), path, signal, out)) return true;
@@ -538,6 +546,19 @@ bool VHDL_MODULE::MatchIn(std::string_view name, const VhdlStatementList& statem
     }
   }
   return false;
+}
+
+bool VHDL_MODULE::Enters(const VhdlGenerateBody& body, const VHDL_MATCH& path) const {
+  if (!body.Condition()) return true;
+  auto holds = [&] {
+    VHDL_EVALUATOR evaluator(m_declared, path.env);
+    const VHDL_VALUE condition = evaluator.Value(body.Condition());
+    return !(condition.kind == VHDL_VALUE::ENUM && !condition.IsTrue());
+  };
+  if (path.bound) return holds();
+  auto [entered, made] = m_entered.try_emplace(&body, false);
+  if (made) entered->second = holds();
+  return entered->second;
 }
 
 bool VHDL_MODULE::Match(const std::string& engine_name, bool signal, VHDL_MATCH& match) const {

@@ -27,6 +27,7 @@ struct VHDL_MATCH {
   const VhdlIdDef* signal = nullptr;
   VHDL_REGION region;
   VHDL_ENV env;
+  unsigned bound = 0;  // generate parameters env binds on the path
   std::string kit_name;
 };
 
@@ -70,8 +71,9 @@ class VHDL_MODULE : public FOREIGN_MODULE {
     VHDL_SPECIFICATIONS specifications;  // of the region's declarations
     size_t longest_signal = 0, longest_label = 0;  // name lengths
     // Positions, in order, of the statements labelled name or a part of
-    // name before one of its '_'.
-    std::vector<unsigned> Candidates(std::string_view name) const;
+    // name before one of its '_': the label's own list when one label is
+    // (as nearly always), else scratch filled.
+    const std::vector<unsigned>& Candidates(std::string_view name, std::vector<unsigned>& scratch) const;
   };
 
   void MakePorts(const VhdlInterfaceList* ports);
@@ -81,6 +83,8 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   bool MatchIn(std::string_view name, const VhdlStatementList& statements, const VhdlDeclarationList* declarations,
                VHDL_MATCH& path, bool signal, VHDL_MATCH& out) const;
   const REGION_NAMES& NamesOf(const VhdlStatementList& statements, const VhdlDeclarationList* declarations) const;
+  // Whether the path may go into the body: its condition holds or is not known.
+  bool Enters(const VhdlGenerateBody& body, const VHDL_MATCH& path) const;
 
   const VHDL_DECLARED_VALUES& m_declared;
   VHDL_CHOICE m_choice;
@@ -89,6 +93,10 @@ class VHDL_MODULE : public FOREIGN_MODULE {
   std::vector<PORT> m_ports;
   std::unordered_map<std::string, size_t> m_port_index;  // by engine name, the first
   mutable std::unordered_map<const VhdlStatementList*, REGION_NAMES> m_names;  // made as regions are searched
+  // Of the bodies under no generate parameter: an engine name leads through
+  // every body around its signal, and each body's condition is worked out
+  // once, not once per name.
+  mutable std::unordered_map<const VhdlGenerateBody*, bool> m_entered;
   std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> m_attributes;
 };
 
