@@ -6,7 +6,9 @@
 // bit; a top of N parameters, each given by -G; N include files each in its
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
-// process; an interface of N modports, each reaching a module of its own.
+// process; an interface of N modports, each reaching a module of its own;
+// and wide imports: a comparison of N-bit inputs, N instances of parameter
+// values of their own, an output of N bits half constant.
 #include <string>
 #include <vector>
 
@@ -68,6 +70,14 @@ PROJECT port_fanout(long n) {
 PROJECT vector_select(long n) {
   return gates_of("top.v", "module top(input [" + number(n - 1) + ":0] a, input [" + number(bits_for(n) - 1) +
                                ":0] sel, output y);\n  assign y = a[sel];\nendmodule\n");
+}
+
+// A bit and a byte picked among N positions, past the 65,536 that one
+// multiplexer takes.
+PROJECT vector_part_select(long n) {
+  return gates_of("top.v", "module top(input [" + number(n - 1) + ":0] a, input [" + number(bits_for(n) - 1) +
+                               ":0] sel, output y, output [7:0] p);\n  assign y = a[sel];\n"
+                               "  assign p = a[sel +: 8];\nendmodule\n");
 }
 
 PROJECT union_members(long n) {
@@ -147,6 +157,28 @@ PROJECT nested_blocks(long n) {
                                closing + "endmodule\n");
 }
 
+// Wide imports, where the tool's own peak is the netlists' per-bit records:
+// a comparison of two N-bit inputs, N instances each with a parameter value
+// of its own, and an output of N bits half tied to a constant.
+PROJECT wide_comparison(long n) {
+  const std::string msb = number(n - 1);
+  return gates_of("top.v", "module top(input [" + msb + ":0] a, input [" + msb +
+                               ":0] b, output lt, output eq);\n  assign lt = a < b;\n  assign eq = a == b;\nendmodule\n");
+}
+
+PROJECT parameter_variants(long n) {
+  std::string instances;
+  for (long k = 0; k < n; ++k)
+    instances += "  leaf #(.K(" + number(k) + ")) u" + number(k) + "(.a(a), .y(y[" + number(k) + "]));\n";
+  return gates_of("top.v", "module leaf #(parameter K = 0) (input [15:0] a, output y);\n  assign y = a == K;\nendmodule\n"
+                           "module top(input [15:0] a, output [" + number(n - 1) + ":0] y);\n" + instances + "endmodule\n");
+}
+
+PROJECT constant_fanout(long n) {
+  return gates_of("top.v", "module top(input a, output [" + number(2 * n - 1) + ":0] y);\n  assign y = {" + number(n) +
+                               "{a, 1'b0}};\nendmodule\n");
+}
+
 // One interface of N members and N modports, each reaching a module of its
 // own: the engine connects every member to every instance, which the
 // plugin's pass takes back to the modport's own.
@@ -171,6 +203,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"EnumStateMachine", enum_state_machine, 500},
     {"PortFanout", port_fanout, 64000},
     {"VectorSelect", vector_select, 32768},
+    {"VectorPartSelect", vector_part_select, 131072},
     {"UnionMembers", union_members, 16000},
     {"TopOverrides", top_overrides, 4000},
     {"IncludeDirectories", include_directories, 1000},
@@ -178,6 +211,9 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"PortDeclarations", port_declarations, 8000},
     {"DefineMacros", define_macros, 4000},
     {"NestedBlocks", nested_blocks, 4000},
+    {"WideComparison", wide_comparison, 32768},
+    {"ParameterVariants", parameter_variants, 2000},
+    {"ConstantFanout", constant_fanout, 32768},
     {"InterfaceModports", interface_modports, 500},
 };
 

@@ -7,8 +7,9 @@
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
 // generates nested N deep, a RAM of N records, N reported notes and a
 // Verilog module of N ports named in a VHDL port map, each converted to gate
-// netlists at N and 2N; and N files of one entity, each written as an IP-XACT
-// document.
+// netlists at N and 2N; N files of one entity, each written as an IP-XACT
+// document; and wide imports: an N-bit subtraction, an entity of
+// unconstrained ports at N widths.
 #include <string>
 
 #include "growth_runs.h"
@@ -368,6 +369,32 @@ PROJECT vhdl_ipxact_files(long n) {
 }
 
 // Each shape at a size where its growth shows, within a minute or two.
+// numeric_std arithmetic on N bits, and one entity of unconstrained ports
+// instanced at N widths (1 to N bits, so its bits grow as N squared and
+// linear growth there is x4): wide imports, where the tool's own peak is the
+// netlists' per-bit records.
+PROJECT wide_subtract(long n) {
+  const std::string msb = std::to_string(n - 1);
+  return vhdl_project(std::string(kLibraries) + "entity top is port (a, b : in std_logic_vector(" + msb +
+                      " downto 0); y : out std_logic_vector(" + msb +
+                      " downto 0)); end;\narchitecture rtl of top is begin\n"
+                      "  y <= std_logic_vector(signed(a) - signed(b));\nend;\n");
+}
+
+PROJECT unconstrained_ports(long n) {
+  const std::string msb = std::to_string(n * (n + 1) / 2 - 1);
+  std::string text = std::string(kLibraries) +
+                     "entity e is port (a : in std_logic_vector; y : out std_logic_vector); end;\n"
+                     "architecture rtl of e is begin y <= not a; end;\n" + kLibraries +
+                     "entity top is port (d : in std_logic_vector(" + msb + " downto 0); q : out std_logic_vector(" +
+                     msb + " downto 0)); end;\narchitecture rtl of top is begin\n";
+  for (long k = 0, low = 0; k < n; low += k + 1, ++k) {
+    const std::string range = std::to_string(low + k) + " downto " + std::to_string(low);
+    text += "  u" + std::to_string(k) + " : entity work.e port map (a => d(" + range + "), y => q(" + range + "));\n";
+  }
+  return vhdl_project(text + "end;\n");
+}
+
 constexpr growth_runs::SHAPE kShapes[] = {
     {"SignalsAndProcesses", signals_and_processes, 6000},
     {"EntitiesInOneFile", entities_in_one_file, 2000},
@@ -395,6 +422,8 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"NotesInGenerates", notes_in_generates, 8000},
     {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
     {"VhdlIpxactFiles", vhdl_ipxact_files, 4000},
+    {"WideSubtract", wide_subtract, 16384},
+    {"UnconstrainedPorts", unconstrained_ports, 128},
 };
 
 }  // namespace

@@ -19,7 +19,9 @@ using nlohmann::json;
 
 namespace {
 
-size_t name_block_bytes(size_t n) { return n < 4 ? size_t(4096) << n : osi_pool_chunk_bytes(n - 4); }
+// A design of thousands of small netlists keeps a record of each, most naming
+// a few nodes: the first blocks hold a few hundred bytes, not a page.
+size_t name_block_bytes(size_t n) { return n < 8 ? size_t(256) << n : osi_pool_chunk_bytes(n - 8); }
 
 }  // namespace
 

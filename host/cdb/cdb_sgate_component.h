@@ -78,17 +78,25 @@ class CDB_SGATE_COMPONENT : public CDB_SGATE_NODE {
   static constexpr uint8_t kPrototypeKnown = 1, kBlackBox = 2, kOrdered = 4;
   CDB_SGATE_COMPONENT(const CDB_SGATE_COMPONENT& other);
   void set_flag(uint8_t flag, bool on) { m_extra = uint8_t(on ? m_extra | flag : m_extra & ~flag); }
-  // The entry under the key, made with both terms or the terms of the
-  // direction when missing and create is set; null otherwise.
-  PORT_ENTRY* find_or_add(const std::string& key, const PORT_ENTRY& prototype, bool create);
+  // The entry like the prototype (same kind, name or position, and bit),
+  // added when missing and create is set; null otherwise.
+  PORT_ENTRY* find_or_add(const PORT_ENTRY& prototype, bool create);
+  void index_port(unsigned at);
+  // The parameter's position in the list; the list's size when absent.
+  size_t parameter_at(int position, const std::string& name) const;
   void put_parameter(int position, std::string name, const char* value, unsigned type);
   void add_terms(PORT_ENTRY& entry, bool input, bool output);
   void answer(const PORT_ENTRY& entry, CDB_SGATE_ITERM** iterm, CDB_SGATE_OTERM** oterm) const;
 
+  // A design of thousands of instances has a few ports and parameters on
+  // each: they are searched in order. An index is made only for a component
+  // with more than kScanned of them (an instance may give thousands).
+  static constexpr size_t kScanned = 32;
   std::vector<PORT_ENTRY> m_ports;
-  std::map<std::string, unsigned> m_port_index;  // lookup key to entry
+  // Past kScanned entries: open addressing over the entries' own fields, a
+  // cell per entry or two (0 empty, else the entry's position + 1).
+  std::vector<unsigned> m_port_index;
   std::vector<PARAMETER> m_parameters;
-  // (position, name) to entry: an instance may give thousands of parameters.
-  std::map<std::pair<int, std::string>, unsigned> m_parameter_index;
+  std::map<std::pair<int, std::string>, unsigned> m_parameter_index;  // past kScanned entries
   std::string m_library;
 };

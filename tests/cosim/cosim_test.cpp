@@ -33,6 +33,7 @@ const std::vector<COSIM_CASE>& cases() {
       {"StateMachineAsLogic", "fsm", {"fsm.v"}, {}},
       {"StateMachineExtracted", "fsm", {"fsm.v"}, {"--kovane-arg=--state-machines"}},
       {"Operators", "ops", {"ops.v"}, {}},
+      {"VariablePartSelects", "part_selects", {"part_selects.v"}, {}},
       {"RamReadDuringWrite", "ram", {"ram.v"}, {}},
       // Set first and reset first, 1 to 16 bits, mixed constants, three controls.
       {"AsyncControlsInSourceOrder", "async_order", {"async_order.v"}, {}},

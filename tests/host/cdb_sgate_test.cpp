@@ -265,6 +265,53 @@ TEST(CdbComponent, ParametersAreReplacedInTheirPlace) {
   EXPECT_STREQ(component.get_parameter_value("W"), "16");
 }
 
+// Small components are searched in order, large ones through an index: the
+// same ports are found both ways, each kind apart from the others (a known
+// port "d[1]" is not the port made on demand for bit 1 of "d"), in the
+// component and in its copy.
+TEST(CdbComponent, PortsAndParametersOfManyAreFoundAsOfFew) {
+  for (const int count : {3, 32, 33, 200}) {
+    SCOPED_TRACE(count);
+    CDB_SGATE_COMPONENT component(true);
+    std::vector<CDB_SGATE_ITERM*> known, unknown, nameless;
+    for (int k = 0; k < count; ++k) {
+      const std::string name = "d[" + std::to_string(k) + "]";
+      CDB_SGATE_ITERM* term = nullptr;
+      ASSERT_TRUE(component.retrieve_known_port(name.c_str(), CDB_SGATE_COMPONENT::PORT_INPUT, &term, nullptr, true));
+      known.push_back(term);
+      ASSERT_TRUE(component.retrieve_unknown_port("d", unsigned(k), &term, nullptr, true));
+      unknown.push_back(term);
+      ASSERT_TRUE(component.retrieve_nameless_port(k % 4, unsigned(k / 4), &term, nullptr, true));
+      nameless.push_back(term);
+      component.set_parameter(("P" + std::to_string(k)).c_str(), "0", 491);
+      component.set_parameter_at_pos(k, "1", 491);
+    }
+    ASSERT_EQ(component.get_port_entries().size(), size_t(3 * count));
+    const std::unique_ptr<CDB_SGATE_COMPONENT> copy(static_cast<CDB_SGATE_COMPONENT*>(component.clone_shell()));
+    for (int k = 0; k < count; ++k) {
+      const std::string name = "d[" + std::to_string(k) + "]";
+      CDB_SGATE_ITERM* term = nullptr;
+      component.retrieve_known_port(name.c_str(), CDB_SGATE_COMPONENT::PORT_INPUT, &term, nullptr, false);
+      EXPECT_EQ(term, known[size_t(k)]) << k;
+      component.retrieve_unknown_port("d", unsigned(k), &term, nullptr, false);
+      EXPECT_EQ(term, unknown[size_t(k)]) << k;
+      component.retrieve_nameless_port(k % 4, unsigned(k / 4), &term, nullptr, false);
+      EXPECT_EQ(term, nameless[size_t(k)]) << k;
+      EXPECT_TRUE(copy->retrieve_unknown_port("d", unsigned(k), nullptr, nullptr, false)) << k;
+      component.set_parameter(("P" + std::to_string(k)).c_str(), std::to_string(k).c_str(), 491);
+    }
+    EXPECT_EQ(component.get_port_entries().size(), size_t(3 * count));
+    EXPECT_FALSE(component.retrieve_known_port("d", CDB_SGATE_COMPONENT::PORT_INPUT, nullptr, nullptr, false));
+    EXPECT_FALSE(component.retrieve_unknown_port("e", 0, nullptr, nullptr, false));
+    EXPECT_FALSE(copy->retrieve_nameless_port(4, 0, nullptr, nullptr, false));
+    ASSERT_EQ(component.get_parameters().size(), size_t(2 * count));
+    EXPECT_STREQ(component.get_parameter_value(("P" + std::to_string(count - 1)).c_str()),
+                 std::to_string(count - 1).c_str());
+    EXPECT_EQ(component.get_parameters()[1].position, 0);
+    EXPECT_STREQ(copy->get_parameter_value("P0"), "0");
+  }
+}
+
 TEST(CdbRam, TermsByPinTypeAndBitWithinThePinsWidth) {
   CDB_SGATE_SYNCHRONOUS_RAM ram(4, 4, 8, 8, 0, 0, 0, 0, 2, 0);
   EXPECT_NE(ram.get_iterm_by_type(DB_RAM_WADDR_A, 3), nullptr);

@@ -198,6 +198,39 @@ TEST(KitMap, TablesAroundTheIndexSizeFindRemoveAndWalkAlike) {
   }
 }
 
+// Room reserved ahead changes nothing a table answers: small and large,
+// reserved empty or with entries and holes, a second small reservation.
+TEST(KitMap, AReservedTableFindsAndWalksAsOneThatGrew) {
+  for (int size : {3, 8, 40, 1000}) {
+    SCOPED_TRACE(size);
+    Map<int, int, SAME_HASH> grown, reserved;
+    for (int i = 0; i < 20; ++i) {
+      grown.Insert(-i - 1, i);
+      reserved.Insert(-i - 1, i);
+    }
+    for (int i = 0; i < 20; i += 3) {
+      grown.Remove(-i - 1);
+      reserved.Remove(-i - 1);
+    }
+    reserved.Reserve(size_t(size));
+    for (int i = 0; i < size; ++i) {
+      grown.Insert(i, i * 7);
+      reserved.Insert(i, i * 7);
+      if (i == size / 2) reserved.Reserve(2);
+    }
+    std::vector<int> walked_grown, walked_reserved;
+    for (const auto& entry : grown) walked_grown.push_back(entry.key);
+    for (const auto& entry : reserved) walked_reserved.push_back(entry.key);
+    EXPECT_EQ(walked_reserved, walked_grown);
+    for (int i = -20; i < size; ++i) {
+      EXPECT_EQ(reserved.Contains(i), grown.Contains(i)) << i;
+      if (i >= 0) {
+        EXPECT_EQ(reserved.GetValue(i), i * 7);
+      }
+    }
+  }
+}
+
 TEST(KitMap, ATableManyTimesEmptiedAndRefilledKeepsFindingItsEntries) {
   Map<int, int, SAME_HASH> map;
   for (int round = 0; round < 5; ++round) {

@@ -271,6 +271,33 @@ TEST_F(ElaboratedCells, LongChainsComputeWhatTheEngineComputesFromTheChainAsWrit
   }
 }
 
+// Selects into a vector of 2^17 bits, more positions than one multiplexer
+// takes: a window picked by the select's high bits, then the bit in it by
+// its low bits. The vector repeats x1 between x0 and x2, so the positions
+// near both ends and across the window borders tell every bit apart; a
+// signed select reaches below the vector's start.
+TEST_F(ElaboratedCells, SelectsPastOneMultiplexerComputeWhatTheEngineComputes) {
+  const std::string text =
+      "module far(input [31:0] x0, input [31:0] x1, input [31:0] x2, input [16:0] at, input signed [17:0] from,\n"
+      "           output y_bit, output [7:0] y_part, output [6:0] y_down, output [7:0] y_signed);\n"
+      "  wire [131071:0] v = {x2, {4094{x1}}, x0};\n"
+      "  assign y_bit = v[at];\n"
+      "  assign y_part = v[at +: 8];\n"
+      "  assign y_down = v[at -: 7];\n"
+      "  assign y_signed = v[from +: 8];\n"
+      "endmodule\n";
+  std::vector<std::map<std::string, uint64_t>> vectors;
+  const std::pair<uint64_t, uint64_t> places[] = {{6, 0x3FFF9},  {7, 0x3FFFC}, {30, 0},     {31, 1},    {33, 29},
+                                                   {255, 255},   {256, 32},    {511, 60},   {65535, 3}, {65536, 100},
+                                                   {70001, 511}, {131040, 24}, {131064, 512}, {131063, 0x3FFFE}};
+  for (const auto& [at, from] : places)
+    vectors.push_back({{"x0", 0x89ABCDEF}, {"x1", 0x5A0FF0A5}, {"x2", 0x13579BDF}, {"at", at}, {"from", from}});
+  Netlist* far = Elaborate(text, "far");
+  ASSERT_TRUE(ElaboratedCleanly(far));
+  expect_what_the_engine_computes(far, text, "far", vectors, {{"y_bit", 1}, {"y_part", 8}, {"y_down", 7}, {"y_signed", 8}},
+                                  {{"x0", 32}, {"x1", 32}, {"x2", 32}, {"at", 17}, {"from", 18}});
+}
+
 TEST_F(ElaboratedCells, RegistersAndLatchesUseTheFlipFlopAndSetResetViews) {
   Netlist* regs = Elaborate(R"(
 module regs (input clk, input rst, input set, input d, input en,

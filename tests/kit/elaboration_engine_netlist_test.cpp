@@ -247,6 +247,22 @@ TEST_F(EngineNetlistFaults, ANetlistThatIsNoRegularFileIsRefusedWithoutWaiting) 
   }
 }
 
+// A cell the kit refuses is reported at its line; where the engine gave it
+// none, at its module's.
+TEST_F(EngineNetlistFaults, ARefusedCellWithoutALineNamesItsModule) {
+  TEMP_DIR dir;
+  const std::string json = dir.write("design.json", R"({"modules": {
+    "kovane_elaboration_top": {"cells": {"u0": {"type": "top", "connections": {}}}}, "top": {
+      "ports": {"a": {"direction": "input", "bits": [2]}, "y": {"direction": "output", "bits": [3]}},
+      "cells": {"c": {"type": "$divfloor", "parameters": {"A_WIDTH": 1, "B_WIDTH": 1, "Y_WIDTH": 1},
+                      "connections": {"A": [2], "B": [2], "Y": [3]}}}}}})");
+  const std::string engine = dir.write("engine.sh", "#!/bin/sh\ncp '" + json + "' design.json\n");
+  std::filesystem::permissions(engine, std::filesystem::perms::owner_all);
+  RuntimeVariables::AssignString("veri_elaboration_engine", engine.c_str());
+  Elaborate("\nmodule top(input a, output y);\n  assign y = a;\nendmodule\n", "top");
+  EXPECT_EQ(Reported(), std::vector<std::string>{"VERI-9211@2"});
+}
+
 // Cells of a shape no engine writes (an operator of no bits) are reported
 // at the cell, not followed into a crash.
 TEST(EngineNetlistImport, CellsOfNoShapeTheDatabaseHasAreReported) {

@@ -316,17 +316,15 @@ end architecture;
   }
 }
 
-// A cell of the engine's that the import refuses and the engine gave no line
-// (a bit picked among more positions than the import's multiplexers take):
-// the refusal names the module's line.
-TEST(KovaneHdlDesigns, ARefusedCellWithoutALineNamesItsModule) {
+// Bits picked among 2^17 positions, more than one multiplexer takes, as a
+// bit and as a part.
+TEST(KovaneHdlDesigns, ASelectAmongMorePositionsThanOneMultiplexerTakesElaborates) {
   TEMP_DIR dir;
-  dir.write("pick.v", "\nmodule pick(input [131071:0] a, input [16:0] sel, output y);\n  assign y = a[sel];\nendmodule\n");
+  dir.write("pick.v", "\nmodule pick(input [131071:0] a, input [16:0] sel, output y, output [7:0] p);\n"
+                      "  assign y = a[sel];\n  assign p = a[sel +: 8];\nendmodule\n");
   const RUN run = run_command(tool("--top pick --elaborate pick.v"), dir.path());
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("error at pick.v(2): the engine's cell '$shiftx' is not supported for elaboration"),
-            std::string::npos)
-      << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Elaboration succeeded: 1 netlists, 0 errors"), std::string::npos) << run.output;
 }
 
 }  // namespace

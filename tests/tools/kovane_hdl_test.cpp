@@ -257,6 +257,44 @@ TEST(KovaneHdl, ElaborationRoutesReferencesIntoOneOfSeveralInstances) {
   EXPECT_TRUE(contains(udm.output, "UDM netlist xmr_copies: 11 modules written to udm.json")) << udm.output;
 }
 
+// A private copy takes a cell name that no analysed unit has (a Verilog
+// module of that name, a VHDL entity of it in any case), or the host takes the
+// copy for that unit: its RAM's contents file was named after it.
+TEST(KovaneHdl, APrivateCopyIsNeverNamedLikeAnotherUnit) {
+  TEMP_DIR dir;
+  dir.write("top.v", R"(module cnt(input clk, input [3:0] a, output [3:0] y);
+  reg [3:0] mem [0:15];
+  integer i;
+  initial for (i = 0; i < 16; i = i + 1) mem[i] = i ^ 4'h5;
+  always @(posedge clk) mem[a] <= ~a;
+  wire [3:0] flag = a + 4'd1;
+  assign y = mem[a];
+endmodule
+module top(input clk, input [3:0] a, input [3:0] b, output [3:0] ya, output [3:0] yb, output [3:0] fa);
+  cnt u_a(.clk(clk), .a(a), .y(ya)), u_b(.clk(clk), .a(b), .y(yb));
+  assign fa = u_a.flag;
+endmodule
+)");
+  dir.write("cnt_1.v", "module cnt_1(input [7:0] q, output [7:0] r);\n  assign r = q + 8'd3;\nendmodule\n");
+  dir.write("cnt_2.vhd", "entity CNT_2 is\n  port (q : in bit; r : out bit);\nend entity;\n"
+                         "architecture rtl of CNT_2 is\nbegin\n  r <= not q;\nend architecture;\n");
+  std::filesystem::create_directory(dir / "mif");
+  const RUN run = run_command(
+      tool("--top top --elaborate --gates gates.json --udm-from-gates udm.json --dump-dir mif top.v cnt_1.v cnt_2.vhd"),
+      dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(contains(run.output, "netlist vauldry_work.cnt_3: ")) << run.output;
+  EXPECT_FALSE(contains(run.output, "netlist vauldry_work.cnt_1")) << run.output;
+  // ram<n>_<unit>_<hash>.hdl.mif
+  size_t files = 0;
+  for (const auto& file : std::filesystem::directory_iterator(dir / "mif")) {
+    const std::string name = file.path().filename().string();
+    EXPECT_EQ(name.substr(5, name.rfind('_') - 5), "cnt") << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);
+}
+
 // In design-model mode the UDM conversion keeps the state machine and the
 // RAM of the design as modules of their own.
 TEST(KovaneHdl, TheDesignModelShowsStateMachinesAndRams) {

@@ -207,4 +207,19 @@ TEST_F(IncludeSearch, ANewRequestSeesFilesThatCameAndWent) {
   SourceCache::Clear();
 }
 
+// A file named without a directory looks for its includes beside it under
+// plain names, which the working directory's listing settles once they have
+// missed often enough: a header there is still found.
+TEST_F(IncludeSearch, PlainNamesAreSettledByTheWorkingDirectory) {
+  write_case({"warm-up only", {}, "", ""});
+  std::string top;
+  for (int i = 0; i < kWarmUpHeaders; ++i) top += "`include \"warm" + std::to_string(i) + ".vh\"\n";
+  m_dir.write("top.v", top + "`include \"late.vh\"\nmodule m; localparam P = `V; endmodule\n");
+  m_dir.write("late.vh", "`define V 11\n");
+  SourceCache::Activate();
+  veri_file::AppendIncludeDirectory((m_dir / "inc3").c_str());
+  ASSERT_NE(veri_file::AnalyzeSourceFile("top.v", veri_file::VERILOG_2K, "work", veri_file::SFCU), 0u);
+  EXPECT_EQ(value_of_p(), "11");
+}
+
 }  // namespace

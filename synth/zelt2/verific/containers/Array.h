@@ -21,6 +21,11 @@ class Array {
   T& GetLast() { return m_items.back(); }
   const T& GetLast() const { return m_items.back(); }
 
+  // Room for more items, added next; as OrderedTable::Reserve, only an
+  // addition at least as large as the array is reserved exactly.
+  void Reserve(size_t more) {
+    if (more >= m_items.size()) m_items.reserve(m_items.size() + more);
+  }
   void Insert(const T& item) { m_items.push_back(item); }
   void InsertFirst(const T& item) { m_items.insert(m_items.begin(), item); }
   void InsertAt(size_t i, const T& item) { m_items.insert(m_items.begin() + ptrdiff_t(i), item); }

@@ -112,6 +112,21 @@ class OrderedTable {
     return {&m_slots.back().entry, true};
   }
 
+  // Room for more entries, added next: an addition at least as large as
+  // the table sizes the slots and the index once for all of them (a table
+  // of a million ports would otherwise keep up to twice what it holds); a
+  // smaller one is left to the usual doubling, so that many small additions
+  // do not each copy the table.
+  void Reserve(size_t more) {
+    const size_t total = m_slots.size() + more;
+    if (more < m_slots.size() || total <= m_slots.capacity()) return;
+    m_slots.reserve(total);
+    if (m_index.empty() && total < kUnindexedSlots) return;
+    size_t buckets = m_index.empty() ? 16 : m_index.size();
+    while (buckets < total * 2) buckets *= 2;
+    if (buckets != m_index.size()) Rehash(buckets);
+  }
+
   // The entry whose key satisfies match, searched under hash (what the table's
   // Hash gives for such a key), or null.
   template <class Match>

@@ -8,6 +8,7 @@ namespace Verific {
 
 bool PortBus::AddPort(Port* port) {
   if (!port || port->m_bus || m_elements.Size() >= Width()) return false;
+  if (m_elements.Empty()) m_elements.Reserve(Width());  // a bus is filled whole
   port->m_bus = this;
   port->m_bus_position = uint32_t(m_elements.Size());
   m_elements.Insert(port);

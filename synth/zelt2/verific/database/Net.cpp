@@ -562,6 +562,7 @@ NetBus::~NetBus() {
 
 bool NetBus::AddNet(Net* net) {
   if (m_elements.Size() >= Width()) return false;
+  if (m_elements.Empty()) m_elements.Reserve(Width());  // a bus is filled whole
   if (!net || (net->m_flags & Net::kInBus)) {
     m_elements.Insert(nullptr);
     return false;

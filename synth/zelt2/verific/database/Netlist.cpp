@@ -242,6 +242,11 @@ Port* Netlist::AddPort(Port* port) {
   return port;
 }
 
+void Netlist::ReservePorts(size_t count) {
+  m_port_table.Reserve(count);
+  m_ports.Reserve(count);
+}
+
 unsigned Netlist::PortIndex(const Port* port) const { return port && port->m_owner == this ? port->m_index : ~0u; }
 
 PortBus* Netlist::AddPortBus(PortBus* bus) {

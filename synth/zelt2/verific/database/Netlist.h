@@ -91,6 +91,8 @@ class Netlist : public DesignObj {
   // (null); a port added to a netlist that has instances is reported
   // (VDB-1006), their pins for it start unconnected.
   Port* AddPort(Port* port);
+  // Room for count more ports, added next (see OrderedTable::Reserve).
+  void ReservePorts(size_t count);
   Port* FindPort(const char* name) const;
   unsigned PortCount() const { return unsigned(m_ports.Size()); }
   Port* PortAtIndex(unsigned index) const { return index < m_ports.Size() ? m_ports[index] : nullptr; }

@@ -71,6 +71,9 @@ Netlist* make_view(unsigned type, const std::string& name, const std::vector<Pin
   if (Netlist* made = cell->GetNetlist(name.c_str())) return made;
   Netlist* view = new Netlist(name.c_str(), type);
   view->SetSignedOperation(is_signed);
+  size_t bits = 0;
+  for (const Pin& pin : pins) bits += pin.width ? pin.width : 1;
+  view->ReservePorts(bits);
   for (const Pin& pin : pins) {
     if (!pin.width) {
       view->AddPort(new Port(pin.name, pin.direction));

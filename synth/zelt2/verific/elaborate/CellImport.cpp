@@ -172,19 +172,101 @@ bool shift(MODULE_IMPORT& m, const CELL& c, unsigned kind) {
   return true;
 }
 
-// Y = A[B +: width], x outside A: one wide multiplexer per result bit over
-// the positions B can name.
+// A variable select of a vector: out[j] = A[s + j], s the value of the
+// select's bits plus an offset, x outside A.
+struct VECTOR_SELECT {
+  MODULE_IMPORT& m;
+  const CELL& c;
+  const NETS& a;
+  long long offset = 0;
+
+  Net* At(long long position) const {
+    return position >= 0 && position < (long long)a.size() ? a[size_t(position)] : m.Constant(BIT_X);
+  }
+};
+
+// One wide multiplexer per result bit over the 2^n values of the select.
+void select_in_one_stage(const VECTOR_SELECT& v, const NETS& select, const NETS& out) {
+  for (size_t j = 0; j < out.size(); ++j) {
+    NETS data;
+    for (size_t k = 0; k < (size_t(1) << select.size()); ++k) data.push_back(v.At((long long)(k + j) + v.offset));
+    if (select.empty()) v.m.Drive({out[j]}, data, v.c);
+    else wide_mux(v.m, v.c, select, data, out[j]);
+  }
+}
+
+// The cost of one stage, and of a window of 2^low + width - 1 positions that
+// the select's high bits pick, from which its low bits pick each result bit:
+// their multiplexers' data pins, a multiplexer counted as 16 more (about
+// what it takes beside its pins, in the kit and in the gate netlist).
+constexpr uint64_t kMuxCost = 16;
+uint64_t one_stage_cost(unsigned bits, uint64_t width) { return (width << bits) + width * kMuxCost; }
+uint64_t window_cost(unsigned bits, unsigned low, uint64_t width) {
+  const uint64_t window = (uint64_t(1) << low) + width - 1;
+  return (window << (bits - low)) + (width << low) + (window + width) * kMuxCost;
+}
+
+constexpr unsigned kMuxSelectLimit = 16;  // the widest select of a wide multiplexer
+
+// The low bits of the cheapest window, or 0 for one stage: a multiplexer
+// takes at most 16 select bits, and the bits of a wide result share one
+// window where each would otherwise have a multiplexer over every position;
+// one stage is kept unless a window at least halves the cost.
+unsigned window_low_bits(unsigned bits, uint64_t width) {
+  unsigned best = 0;
+  for (unsigned low = std::max(1u, bits > kMuxSelectLimit ? bits - kMuxSelectLimit : 1u);
+       low < bits && low <= kMuxSelectLimit; ++low)
+    if (!best || window_cost(bits, low, width) < window_cost(bits, best, width)) best = low;
+  if (!best || bits > kMuxSelectLimit) return best;
+  return one_stage_cost(bits, width) >= 2 * window_cost(bits, best, width) ? best : 0;
+}
+
+// A[s + j] is window[l + j], where l is the value of the select's low bits
+// and window[i] = A[h * 2^low + i] for the value h of its high bits.
+void select_through_window(const VECTOR_SELECT& v, const NETS& select, unsigned low, const NETS& out) {
+  const NETS low_select(select.begin(), select.begin() + low), high_select(select.begin() + low, select.end());
+  NETS window;
+  for (size_t i = 0; i < (size_t(1) << low) + out.size() - 1; ++i) {
+    NETS data;
+    for (size_t h = 0; h < (size_t(1) << high_select.size()); ++h)
+      data.push_back(v.At((long long)((h << low) + i) + v.offset));
+    window.push_back(wide_mux(v.m, v.c, high_select, data, v.m.NewNet()));
+  }
+  select_in_one_stage({v.m, v.c, window}, low_select, out);
+}
+
+bool select_bits(const VECTOR_SELECT& v, const NETS& select, const NETS& out) {
+  if (const unsigned low = window_low_bits(unsigned(select.size()), out.size())) {
+    select_through_window(v, select, low, out);
+    return true;
+  }
+  if (select.size() > kMuxSelectLimit) return false;
+  select_in_one_stage(v, select, out);
+  return true;
+}
+
+// Y = A[B +: width], x outside A. The select's low bits that name A's
+// positions are enough: a larger value reads x, so any bit will do. A signed
+// select below 0 reads x too, except within width - 1 of A's start: a
+// result of several bits then takes, where the sign is set, what the low
+// bits of such a value pick.
 bool shiftx(MODULE_IMPORT& m, const CELL& c, unsigned) {
   OPERANDS o{m, c};
-  const NETS a = m.Bits(c.Connection("A")), y = o.Y();
-  const unsigned bits = std::min(index_bits(unsigned(a.size())), unsigned(c.Connection("B").size()));
-  if (bits > 16) return false;
-  const NETS select = m.Extend(m.Bits(c.Connection("B")), bits, false);
+  const NETS a = m.Bits(c.Connection("A")), b = m.Bits(c.Connection("B")), y = o.Y();
+  const bool below = o.BSigned() && y.size() > 1 && !b.empty();
+  const size_t magnitude = below ? b.size() - 1 : b.size();
+  const NETS select(b.begin(), b.begin() + std::min<size_t>(index_bits(unsigned(a.size())), magnitude));
+  if (!below) return select_bits({m, c, a}, select, y);
+  NETS at_or_above, under;
   for (size_t j = 0; j < y.size(); ++j) {
-    NETS data;
-    for (size_t k = 0; k < (size_t(1) << bits); ++k) data.push_back(k + j < a.size() ? a[k + j] : m.Constant(BIT_X));
-    wide_mux(m, c, select, data, y[j]);
+    at_or_above.push_back(m.NewNet());
+    under.push_back(m.NewNet());
   }
+  const size_t reach = std::min<size_t>(index_bits(unsigned(y.size() - 1)), magnitude);
+  if (!select_bits({m, c, a}, select, at_or_above) ||
+      !select_bits({m, c, a, -(1LL << reach)}, NETS(b.begin(), b.begin() + reach), under))
+    return false;
+  for (size_t j = 0; j < y.size(); ++j) m.Prim(PRIM_MUX, {y[j], at_or_above[j], under[j], b.back()}, c);
   return true;
 }
 

@@ -24,6 +24,7 @@
 #include "verific/util/MessageHandler.h"
 #include "verific/verilog/VeriConst.h"
 #include "verific/verilog/VeriModule.h"
+#include "verific/verilog/veri_file.h"
 
 namespace Verific {
 
@@ -167,6 +168,22 @@ bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b
   return true;
 }
 
+// A private copy's cell: its unit's cell name where that is free, else the
+// database's first free "<name>_<n>" that is no analysed unit's name either
+// (in any library, as the host looks units up by name alone), so the copy is
+// never taken for that unit.
+std::string copy_cell_name(const std::string& name, const std::string& library) {
+  const Library* cells = Libset::Global()->GetLibrary(library.c_str());
+  if (!cells || !cells->GetCell(name.c_str())) return name;
+  std::string vhdl_library;
+  for (unsigned n = 1;; ++n) {
+    std::string candidate = name + "_" + std::to_string(n);
+    if (!cells->GetCell(candidate.c_str()) && !veri_file::LookupModule(candidate.c_str()) &&
+        !FindVhdlUnit(candidate, vhdl_library))
+      return candidate;
+  }
+}
+
 class DESIGN_IMPORT {
  public:
   DESIGN_IMPORT(ENGINE_DESIGN& design, ENGINE_NETLIST& netlist, const ENGINE_NETLIST* codes,
@@ -289,6 +306,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     if (cell_name.back() == ')') cell_name.insert(cell_name.size() - 1, "," + list);
     else cell_name += "(" + list + ")";
   }
+  if (CopyNumber(module)) cell_name = copy_cell_name(cell_name, module.unit->library);
   const linefile_type linefile = EngineSourcePosition(body.attributes.Text("src"));
   Netlist* netlist = MakeNetlist(cell_name, module.unit->library, linefile ? linefile : unit.Linefile());
   module.netlist = netlist;
@@ -334,6 +352,9 @@ std::vector<std::pair<std::string, const ENGINE_WIRE*>> ports_in_module_order(co
 void DESIGN_IMPORT::DeclarePorts(IMPORTED_MODULE& module) {
   const ENGINE_MODULE& body = *module.body;
   const UNIT_FACTS* facts = module.unit ? &module.unit->facts : nullptr;
+  size_t bits = 0;
+  for (const ENGINE_WIRE& port : body.ports) bits += std::max<size_t>(port.bits.size(), 1);
+  module.netlist->ReservePorts(bits);
   for (const auto& [name, entry_pointer] :
        ports_in_module_order(body.ports, module.unit ? module.unit->module : nullptr)) {
     const ENGINE_WIRE& entry = *entry_pointer;
