@@ -74,7 +74,7 @@ void BM_LongExpressionTaken(benchmark::State& state) {
                 false);
 }
 
-BENCHMARK(BM_NestedUses)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedUses)->Arg(3000)->Arg(24000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardedActual)->Arg(250000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FanOutRefused)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongExpressionTaken)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -53,11 +53,31 @@ bool has_interface_ports(RTLIL::Module* module) {
   return false;
 }
 
+// The engine passes a real parameter value on to the module it derives as
+// "%f" (six decimals: 2.5e-7 became 0). The kit gives its tops' real values
+// also as text, in the attribute kovane_real:NAME of the instance: that text
+// is the value.
+void take_exact_reals(RTLIL::Cell* cell) {
+  static const std::string kPrefix = "\\kovane_real:";
+  std::vector<RTLIL::IdString> taken;
+  for (const auto& [name, value] : cell->attributes) {
+    if (name.str().compare(0, kPrefix.size(), kPrefix) != 0) continue;
+    taken.push_back(name);
+    auto given = cell->parameters.find(RTLIL::escape_id(name.str().substr(kPrefix.size())));
+    if (given == cell->parameters.end() || !(given->second.flags & RTLIL::CONST_FLAG_REAL)) continue;
+    RTLIL::Const exact(value.decode_string());
+    exact.flags |= RTLIL::CONST_FLAG_REAL;
+    given->second = exact;
+  }
+  for (const RTLIL::IdString& name : taken) cell->attributes.erase(name);
+}
+
 // The module a cell makes, derived with the cell's parameters as the
 // hierarchy pass derives it ("$array:I:N:TYPE" for an element of an
 // instance array); null for a cell of no module, and for one the hierarchy
 // pass derives with the interfaces it connects.
 RTLIL::Module* derive_cell(RTLIL::Design* design, RTLIL::Cell* cell) {
+  take_exact_reals(cell);
   std::string prefix, type = cell->type.str();
   if (cell->type.begins_with("$array:")) {
     const size_t index_end = type.find(':', 7);

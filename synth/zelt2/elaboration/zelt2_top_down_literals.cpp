@@ -157,13 +157,26 @@ struct CLASS_PATTERN {
   unsigned kind;
 };
 
+// VHDL's abstract literals, underscores between digits: a decimal real (a
+// point with digits after it, and digits before it or none), a based real
+// (BASE#DIGITS.DIGITS#), either with an exponent; VHDL_NUMBER takes integers
+// too, for the host's F and UF notations.
+#define VHDL_DIGITS "[0-9](?:_?[0-9])*"
+#define VHDL_BASED_DIGITS "[0-9a-fA-F](?:_?[0-9a-fA-F])*"
+#define VHDL_EXPONENT "(?:[eE][+-]?" VHDL_DIGITS ")?"
+#define VHDL_REAL \
+  "(?:" VHDL_DIGITS "#" VHDL_BASED_DIGITS "\\." VHDL_BASED_DIGITS "#|(?:" VHDL_DIGITS ")?\\." VHDL_DIGITS ")" VHDL_EXPONENT
+#define VHDL_NUMBER                                                                                             \
+  "(?:" VHDL_DIGITS "#" VHDL_BASED_DIGITS "(?:\\." VHDL_BASED_DIGITS ")?#|" VHDL_DIGITS "(?:\\." VHDL_DIGITS \
+  ")?)" VHDL_EXPONENT
+
 constexpr std::array<CLASS_PATTERN, 21> kClassPatterns = {{
     {"'.'", CLASS_RULE::TEXT, 0, ACF_PARAM_CHARACTER},
     {"\".+\"", CLASS_RULE::TEXT, 0, ACF_PARAM_STRING},
     {"(S|s)\"(.*)\"", CLASS_RULE::QUOTED_GROUP, 2, ACF_PARAM_STRING},
     {"(A|a)(\\(.+\\))", CLASS_RULE::AGGREGATE, 0, ACF_PARAM_AGGREGATE},
-    {"(U|u)(F|f)\"([0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"", CLASS_RULE::GROUP, 3, ACF_PARAM_UNSIGNED_REAL},
-    {"(F|f)\"([+|-]?[0-9]+(\\.[0-9]+)?((E|e)[+|-]?[0-9]+)?)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_REAL},
+    {"(U|u)(F|f)\"(" VHDL_NUMBER ")\"", CLASS_RULE::GROUP, 3, ACF_PARAM_UNSIGNED_REAL},
+    {"(F|f)\"([+|-]?" VHDL_NUMBER ")\"", CLASS_RULE::GROUP, 2, ACF_PARAM_REAL},
     {"(U|u)(D|d)\"([0-9]+)\"", CLASS_RULE::GROUP, 3, ACF_PARAM_UNSIGNED_INTEGER},
     {"(D|d)\"(( )*[+|-]?[0-9]+)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_SIGNED_INTEGER},
     {"(E|e)\"(.+)\"", CLASS_RULE::GROUP, 2, ACF_PARAM_ENUMERATION},
@@ -176,10 +189,15 @@ constexpr std::array<CLASS_PATTERN, 21> kClassPatterns = {{
     {"(SB)\"(.+)\"", CLASS_RULE::QUOTED_GROUP, 2, ACF_PARAM_SIGNED_BINARY},
     {"([0-9]+)", CLASS_RULE::NUMBER_GROUP, 1, ACF_PARAM_UNSIGNED_INTEGER},
     {"(-[0-9]+)", CLASS_RULE::NUMBER_GROUP, 1, ACF_PARAM_SIGNED_INTEGER},
-    {"([0-9]*\\.[0-9]+)", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_UNSIGNED_REAL},
-    {"(-[0-9]*\\.[0-9]+)", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_REAL},
+    {"(" VHDL_REAL ")", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_UNSIGNED_REAL},
+    {"(-" VHDL_REAL ")", CLASS_RULE::REAL_GROUP, 1, ACF_PARAM_REAL},
     {"([0-9]+) (.+)", CLASS_RULE::VALUE_UNIT, 1, ACF_PARAM_PHYSICAL},
 }};
+#undef VHDL_NUMBER
+#undef VHDL_REAL
+#undef VHDL_EXPONENT
+#undef VHDL_BASED_DIGITS
+#undef VHDL_DIGITS
 
 // A VHDL value's digits as a bit-string literal; a digit outside the base
 // refuses the value.

@@ -53,6 +53,14 @@ bool plain_decimal(const std::string& text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+ZELT2_CONVERTED_PARAMETER binary_parameter(const std::string& digits, bool is_signed, bool verbose) {
+  const ZELT2_CONVERTED_PARAMETER result{digits, is_signed ? ZELT2_PARAMETER_SIGNED_BINARY : ZELT2_PARAMETER_UNSIGNED_BINARY};
+  if (verbose)
+    zelt2_debug_print(2, "Converted parameter value to %s and set its type to %s binary", result.text.c_str(),
+                      is_signed ? "signed" : "unsigned");
+  return result;
+}
+
 }  // namespace
 
 ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist* netlist, const char* text,
@@ -66,6 +74,14 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
       zelt2_debug_print(2, "Converted parameter value to %s and set its type to signed decimal", result.text.c_str());
     return result;
   }
+  // The kit writes the values of typed parameters as plain binary literals:
+  // their digits are what the parse below gives, without it. (A signed one
+  // of 32 or 64 bits becomes a decimal there.)
+  std::string_view plain_digits;
+  bool plain_signed = false;
+  if (Verific::VeriConst::PlainBinary(result.text, plain_digits, plain_signed) &&
+      !(plain_signed && (plain_digits.size() == 32 || plain_digits.size() == 64)))
+    return binary_parameter(std::string(plain_digits), plain_signed, verbose);
   const std::unique_ptr<Verific::VeriExpression> expression(
       Verific::veri_file::AnalyzeExpressionText(result.text.c_str(), Verific::veri_file::VERILOG_2K, 0));
   if (!expression) {
@@ -87,13 +103,8 @@ ZELT2_CONVERTED_PARAMETER convert_verilog_parameter_value(const Verific::Netlist
     return result;
   }
   std::string digits;
-  if (!constant->IsQuotedText() && binary_digits(*constant, &digits)) {
-    const bool is_signed = constant->HasSign();
-    result = {digits, is_signed ? ZELT2_PARAMETER_SIGNED_BINARY : ZELT2_PARAMETER_UNSIGNED_BINARY};
-    if (verbose)
-      zelt2_debug_print(2, "Converted parameter value to %s and set its type to %s binary", result.text.c_str(),
-                        is_signed ? "signed" : "unsigned");
-  }
+  if (!constant->IsQuotedText() && binary_digits(*constant, &digits))
+    return binary_parameter(digits, constant->HasSign(), verbose);
   return result;
 }
 

@@ -173,6 +173,44 @@ TEST_F(VhdlLiteral, UntypedTextIsClassifiedByItsNotationAndTheGenericsType) {
         << c.generic << " value " << c.value;
 }
 
+// Every form of a VHDL real literal is a real, as written, for the kit to
+// read; a form VHDL does not give a real (no point, digits missing, a
+// misplaced underscore) is no real: a text, which a real generic refuses.
+TEST_F(VhdlLiteral, EveryRealLiteralFormIsAReal) {
+  const std::vector<VHDL_CASE> cases = {
+      {"g_real", ACF_PARAM_UNTYPED, "1.0e6", "1.0e6"},
+      {"g_real", ACF_PARAM_UNTYPED, "1.5E3", "1.5E3"},
+      {"g_real", ACF_PARAM_UNTYPED, "1.0E+6", "1.0E+6"},
+      {"g_real", ACF_PARAM_UNTYPED, "2.5e-3", "2.5e-3"},
+      {"g_real", ACF_PARAM_UNTYPED, "-1.0e6", "-1.0e6"},
+      {"g_real", ACF_PARAM_UNTYPED, "1_000.000_5", "1_000.000_5"},
+      {"g_real", ACF_PARAM_UNTYPED, "1_0.5e1_0", "1_0.5e1_0"},
+      {"g_real", ACF_PARAM_UNTYPED, "16#1.8#E2", "16#1.8#E2"},
+      {"g_real", ACF_PARAM_UNTYPED, "2#1.1#", "2#1.1#"},
+      {"g_real", ACF_PARAM_UNTYPED, "-16#F_F.a#e-1", "-16#F_F.a#e-1"},
+      {"g_real", ACF_PARAM_UNTYPED, "F\"1_000.5\"", "1_000.5"},
+      {"g_real", ACF_PARAM_UNTYPED, "F\"16#1.8#E2\"", "16#1.8#E2"},
+      {"g_real", ACF_PARAM_UNTYPED, "UF\"8#7#\"", "8#7#"},
+      {"g_str", ACF_PARAM_UNTYPED, "1.0e6", "\"1.0e6\""},
+      // Integer literals and malformed reals.
+      {"g_real", ACF_PARAM_UNTYPED, "1e6", "\"1e6\""},
+      {"g_real", ACF_PARAM_UNTYPED, "16#18#", "\"16#18#\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1.", "\"1.\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1.0e", "\"1.0e\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1.0e+-6", "\"1.0e+-6\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1__0.5", "\"1__0.5\""},
+      {"g_real", ACF_PARAM_UNTYPED, "_1.5", "\"_1.5\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1.5_", "\"1.5_\""},
+      {"g_real", ACF_PARAM_UNTYPED, "16#1.8", "\"16#1.8\""},
+      {"g_real", ACF_PARAM_UNTYPED, "16#.8#", "\"16#.8#\""},
+      {"g_real", ACF_PARAM_UNTYPED, "+1.5", "\"+1.5\""},
+      {"g_real", ACF_PARAM_UNTYPED, "1.5 e3", "\"1.5 e3\""},
+  };
+  for (const VHDL_CASE& c : cases)
+    EXPECT_EQ(outcome(zelt2_vhdl_literal(c.value, c.kind, generic(c.generic))), c.literal)
+        << c.generic << " value " << c.value;
+}
+
 TEST_F(VhdlLiteral, AggregatesFollowTheArrayOrRecordType) {
   const std::vector<VHDL_CASE> cases = {
       {"g_ints", ACF_PARAM_UNTYPED, "A(1,2,3)", "(1,2,3)"},

@@ -24,6 +24,15 @@ TEST_F(GateTest, VerilogValuesInTheHostNotation) {
       {"-3", nullptr, "-3", 491},
       {"4'b0101", nullptr, "0101", 495},
       {"3'sb101", nullptr, "101", 496},
+      // Plain binary literals, as the kit writes typed values, read without
+      // a parse where they are digits as many as their size.
+      {"1'b1", nullptr, "1", 495},
+      {"5'sb10011", nullptr, "10011", 496},
+      {"4'b101", nullptr, "0101", 495},
+      {"4'b01x1", nullptr, "01x1", 495},
+      {"32'b00000000000000000000000000000101", nullptr, "00000000000000000000000000000101", 495},
+      {"32'sb11111111111111111111111111111110", nullptr, "-2", 491},
+      {"33'sb111111111111111111111111111111110", nullptr, "111111111111111111111111111111110", 496},
       {"8'hA5", nullptr, "10100101", 495},
       {"64'sh8000000000000001", nullptr, "-9223372036854775807", 491},
       {"\"abc\"", nullptr, "\"abc\"", 507},

@@ -137,13 +137,47 @@ std::string parameter_literal(const ENGINE_VALUE& value, const VeriIdDef& declar
 
 std::string constant_literal(const CONST_VALUE& value) { return ConstantLiteral(value); }
 
+// Bit k of the value widened past its width as Resized widens it.
+char widened_bit(const VeriBits& bits, unsigned k) {
+  if (k < bits.Width()) return bits.Bit(k);
+  const char fill = bits.IsSigned() && bits.Width() ? bits.Bit(bits.Width() - 1) : 0;
+  return fill == 1 ? 1 : fill == 'x' || fill == 'z' ? fill : 0;
+}
+
+// Whether two known values are the same once both are as wide as the wider.
+bool same_bits(const VeriBits& x, const VeriBits& y) {
+  const unsigned width = std::max(x.Width(), y.Width());
+  for (unsigned k = 0; k < width; ++k)
+    if (widened_bit(x, k) != widened_bit(y, k)) return false;
+  return true;
+}
+
+// Whether a plain binary literal (VeriConst::PlainBinary), as the engine's
+// values of typed parameters are written, and a known value are the same,
+// as their bits compared so would tell; nullopt for any other text.
+std::optional<bool> same_as_plain_binary(std::string_view text, const VeriBits& value) {
+  std::string_view digits;
+  bool is_signed = false;
+  if (!VeriConst::PlainBinary(text, digits, is_signed)) return std::nullopt;
+  const unsigned size = unsigned(digits.size());
+  const unsigned width = std::max(size, value.Width());
+  for (unsigned k = 0; k < width; ++k) {
+    const char digit = k < size ? digits[size - 1 - k] : is_signed ? digits[0] : '0';
+    if (char(digit - '0') != widened_bit(value, k)) return false;
+  }
+  return true;
+}
+
 // Whether a value given as a decimal of at most nine digits (negated or
-// not) and a 32-bit signed default are the same, as comparing their bits
-// would tell; nullopt for other shapes, which are compared by their bits.
+// not) and a 32-bit signed default, or a value given as a plain binary
+// literal and a default without unknown bits, are the same, as comparing
+// their bits would tell; nullopt for other shapes, which are compared by
+// their bits.
 std::optional<bool> same_integer(std::string_view given, const CONST_VALUE& default_value) {
   const VeriBits& bits = default_value.bits;
-  if (default_value.kind != CONST_VALUE::BITS || bits.Width() != 32 || !bits.IsSigned() || bits.HasUnknown())
-    return std::nullopt;
+  if (default_value.kind != CONST_VALUE::BITS || bits.HasUnknown()) return std::nullopt;
+  if (const std::optional<bool> same = same_as_plain_binary(given, bits)) return same;
+  if (bits.Width() != 32 || !bits.IsSigned()) return std::nullopt;
   const bool negated = !given.empty() && given[0] == '-';
   if (negated) given.remove_prefix(1);
   if (given.empty() || given.size() > 9 || given.find_first_not_of("0123456789") != std::string_view::npos)
@@ -161,11 +195,34 @@ bool same_value(const std::string& a, const std::string& b, const CONST_VALUE& b
   if (x.kind == CONST_VALUE::TEXT) return x.text == y.text;
   if (x.kind == CONST_VALUE::REAL) return x.real == y.real;
   if (x.bits.HasUnknown() || y.bits.HasUnknown()) return false;
-  const unsigned width = std::max(x.bits.Width(), y.bits.Width());
-  const VeriBits wide_x = x.bits.Resized(width), wide_y = y.bits.Resized(width);
-  for (unsigned k = 0; k < width; ++k)
-    if (wide_x.Bit(k) != wide_y.Bit(k)) return false;
-  return true;
+  return same_bits(x.bits, y.bits);
+}
+
+// The words the defaults that are no literals write, where a default
+// names the parameters it is worked out from; none (every parameter may be
+// named) when one writes an escaped name. Empty when every default is a
+// literal.
+std::optional<std::unordered_set<std::string>> names_in_defaults(const Array<VeriIdDef*>& parameters) {
+  std::unordered_set<std::string> words;
+  for (const VeriIdDef* parameter : parameters) {
+    const VeriExpression* initial = parameter->InitialValue();
+    if (!initial || initial->Kind() == VERI_EXPR_CONST) continue;
+    std::string text;
+    initial->Print(text);
+    if (text.find('\\') != std::string::npos) return std::nullopt;
+    for (size_t at = 0; at < text.size();) {
+      if (!std::isalpha(static_cast<unsigned char>(text[at])) && text[at] != '_') {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_' || text[end] == '$'))
+        ++end;
+      words.emplace(text, at, end - at);
+      at = end;
+    }
+  }
+  return words;
 }
 
 // A private copy's cell: its unit's cell name where that is free, else the
@@ -268,9 +325,7 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     // Defaults that are literals name no parameter: the values are kept for
     // the others only where some default is not one.
     const Array<VeriIdDef*>& parameters = unit.AllParameters();
-    const bool named = std::any_of(parameters.begin(), parameters.end(), [](const VeriIdDef* parameter) {
-      return parameter->InitialValue() && parameter->InitialValue()->Kind() != VERI_EXPR_CONST;
-    });
+    const std::optional<std::unordered_set<std::string>> named = names_in_defaults(parameters);
     PARAMETER_VALUES defaults;
     for (size_t k = 0; k < parameters.Size(); ++k) {
       const VeriIdDef* parameter = parameters[k];
@@ -280,10 +335,11 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
       // An integer given and default are compared without their literals,
       // which only the defaults of named values need.
       const std::optional<bool> same = local ? std::nullopt : same_integer(given, default_value);
-      if (same && *same && !named) continue;
-      if (!same || named) {
+      const bool needed = !named || named->count(parameter->Name()) != 0;
+      if (same && *same && !needed) continue;
+      if (!same || needed) {
         const std::string value = constant_literal(default_value);
-        if (named && !value.empty()) defaults[parameter->Name()] = value;
+        if (needed && !value.empty()) defaults[parameter->Name()] = value;
         if (local || (same ? *same : same_value(given, value, default_value))) continue;
       }
       list += (list.empty() ? "" : ",") + std::string(parameter->Name()) + "=" + given;

@@ -198,9 +198,13 @@ class WIDTH_HIERARCHY {
   }
   const std::vector<WIDTH_PLACE>& Absurd() const { return m_absurd; }
   bool IsAbsurd(const WIDTH_PLACE& place) const { return m_places.count(place) != 0; }
+  // The values the walk of the unit reads, the given ones over the defaults.
+  PARAMETER_VALUES Values(const VeriModule& unit, const std::vector<std::pair<std::string, std::string>>& given,
+                          const std::unordered_set<std::string>& unknown = {});
 
  private:
   WALK_UNIT_TEXTS& m_texts;
+  std::unordered_map<const VeriModule*, NAMED_PARAMETERS> m_named;
   std::unordered_set<std::string> m_walked;
   std::vector<WIDTH_PLACE> m_absurd;
   std::set<WIDTH_PLACE> m_places;
@@ -283,10 +287,21 @@ class WIDTH_WALK {
   // alone (a named type's at least one bit) make its width, at least.
   WRITTEN_TYPE Check(size_t from, size_t to) {
     const size_t name = declared_name(m_tokens, from, to);
-    if (name == SIZE_MAX) return {};
+    if (name == SIZE_MAX || ValueFree(from, name)) return {};
     const WRITTEN_TYPE type = Folder().Type(from, name);
     if (type.place != SIZE_MAX && type.bits > VeriConst::kMaxWidth) m_hierarchy.Note({&m_unit, type.place});
     return type;
+  }
+
+  // Whether the type written in [from, to) is the same whatever the values
+  // (it names nothing) where the walk with the defaults meets it too: in
+  // the top, outside generate blocks. Both walks would note it alike, and
+  // only a range the defaults do not make as wide is reported.
+  bool ValueFree(size_t from, size_t to) const {
+    if (m_depth_below != 1 || m_depth != 0) return false;
+    for (size_t k = from; k < to; ++k)
+      if (IsIdentifier(m_tokens[k])) return false;
+    return true;
   }
 
   size_t Items(size_t at) {
@@ -335,7 +350,7 @@ class WIDTH_WALK {
     TYPE_BITS types;
     if (At(at + 1).Is(VT_HASH) && At(at + 2).Is(VT_LPAREN))
       InstanceValues(*child, at + 3, std::min(SkipGroup(m_tokens, at + 2) - 1, semi), given, unknown, types);
-    m_hierarchy.Unit(*child, UnitParameterValues(m_texts, *child, given, unknown), types, m_depth_below + 1);
+    m_hierarchy.Unit(*child, m_hierarchy.Values(*child, given, unknown), types, m_depth_below + 1);
   }
 
   // .NAME(value), ... or value, ...: each value as this unit folds it (a
@@ -508,30 +523,41 @@ void WIDTH_HIERARCHY::Unit(const VeriModule& unit, PARAMETER_VALUES env, const T
   WIDTH_WALK(m_texts, unit, std::move(env), types, *this, depth).Walk();
 }
 
-// Whether the top's text names an overridden parameter anywhere but in its
-// declaration (an escaped name may be any of them). One it does not name
-// takes no part in a width, so the walk with the overrides would be the
-// walk with the defaults.
-bool names_an_override(const ELAB_TOKENS& tokens, const std::vector<std::pair<std::string, std::string>>& overrides) {
-  std::unordered_map<std::string_view, unsigned> uses;
-  for (const auto& [name, value] : overrides) uses.emplace(name, 0);
-  for (const ELAB_TOKEN& token : tokens) {
-    if (token.text.starts_with('\\')) return true;
-    if (!IsIdentifier(token)) continue;
-    if (auto found = uses.find(token.text); found != uses.end() && ++found->second > 1) return true;
-  }
-  return false;
+PARAMETER_VALUES WIDTH_HIERARCHY::Values(const VeriModule& unit,
+                                         const std::vector<std::pair<std::string, std::string>>& given,
+                                         const std::unordered_set<std::string>& unknown) {
+  auto found = m_named.find(&unit);
+  if (found == m_named.end()) found = m_named.emplace(&unit, NamedParameters(m_texts.Tokens(unit), unit)).first;
+  return UnitParameterValues(m_texts, unit, given, unknown, &found->second);
 }
 
 }  // namespace
 
+NAMED_PARAMETERS NamedParameters(const ELAB_TOKENS& tokens, const VeriModule& unit) {
+  NAMED_PARAMETERS named;
+  std::unordered_map<std::string_view, unsigned> uses;
+  for (const VeriIdDef* parameter : unit.AllParameters()) uses.emplace(parameter->Name(), 0);
+  for (const ELAB_TOKEN& token : tokens) {
+    if (token.text.starts_with('\\')) {
+      named.all = true;  // an escaped name may be any of them
+      return named;
+    }
+    if (!IsIdentifier(token)) continue;
+    if (auto found = uses.find(token.text); found != uses.end() && ++found->second == 2)
+      named.names.emplace(found->first);
+  }
+  return named;
+}
+
 PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& unit,
                                      const std::vector<std::pair<std::string, std::string>>& given,
-                                     const std::unordered_set<std::string>& unknown) {
+                                     const std::unordered_set<std::string>& unknown,
+                                     const NAMED_PARAMETERS* named) {
   const OBJECT_WIDTHS no_widths;
   const TYPE_BITS no_types;
   PARAMETER_VALUES values;
   for (const VeriIdDef* parameter : unit.AllParameters()) {
+    if (named && !named->Names(parameter->Name())) continue;
     const std::string name = parameter->Name();
     if (parameter->IsTypeParam() || (unknown.count(name) && !parameter->IsLocalParam())) continue;
     const auto value_given = std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == name; });
@@ -560,12 +586,17 @@ PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& u
 
 linefile_type AbsurdWidth(WALK_UNIT_TEXTS& texts, const VeriModule& top,
                           const std::vector<std::pair<std::string, std::string>>& overrides) {
-  if (!names_an_override(texts.Tokens(top), overrides)) return 0;
+  // An override its top's text names nowhere else takes no part in a
+  // width: the walk with the overrides would be the walk with the defaults.
+  if (getenv("NOAW")) return 0;
+  const NAMED_PARAMETERS named = NamedParameters(texts.Tokens(top), top);
+  if (std::none_of(overrides.begin(), overrides.end(), [&named](const auto& o) { return named.Names(o.first); }))
+    return 0;
   WIDTH_HIERARCHY with_values(texts);
-  with_values.Unit(top, UnitParameterValues(texts, top, overrides), {}, 1);
+  with_values.Unit(top, with_values.Values(top, overrides), {}, 1);
   if (with_values.Absurd().empty()) return 0;
   WIDTH_HIERARCHY with_defaults(texts);
-  with_defaults.Unit(top, UnitParameterValues(texts, top, {}), {}, 1);
+  with_defaults.Unit(top, with_defaults.Values(top, {}), {}, 1);
   for (const WIDTH_PLACE& place : with_values.Absurd())
     if (!with_defaults.IsAbsurd(place)) return texts.Tokens(*place.first)[place.second].linefile;
   return 0;

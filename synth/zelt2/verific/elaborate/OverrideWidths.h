@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,13 +22,24 @@ namespace Verific {
 
 class VeriModule;
 
+// The parameters a unit's text names anywhere but in their own declaration
+// (all of them when it holds an escaped name, which may be any): one named
+// nowhere else takes part in no value folded in the unit.
+struct NAMED_PARAMETERS {
+  bool all = false;
+  std::unordered_set<std::string_view> names;
+  bool Names(std::string_view name) const { return all || names.count(name) != 0; }
+};
+NAMED_PARAMETERS NamedParameters(const ELAB_TOKENS& tokens, const VeriModule& unit);
+
 // A unit's parameter values in declaration order, each as its type holds
 // it: the value given (name, value as a Verilog literal) for a parameter,
-// else its default; one of unknown's, and a value the kit cannot fold or
-// type, is left out.
+// else its default; one of unknown's, one named does not name (when
+// given), and a value the kit cannot fold or type, is left out.
 PARAMETER_VALUES UnitParameterValues(WALK_UNIT_TEXTS& texts, const VeriModule& unit,
                                      const std::vector<std::pair<std::string, std::string>>& given,
-                                     const std::unordered_set<std::string>& unknown = {});
+                                     const std::unordered_set<std::string>& unknown = {},
+                                     const NAMED_PARAMETERS* named = nullptr);
 
 // The place of the first packed range of a declaration the elaboration of
 // the top with the overrides (name, value as a Verilog literal) builds, in

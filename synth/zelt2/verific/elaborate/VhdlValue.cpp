@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "verific/elaborate/BasedNumber.h"
 #include "verific/util/Strings.h"
 #include "verific/vhdl/VhdlDeclaration.h"
 #include "verific/vhdl/VhdlDesignUnit.h"
@@ -122,34 +123,7 @@ bool parse_number(const std::string& written, bool& is_real, int64_t& integer, d
     if (is_real) real = std::strtod(text.c_str(), nullptr);
     return !is_real || std::isfinite(real);
   }
-  const int base = int(std::strtol(text.substr(0, hash).c_str(), nullptr, 10));
-  const size_t close = text.find(text[hash], hash + 1);
-  if (base < 2 || base > 16 || close == std::string::npos) return false;
-  double value = 0, scale = 0;
-  for (size_t k = hash + 1; k < close; ++k) {
-    const char c = char(std::tolower(static_cast<unsigned char>(text[k])));
-    if (c == '.') {
-      is_real = true;
-      scale = 1;
-      continue;
-    }
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c - 'a' + 10;
-    if (digit < 0 || digit >= base) return false;
-    if (scale) {
-      scale /= base;
-      value += digit * scale;
-    } else {
-      value = value * base + digit;
-    }
-  }
-  long exponent = 0;
-  if (close + 1 < text.size() && (text[close + 1] == 'e' || text[close + 1] == 'E'))
-    exponent = std::strtol(text.c_str() + close + 2, nullptr, 10);
-  value *= std::pow(double(base), double(exponent));
-  if (!std::isfinite(value) || (!is_real && !(std::fabs(value) < 0x1p63))) return false;
-  if (is_real) real = value;
-  else integer = int64_t(value);
-  return true;
+  return ReadBasedNumber(text, is_real, integer, real);
 }
 
 // The bits of a bit-string literal (x"F0", 8ux"1", b"1010", o"7", d"12").

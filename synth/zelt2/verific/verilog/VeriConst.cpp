@@ -312,6 +312,16 @@ VeriConst* VeriConst::FromNumberText(linefile_type lf, std::string_view text, ch
   return result;
 }
 
+bool VeriConst::PlainBinary(std::string_view text, std::string_view& digits, bool& is_signed) {
+  const size_t tick = text.find('\'');
+  if (tick == 0 || tick == std::string_view::npos) return false;
+  is_signed = text.substr(tick + 1, 2) == "sb";
+  if (!is_signed && text.substr(tick + 1, 1) != "b") return false;
+  digits = text.substr(tick + (is_signed ? 3 : 2));
+  return !digits.empty() && digits.size() <= kMaxWidth && digits.find_first_not_of("01") == std::string_view::npos &&
+         text.substr(0, tick) == std::to_string(digits.size());
+}
+
 bool VeriConst::IsNumberToken(std::string_view text) {
   auto digits_end = [&](size_t at, std::string_view allowed) { return std::min(text.find_first_not_of(allowed, at), text.size()); };
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;

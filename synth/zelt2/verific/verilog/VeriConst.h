@@ -71,6 +71,10 @@ class VeriConst : public VeriExpression {
   // Whether the lexer reads the whole text as one number token: digits, or
   // a size, a base and its digits, without blanks.
   static bool IsNumberToken(std::string_view text);
+  // The digits of a sized binary literal with as many 0 and 1 digits as its
+  // size ("32'b0101...", "5'sb10011"), as the kit writes typed values, and
+  // whether it is signed; false for any other text.
+  static bool PlainBinary(std::string_view text, std::string_view& digits, bool& is_signed);
   static VeriConst* FromUnbasedText(linefile_type lf, const std::string& text);
   static VeriConst* FromRealText(linefile_type lf, const std::string& text);
   static VeriConst* FromStringText(linefile_type lf, const std::string& text);  // quotes included

@@ -81,8 +81,9 @@ struct VeriLexer::SPARE {
   static constexpr size_t kFrames = 64;
   static constexpr size_t kEntries = 4096;
   static constexpr size_t kExpansion = 64 * 1024;
-  std::vector<std::unique_ptr<Frame>> frames;
-  std::vector<std::unique_ptr<Frame>> stack;
+  std::vector<std::unique_ptr<Frame[]>> frame_blocks;  // one block, every frame free
+  std::vector<Frame*> frames;
+  std::vector<Frame*> stack;
   std::vector<std::shared_ptr<const void>> retired;
   std::vector<Conditional> conditionals;
   std::vector<uint64_t> included_files;
@@ -98,6 +99,7 @@ VeriLexer::SPARE& VeriLexer::Spare() {
 
 void VeriLexer::TakeSpare() {
   SPARE& spare = Spare();
+  m_frame_blocks.swap(spare.frame_blocks);
   m_spare_frames.swap(spare.frames);
   m_frames.swap(spare.stack);
   m_retired.swap(spare.retired);
@@ -111,14 +113,17 @@ void VeriLexer::TakeSpare() {
 }
 
 VeriLexer::~VeriLexer() {
-  for (std::unique_ptr<Frame>& frame : m_frames) {
-    frame->Reset();
-    m_spare_frames.push_back(std::move(frame));
-  }
+  for (Frame* frame : m_frames) frame->Reset();
   m_frames.clear();
-  if (m_spare_frames.size() > SPARE::kFrames) m_spare_frames.resize(SPARE::kFrames);
+  // The first block goes on, all its frames free.
   SPARE& spare = Spare();
-  if (m_spare_frames.size() > spare.frames.size()) spare.frames.swap(m_spare_frames);
+  if (spare.frame_blocks.empty() && !m_frame_blocks.empty()) {
+    m_frame_blocks.resize(1);
+    m_spare_frames.clear();
+    for (size_t k = kFrameBlock; k-- > 0;) m_spare_frames.push_back(&m_frame_blocks[0][k]);
+    spare.frame_blocks.swap(m_frame_blocks);
+    spare.frames.swap(m_spare_frames);
+  }
   PassOnRoom(m_frames, spare.stack, SPARE::kFrames);
   PassOnRoom(m_retired, spare.retired, SPARE::kEntries);
   PassOnRoom(m_conditionals, spare.conditionals, SPARE::kEntries);
@@ -208,21 +213,21 @@ void VeriLexer::MACRO_TEXTS::Clear() {
 }
 
 VeriLexer::Frame& VeriLexer::PushFrame(FrameKind kind, std::shared_ptr<const void> owner, std::string_view text) {
-  std::unique_ptr<Frame> frame;
   if (m_spare_frames.empty()) {
-    frame = std::make_unique<Frame>();
-  } else {
-    frame = std::move(m_spare_frames.back());
-    m_spare_frames.pop_back();
+    Frame* block = m_frame_blocks.emplace_back(new Frame[kFrameBlock]).get();
+    for (size_t k = kFrameBlock; k-- > 0;) m_spare_frames.push_back(&block[k]);
   }
+  Frame* frame = m_spare_frames.back();
+  m_spare_frames.pop_back();
   frame->kind = kind;
   frame->begin = text.data();
   frame->cur = text.data();
   frame->end = text.data() + text.size();
   frame->text = std::move(owner);
   frame->conditional_depth = m_conditionals.size();
+  frame->arguments_from = frame->arguments_to = m_argument_spans.size();
   if (kind != FrameKind::MACRO) m_source_bytes += text.size();
-  m_frames.push_back(std::move(frame));
+  m_frames.push_back(frame);
   SetState(NO_INPUT, false);
   return *m_frames.back();
 }
@@ -260,15 +265,15 @@ bool VeriLexer::PopFrame() {
   if (m_frames.size() == 1) return false;  // the bottom input stays until the scanner goes
   if (f.text && !(f.kind == FrameKind::INCLUDE && RetiredLately(f.text))) m_retired.push_back(std::move(f.text));
   if (f.kind == FrameKind::MACRO) {
-    const auto active = m_active_macros.find(f.name);
-    if (active != m_active_macros.end() && --active->second == 0) m_active_macros.erase(active);
+    m_argument_spans.resize(f.arguments_from);
+    if (f.active && --*f.active == 0) m_active_macros.erase(f.name);
     if (--m_macro_frames == 0) {
       m_expansions = 0;
-      m_matched.clear();  // the texts they point into go
+      m_matched.Reset();  // the texts they point into go
     }
   }
   f.Reset();
-  m_spare_frames.push_back(std::move(m_frames.back()));
+  m_spare_frames.push_back(m_frames.back());
   m_frames.pop_back();
   return true;
 }

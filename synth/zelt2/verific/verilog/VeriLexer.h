@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "verific/containers/Map.h"
 #include "verific/util/KitReporter.h"
 #include "verific/util/SourceCache.h"
 #include "verific/util/VerificStream.h"
@@ -242,11 +244,25 @@ class VeriLexer {
   // formal's default), where each came from, and which are defaults.
   struct ACTUALS {
     std::vector<std::string_view> texts;
-    std::vector<ArgumentPieces> pieces;
-    std::vector<bool> defaulted;
+    // The pieces of every actual, one after another: actual k's begin at
+    // starts[k] and end where the next one's begin.
+    ArgumentPieces pieces;
+    std::vector<size_t> starts;
+    std::vector<char> defaulted;  // not vector<bool>: filling that is slow
     // Actuals that are no one piece of the input. A list: most uses have none,
     // and an empty deque already allocates.
     std::list<std::string> owned;
+    std::span<const ArgumentPiece> PiecesOf(size_t k) const {
+      const size_t end = k + 1 < starts.size() ? starts[k + 1] : pieces.size();
+      return {pieces.data() + starts[k], end - starts[k]};
+    }
+    void Clear() {
+      texts.clear();
+      pieces.clear();
+      starts.clear();
+      defaulted.clear();
+      owned.clear();
+    }
   };
   bool CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linefile_type lf);
   // The actual "( ... )" at open, one piece of the scanner's own text whose
@@ -266,9 +282,11 @@ class VeriLexer {
   // actual is one piece of the scanner's own text, which ends it with a NUL
   // where the use's text was read), or nothing.
   std::string_view InPlaceActual(const VeriMacro& macro, const ACTUALS& actuals);
-  static ArgumentPieces TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces);
+  // Appends to kept the pieces of an actual once the blanks around it are cut.
+  static void TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces, ArgumentPieces& kept);
   // The macro text the reading may still make.
   size_t MacroTextLeft() const;
+  // (name is among m_active_macros)
   bool InsideMacro(std::string_view name) const;
   std::string OutermostMacroName(const char* innermost) const;
   bool TakeMacroText(size_t bytes, const VeriMacro& macro, linefile_type lf);
@@ -280,10 +298,13 @@ class VeriLexer {
 
   VeriLexOptions m_options;
   KitReporter& m_reporter;
-  std::vector<std::unique_ptr<Frame>> m_frames;
-  // Finished frames kept for the next inputs: a macro use costs no frame
-  // allocation.
-  std::vector<std::unique_ptr<Frame>> m_spare_frames;
+  std::vector<Frame*> m_frames;
+  // The frames, made kFrameBlock at a time, and those free for the next
+  // inputs: a macro use costs no frame allocation, nor do uses nested in
+  // each other's actuals, which hold a frame each.
+  static constexpr size_t kFrameBlock = 64;
+  std::vector<std::unique_ptr<Frame[]>> m_frame_blocks;
+  std::vector<Frame*> m_spare_frames;
   // A scanner is made for each file: it takes over the frames and the room
   // of its lists that the thread's last scanner left, and hands them on.
   struct SPARE;
@@ -313,6 +334,14 @@ class VeriLexer {
   };
   MACRO_TEXTS m_macro_texts;
   std::string m_expansion;  // built for a macro with arguments, then kept
+  // A macro use's actuals, and an actual being read; their room is kept for
+  // the next use.
+  ACTUALS m_actuals;
+  std::string m_actual_text;
+  ArgumentPieces m_actual_pieces;
+  // The argument spans of the macro frames on m_frames, one frame's after
+  // another, as the frames stand.
+  std::vector<ArgumentSpan> m_argument_spans;
   // The parenthesized actuals of macro uses that reading a longer actual
   // (in the scanner's own text) passed over, by their opening parenthesis:
   // an actual handed down through nested uses is read once, not once per
@@ -322,7 +351,7 @@ class VeriLexer {
     bool one_piece;  // no comma of its own, no comment inside
     unsigned lines;  // line ends inside
   };
-  std::unordered_map<const char*, MATCHED> m_matched;
+  Map<const char*, MATCHED> m_matched;  // its room kept: a use costs no allocation
   struct OPEN_BRACKET {
     const char* at;
     bool comma;

@@ -30,9 +30,11 @@ struct VeriLexer::Frame {
   uint64_t identity = 0;    // files: the file's own source-file index (`line moves file)
   std::string_view name;    // macros: the macro's name, as used in the input below
   const char* use = nullptr;  // macros: where the macro was used, in the input below
+  unsigned* active = nullptr;  // macros: the macro's count of frames in m_active_macros
   // Macros: the spans of text that are actual arguments, and where in the
-  // input below each was copied from.
-  std::vector<ArgumentSpan> arguments;
+  // input below each was copied from: [arguments_from, arguments_to) of the
+  // scanner's m_argument_spans.
+  size_t arguments_from = 0, arguments_to = 0;
   size_t conditional_depth = 0;  // files: conditionals open when the file started
   bool read_before = false;      // includes: the text is shared with earlier units
   // Macros: the text is the scanner's own (among its macro texts), which an
@@ -57,7 +59,8 @@ struct VeriLexer::Frame {
     identity = 0;
     name = {};
     use = nullptr;
-    arguments.clear();
+    active = nullptr;
+    arguments_from = arguments_to = 0;
     conditional_depth = 0;
     read_before = false;
     own_text_kept = false;

@@ -24,18 +24,15 @@ void join(std::string_view dir, const std::string& name, std::string& out) {
 
 }  // namespace
 
-// The pieces of an actual once the blanks around it are cut.
-VeriLexer::ArgumentPieces VeriLexer::TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces) {
+void VeriLexer::TrimmedPieces(std::string_view untrimmed, const ArgumentPieces& pieces, ArgumentPieces& kept) {
   const std::string_view trimmed = TrimmedView(untrimmed);
   const size_t lead = size_t(trimmed.data() - untrimmed.data());
-  ArgumentPieces kept;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const size_t next = k + 1 < pieces.size() ? pieces[k + 1].offset : untrimmed.size();
     if (next <= lead || pieces[k].offset >= lead + trimmed.size()) continue;
     if (pieces[k].offset >= lead) kept.push_back({pieces[k].offset - lead, pieces[k].origin});
     else kept.push_back({0, pieces[k].origin + (lead - pieces[k].offset)});
   }
-  return kept;
 }
 
 // Whether the use of name (whose text name points into the innermost input)
@@ -44,7 +41,6 @@ VeriLexer::ArgumentPieces VeriLexer::TrimmedPieces(std::string_view untrimmed, c
 // so `M(`M(x)) is no loop, nor is an actual passed on through other macros'
 // bodies (`define M2(a) `ADD(a,a) and `M2(`M2(x))).
 bool VeriLexer::InsideMacro(std::string_view name) const {
-  if (m_active_macros.find(name) == m_active_macros.end()) return false;
   const char* at = name.data();
   for (size_t i = m_frames.size(); i-- > 0;) {
     const Frame& frame = *m_frames[i];
@@ -54,10 +50,12 @@ bool VeriLexer::InsideMacro(std::string_view name) const {
     }
     if (frame.kind != FrameKind::MACRO) return false;
     const size_t offset = size_t(at - frame.begin);
-    const auto span = std::find_if(frame.arguments.begin(), frame.arguments.end(), [offset](const ArgumentSpan& s) {
+    const auto first = m_argument_spans.begin() + std::ptrdiff_t(frame.arguments_from);
+    const auto last = m_argument_spans.begin() + std::ptrdiff_t(frame.arguments_to);
+    const auto span = std::find_if(first, last, [offset](const ArgumentSpan& s) {
       return offset >= s.first && offset < s.second;
     });
-    if (span != frame.arguments.end()) {
+    if (span != last) {
       at = span->origin + (offset - span->first);
       continue;
     }
@@ -80,7 +78,9 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     m_reporter.Warning("VERI-1158", lf, std::string(name).c_str());
     return;
   }
-  if (InsideMacro(name)) {
+  // One look-up serves the loop check and the count of the macro's frames.
+  const auto active = m_active_macros.find(name);
+  if (active != m_active_macros.end() && InsideMacro(name)) {
     m_reporter.Error("VERI-1228", lf, macro->NameText());
     return;
   }
@@ -93,9 +93,11 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
     m_reporter.StopReading();
     return;
   }
-  ACTUALS actuals;
+  ACTUALS& actuals = m_actuals;
+  actuals.Clear();
   if (macro->HasFormals() && !(CollectArguments(*macro, actuals, lf) && BindArguments(*macro, actuals, lf))) return;
-  std::vector<ArgumentSpan> spans;
+  // The expansion's spans go on the stack of spans as its frame will.
+  const size_t spans_from = m_argument_spans.size();
   // Most macros are constants: their body is the expansion.
   std::string_view text = macro->Body();
   bool within = true;
@@ -104,19 +106,25 @@ void VeriLexer::ExpandMacro(std::string_view name, linefile_type lf) {
   if (!in_place.empty()) {
     text = in_place;
     forwarded = text.size();
-    spans.push_back({0, text.size(), text.data()});
+    m_argument_spans.push_back({0, text.size(), text.data()});
   } else if (!actuals.texts.empty() || text.find('`') != std::string_view::npos) {
-    within = Substitute(*macro, actuals, MacroTextLeft(), spans, m_expansion, forwarded);
+    within = Substitute(*macro, actuals, MacroTextLeft(), m_argument_spans, m_expansion, forwarded);
     text = m_expansion;
   }
-  if (!TakeMacroText(within ? text.size() - forwarded : SIZE_MAX, *macro, lf)) return;
+  if (!TakeMacroText(within ? text.size() - forwarded : SIZE_MAX, *macro, lf)) {
+    m_argument_spans.resize(spans_from);
+    return;
+  }
   Frame& frame = in_place.empty() ? PushMacroText(text) : PushInPlace(text);
   ++m_macro_frames;
-  ++m_active_macros[name];
+  unsigned& count = active != m_active_macros.end() ? active->second : m_active_macros.emplace(name, 0).first->second;
+  ++count;
+  frame.active = &count;
   frame.SetFixed(lf);
   frame.name = name;
   frame.use = name.data();
-  frame.arguments = std::move(spans);
+  frame.arguments_from = spans_from;
+  frame.arguments_to = m_argument_spans.size();
 }
 
 size_t VeriLexer::MacroTextLeft() const {
@@ -156,14 +164,14 @@ bool opens_macro_actuals(const char* begin, const char* open) {
 bool VeriLexer::MatchedArgument(const char* open, ACTUALS& actuals) {
   const Frame& f = Top();
   if (!f.own_text_kept) return false;
-  const auto found = m_matched.find(open);
-  if (found == m_matched.end() || !found->second.one_piece || found->second.close >= f.end) return false;
-  const std::string_view text = TrimmedView(std::string_view(open + 1, size_t(found->second.close - open - 1)));
+  const MATCHED* found = m_matched.Find(open);
+  if (!found || !found->one_piece || found->close >= f.end) return false;
+  const std::string_view text = TrimmedView(std::string_view(open + 1, size_t(found->close - open - 1)));
   actuals.texts.push_back(text);
-  actuals.pieces.emplace_back();
-  if (!text.empty()) actuals.pieces.back().push_back({0, text.data()});
-  Top().cur = found->second.close + 1;
-  Top().line += found->second.lines;
+  actuals.starts.push_back(actuals.pieces.size());
+  if (!text.empty()) actuals.pieces.push_back({0, text.data()});
+  Top().cur = found->close + 1;
+  Top().line += found->lines;
   return true;
 }
 
@@ -185,8 +193,10 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linef
   const bool note = f.own_text_kept;
   m_open_brackets.clear();
   size_t comments = 0;
-  std::string current;
-  ArgumentPieces current_pieces;
+  std::string& current = m_actual_text;
+  ArgumentPieces& current_pieces = m_actual_pieces;
+  current.clear();
+  current_pieces.clear();
   // The input is copied a run at a time: from run up to where the run ends.
   const char* run = nullptr;
   const auto copy_run = [&](const char* to) {
@@ -197,15 +207,16 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linef
   };
   // One actual read: the text itself where it is one piece of the input.
   const auto finish = [&] {
-    ArgumentPieces pieces = TrimmedPieces(current, current_pieces);
+    const size_t start = actuals.pieces.size();
+    actuals.starts.push_back(start);
+    TrimmedPieces(current, current_pieces, actuals.pieces);
     const std::string_view trimmed = TrimmedView(current);
-    if (pieces.size() == 1) {
-      actuals.texts.emplace_back(pieces.front().origin, trimmed.size());
+    if (actuals.pieces.size() - start == 1) {
+      actuals.texts.emplace_back(actuals.pieces[start].origin, trimmed.size());
     } else {
       actuals.owned.emplace_back(trimmed);
       actuals.texts.push_back(actuals.owned.back());
     }
-    actuals.pieces.push_back(std::move(pieces));
     current.clear();
     current_pieces.clear();
   };
@@ -245,7 +256,7 @@ bool VeriLexer::CollectArguments(const VeriMacro& macro, ACTUALS& actuals, linef
         const OPEN_BRACKET open = m_open_brackets.back();
         m_open_brackets.pop_back();
         if (open.call && c == ')')
-          m_matched[open.at] = {at, !open.comma && open.comments == comments, f.line - open.line};
+          m_matched.Insert(open.at, {at, !open.comma && open.comments == comments, f.line - open.line}, true);
       }
     } else if (c == ',' && note && !m_open_brackets.empty()) {
       m_open_brackets.back().comma = true;
@@ -262,7 +273,7 @@ bool VeriLexer::BindArguments(const VeriMacro& macro, ACTUALS& actuals, linefile
   const size_t formals = formal_list.size();
   if (formals == 0 && args.size() == 1 && args[0].empty()) args.clear();
   bool ok = args.size() <= formals;
-  actuals.defaulted.assign(formals, false);
+  actuals.defaulted.assign(formals, 0);
   for (size_t i = 0; ok && i < formals; ++i) {
     const bool missing = i >= args.size() || args[i].empty();
     if (!missing) continue;
@@ -338,8 +349,8 @@ bool VeriLexer::Substitute(const VeriMacro& macro, const ACTUALS& actuals, size_
           forwarded += args[at].size();
         }
         // A default is the macro's own text: a use of the macro in it is a loop.
-        if (user && at < actuals.pieces.size()) {
-          const ArgumentPieces& from = actuals.pieces[at];
+        if (user && at < actuals.starts.size()) {
+          const std::span<const ArgumentPiece> from = actuals.PiecesOf(at);
           for (size_t k = 0; k < from.size(); ++k) {
             const size_t end = k + 1 < from.size() ? from[k + 1].offset : args[at].size();
             spans.push_back({out.size() + from[k].offset, out.size() + end, from[k].origin});
@@ -368,7 +379,7 @@ std::string_view VeriLexer::InPlaceActual(const VeriMacro& macro, const ACTUALS&
                                   [&](const VeriMacroFormal& formal) { return formal.name == body; });
   const size_t at = size_t(found - formals.begin());
   if (found == formals.end() || at >= actuals.texts.size() || actuals.defaulted[at] ||
-      actuals.texts[at].empty() || actuals.pieces[at].size() != 1)
+      actuals.texts[at].empty() || actuals.PiecesOf(at).size() != 1)
     return {};
   // The actual's text is read already: the NUL goes where a blank, a comma
   // or the closing parenthesis after it was.
