@@ -5,11 +5,11 @@
 // one overridden, given by name to an instance), an entity of N generics, a
 // VHDL generate of N instances, a record of N elements, N libraries of one
 // entity, a state machine of N states, a VHDL top of N Verilog modules,
-// generates nested N deep, a RAM of N records, N reported notes and a
-// Verilog module of N ports named in a VHDL port map, each converted to gate
-// netlists at N and 2N; N files of one entity, each written as an IP-XACT
-// document; and wide imports: an N-bit subtraction, an entity of
-// unconstrained ports at N widths.
+// generates nested N deep, a RAM of N records, N reported notes, an entity of
+// N architectures and a Verilog module of N ports named in a VHDL port map,
+// each converted to gate netlists at N and 2N; N files of one entity, each
+// written as an IP-XACT document; and wide imports: an N-bit subtraction, an
+// entity of unconstrained ports at N widths.
 #include <string>
 
 #include "growth_runs.h"
@@ -320,6 +320,18 @@ PROJECT array_of_records(long n) {
       "    q <= m(to_integer(a)).data; v <= m(to_integer(a)).valid;\n  end if; end process;\nend;\n");
 }
 
+// One entity of N architectures, the last one bound: the engine reads only
+// that one, the analysis every one.
+PROJECT architectures_of_one_entity(long n) {
+  std::string text = std::string(kLibraries) +
+                     "entity e is port (a : in std_logic_vector(3 downto 0); y : out std_logic_vector(3 downto 0)); end;\n";
+  for (long k = 0; k < n; ++k)
+    text += "architecture a" + std::to_string(k) + " of e is begin y <= a xor " + word(k, 1) + "; end;\n";
+  return vhdl_project(text + kLibraries +
+                      "entity top is port (d : in std_logic_vector(3 downto 0); q : out std_logic_vector(3 downto 0));"
+                      " end;\narchitecture rtl of top is begin\n  u : entity work.e port map (a => d, y => q);\nend;\n");
+}
+
 // N if-generates, each with a note the elaboration reports: every
 // character of each message's string is checked against the character type.
 PROJECT notes_in_generates(long n) {
@@ -420,6 +432,7 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"ForGeneratesNestedDeep", for_generates_nested_deep, 2000},
     {"ArrayOfRecords", array_of_records, 64000},
     {"NotesInGenerates", notes_in_generates, 8000},
+    {"ArchitecturesOfOneEntity", architectures_of_one_entity, 4000},
     {"VerilogModuleOfNamedPorts", verilog_module_of_named_ports, 2000},
     {"VhdlIpxactFiles", vhdl_ipxact_files, 4000},
     {"WideSubtract", wide_subtract, 16384},

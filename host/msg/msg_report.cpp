@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 bool MSG_REPORT::enable_msg_id(unsigned id) { return m_suppressed.erase(id) != 0; }
 
@@ -23,16 +24,12 @@ void MSG_REPORT::record(const MSG_POST& message) {
   }
   entry.hierarchy_path = message.get_hierarchy_path();
   entry.severity_level = message.get_severity_level();
-  m_entries.push_back(entry);
+  if (entry.kind < kKinds) ++m_counts[entry.kind];
   if (m_echo) {
     std::fprintf(m_echo, "%s\n", (m_echo_format ? m_echo_format(entry) : msg_log_line(entry)).c_str());
     std::fflush(m_echo);
   }
-}
-
-size_t MSG_REPORT::count(MSG_POST_TYPE kind) const {
-  return size_t(std::count_if(m_entries.begin(), m_entries.end(),
-                              [kind](const MSG_LOG_ENTRY& e) { return e.kind == kind; }));
+  if (m_keep_log) m_entries.push_back(std::move(entry));
 }
 
 size_t MSG_REPORT::count_id(unsigned id) const {
@@ -42,8 +39,13 @@ size_t MSG_REPORT::count_id(unsigned id) const {
 
 void MSG_REPORT::reset() {
   m_suppressed.clear();
-  m_entries.clear();
+  clear_log();
   m_suppressed_posts = 0;
+}
+
+void MSG_REPORT::clear_log() {
+  m_entries.clear();
+  std::fill(std::begin(m_counts), std::end(m_counts), 0);
 }
 
 MSG_REPORT* msg_get_default_report() {

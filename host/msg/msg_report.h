@@ -32,7 +32,9 @@ class MSG_REPORT {
   void record(const MSG_POST& message);
 
   const std::vector<MSG_LOG_ENTRY>& entries() const { return m_entries; }
-  size_t count(MSG_POST_TYPE kind) const;
+  // Shown messages of a kind, since the last reset or clear_log.
+  size_t count(MSG_POST_TYPE kind) const { return kind < kKinds ? m_counts[kind] : 0; }
+  // Reads the log.
   size_t count_id(unsigned id) const;
   size_t suppressed_posts() const { return m_suppressed_posts; }
   void count_suppressed_post() { ++m_suppressed_posts; }
@@ -44,13 +46,20 @@ class MSG_REPORT {
   // How an echoed message is written (msg_log_line unless a host sets its own).
   using ECHO_FORMAT = std::string (*)(const MSG_LOG_ENTRY&);
   void set_echo_format(ECHO_FORMAT format) { m_echo_format = format; }
+  // Whether shown messages are kept in the log (on unless a host turns it
+  // off): a console host that only counts them holds none of a run of
+  // thousands of notes.
+  void set_keep_log(bool on) { m_keep_log = on; }
   // Forgets the log and every enable or suppress state.
   void reset();
-  void clear_log() { m_entries.clear(); }
+  void clear_log();
 
  private:
+  static constexpr unsigned kKinds = MSG_POST_TYPE_WARNING + 1;
   std::set<unsigned> m_suppressed;
   std::vector<MSG_LOG_ENTRY> m_entries;
+  size_t m_counts[kKinds] = {};
+  bool m_keep_log = true;
   size_t m_suppressed_posts = 0;
   std::FILE* m_echo = stderr;
   ECHO_FORMAT m_echo_format = nullptr;

@@ -50,6 +50,39 @@ TEST_F(MsgReportTest, PostedMessagesAreLoggedInOrderWithEverythingTheyCarry) {
   EXPECT_EQ(report()->count(MSG_POST_TYPE_ERROR), 1u);
 }
 
+TEST_F(MsgReportTest, WithoutALogMessagesAreStillCountedAndShown) {
+  std::FILE* echo = std::tmpfile();
+  ASSERT_NE(echo, nullptr);
+  report()->set_echo_stream(echo);
+  report()->set_keep_log(false);
+  for (int k = 0; k < 3; ++k) {
+    MSG_W warning(nullptr);
+    warning.fill_args("w/WZELT2_W");
+    warning.set_id(13999);
+    warning.post();
+  }
+  MSG_E error(nullptr);
+  error.fill_args("Bad/EZELT2_BAD");
+  error.set_id(13223);
+  error.post();
+  report()->set_keep_log(true);
+  report()->set_echo(false);
+  EXPECT_TRUE(report()->entries().empty());
+  EXPECT_EQ(report()->count(MSG_POST_TYPE_WARNING), 3u);
+  EXPECT_EQ(report()->count(MSG_POST_TYPE_ERROR), 1u);
+  EXPECT_EQ(report()->count(MSG_POST_TYPE_INFO), 0u);
+  std::rewind(echo);
+  int lines = 0;
+  for (int c; (c = std::fgetc(echo)) != EOF;) lines += c == '\n';
+  std::fclose(echo);
+  EXPECT_EQ(lines, 4);
+  report()->clear_log();
+  EXPECT_EQ(report()->count(MSG_POST_TYPE_WARNING), 0u);
+  error.post();
+  EXPECT_EQ(report()->entries().size(), 1u);
+  EXPECT_EQ(report()->count(MSG_POST_TYPE_ERROR), 1u);
+}
+
 TEST_F(MsgReportTest, SuppressedNumbersAreNotShownUntilEnabledAgain) {
   MSG_I info(nullptr);
   info.fill_args("note/IZELT2_NOTE");

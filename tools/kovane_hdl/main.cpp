@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
   // Each message shows as it is posted: a long analysis is not silent.
   msg_get_default_report()->set_echo_stream(stdout);
   msg_get_default_report()->set_echo_format(cli_message_line);
+  // The run reads only the counts: a design of thousands of notes holds none.
+  msg_get_default_report()->set_keep_log(false);
   // The run never changes directory: the host reads it once.
   const OSI_WORKING_DIRECTORY_HOLD working_directory;
   return analyse(options);

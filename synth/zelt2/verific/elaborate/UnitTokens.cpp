@@ -160,7 +160,11 @@ class TOKEN_READER {
 
 void ReadUnitTokens(const VeriUnitText& text, unsigned dialect, ELAB_TOKENS& out) {
   TOKEN_READER reader(text.Text(), dialect, out);
-  out.reserve(out.size() + text.Text().size() / 5);  // about one token in five characters
+  // Room for a token per two characters, about what dense text has (a
+  // package of thousands of short declarations): the vector seldom grows,
+  // which would hold both its copies at once, and what stays unused is never
+  // touched.
+  out.reserve(out.size() + text.Text().size() / 2);
   const auto& marks = text.Marks();
   for (size_t k = 0; k < marks.size(); ++k) {
     const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : text.Text().size();

@@ -154,6 +154,7 @@ VHDL_ENV associate(const VhdlInterfaceList* list, const VhdlExpressionList* map,
   VHDL_ENV env;
   const std::vector<GENERIC_FORMAL> formals = generic_formals(list);
   const std::vector<const VhdlExpression*> actuals = actuals_of(map, formals);
+  env.Reserve(formals.size());
   // The values given by name: of several of one name, the last one met.
   std::unordered_map<std::string_view, const VHDL_VALUE*> named;
   if (by_name)
@@ -171,7 +172,7 @@ VHDL_ENV associate(const VhdlInterfaceList* list, const VhdlExpressionList* map,
     } else {
       value = own.Value(formals[k].default_value, &subtype);
     }
-    env[formals[k].id] = value;
+    env.Insert(formals[k].id, value, true);
   }
   return env;
 }
@@ -368,14 +369,15 @@ VHDL_ENV EntityGenerics(const VhdlInterfaceList* generics, const VHDL_DECLARED_V
   // grows. Their types are declared outside the list, so are kept.
   VHDL_EVALUATOR own(declared, env);
   own.KeepTypeSubtypes();
-  for (const GENERIC_FORMAL& formal : generic_formals(generics)) {
-    auto found = given.find(formal.id);
-    if (found != given.end()) {
-      env[formal.id] = found->second;
+  const std::vector<GENERIC_FORMAL> formals = generic_formals(generics);
+  env.Reserve(formals.size());
+  for (const GENERIC_FORMAL& formal : formals) {
+    if (const VHDL_VALUE* found = given.Find(formal.id)) {
+      env.Insert(formal.id, *found, true);
       continue;
     }
     const VHDL_SUBTYPE subtype = own.SubtypeOf(formal.id);
-    env[formal.id] = own.Value(formal.default_value, &subtype);
+    env.Insert(formal.id, own.Value(formal.default_value, &subtype), true);
   }
   return env;
 }

@@ -256,7 +256,7 @@ std::unique_ptr<HIER_UNIT> VhdlHierTop(const VHDL_TOP& top) {
       if (lower_name(id->IdName()) == name) generic = id;
     const VHDL_VALUE value =
         generic ? VhdlOverrideValue(*generic, literal, top.engine_values, declared_values()) : VHDL_VALUE{};
-    if (value.Known()) given[generic] = value;
+    if (value.Known()) given.Insert(generic, value, true);
     else unknown.insert(name);
   }
   return make_unit(choice, unknown, given);

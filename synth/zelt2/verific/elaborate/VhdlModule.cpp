@@ -309,15 +309,17 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
   std::vector<const VHDL_VALUE*> values;
   values.reserve(ids.size());
   parameters.reserve(ids.size());
-  bool all_integer = true;
   for (const VhdlIdDef* id : ids) {
-    auto found = m_env.find(id);
-    values.push_back(found != m_env.end() ? &found->second : &unknown);
-    all_integer = all_integer && evaluator.SubtypeOf(id).IsInteger();
+    const VHDL_VALUE* found = m_env.Find(id);
+    values.push_back(found ? found : &unknown);
   }
   const bool unknown_value = std::any_of(values.begin(), values.end(), [](const VHDL_VALUE* v) { return !v->Known(); });
+  // The engine's name tells the values only when every generic is an integer.
+  const auto all_integer = [&] {
+    return std::all_of(ids.begin(), ids.end(), [&](const VhdlIdDef* id) { return evaluator.SubtypeOf(id).IsInteger(); });
+  };
   std::vector<VHDL_VALUE> named_values;
-  if (unknown_value && all_integer) {
+  if (unknown_value && all_integer()) {
     const std::vector<int64_t> named =
         EngineNameIntegers(engine_name, engine_unit.empty() ? unit_name : engine_unit, ids.size());
     named_values.reserve(named.size());  // the pointers into it stay valid
@@ -336,8 +338,8 @@ void VHDL_MODULE::Describe(const std::string& engine_name, bool env_is_defaults,
     if (value.Known())
       parameters.push_back(
           {ids[k]->IdName(), text, parameter_types.insert(upper(evaluator.SubtypeOf(ids[k]).MarkName())).first->c_str()});
-    auto standard = defaults.find(ids[k]);
-    if (!value.Known() || standard == defaults.end() || !(standard->second == value))
+    const VHDL_VALUE* standard = defaults.Find(ids[k]);
+    if (!value.Known() || !standard || !(*standard == value))
       differing += (differing.empty() ? "" : ",") + std::string(ids[k]->IdName()) + "=" + (text.empty() ? "?" : text);
   }
   cell_name = differing.empty() ? unit_name : unit_name + "(" + differing + ")";
@@ -439,20 +441,20 @@ class PATH_STEP {
     m_path.kit_name.resize(m_kit_name);
     if (!m_parameter) return;
     --m_path.bound;
-    if (m_had_value) m_path.env[m_parameter] = std::move(m_value);
-    else m_path.env.erase(m_parameter);
+    if (m_had_value) m_path.env.Add(m_parameter, VHDL_VALUE{}).first->value = std::move(m_value);
+    else m_path.env.Remove(m_parameter);
   }
   PATH_STEP(const PATH_STEP&) = delete;
   PATH_STEP& operator=(const PATH_STEP&) = delete;
 
   // A generate parameter's value within the region.
   void Bind(const VhdlIdDef* parameter, VHDL_VALUE value) {
-    auto [slot, made] = m_path.env.try_emplace(parameter);
+    auto [slot, made] = m_path.env.Add(parameter, VHDL_VALUE{});
     m_parameter = parameter;
     ++m_path.bound;
     m_had_value = !made;
-    if (m_had_value) m_value = std::move(slot->second);
-    slot->second = std::move(value);
+    if (m_had_value) m_value = std::move(slot->value);
+    slot->value = std::move(value);
   }
 
  private:

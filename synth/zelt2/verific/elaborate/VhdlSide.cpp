@@ -612,14 +612,14 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
       ok = false;
       continue;
     }
-    given[generic] = value;
+    given.Insert(generic, value, true);
     std::string option;
     if (engine_option_value(value, subtype, option)) job.generics.emplace_back(generic->IdName(), option);
     else passed.emplace_back(generic, engine_value_text(value));
   }
   if (!ok) return false;
   state.env = EntityGenerics(entity->GenericClause(), declared, given);
-  state.env_is_defaults = given.empty();
+  state.env_is_defaults = given.Empty();
   if (!passed.empty()) {
     if (state.choice.configuration && !state.choice.configuration->Items().Empty()) {
       MessageHandler::Error("VHDL-9213", top.unit->Linefile(),

@@ -18,12 +18,32 @@ namespace Verific {
 
 namespace {
 
-// 12 bytes: a unit of many declarations (a package of many constants) has
-// millions of tokens. A token's line, which only messages need, is counted
-// when asked (token_linefile).
+// A token's line, which only messages need, is counted when asked
+// (token_linefile).
 struct TOKEN {
   uint32_t begin, end;  // offsets in the text
   VhdlToken kind;
+};
+
+// A unit's tokens in 9 bytes each: a unit of many declarations (a package of
+// many constants, an entity of many generics) has millions of them.
+class TOKENS {
+ public:
+  void reserve(size_t count) {
+    m_spans.reserve(count);
+    m_kinds.reserve(count);
+  }
+  void push_back(const TOKEN& token) {
+    m_spans.push_back({token.begin, token.end});
+    m_kinds.push_back(token.kind);
+  }
+  size_t size() const { return m_kinds.size(); }
+  bool empty() const { return m_kinds.empty(); }
+  TOKEN operator[](size_t k) const { return {m_spans[k].first, m_spans[k].second, m_kinds[k]}; }
+
+ private:
+  std::vector<std::pair<uint32_t, uint32_t>> m_spans;
+  std::vector<VhdlToken> m_kinds;
 };
 
 // Units of this much text or more are not lexed here: a token's offsets
@@ -46,8 +66,8 @@ void for_each_token(const VhdlDesignUnit& unit, CALL call) {
   }
 }
 
-std::vector<TOKEN> tokens_of(const VhdlDesignUnit& unit) {
-  std::vector<TOKEN> tokens;
+TOKENS tokens_of(const VhdlDesignUnit& unit) {
+  TOKENS tokens;
   // Room for a token per two characters, about what dense text has: the
   // vector seldom grows, and what stays unused is never touched.
   tokens.reserve(unit.SourceText().size() / 2 + 1);
@@ -96,7 +116,7 @@ class BLANKED_WRITER {
 };
 
 // The text of the tokens [from, to), blanked.
-std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to) {
+std::string blanked(const char* text, const TOKENS& tokens, size_t from, size_t to) {
   static const std::vector<bool> none;
   static const std::map<size_t, std::string> unchanged;
   std::string out;
@@ -108,7 +128,7 @@ std::string blanked(const char* text, const std::vector<TOKEN>& tokens, size_t f
 
 // An external name (VHDL-2008 << signal .a.b : t >>), which the engine cannot
 // take.
-bool refuse_external_names(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+bool refuse_external_names(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   for (size_t k = 0; k + 1 < tokens.size(); ++k) {
     if (tokens[k].kind != VT_DLT) continue;
     const VhdlToken next = tokens[k + 1].kind;
@@ -122,9 +142,10 @@ bool refuse_external_names(const VhdlDesignUnit& unit, const std::vector<TOKEN>&
 // An extended identifier: the engine writes it into its Verilog as \name\,
 // which a Verilog reader takes for another name running into the next token
 // (and one with a blank for two names).
-bool refuse_extended_identifiers(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+bool refuse_extended_identifiers(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   const char* text = unit.SourceText().data();
-  for (const TOKEN& token : tokens) {
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const TOKEN token = tokens[k];
     if (token.kind != VT_EXTENDED_IDENTIFIER) continue;
     const linefile_type lf = token_linefile(unit, token);
     std::string shown;
@@ -140,7 +161,7 @@ bool refuse_extended_identifiers(const VhdlDesignUnit& unit, const std::vector<T
 }
 
 // The semicolon that closes the clause opened at from.
-size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
+size_t clause_end(const TOKENS& tokens, size_t from) {
   int depth = 0;
   for (size_t k = from; k < tokens.size(); ++k) {
     if (tokens[k].kind == VT_LPAREN) ++depth;
@@ -155,7 +176,7 @@ size_t clause_end(const std::vector<TOKEN>& tokens, size_t from) {
 // ports. The kit carries user attributes from its own analysis, so the engine
 // need not see them; their declarations stay, unused. Those of other classes
 // stay, as the design may read them (e'latency).
-bool signal_attribute_specification(const std::vector<TOKEN>& tokens, size_t k, size_t end) {
+bool signal_attribute_specification(const TOKENS& tokens, size_t k, size_t end) {
   if (tokens[k].kind != VT_ATTRIBUTE || tokens[k + 2].kind != VT_OF) return false;
   for (; k < end; ++k)
     if (tokens[k].kind == VT_COLON) return tokens[k + 1].kind == VT_SIGNAL;
@@ -177,7 +198,7 @@ bool reporting_word(VhdlToken kind) {
 // assert, loop and set variables, and one wait, a bare "wait;" at its end. The
 // engine takes a process only with its wait first, so such a process is left
 // out of its text. Answers the semicolon that ends the process, or 0.
-size_t run_once_process_end(const std::vector<TOKEN>& tokens, size_t process) {
+size_t run_once_process_end(const TOKENS& tokens, size_t process) {
   if (process + 1 >= tokens.size() || tokens[process + 1].kind == VT_LPAREN) return 0;
   size_t k = process + 1;
   for (; k < tokens.size() && tokens[k].kind != VT_BEGIN; ++k)
@@ -202,14 +223,14 @@ size_t run_once_process_end(const std::vector<TOKEN>& tokens, size_t process) {
 }
 
 // The first token of a process statement: its label, or "postponed".
-size_t process_start(const std::vector<TOKEN>& tokens, size_t process) {
+size_t process_start(const TOKENS& tokens, size_t process) {
   if (process >= 1 && tokens[process - 1].kind == VT_POSTPONED) --process;
   if (process >= 2 && tokens[process - 1].kind == VT_COLON) process -= 2;
   return process;
 }
 
 // The tokens of a unit the engine's text leaves out.
-std::vector<bool> left_out_tokens(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+std::vector<bool> left_out_tokens(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   std::vector<bool> left_out;
   const bool entity = unit.KindCode() == VhdlKind::ENTITY_DECL;
   if (!entity && unit.KindCode() != VhdlKind::ARCHITECTURE_BODY) return left_out;
@@ -232,7 +253,7 @@ std::vector<bool> left_out_tokens(const VhdlDesignUnit& unit, const std::vector<
 
 // The declaration [from, to) of a generic clause with the given generics'
 // defaults replaced; a declaration naming several generics is split.
-std::string generic_declaration(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
+std::string generic_declaration(const char* text, const TOKENS& tokens, size_t from, size_t to,
                                 const std::map<std::string, std::string>& defaults) {
   std::vector<size_t> names;
   size_t colon = from;
@@ -261,7 +282,7 @@ std::string generic_declaration(const char* text, const std::vector<TOKEN>& toke
 }
 
 // A generic clause [from, to] with the given generics' defaults replaced.
-std::string generic_clause(const char* text, const std::vector<TOKEN>& tokens, size_t from, size_t to,
+std::string generic_clause(const char* text, const TOKENS& tokens, size_t from, size_t to,
                            const std::map<std::string, std::string>& defaults) {
   size_t open = from;
   while (open < to && tokens[open].kind != VT_LPAREN) ++open;
@@ -334,12 +355,13 @@ struct UNIT_REFUSAL {
 
 // A name of a unit of an earlier level spelled as a word the engine reserves
 // when it reads the design as VHDL-2008.
-UNIT_REFUSAL later_reserved_word(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+UNIT_REFUSAL later_reserved_word(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   static const std::set<std::string> reserved = {"assume",   "context",  "cover",     "default", "force",
                                                  "parameter", "property", "protected", "release", "restrict",
                                                  "sequence", "vmode",    "vprop",     "vunit"};
   const char* text = unit.SourceText().data();
-  for (const TOKEN& token : tokens) {
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    const TOKEN token = tokens[k];
     if (token.kind != VT_IDENTIFIER) continue;
     const std::string word = lower_text(text + token.begin, token.end - token.begin);
     if (reserved.count(word))
@@ -406,7 +428,7 @@ std::vector<size_t> analysis_order(const std::vector<const VhdlDesignUnit*>& uni
 
 // The units a unit names by selected name, or in a configuration by "of"
 // (lower case).
-std::vector<std::string> named_units(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+std::vector<std::string> named_units(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   std::vector<std::string> names;
   const char* text = unit.SourceText().data();
   for (size_t t = 1; t < tokens.size(); ++t) {
@@ -420,7 +442,7 @@ std::vector<std::string> named_units(const VhdlDesignUnit& unit, const std::vect
 
 // The libraries a unit's library clauses name (lower case), but for work and
 // the libraries the engine brings.
-std::vector<std::string> clause_libraries(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens) {
+std::vector<std::string> clause_libraries(const VhdlDesignUnit& unit, const TOKENS& tokens) {
   std::vector<std::string> names;
   for (size_t t = 0; t < tokens.size(); ++t) {
     if (tokens[t].kind != VT_LIBRARY) continue;
@@ -501,7 +523,7 @@ bool has_length(uint64_t bits, size_t length) { return (bits >> std::min<size_t>
 // The tokens of a unit's "use ieee.PACKAGE..." clauses rewritten to the
 // stand-in; false when the unit names the package or another of its
 // declarations (a name spelled like one, too) anywhere else.
-bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const IEEE_STAND_IN& package,
+bool stand_in_clauses(const char* text, const TOKENS& tokens, const IEEE_STAND_IN& package,
                       std::map<size_t, std::string>& replaced) {
   auto name = [&](size_t t) { return lower_text(text + tokens[t].begin, tokens[t].end - tokens[t].begin); };
   const uint64_t lengths = length_bits(package.package, package.others);
@@ -529,7 +551,7 @@ bool stand_in_clauses(const char* text, const std::vector<TOKEN>& tokens, const 
 // the same package).
 using TOKEN_REPLACEMENTS = std::map<size_t, std::string>;
 
-bool misc_reductions(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool, TOKEN_REPLACEMENTS& replaced) {
+bool misc_reductions(const VhdlDesignUnit& unit, const TOKENS& tokens, bool, TOKEN_REPLACEMENTS& replaced) {
   static const IEEE_STAND_IN misc{"std_logic_misc",
                                   kMiscPackage,
                                   {"strength", "minomax", "strength_map", "strength_map_z", "drive", "sense",
@@ -606,7 +628,7 @@ std::string unsigned_package_text(bool) {
          " is\n" + helpers + bodies + "end package body;\n";
 }
 
-bool unsigned_operators(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool,
+bool unsigned_operators(const VhdlDesignUnit& unit, const TOKENS& tokens, bool,
                         TOKEN_REPLACEMENTS& replaced) {
   static const IEEE_STAND_IN unsigned_package{"std_logic_unsigned", kUnsignedPackage, {}, ""};
   return stand_in_clauses(unit.SourceText().data(), tokens, unsigned_package, replaced);
@@ -661,7 +683,7 @@ std::string conv_signed_package_text(bool) {
 // name replaced by the stand-in's and the stand-in's package used in front
 // of the unit; none where a unit names the function any other way or names
 // one of the packages in avoid (which declare functions of that name too).
-bool stand_in_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& list, const char* function,
+bool stand_in_calls(const VhdlDesignUnit& unit, const TOKENS& list, const char* function,
                     const char* stand_in, const char* package, const std::set<std::string>& avoid,
                     TOKEN_REPLACEMENTS& replaced) {
   const char* text = unit.SourceText().data();
@@ -683,14 +705,14 @@ bool stand_in_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& list, 
   return true;
 }
 
-bool is_x_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool vhdl2008,
+bool is_x_calls(const VhdlDesignUnit& unit, const TOKENS& tokens, bool vhdl2008,
                 TOKEN_REPLACEMENTS& replaced) {
   if (!vhdl2008) return true;
   return stand_in_calls(unit, tokens, "is_x", kIsX, kIsXPackage,
                         {"fixed_pkg", "fixed_generic_pkg", "float_pkg", "float_generic_pkg"}, replaced);
 }
 
-bool conv_signed_calls(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens, bool,
+bool conv_signed_calls(const VhdlDesignUnit& unit, const TOKENS& tokens, bool,
                        TOKEN_REPLACEMENTS& replaced) {
   return stand_in_calls(unit, tokens, "conv_signed", kConvSigned, kConvSignedPackage, {}, replaced);
 }
@@ -709,7 +731,7 @@ bool relational_token(VhdlToken kind) {
   return kRelational.count(kind) != 0;
 }
 
-bool operand_token(const std::vector<TOKEN>& tokens, size_t t) {
+bool operand_token(const TOKENS& tokens, size_t t) {
   static const std::set<VhdlToken> kInside = {VT_ABS, VT_NOT, VT_MOD, VT_REM, VT_SLL, VT_SRL, VT_SLA,
                                               VT_SRA, VT_ROL, VT_ROR, VT_ALL};
   const VhdlToken kind = tokens[t].kind;
@@ -722,7 +744,7 @@ bool operand_token(const std::vector<TOKEN>& tokens, size_t t) {
 // The end of the operand next to the operator at op, walking by step (-1 to
 // the left, +1 to the right): the index of the operand's outer token, or
 // npos where the operand is not plain.
-size_t operand_end(const std::vector<TOKEN>& tokens, size_t op, int step) {
+size_t operand_end(const TOKENS& tokens, size_t op, int step) {
   int depth = 0;
   size_t last = std::string::npos;
   for (size_t t = op + step; t < tokens.size(); t += step) {
@@ -742,7 +764,7 @@ size_t operand_end(const std::vector<TOKEN>& tokens, size_t op, int step) {
 
 // The end of the region opened at from: the matching close bracket, or
 // the ";" after the "end" that closes a subprogram body.
-size_t region_end(const std::vector<TOKEN>& tokens, size_t from) {
+size_t region_end(const TOKENS& tokens, size_t from) {
   static const std::set<VhdlToken> kOpens = {VT_IF, VT_CASE, VT_LOOP, VT_RECORD, VT_BEGIN, VT_PROTECTED, VT_UNITS};
   const bool bracket = tokens[from].kind == VT_LPAREN;
   int depth = 0;
@@ -763,7 +785,7 @@ size_t region_end(const std::vector<TOKEN>& tokens, size_t from) {
 // The tokens whose values the engine may work out while it elaborates:
 // constant declarations, generic clauses and maps, subprogram bodies.
 // Elsewhere "/=" stays as written, for the engine's plainer logic.
-std::vector<bool> constant_regions(const std::vector<TOKEN>& tokens) {
+std::vector<bool> constant_regions(const TOKENS& tokens) {
   std::vector<bool> inside(tokens.size());
   auto mark = [&](size_t from, size_t to) {
     for (size_t t = from; t < std::min(to, tokens.size()); ++t) inside[t] = true;
@@ -796,7 +818,7 @@ struct NOT_EQUAL_EDIT {
   std::map<size_t, std::string> before, after, texts;
 };
 
-NOT_EQUAL_EDIT not_equal_edit(const char* text, const std::vector<TOKEN>& tokens, const std::vector<bool>& left_out) {
+NOT_EQUAL_EDIT not_equal_edit(const char* text, const TOKENS& tokens, const std::vector<bool>& left_out) {
   NOT_EQUAL_EDIT edit;
   const std::vector<bool> regions = constant_regions(tokens);
   for (size_t op = 0; op < tokens.size(); ++op) {
@@ -821,7 +843,7 @@ void rewrite_not_equal(const NOT_EQUAL_EDIT& edit, TOKEN_REPLACEMENTS& replaced)
   for (const auto& [t, suffix] : edit.after) replaced[t] = token_text(t) + suffix;
 }
 
-bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
+bool declares_not_equal(const char* text, const TOKENS& tokens) {
   for (size_t t = 1; t < tokens.size(); ++t)
     if (tokens[t].kind == VT_STRING && tokens[t - 1].kind == VT_FUNCTION &&
         std::string_view(text + tokens[t].begin, tokens[t].end - tokens[t].begin) == "\"/=\"")
@@ -833,7 +855,7 @@ bool declares_not_equal(const char* text, const std::vector<TOKEN>& tokens) {
 // name selected from a library (work is the unit's own), an entity's own
 // name and closing label, an architecture's or configuration's entity, and
 // the entity an attribute specification names.
-TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const std::vector<TOKEN>& tokens,
+TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const TOKENS& tokens,
                                   const VHDL_ENGINE_UNIT_NAMES& renamed) {
   TOKEN_REPLACEMENTS replaced;
   if (renamed.empty()) return replaced;
@@ -880,7 +902,7 @@ TOKEN_REPLACEMENTS entity_renames(const VhdlDesignUnit& unit, const std::vector<
 struct ENGINE_PACKAGE {
   const char* name;
   std::string (*text)(bool vhdl2008);
-  bool (*rewrite)(const VhdlDesignUnit&, const std::vector<TOKEN>&, bool vhdl2008, TOKEN_REPLACEMENTS&);
+  bool (*rewrite)(const VhdlDesignUnit&, const TOKENS&, bool vhdl2008, TOKEN_REPLACEMENTS&);
 };
 constexpr ENGINE_PACKAGE kEnginePackages[] = {{kMiscPackage, misc_package_text, misc_reductions},
                                               {kUnsignedPackage, unsigned_package_text, unsigned_operators},
@@ -907,7 +929,7 @@ struct UNIT_FACTS {
 
 UNIT_FACTS unit_facts(const VhdlDesignUnit& unit, bool vhdl2008, const VHDL_ENGINE_UNIT_NAMES& renamed) {
   UNIT_FACTS facts;
-  const std::vector<TOKEN> tokens = tokens_of(unit);
+  const TOKENS tokens = tokens_of(unit);
   const char* text = unit.SourceText().data();
   facts.refused = refuse_external_names(unit, tokens);
   facts.refused = refuse_extended_identifiers(unit, tokens) || facts.refused;
@@ -1008,6 +1030,9 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, const VH
       text += ' ';
     }
     const size_t written = text.size();
+    // Room for the unit's text at once: a long unit's text is not copied
+    // over and over as it grows.
+    text.reserve(written + unit->SourceText().size());
     // Lexed again as it is written: the unit's tokens are not kept.
     BLANKED_WRITER writer(text, unit->SourceText().data(), facts[k].left_out, replaced[k]);
     size_t index = 0;
@@ -1027,7 +1052,7 @@ bool EngineSourceFiles(const std::vector<const VhdlDesignUnit*>& given, const VH
 
 bool EntityHeaderClauses(const VhdlEntityDecl& entity, UNIT_TEXT_CLAUSES& clauses,
                          const std::map<std::string, std::string>& defaults) {
-  const std::vector<TOKEN> tokens = tokens_of(entity);
+  const TOKENS tokens = tokens_of(entity);
   if (tokens.empty()) return false;
   const char* text = entity.SourceText().data();
   size_t k = 0;

@@ -618,8 +618,7 @@ VHDL_VALUE VHDL_EVALUATOR::Name(const VhdlExpression* e, const VHDL_SUBTYPE* tar
     }
     return {};
   }
-  auto found = m_env.find(id);
-  if (found != m_env.end()) return found->second;
+  if (const VHDL_VALUE* found = m_env.Find(id)) return *found;
   switch (id->IdKind()) {
     case VhdlIdKind::ENUMERATION_LITERAL: {
       // An overloaded literal ('1' of std_ulogic and of bit): the context's

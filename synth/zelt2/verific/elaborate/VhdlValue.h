@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "verific/containers/Map.h"
+#include "verific/database/NameTable.h"
 #include "verific/vhdl/VhdlNodeList.h"
 
 namespace Verific {
@@ -102,8 +104,9 @@ struct VHDL_FIELD {
   const VhdlIdDef* id = nullptr;  // its declaration, where the kit read one
 };
 
-// Generics and generate parameters with their values.
-using VHDL_ENV = std::unordered_map<const VhdlIdDef*, VHDL_VALUE>;
+// Generics and generate parameters with their values, in the order given:
+// an entity of tens of thousands of generics holds them in one array.
+using VHDL_ENV = Map<const VhdlIdDef*, VHDL_VALUE, PointerHash>;
 
 // Constants and signals the kit found in the declarative parts it read: the
 // expression of their value.
