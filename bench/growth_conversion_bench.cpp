@@ -2,9 +2,10 @@
 // instances of one module written out, many small RAMs, one instance with
 // many named connections, many registered adders through the design-model
 // (UDM) conversion, and a hierarchy many levels deep; the instances written
-// out also through the design-model conversion of the gate netlists, and
-// elaborated quickly (the engine's netlists alone, nothing converted); and a
-// design of two gates, where the tool's start is most of its own part.
+// out also through the design-model conversion of the gate netlists and of
+// the kit's netlists, and elaborated quickly (the engine's netlists alone,
+// nothing converted); and a design of two gates, where the tool's start is
+// most of its own part.
 #include <string>
 
 #include "growth_runs.h"
@@ -38,6 +39,14 @@ PROJECT instances_written_out(long n) {
 PROJECT instances_udm_from_gates(long n) {
   PROJECT project = instances_written_out(n);
   project.args = {"--top", "top", "--udm-from-gates", "udm.json", "top.v"};
+  return project;
+}
+
+// The same instances through the design-model conversion of the kit's
+// netlists.
+PROJECT instances_udm(long n) {
+  PROJECT project = instances_written_out(n);
+  project.args = {"--top", "top", "--udm", "udm.json", "top.v"};
   return project;
 }
 
@@ -97,6 +106,9 @@ void BM_InstancesWrittenOut(benchmark::State& state) {
 void BM_InstancesUdmFromGates(benchmark::State& state) {
   growth_runs::measure(state, "instances_udm_from_gates", state.range(0), instances_udm_from_gates);
 }
+void BM_InstancesUdm(benchmark::State& state) {
+  growth_runs::measure(state, "instances_udm", state.range(0), instances_udm);
+}
 void BM_InstancesQuickElab(benchmark::State& state) {
   growth_runs::measure(state, "instances_quick_elab", state.range(0), instances_quick_elab);
 }
@@ -112,6 +124,7 @@ void BM_TwoGates(benchmark::State& state) { growth_runs::measure_smallest(state,
 
 BENCHMARK(BM_InstancesWrittenOut)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstancesUdmFromGates)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstancesUdm)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstancesQuickElab)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmallRams)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NamedConnections)->Arg(32000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 // Growth of the tool's own part on hierarchies: a generate-for of N
 // instances of one small module, N instances of a module no file defines
-// (black boxes), and N hierarchical references into one child, converted
-// to gate netlists.
+// (black boxes), N hierarchical references into one child, one reference
+// into each of N instances of one module (N private copies), a chain of N
+// modules each in a library of its own, all in the search order, and N
+// generate blocks each declaring a wire of one name, converted to gate
+// netlists.
 #include <string>
 
 #include "growth_runs.h"
@@ -45,19 +48,54 @@ PROJECT references_into_child(long n) {
                   ":0] y);\n  child u (.clk(clk), .a(a));\n" + top + "endmodule\n");
 }
 
-void BM_BlackBoxes(benchmark::State& state) { growth_runs::measure(state, "black_boxes", state.range(0), black_boxes); }
-void BM_ReferencesIntoChild(benchmark::State& state) {
-  growth_runs::measure(state, "references_into_child", state.range(0), references_into_child);
+PROJECT verilog_libraries(long n) {
+  PROJECT project{{}, {"--top", "top", "--gates", "gates.json"}};
+  std::string order, instances;
+  for (long k = 0; k < n; ++k) {
+    const std::string name = std::to_string(k);
+    project.files.push_back({"m" + name + ".v", "module m" + name + "(input [3:0] a, output [3:0] y);\n  assign y = a + 4'd" +
+                                                    std::to_string(k % 16) + ";\nendmodule\n"});
+    project.args.insert(project.args.end(), {"--lib", "L" + name, "m" + name + ".v"});
+    order += (k ? ";L" : "L") + name;
+    instances += "  m" + name + " u" + name + "(.a(w[" + name + "]), .y(w[" + std::to_string(k + 1) + "]));\n";
+  }
+  const std::string last = std::to_string(n);
+  project.files.push_back({"top.v", "module top(input [3:0] a, output [3:0] y);\n  wire [3:0] w [0:" + last +
+                                        "];\n  assign w[0] = a;\n" + instances + "  assign y = w[" + last +
+                                        "];\nendmodule\n"});
+  project.args.insert(project.args.end(), {"--search-order", order, "--lib", "work", "top.v"});
+  return project;
 }
 
-void BM_GenerateInstances(benchmark::State& state) {
-  growth_runs::measure(state, "generate_instances", state.range(0), generate_instances);
+PROJECT blocks_of_one_name(long n) {
+  std::string blocks;
+  for (long k = 0; k < n; ++k)
+    blocks += "  if (1) begin : b" + std::to_string(k) + "\n    wire t;\n    assign t = a[" + std::to_string(k) + "] ^ a[" +
+              std::to_string((k + 1) % n) + "];\n    assign y[" + std::to_string(k) + "] = t;\n  end\n";
+  const std::string msb = std::to_string(n - 1);
+  return gates_of("module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + blocks + "endmodule\n");
 }
 
-BENCHMARK(BM_GenerateInstances)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlackBoxes)->Arg(8000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferencesIntoChild)->Arg(4000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+PROJECT references_into_each_child(long n) {
+  std::string instances;
+  for (long k = 0; k < n; ++k)
+    instances += "  leaf u" + std::to_string(k) + "(.a(a[" + std::to_string(k) + "]), .y());\n  assign y[" +
+                 std::to_string(k) + "] = u" + std::to_string(k) + ".r;\n";
+  const std::string msb = std::to_string(n - 1);
+  return gates_of("module leaf(input a, output y);\n  reg r;\n  always @* r = ~a;\n  assign y = r;\nendmodule\n"
+                  "module top(input [" + msb + ":0] a, output [" + msb + ":0] y);\n" + instances + "endmodule\n");
+}
+
+// Each shape at a size where its growth shows.
+constexpr growth_runs::SHAPE kShapes[] = {
+    {"GenerateInstances", generate_instances, 5000},
+    {"BlackBoxes", black_boxes, 8000},
+    {"ReferencesIntoChild", references_into_child, 4000},
+    {"VerilogLibraries", verilog_libraries, 2000},
+    {"BlocksOfOneName", blocks_of_one_name, 4000},
+    {"ReferencesIntoEachChild", references_into_each_child, 2000},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return growth_runs::run_shapes(argc, argv, kShapes); }

@@ -7,8 +7,11 @@
 // own -I directory; IP-XACT of N files (no engine); a header of N port names
 // each declared in the body; N -D macros; blocks nested N deep in one
 // process; an interface of N modports, each reaching a module of its own;
-// and wide imports: a comparison of N-bit inputs, N instances of parameter
-// values of their own, an output of N bits half constant.
+// wide imports: a comparison of N-bit inputs, N instances of parameter
+// values of their own, an output of N bits half constant; a package of N
+// types, each named with its package by one signal; a parameter worked out
+// by a constant function's loop of N turns; N state machines of four states
+// in one module, extracted.
 #include <string>
 #include <vector>
 
@@ -157,6 +160,43 @@ PROJECT nested_blocks(long n) {
                                closing + "endmodule\n");
 }
 
+PROJECT package_types_named(long n) {
+  std::string package = "package p;\n", body;
+  for (long k = 0; k < n; ++k) {
+    package += "  typedef logic [" + number(k % 16) + ":0] t" + number(k) + ";\n";
+    body += "  p::t" + number(k) + " s" + number(k) + ";\n  assign s" + number(k) + " = a[" + number(k % 16) +
+            ":0];\n  assign y[" + number(k) + "] = ^s" + number(k) + ";\n";
+  }
+  const std::string top =
+      "module top(input [15:0] a, output [" + number(n - 1) + ":0] y);\n" + body + "endmodule\n";
+  return {{{"pkg.sv", package + "endpackage\n"}, {"top.sv", top}},
+          {"--top", "top", "--gates", "gates.json", "pkg.sv", "top.sv"}};
+}
+
+PROJECT constant_function_loop(long n) {
+  return gates_of("top.v",
+                  "module top(input [7:0] a, output [7:0] y);\n"
+                  "  function integer f(input integer k); integer i; begin f = 0;\n"
+                  "    for (i = 0; i < k; i = i + 1) f = (f + i) % 251; end endfunction\n"
+                  "  localparam P = f(" + number(n) + ");\n  assign y = a ^ P[7:0];\nendmodule\n");
+}
+
+PROJECT state_machines(long n) {
+  std::string body;
+  for (long k = 0; k < n; ++k) {
+    const std::string i = number(k), st = "st" + i;
+    body += "  localparam [1:0] A" + i + " = 0, B" + i + " = 1, C" + i + " = 2, D" + i + " = 3;\n  reg [1:0] " + st +
+            ";\n  always @(posedge clk or posedge rst) if (rst) " + st + " <= A" + i + "; else case (" + st +
+            ")\n    A" + i + ": " + st + " <= go[" + i + "] ? B" + i + " : A" + i + ";\n    B" + i + ": " + st +
+            " <= C" + i + ";\n    C" + i + ": " + st + " <= go[" + i + "] ? D" + i + " : A" + i +
+            ";\n    default: " + st + " <= A" + i + ";\n  endcase\n  assign y[" + i + "] = " + st + " == D" + i + ";\n";
+  }
+  return gates_of("top.v",
+                  "module top(input clk, rst, input [" + number(n - 1) + ":0] go, output [" + number(n - 1) +
+                      ":0] y);\n" + body + "endmodule\n",
+                  {"--state-machines"});
+}
+
 // Wide imports, where the tool's own peak is the netlists' per-bit records:
 // a comparison of two N-bit inputs, N instances each with a parameter value
 // of its own, and an output of N bits half tied to a constant.
@@ -215,6 +255,9 @@ constexpr growth_runs::SHAPE kShapes[] = {
     {"ParameterVariants", parameter_variants, 2000},
     {"ConstantFanout", constant_fanout, 32768},
     {"InterfaceModports", interface_modports, 500},
+    {"PackageTypesNamed", package_types_named, 4000},
+    {"ConstantFunctionLoop", constant_function_loop, 40000},
+    {"StateMachines", state_machines, 400},
 };
 
 }  // namespace

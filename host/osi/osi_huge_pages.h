@@ -45,14 +45,21 @@ struct OSI_HUGE_PAGE_ALLOCATOR {
   }
 };
 
+// The pages a mapped block asks for. Small pages suit a block written once,
+// in order, and then only read: a fresh huge page costs more to touch first
+// where the host backs guest memory lazily (a virtual machine that takes back
+// free memory), and a fault per 4 KiB is cheap beside the writing.
+enum class OSI_PAGES : unsigned char { HUGE, SMALL };
+
 // A zeroed block owned like a unique_ptr (std::bad_alloc when the system has
 // no memory); the block made without a size is empty.
 class OSI_HUGE_BLOCK {
  public:
   OSI_HUGE_BLOCK() = default;
-  explicit OSI_HUGE_BLOCK(size_t bytes);
+  explicit OSI_HUGE_BLOCK(size_t bytes, OSI_PAGES pages = OSI_PAGES::HUGE);
   ~OSI_HUGE_BLOCK();
-  OSI_HUGE_BLOCK(OSI_HUGE_BLOCK&& other) noexcept : m_data(other.m_data), m_mapped(other.m_mapped) {
+  OSI_HUGE_BLOCK(OSI_HUGE_BLOCK&& other) noexcept
+      : m_data(other.m_data), m_mapped(other.m_mapped), m_pages(other.m_pages) {
     other.m_data = nullptr;
     other.m_mapped = 0;
   }
@@ -66,4 +73,5 @@ class OSI_HUGE_BLOCK {
   void release();
   char* m_data = nullptr;
   size_t m_mapped = 0;  // 0: the block is from the heap
+  OSI_PAGES m_pages = OSI_PAGES::HUGE;
 };

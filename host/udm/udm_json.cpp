@@ -60,7 +60,7 @@ void write_bus(const BUS* bus, const char* elements_key, bool with_properties, O
 
 void write_ports(const UDM_MODULE& module, bool with_properties, OSI_JSON_WRITER& out) {
   out.key("ports").begin_array();
-  for (const UDM_PORT* port : module.iter_ports()) {
+  module.for_each_port([&out, with_properties](const UDM_PORT* port) {
     out.begin_object();
     out.member("name", port->name());
     out.member("index", port->get_index());
@@ -69,7 +69,7 @@ void write_ports(const UDM_MODULE& module, bool with_properties, OSI_JSON_WRITER
     if (port->is_inverted()) out.member("inverted", true);
     write_properties(*port, with_properties, out);
     out.end_object();
-  }
+  });
   out.end_array();
 }
 
@@ -106,15 +106,16 @@ void write_instances(const UDM_MODULE& module, bool with_properties, OSI_JSON_WR
     out.member("master", instance->get_master()->name());
     out.key("pins").begin_object();
     bool inverted = false;
-    for (const UDM_INST_PORT* pin : instance->iter_inst_ports()) {
+    instance->for_each_inst_port([&out, &inverted](const UDM_INST_PORT* pin) {
       name_or_null(pin->get_net(), out.key(pin->name()));
       inverted = inverted || pin->is_inverted();
-    }
+    });
     out.end_object();
     if (inverted) {
       out.key("inverted_pins").begin_array();
-      for (const UDM_INST_PORT* pin : instance->iter_inst_ports())
+      instance->for_each_inst_port([&out](const UDM_INST_PORT* pin) {
         if (pin->is_inverted()) out.value(pin->name());
+      });
       out.end_array();
     }
     write_properties(*instance, with_properties, out);

@@ -221,8 +221,6 @@ void UDM_INST_PORT::connect(UDM_NET* net) {
   if (net) net->m_inst_ports.push_back(this);
 }
 
-UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->m_master->get_port(m_index); }
-
 bool UDM_INST_PORT::is_input() const {
   const UDM_PORT* port = get_master_port();
   return port && (port->is_input() || port->is_bidir());
@@ -231,11 +229,6 @@ bool UDM_INST_PORT::is_input() const {
 bool UDM_INST_PORT::is_output() const {
   const UDM_PORT* port = get_master_port();
   return port && (port->is_output() || port->is_bidir());
-}
-
-const char* UDM_INST_PORT::name() const {
-  const UDM_PORT* port = get_master_port();
-  return port ? port->name() : "";
 }
 
 // ---- Instances ----
@@ -466,7 +459,7 @@ const char* UDM_DB::keep_name(std::string_view name) {
   if (m_block_used + need > m_block_size) {
     // Blocks grow to huge pages: a netlist of a million names fills them 2 MiB at a time.
     m_block_size = std::max<size_t>(need, osi_pool_chunk_bytes(m_name_blocks.size()));
-    m_name_blocks.emplace_back(m_block_size);
+    m_name_blocks.emplace_back(m_block_size, OSI_PAGES::SMALL);
     m_block_used = 0;
   }
   char* kept = m_name_blocks.back().data() + m_block_used;

@@ -367,6 +367,12 @@ class UDM_INSTANCE : public UDM_PROPERTY_HOLDER {
   UDM_INST_PORT* get_inst_port_by_index(unsigned index) const;
   // The pins made, in master port order.
   std::vector<UDM_INST_PORT*> iter_inst_ports() const;
+  // Calls visit on each pin made, in master port order, without listing them.
+  template <class VISIT>
+  void for_each_inst_port(VISIT&& visit) const {
+    for (unsigned index = 0, limit = pin_limit(); index < limit; ++index)
+      if (UDM_INST_PORT* pin = get_inst_port_by_index(index)) visit(pin);
+  }
   // Moves the instance to another master: a pin is made for every port of the
   // new master and each connected pin goes to the port of the same name. A
   // connected pin whose name the new master lacks throws std::invalid_argument
@@ -437,6 +443,12 @@ class UDM_MODULE : public UDM_PROPERTY_HOLDER {
   UDM_PORT* get_port(unsigned index) const { return index < m_ports.size() ? m_ports[index] : nullptr; }
   // The ports made, in index order.
   std::vector<UDM_PORT*> iter_ports() const;
+  // Calls visit on each port made, in index order, without listing them.
+  template <class VISIT>
+  void for_each_port(VISIT&& visit) const {
+    for (UDM_PORT* port : m_ports)
+      if (port) visit(port);
+  }
   const PORT_BUS_LIST& iter_port_buses() const { return m_port_buses; }
   const NET_LIST& iter_nets() const { return m_nets; }
   const std::vector<UDM_NET_BUS*>& iter_net_buses() const { return m_net_buses; }
@@ -527,3 +539,11 @@ class UDM_DB {
   size_t m_block_size = 0;
   UDM_DB_CACHE* m_cache = nullptr;
 };
+
+// (Defined once the module is complete: a writer asks every pin its name.)
+inline UDM_PORT* UDM_INST_PORT::get_master_port() const { return m_inst->get_master()->get_port(m_index); }
+
+inline const char* UDM_INST_PORT::name() const {
+  const UDM_PORT* port = get_master_port();
+  return port ? port->name() : "";
+}

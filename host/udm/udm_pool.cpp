@@ -12,7 +12,7 @@ void* UDM_OBJECT_POOL::allocate(size_t size) {
   const size_t bytes = grains * kGrain;
   if (m_left < bytes) {
     const size_t size = osi_pool_chunk_bytes(m_chunks.size());
-    m_at = m_chunks.emplace_back(size).data();
+    m_at = m_chunks.emplace_back(size, OSI_PAGES::SMALL).data();
     m_left = size;
   }
   void* block = m_at;

@@ -1,7 +1,8 @@
 // Memory for the objects of one UDM database: blocks of the same size are
 // cut from large chunks and come back to a free list of their size, so a
 // netlist of a million instances costs a few hundred allocations. The chunks
-// grow to huge pages (osi_huge_pages) and go back with the pool. Blocks are
+// grow to 2 MiB blocks (osi_huge_pages) in small pages, as the database is
+// written once, in order, and go back with the pool. Blocks are
 // cut in steps of 8 bytes and 8-byte aligned, as the database's objects need:
 // a net or port costs no padding to a larger step.
 #pragma once

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace {
@@ -58,6 +61,42 @@ TEST(OsiHugePages, TheListAllocatorHoldsSmallAndLargeLists) {
     allocator.deallocate(list, count);
   }
   EXPECT_EQ(osi_huge_pages_mapped(), before);
+}
+
+// The kernel's flags of the mapping that holds the address ("hg": advised
+// for huge pages); empty when the system lists none.
+std::string mapping_flags(const char* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = uintptr_t(address) >= from && uintptr_t(address) < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line + " ";
+    }
+  }
+  return {};
+}
+
+// A block asks for the pages it was made with, also when it reuses a block
+// given back: one of small pages never serves as one of huge pages, or the
+// other way round.
+TEST(OsiHugePages, BlocksKeepThePagesTheyAskFor) {
+  const char* kinds[] = {"huge", "small"};
+  for (const OSI_PAGES first : {OSI_PAGES::SMALL, OSI_PAGES::HUGE}) {
+    const OSI_PAGES second = first == OSI_PAGES::SMALL ? OSI_PAGES::HUGE : OSI_PAGES::SMALL;
+    { OSI_HUGE_BLOCK given_back(kOsiHugePage, first); }
+    OSI_HUGE_BLOCK block(kOsiHugePage, second);
+    const std::string flags = mapping_flags(block.data());
+    if (flags.empty()) GTEST_SKIP() << "no mapping flags listed";
+    EXPECT_EQ(flags.find(" hg ") != std::string::npos, second == OSI_PAGES::HUGE)
+        << kinds[int(second)] << ": " << flags;
+    EXPECT_EQ(block.data()[0], 0);
+  }
 }
 
 }  // namespace

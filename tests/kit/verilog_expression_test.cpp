@@ -10,6 +10,7 @@
 #include "verific/elaborate/ConstEval.h"
 #include "verific/elaborate/ConstLiteral.h"
 #include "verific/util/Strings.h"
+#include "verific/verilog/VeriConst.h"
 
 using namespace Verific;
 
@@ -357,4 +358,31 @@ TEST(VerilogLiteralTest, LiteralValuesAreThoseOfTheParsedExpression) {
       for (const CONST_VALUE& read : reads) expect_value_as_parsed(read, parsed, text);
     }
   }
+}
+
+// Widening extends with the sign bit (0, 1, x or z) of a signed value and
+// with 0 otherwise; narrowing keeps the low bits; across word boundaries.
+TEST(VerilogBitsTest, ResizingKeepsLowBitsAndExtendsWithTheSign) {
+  const char kSigns[] = {0, 1, 'x', 'z'};
+  for (const unsigned from : {1u, 5u, 63u, 64u, 65u, 130u})
+    for (const bool is_signed : {false, true})
+      for (const char sign : kSigns) {
+        VeriBits bits(from, is_signed);
+        for (unsigned i = 0; i + 1 < from; ++i) bits.SetBit(i, kSigns[(i * 7 + from) % 4]);
+        bits.SetBit(from - 1, sign);
+        for (const unsigned to : {0u, 1u, 4u, 63u, 64u, 65u, 128u, 200u}) {
+          const VeriBits resized = bits.Resized(to);
+          ASSERT_EQ(resized.Width(), to);
+          EXPECT_EQ(resized.IsSigned(), is_signed);
+          for (unsigned i = 0; i < to; ++i)
+            ASSERT_EQ(resized.Bit(i), i < from ? bits.Bit(i) : is_signed ? sign : 0)
+                << from << (is_signed ? "s" : "u") << " -> " << to << " bit " << i;
+          for (size_t w = 0; w < resized.Values().size(); ++w) {  // nothing above the width
+            const unsigned above = to - unsigned(w) * 64;
+            const uint64_t outside = above >= 64 ? 0 : ~uint64_t(0) << above;
+            ASSERT_EQ(resized.Values()[w] & outside, 0u);
+            ASSERT_EQ(resized.Unknowns()[w] & outside, 0u);
+          }
+        }
+      }
 }

@@ -407,6 +407,15 @@ TEST_F(VerilogTest, LibrariesLookupAndSearchOrder) {
   std::vector<std::string> libraries;
   for (auto& entry : veri_file::AllLibraries()) libraries.push_back(entry.key);
   EXPECT_EQ(libraries, (std::vector<std::string>{"lib_a", "lib_b"}));
+  // What a lookup finds follows units analysed, replaced and removed after it.
+  EXPECT_EQ(veri_file::LookupModule("late"), nullptr);
+  EXPECT_EQ(Analyze("module late; endmodule\n", veri_file::SYSTEM_VERILOG, "c.sv", "lib_b"), 1u);
+  EXPECT_EQ(veri_file::LookupModule("late")->GetLibrary(), veri_file::LookupLibrary("lib_b"));
+  EXPECT_EQ(Analyze("module other; endmodule\n", veri_file::SYSTEM_VERILOG, "a.sv", "lib_a"), 1u);
+  EXPECT_EQ(veri_file::LookupModule("shared")->GetLibrary(), veri_file::LookupLibrary("lib_b"));
+  EXPECT_TRUE(veri_file::RemoveLibrary("lib_b"));
+  EXPECT_EQ(veri_file::LookupModule("shared"), nullptr);
+  EXPECT_EQ(veri_file::LookupModule("other")->GetLibrary(), veri_file::LookupLibrary("lib_a"));
 }
 
 TEST_F(VerilogTest, ReanalysisReplacesAFilesUnitsWithNewObjects) {

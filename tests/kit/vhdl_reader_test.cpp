@@ -359,6 +359,32 @@ TEST_F(VhdlReader, SearchLibrariesCountEachNameOnceAndResetClearsAll) {
   EXPECT_EQ(vhdl_file::LookupLibrary("std"), nullptr);
 }
 
+// A unit named without a library is the search order's first, else the
+// first library's, also after libraries and units change under a lookup.
+TEST_F(VhdlReader, LibraryOfAUnitFollowsTheSearchOrderAndLaterUnits) {
+  auto analyse = [](const char* library, const char* name, const char* text) {
+    return vhdl_file::AnalyzeSourceFile(WriteFile(name, text).c_str(), library, 0);
+  };
+  auto library_of = [](const char* name) {
+    const VhdlLibrary* library = vhdl_file::LibraryOfUnit(name);
+    return std::string(library ? library->Name() : "");
+  };
+  ASSERT_EQ(analyse("lib_a", "a.vhd", "entity common is end;\n"), 1u);
+  ASSERT_EQ(analyse("lib_b", "b.vhd", "entity common is end;\nentity only_b is end;\n"), 1u);
+  EXPECT_EQ(library_of("COMMON"), "lib_a");
+  EXPECT_EQ(library_of("std_logic_1164"), "ieee");
+  vhdl_file::AppendSearchLibrary("LIB_B");
+  EXPECT_EQ(library_of("common"), "lib_b");
+  EXPECT_EQ(library_of("late"), "");
+  ASSERT_EQ(analyse("lib_a", "c.vhd", "entity late is end;\n"), 1u);
+  EXPECT_EQ(library_of("late"), "lib_a");
+  vhdl_file::ClearSearchLibraries();
+  EXPECT_EQ(library_of("common"), "lib_a");
+  EXPECT_TRUE(vhdl_file::RemoveLibrary("lib_a"));
+  EXPECT_EQ(library_of("common"), "lib_b");
+  EXPECT_EQ(library_of("late"), "");
+}
+
 TEST_F(VhdlReader, KeywordsFollowTheDialect) {
   // "context" and "force" are ordinary names before VHDL-2008; "xnor" before VHDL-1993.
   MessageCapture messages;

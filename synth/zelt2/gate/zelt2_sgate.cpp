@@ -140,6 +140,7 @@ bool ZELT2_SGATE_CONVERTER::fail_conversion() {
   m_net_to_oterm.clear();
   m_net_to_oterm_by_name.reset();
   m_fsm_map.reset();
+  m_fsm_states.reset();
   m_pending_components.clear();
   m_used_node_names.clear();
   m_used_node_name_set.reset();
@@ -167,6 +168,7 @@ bool ZELT2_SGATE_CONVERTER::convert_in_full(ZELT2_TOPDOWN_ENTRY* entry) {
   if (write_kit_netlists())
     write_kit_netlist("_elab_netlist_pre_polish.v", "Saving the pre-polish elaborated netlist to %s");
   m_fsm_map = std::make_unique<ZELT2_NAME_MAP<CDB_STATE_MACHINE*>>();
+  m_fsm_states.reset();
 
   add_global_signal_ports(m_netlist, ZELT2_GLOBAL_PORT_OPTIONS{xmr_processing_done(), true});
   if (!check_bidir_connectivity(m_netlist, m_info)) return false;

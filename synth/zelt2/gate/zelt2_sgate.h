@@ -341,6 +341,14 @@ class ZELT2_SGATE_CONVERTER {
       m_net_to_oterm;
   mutable std::unique_ptr<ZELT2_NAME_MAP<CDB_SGATE_OTERM*>> m_net_to_oterm_by_name;
   std::unique_ptr<ZELT2_NAME_MAP<CDB_STATE_MACHINE*>> m_fsm_map;
+  // The machine (with a consistent reset) of each state flip-flop, and the
+  // flip-flops two such machines claim: made on first query, since a walk
+  // of every machine per instance made a netlist of many machines quadratic.
+  struct FSM_STATES {
+    std::unordered_map<const Verific::Instance*, Verific::Fsm*> machine_of;
+    std::unordered_set<const Verific::Instance*> claimed_twice;
+  };
+  mutable std::unique_ptr<FSM_STATES> m_fsm_states;
   std::vector<CDB_STATE_MACHINE*>* m_machines = nullptr;
   bool m_enable_tieoff = false;
   bool m_convert_state_machines = false;

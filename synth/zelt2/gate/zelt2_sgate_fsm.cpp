@@ -3,6 +3,7 @@
 // state node is tied to its machine when it is made, and the machine gets its
 // states, reset state first, once every node exists.
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,12 +24,17 @@ using Verific::Instance;
 
 Fsm* ZELT2_SGATE_CONVERTER::is_a_state_instance(const Instance* instance) const {
   if (!m_fsm_map || m_fsm_map->empty()) return nullptr;
-  Fsm* found = nullptr;
-  for (Fsm* fsm : m_netlist->Fsms()) {
-    if (!fsm->HasConsistentReset() || !fsm->ContainsStateInstance(instance)) continue;
-    if (found) zelt2_report_broken("my_fsm == 0", __LINE__);
-    found = fsm;
+  if (!m_fsm_states) {
+    m_fsm_states = std::make_unique<FSM_STATES>();
+    for (Fsm* fsm : m_netlist->Fsms()) {
+      if (!fsm->HasConsistentReset()) continue;
+      for (const Instance* state : fsm->StateInstances())
+        if (!m_fsm_states->machine_of.emplace(state, fsm).second) m_fsm_states->claimed_twice.insert(state);
+    }
   }
+  if (m_fsm_states->claimed_twice.count(instance)) zelt2_report_broken("my_fsm == 0", __LINE__);
+  const auto machine = m_fsm_states->machine_of.find(instance);
+  Fsm* const found = machine == m_fsm_states->machine_of.end() ? nullptr : machine->second;
   // Only machines that were converted have state nodes.
   return found && found->Name() && m_fsm_map->count(found->Name()) ? found : nullptr;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -90,7 +91,9 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
   void connect_state_machine_controls();
   UDM_INST_PORT* inst_port_of_iterm(const CDB_SGATE_ITERM* term);
   UDM_INST_PORT* inst_port_of_oterm(const CDB_SGATE_OTERM* term);
-  std::string unique_net_name(const CDB_SGATE_NODE* node);
+  // A new net named after the node, under a name no net of this conversion
+  // took yet.
+  UDM_NET* new_named_net(const CDB_SGATE_NODE* node);
   UDM_NET* net_of_oterm(const CDB_SGATE_OTERM* term);
 
   CDB_SGATE_HIERARCHY* m_hierarchy = nullptr;
@@ -101,7 +104,8 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
   std::unordered_map<const CDB_SGATE_OTERM*, UDM_INST_PORT*> m_oterm_to_inst_port;
   std::unordered_map<const CDB_STATE_MACHINE*, UDM_MODULE*> m_machine_to_module;
   std::unordered_map<const CDB_SGATE_STATE*, int> m_state_to_sequence;
-  std::unordered_set<std::string> m_net_names;
+  // The names the conversion's nets took: the database's copies of them.
+  std::unordered_set<std::string_view> m_net_names;
 
  private:
   struct PORT_WORK;
@@ -123,8 +127,16 @@ class ZELT_SGUDM : public ZELT_UDM_BASE {
 
   // Instance steps (zelt2_sgudm_instances.cpp).
   void reserve_lookups();
+  // The master port index each entry name pairs with, or -1.
+  struct COMPONENT_PAIRING {
+    const UDM_MODULE* master = nullptr;
+    std::vector<std::string> names;
+    std::vector<long> pin_index;
+  };
+  // names: taken over when the pairing is worked out again.
   void pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
-                            const std::vector<std::string>& names);
+                            std::vector<std::string>& names, COMPONENT_PAIRING& last);
+  static std::vector<long> pin_indices(const UDM_MODULE* master, const std::vector<std::string>& names);
   void set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance);
   bool is_cell_module_for(const UDM_MODULE* module, const CDB_SGATE_NODE* node) const;
 

@@ -172,13 +172,15 @@ UDM_INST_PORT* ZELT_SGUDM::inst_port_of_oterm(const CDB_SGATE_OTERM* term) {
 
 // ---- Nets ----
 
-std::string ZELT_SGUDM::unique_net_name(const CDB_SGATE_NODE* node) {
+UDM_NET* ZELT_SGUDM::new_named_net(const CDB_SGATE_NODE* node) {
   const HDB_INSTANCE_NAME* instance = node->get_instance_name();
   const std::string base = instance ? instance->get_unit_name() : node_instance_name(node);
   std::string name = base;
   // A suffixed name can be taken too (by a node of that very name).
-  while (!m_net_names.insert(name).second) name = base + "_" + std::to_string(m_net_counter++);
-  return name;
+  while (m_net_names.count(name)) name = base + "_" + std::to_string(m_net_counter++);
+  UDM_NET* net = UDM_NET::allocate(m_module, name.c_str());
+  m_net_names.insert(net->name());
+  return net;
 }
 
 UDM_NET* ZELT_SGUDM::net_of_oterm(const CDB_SGATE_OTERM* term) {
@@ -186,13 +188,13 @@ UDM_NET* ZELT_SGUDM::net_of_oterm(const CDB_SGATE_OTERM* term) {
   const CDB_SGATE_NODE* node = term->get_node();
   if (node->get_sgate_type() == CDB_SGATE_IO_ENUM) {
     UDM_PORT* port = io_port(node);
-    if (!port->get_net()) port->connect(UDM_NET::allocate(m_module, unique_net_name(node).c_str()));
+    if (!port->get_net()) port->connect(new_named_net(node));
     return port->get_net();
   }
   UDM_INST_PORT* pin = inst_port_of_oterm(term);
   if (!pin) zelt2_report_broken("inst_port_of_oterm(term) != nullptr", __LINE__);
   // A control net is driven by the term it stands for.
-  if (!pin->get_net()) pin->connect(UDM_NET::allocate(m_module, unique_net_name(node).c_str()));
+  if (!pin->get_net()) pin->connect(new_named_net(node));
   return pin->get_net();
 }
 
@@ -222,7 +224,7 @@ void ZELT_SGUDM::connect_output(CDB_SGATE_NODE* node, const CDB_SGATE_OTERM* ter
   else if (!(driver_pin = inst_port_of_oterm(term)))
     zelt2_report_broken("inst_port_of_oterm(term) != nullptr", __LINE__);
   UDM_NET* net = driver_port ? driver_port->get_net() : driver_pin->get_net();
-  if (!net) net = UDM_NET::allocate(m_module, unique_net_name(node).c_str());
+  if (!net) net = new_named_net(node);
   if (driver_port)
     driver_port->connect(net);
   else

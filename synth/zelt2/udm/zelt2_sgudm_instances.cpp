@@ -143,6 +143,7 @@ std::string ZELT_SGUDM::node_module_name(const CDB_SGATE_NODE* node) const {
 void ZELT_SGUDM::create_udm_instances() {
   GEN_PROFILER profile("ZELT2", "ZELT_SGUDM::create_udm_instances", 0x7fffffff, nullptr, nullptr);
   reserve_lookups();
+  COMPONENT_PAIRING pairing;
   for (CDB_SGATE_NODE* node : m_netlist->nodes()) {
     const CDB_SGATE_TYPE kind = node->get_sgate_type();
     if (kind == CDB_SGATE_IO_ENUM) continue;
@@ -161,9 +162,9 @@ void ZELT_SGUDM::create_udm_instances() {
     }
     if (!master) continue;
     UDM_INSTANCE* instance = UDM_INSTANCE::allocate(m_module, name.c_str(), master, UDM_TRANSFORM(0, 0, UDM_ORIENTATION_R0));
-    for (UDM_PORT* port : master->iter_ports()) UDM_INST_PORT::allocate(instance, port, nullptr);
+    master->for_each_port([instance](UDM_PORT* port) { UDM_INST_PORT::allocate(instance, port, nullptr); });
     m_node_to_instance[node] = instance;
-    if (component) pair_component_ports(component, instance, port_names);
+    if (component) pair_component_ports(component, instance, port_names, pairing);
     if (kind == CDB_SGATE_STATE_ENUM) set_state_properties(static_cast<CDB_SGATE_STATE*>(node), instance);
   }
 }
@@ -189,23 +190,37 @@ void ZELT_SGUDM::reserve_lookups() {
 
 // Each port entry's terms stand for the pin of the master port of the
 // entry's name; a master whose ports are named otherwise is paired by
-// position, on ports no entry names.
+// position, on ports no entry names. Instances of one module with the same
+// entry names pair alike: the last pairing is kept for the next.
 void ZELT_SGUDM::pair_component_ports(const CDB_SGATE_COMPONENT* component, UDM_INSTANCE* instance,
-                                      const std::vector<std::string>& names) {
-  const std::vector<UDM_INST_PORT*> pins = instance->iter_inst_ports();
-  const NAME_INDEX pin_names = name_index(pins.size(), [&pins](size_t k) { return std::string_view(pins[k]->name()); });
-  const NAME_INDEX entry_names = name_index(names.size(), [&names](size_t k) { return std::string_view(names[k]); });
+                                      std::vector<std::string>& names, COMPONENT_PAIRING& last) {
+  if (last.master != instance->get_master() || last.names != names) {
+    last.master = instance->get_master();
+    last.names.swap(names);
+    last.pin_index = pin_indices(last.master, last.names);
+  }
   const auto& entries = component->get_port_entries();
-  for (size_t k = 0; k < entries.size(); ++k) {
-    UDM_INST_PORT* pin = nullptr;
-    if (const long found = first_named(pin_names, names[k]); found >= 0)
-      pin = pins[size_t(found)];
-    else if (k < pins.size() && first_named(entry_names, pins[k]->name()) < 0)
-      pin = pins[k];
+  for (size_t k = 0; k < entries.size() && k < last.pin_index.size(); ++k) {
+    if (last.pin_index[k] < 0) continue;
+    UDM_INST_PORT* pin = instance->get_inst_port_by_index(unsigned(last.pin_index[k]));
     if (!pin) continue;
     if (entries[k].iterm >= 0) m_iterm_to_inst_port[component->get_input_term(unsigned(entries[k].iterm))] = pin;
     if (entries[k].oterm >= 0) m_oterm_to_inst_port[component->get_output_term(unsigned(entries[k].oterm))] = pin;
   }
+}
+
+std::vector<long> ZELT_SGUDM::pin_indices(const UDM_MODULE* master, const std::vector<std::string>& names) {
+  const std::vector<UDM_PORT*> ports = master->iter_ports();
+  const NAME_INDEX port_names = name_index(ports.size(), [&ports](size_t k) { return std::string_view(ports[k]->name()); });
+  const NAME_INDEX entry_names = name_index(names.size(), [&names](size_t k) { return std::string_view(names[k]); });
+  std::vector<long> indices(names.size(), -1);
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (const long found = first_named(port_names, names[k]); found >= 0)
+      indices[k] = long(ports[size_t(found)]->get_index());
+    else if (k < ports.size() && first_named(entry_names, ports[k]->name()) < 0)
+      indices[k] = long(ports[k]->get_index());
+  }
+  return indices;
 }
 
 void ZELT_SGUDM::set_state_properties(const CDB_SGATE_STATE* state, UDM_INSTANCE* instance) {

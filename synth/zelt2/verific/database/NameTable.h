@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "verific/containers/Set.h"
 
@@ -92,15 +94,51 @@ class NameTable : public Set<T*, NameHash<T>, NameEqual<T>> {
   }
   // The object was renamed; old_hash is what NameHash gave before.
   void Rekeyed(T* object, size_t old_hash) {
+    m_taken.Forget();
     this->Rehome(old_hash, [object](T* other) { return other == object; });
   }
   // replacement, of object's name, takes object's entry (and walking position).
   void Replace(T* object, T* replacement) {
+    m_taken.Forget();
     auto* entry = this->FindEntryWith(NameHash<T>()(object), [object](T* other) { return other == object; });
     if (entry) entry->key = replacement;
   }
+  bool Remove(T* object) {
+    m_taken.Forget();
+    return Base::Remove(object);
+  }
+  void Reset() {
+    m_taken.Forget();
+    Base::Reset();
+  }
+  // How many of "<name>_1", "<name>_2", ... are known taken (all of those up
+  // to it): forgotten whenever a name may have become free.
+  unsigned& TakenNumbers(const std::string& name) { return m_taken.Of(name); }
   KeyRange<T, Base> Objects() { return KeyRange<T, Base>(this); }
   ReverseKeyRange<T, Base> ObjectsReversed() { return ReverseKeyRange<T, Base>(this); }
+
+ private:
+  // Made at the first name taken twice; a copy of the table starts without.
+  class TAKEN_NUMBERS {
+   public:
+    TAKEN_NUMBERS() = default;
+    TAKEN_NUMBERS(const TAKEN_NUMBERS&) {}
+    TAKEN_NUMBERS& operator=(const TAKEN_NUMBERS&) {
+      Forget();
+      return *this;
+    }
+    TAKEN_NUMBERS(TAKEN_NUMBERS&&) noexcept = default;
+    TAKEN_NUMBERS& operator=(TAKEN_NUMBERS&&) noexcept = default;
+    unsigned& Of(const std::string& name) {
+      if (!m_numbers) m_numbers = std::make_unique<std::unordered_map<std::string, unsigned>>();
+      return (*m_numbers)[name];
+    }
+    void Forget() { m_numbers.reset(); }
+
+   private:
+    std::unique_ptr<std::unordered_map<std::string, unsigned>> m_numbers;
+  };
+  TAKEN_NUMBERS m_taken;
 };
 
 // Renames object through set_name and re-keys table (null: no table); false
@@ -120,12 +158,16 @@ bool RenameInTable(NameTable<T>* table, T* object, const char* name, SetName set
 // Enters object under its name or, when another object of the table has the
 // name, under the first free "<name>_<n>" (n from 1), given to the object
 // through set_name.
+// The numbers known taken are passed over: many objects of one name made
+// the search quadratic.
 template <class T, class SetName>
 void InsertUnderFreeName(NameTable<T>& table, T* object, SetName set_name) {
   if (table.Insert(object)) return;
   const std::string base = object->Name();
-  for (unsigned n = 1;; ++n) {
+  unsigned& taken = table.TakenNumbers(base);
+  for (unsigned n = taken + 1;; ++n) {
     const std::string candidate = base + "_" + std::to_string(n);
+    taken = n;
     if (table.Find(candidate.c_str())) continue;
     set_name(candidate.c_str());
     table.Insert(object);

@@ -1,5 +1,7 @@
 #include "verific/elaborate/CrossReferenceScopes.h"
 
+#include <algorithm>
+
 #include "verific/elaborate/TokenScan.h"
 
 namespace Verific {
@@ -24,20 +26,24 @@ UNIT_SCOPES::UNIT_SCOPES(const ELAB_TOKENS& tokens) : m_tokens(tokens) {
   m_scopes.push_back({"", 0, false, "", 0, tokens.size()});
   const size_t body = UnitKeywordAt(tokens);
   if (body < tokens.size()) Items(UnitHeaderEnd(tokens, body) + 1, 0);
+  for (size_t k = 1; k < m_scopes.size(); ++k) m_children[m_scopes[k].parent].try_emplace(m_scopes[k].name, k);
 }
 
 size_t UNIT_SCOPES::Child(size_t scope, const std::string& name) const {
-  for (size_t k = scope + 1; k < m_scopes.size(); ++k)
-    if (m_scopes[k].parent == scope && m_scopes[k].name == name) return k;
-  return kNone;
+  const auto children = m_children.find(scope);
+  if (children == m_children.end()) return kNone;
+  const auto child = children->second.find(name);
+  return child == children->second.end() ? kNone : child->second;
 }
 
 size_t UNIT_SCOPES::ScopeAt(size_t at) const {
-  // Scopes come in the order they open, so the last one holding the token
-  // is the innermost.
-  size_t inner = 0;
-  for (size_t k = 1; k < m_scopes.size(); ++k)
-    if (m_scopes[k].from <= at && at < m_scopes[k].to) inner = k;
+  // Scopes come in the order they open and nest: the innermost holding the
+  // token is the last one opened before it, or the first of that one's
+  // ancestors still open there.
+  const auto after = std::upper_bound(m_scopes.begin() + 1, m_scopes.end(), at,
+                                      [](size_t token, const GENERATE_SCOPE& scope) { return token < scope.from; });
+  size_t inner = size_t(after - m_scopes.begin()) - 1;
+  while (inner != 0 && at >= m_scopes[inner].to) inner = m_scopes[inner].parent;
   return inner;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "verific/elaborate/UnitTokens.h"
@@ -41,6 +42,9 @@ class UNIT_SCOPES {
 
   const ELAB_TOKENS& m_tokens;
   std::vector<GENERATE_SCOPE> m_scopes;
+  // Each scope's children by name, the first of a name: a search of every
+  // scope per path made a unit of many generate blocks quadratic.
+  std::unordered_map<size_t, std::unordered_map<std::string, size_t>> m_children;
 };
 
 }  // namespace Verific

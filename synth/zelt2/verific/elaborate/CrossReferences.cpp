@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -273,6 +274,9 @@ class REFERENCE_FINDER {
   std::unordered_map<const VeriModule*, std::unique_ptr<UNIT_SCOPES>> m_scopes;
   std::unordered_map<const VeriModule*, TYPEDEFS> m_typedefs;
   std::unordered_map<const VeriModule*, std::unordered_map<std::string, std::vector<size_t>>> m_instance_names;
+  // By unit: its instances of each name, in the order of its instantiations.
+  using NAMED_INSTANCES = std::vector<std::pair<const VeriModuleInstantiation*, const VeriInstance*>>;
+  std::unordered_map<const VeriModule*, std::unordered_map<std::string_view, NAMED_INSTANCES>> m_instances_by_name;
   std::unordered_map<const VeriModule*, DECLARATION_STARTS> m_declarations;
   std::unordered_map<const VeriModule*, std::unordered_set<std::string>> m_subroutine_names;
   const VeriModule* m_referring = nullptr;  // the unit whose references are being found
@@ -452,32 +456,29 @@ bool REFERENCE_FINDER::ScopedInstance(const VeriModule& module, size_t scope, co
   const UNIT_SCOPES& scopes = Scopes(module);
   auto [names, added] = m_instance_names.try_emplace(&module);
   auto& written = names->second;
+  auto& instances = m_instances_by_name[&module];
   if (added) {  // where the unit's instance names stand as an instance's would: before "(" or "["
-    std::unordered_set<std::string_view> instance_names;
     for (const VeriModuleInstantiation* instantiation : module.Instantiations())
       if (!instantiation->IsGatePrimitive())
-        for (const VeriInstance* candidate : instantiation->Instances()) instance_names.insert(candidate->Name());
+        for (const VeriInstance* candidate : instantiation->Instances())
+          instances[candidate->Name()].emplace_back(instantiation, candidate);
     for (size_t i = 1; i + 1 < tokens.size(); ++i)
       if (IsIdentifier(tokens[i]) && !tokens[i - 1].Is(VT_DOT) &&
-          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)) && instance_names.count(tokens[i].text))
+          (tokens[i + 1].Is(VT_LPAREN) || tokens[i + 1].Is(VT_LBRACKET)) && instances.count(tokens[i].text))
         written[tokens[i].text].push_back(i);
   }
   auto positions = written.find(name);
   if (positions == written.end()) return false;
+  const NAMED_INSTANCES& of_name = instances.at(name);
   for (size_t i : positions->second) {
     if (scopes.ScopeAt(i) != scope) continue;
     const VeriModuleInstantiation* by_name = nullptr;
     const VeriInstance* named = nullptr;
-    for (const VeriModuleInstantiation* instantiation : module.Instantiations()) {
-      if (instantiation->IsGatePrimitive()) continue;
-      for (const VeriInstance* candidate : instantiation->Instances()) {
-        if (name != candidate->Name()) continue;
-        if (!named || candidate->Linefile() == tokens[i].linefile) {
-          by_name = instantiation;
-          named = candidate;
-        }
+    for (const auto& [instantiation, candidate] : of_name)
+      if (!named || candidate->Linefile() == tokens[i].linefile) {
+        by_name = instantiation;
+        named = candidate;
       }
-    }
     if (!by_name) continue;  // a call, not an instance
     const VeriModule* unit = m_resolve(by_name->ModuleName(), module);
     if (!unit || unit->IsInterface()) return false;

@@ -212,16 +212,18 @@ std::string LOWERING::ObjectKeyAt(size_t at) const {
     const std::string key = At(at).text + "@" + std::to_string(std::prev(after)->first);
     if (m_types.count(key)) return key;
   }
-  // The innermost generate block around it that declares the name.
+  // The innermost generate block around it that declares the name: blocks
+  // nest, so the last of those begun before it that is still open there
+  // (a walk of all of them made N blocks of one name quadratic).
   auto blocks = m_block_objects.find(At(at).text);
   if (blocks == m_block_objects.end()) return At(at).text;
-  size_t innermost = SIZE_MAX;
-  for (size_t begin : blocks->second) {
+  const std::vector<size_t>& begins = blocks->second;
+  for (auto before = std::lower_bound(begins.begin(), begins.end(), at); before != begins.begin();) {
+    const size_t begin = *--before;
     auto end = m_block_end.find(begin);
-    if (begin < at && end != m_block_end.end() && at < end->second && (innermost == SIZE_MAX || begin > innermost))
-      innermost = begin;
+    if (end != m_block_end.end() && at < end->second) return BlockKey(At(at).text, begin);
   }
-  return innermost == SIZE_MAX ? At(at).text : BlockKey(At(at).text, innermost);
+  return At(at).text;
 }
 
 // The package's own names in its tokens written package::name, for units

@@ -447,7 +447,7 @@ class LOWERING {
   // variables of an enumeration type) get the engine's state-machine mark
   // in front of their declaration.
   void MarkStateRegisters();
-  bool HoldsOnlyVariables(size_t statement) const;
+  void KeepStatementsOfVariablesOnly(std::set<size_t>& statements) const;
 
   const VeriModule& m_unit;
   ELAB_TOKENS& m_tokens;
@@ -476,7 +476,7 @@ class LOWERING {
   // last; and every block's end by its begin.
   std::vector<size_t> m_open_blocks;
   std::unordered_map<size_t, size_t> m_block_end;
-  // Names a generate block declares -> those blocks' begins.
+  // Names a generate block declares -> those blocks' begins, in order.
   std::unordered_map<std::string, std::vector<size_t>> m_block_objects;
   // Names the unit's own scope declares, gathered from m_declarators only
   // when an inner scope declares a name (most units have no inner one).

@@ -228,13 +228,15 @@ std::optional<std::unordered_set<std::string>> names_in_defaults(const Array<Ver
 // A private copy's cell: its unit's cell name where that is free, else the
 // database's first free "<name>_<n>" that is no analysed unit's name either
 // (in any library, as the host looks units up by name alone), so the copy is
-// never taken for that unit.
-std::string copy_cell_name(const std::string& name, const std::string& library) {
+// never taken for that unit. passed counts the numbers known taken (the
+// import only adds cells), so N copies of one unit cost N, not N squared.
+std::string copy_cell_name(const std::string& name, const std::string& library, unsigned& passed) {
   const Library* cells = Libset::Global()->GetLibrary(library.c_str());
   if (!cells || !cells->GetCell(name.c_str())) return name;
   std::string vhdl_library;
-  for (unsigned n = 1;; ++n) {
+  for (unsigned n = passed + 1;; ++n) {
     std::string candidate = name + "_" + std::to_string(n);
+    passed = n;  // free or not, taken from here on
     if (!cells->GetCell(candidate.c_str()) && !veri_file::LookupModule(candidate.c_str()) &&
         !FindVhdlUnit(candidate, vhdl_library))
       return candidate;
@@ -266,6 +268,8 @@ class DESIGN_IMPORT {
   IMPORT_CONTEXT m_context;
   ENGINE_NETLIST& m_netlist;
   const std::string& m_engine;
+  // Per library and cell name: the copy numbers known taken.
+  std::unordered_map<std::string, unsigned> m_copy_numbers;
 };
 
 // The wrapper's instance of a top, if any.
@@ -362,7 +366,8 @@ void DESIGN_IMPORT::DeclareModule(IMPORTED_MODULE& module) {
     if (cell_name.back() == ')') cell_name.insert(cell_name.size() - 1, "," + list);
     else cell_name += "(" + list + ")";
   }
-  if (CopyNumber(module)) cell_name = copy_cell_name(cell_name, module.unit->library);
+  if (CopyNumber(module))
+    cell_name = copy_cell_name(cell_name, module.unit->library, m_copy_numbers[module.unit->library + '\n' + cell_name]);
   const linefile_type linefile = EngineSourcePosition(body.attributes.Text("src"));
   Netlist* netlist = MakeNetlist(cell_name, module.unit->library, linefile ? linefile : unit.Linefile());
   module.netlist = netlist;

@@ -548,6 +548,10 @@ void LOWERING::ScanItems() {
       ++i;
     }
   }
+  for (auto& [name, begins] : m_block_objects) {  // in order, for the search of the innermost
+    std::sort(begins.begin(), begins.end());
+    begins.erase(std::unique(begins.begin(), begins.end()), begins.end());
+  }
   m_scanned_changes = m_local_types.size() == types_before ? m_token_changes : SIZE_MAX;
 }
 
@@ -1181,20 +1185,25 @@ std::string LOWERING::EscapedName(const std::string& name) {
 
 // The mark covers every name of the declaration; on a net, a port or a
 // continuously assigned variable the engine's extraction stops on an
-// assertion, and none of them can be a state register anyway.
-bool LOWERING::HoldsOnlyVariables(size_t statement) const {
+// assertion, and none of them can be a state register anyway. One pass for
+// all the statements: a pass per statement made a unit of many state
+// registers quadratic.
+void LOWERING::KeepStatementsOfVariablesOnly(std::set<size_t>& statements) const {
   std::unordered_set<std::string> ports, assigned;
   for (const DECLARATOR& declarator : m_declarators)
     if (declarator.port) ports.insert(declarator.name);
   for (size_t i = 0; i + 1 < Size(); ++i)
     if (At(i).Is(VK_ASSIGN) && IsIdentifier(At(i + 1))) assigned.insert(At(i + 1).text);
-  for (const DECLARATOR& declarator : m_declarators) {
-    if (declarator.base != statement) continue;
-    if (declarator.port || ports.count(declarator.name) || assigned.count(declarator.name)) return false;
+  auto holds_a_net = [this](const DECLARATOR& declarator) {
     for (size_t k = declarator.base; k < declarator.type_to; ++k)
-      if (among(At(k).kind, veri_classes::kNetTypes)) return false;
+      if (among(At(k).kind, veri_classes::kNetTypes)) return true;
+    return false;
+  };
+  for (const DECLARATOR& declarator : m_declarators) {
+    if (!statements.count(declarator.base)) continue;
+    if (declarator.port || ports.count(declarator.name) || assigned.count(declarator.name) || holds_a_net(declarator))
+      statements.erase(declarator.base);
   }
-  return true;
 }
 
 void LOWERING::MarkStateRegisters() {
@@ -1211,7 +1220,7 @@ void LOWERING::MarkStateRegisters() {
     if (candidates.count(d.name)) statement_of[d.name] = d.base;
   std::set<size_t> statements;
   for (const auto& [name, at] : statement_of) statements.insert(at);
-  std::erase_if(statements, [this](size_t at) { return !HoldsOnlyVariables(at); });
+  KeepStatementsOfVariablesOnly(statements);
   TOKEN_EDITS edits;
   for (size_t at : statements) {
     // The engine takes no attribute in front of "enum": an enumeration

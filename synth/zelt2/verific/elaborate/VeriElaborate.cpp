@@ -205,8 +205,10 @@ bool VERI_ELABORATION::ScopesKnown(ENGINE_UNIT& unit, const ELAB_TOKENS& tokens,
       if (scope.is_class) classes.insert(scope.name);
   };
   add_classes(*unit.module);
+  std::unordered_set<std::string_view> looked_up;  // each package's names once, however often it is named
   for (size_t i = 0; i + 1 < tokens.size(); ++i)  // the packages it names or imports
-    if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE) && !classes.count(tokens[i].text))
+    if (tokens[i].Is(VT_IDENTIFIER) && tokens[i + 1].Is(VT_SCOPE) && !classes.count(tokens[i].text) &&
+        looked_up.insert(tokens[i].text).second)
       if (const VeriModule* package = ResolveVerilogModule(tokens[i].text, *unit.module); package && package->IsPackage())
         add_classes(*package);
   bool ok = true;

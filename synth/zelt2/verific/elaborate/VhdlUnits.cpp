@@ -9,20 +9,9 @@
 namespace Verific {
 
 bool FindVhdlUnit(const std::string& name, std::string& library) {
-  for (unsigned k = 0; k < vhdl_file::NumSearchLibraries(); ++k) {
-    VhdlLibrary* search = vhdl_file::LookupLibrary(vhdl_file::SearchLibraryAt(k));
-    if (search && search->LookupPrimaryUnit(name.c_str())) {
-      library = search->Name();
-      return true;
-    }
-  }
-  for (const auto& entry : vhdl_file::LibraryTable()) {
-    if (entry.value && entry.value->LookupPrimaryUnit(name.c_str())) {
-      library = entry.value->Name();
-      return true;
-    }
-  }
-  return false;
+  const VhdlLibrary* found = vhdl_file::LibraryOfUnit(name.c_str());
+  if (found) library = found->Name();
+  return found != nullptr;
 }
 
 VhdlPrimaryUnit* LookupVhdlUnit(const std::string& library, const std::string& name) {

@@ -182,10 +182,24 @@ long long VeriBits::ToInteger() const {
   return static_cast<long long>(low);
 }
 
+// Word by word: a constant function's loop resizes every value it computes.
 VeriBits VeriBits::Resized(unsigned width) const {
   VeriBits out(width, m_signed);
+  const unsigned kept = std::min(width, m_width);
+  const size_t kept_words = words_for(kept);
+  std::copy_n(m_value.begin(), kept_words, out.m_value.begin());
+  std::copy_n(m_unknown.begin(), kept_words, out.m_unknown.begin());
   const char fill = m_signed && m_width ? Bit(m_width - 1) : 0;
-  for (unsigned i = 0; i < width; ++i) out.SetBit(i, i < m_width ? Bit(i) : (fill == 1 ? 1 : fill == 'x' || fill == 'z' ? fill : 0));
+  const uint64_t fill_value = fill == 1 || fill == 'z' ? ~uint64_t(0) : 0;
+  const uint64_t fill_unknown = fill == 'x' || fill == 'z' ? ~uint64_t(0) : 0;
+  if (const unsigned rest = kept % 64) {
+    const uint64_t low = (uint64_t(1) << rest) - 1;
+    out.m_value[kept / 64] = (out.m_value[kept / 64] & low) | (fill_value & ~low);
+    out.m_unknown[kept / 64] = (out.m_unknown[kept / 64] & low) | (fill_unknown & ~low);
+  }
+  std::fill(out.m_value.begin() + kept_words, out.m_value.end(), fill_value);
+  std::fill(out.m_unknown.begin() + kept_words, out.m_unknown.end(), fill_unknown);
+  out.Mask();
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -39,11 +40,39 @@ struct READER_STATE {
   StringSet included;
   // Compilation-unit items of the open compilation unit, for the units after them.
   std::vector<std::shared_ptr<const VeriUnitText>> cu_items;
+  // The unit each name finds without a library (LookupModule), keyed by the
+  // unit's own name: made when first asked for, dropped at any change of the
+  // libraries' units or of the search order. Walking every library per name
+  // made a design of many libraries cost their number squared.
+  std::unordered_map<std::string_view, VeriModule*> first_units;
+  bool first_units_made = false;
 };
 
 READER_STATE& state() {
   static READER_STATE s;
   return s;
+}
+
+void forget_first_units() {
+  READER_STATE& s = state();
+  if (!s.first_units_made) return;
+  s.first_units.clear();
+  s.first_units_made = false;
+}
+
+// The search order's libraries first, then every library in table order:
+// a name keeps the first unit met.
+const std::unordered_map<std::string_view, VeriModule*>& first_units() {
+  READER_STATE& s = state();
+  if (s.first_units_made) return s.first_units;
+  auto take = [&s](const VeriLibrary& library) {
+    for (const auto& entry : library.ModuleTable()) s.first_units.emplace(entry.value->ModuleName(), entry.value);
+  };
+  for (const std::string& search : s.search_libraries)
+    if (const VeriLibrary* library = s.libraries.Find(search.c_str())) take(*library);
+  for (const auto& library : s.libraries.Table()) take(*library.value);
+  s.first_units_made = true;
+  return s.first_units;
 }
 
 VeriLexOptions lex_options(unsigned dialect) {
@@ -85,6 +114,7 @@ void add_unit(VeriLibrary& library, VeriModule* unit, uint64_t file, std::set<Ve
     return;
   }
   VeriModule* old = library.AddModule(unit, file);
+  forget_first_units();
   made.insert(unit);
   if (old && (old_file != file || made.count(old)))
     reporter.Warning("VERI-1206", unit->Linefile(), VeriUnitKindName(unit->UnitKind()), unit->ModuleName());
@@ -100,6 +130,7 @@ void retire_stale_units(VeriLibrary& library, uint64_t file, const std::set<Veri
   for (auto& entry : library.ModuleTable())
     if (library.OriginFile(entry.value) == file && !made.count(entry.value)) stale.push_back(entry.value);
   for (VeriModule* unit : stale) library.RetireModule(unit);
+  if (!stale.empty()) forget_first_units();
 }
 
 // The sorter's parse of the file, when it was made as this analysis of a
@@ -171,10 +202,15 @@ void veri_file::CloseCompilationUnit() { close_unit(); }
 void veri_file::StartNextUnitWith(const VeriMacroStart& start) { state().next_start = start; }
 
 void veri_file::AppendSearchLibrary(const char* library) {
-  if (library) state().search_libraries.Append(library);
+  if (!library) return;
+  state().search_libraries.Append(library);
+  forget_first_units();
 }
 
-void veri_file::ClearSearchLibraries() { state().search_libraries.Clear(); }
+void veri_file::ClearSearchLibraries() {
+  state().search_libraries.Clear();
+  forget_first_units();
+}
 
 unsigned veri_file::NumSearchLibraries() { return state().search_libraries.Size(); }
 
@@ -244,13 +280,9 @@ VeriModule* veri_file::LookupModule(const char* name, const char* library) {
     VeriLibrary* lib = LookupLibrary(library);
     return lib ? lib->FindModuleByName(name) : nullptr;
   }
-  for (const std::string& search : state().search_libraries) {
-    VeriLibrary* lib = LookupLibrary(search.c_str());
-    if (VeriModule* unit = lib ? lib->FindModuleByName(name) : nullptr) return unit;
-  }
-  for (const auto& lib : state().libraries.Table())
-    if (VeriModule* unit = lib.value->FindModuleByName(name)) return unit;
-  return nullptr;
+  const auto& units = first_units();
+  const auto found = units.find(name);
+  return found == units.end() ? nullptr : found->second;
 }
 
 namespace {
@@ -329,14 +361,19 @@ void veri_file::ForgetIncludedFilesAfter(unsigned count) {
 }
 
 void veri_file::DiscardAllModules() {
+  forget_first_units();
   for (const auto& lib : state().libraries.Table()) lib.value->DeleteAllModules();
 }
 
-bool veri_file::RemoveLibrary(const char* library) { return library && state().libraries.Remove(library); }
+bool veri_file::RemoveLibrary(const char* library) {
+  forget_first_units();
+  return library && state().libraries.Remove(library);
+}
 
 void veri_file::ResetFrontEnd() {
   READER_STATE& s = state();
   const verific_stream_factory factory = s.factory;
+  forget_first_units();
   s.libraries.Clear();
   s.search_libraries.Clear();
   s.include_dirs.clear();

@@ -37,6 +37,7 @@ VhdlPrimaryUnit* VhdlLibrary::LookupPrimaryUnitAnywhere(const char* name) {
 VhdlPrimaryUnit* VhdlLibrary::AddPrimaryUnit(VhdlPrimaryUnit* unit) {
   unit->SetOwner(this);
   m_written_in.Forget();
+  vhdl_file::ForgetUnitIndex();
   return m_units.Exchange(unit->UnitName(), unit);
 }
 

@@ -39,9 +39,18 @@ struct READER_STATE {
   verific_stream_factory factory = nullptr;
   std::vector<std::string> pending_names;  // canonical
   std::function<void()> pending_load;
+  // The library each unit name (canonical) finds without a library, and its
+  // place in the search order (search_libraries.Size() when not there):
+  // made when first asked for, dropped at any change of the libraries, their
+  // units or the search order. Walking every library per name made a design
+  // of many libraries cost their number squared.
+  std::unordered_map<std::string_view, std::pair<const VhdlLibrary*, unsigned>> first_libraries;
+  bool first_libraries_made = false;
 
   ~READER_STATE() { Clear(); }
   void Clear() {
+    first_libraries.clear();
+    first_libraries_made = false;
     libraries.Clear();
     retired.clear();
     expressions.clear();
@@ -56,6 +65,30 @@ struct READER_STATE {
 READER_STATE& state() {
   static READER_STATE s;
   return s;
+}
+
+// The search order's libraries first, then every library in table order:
+// a name keeps the first library met.
+const std::unordered_map<std::string_view, std::pair<const VhdlLibrary*, unsigned>>& first_libraries() {
+  READER_STATE& s = state();
+  if (s.first_libraries_made) return s.first_libraries;
+  auto take = [&s](const VhdlLibrary& library, unsigned rank) {
+    for (const auto& entry : library.PrimaryUnitTable()) s.first_libraries.try_emplace(entry.key, &library, rank);
+  };
+  for (unsigned k = 0; k < s.search_libraries.Size(); ++k)
+    if (const VhdlLibrary* library = s.libraries.Find(s.search_libraries.At(k))) take(*library, k);
+  for (const auto& library : s.libraries.Table()) take(*library.value, s.search_libraries.Size());
+  s.first_libraries_made = true;
+  return s.first_libraries;
+}
+
+// The first place in the search order a pending library holds; the order's
+// size when none.
+unsigned first_pending_search_place() {
+  const READER_STATE& s = state();
+  unsigned first = s.search_libraries.Size();
+  for (const std::string& name : s.pending_names) first = std::min(first, s.search_libraries.Position(name));
+  return first;
 }
 
 // Reads the file, trying the file search directories for a relative path
@@ -172,7 +205,10 @@ VhdlLibrary* vhdl_file::LookupLibrary(const char* name, bool create) {
   if (std::find(state().pending_names.begin(), state().pending_names.end(), canonical) != state().pending_names.end())
     LoadPendingLibraries();
   VhdlLibrary* library = state().libraries.Find(canonical);
-  if (!library && create) library = state().libraries.Add(std::make_unique<VhdlLibrary>(canonical));
+  if (!library && create) {
+    library = state().libraries.Add(std::make_unique<VhdlLibrary>(canonical));
+    ForgetUnitIndex();
+  }
   Strings::Release(canonical);
   return library;
 }
@@ -186,6 +222,7 @@ bool vhdl_file::RemoveLibrary(const char* name) {
   std::erase_if(state().retired, [library](const std::unique_ptr<VhdlDesignUnit>& unit) {
     return unit->Owner() == library;
   });
+  ForgetUnitIndex();
   return state().libraries.Remove(library->Name());
 }
 
@@ -194,9 +231,36 @@ void vhdl_file::AppendSearchLibrary(const char* name) {
   char* canonical = VhdlCanonicalName(name);
   state().search_libraries.Append(canonical);
   Strings::Release(canonical);
+  ForgetUnitIndex();
 }
 
-void vhdl_file::ClearSearchLibraries() { state().search_libraries.Clear(); }
+void vhdl_file::ClearSearchLibraries() {
+  state().search_libraries.Clear();
+  ForgetUnitIndex();
+}
+
+void vhdl_file::ForgetUnitIndex() {
+  READER_STATE& s = state();
+  if (!s.first_libraries_made) return;
+  s.first_libraries.clear();
+  s.first_libraries_made = false;
+}
+
+const VhdlLibrary* vhdl_file::LibraryOfUnit(const char* name) {
+  char* canonical = VhdlCanonicalName(name);
+  const auto& index = first_libraries();
+  const auto found = index.find(canonical);
+  const unsigned found_place = found == index.end() ? NumSearchLibraries() : found->second.second;
+  const bool load = first_pending_search_place() < found_place;
+  Strings::Release(canonical);
+  // The search order reaches a pending library before the unit: looking it
+  // up loads the pending libraries, which may hold the unit.
+  if (load) {
+    LoadPendingLibraries();
+    return LibraryOfUnit(name);
+  }
+  return found == index.end() ? nullptr : found->second.first;
+}
 
 unsigned vhdl_file::NumSearchLibraries() { return state().search_libraries.Size(); }
 

@@ -56,6 +56,12 @@ class vhdl_file {
   static void ClearSearchLibraries();
   static unsigned NumSearchLibraries();
   static const char* SearchLibraryAt(unsigned index);
+  // The library whose unit of that name (any case) a design finds without
+  // naming a library: the first of the search order that holds one, else the
+  // first library that does; null when none.
+  static const VhdlLibrary* LibraryOfUnit(const char* name);
+  // Drops what LibraryOfUnit knows: the libraries or their units changed.
+  static void ForgetUnitIndex();
 
   // Directories where a relative file path that does not name a file as
   // given is looked for, in the order appended.
