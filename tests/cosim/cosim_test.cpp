@@ -53,6 +53,10 @@ const std::vector<COSIM_CASE>& cases() {
       {"MemoryInitialValuesInSourceOrder", "meminit_order", {"meminit_order.v"}, {"--from-start"}},
       {"OverrideValuesAsTheSourceTakesThem", "overrides", {"overrides.v"},
        {"--generic=R=2.5E-3", "--generic=W=1e3", "--generic=I=-2.5e1", "--generic=N=2000000"}},
+      // Real values instances hand on in the source, past six decimals.
+      {"RealParametersBetweenModules", "real_params", {"real_params.v"}, {}},
+      {"RealParametersBetweenModulesFromOverrides", "real_params", {"real_params.v"},
+       {"--generic=G=0.3333333333333333", "--generic=H=7.0e-9"}},
       {"VerilogOverVhdl", "vparent", {"vparent.v", "vchild.vhd"}, {"--netlist-for=vchild"}},
       // Bounded recursions through values the kit does not fold, in each
       // language and from a Verilog parent into VHDL.

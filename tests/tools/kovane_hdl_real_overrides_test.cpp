@@ -108,4 +108,105 @@ TEST(KovaneHdlRealOverrides, VerilogRealsReachTheEngineExactly) {
                  {"2.5e-7", {"tiny"}}});
 }
 
+// The engine reads subnormal literals of the source exactly: each is
+// compared, scaled by two normal powers of two, with the integer count of
+// least subnormals it is.
+TEST(KovaneHdlRealOverrides, VhdlSubnormalLiteralsReadExactly) {
+  TEMP_DIR dir;
+  dir.write("tiny.vhd",
+            "entity tiny is\n"
+            "  port (exact_310, exact_320, least, below_half, largest, negative : out bit);\n"
+            "end entity;\n"
+            "architecture a of tiny is\n"
+            "  constant P : real := 2#1.0#E537;\n"
+            "begin\n"
+            "  exact_310 <= '1' when 1.0e-310 * P * P = 20240225330731.0 else '0';\n"
+            "  exact_320 <= '1' when 3.0e-320 * P * P = 6072.0 else '0';\n"
+            "  least <= '1' when 4.9e-324 * P * P = 1.0 and 2.5e-324 * P * P = 1.0 else '0';\n"
+            "  below_half <= '1' when 2.4e-324 = 0.0 else '0';\n"
+            "  largest <= '1' when 2.2250738585072009e-308 * P * P = 4503599627370495.0 else '0';\n"
+            "  negative <= '1' when -16#1.8#E-268 * P * P = -6.0 else '0';\n"
+            "end architecture;\n");
+  const RUN run = run_command(tool("--top tiny --gates gates.json tiny.vhd"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(outputs_at_one(dir),
+            (std::set<std::string>{"exact_310", "exact_320", "least", "below_half", "largest", "negative"}));
+}
+
+// The constants the netlists of module child drive their output with: vcc
+// where the value it was given is the one it expects.
+std::vector<std::string> child_outputs(const TEMP_DIR& dir) {
+  std::vector<std::string> constants;
+  for (const nlohmann::json& record : nlohmann::json::parse(read_file(dir / "gates.json")))
+    for (const nlohmann::json& node : record.at("hierarchy").at("nodes"))
+      if (node.at("kind") == "io" && node.at("sub_kind") == "output" && node.at("name") == "same" &&
+          !node.at("inputs").at(0).value("driver", nlohmann::json()).is_object())
+        constants.push_back(node.at("inputs").at(0).value("constant", std::string()));
+  return constants;
+}
+
+// An instance's real past six decimals, in each way the source hands one on,
+// reaches the module made for it; a subnormal one, which the engine cannot
+// hand on, is refused at the instance.
+TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
+  TEMP_DIR dir;
+  dir.write("child.v",
+            "module child #(parameter real F = 0.0, parameter integer K = 0) (output same);\n"
+            "  localparam real R = K == 0 ? 0.123456789 : K == 1 ? -2.5e-7 : K == 2 ? 0.3333333333333333 :\n"
+            "                      K == 3 ? 0.1 + 1.0e-12 : K == 4 ? -3.0e-300 : K == 5 ? 2.2250738585072014e-308 : 0.1 + 1.0e-9;\n"
+            "  assign same = F == R;\n"
+            "endmodule\n");
+  dir.write("parent.v",
+            "module parent #(parameter real G = 0.5) (output [6:0] same);\n"
+            "  child #(.F(0.123456789), .K(0)) named (same[0]);\n"
+            "  child #(-2.5e-7, 1) by_position (same[1]);\n"
+            "  child with_defparam (same[2]);\n"
+            "  defparam with_defparam.F = 1.0 / 3.0, with_defparam.K = 2;\n"
+            "  child #(.F(G * 0.2 + 1.0e-12), .K(3)) from_parent (same[3]);\n"
+            "  child #(.F(-3.0e-300), .K(4)) tiny (same[4]);\n"
+            "  child #(.F(2.2250738585072014e-308), .K(5)) least_normal (same[5]);\n"
+            "  if (1) begin : b\n"
+            "    localparam real L = 0.1;\n"
+            "    genvar i;\n"
+            "    for (i = 0; i < 1; i = i + 1) begin : g\n"
+            "      child #(.F(L + (i + 1) * 1.0e-9), .K(6)) c (same[6]);\n"
+            "    end\n"
+            "  end\n"
+            "endmodule\n");
+  RUN run = run_command(tool("--top parent --gates gates.json child.v parent.v"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(child_outputs(dir), std::vector<std::string>(7, "vcc"));
+
+  // Below a module with interface ports, which the engine's own hierarchy
+  // pass derives.
+  dir.write("bus.sv",
+            "interface bus_if; logic d; endinterface\n"
+            "module mid #(parameter real G = 0.1) (bus_if b);\n"
+            "  child #(.F(G * 2.0 + 1.0e-12), .K(3)) u (b.d);\n"
+            "endmodule\n"
+            "module bus_top (output same);\n"
+            "  bus_if bi ();\n"
+            "  mid #(.G(0.05)) m (bi);\n"
+            "  assign same = bi.d;\n"
+            "endmodule\n");
+  run = run_command(tool("--top bus_top --gates gates.json child.v bus.sv"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(child_outputs(dir), std::vector<std::string>{"vcc"});
+
+  dir.write("sub.v",
+            "module sub;\n"
+            "  child #(.F(1.0e-310)) u ();\n"
+            "endmodule\n");
+  run = run_command(tool("--top sub --gates gates.json child.v sub.v"), dir.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(contains(run.output, "sub.v(2)")) << run.output;
+  EXPECT_TRUE(contains(run.output, "real value 9.9999999999999694e-311 given for parameter 'F' of instance 'u' is a subnormal real"))
+      << run.output;
+  // Given to a top, it is refused before the engine runs.
+  run = run_command(tool("-G F=1e-310 --top child --gates gates.json child.v"), dir.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(contains(run.output, "child.v(1): real value 1e-310 given for parameter 'F' of instance 'child' is a subnormal"))
+      << run.output;
+}
+
 }  // namespace

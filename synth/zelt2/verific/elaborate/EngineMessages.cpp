@@ -83,6 +83,8 @@ const MESSAGE_RULE kRules[] = {
     {R"(Module `(.*)' instantiates itself through cell `(.*)'\.)", "VERI-1261", KIND::ERROR, "ss", {2, 1}, 0},
     {R"(Cell `(.*)' instantiates module `.*' inside its own hierarchy\.)", "VERI-1236", KIND::ERROR, "s", {1}, 0},
     {R"(Recursive instantiation through cell `(.*)' is deeper than (\d+) levels\.)", "VERI-1244", KIND::ERROR, "sd", {1, 2}, 0},
+    {R"(Real value (\S+) of parameter `(.*)' of cell `(.*)' is below the normal reals\.)", "VERI-9238", KIND::ERROR, "sss",
+     {1, 2, 3}, 0},
     // The engine's own invariant broke: say so, so the design is not blamed.
     {R"((Assert .* failed in .*))", "VERI-9215", KIND::ERROR, "s", {1}, 0},
     {R"(Replacing floating point parameter .*)", nullptr, KIND::DROP, "", {}, 0},
@@ -187,6 +189,8 @@ void emit(msg_type_t type, const char* id, linefile_type lf, const std::string& 
     return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]), number(args[1]), args[2].c_str());
   if (kinds == "d") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), number(args[0]));
   if (kinds == "ss") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str());
+  if (kinds == "sss")
+    return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), args[1].c_str(), args[2].c_str());
   if (kinds == "sd") return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str(), number(args[1]));
   return MessageHandler::Report(type, id, lf, KitMessageFormat(id), args[0].c_str());
 }

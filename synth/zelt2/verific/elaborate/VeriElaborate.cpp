@@ -1,6 +1,7 @@
 #include "verific/elaborate/VeriElaborate.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -125,7 +126,6 @@ class VERI_ELABORATION {
                           const std::vector<std::pair<std::string, std::string>>& types, unsigned placeholders,
                           std::deque<TYPE_VARIANT*>& pending);
   std::string Wrapper() const;
-  static std::string ExactRealAttributes(const ENGINE_TOP& top);
   void MarkInterfacePorts(const VeriModule& module) const;
   std::string Script(bool has_sv, bool has_verilog) const;
   std::string DataFile(const ENGINE_DIRECTORY& directory, const std::string& name, linefile_type linefile, bool hex);
@@ -421,6 +421,11 @@ bool VERI_ELABORATION::AddOverrideTo(ENGINE_TOP& top, const std::string& name, c
   if (constant.kind == CONST_VALUE::NONE) return false;
   if (constant.kind == CONST_VALUE::REAL && !std::isfinite(constant.real)) {
     MessageHandler::Error("VERI-9213", module.Linefile(), PrintableName(text).c_str(), name.c_str());
+    return false;
+  }
+  if (constant.kind == CONST_VALUE::REAL && constant.real != 0 && std::fabs(constant.real) < DBL_MIN) {
+    MessageHandler::Error("VERI-9238", module.Linefile(), PrintableName(text).c_str(), name.c_str(),
+                          module.ModuleName());
     return false;
   }
   // The engine converts the value to the parameter's range or type, as the
@@ -812,19 +817,6 @@ std::string VERI_ELABORATION::TypeVariant(const ENGINE_UNIT& from, const std::st
   return added->engine_name;
 }
 
-// The engine hands a real value on to the module it makes with six
-// decimals (2.5e-7 arrives as 0): our hierarchy pass takes each real
-// override's value from the instance's attribute kovane_real:NAME instead.
-std::string VERI_ELABORATION::ExactRealAttributes(const ENGINE_TOP& top) {
-  std::string attributes;
-  for (const auto& [name, value] : top.overrides) {
-    if (EvaluateConstant(value).kind != CONST_VALUE::REAL) continue;
-    const std::string plain = name[0] == '\\' ? name.substr(1, name.find(' ') - 1) : name;
-    attributes += ", \\kovane_real:" + plain + " = \"" + value + "\"";
-  }
-  return attributes;
-}
-
 // The kit's top over the tops: one instance of each with its overrides.
 std::string VERI_ELABORATION::Wrapper() const {
   std::string text = std::string("module ") + kEngineWrapperName + ";\n";
@@ -840,7 +832,7 @@ std::string VERI_ELABORATION::Wrapper() const {
       text += ")";
     }
     // Nothing reads the tops' outputs here: the engine must keep them all the same.
-    text = text.substr(0, text.rfind('\n') + 1) + "(* keep" + ExactRealAttributes(top) + " *) " +
+    text = text.substr(0, text.rfind('\n') + 1) + "(* keep *) " +
            text.substr(text.rfind('\n') + 1);
     text += " " + top.instance + " ();\n";
   }

@@ -1,8 +1,6 @@
 #include "verific/elaborate/VhdlSide.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -171,16 +169,6 @@ bool engine_option_value(const VHDL_VALUE& value, const VHDL_SUBTYPE& subtype, s
     }
     default: return false;
   }
-}
-
-// A value as the wrapper hands it to the engine. The engine reads a
-// subnormal real literal wrongly (1.0e-310 as 7.26e-322); the product of
-// two normal ones, which it reads exactly, is that real exactly.
-std::string engine_value_text(const VHDL_VALUE& value) {
-  if (value.kind != VHDL_VALUE::REAL || value.real == 0 || std::fabs(value.real) >= DBL_MIN) return VhdlValueText(value);
-  constexpr int kHalfway = 537;  // 2**-537 and 2**537 times any subnormal are normal
-  return "(" + VhdlValueText(VHDL_VALUE::Real(std::ldexp(value.real, kHalfway))) + " * " +
-         VhdlValueText(VHDL_VALUE::Real(std::ldexp(1.0, -kHalfway))) + ")";
 }
 
 bool holds_control_character(const std::string& text) {
@@ -615,7 +603,7 @@ bool VHDL_SIDE::IMPL::TakeOverrides(const VHDL_TOP& top, TOP_STATE& state, VHDL_
     given.Insert(generic, value, true);
     std::string option;
     if (engine_option_value(value, subtype, option)) job.generics.emplace_back(generic->IdName(), option);
-    else passed.emplace_back(generic, engine_value_text(value));
+    else passed.emplace_back(generic, VhdlValueText(value));
   }
   if (!ok) return false;
   state.env = EntityGenerics(entity->GenericClause(), declared, given);
