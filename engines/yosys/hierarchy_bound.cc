@@ -185,10 +185,24 @@ void mark_reals(AST::AstNode* node) {
   }
 }
 
-// The real parameters of a cell rebuilt from their parts, which leave the
-// parameters; the refusal of a subnormal one (of the cell `where'), which
-// the engine cannot pass on, else nothing.
-std::string take_exact_reals(dict<RTLIL::IdString, RTLIL::Const>& parameters, const std::string& where) {
+// The name of parameter `given' of a module (null if unknown): one given by
+// position ("$2") is named by the module's parameters in the order of its
+// source, as the engine derives it; else, or if that order is unknown, the
+// name as given.
+std::string parameter_name(const RTLIL::Module* module, const std::string& given) {
+  const auto* source = dynamic_cast<const AST::AstModule*>(module);
+  if (given.compare(0, 1, "$") != 0 || !source || !source->ast) return given;
+  int position = atoi(given.c_str() + 1);
+  for (const AST::AstNode* child : source->ast->children)
+    if (child->type == AST::AST_PARAMETER && --position == 0) return RTLIL::unescape_id(child->str);
+  return given;
+}
+
+// The real parameters of a cell of `module' rebuilt from their parts, which
+// leave the parameters; the refusal of a subnormal one (of the cell
+// `where'), which the engine cannot pass on, else nothing.
+std::string take_exact_reals(dict<RTLIL::IdString, RTLIL::Const>& parameters, const std::string& where,
+                             const RTLIL::Module* module) {
   std::string refusal;
   for (auto& given : parameters) {
     if (!(given.second.flags & RTLIL::CONST_FLAG_REAL)) continue;
@@ -210,7 +224,7 @@ std::string take_exact_reals(dict<RTLIL::IdString, RTLIL::Const>& parameters, co
     // which refuses a subnormal one.
     if (exact != 0 && std::fabs(exact) < DBL_MIN)
       refusal = stringf("Real value %.17g of parameter `%s' of cell `%s' is below the normal reals.", exact,
-                        parameter.c_str(), where.c_str());
+                        parameter_name(module, parameter).c_str(), where.c_str());
     RTLIL::Const text(stringf("%.17g", exact));
     text.flags |= RTLIL::CONST_FLAG_REAL;
     given.second = text;
@@ -238,7 +252,7 @@ struct EXACT_REAL_MODULE : AST::AstModule {
 
  private:
   dict<RTLIL::IdString, RTLIL::Const> exact(dict<RTLIL::IdString, RTLIL::Const> parameters) const {
-    const std::string refusal = take_exact_reals(parameters, "of " + unit_of(this));
+    const std::string refusal = take_exact_reals(parameters, "of " + unit_of(this), this);
     if (!refusal.empty()) log_error("%s\n", refusal.c_str());
     return parameters;
   }
@@ -282,22 +296,25 @@ void take_reals_when_derived(RTLIL::Design* design) {
 // instance array); null for a cell of no module, and for one the hierarchy
 // pass derives with the interfaces it connects.
 RTLIL::Module* derive_cell(RTLIL::Design* design, RTLIL::Cell* cell) {
-  const std::string refusal = take_exact_reals(cell->parameters, instance_name(cell));
-  if (!refusal.empty()) refuse(cell, refusal);
   std::string prefix, type = cell->type.str();
+  bool known = true;
   if (cell->type.begins_with("$array:")) {
     const size_t index_end = type.find(':', 7);
     const size_t count_end = index_end == std::string::npos ? index_end : type.find(':', index_end + 1);
-    if (count_end == std::string::npos) return nullptr;
+    known = count_end != std::string::npos;
     prefix = type.substr(0, count_end + 1);
     type = type.substr(count_end + 1);
   }
-  RTLIL::Module* module = design->module(type);
+  RTLIL::Module* module = known ? design->module(type) : nullptr;
+  RTLIL::Module* source = module ? module : known ? design->module("$abstract" + type) : nullptr;
+  const std::string refusal = take_exact_reals(cell->parameters, instance_name(cell), source);
+  if (!refusal.empty()) refuse(cell, refusal);
+  if (!known) return nullptr;
   if (module && (module->get_blackbox_attribute() || cell->parameters.empty())) return module;
   if (module && has_interface_ports(module)) return nullptr;
   // (as the hierarchy pass does for a cell of a module already derived)
   if (module) cell->attributes.erase(ID::module_not_derived);
-  if (!module) module = design->module("$abstract" + type);
+  module = source;
   if (!module) return nullptr;
   const RTLIL::IdString derived = module->derive(design, cell->parameters);
   cell->parameters.clear();
@@ -407,7 +424,8 @@ struct KovaneHierarchyPass : public Pass {
     // Cells of no module derived (black boxes) keep their values, the reals
     // exact.
     for (RTLIL::Module* module : design->modules())
-      for (RTLIL::Cell* cell : module->cells()) take_exact_reals(cell->parameters, instance_name(cell));
+      for (RTLIL::Cell* cell : module->cells())
+        take_exact_reals(cell->parameters, instance_name(cell), design->module(cell->type));
   }
 } KovaneHierarchyPass;
 

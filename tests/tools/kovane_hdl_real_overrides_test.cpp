@@ -4,6 +4,9 @@
 // shows which comparison held.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -133,6 +136,69 @@ TEST(KovaneHdlRealOverrides, VhdlSubnormalLiteralsReadExactly) {
             (std::set<std::string>{"exact_310", "exact_320", "least", "below_half", "largest", "negative"}));
 }
 
+// A double written as a base-2 literal of its own bits, which every reader
+// takes exactly: 0.0, or its 53-bit integer mantissa times a power of two.
+std::string exact_vhdl_literal(double value) {
+  if (value == 0.0)
+    return "0.0";
+  int exponent = 0;
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &exponent), 53));
+  std::string bits;
+  for (; mantissa != 0; mantissa >>= 1)
+    bits.insert(bits.begin(), static_cast<char>('0' + (mantissa & 1)));
+  return "2#" + bits + ".0#E" + std::to_string(exponent - 53);
+}
+
+struct NEAREST_CASE {
+  const char* literal;    // as the VHDL source writes it
+  const char* reference;  // the same number as the C library reads it
+};
+
+// Each literal is the double nearest to it, ties to even, as the C library
+// reads it: the engine rounded ties up (or, past 2**53, down) and read a
+// value just below half the least subnormal as that subnormal.
+TEST(KovaneHdlRealOverrides, VhdlLiteralsReadAsTheNearestDouble) {
+  const std::vector<NEAREST_CASE> cases = {
+      {"9007199254740993.0", "9007199254740993"},    // 2**53 + 1: tie, down to even
+      {"9007199254740995.0", "9007199254740995"},    // 2**53 + 3: tie, up to even
+      {"9.007199254740995e15", "9.007199254740995e15"},
+      {"18014398509481990.0", "18014398509481990"},  // 2**54 + 6: tie, up to even
+      {"9007199254740993.0000000000000001", "9007199254740993.0000000000000001"},
+      {"9007199254740994.9999999999999999", "9007199254740994.9999999999999999"},
+      {"1.0e23", "1.0e23"},
+      {"1.00000000000000011102230246251565404236316680908203125", "0x1.00000000000008p0"},  // 1 + 2**-53
+      {"1.00000000000000011102230246251565404236316680908203126", "1.00000000000000011102230246251565404236316680908203126"},
+      {"1.00000000000000011102230246251565404236316680908203124", "1.00000000000000011102230246251565404236316680908203124"},
+      {"1.00000000000000033306690738754696212708950042724609375", "0x1.00000000000018p0"},  // 1 + 3 * 2**-53
+      {"2#1.0#E-1075", "0x1p-1075"},  // half the least subnormal: tie, to zero
+      {"2#1.1#E-1075", "0x1.8p-1075"},
+      {"2#1.1#E-1074", "0x1.8p-1074"},  // 1.5 least subnormals: tie, to 2
+      {"2#10.1#E-1074", "0x2.8p-1074"},
+      {"2#11.1#E-1074", "0x3.8p-1074"},
+      {"2.4703282292062328e-324", "2.4703282292062328e-324"},
+      {"2.4703282292062327e-324", "2.4703282292062327e-324"},
+      {"7.4109846876186982e-324", "7.4109846876186982e-324"},
+      {"7.4109846876186981e-324", "7.4109846876186981e-324"},
+      {"2.2250738585072011e-308", "2.2250738585072011e-308"},  // just below the least normal
+  };
+  std::string ports;
+  std::string body;
+  std::set<std::string> all;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = "c" + std::to_string(i);
+    ports += (i == 0 ? "" : ", ") + name;
+    body += "  " + name + " <= '1' when " + cases[i].literal + " = " +
+            exact_vhdl_literal(std::strtod(cases[i].reference, nullptr)) + " else '0';\n";
+    all.insert(name);
+  }
+  TEMP_DIR dir;
+  dir.write("nearest.vhd", "entity nearest is\n  port (" + ports + " : out bit);\nend entity;\n" +
+                               "architecture a of nearest is\nbegin\n" + body + "end architecture;\n");
+  const RUN run = run_command(tool("--top nearest --gates gates.json nearest.vhd"), dir.path());
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(outputs_at_one(dir), all) << body;
+}
+
 // The constants the netlists of module child drive their output with: vcc
 // where the value it was given is the one it expects.
 std::vector<std::string> child_outputs(const TEMP_DIR& dir) {
@@ -193,15 +259,16 @@ TEST(KovaneHdlRealOverrides, VerilogRealsBetweenModulesReachTheChildExactly) {
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(child_outputs(dir), std::vector<std::string>{"vcc"});
 
-  dir.write("sub.v",
-            "module sub;\n"
-            "  child #(.F(1.0e-310)) u ();\n"
-            "endmodule\n");
-  run = run_command(tool("--top sub --gates gates.json child.v sub.v"), dir.path());
-  EXPECT_NE(run.status, 0);
-  EXPECT_TRUE(contains(run.output, "sub.v(2)")) << run.output;
-  EXPECT_TRUE(contains(run.output, "real value 9.9999999999999694e-311 given for parameter 'F' of instance 'u' is a subnormal real"))
-      << run.output;
+  // Named or by position, the refusal names the parameter.
+  for (const char* given : {".F(1.0e-310)", "1.0e-310, 0"}) {
+    dir.write("sub.v", "module sub;\n  child #(" + std::string(given) + ") u ();\nendmodule\n");
+    run = run_command(tool("--top sub --gates gates.json child.v sub.v"), dir.path());
+    EXPECT_NE(run.status, 0) << given;
+    EXPECT_TRUE(contains(run.output, "sub.v(2)")) << run.output;
+    EXPECT_TRUE(contains(run.output,
+                         "real value 9.9999999999999694e-311 given for parameter 'F' of instance 'u' is a subnormal real"))
+        << run.output;
+  }
   // Given to a top, it is refused before the engine runs.
   run = run_command(tool("-G F=1e-310 --top child --gates gates.json child.v"), dir.path());
   EXPECT_NE(run.status, 0);
