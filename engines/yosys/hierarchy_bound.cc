@@ -176,7 +176,6 @@ void mark_defparam_reals(AST::AstNode* defparam, const std::vector<AST::AstNode*
       write_real_parts(sibling, path.substr(dot + 1), defparam->children[1]);
 }
 
-
 void mark_reals(AST::AstNode* node) {
   for (AST::AstNode* child : node->children) {
     if (child->type == AST::AST_CELL) mark_cell_reals(child);
@@ -185,10 +184,9 @@ void mark_reals(AST::AstNode* node) {
   }
 }
 
-// The name of parameter `given' of a module (null if unknown): one given by
-// position ("$2") is named by the module's parameters in the order of its
-// source, as the engine derives it; else, or if that order is unknown, the
-// name as given.
+// The name of parameter `given' of a module: one given by position ("$2") is
+// named by the module's parameters in the order of its source, as the engine
+// derives it; else, or if that order is unknown, the name as given.
 std::string parameter_name(const RTLIL::Module* module, const std::string& given) {
   const auto* source = dynamic_cast<const AST::AstModule*>(module);
   if (given.compare(0, 1, "$") != 0 || !source || !source->ast) return given;
